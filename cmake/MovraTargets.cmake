@@ -1,0 +1,59 @@
+# Shared helpers for the module CMakeLists.
+
+function(movra_optional_subdirectory dir)
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endfunction()
+
+if(MOVRA_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Build-time environment, visible to every module that links movra_build_config.
+add_library(movra_build_config INTERFACE)
+target_compile_definitions(movra_build_config INTERFACE MOVRA_ENVIRONMENT="${MOVRA_ENVIRONMENT}")
+if(MOVRA_ENVIRONMENT STREQUAL "prod")
+  target_compile_definitions(movra_build_config INTERFACE MOVRA_PRODUCTION=1)
+endif()
+
+# Warnings for our own code (generated code does not get them).
+function(movra_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+endfunction()
+
+# movra_add_test(<name> SOURCES ... [LIBS ...] [SANITIZED] [RESOURCE_LOCK <lock>] [TIMEOUT <s>])
+# One GoogleTest executable; its main creates a QApplication on the offscreen platform.
+# SANITIZED marks it for the AddressSanitizer/UBSan run in CI.
+function(movra_add_test name)
+  cmake_parse_arguments(T "SANITIZED" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(MOVRA_SANITIZED_ONLY AND NOT T_SANITIZED)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE movra_test_main ${T_LIBS})
+  movra_warnings(${name})
+  set(labels unit)
+  if(T_SANITIZED)
+    list(APPEND labels sanitized)
+    add_dependencies(sanitized_tests ${name})
+  endif()
+  set(props LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(T_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
+  endif()
+  if(T_TIMEOUT)
+    list(APPEND props TIMEOUT ${T_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+endfunction()
+
+# movra_add_benchmark(<name> SOURCES ... [LIBS ...]) -> bench/<name>
+function(movra_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+  movra_warnings(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+endfunction()
