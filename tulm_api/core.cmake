@@ -1,0 +1,27 @@
+# Core values of the backend client: results, failures, identifiers.
+add_library(tulm_api_core STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/result/result.h
+  ${CMAKE_CURRENT_LIST_DIR}/result/log_and_return_mixin.h
+  ${CMAKE_CURRENT_LIST_DIR}/result/log_and_return_mixin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failures/failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/failure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_error.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_error.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/unknown_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/api_stream_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/unsupported_value_exception.h
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.h
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/typed_animal_id.h
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/reference_data_id.h
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/reference_data_id.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.h
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/identifiers/identifiers.h
+)
+target_include_directories(tulm_api_core PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tulm_api_core
+  PUBLIC movra_common Qt6::Core QCoro6::Core
+  PRIVATE kivo_localization)
+movra_warnings(tulm_api_core)
