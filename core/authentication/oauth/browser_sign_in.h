@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include "core/authentication/oauth/authorization_code_grant.h"
+#include "core/authentication/oauth/sign_in_settings.h"
+#include "core/authentication/oauth/token_client.h"
+#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/system_browser.h"
+#include "core/authentication/session/kivo_credentials.h"
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <map>
+#include <memory>
+
+class QNetworkAccessManager;
+
+namespace movra::auth {
+
+class LoopbackRedirectListener;
+
+// How one browser sign-in ended.
+struct SignInOutcome {
+    enum class Kind {
+        SignedIn,     // credentials hold the new tokens
+        Cancelled,    // no redirect within the time-out, or a newer sign-in took over
+        AccessDenied, // the user cancelled at the identity provider
+        Failed,       // anything else; `error` says what (never a token or code)
+    };
+    Kind kind = Kind::Failed;
+    KivoCredentials credentials;
+    QString error;
+
+    // The failure text, "Authentication failure: " + error.
+    QString failureMessage() const { return QStringLiteral("Authentication failure: ") + error; }
+};
+
+inline constexpr std::chrono::seconds kBrowserSignInTimeout{300};
+
+// The authorization-code flow with PKCE through the system browser and a
+// loopback redirect. One instance serves the sign-in page; a new sign-in
+// ends the one still waiting (as cancelled).
+class BrowserSignIn : public QObject {
+    Q_OBJECT
+
+public:
+    struct Dependencies {
+        SystemBrowser* browser = nullptr;
+        QNetworkAccessManager* network = nullptr;
+        const Clock* clock = nullptr;
+        TimerFactory* timers = nullptr;
+    };
+
+    BrowserSignIn(SignInSettings settings, Dependencies dependencies, QObject* parent = nullptr);
+    ~BrowserSignIn() override;
+
+    // Runs one sign-in. `loginHint` is the e-mail address of a previous
+    // account, or empty.
+    QCoro::Task<SignInOutcome> signIn(QString loginHint);
+
+    // Port actually bound (for tests that listen on a free port).
+    void setListenPort(quint16 port) { m_listenPort = port; }
+    quint16 boundPort() const;
+
+    // Scopes requested: the client id (an access token for our own API) and
+    // offline access (a refresh token).
+    QStringList scopes() const;
+
+private:
+    QCoro::Task<SignInOutcome> exchange(QUrl redirect);
+    static SignInOutcome failed(QString error);
+
+    SignInSettings m_settings;
+    Dependencies m_deps;
+    TokenClient m_tokenClient;
+    quint16 m_listenPort = kLoopbackRedirectPort;
+    // Every grant started, by state; a redirect only finds its own.
+    std::map<QString, AuthorizationCodeGrant> m_grants;
+    QPointer<LoopbackRedirectListener> m_listener;
+    std::unique_ptr<OneShotTimer> m_timeout;
+};
+
+} // namespace movra::auth
