@@ -95,6 +95,45 @@ TEST(ErrorBoxTexts, FallbacksFollowTheCurrentLanguage)
     EXPECT_EQ(errorBoxTexts(unknown).title, QStringLiteral("Fout"));
 }
 
+// The keys the application's own failures carry: each pair yields texts of its own in
+// every language, never the general fallbacks.
+TEST(ErrorBoxTexts, ApplicationFailureKeysHaveTheirOwnTexts)
+{
+    struct Keys
+    {
+        const char* description;
+        const char* title; // nullptr: the general title
+    };
+    const Keys failures[] = {
+        {"error_loading_reference_data_unkown", "error_loading_reference_data_title"},
+        {"error_loading_reference_data_empty", "error_loading_reference_data_title"},
+        {"error_tavrin_box_dialog_configuration_serialnumber_error", nullptr},
+        {"error_tavrin_box_dialog_configuration_box_offline_error", nullptr},
+        {"error_edit_image_dialog_user_hint_unsupported_file", "error_edit_image_dialog_user_hint_unsupported_file_title"},
+        {"error_edit_image_dialog_picture_dimenson_to_small", "error_edit_image_dialog_picture_dimenson_to_small_title"},
+        {"error_edit_image_dialog_picture_dimenson_to_small_logo", "error_edit_image_dialog_picture_dimenson_to_small_title"},
+        {"error_edit_image_dialog_user_hint_file_to_large", "error_edit_image_dialog_user_hint_file_to_large_title"},
+        {"error_form_field_not_completed_description", "error_form_field_not_completed_title"},
+        {"error_onboarding_wrong_account_dialog_body", "error_onboarding_wrong_account_dialog_title"},
+    };
+    for (const char* language : {"de", "en", "es", "fr", "nl"}) {
+        const L10nInternal& catalogue = L10n::load(QString::fromLatin1(language));
+        for (const Keys& keys : failures) {
+            const OwnKeysFailure failure(QString::fromLatin1(keys.description),
+                                         keys.title ? std::optional<QString>(QString::fromLatin1(keys.title)) : std::nullopt);
+            const ErrorBoxTexts texts = errorBoxTexts(failure);
+            EXPECT_EQ(texts.description, L10n::message(QString::fromLatin1(keys.description))) << keys.description << " in " << language;
+            EXPECT_NE(texts.description, catalogue.error_common_error_description()) << keys.description << " in " << language;
+            if (keys.title) {
+                EXPECT_EQ(texts.title, L10n::message(QString::fromLatin1(keys.title))) << keys.title << " in " << language;
+                EXPECT_NE(texts.title, catalogue.common_error()) << keys.title << " in " << language;
+            } else {
+                EXPECT_EQ(texts.title, catalogue.common_error()) << keys.description << " in " << language;
+            }
+        }
+    }
+}
+
 // The default title key is only a key: read directly it gives nothing, while the box
 // shows the general title.
 TEST(ErrorBoxTexts, DefaultTitleKeyHasNoTextOfItsOwn)
