@@ -1,0 +1,152 @@
+#include "core/design/brand/brand_assets.h"
+
+#include "core/design/theme/design_resources.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <QSvgRenderer>
+
+namespace movra {
+
+QString loginLogoAssetPath(AppName edition, Brightness brightness)
+{
+    QString base;
+    switch (edition) {
+    case AppName::movra:
+        base = QStringLiteral("movra");
+        break;
+    case AppName::tavrin:
+        base = QStringLiteral("tavrin");
+        break;
+    case AppName::quarro:
+        base = QStringLiteral("quarro");
+        break;
+    case AppName::tulm:
+    case AppName::vakri:
+        base = QStringLiteral("tulm");
+        break;
+    }
+    const QString suffix = brightness == Brightness::light ? QString() : QStringLiteral("_dark");
+    return QStringLiteral("assets/images/login_logo_%1%2.svg").arg(base, suffix);
+}
+
+QString appLogoAssetPath(AppName edition)
+{
+    return edition == AppName::tavrin ? QStringLiteral("assets/images/tavrin_logo.svg")
+                                      : QStringLiteral("assets/images/quarro_logo.svg");
+}
+
+QString backgroundAssetPath(AppName edition)
+{
+    switch (edition) {
+    case AppName::tavrin:
+        return QStringLiteral("assets/images/background_tavrin.png");
+    case AppName::quarro:
+        return QStringLiteral("assets/images/background_quarro.png");
+    case AppName::vakri:
+        return QStringLiteral("assets/images/background_vakri.png");
+    case AppName::movra:
+    case AppName::tulm:
+        break;
+    }
+    return QStringLiteral("assets/images/background_tulm.png");
+}
+
+QString progressAnimationAssetPath()
+{
+    return QStringLiteral("assets/animations/movra_loading.json");
+}
+
+QString progressAnimationName(const std::optional<QString>& name, AppName edition, Brightness brightness)
+{
+    if (name) {
+        return *name;
+    }
+    return appNameMember(edition) + (brightness == Brightness::light ? QStringLiteral("Light") : QStringLiteral("Dark"));
+}
+
+SvgAssetWidget::SvgAssetWidget(const QString& assetPath, std::optional<int> width, std::optional<int> height,
+                               QWidget* parent)
+    : QWidget(parent), assetPath_(assetPath)
+{
+    QSvgRenderer renderer(coreAssetResource(assetPath_));
+    const QSize natural = renderer.isValid() ? renderer.defaultSize() : QSize(0, 0);
+    if (width && height) {
+        size_ = QSize(*width, *height);
+    } else if (width && natural.width() > 0) {
+        size_ = QSize(*width, *width * natural.height() / natural.width());
+    } else if (height && natural.height() > 0) {
+        size_ = QSize(*height * natural.width() / natural.height(), *height);
+    } else {
+        size_ = natural;
+    }
+    setFixedSize(size_);
+}
+
+QSize SvgAssetWidget::sizeHint() const
+{
+    return size_;
+}
+
+void SvgAssetWidget::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QSvgRenderer renderer(coreAssetResource(assetPath_));
+    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    renderer.render(&painter, QRectF(rect()));
+}
+
+QString LoginLogo::assetPathFor(const QWidget* context)
+{
+    const MovraThemeData& d = movraOf(context);
+    return loginLogoAssetPath(d.information.appName, d.platformBrightness);
+}
+
+LoginLogo::LoginLogo(QWidget* context, std::optional<int> width, std::optional<int> height, QWidget* parent)
+    : SvgAssetWidget(assetPathFor(context), width, height, parent)
+{
+}
+
+QString AppLogo::assetPathFor(const QWidget* context)
+{
+    return appLogoAssetPath(movraOf(context).information.appName);
+}
+
+AppLogo::AppLogo(QWidget* context, std::optional<int> width, std::optional<int> height, QWidget* parent)
+    : SvgAssetWidget(assetPathFor(context), width, height, parent)
+{
+}
+
+BackgroundAssetImage::BackgroundAssetImage(AppName edition, QWidget* parent) : QWidget(parent), edition_(edition)
+{
+}
+
+QString BackgroundAssetImage::assetPath() const
+{
+    return backgroundAssetPath(edition_);
+}
+
+void BackgroundAssetImage::paintEvent(QPaintEvent*)
+{
+    QPixmap pm;
+    const QString path = coreAssetResource(assetPath());
+    if (!QPixmapCache::find(path, &pm)) {
+        pm.load(path);
+        QPixmapCache::insert(path, pm);
+    }
+    if (pm.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // Cover: scale to fill, crop the overflow centred.
+    const QSizeF target = QSizeF(pm.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
+    const QRectF dst((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
+                     target.height());
+    painter.drawPixmap(dst, pm, QRectF(pm.rect()));
+}
+
+} // namespace movra

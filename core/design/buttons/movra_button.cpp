@@ -1,0 +1,365 @@
+#include "core/design/buttons/movra_button.h"
+
+#include "core/design/theme/design_resources.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QEnterEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace movra {
+
+namespace {
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 8;
+} // namespace
+
+MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* parent)
+    : QAbstractButton(parent), type_(type), options_(std::move(options))
+{
+    ensureDesignResources();
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    setCheckable(false);
+    connect(this, &QAbstractButton::clicked, this, &MovraButton::onClicked);
+    connect(this, &QAbstractButton::pressed, this, &MovraButton::statesMaybeChanged);
+    connect(this, &QAbstractButton::released, this, &MovraButton::statesMaybeChanged);
+    applyOptions();
+}
+
+MovraButton::~MovraButton() = default;
+
+MovraButton* MovraButton::primary(MovraButtonOptions o, QWidget* parent)
+{
+    o.isSelected = false;
+    return new MovraButton(ButtonType::primary, std::move(o), parent);
+}
+MovraButton* MovraButton::secondary(MovraButtonOptions o, QWidget* parent)
+{
+    o.isSelected = false;
+    return new MovraButton(ButtonType::secondary, std::move(o), parent);
+}
+MovraButton* MovraButton::tertiary(MovraButtonOptions o, QWidget* parent)
+{
+    o.isSelected = false;
+    return new MovraButton(ButtonType::tertiary, std::move(o), parent);
+}
+MovraButton* MovraButton::link(MovraButtonOptions o, QWidget* parent)
+{
+    o.isSelected = false;
+    return new MovraButton(ButtonType::link, std::move(o), parent);
+}
+
+void MovraButton::setOptions(MovraButtonOptions options)
+{
+    options_ = std::move(options);
+    applyOptions();
+}
+
+void MovraButton::setOnPressed(std::function<void()> onPressed)
+{
+    options_.onPressed = std::move(onPressed);
+    applyOptions();
+}
+
+void MovraButton::setSelected(bool selected)
+{
+    options_.isSelected = selected;
+    update();
+}
+
+void MovraButton::applyOptions()
+{
+    // Disabled buttons cannot be clicked and are skipped by Tab.
+    setEnabled(static_cast<bool>(options_.onPressed));
+    setToolTip(isIconOnly() && options_.tooltip ? *options_.tooltip : QString());
+    setAccessibleName(options_.label.value_or(options_.tooltip.value_or(QString())));
+    const bool expanded = buttonIsExpanded(type_, options_.isExpanded);
+    setSizePolicy(expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
+    if (auto* l = layout()) {
+        l->setContentsMargins(look().padding);
+    }
+    updateGeometry();
+    update();
+    statesMaybeChanged();
+}
+
+void MovraButton::setChild(QWidget* child)
+{
+    if (child_) {
+        child_->deleteLater();
+    }
+    child_ = child;
+    if (child_ == nullptr) {
+        return;
+    }
+    if (layout() == nullptr) {
+        auto* l = new QHBoxLayout(this);
+        l->setSpacing(0);
+    }
+    layout()->setContentsMargins(look().padding);
+    layout()->addWidget(child_);
+    child_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    child_->setFocusPolicy(Qt::NoFocus);
+    applyOptions();
+}
+
+void MovraButton::setBuilder(QWidget* content, std::function<void(QWidget*, InteractionStates)> builder)
+{
+    builder_ = std::move(builder);
+    setChild(content);
+    if (builder_) {
+        builder_(child_, states());
+    }
+}
+
+bool MovraButton::isIconOnly() const
+{
+    return buttonIsIconOnly(type_, options_.label.has_value(), child_ != nullptr, options_.iconData.has_value());
+}
+
+InteractionStates MovraButton::states() const
+{
+    if (previewStates_) {
+        return *previewStates_;
+    }
+    InteractionStates s;
+    s.hovered = hovered_ && isEnabled();
+    s.pressed = isDown();
+    s.focused = hasFocus();
+    s.disabled = !isEnabled();
+    return s;
+}
+
+ButtonLook MovraButton::look() const
+{
+    ButtonStyleParams p;
+    p.type = type_;
+    p.isIconOnly = isIconOnly();
+    p.isExpanded = buttonIsExpanded(type_, options_.isExpanded);
+    p.isSelected = options_.isSelected;
+    return resolveButtonLook(p, states(), movraOf(this));
+}
+
+void MovraButton::setIconTurns(qreal turns)
+{
+    iconTurns_ = turns;
+    update();
+}
+
+void MovraButton::setPreviewStates(std::optional<InteractionStates> states)
+{
+    previewStates_ = states;
+    statesMaybeChanged();
+    update();
+}
+
+QString MovraButton::labelText() const
+{
+    return options_.label.value_or(QString());
+}
+
+QSize MovraButton::sizeHint() const
+{
+    const ButtonLook l = look();
+    if (isIconOnly()) {
+        return l.minimumSize.expandedTo(QSize(kIconSize, kIconSize));
+    }
+    int contentW = 0;
+    int contentH = 0;
+    if (child_) {
+        const QSize cs = child_->sizeHint();
+        contentW = cs.width();
+        contentH = cs.height();
+    } else {
+        const QFontMetricsF fm(l.label.font());
+        contentW = static_cast<int>(std::ceil(fm.horizontalAdvance(labelText())));
+        contentH = static_cast<int>(std::ceil(l.label.lineHeightPixels()));
+        if (options_.iconData) {
+            contentW += kIconSize + (labelText().isEmpty() ? 0 : kIconGap);
+            contentH = qMax(contentH, kIconSize);
+        }
+    }
+    const int w = contentW + l.padding.left() + l.padding.right();
+    const int h = contentH + l.padding.top() + l.padding.bottom();
+    return QSize(qMax(w, l.minimumSize.width()), qMax(h, l.minimumSize.height()));
+}
+
+QSize MovraButton::minimumSizeHint() const
+{
+    const ButtonLook l = look();
+    if (isIconOnly()) {
+        return sizeHint();
+    }
+    // A long label is cut with an ellipsis, so the button may shrink to its padding and icon.
+    const int w = l.padding.left() + l.padding.right() + (options_.iconData ? kIconSize : 0);
+    return QSize(qMax(w, l.minimumSize.width()), sizeHint().height());
+}
+
+void MovraButton::paintEvent(QPaintEvent*)
+{
+    const ButtonLook l = look();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect());
+    if (l.background && qAlpha(*l.background) > 0) {
+        QPainterPath path;
+        path.addRoundedRect(r, 4, 4);
+        painter.fillPath(path, QColor::fromRgba(*l.background));
+    }
+    if (l.border && l.border->width > 0) {
+        const double bw = l.border->width;
+        painter.setPen(QPen(QColor::fromRgba(l.border->color), bw));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 4 - bw / 2, 4 - bw / 2);
+    }
+    if (child_) {
+        return;
+    }
+    const QColor iconColor = QColor::fromRgba(l.icon);
+    if (isIconOnly()) {
+        if (!options_.iconData) {
+            return;
+        }
+        painter.save();
+        painter.translate(r.center());
+        painter.rotate(iconTurns_ * 360.0);
+        IconFont::paint(painter, QRectF(-kIconSize / 2.0, -kIconSize / 2.0, kIconSize, kIconSize), *options_.iconData,
+                        iconColor);
+        painter.restore();
+        return;
+    }
+    const QRectF content = r.marginsRemoved(QMarginsF(l.padding));
+    const QFont font = l.label.font();
+    const QFontMetricsF fm(font);
+    const qreal iconW = options_.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
+    const QString text = fm.elidedText(labelText(), Qt::ElideRight, qMax<qreal>(0, content.width() - iconW));
+    const qreal total = iconW + fm.horizontalAdvance(text);
+    const Qt::Alignment align = options_.labelAlignment.value_or(Qt::AlignCenter);
+    qreal x = content.left() + (content.width() - total) / 2;
+    if (align & Qt::AlignLeft) {
+        x = content.left();
+    } else if (align & Qt::AlignRight) {
+        x = content.right() - total;
+    }
+    if (options_.iconData) {
+        IconFont::paint(painter, QRectF(x, content.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
+                        *options_.iconData, iconColor);
+        x += iconW;
+    }
+    if (!text.isEmpty() && l.label.color && qAlpha(*l.label.color) > 0) {
+        painter.setFont(font);
+        painter.setPen(QColor::fromRgba(*l.label.color));
+        const qreal baseline = content.center().y() + (fm.ascent() - fm.descent()) / 2;
+        painter.drawText(QPointF(x, baseline), text);
+    }
+}
+
+void MovraButton::onClicked()
+{
+    if (!options_.onPressed) {
+        return;
+    }
+    // Copy first: the callback may rebuild or delete this button.
+    auto callback = options_.onPressed;
+    QPointer<MovraButton> self(this);
+    const bool takeFocus = !builder_;
+    callback();
+    if (self && takeFocus) {
+        self->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MovraButton::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        if (event->modifiers() & ~Qt::KeypadModifier) {
+            event->ignore();
+            return;
+        }
+        if (isEnabled()) {
+            click();
+        }
+        event->accept();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Arrows belong to the application's directional focus, not to button groups.
+        event->ignore();
+        return;
+    default:
+        QAbstractButton::keyPressEvent(event);
+    }
+}
+
+void MovraButton::keyReleaseEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Space) {
+        event->accept(); // activated on press already
+        return;
+    }
+    QAbstractButton::keyReleaseEvent(event);
+}
+
+void MovraButton::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    statesMaybeChanged();
+    QAbstractButton::enterEvent(event);
+}
+
+void MovraButton::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    statesMaybeChanged();
+    QAbstractButton::leaveEvent(event);
+}
+
+void MovraButton::focusInEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusInEvent(event);
+    statesMaybeChanged();
+}
+
+void MovraButton::focusOutEvent(QFocusEvent* event)
+{
+    QAbstractButton::focusOutEvent(event);
+    statesMaybeChanged();
+}
+
+bool MovraButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange || event->type() == themeChangeEventType()) {
+        statesMaybeChanged();
+        updateGeometry();
+    }
+    return QAbstractButton::event(event);
+}
+
+void MovraButton::statesMaybeChanged()
+{
+    const InteractionStates now = states();
+    if (now == lastStates_) {
+        update();
+        return;
+    }
+    lastStates_ = now;
+    if (builder_ && child_) {
+        builder_(child_, now);
+    }
+    update();
+    emit statesChanged(now);
+}
+
+} // namespace movra

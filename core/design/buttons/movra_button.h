@@ -1,0 +1,98 @@
+#pragma once
+
+#include "core/design/buttons/button_style.h"
+#include "core/design/icons/icon_font.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace movra {
+
+struct MovraButtonOptions
+{
+    std::optional<QString> label;
+    std::optional<IconGlyph> iconData;
+    std::function<void()> onPressed; // empty: the button is disabled
+    bool isExpanded = false;
+    std::optional<QString> tooltip; // shown by icon-only buttons only
+    bool isSelected = false;
+    std::optional<Qt::Alignment> labelAlignment;
+};
+
+// The one button of the design system. It resolves its whole look from its type and its
+// interaction states (resolveButtonLook) and never paints a toolkit overlay or splash.
+class MovraButton : public QAbstractButton
+{
+    Q_OBJECT
+public:
+    MovraButton(ButtonType type, MovraButtonOptions options = {}, QWidget* parent = nullptr);
+    ~MovraButton() override;
+
+    static MovraButton* primary(MovraButtonOptions options, QWidget* parent = nullptr);
+    static MovraButton* secondary(MovraButtonOptions options, QWidget* parent = nullptr);
+    static MovraButton* tertiary(MovraButtonOptions options, QWidget* parent = nullptr);
+    static MovraButton* link(MovraButtonOptions options, QWidget* parent = nullptr);
+
+    ButtonType type() const { return type_; }
+    const MovraButtonOptions& options() const { return options_; }
+    // Rebuild with new options (the owner's new state); a change of the callback re-evaluates
+    // whether the button is disabled and skipped by keyboard traversal.
+    void setOptions(MovraButtonOptions options);
+    void setOnPressed(std::function<void()> onPressed);
+    void setSelected(bool selected);
+
+    // Content instead of the label or icon. The button owns it; it does not take pointer events.
+    void setChild(QWidget* child);
+    QWidget* child() const { return child_; }
+    // Content that follows the interaction states; the press handler is onPressed itself
+    // (the button does not take the focus on press).
+    void setBuilder(QWidget* content, std::function<void(QWidget* content, InteractionStates states)> builder);
+
+    bool isIconOnly() const;
+    InteractionStates states() const;
+    ButtonLook look() const;
+
+    // Rotation of the icon in whole turns (the rotating chevron).
+    void setIconTurns(qreal turns);
+    qreal iconTurns() const { return iconTurns_; }
+
+    // Fixes the interaction states for a still picture (the design gallery).
+    void setPreviewStates(std::optional<InteractionStates> states);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void statesChanged(movra::InteractionStates states);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+    void checkStateSet() override {}
+
+private:
+    void applyOptions();
+    void statesMaybeChanged();
+    void onClicked();
+    QString labelText() const;
+
+    ButtonType type_;
+    MovraButtonOptions options_;
+    QPointer<QWidget> child_;
+    std::function<void(QWidget*, InteractionStates)> builder_;
+    bool hovered_ = false;
+    qreal iconTurns_ = 0;
+    std::optional<InteractionStates> previewStates_;
+    InteractionStates lastStates_;
+};
+
+} // namespace movra

@@ -1,0 +1,418 @@
+#include "core/design/grid/grid.h"
+
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace movra {
+
+namespace {
+QEvent::Type gridChangeEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+QString shortestDouble(double v)
+{
+    QString s = QString::number(v, 'g', 17);
+    // Shortest round-trip form, with ".0" for whole numbers (16.0, 8.0).
+    for (int prec = 1; prec <= 17; ++prec) {
+        const QString t = QString::number(v, 'g', prec);
+        if (t.toDouble() == v) {
+            s = t;
+            break;
+        }
+    }
+    if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e')) && !s.contains(QLatin1Char('n'))) {
+        s += QStringLiteral(".0");
+    }
+    return s;
+}
+
+const GridContainer* enclosingContainer(const QWidget* w)
+{
+    for (const QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+        if (auto* c = qobject_cast<const GridContainer*>(p)) {
+            return c;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+QString GridConfig::toString() const
+{
+    return QStringLiteral("GridConfig(outerSpacing: %1, columns: %2, columnWidth: %3, innerSpacing: %4, displaySize: %5)")
+        .arg(shortestDouble(outerSpacing))
+        .arg(columns)
+        .arg(shortestDouble(columnWidth), shortestDouble(innerSpacing), displaySizeName(displaySize));
+}
+
+double GridConfig::columnWidthFor(double width, double padding)
+{
+    return std::floor((((width - padding) - 88.0) / 12.0) * 100.0) / 100.0;
+}
+
+GridConfig GridConfig::of(const QWidget* widget)
+{
+    if (const GridContainer* c = enclosingContainer(widget)) {
+        return c->config();
+    }
+    throw std::logic_error("GridConfig::of needs an enclosing GridContainer");
+}
+
+size_t qHash(const GridConfig& c, size_t seed)
+{
+    return qHashMulti(seed, c.columnWidth, static_cast<int>(c.displaySize));
+}
+
+int gridSpanFor(DisplaySize size, int small, std::optional<int> medium, std::optional<int> large)
+{
+    switch (size) {
+    case DisplaySize::small:
+        return small;
+    case DisplaySize::medium:
+        return medium.value_or(small);
+    case DisplaySize::large:
+        return large ? *large : medium.value_or(small);
+    }
+    return small;
+}
+
+double gridCellWidth(int span, const GridConfig& config)
+{
+    if (span < 1) {
+        return 0;
+    }
+    // A grid narrower than its gutters gives a column width <= 0; cells then take no room.
+    return qMax(0.0, span * config.columnWidth + (span - 1) * config.innerSpacing);
+}
+
+GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
+    : QWidget(parent), padding_(padding), watcher_(new DisplaySizeWatcher(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(padding_.left ? 16 : 0, padding_.top ? 16 : 0, padding_.right ? 16 : 0,
+                               padding_.bottom ? 16 : 0);
+    layout->setSpacing(0);
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] { recompute(); });
+    recompute();
+    setChild(child);
+}
+
+GridContainer* GridContainer::builder(const std::function<QWidget*(QWidget*, const GridConfig&)>& build,
+                                      QWidget* parent)
+{
+    auto* container = new GridContainer(nullptr, {}, parent);
+    container->setChild(build(container, container->config()));
+    return container;
+}
+
+void GridContainer::setChild(QWidget* child)
+{
+    if (child_) {
+        child_->deleteLater();
+    }
+    child_ = child;
+    if (child_) {
+        layout()->addWidget(child_);
+        notifyCells();
+    }
+}
+
+void GridContainer::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    recompute();
+}
+
+void GridContainer::recompute()
+{
+    const double p = (padding_.left ? 16 : 0) + (padding_.right ? 16 : 0);
+    GridConfig next;
+    next.columnWidth = GridConfig::columnWidthFor(width(), p);
+    next.displaySize = displaySizeOf(this);
+    if (next == config_) {
+        return;
+    }
+    config_ = next;
+    notifyCells();
+    emit configChanged(config_);
+}
+
+void GridContainer::notifyCells()
+{
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (qobject_cast<GridItem*>(w) || qobject_cast<GridWrap*>(w) || qobject_cast<GridRow*>(w)) {
+            w->updateGeometry();
+            QEvent e(gridChangeEventType());
+            QCoreApplication::sendEvent(w, &e);
+        }
+    }
+}
+
+GridItem::GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child, QWidget* parent)
+    : QWidget(parent), small_(small), medium_(medium), large_(large), child_(child)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (child_) {
+        layout->addWidget(child_);
+    }
+    QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    policy.setHeightForWidth(child_ && child_->hasHeightForWidth());
+    setSizePolicy(policy);
+}
+
+int GridItem::currentSpan() const
+{
+    return spanFor(GridConfig::of(this).displaySize);
+}
+
+double GridItem::cellWidth() const
+{
+    const GridConfig c = GridConfig::of(this);
+    return gridCellWidth(spanFor(c.displaySize), c);
+}
+
+QSize GridItem::sizeHint() const
+{
+    const int w = static_cast<int>(std::floor(cellWidth()));
+    if (w <= 0) {
+        return {0, 0};
+    }
+    const int h = child_ ? (child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height()) : 0;
+    return {w, h};
+}
+
+QSize GridItem::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+bool GridItem::hasHeightForWidth() const
+{
+    return child_ && child_->hasHeightForWidth();
+}
+
+int GridItem::heightForWidth(int width) const
+{
+    return child_ ? child_->heightForWidth(width) : 0;
+}
+
+GridWrap::GridWrap(const QList<GridItem*>& children, std::optional<double> runSpacing, QWidget* parent)
+    : QWidget(parent), items_(children), runSpacing_(runSpacing.value_or(8))
+{
+    for (GridItem* item : items_) {
+        item->setParent(this);
+    }
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int GridWrap::arrange(int width, bool apply) const
+{
+    double x = 0;
+    double y = 0;
+    double lineHeight = 0;
+    bool lineEmpty = true;
+    for (GridItem* item : items_) {
+        const double w = item->cellWidth();
+        if (item->currentSpan() == 0) {
+            if (apply) {
+                item->hide();
+            }
+            continue;
+        }
+        const int iw = static_cast<int>(std::floor(w));
+        if (!lineEmpty && x + w > width + 0.5) {
+            y += lineHeight + runSpacing_;
+            x = 0;
+            lineHeight = 0;
+            lineEmpty = true;
+        }
+        const int h = item->hasHeightForWidth() ? item->heightForWidth(iw) : item->sizeHint().height();
+        if (apply) {
+            item->setGeometry(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)), iw, h);
+            item->show();
+        }
+        x += w + 8;
+        lineHeight = qMax<double>(lineHeight, h);
+        lineEmpty = false;
+    }
+    return static_cast<int>(std::ceil(y + lineHeight));
+}
+
+QSize GridWrap::sizeHint() const
+{
+    return {width(), heightForWidth(qMax(1, width()))};
+}
+
+QSize GridWrap::minimumSizeHint() const
+{
+    return {0, heightForWidth(qMax(1, width()))};
+}
+
+int GridWrap::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+void GridWrap::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange(width(), true);
+}
+
+bool GridWrap::event(QEvent* event)
+{
+    if (event->type() == gridChangeEventType() || event->type() == QEvent::LayoutRequest) {
+        arrange(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+GridRow::GridRow(const QList<GridItem*>& children, MainAxisAlignment alignment, QWidget* parent)
+    : QWidget(parent), items_(children), alignment_(alignment)
+{
+    for (GridItem* item : items_) {
+        item->setParent(this);
+    }
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize GridRow::sizeHint() const
+{
+    int h = 0;
+    for (GridItem* item : items_) {
+        h = qMax(h, item->sizeHint().height());
+    }
+    return {width(), h};
+}
+
+QSize GridRow::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void GridRow::arrange()
+{
+    double used = 0;
+    QList<double> widths;
+    for (GridItem* item : items_) {
+        widths.append(item->currentSpan() < 1 ? 0 : std::floor(item->cellWidth()));
+        used += widths.last();
+    }
+    const double free = qMax(0.0, width() - used);
+    const int n = static_cast<int>(items_.size());
+    double x = 0;
+    double gap = 0;
+    switch (alignment_) {
+    case MainAxisAlignment::start:
+        break;
+    case MainAxisAlignment::end:
+        x = free;
+        break;
+    case MainAxisAlignment::center:
+        x = free / 2;
+        break;
+    case MainAxisAlignment::spaceBetween:
+        gap = n > 1 ? free / (n - 1) : 0;
+        break;
+    case MainAxisAlignment::spaceAround:
+        gap = n > 0 ? free / n : 0;
+        x = gap / 2;
+        break;
+    case MainAxisAlignment::spaceEvenly:
+        gap = free / (n + 1);
+        x = gap;
+        break;
+    }
+    for (int i = 0; i < n; ++i) {
+        GridItem* item = items_[i];
+        const int w = static_cast<int>(widths[i]);
+        const int h = w > 0 ? (item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height()) : 0;
+        item->setGeometry(static_cast<int>(std::round(x)), 0, w, h);
+        item->setVisible(w > 0);
+        x += widths[i] + gap;
+    }
+}
+
+void GridRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrange();
+}
+
+bool GridRow::event(QEvent* event)
+{
+    if (event->type() == gridChangeEventType() || event->type() == QEvent::LayoutRequest) {
+        arrange();
+        updateGeometry();
+    }
+    return QWidget::event(event);
+}
+
+WidgetDisplaySize widgetDisplaySizeFor(double width, double smallBreakpoint, double largeBreakpoint)
+{
+    if (std::isinf(width) || std::isnan(width)) {
+        return WidgetDisplaySize::large;
+    }
+    if (width < smallBreakpoint) {
+        return WidgetDisplaySize::small;
+    }
+    if (width >= largeBreakpoint) {
+        return WidgetDisplaySize::large;
+    }
+    return WidgetDisplaySize::medium;
+}
+
+QString widgetDisplaySizeName(WidgetDisplaySize size)
+{
+    switch (size) {
+    case WidgetDisplaySize::large:
+        return QStringLiteral("WidgetDisplaySize.large");
+    case WidgetDisplaySize::medium:
+        return QStringLiteral("WidgetDisplaySize.medium");
+    case WidgetDisplaySize::small:
+        return QStringLiteral("WidgetDisplaySize.small");
+    }
+    return {};
+}
+
+ResponsiveLayout::ResponsiveLayout(QWidget* largeLayout, QWidget* smallLayout, QWidget* parent)
+    : QWidget(parent), large_(largeLayout), small_(smallLayout), stack_(new QStackedLayout(this))
+{
+    stack_->addWidget(large_);
+    stack_->addWidget(small_);
+    choose(width());
+}
+
+QWidget* ResponsiveLayout::currentLayout() const
+{
+    return stack_->currentWidget();
+}
+
+void ResponsiveLayout::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    choose(event->size().width());
+}
+
+void ResponsiveLayout::choose(double width)
+{
+    sizeClass_ = widgetDisplaySizeFor(width, smallBreakpoint, largeBreakpoint);
+    stack_->setCurrentWidget(sizeClass_ == WidgetDisplaySize::large ? large_ : small_);
+}
+
+} // namespace movra

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+namespace movra {
+
+// The keyboard-focus outline: a 2-pixel `focus` border with radius 4, drawn over the child
+// (inside) or 2 pixels beyond each edge behind it (outside). It ignores the pointer.
+class MovraFocusIndicator : public QObject
+{
+    Q_OBJECT
+public:
+    MovraFocusIndicator(QWidget* child, bool isInside, QObject* parent = nullptr);
+    ~MovraFocusIndicator() override;
+
+    void setHasFocus(bool hasFocus);
+    bool hasFocus() const { return hasFocus_; }
+    bool isInside() const { return inside_; }
+    // Follow the child's own keyboard focus instead of an owner's flag.
+    void followChildFocus();
+
+    // The outline's rectangle for a child of the given geometry, in the child's parent.
+    static QRectF outlineRect(const QRectF& childGeometry, bool isInside);
+    QWidget* outlineWidget() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QPointer<QWidget> child_;
+    QPointer<QWidget> outline_;
+    bool inside_;
+    bool hasFocus_ = false;
+    bool follow_ = false;
+};
+
+} // namespace movra

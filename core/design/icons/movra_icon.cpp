@@ -1,0 +1,63 @@
+#include "core/design/icons/movra_icon.h"
+
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QPainter>
+
+namespace movra {
+
+int iconSizePixels(IconSize size)
+{
+    switch (size) {
+    case IconSize::m:
+        return 20;
+    case IconSize::l:
+        return 24;
+    case IconSize::xl:
+        return 32;
+    }
+    return 20;
+}
+
+QRgb iconColorValue(IconColor color, const MovraColor& c)
+{
+    switch (color) {
+    case IconColor::textPrimary:
+        return c.textPrimary;
+    case IconColor::textSecondary:
+        return c.textSecondary;
+    case IconColor::textSelectionOff:
+        return c.textSelectionOff;
+    case IconColor::textWhite:
+        return 0xFFFFFFFF;
+    }
+    return c.textPrimary;
+}
+
+MovraIcon::MovraIcon(IconGlyph iconData, IconColor iconColor, IconSize size, QWidget* parent)
+    : QWidget(parent), glyph_(iconData), color_(iconColor), size_(size)
+{
+    setFixedSize(sizeHint());
+}
+
+QRgb MovraIcon::resolvedColor() const
+{
+    return iconColorValue(color_, movraOf(this).color);
+}
+
+QSize MovraIcon::sizeHint() const
+{
+    const int s = iconSizePixels(size_);
+    return {s, s};
+}
+
+void MovraIcon::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const int s = iconSizePixels(size_);
+    IconFont::paint(painter, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), glyph_,
+                    QColor::fromRgba(resolvedColor()));
+}
+
+} // namespace movra

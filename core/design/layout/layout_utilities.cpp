@@ -1,0 +1,223 @@
+#include "core/design/layout/layout_utilities.h"
+
+#include "core/design/theme/movra_theme_data.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+#include <cmath>
+
+namespace movra {
+
+double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth)
+{
+    const double w = widthFactor * parentWidth;
+    // An empty range (min above max) keeps the minimum instead of failing.
+    return qMax(minWidth, qMin(w, qMax(minWidth, maxWidth)));
+}
+
+FractionallyConstraintedBox::FractionallyConstraintedBox(QWidget* child, double widthFactor, double minWidth,
+                                                         double maxWidth, QWidget* parent)
+    : QWidget(parent), child_(child), factor_(widthFactor), min_(minWidth), max_(maxWidth)
+{
+    child_->setParent(this);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+}
+
+QSize FractionallyConstraintedBox::sizeHint() const
+{
+    return {static_cast<int>(min_), child_->sizeHint().height()};
+}
+
+QSize FractionallyConstraintedBox::minimumSizeHint() const
+{
+    return {0, child_->minimumSizeHint().height()};
+}
+
+void FractionallyConstraintedBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = static_cast<int>(std::round(fractionallyConstrainedWidth(width(), factor_, min_, max_)));
+    const int h = child_->hasHeightForWidth() ? child_->heightForWidth(w) : height();
+    child_->setGeometry(0, 0, w, qMax(h, height()));
+}
+
+ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int itemCount)
+{
+    ResponsiveItemsPlan plan;
+    if (itemCount <= 0) {
+        return plan;
+    }
+    const double available = maxWidth - 48;
+    const int fit = qMax(1, static_cast<int>(std::floor(available / (itemWidth + 24))));
+    plan.shown = qMin(fit, itemCount);
+    plan.hidden = itemCount - plan.shown;
+    plan.itemWidth = itemWidth;
+    if (available < itemWidth + 24) {
+        plan.itemWidth = plan.hidden > 0 ? available - 24 : available;
+    }
+    plan.itemWidth = qMax(0.0, plan.itemWidth);
+    return plan;
+}
+
+namespace {
+// A round badge with the number of hidden items.
+class CountBadge : public QWidget
+{
+public:
+    CountBadge(int count, QWidget* parent) : QWidget(parent), text_(QString::number(count))
+    {
+        setFixedSize(40, 40);
+        setObjectName(QStringLiteral("hiddenItemsBadge"));
+        setAccessibleName(text_);
+    }
+    QString text() const { return text_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const MovraThemeData& t = movraOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(t.color.surfaceVariant));
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(t.typography.bodyMedium.font());
+        p.setPen(QColor::fromRgba(t.color.textPrimary));
+        p.drawText(rect(), Qt::AlignCenter, text_);
+    }
+
+private:
+    QString text_;
+};
+} // namespace
+
+ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
+                                         Qt::Alignment mainAxisAlignment, QWidget* parent)
+    : QWidget(parent), count_(itemCount), builder_(std::move(itemBuilder)), itemWidth_(itemWidth),
+      alignment_(mainAxisAlignment)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+}
+
+QSize ResponsiveItemsList::sizeHint() const
+{
+    if (count_ == 0) {
+        return {0, 0};
+    }
+    return row_ ? QSize(0, row_->sizeHint().height()) : QSize(0, 40);
+}
+
+QSize ResponsiveItemsList::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+void ResponsiveItemsList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const ResponsiveItemsPlan next = planResponsiveItems(width(), itemWidth_, count_);
+    if (next != plan_ || (row_ == nullptr && count_ > 0)) {
+        plan_ = next;
+        rebuild();
+    }
+}
+
+void ResponsiveItemsList::rebuild()
+{
+    if (row_) {
+        row_->hide();
+        row_->deleteLater();
+    }
+    shown_.clear();
+    badge_ = nullptr;
+    row_ = nullptr;
+    if (count_ == 0) {
+        return;
+    }
+    row_ = new QWidget(this);
+    auto* row = new QHBoxLayout(row_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(24);
+    if (alignment_ & (Qt::AlignRight | Qt::AlignHCenter)) {
+        row->addStretch(1);
+    }
+    for (int i = 0; i < plan_.shown; ++i) {
+        QWidget* item = builder_(i, row_);
+        item->setFixedWidth(static_cast<int>(std::floor(plan_.itemWidth)));
+        row->addWidget(item, 0, Qt::AlignTop);
+        shown_.append(item);
+    }
+    if (plan_.hidden > 0) {
+        badge_ = new CountBadge(plan_.hidden, row_);
+        row->addWidget(badge_, 0, Qt::AlignTop);
+    }
+    if (alignment_ & (Qt::AlignLeft | Qt::AlignHCenter)) {
+        row->addStretch(1);
+    }
+    layout()->addWidget(row_);
+    row_->show();
+    updateGeometry();
+}
+
+namespace field {
+
+MovraBorder MovraBorder::all(BorderSide side, std::optional<QRgb> validationColor)
+{
+    return MovraBorder{side, side, side, side, validationColor, 2};
+}
+
+void MovraBorder::paint(QPainter& painter, const QRectF& rect, double radius) const
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    const bool uniform = top == right && right == bottom && bottom == left;
+    if (uniform && top.width > 0) {
+        const double w = top.width;
+        painter.setPen(QPen(QColor::fromRgba(top.color), w));
+        const double r = qMax(0.0, radius - w / 2);
+        painter.drawRoundedRect(rect.adjusted(w / 2, w / 2, -w / 2, -w / 2), r, r);
+    } else if (!uniform) {
+        auto side = [&](const BorderSide& s, QLineF line) {
+            if (s.width <= 0) {
+                return;
+            }
+            painter.setPen(QPen(QColor::fromRgba(s.color), s.width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLine(line);
+        };
+        side(top, QLineF(rect.left(), rect.top() + top.width / 2, rect.right(), rect.top() + top.width / 2));
+        side(bottom,
+             QLineF(rect.left(), rect.bottom() - bottom.width / 2, rect.right(), rect.bottom() - bottom.width / 2));
+        side(left, QLineF(rect.left() + left.width / 2, rect.top(), rect.left() + left.width / 2, rect.bottom()));
+        side(right, QLineF(rect.right() - right.width / 2, rect.top(), rect.right() - right.width / 2, rect.bottom()));
+    }
+    if (!paintsValidation() || radius <= 0) {
+        painter.restore();
+        return;
+    }
+    // The bottom edge again, in the validation colour and 2 pixels wide, along the corners.
+    const QRectF inner = rect.adjusted(0, 0, 0, -bottom.width);
+    const double r = qMin(radius, rect.height() / 2);
+    const double w = validationWidth;
+    QPainterPath path;
+    const double y = inner.bottom() + bottom.width - w / 2;
+    path.moveTo(inner.left() + w / 2, y - r);
+    path.quadTo(inner.left() + w / 2, y, inner.left() + r, y);
+    path.lineTo(inner.right() - r, y);
+    path.quadTo(inner.right() - w / 2, y, inner.right() - w / 2, y - r);
+    painter.setPen(QPen(QColor::fromRgba(*validationColor), w, Qt::SolidLine, Qt::FlatCap));
+    painter.drawPath(path);
+    painter.restore();
+}
+
+} // namespace field
+
+} // namespace movra

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "core/design/buttons/button_style.h"
+
+#include <QRgb>
+#include <QRectF>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QPainter;
+
+namespace movra {
+
+// widthFactor x W clamped to [minWidth, maxWidth].
+double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth);
+
+// A box of a fraction of the available width, clamped; the height follows the child.
+class FractionallyConstraintedBox : public QWidget
+{
+    Q_OBJECT
+public:
+    FractionallyConstraintedBox(QWidget* child, double widthFactor, double minWidth, double maxWidth,
+                                QWidget* parent = nullptr);
+    QWidget* child() const { return child_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* child_;
+    double factor_;
+    double min_;
+    double max_;
+};
+
+// How many items of a row fit, and how wide each is (A = W - 48, 24 pixels between items).
+struct ResponsiveItemsPlan
+{
+    int shown = 0;
+    double itemWidth = 0;
+    int hidden = 0;
+    bool operator==(const ResponsiveItemsPlan&) const = default;
+};
+ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int itemCount);
+
+// A row of as many items as fit, followed by a round badge with the number of hidden items.
+class ResponsiveItemsList : public QWidget
+{
+    Q_OBJECT
+public:
+    using ItemBuilder = std::function<QWidget*(int index, QWidget* parent)>;
+    ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
+                        Qt::Alignment mainAxisAlignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+    const ResponsiveItemsPlan& plan() const { return plan_; }
+    QList<QWidget*> shownItems() const { return shown_; }
+    QWidget* overflowBadge() const { return badge_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild();
+
+    int count_;
+    ItemBuilder builder_;
+    double itemWidth_;
+    Qt::Alignment alignment_;
+    ResponsiveItemsPlan plan_;
+    QList<QWidget*> shown_;
+    QWidget* badge_ = nullptr;
+    QWidget* row_ = nullptr;
+};
+
+namespace field {
+
+// The painted border of a form field: four sides plus a validation colour that is drawn as
+// a 2-pixel bottom line along the rounded corners (not while the field shows its 2-pixel
+// focus border).
+struct MovraBorder
+{
+    BorderSide top;
+    BorderSide right;
+    BorderSide bottom;
+    BorderSide left;
+    std::optional<QRgb> validationColor;
+    double validationWidth = 2;
+
+    bool operator==(const MovraBorder& o) const
+    {
+        return top == o.top && right == o.right && bottom == o.bottom && left == o.left &&
+               validationColor == o.validationColor;
+    }
+    static MovraBorder all(BorderSide side, std::optional<QRgb> validationColor = {});
+    // Whether the validation line is painted at all.
+    bool paintsValidation() const { return validationColor.has_value() && bottom.width != 2; }
+    void paint(QPainter& painter, const QRectF& rect, double radius) const;
+};
+
+} // namespace field
+
+} // namespace movra

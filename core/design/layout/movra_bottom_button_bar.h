@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/design/buttons/button_actions.h"
+#include "core/design/theme/movra_theme_data.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QBoxLayout;
+
+namespace movra {
+
+class MovraButton;
+class DisplaySizeWatcher;
+
+// The row of up to three actions at the foot of a dialog: secondary at the left, tertiary and
+// primary at the right; on small displays all three stacked at full width.
+// Every action must carry a label; one without is a programming error (std::logic_error).
+class MovraBottomButtonBar : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraBottomButtonBar(MovraBottomButtonBarAction primaryAction,
+                         std::optional<MovraBottomButtonBarAction> secondaryAction = {},
+                         std::optional<MovraBottomButtonBarAction> tertiaryAction = {}, QWidget* parent = nullptr);
+
+    MovraButton* primaryButton() const { return primary_; }
+    MovraButton* secondaryButton() const { return secondary_; }
+    MovraButton* tertiaryButton() const { return tertiary_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild(DisplaySize size);
+
+    MovraBottomButtonBarAction primaryAction_;
+    std::optional<MovraBottomButtonBarAction> secondaryAction_;
+    std::optional<MovraBottomButtonBarAction> tertiaryAction_;
+    QWidget* body_;
+    QPointer<MovraButton> primary_;
+    QPointer<MovraButton> secondary_;
+    QPointer<MovraButton> tertiary_;
+    DisplaySizeWatcher* watcher_;
+};
+
+} // namespace movra

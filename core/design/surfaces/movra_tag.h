@@ -1,0 +1,129 @@
+#pragma once
+
+#include "core/design/theme/movra_theme_data.h"
+
+#include <QMargins>
+#include <QWidget>
+
+#include <optional>
+
+namespace movra {
+
+// A small tag text on a tinted background, allowed to wrap.
+class MovraTag : public QWidget
+{
+    Q_OBJECT
+public:
+    struct Look
+    {
+        TextStyle style;   // labelMedium at line height 1.4, in textSecondary
+        QRgb background;   // surfaceVariant
+    };
+    static Look look(const MovraThemeData& theme);
+
+    explicit MovraTag(const QString& text, QWidget* parent = nullptr);
+    QString text() const { return text_; }
+
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString text_;
+};
+
+struct MovraDividerOptions
+{
+    bool horizontal = true;
+    int thickness = 1;
+    int indent = 0;
+    int endIndent = 0;
+    std::optional<QRgb> color; // role `divider` when absent
+};
+
+struct MovraContainerBorder
+{
+    double width = 1;
+    QRgb color = 0;
+    bool operator==(const MovraContainerBorder&) const = default;
+};
+struct MovraContainerOptions
+{
+    std::optional<QRgb> color;
+    QMargins insets;
+    std::optional<int> width;
+    std::optional<int> height;
+    BoxShadows shadows;
+    double radius = 4;
+    std::optional<MovraContainerBorder> border;
+    QSize minimumSize;
+    QSize maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+};
+
+// A straight line that separates parts; it takes no more room than its thickness.
+class MovraDivider : public QWidget
+{
+    Q_OBJECT
+public:
+    using Options = MovraDividerOptions;
+    explicit MovraDivider(const Options& options, QWidget* parent = nullptr);
+    explicit MovraDivider(QWidget* parent = nullptr) : MovraDivider(Options{}, parent) {}
+
+    const Options& options() const { return options_; }
+    QRgb resolvedColor() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Options options_;
+};
+
+// A themed box: fill (default `surface`), corner radius (default 4), optional border and
+// shadows, and an inset around its one child.
+class MovraContainer : public QWidget
+{
+    Q_OBJECT
+public:
+    using Border = MovraContainerBorder;
+    using Options = MovraContainerOptions;
+
+    explicit MovraContainer(QWidget* child = nullptr, Options options = {}, QWidget* parent = nullptr);
+
+    const Options& options() const { return options_; }
+    void setOptions(Options options);
+    QWidget* child() const { return child_; }
+    void setChild(QWidget* child);
+    QRgb resolvedColor() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyGeometry();
+
+    Options options_;
+    QWidget* child_ = nullptr;
+};
+
+// A container without inset; bordered cards have a 1-pixel `cardBorder` line on all sides.
+class MovraCard : public MovraContainer
+{
+    Q_OBJECT
+public:
+    explicit MovraCard(QWidget* child = nullptr, bool isBordered = false, QWidget* parent = nullptr);
+    bool isBordered() const { return bordered_; }
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    void refreshBorder();
+    bool bordered_;
+};
+
+} // namespace movra

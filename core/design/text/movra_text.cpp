@@ -1,0 +1,153 @@
+#include "core/design/text/movra_text.h"
+
+#include "core/design/surfaces/movra_tag.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace movra {
+
+MovraText::MovraText(MovraTextSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
+    : MovraText(MovraTextSpec::make(text, level), parent)
+{
+}
+
+void MovraText::setSpec(MovraTextSpec spec)
+{
+    spec_ = std::move(spec);
+    updateGeometry();
+    update();
+}
+
+void MovraText::setText(const QString& text)
+{
+    if (spec_.text == text) {
+        return;
+    }
+    spec_.text = text;
+    updateGeometry();
+    update();
+}
+
+TextStyle MovraText::resolvedStyle() const
+{
+    return spec_.coloredStyle(movraOf(this));
+}
+
+ParagraphLayout MovraText::paragraph() const
+{
+    return ParagraphLayout({ParagraphLayout::Span{spec_.text, resolvedStyle(), std::nullopt, 0}}, spec_.softWrap,
+                           spec_.maxLines, spec_.textAlign);
+}
+
+int MovraText::lineCount() const
+{
+    return paragraph().lineCount(width());
+}
+
+bool MovraText::isElided() const
+{
+    return paragraph().isElided(width());
+}
+
+QSize MovraText::sizeHint() const
+{
+    const ParagraphLayout p = paragraph();
+    const qreal w = p.naturalWidth();
+    return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+}
+
+QSize MovraText::minimumSizeHint() const
+{
+    if (!spec_.softWrap) {
+        // An ellipsis may end the text, so it can shrink to almost nothing.
+        return QSize(0, sizeHint().height());
+    }
+    return QSize(0, heightForWidth(qMax(1, width())));
+}
+
+int MovraText::heightForWidth(int width) const
+{
+    return static_cast<int>(std::ceil(paragraph().size(width).height()));
+}
+
+void MovraText::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paragraph().paint(painter, QRectF(rect()));
+}
+
+bool MovraText::event(QEvent* event)
+{
+    if (event->type() == themeChangeEventType()) {
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+MovraTextWithTrailing::MovraTextWithTrailing(MovraTextSpec text, std::optional<MovraTextSpec> trailing,
+                                             std::optional<QString> tag, std::optional<int> maxLines, QWidget* parent)
+    : QWidget(parent), text_(std::move(text)), trailing_(std::move(trailing)), tag_(std::move(tag)),
+      maxLines_(maxLines)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+ParagraphLayout MovraTextWithTrailing::paragraph() const
+{
+    const MovraThemeData& theme = movraOf(this);
+    QList<ParagraphLayout::Span> spans;
+    spans.append({text_.text, text_.coloredStyle(theme), std::nullopt, 0});
+    if (trailing_) {
+        spans.append({trailing_->text, trailing_->coloredStyle(theme), std::nullopt, 4});
+    }
+    if (tag_) {
+        const MovraTag::Look look = MovraTag::look(theme);
+        spans.append({*tag_, look.style, look.background, 4});
+    }
+    return ParagraphLayout(spans, true, maxLines_, Qt::AlignLeft);
+}
+
+QSize MovraTextWithTrailing::sizeHint() const
+{
+    const ParagraphLayout p = paragraph();
+    const qreal w = p.naturalWidth();
+    return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+}
+
+QSize MovraTextWithTrailing::minimumSizeHint() const
+{
+    return QSize(0, heightForWidth(qMax(1, width())));
+}
+
+int MovraTextWithTrailing::heightForWidth(int width) const
+{
+    return static_cast<int>(std::ceil(paragraph().size(width).height()));
+}
+
+int MovraTextWithTrailing::lineCount() const
+{
+    return paragraph().lineCount(width());
+}
+
+void MovraTextWithTrailing::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paragraph().paint(painter, QRectF(rect()));
+}
+
+} // namespace movra

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/design/text/movra_text_style.h"
+#include "core/design/text/paragraph_layout.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace movra {
+
+// The one way the application sets text: a level of the type scale and a colour role,
+// resolved from the theme of the widget's context whenever it paints.
+class MovraText : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraText(MovraTextSpec spec = {}, QWidget* parent = nullptr);
+    MovraText(const QString& text, TextLevel level, QWidget* parent = nullptr);
+
+    const MovraTextSpec& spec() const { return spec_; }
+    void setSpec(MovraTextSpec spec);
+    QString text() const { return spec_.text; }
+    void setText(const QString& text);
+
+    // The style and colour as painted in this widget's context.
+    TextStyle resolvedStyle() const;
+    int lineCount() const;
+    bool isElided() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    ParagraphLayout paragraph() const;
+
+    MovraTextSpec spec_;
+};
+
+// A text followed, in the same paragraph, by an optional trailing text and an optional tag,
+// 4 pixels apart. Only the texts and styles of the inner specs are used.
+class MovraTextWithTrailing : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraTextWithTrailing(MovraTextSpec text, std::optional<MovraTextSpec> trailing, std::optional<QString> tag,
+                          std::optional<int> maxLines, QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    int lineCount() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ParagraphLayout paragraph() const;
+
+    MovraTextSpec text_;
+    std::optional<MovraTextSpec> trailing_;
+    std::optional<QString> tag_;
+    std::optional<int> maxLines_;
+};
+
+} // namespace movra

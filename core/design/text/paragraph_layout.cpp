@@ -1,0 +1,218 @@
+#include "core/design/text/paragraph_layout.h"
+
+#include "core/design/theme/design_resources.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextOption>
+
+#include <climits>
+#include <cmath>
+
+namespace movra {
+
+ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines,
+                                 Qt::Alignment alignment)
+    : spans_(std::move(spans)), softWrap_(softWrap), maxLines_(maxLines), alignment_(alignment)
+{
+    ensureDesignResources();
+    for (int i = 0; i < spans_.size(); ++i) {
+        if (spans_[i].gapBefore > 0) {
+            text_ += QLatin1Char(' ');
+        }
+        text_ += spans_[i].text;
+    }
+}
+
+qreal ParagraphLayout::lineHeight() const
+{
+    return spans_.isEmpty() ? 0 : spans_.first().style.lineHeightPixels();
+}
+
+void ParagraphLayout::buildLayout(QTextLayout& layout) const
+{
+    QList<QTextLayout::FormatRange> formats;
+    int pos = 0;
+    for (const Span& span : spans_) {
+        if (span.gapBefore > 0) {
+            // The gap is a space whose advance is stretched or shrunk to exactly gapBefore.
+            QTextLayout::FormatRange gap;
+            gap.start = pos;
+            gap.length = 1;
+            QFont f = span.style.font();
+            const qreal space = QFontMetricsF(f).horizontalAdvance(QLatin1Char(' '));
+            f.setLetterSpacing(QFont::AbsoluteSpacing, span.gapBefore - space);
+            gap.format.setFont(f);
+            formats.append(gap);
+            ++pos;
+        }
+        QTextLayout::FormatRange r;
+        r.start = pos;
+        r.length = static_cast<int>(span.text.size());
+        r.format.setFont(span.style.font());
+        if (span.style.color) {
+            r.format.setForeground(QColor::fromRgba(*span.style.color));
+        }
+        if (span.background) {
+            r.format.setBackground(QColor::fromRgba(*span.background));
+        }
+        formats.append(r);
+        pos += r.length;
+    }
+    layout.setText(text_);
+    layout.setFont(spans_.isEmpty() ? QFont() : spans_.first().style.font());
+    layout.setFormats(formats);
+    QTextOption option(alignment_);
+    option.setWrapMode(softWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+}
+
+QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) const
+{
+    QList<Line> result;
+    if (elided) {
+        *elided = false;
+    }
+    if (spans_.isEmpty()) {
+        return result;
+    }
+    const int limit = maxLines_.value_or(INT_MAX);
+    if (!softWrap_) {
+        const QFontMetricsF fm(spans_.first().style.font());
+        for (const QString& part : text_.split(QLatin1Char('\n'))) {
+            if (result.size() >= limit) {
+                break;
+            }
+            Line line;
+            const qreal full = fm.horizontalAdvance(part);
+            if (full > width + 0.01) {
+                line.plain = fm.elidedText(part, Qt::ElideRight, width);
+                if (elided) {
+                    *elided = true;
+                }
+            } else {
+                line.plain = part;
+            }
+            line.width = fm.horizontalAdvance(line.plain);
+            result.append(line);
+        }
+        return result;
+    }
+    QTextLayout layout;
+    buildLayout(layout);
+    layout.beginLayout();
+    while (result.size() < limit) {
+        QTextLine tl = layout.createLine();
+        if (!tl.isValid()) {
+            break;
+        }
+        tl.setLineWidth(qMax<qreal>(1, width));
+        result.append(Line{QString(), tl.textStart(), tl.textLength(), tl.naturalTextWidth()});
+    }
+    layout.endLayout();
+    return result;
+}
+
+qreal ParagraphLayout::naturalWidth() const
+{
+    qreal w = 0;
+    if (spans_.isEmpty()) {
+        return 0;
+    }
+    if (!softWrap_ || spans_.size() == 1) {
+        const QFontMetricsF fm(spans_.first().style.font());
+        for (const QString& part : text_.split(QLatin1Char('\n'))) {
+            w = qMax(w, fm.horizontalAdvance(part));
+        }
+        if (spans_.size() == 1) {
+            return std::ceil(w);
+        }
+    }
+    QTextLayout layout;
+    buildLayout(layout);
+    QTextOption option = layout.textOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+        w = qMax(w, tl.naturalTextWidth());
+    }
+    layout.endLayout();
+    return std::ceil(w);
+}
+
+int ParagraphLayout::lineCount(qreal width) const
+{
+    return static_cast<int>(lines(width).size());
+}
+
+bool ParagraphLayout::isElided(qreal width) const
+{
+    bool elided = false;
+    lines(width, &elided);
+    return elided;
+}
+
+QSizeF ParagraphLayout::size(qreal width) const
+{
+    const auto ls = lines(width);
+    if (ls.isEmpty()) {
+        return {0, 0};
+    }
+    const QFontMetricsF fm(spans_.first().style.font());
+    qreal w = 0;
+    for (const Line& l : ls) {
+        w = qMax(w, l.width);
+    }
+    const qreal h = fm.ascent() + fm.descent() + (ls.size() - 1) * lineHeight();
+    return {std::ceil(w), std::ceil(h)};
+}
+
+void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
+{
+    const auto ls = lines(rect.width());
+    if (ls.isEmpty()) {
+        return;
+    }
+    const QFontMetricsF fm(spans_.first().style.font());
+    const qreal lh = lineHeight();
+    auto xFor = [&](qreal lineWidth) {
+        if (alignment_ & Qt::AlignRight) {
+            return rect.right() - lineWidth;
+        }
+        if (alignment_ & Qt::AlignHCenter) {
+            return rect.left() + (rect.width() - lineWidth) / 2;
+        }
+        return rect.left();
+    };
+    painter.save();
+    if (!softWrap_) {
+        const TextStyle& st = spans_.first().style;
+        painter.setFont(st.font());
+        painter.setPen(QColor::fromRgba(st.color.value_or(0xFF000000)));
+        for (int i = 0; i < ls.size(); ++i) {
+            const qreal baseline = rect.top() + fm.ascent() + i * lh;
+            painter.drawText(QPointF(xFor(ls[i].width), baseline), ls[i].plain);
+        }
+        painter.restore();
+        return;
+    }
+    QTextLayout layout;
+    buildLayout(layout);
+    layout.beginLayout();
+    int index = 0;
+    for (QTextLine tl = layout.createLine(); tl.isValid() && index < ls.size(); tl = layout.createLine(), ++index) {
+        tl.setLineWidth(qMax<qreal>(1, rect.width()));
+        // Place the line so that its baseline sits on the line-box grid.
+        const qreal baseline = fm.ascent() + index * lh;
+        tl.setPosition(QPointF(0, baseline - tl.ascent()));
+    }
+    layout.endLayout();
+    painter.setPen(QColor::fromRgba(spans_.first().style.color.value_or(0xFF000000)));
+    for (int i = 0; i < ls.size() && i < layout.lineCount(); ++i) {
+        layout.lineAt(i).draw(&painter, rect.topLeft());
+    }
+    painter.restore();
+}
+
+} // namespace movra

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/design/theme/text_style.h"
+
+#include <QList>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QTextLayout>
+
+#include <optional>
+
+class QPainter;
+
+namespace movra {
+
+// Lays out one paragraph the way the design system sets text: line boxes of the style's line
+// height, the extra leading applied neither above the first line nor below the last, wrapping
+// (softWrap) cut after maxLines, or single lines ending in an ellipsis (no softWrap).
+class ParagraphLayout
+{
+public:
+    struct Span
+    {
+        QString text;
+        TextStyle style;
+        std::optional<QRgb> background;
+        qreal gapBefore = 0; // fixed gap in pixels before the span
+    };
+
+    ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines, Qt::Alignment alignment);
+
+    QSizeF size(qreal width) const;
+    qreal naturalWidth() const;
+    int lineCount(qreal width) const;
+    bool isElided(qreal width) const;
+    void paint(QPainter& painter, const QRectF& rect) const;
+
+private:
+    struct Line
+    {
+        QString plain;  // used when not wrapping
+        int start = 0;  // used when wrapping
+        int length = 0;
+        qreal width = 0;
+    };
+    QList<Line> lines(qreal width, bool* elided = nullptr) const;
+    void buildLayout(QTextLayout& layout) const;
+    qreal lineHeight() const;
+
+    QList<Span> spans_;
+    QString text_;
+    bool softWrap_;
+    std::optional<int> maxLines_;
+    Qt::Alignment alignment_;
+};
+
+} // namespace movra

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/design/theme/basic_colors.h"
+
+#include <QList>
+#include <QRgb>
+
+#include <utility>
+
+namespace movra {
+
+enum class Brightness { light, dark };
+
+// The 45 colour roles of the design system. Elements pick roles by name;
+// three roles carry whole swatches.
+struct MovraColor
+{
+    QRgb black = 0;
+    QRgb primary = 0;
+    QRgb primaryHovered = 0;
+    QRgb primaryPressed = 0;
+    ColorSwatch systemCritical;
+    ColorSwatch systemCaution;
+    ColorSwatch systemSuccess;
+    QRgb textPrimary = 0;
+    QRgb textSecondary = 0;
+    QRgb textSelectionOff = 0;
+    QRgb textPlaceholder = 0;
+    QRgb white = 0;
+    QRgb focus = 0;
+    QRgb border = 0;
+    QRgb divider = 0;
+    QRgb cardBorder = 0;
+    QRgb surface = 0;
+    QRgb background = 0;
+    QRgb surfaceVariant = 0;
+    QRgb borderVariant = 0;
+    QRgb disabled = 0;
+    QRgb criticalBackground = 0;
+    QRgb cautionBackground = 0;
+    QRgb successBackground = 0;
+    QRgb infoBackground = 0;
+    QRgb barrier = 0;
+    QRgb brand = 0;
+    QRgb brandHovered = 0;
+    QRgb brandPressed = 0;
+    QRgb success = 0;
+    QRgb successHovered = 0;
+    QRgb successPressed = 0;
+    QRgb caution = 0;
+    QRgb cautionHovered = 0;
+    QRgb cautionPressed = 0;
+    QRgb critical = 0;
+    QRgb criticalHovered = 0;
+    QRgb criticalPressed = 0;
+    QRgb info = 0;
+    QRgb infoHovered = 0;
+    QRgb infoPressed = 0;
+    QRgb neutral = 0;
+    QRgb neutralHovered = 0;
+    QRgb neutralPressed = 0;
+    QRgb transparent = 0;
+
+    bool operator==(const MovraColor&) const = default;
+
+    static MovraColor movra(Brightness brightness);
+    static MovraColor quarro(Brightness brightness);
+    static MovraColor tavrin(Brightness brightness);
+
+    // The two recipes over a brand swatch.
+    static MovraColor light(const ColorSwatch& brand);
+    static MovraColor dark(const ColorSwatch& brand);
+
+    // Every role in declaration order with its colour (a swatch role gives its own value);
+    // used by the gallery and by token tables.
+    QList<std::pair<const char*, QRgb>> namedRoles() const;
+};
+
+} // namespace movra
