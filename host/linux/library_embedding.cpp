@@ -1,0 +1,426 @@
+#include "host/linux/library_embedding.h"
+
+#include "host/app_abi/movra_app_abi.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLayout>
+#include <QObject>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <map>
+#include <utility>
+
+namespace movra::host {
+
+namespace {
+
+void ReportFailure(const QString& text)
+{
+    // The embedding reports on the error stream; the host itself only sees the missing view.
+    std::fprintf(stderr, "movra engine: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// A project path inside the program's folder: relative and without "..".
+QString ResolveInside(const QString& folder, const QString& relative)
+{
+    if (folder.isEmpty() || relative.isEmpty() || QDir::isAbsolutePath(relative)) {
+        return {};
+    }
+    QString normalised = relative;
+    normalised.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList parts = normalised.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    if (parts.contains(QLatin1String(".."))) {
+        return {};
+    }
+    return QDir::cleanPath(folder + QLatin1Char('/') + normalised);
+}
+
+QByteArray ToJson(const QJsonValue& value)
+{
+    // A JSON document holds only arrays and objects; wrap the value and cut the brackets off.
+    QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return text.mid(1, text.size() - 2);
+}
+
+std::optional<QJsonValue> FromJson(const char* text)
+{
+    if (text == nullptr || *text == '\0') {
+        return QJsonValue();
+    }
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray("[") + QByteArray(text) + QByteArray("]"), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray() || document.array().size() != 1) {
+        return std::nullopt;
+    }
+    return document.array().at(0);
+}
+
+class LibraryEngine;
+
+class LibraryRegistrar final : public PluginRegistrar {
+public:
+    LibraryRegistrar(LibraryEngine& engine, QString name)
+        : engine_(engine)
+        , name_(std::move(name))
+    {
+    }
+    QString PluginName() const override { return name_; }
+    QWidget* View() const override;
+    void SetMethodHandler(const QString& channel, MethodHandler handler) override;
+    void SendEvent(const QString& channel, const QJsonValue& event) override;
+    void AddTopLevelMessageDelegate(TopLevelMessageDelegate delegate) override;
+
+private:
+    LibraryEngine& engine_;
+    QString name_;
+};
+
+class LibraryEngine final : public Engine {
+public:
+    explicit LibraryEngine(std::vector<std::string> arguments)
+        : arguments_(std::move(arguments))
+    {
+        for (const std::string& argument : arguments_) {
+            argumentPointers_.push_back(argument.c_str());
+        }
+        host_.abi_version = MOVRA_APP_ABI_VERSION;
+        host_.struct_size = sizeof(MovraAppHost);
+        host_.argument_count = static_cast<int>(argumentPointers_.size());
+        host_.arguments = argumentPointers_.data();
+        host_.host_data = this;
+        host_.invoke_method = &LibraryEngine::InvokeMethod;
+        host_.set_event_handler = &LibraryEngine::SetEventHandler;
+    }
+
+    const MovraAppHost& Host(QWidget* slot)
+    {
+        view_ = slot;
+        host_.view_slot = slot;
+        return host_;
+    }
+    QWidget* view() const { return view_.data(); }
+
+    std::optional<std::intptr_t> HandleTopLevelWindowMessage(WindowHandle window, const WindowMessage& msg) override
+    {
+        for (const TopLevelMessageDelegate& delegate : delegates_) {
+            if (const std::optional<std::intptr_t> result = delegate(window, msg)) {
+                return result;
+            }
+        }
+        return std::nullopt;
+    }
+
+    void ReloadSystemFonts() override
+    {
+        // Qt has no public way to rescan the installed fonts; lay out and repaint with what it has.
+        if (QWidget* view = view_.data()) {
+            view->updateGeometry();
+            view->update();
+        }
+    }
+
+    void SetNextFrameCallback(std::function<void()> callback) override { nextFrame_ = std::move(callback); }
+
+    PluginRegistrar* RegistrarForPlugin(const QString& pluginName) override
+    {
+        std::unique_ptr<LibraryRegistrar>& registrar = registrars_[pluginName];
+        if (!registrar) {
+            registrar = std::make_unique<LibraryRegistrar>(*this, pluginName);
+        }
+        return registrar.get();
+    }
+
+    // Renders the view once and then runs the pending frame callback.
+    void ProduceFrame()
+    {
+        QWidget* view = view_.data();
+        if (view == nullptr) {
+            return;
+        }
+        if (!nextFrame_) {
+            view->update();
+            return;
+        }
+        (void)view->grab(); // lays the view out and paints it off screen
+        std::function<void()> callback = std::exchange(nextFrame_, {});
+        callback();
+    }
+
+    void SetMethodHandler(const QString& channel, MethodHandler handler)
+    {
+        if (handler) {
+            handlers_[channel] = std::move(handler);
+        } else {
+            handlers_.erase(channel);
+        }
+    }
+
+    void SendEvent(const QString& channel, const QJsonValue& event)
+    {
+        const auto it = eventHandlers_.find(channel);
+        if (it == eventHandlers_.end()) {
+            return;
+        }
+        const QByteArray json = ToJson(event);
+        const QByteArray name = channel.toUtf8();
+        it->second.first(it->second.second, name.constData(), json.constData(), static_cast<size_t>(json.size()));
+    }
+
+    void AddDelegate(TopLevelMessageDelegate delegate) { delegates_.push_back(std::move(delegate)); }
+
+private:
+    static int InvokeMethod(void* hostData, const char* channel, const char* method, const char* argumentsJson,
+                            MovraAppReplyFn reply, void* replyUser)
+    {
+        auto* self = static_cast<LibraryEngine*>(hostData);
+        if (self == nullptr || channel == nullptr || method == nullptr) {
+            return MOVRA_APP_BAD_ARGUMENTS;
+        }
+        const auto handler = self->handlers_.find(QString::fromUtf8(channel));
+        if (handler == self->handlers_.end()) {
+            return MOVRA_APP_NOT_IMPLEMENTED;
+        }
+        const std::optional<QJsonValue> arguments = FromJson(argumentsJson);
+        if (!arguments) {
+            return MOVRA_APP_BAD_ARGUMENTS;
+        }
+        MethodResult result;
+        try {
+            // Copy the handler: it may replace itself while it runs.
+            const MethodHandler run = handler->second;
+            result = run(QString::fromUtf8(method), *arguments);
+        } catch (...) {
+            result = MethodResult::Failure(QStringLiteral("The plug-in failed."));
+        }
+        int status = MOVRA_APP_OK;
+        QJsonValue payload = result.value;
+        switch (result.status) {
+        case MethodResult::Status::NotImplemented:
+            return MOVRA_APP_NOT_IMPLEMENTED;
+        case MethodResult::Status::Error:
+            status = MOVRA_APP_ERROR;
+            payload = QJsonObject{{QStringLiteral("error"), result.error}};
+            break;
+        case MethodResult::Status::Success:
+            break;
+        }
+        if (reply != nullptr) {
+            const QByteArray json = ToJson(payload);
+            reply(replyUser, status, json.constData(), static_cast<size_t>(json.size()));
+        }
+        return status;
+    }
+
+    static int SetEventHandler(void* hostData, const char* channel, MovraAppEventFn handler, void* user)
+    {
+        auto* self = static_cast<LibraryEngine*>(hostData);
+        if (self == nullptr || channel == nullptr) {
+            return MOVRA_APP_BAD_ARGUMENTS;
+        }
+        if (handler == nullptr) {
+            self->eventHandlers_.erase(QString::fromUtf8(channel));
+        } else {
+            self->eventHandlers_[QString::fromUtf8(channel)] = {handler, user};
+        }
+        return MOVRA_APP_OK;
+    }
+
+    std::vector<std::string> arguments_;
+    std::vector<const char*> argumentPointers_;
+    MovraAppHost host_{};
+    QPointer<QWidget> view_;
+    std::function<void()> nextFrame_;
+    std::map<QString, std::unique_ptr<LibraryRegistrar>> registrars_;
+    std::map<QString, MethodHandler> handlers_;
+    std::map<QString, std::pair<MovraAppEventFn, void*>> eventHandlers_;
+    std::vector<TopLevelMessageDelegate> delegates_;
+};
+
+QWidget* LibraryRegistrar::View() const
+{
+    return engine_.view();
+}
+
+void LibraryRegistrar::SetMethodHandler(const QString& channel, MethodHandler handler)
+{
+    engine_.SetMethodHandler(channel, std::move(handler));
+}
+
+void LibraryRegistrar::SendEvent(const QString& channel, const QJsonValue& event)
+{
+    engine_.SendEvent(channel, event);
+}
+
+void LibraryRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate delegate)
+{
+    engine_.AddDelegate(std::move(delegate));
+}
+
+class SlotView final : public EngineView {
+public:
+    explicit SlotView(WindowHandle handle)
+        : handle_(handle)
+    {
+    }
+    WindowHandle NativeWindow() override { return handle_; }
+
+private:
+    WindowHandle handle_;
+};
+
+class LibraryViewController final : public ViewController {
+public:
+    explicit LibraryViewController(QtPlatform& platform)
+        : platform_(platform)
+    {
+    }
+
+    ~LibraryViewController() override
+    {
+        frameContext_.reset(); // no frame after release
+        if (shutdown_ != nullptr) {
+            shutdown_();
+        }
+        view_.reset();
+        if (viewHandle_ != kNoWindow) {
+            platform_.ForgetWindow(viewHandle_);
+        }
+        delete slot_.data();
+        engine_.reset();
+        // The library stays loaded: Qt keeps type and plug-in registrations that point into it
+        // until the process ends.
+    }
+
+    Engine* engine() override { return engine_.get(); }
+    EngineView* view() override { return view_.get(); }
+
+    void ForceRedraw() override
+    {
+        if (!engine_ || !frameContext_) {
+            return;
+        }
+        LibraryEngine* engine = engine_.get();
+        QTimer::singleShot(0, frameContext_.get(), [engine] { engine->ProduceFrame(); });
+    }
+
+    // Loads the library and runs its entry point; leaves engine and/or view empty on failure.
+    void Start(const QString& libraryPath, const QString& entrypoint, std::vector<std::string> arguments,
+               int width, int height)
+    {
+        void* library = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (library == nullptr) {
+            const char* error = dlerror();
+            ReportFailure(QStringLiteral("cannot load the application: %1")
+                              .arg(QString::fromLocal8Bit(error != nullptr ? error : "unknown error")));
+            return;
+        }
+        const QByteArray entryName = entrypoint.isEmpty() ? QByteArray(MOVRA_APP_ENTRY_SYMBOL) : entrypoint.toUtf8();
+        auto entry = reinterpret_cast<MovraAppMainFn>(dlsym(library, entryName.constData()));
+        if (entry == nullptr) {
+            ReportFailure(QStringLiteral("the application has no entry point %1").arg(QString::fromUtf8(entryName)));
+            return;
+        }
+        shutdownCandidate_ = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
+
+        engine_ = std::make_unique<LibraryEngine>(std::move(arguments));
+        frameContext_ = std::make_unique<QObject>();
+
+        auto* slot = new QWidget();
+        slot->setObjectName(QStringLiteral("movraEngineView"));
+        slot_ = slot;
+        const double ratio = slot->screen() != nullptr ? slot->screen()->devicePixelRatio() : 1.0;
+        slot->resize(qRound(width / ratio), qRound(height / ratio));
+
+        int status = MOVRA_APP_ERROR;
+        try {
+            status = entry(&engine_->Host(slot));
+        } catch (...) {
+            status = MOVRA_APP_ERROR; // an exception must not cross into the host
+        }
+        shutdown_ = shutdownCandidate_; // the application started: it is shut down on release
+        if (status != MOVRA_APP_OK || !slot_ || (slot->layout() == nullptr && slot->findChildren<QWidget*>().isEmpty())) {
+            ReportFailure(QStringLiteral("the application did not create its view (status %1)").arg(status));
+            return;
+        }
+        viewHandle_ = platform_.AdoptWidget(slot);
+        view_ = std::make_unique<SlotView>(viewHandle_);
+    }
+
+private:
+    QtPlatform& platform_;
+    std::unique_ptr<LibraryEngine> engine_;
+    std::unique_ptr<SlotView> view_;
+    std::unique_ptr<QObject> frameContext_;
+    QPointer<QWidget> slot_;
+    WindowHandle viewHandle_ = kNoWindow;
+    MovraAppShutdownFn shutdownCandidate_ = nullptr;
+    MovraAppShutdownFn shutdown_ = nullptr;
+};
+
+} // namespace
+
+LibraryEmbedding::LibraryEmbedding(QtPlatform& platform, QString programFolder)
+    : platform_(platform)
+    , programFolder_(std::move(programFolder))
+{
+}
+
+QString LibraryEmbedding::ProgramFolder()
+{
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    const QString target = executable.symLinkTarget();
+    return target.isEmpty() ? QString() : QFileInfo(target).absolutePath();
+}
+
+std::unique_ptr<ViewController> LibraryEmbedding::CreateViewController(int width, int height,
+                                                                       const EngineProject& project)
+{
+    auto controller = std::make_unique<LibraryViewController>(platform_);
+    const QString assets = ResolveInside(programFolder_, project.assetsPath);
+    const QString icuData = ResolveInside(programFolder_, project.icuDataPath);
+    const QString library = ResolveInside(programFolder_, project.aotLibraryPath);
+    if (assets.isEmpty() || icuData.isEmpty() || library.isEmpty()) {
+        ReportFailure(QStringLiteral("the engine's files must lie inside the program folder"));
+        return controller;
+    }
+    if (!QFileInfo(icuData).isFile()) {
+        ReportFailure(QStringLiteral("missing %1").arg(icuData));
+        return controller;
+    }
+    if (!QFileInfo(assets).isDir()) {
+        ReportFailure(QStringLiteral("missing asset folder %1").arg(assets));
+        return controller;
+    }
+    if (!QFileInfo(library).isFile()) {
+        ReportFailure(QStringLiteral("missing %1").arg(library));
+        return controller;
+    }
+    controller->Start(library, project.entrypoint, project.entrypointArguments, width, height);
+    return controller;
+}
+
+unsigned LibraryEmbedding::DpiForMonitor(MonitorHandle monitor)
+{
+    return QtPlatform::DpiOf(QtPlatform::ScreenFor(monitor));
+}
+
+void LibraryEmbedding::ResyncOutputStreams()
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+} // namespace movra::host
