@@ -126,8 +126,8 @@ QCoro::Task<SignInOutcome> BrowserSignIn::exchange(QUrl redirect)
     const QUrl tokenEndpoint = grant.tokenEndpoint();
     const QDateTime requestStart = m_deps.clock->now();
     QPointer<BrowserSignIn> self(this);
-    const TokenResult result =
-        co_await m_tokenClient.requestToken(tokenEndpoint, grant.tokenRequestForm(callback.code));
+    FormFields form = grant.tokenRequestForm(callback.code);
+    const TokenResult result = co_await m_tokenClient.requestToken(tokenEndpoint, std::move(form));
     if (!self) {
         co_return failed(QStringLiteral("Sign-in closed"));
     }

@@ -42,10 +42,17 @@ struct SignInOutcome {
 
 inline constexpr std::chrono::seconds kBrowserSignInTimeout{300};
 
+// The browser part of the sign-in, as the sign-in state holder sees it.
+class SignInFlowInterface {
+public:
+    virtual ~SignInFlowInterface() = default;
+    virtual QCoro::Task<SignInOutcome> signIn(QString loginHint) = 0;
+};
+
 // The authorization-code flow with PKCE through the system browser and a
 // loopback redirect. One instance serves the sign-in page; a new sign-in
 // ends the one still waiting (as cancelled).
-class BrowserSignIn : public QObject {
+class BrowserSignIn : public QObject, public SignInFlowInterface {
     Q_OBJECT
 
 public:
@@ -61,7 +68,7 @@ public:
 
     // Runs one sign-in. `loginHint` is the e-mail address of a previous
     // account, or empty.
-    QCoro::Task<SignInOutcome> signIn(QString loginHint);
+    QCoro::Task<SignInOutcome> signIn(QString loginHint) override;
 
     // Port actually bound (for tests that listen on a free port).
     void setListenPort(quint16 port) { m_listenPort = port; }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/common/clock.h"
+
 #include <QDateTime>
 
 #include <chrono>
@@ -8,16 +10,12 @@
 
 namespace movra::auth {
 
-// Time source of the sign-in and the session, so that tests can move time
-// forward instead of waiting for expiry and time-outs.
-class Clock {
-public:
-    virtual ~Clock() = default;
-    virtual QDateTime now() const = 0;
-};
+using movra::Clock;
+using movra::SystemClock;
 
 // A one-shot timer that can be cancelled; cancelling or destroying it
-// guarantees the callback never runs.
+// guarantees the callback never runs. Behind an interface, like the clock,
+// so that tests move time forward instead of waiting for time-outs.
 class OneShotTimer {
 public:
     virtual ~OneShotTimer() = default;
@@ -30,11 +28,6 @@ class TimerFactory {
 public:
     virtual ~TimerFactory() = default;
     virtual std::unique_ptr<OneShotTimer> createTimer() = 0;
-};
-
-class SystemClock final : public Clock {
-public:
-    QDateTime now() const override { return QDateTime::currentDateTimeUtc(); }
 };
 
 // QTimer-backed timers on the thread that creates them.

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/common/error_object.h"
+#include "tulm_api/failures/failure.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace movra {
+
+// The sign-in failed (code 401). No text keys of its own: the error box shows
+// the generic error texts.
+class AuthenticationFailure : public Failure {
+public:
+    static constexpr qint64 kCode = 401;
+
+    explicit AuthenticationFailure(ErrorPtr error)
+        : Failure(kCode, QStringLiteral("Authentication failure: ") + errorText(error), error)
+    {
+    }
+
+    // For an error known only by its text ("No refresh token", "PlatformException").
+    static FailurePtr withText(const QString& error)
+    {
+        return makeFailure<AuthenticationFailure>(std::make_shared<ExceptionError>(error));
+    }
+};
+
+// The secure store could not be read or written (code 1500).
+class StorageFailure : public Failure {
+public:
+    static constexpr qint64 kCode = 1500;
+
+    explicit StorageFailure(ErrorPtr error, std::optional<QString> stackTrace = std::nullopt)
+        : Failure(kCode, QStringLiteral("Secure storage failure: ") + errorText(error), error, std::move(stackTrace))
+    {
+    }
+};
+
+} // namespace movra

@@ -1,0 +1,318 @@
+#include "core/authentication/failures/authentication_failures.h"
+#include "core/authentication/sign_in/branch_cubit.h"
+#include "core/authentication/sign_in/login_cubit.h"
+#include "tests/core/authentication/fake_clock.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QCoroTask>
+
+#include <coroutine>
+#include <deque>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using auth::SignInOutcome;
+using auth::test::FakeClock;
+
+// A browser sign-in that ends when the test says so.
+class ScriptedFlow final : public SignInFlow {
+public:
+    struct Pending {
+        QString hint;
+        std::optional<SignInOutcome> outcome;
+        std::coroutine_handle<> waiter;
+    };
+    struct Awaiter {
+        std::shared_ptr<Pending> pending;
+        bool await_ready() const noexcept { return pending->outcome.has_value(); }
+        void await_suspend(std::coroutine_handle<> handle) { pending->waiter = handle; }
+        void await_resume() const noexcept {}
+    };
+
+    QCoro::Task<SignInOutcome> signIn(QString loginHint) override
+    {
+        auto pending = std::make_shared<Pending>();
+        pending->hint = loginHint;
+        started.push_back(pending);
+        Awaiter awaiter{pending}; // named: GCC 12 destroys a braced co_await operand twice
+        co_await awaiter;
+        co_return *pending->outcome;
+    }
+
+    void finish(size_t index, SignInOutcome outcome)
+    {
+        auto pending = started.at(index);
+        pending->outcome = std::move(outcome);
+        if (auto waiter = std::exchange(pending->waiter, nullptr)) {
+            waiter.resume();
+        }
+    }
+
+    std::vector<std::shared_ptr<Pending>> started;
+};
+
+class FakeUsers final : public CurrentUserReader {
+public:
+    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString accessToken) override
+    {
+        tokens.append(accessToken);
+        co_return next;
+    }
+    QStringList tokens;
+    Result<SignedInUser> next = Result<SignedInUser>::success(
+        SignedInUser{UserId(QStringLiteral("u1")), QStringLiteral("vet@example.test"), QStringLiteral("Ada"), QStringLiteral("Vet")});
+};
+
+SignInOutcome signedIn(const QString& token)
+{
+    SignInOutcome outcome;
+    outcome.kind = SignInOutcome::Kind::SignedIn;
+    outcome.credentials.accessToken = token;
+    outcome.credentials.refreshToken = QStringLiteral("r");
+    outcome.credentials.expiration = QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::UTC);
+    return outcome;
+}
+
+SignInOutcome ended(SignInOutcome::Kind kind, const QString& error = {})
+{
+    SignInOutcome outcome;
+    outcome.kind = kind;
+    outcome.error = error;
+    return outcome;
+}
+
+class LoginCubitTest : public ::testing::Test {
+protected:
+    std::shared_ptr<ScriptedFlow> flow = std::make_shared<ScriptedFlow>();
+    std::shared_ptr<FakeUsers> users = std::make_shared<FakeUsers>();
+    FakeClock clock;
+    LoginCubit cubit{flow, users, clock};
+};
+
+TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndTheStartViewReturnsAfterIt)
+{
+    cubit.login(QStringLiteral("a@example.test"));
+    cubit.login(QStringLiteral("b@example.test"));
+    ASSERT_EQ(flow->started.size(), 1u);
+    EXPECT_EQ(flow->started[0]->hint, QStringLiteral("a@example.test"));
+    EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
+
+    clock.advance(std::chrono::milliseconds(999));
+    EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+
+    // The browser is still open; a new press starts a new flow, and the late
+    // end of the first one no longer counts.
+    cubit.login(QString());
+    ASSERT_EQ(flow->started.size(), 2u);
+    flow->finish(0, ended(SignInOutcome::Kind::Cancelled, QStringLiteral("CANCELED")));
+    EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
+    flow->finish(1, signedIn(QStringLiteral("token-2")));
+    ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
+    EXPECT_EQ(users->tokens, QStringList{QStringLiteral("token-2")});
+}
+
+TEST_F(LoginCubitTest, FlowEndingWithinTheFirstSecondIsNotResetAfterwards)
+{
+    cubit.login();
+    flow->finish(0, signedIn(QStringLiteral("t")));
+    ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
+    const auto& state = std::get<UserAuthorizedLoginState>(cubit.state());
+    EXPECT_EQ(state.user.email, QStringLiteral("vet@example.test"));
+    EXPECT_EQ(state.credentials.accessToken, QStringLiteral("t"));
+    clock.advance(std::chrono::seconds(5));
+    EXPECT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+TEST_F(LoginCubitTest, OutcomesOfTheBrowserFlow)
+{
+    const struct {
+        const char* name;
+        SignInOutcome outcome;
+        const char* failure; // empty: back to the start view without a failure
+    } cases[] = {
+        {"cancelled", ended(SignInOutcome::Kind::Cancelled, "CANCELED: User canceled login"), ""},
+        {"access denied", ended(SignInOutcome::Kind::AccessDenied), ""},
+        {"no refresh token", ended(SignInOutcome::Kind::Failed, "No refresh token"), "Authentication failure: No refresh token"},
+        {"platform", ended(SignInOutcome::Kind::Failed, "PlatformException"), "Authentication failure: PlatformException"},
+        {"refused", ended(SignInOutcome::Kind::Failed, "Token endpoint refused: invalid_grant"),
+         "Authentication failure: Token endpoint refused: invalid_grant"},
+    };
+    size_t index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(std::chrono::seconds(1)); // leave any loading state
+        cubit.login();
+        flow->finish(index++, c.outcome);
+        if (*c.failure == '\0') {
+            EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+        } else {
+            ASSERT_TRUE(std::holds_alternative<FailureLoginState>(cubit.state()));
+            const FailurePtr failure = std::get<FailureLoginState>(cubit.state()).failure;
+            EXPECT_EQ(failure->code(), 401);
+            EXPECT_EQ(failure->message(), QString::fromLatin1(c.failure));
+            EXPECT_EQ(failure->errorCode(), Failure::defaultErrorCode());
+        }
+        EXPECT_TRUE(users->tokens.isEmpty());
+    }
+}
+
+TEST_F(LoginCubitTest, UserReadFailureAndTenantChoice)
+{
+    const FailurePtr readFailure = makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(QStringLiteral("down")));
+    users->next = Result<SignedInUser>::failure(readFailure);
+    cubit.login();
+    flow->finish(0, signedIn(QStringLiteral("t")));
+    ASSERT_TRUE(std::holds_alternative<FailureLoginState>(cubit.state()));
+    EXPECT_TRUE(sameFailure(std::get<FailureLoginState>(cubit.state()).failure, readFailure));
+
+    // Choosing a tenant before the user is known signs the page out.
+    const auth::Branch branch{BranchId(QStringLiteral("b1")), QStringLiteral("Main")};
+    cubit.selectTenantBranch(branch, TenantId(QStringLiteral("t1")));
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+
+    users->next = Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("u2")), {}, {}, {}});
+    cubit.login();
+    flow->finish(1, signedIn(QStringLiteral("t2")));
+    ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
+    cubit.selectTenantBranch(branch, TenantId(QStringLiteral("t1")));
+    ASSERT_TRUE(std::holds_alternative<BranchSelectedLoginState>(cubit.state()));
+    const auto& selected = std::get<BranchSelectedLoginState>(cubit.state());
+    EXPECT_EQ(selected.tenantId, TenantId(QStringLiteral("t1")));
+    EXPECT_EQ(selected.branch, branch);
+    EXPECT_EQ(selected.credentials.accessToken, QStringLiteral("t2"));
+
+    cubit.logOut();
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+}
+
+TEST_F(LoginCubitTest, NothingHappensAfterClose)
+{
+    cubit.login();
+    cubit.close();
+    EXPECT_EQ(clock.activeTimers(), 0);
+    flow->finish(0, signedIn(QStringLiteral("t")));
+    EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
+    EXPECT_TRUE(users->tokens.isEmpty());
+}
+
+// Tenant and branch reads, scripted per call.
+class FakeTenantReader final : public TenantBranchReader {
+public:
+    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString accessToken) override
+    {
+        calls.append(QStringLiteral("tenants ") + accessToken);
+        co_return Result<QList<TenantId>>::success(ids);
+    }
+    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString accessToken) override
+    {
+        calls.append(QStringLiteral("tenant %1 %2").arg(tenantId.value(), accessToken));
+        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice ") + tenantId.value()});
+    }
+    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString accessToken, QString tenantId) override
+    {
+        calls.append(QStringLiteral("branches %1 %2").arg(tenantId, accessToken));
+        if (tenantId == failingTenant) {
+            co_return Result<QList<auth::Branch>>::failure(failure);
+        }
+        co_return Result<QList<auth::Branch>>::success(branches.value(tenantId));
+    }
+
+    QList<TenantId> ids;
+    QHash<QString, QList<auth::Branch>> branches;
+    QString failingTenant;
+    FailurePtr failure = makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(QStringLiteral("branch read")));
+    QStringList calls;
+};
+
+auth::Branch branch(const char* id)
+{
+    return auth::Branch{BranchId(QString::fromLatin1(id)), QStringLiteral("Branch ") + QString::fromLatin1(id)};
+}
+
+auth::Tenant tenant(const char* id)
+{
+    return auth::Tenant{TenantId(QString::fromLatin1(id)), QStringLiteral("Practice ") + QString::fromLatin1(id)};
+}
+
+TEST(BranchCubit, OneTenantWithOneBranchIsChosenWithoutAsking)
+{
+    auto reader = std::make_shared<FakeTenantReader>();
+    reader->ids = {TenantId(QStringLiteral("t1"))};
+    reader->branches.insert(QStringLiteral("t1"), {branch("b1")});
+    BranchCubit cubit(reader);
+    QCoro::waitFor(cubit.loadTenants(QStringLiteral("tok")));
+    ASSERT_TRUE(std::holds_alternative<TenantBranchSelectedState>(cubit.state()));
+    EXPECT_EQ(std::get<TenantBranchSelectedState>(cubit.state()).tenant, tenant("t1"));
+    EXPECT_EQ(std::get<TenantBranchSelectedState>(cubit.state()).branch, branch("b1"));
+    EXPECT_EQ(reader->calls, (QStringList{"tenants tok", "tenant t1 tok", "branches t1 tok"}));
+}
+
+TEST(BranchCubit, ReadsInOrderAndStopsAtTheFirstFailure)
+{
+    auto reader = std::make_shared<FakeTenantReader>();
+    reader->ids = {TenantId(QStringLiteral("t1")), TenantId(QStringLiteral("t2")), TenantId(QStringLiteral("t3"))};
+    reader->branches.insert(QStringLiteral("t1"), {branch("b1")});
+    reader->failingTenant = QStringLiteral("t2");
+    BranchCubit cubit(reader);
+    QCoro::waitFor(cubit.loadTenants(QStringLiteral("tok")));
+    ASSERT_TRUE(std::holds_alternative<FailureBranchState>(cubit.state()));
+    EXPECT_TRUE(sameFailure(std::get<FailureBranchState>(cubit.state()).failure, reader->failure));
+    EXPECT_EQ(reader->calls, (QStringList{"tenants tok", "tenant t1 tok", "tenant t2 tok", "tenant t3 tok",
+                                          "branches t1 tok", "branches t2 tok"}));
+
+    reader->failingTenant.clear();
+    reader->branches.insert(QStringLiteral("t2"), {branch("b2"), branch("b3")});
+    QCoro::waitFor(cubit.loadTenants(QStringLiteral("tok")));
+    ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(cubit.state()));
+    const auth::TenantBranches& loaded = std::get<TenantsLoadedState>(cubit.state()).tenants;
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded[0].first, tenant("t1"));
+    EXPECT_EQ(loaded[1].second, (QList<auth::Branch>{branch("b2"), branch("b3")}));
+    EXPECT_TRUE(loaded[2].second.isEmpty());
+}
+
+TEST(BranchSelectionModel, OneTenantWithSeveralBranches)
+{
+    BranchSelectionModel model({{tenant("t1"), {branch("b1"), branch("b2"), branch("b3")}}});
+    EXPECT_EQ(model.chosenTenant(), tenant("t1"));
+    EXPECT_FALSE(model.canChooseTenant());
+    EXPECT_TRUE(model.canChooseBranch());
+    EXPECT_FALSE(model.chosenBranch().has_value());
+    EXPECT_FALSE(model.canLogIn());
+    model.chooseBranch(branch("b2"));
+    EXPECT_TRUE(model.canLogIn());
+}
+
+TEST(BranchSelectionModel, TwoTenants)
+{
+    BranchSelectionModel model({{tenant("t1"), {branch("b1")}}, {tenant("t2"), {branch("b2"), branch("b3")}}});
+    EXPECT_EQ(model.tenants(), (QList<auth::Tenant>{tenant("t1"), tenant("t2")}));
+    EXPECT_TRUE(model.canChooseTenant());
+    EXPECT_FALSE(model.chosenTenant().has_value());
+    EXPECT_FALSE(model.canChooseBranch());
+    EXPECT_FALSE(model.canLogIn());
+
+    model.chooseTenant(tenant("t1")); // a single branch is preselected and locked
+    EXPECT_EQ(model.chosenBranch(), branch("b1"));
+    EXPECT_FALSE(model.canChooseBranch());
+    EXPECT_TRUE(model.canLogIn());
+
+    model.chooseTenant(tenant("t2")); // another tenant clears the branch
+    EXPECT_FALSE(model.chosenBranch().has_value());
+    EXPECT_EQ(model.branches().size(), 2);
+    EXPECT_TRUE(model.canChooseBranch());
+    EXPECT_FALSE(model.canLogIn());
+
+    model.chooseTenant(std::nullopt);
+    EXPECT_TRUE(model.branches().isEmpty());
+    EXPECT_FALSE(model.canLogIn());
+}
+
+} // namespace
+} // namespace movra
