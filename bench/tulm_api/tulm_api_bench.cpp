@@ -1,0 +1,102 @@
+// One unary call against the fake backend on 127.0.0.1 over TLS: through our data source (token,
+// metadata, Qt-thread resumption) and through the bare generated stub, in the same run.
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "tulm_api/data_sources/tulm_data_sources.h"
+#include "tulm_api/grpc/channel_factory.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+using movra::fake::FakeReply;
+using movra::fake::FakeTulmBackend;
+
+FakeTulmBackend *backend = nullptr;
+
+movra::GrpcConfig config() {
+    return movra::GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+}
+
+ReadBoxRequest request() {
+    ReadBoxRequest request;
+    request.set_serial_number("SN-0001");
+    return request;
+}
+
+class SignedIn : public movra::SessionProvider {
+public:
+    std::optional<QString> tenantId() const override { return QStringLiteral("c0a80001-0000-4000-8000-000000000001"); }
+    std::optional<QString> branchId() const override { return QStringLiteral("c0a80001-0000-4000-8000-000000000002"); }
+    std::optional<Credentials> credentials() const override {
+        return Credentials{QString(800, QLatin1Char('t')), QDateTime::currentDateTimeUtc().addSecs(3600)};
+    }
+    QCoro::Task<std::optional<Credentials>> refreshCredentials() override { co_return credentials(); }
+};
+
+QCoro::Task<> callOnce(const movra::BoxDataSourceTulmApi &boxes, QEventLoop *loop, bool *ok) {
+    auto result = co_await boxes.call(&BoxService::StubInterface::async_interface::ReadBox, request());
+    *ok = result.isSuccess();
+    loop->quit();
+}
+
+void BM_DataSourceCall(benchmark::State &state) {
+    SignedIn session;
+    auto tokens = std::make_shared<movra::SessionTokenSource>(session);
+    movra::BoxDataSourceTulmApi boxes(config(), movra::sessionInterceptors(session, tokens));
+    for (auto _ : state) {
+        QEventLoop loop;
+        bool ok = false;
+        callOnce(boxes, &loop, &ok);
+        if (!ok)
+            loop.exec();
+        if (!ok) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+}
+
+void BM_BareStubCall(benchmark::State &state) {
+    auto stub = BoxService::NewStub(movra::createTulmChannel(config()));
+    for (auto _ : state) {
+        grpc::ClientContext context;
+        ReadBoxResponse response;
+        if (!stub->ReadBox(&context, request(), &response).ok()) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_BareStubCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.5);
+BENCHMARK(BM_DataSourceCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    FakeTulmBackend server;
+    std::string error;
+    if (!server.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) {
+        std::cerr << "cannot start the fake backend: " << error << "\n";
+        return 1;
+    }
+    ReadBoxResponse answer;
+    answer.mutable_box()->set_box_serial_number("SN-0001");
+    answer.mutable_box()->set_name("Praxis Box");
+    server.script("/BoxService/ReadBox", FakeReply::of(answer));
+    server.setRecording(false);
+    backend = &server;
+
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    backend = nullptr;
+    return 0;
+}

@@ -1,0 +1,128 @@
+#include "tulm_api/conversions/date_time.h"
+#include "tulm_api/conversions/proto_date_time.h"
+#include "tulm_api/conversions/proto_values.h"
+#include "tulm_api/identifiers/unique_id.h"
+#include "tulm_api/proto/patient.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+namespace movra {
+namespace {
+
+TEST(ProtoConversions, InstantsToTimestampsAndBack) {
+    struct Row {
+        const char *name;
+        DateTime value;
+        qint64 seconds;
+        int nanos;
+    };
+    const Row rows[] = {
+        {"epoch", DateTime::utc(1970), 0, 0},
+        {"microseconds kept", DateTime::fromMicrosecondsSinceEpoch(1'700'000'000'123'456), 1'700'000'000, 123'456'000},
+        {"1.5 s before the epoch", DateTime::fromMicrosecondsSinceEpoch(-1'500'000), -2, 500'000'000},
+        {"1 us before the epoch", DateTime::fromMicrosecondsSinceEpoch(-1), -1, 999'999'000},
+        {"whole second before the epoch", DateTime::fromMicrosecondsSinceEpoch(-1'000'000), -1, 0},
+        {"far past", DateTime::utc(1, 1, 1), -62'135'596'800, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto timestamp = ProtoDateTime::toTimestamp(row.value);
+        EXPECT_EQ(timestamp.seconds(), row.seconds);
+        EXPECT_EQ(timestamp.nanos(), row.nanos);
+        EXPECT_EQ(ProtoTimestamp::toDateTime(timestamp), row.value.toUtc());
+    }
+
+    google::protobuf::Timestamp almostNext;
+    almostNext.set_seconds(10);
+    almostNext.set_nanos(999'999'999);
+    const DateTime decoded = ProtoTimestamp::toDateTime(almostNext);
+    EXPECT_TRUE(decoded.isUtc());
+    EXPECT_EQ(decoded.microsecondsSinceEpoch(), 10'999'999);
+
+    // An absent timestamp reads as the epoch.
+    EXPECT_EQ(ProtoTimestamp::toDateTime({}), DateTime::utc(1970));
+}
+
+TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
+    struct Row {
+        int year, month, day;
+        DateTime expected;
+    };
+    const Row rows[] = {
+        {2024, 2, 29, DateTime::utc(2024, 2, 29)},
+        {2023, 13, 1, DateTime::utc(2024, 1, 1)},
+        {2024, 3, 0, DateTime::utc(2024, 2, 29)},
+        {0, 0, 0, DateTime::utc(-1, 11, 30)}, // an absent date: callers test presence first
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month) + "-" + std::to_string(row.day));
+        ::Date date;
+        date.set_year(row.year);
+        date.set_month(row.month);
+        date.set_day(row.day);
+        EXPECT_EQ(ProtoDate::toDate(date), row.expected);
+        ::DateValue value;
+        *value.mutable_value() = date;
+        EXPECT_EQ(ProtoDateValue::toDateTime(value), row.expected);
+    }
+    EXPECT_EQ(ProtoDateValue::toDateTime(::DateValue{}), DateTime::utc(-1, 11, 30));
+}
+
+// A local birthday keeps its local calendar day although the instant lies on the previous day in UTC.
+TEST(ProtoConversions, LocalDateTimesKeepTheirOwnCalendarDay) {
+    const char *previous = std::getenv("TZ");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TZ", "Europe/Berlin", 1);
+    ::tzset();
+
+    const DateTime localMidnight = DateTime::local(2024, 1, 1, 0, 30);
+    const ::Date date = ProtoDateTime::toDate(localMidnight);
+    EXPECT_EQ(date.year(), 2024);
+    EXPECT_EQ(date.month(), 1);
+    EXPECT_EQ(date.day(), 1);
+    const auto timestamp = ProtoDateTime::toTimestamp(localMidnight);
+    EXPECT_EQ(ProtoTimestamp::toDateTime(timestamp), DateTime::utc(2023, 12, 31, 23, 30));
+    EXPECT_EQ(ProtoDate::toDate(date), DateTime::utc(2024, 1, 1));
+    const ::DateValue wrapped = ProtoDateTime::toDateValue(localMidnight);
+    EXPECT_TRUE(wrapped.has_value());
+    EXPECT_EQ(wrapped.value().day(), 1);
+
+    if (previous)
+        ::setenv("TZ", saved.c_str(), 1);
+    else
+        ::unsetenv("TZ");
+    ::tzset();
+}
+
+TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue) {
+    struct Row {
+        const char *name;
+        std::optional<QString> text;
+        std::string wire;
+    };
+    const Row rows[] = {
+        {"missing", std::nullopt, ""},
+        {"empty", QString(), ""},
+        {"text", QStringLiteral("Bello Ä"), "Bello \xc3\x84"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Animal_PatientServiceDto animal;
+        *animal.mutable_notes() = ProtoStringValue::toStringValue(row.text);
+        Animal_PatientServiceDto parsed;
+        ASSERT_TRUE(parsed.ParseFromString(animal.SerializeAsString()));
+        EXPECT_TRUE(parsed.has_notes()); // the reader sees the wrapper
+        EXPECT_EQ(parsed.notes().value(), row.wire);
+        EXPECT_FALSE(parsed.has_official_name());
+    }
+
+    EXPECT_EQ(IdStringValue::toStringValue(std::optional<UniqueId>(UniqueId(QStringLiteral("abc")))).value(), "abc");
+    EXPECT_EQ(IdStringValue::toStringValue(std::optional<UniqueId>()).value(), "");
+    EXPECT_EQ(ProtoDoubleValue::toDoubleValue(-0.25).value(), -0.25);
+}
+
+} // namespace
+} // namespace movra

@@ -1,0 +1,432 @@
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "tulm_api/data_sources/reference_data_sources.h"
+#include "tulm_api/data_sources/tulm_data_sources.h"
+#include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/identifiers/client_id.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace movra {
+namespace {
+
+using fake::FakeCall;
+using fake::FakeReply;
+using fake::FakeTulmBackend;
+using namespace std::chrono_literals;
+
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+template <class T>
+QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T> *out) {
+    out->emplace(co_await std::move(task));
+}
+
+// Runs the task to completion on this thread's event loop (results have no default value, which
+// QCoro::waitFor needs).
+template <class T>
+T awaitResult(QCoro::Task<T> task) {
+    std::optional<T> out;
+    storeInto(std::move(task), &out);
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 60000));
+    return std::move(*out);
+}
+
+class FakeSession : public SessionProvider {
+public:
+    std::optional<QString> tenant;
+    std::optional<QString> branch;
+    std::optional<Credentials> current;
+    std::optional<Credentials> nextRefresh; // nothing: the refresh fails
+    int refreshCount = 0;
+
+    std::optional<QString> tenantId() const override { return tenant; }
+    std::optional<QString> branchId() const override { return branch; }
+    std::optional<Credentials> credentials() const override { return current; }
+    QCoro::Task<std::optional<Credentials>> refreshCredentials() override {
+        ++refreshCount;
+        QTimer timer;
+        timer.start(20ms);
+        co_await timer; // the identity provider takes a while, so concurrent calls overlap
+        current = nextRefresh;
+        co_return nextRefresh;
+    }
+
+    void signIn(const QString &token, bool expired) {
+        current = Credentials{token, QDateTime::currentDateTimeUtc().addSecs(expired ? -60 : 3600)};
+    }
+};
+
+class TulmDataSourceTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        backend = new FakeTulmBackend();
+        std::string error;
+        ASSERT_TRUE(backend->start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    }
+    static void TearDownTestSuite() {
+        delete backend;
+        backend = nullptr;
+    }
+    void SetUp() override { backend->clearCalls(); }
+
+    static GrpcConfig config() {
+        return GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    }
+
+    FakeCall lastCall(const std::string &path) {
+        const auto calls = backend->calls(path);
+        EXPECT_FALSE(calls.empty()) << path;
+        return calls.empty() ? FakeCall{} : calls.back();
+    }
+
+    static inline FakeTulmBackend *backend = nullptr;
+    FakeSession session;
+    std::shared_ptr<SessionTokenSource> tokens = std::make_shared<SessionTokenSource>(session);
+};
+
+using BoxApi = BoxService::StubInterface::async_interface;
+using UserApi = UserService::StubInterface::async_interface;
+
+const std::string kReadBox = "/BoxService/ReadBox";
+
+TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
+    BoxDataSourceTulmApi signedIn(config(), sessionInterceptors(session, tokens));
+    UserDataSourceTulmApi signInPage(config()); // no session interceptors
+    AnimalSpeciesDataSourceTulmApi referenceList(config());
+
+    enum class Kind { ReferenceList, SignedIn, SignInRead };
+    enum class Token { None, Valid, Expired };
+    struct Row {
+        const char *name;
+        Kind kind;
+        std::optional<QString> tenant;
+        std::optional<QString> branch;
+        Token token;
+        CallMetadata passed;
+        std::optional<std::string> tenantHeader, branchHeader, authorization, noCache;
+    };
+    const CallMetadata signInRead{{QStringLiteral("Authorization"), QStringLiteral("Bearer explicit")},
+                                  {QStringLiteral("no-cache-first-req"), QStringLiteral("true")}};
+    const CallMetadata callerTenant{{QStringLiteral("Tenant-Id"), QStringLiteral("caller-tenant")},
+                                    {QStringLiteral("authorization"), QStringLiteral("Bearer caller")}};
+    const Row rows[] = {
+        {"reference list, signed in", Kind::ReferenceList, "t1", "b1", Token::Valid, {}, {}, {}, {}, {}},
+        {"signed out", Kind::SignedIn, {}, {}, Token::None, {}, {}, {}, {}, {}},
+        {"tenant and branch", Kind::SignedIn, "t1", "b1", Token::Valid, {}, "t1", "b1", "Bearer valid", {}},
+        {"tenant without branch", Kind::SignedIn, "t1", {}, Token::Valid, {}, "t1", {}, "Bearer valid", {}},
+        {"expired token is refreshed", Kind::SignedIn, "t1", "b1", Token::Expired, {}, "t1", "b1", "Bearer fresh", {}},
+        {"session wins over the caller", Kind::SignedIn, "t1", {}, Token::Valid, callerTenant, "t1", {},
+         "Bearer valid", {}},
+        {"caller's values without a session", Kind::SignedIn, {}, {}, Token::None, callerTenant, "caller-tenant", {},
+         "Bearer caller", {}},
+        {"sign-in read with explicit token", Kind::SignInRead, "t1", "b1", Token::Valid, signInRead, {}, {},
+         "Bearer explicit", "true"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        session.tenant = row.tenant;
+        session.branch = row.branch;
+        session.current.reset();
+        if (row.token != Token::None)
+            session.signIn(row.token == Token::Valid ? QStringLiteral("valid") : QStringLiteral("stale"),
+                           row.token == Token::Expired);
+        session.nextRefresh = SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
+
+        FakeCall seen;
+        switch (row.kind) {
+        case Kind::ReferenceList: {
+            auto result = awaitResult(referenceList.readAll());
+            ASSERT_TRUE(result.isSuccess());
+            seen = lastCall("/ReferenceDataService/ReadAnimalSpecies");
+            break;
+        }
+        case Kind::SignedIn: {
+            auto result = awaitResult(signedIn.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{row.passed, {}}));
+            ASSERT_TRUE(result.isSuccess());
+            seen = lastCall(kReadBox);
+            break;
+        }
+        case Kind::SignInRead: {
+            auto result = awaitResult(
+                signInPage.call(&UserApi::ReadCurrentUser, google::protobuf::Empty{}, CallOptions{row.passed, {}}));
+            ASSERT_TRUE(result.isSuccess());
+            seen = lastCall("/UserService/ReadCurrentUser");
+            break;
+        }
+        }
+        EXPECT_EQ(seen.header("client-id"), ClientId::instance().value().toStdString());
+        EXPECT_EQ(seen.header("tenant-id"), row.tenantHeader);
+        EXPECT_EQ(seen.header("branchid-id"), row.branchHeader);
+        EXPECT_EQ(seen.header("authorization"), row.authorization);
+        EXPECT_EQ(seen.header("no-cache-first-req"), row.noCache);
+        EXPECT_EQ(seen.metadata.count("authorization"), row.authorization ? 1u : 0u);
+    }
+}
+
+TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh) {
+    BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
+    session.signIn(QStringLiteral("stale"), true);
+    session.nextRefresh = SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
+
+    int done = 0;
+    auto one = [&]() -> QCoro::Task<> {
+        auto result = co_await boxes.call(&BoxApi::ReadBox, ReadBoxRequest{});
+        EXPECT_TRUE(result.isSuccess());
+        ++done;
+    };
+    one();
+    one();
+    one();
+    ASSERT_TRUE(waitUntil([&] { return done == 3; }));
+    EXPECT_EQ(session.refreshCount, 1);
+    for (const FakeCall &call : backend->calls(kReadBox))
+        EXPECT_EQ(call.header("authorization"), "Bearer fresh");
+}
+
+TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent) {
+    BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
+    session.signIn(QStringLiteral("stale"), true);
+    session.nextRefresh.reset();
+
+    auto first = boxes.call(&BoxApi::ReadBox, ReadBoxRequest{});
+    auto second = boxes.call(&BoxApi::ReadBox, ReadBoxRequest{});
+    const auto a = awaitResult(std::move(first));
+    const auto b = awaitResult(std::move(second));
+    ASSERT_FALSE(a.isSuccess());
+    ASSERT_FALSE(b.isSuccess());
+    EXPECT_EQ(a.failure()->code(), 16);
+    EXPECT_EQ(session.refreshCount, 1);
+    EXPECT_TRUE(backend->calls(kReadBox).empty());
+
+    // The session has ended: the next call goes out signed out.
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
+    EXPECT_EQ(lastCall(kReadBox).header("authorization"), std::nullopt);
+}
+
+TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
+    BoxDataSourceTulmApi boxes(config());
+    ReadBoxResponse answer;
+    answer.mutable_box()->set_box_serial_number("box-1");
+
+    std::string truncated = answer.SerializeAsString();
+    truncated.pop_back();
+
+    enum class Expect { Success, GrpcFailure, NotFound };
+    struct Row {
+        const char *name;
+        FakeReply reply;
+        Expect expect;
+        int code;
+        std::optional<QString> errorCode;
+    };
+    const Row rows[] = {
+        {"response", FakeReply::of(answer), Expect::Success, 0, {}},
+        {"status with errorcode trailer",
+         FakeReply::failure(grpc::StatusCode::FAILED_PRECONDITION, "nope", "error_BoxSerialNumberInvalid"),
+         Expect::GrpcFailure, 9, QStringLiteral("error_BoxSerialNumberInvalid")},
+        {"entity not found", FakeReply::failure(grpc::StatusCode::NOT_FOUND, "gone", "error_StandardNotFound"),
+         Expect::NotFound, 5, QStringLiteral("error_StandardNotFound")},
+        {"status without trailer", FakeReply::failure(grpc::StatusCode::PERMISSION_DENIED, "denied"),
+         Expect::GrpcFailure, 7, std::nullopt},
+        {"truncated response", FakeReply::raw(truncated), Expect::GrpcFailure, 13, std::nullopt},
+        {"corrupted response", FakeReply::raw(std::string("\x0a\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)),
+         Expect::GrpcFailure, 13, std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        backend->script(kReadBox, row.reply);
+        const Result<ReadBoxResponse> result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+        if (row.expect == Expect::Success) {
+            ASSERT_TRUE(result.isSuccess());
+            EXPECT_EQ(result.data().box().box_serial_number(), "box-1");
+            continue;
+        }
+        ASSERT_FALSE(result.isSuccess());
+        const FailurePtr failure = result.failure();
+        EXPECT_EQ(failure->code(), row.code);
+        EXPECT_EQ(failure->storedErrorCode(), row.errorCode);
+        EXPECT_EQ(dynamic_cast<const GrpcEntityNotFoundFailure *>(failure.get()) != nullptr,
+                  row.expect == Expect::NotFound);
+        EXPECT_NE(dynamic_cast<const GrpcFailure *>(failure.get()), nullptr);
+    }
+    backend->script(kReadBox, std::vector<FakeReply>{});
+}
+
+TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever) {
+    ReadCountriesResponse countries;
+    countries.add_countries()->set_id("de");
+    countries.add_countries()->set_id("at");
+    backend->script("/ReferenceDataService/ReadCountries", FakeReply::of(countries));
+    CountryDataSourceTulmApi countryList(config());
+    const auto read = awaitResult(countryList.readAll());
+    ASSERT_TRUE(read.isSuccess());
+    ASSERT_EQ(read.data().size(), 2u);
+    EXPECT_EQ(read.data()[0].id(), "de");
+    EXPECT_EQ(read.data()[1].id(), "at");
+    EXPECT_EQ(lastCall("/ReferenceDataService/ReadCountries").request, ""); // an empty request
+
+    backend->clearCalls();
+    TestGuideDataSourceTulmApi guides(config());
+    const auto none = awaitResult(guides.readAll());
+    ASSERT_FALSE(none.isSuccess());
+    EXPECT_EQ(none.failure()->code(), 12);
+    EXPECT_TRUE(backend->calls().empty());
+}
+
+TEST_F(TulmDataSourceTest, EachDataSourceHasItsOwnConnection) {
+    ExternalLabPdfDataSourceTulmApi pdf(config());
+    ExternalLabEmailServiceDataSourceTulmApi email(config());
+    using PdfApi = PdfService::StubInterface::async_interface;
+    ASSERT_TRUE(awaitResult(pdf.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
+    ASSERT_TRUE(awaitResult(pdf.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
+    ASSERT_TRUE(awaitResult(email.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
+    const auto calls = backend->calls("/PdfService/CreateLabOrderPdf");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].peer, calls[1].peer);
+    EXPECT_NE(calls[0].peer, calls[2].peer);
+}
+
+TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang) {
+    FakeTulmBackend stopped;
+    ASSERT_TRUE(stopped.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}));
+    const int port = stopped.port();
+    stopped.stop();
+    BoxDataSourceTulmApi boxes(config().copyWith(std::nullopt, port));
+    const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.failure()->code(), 14);
+}
+
+TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall) {
+    BoxDataSourceTulmApi boxes(GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, {}});
+    const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.failure()->code(), 14);
+    EXPECT_TRUE(backend->calls(kReadBox).empty());
+}
+
+// An owner that goes away while its call is in flight: its coroutine is never resumed.
+class Holder {
+public:
+    explicit Holder(BoxDataSourceTulmApi &boxes) : m_boxes(boxes) {}
+    ~Holder() { m_gate->close(); }
+
+    QCoro::Task<> load(bool *replied) {
+        auto result = co_await m_boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{{}, m_gate});
+        *replied = true;
+        m_lastId = result.isSuccess() ? result.data().box().box_serial_number() : std::string(); // touches `this`
+    }
+
+private:
+    BoxDataSourceTulmApi &m_boxes;
+    CallGatePtr m_gate = CallGate::create();
+    std::string m_lastId;
+};
+
+TEST_F(TulmDataSourceTest, AnOwnerDestroyedMidCallDropsTheReply) {
+    BoxDataSourceTulmApi boxes(config());
+    backend->hold(kReadBox);
+    bool replied = false;
+    const std::size_t parkedBefore = CallGate::parkedCount();
+    {
+        auto holder = std::make_unique<Holder>(boxes);
+        holder->load(&replied);
+        ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+        holder.reset(); // cancels the call and closes the gate
+    }
+    backend->release(kReadBox);
+    ASSERT_TRUE(waitUntil([&] { return CallGate::parkedCount() == parkedBefore + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(replied);
+
+    // The data source itself is unaffected.
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
+}
+
+TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
+    StreamServiceDataSourceTulmApi streams(config(), sessionInterceptors(session, tokens));
+    session.tenant = QStringLiteral("t1");
+    session.signIn(QStringLiteral("valid"), false);
+    using StreamApi = StreamService::StubInterface::async_interface;
+
+    RegisterUpdateStreamsRequest request;
+    request.add_register_for_stream_types(BOX_STREAM);
+    request.add_register_for_stream_types(PATIENT_STREAM);
+    std::vector<std::string> received;
+    std::optional<FailurePtr> ended;
+    bool allOnQtThread = true;
+    auto stream = streams.serverStream(
+        &StreamApi::RegisterUpdateStreams, request,
+        [&](const UpdateStreamResponse &update) {
+            allOnQtThread &= QThread::currentThread() == qApp->thread();
+            received.push_back(update.is_connection_confirmation() ? "confirmed" : update.stream_update().id());
+        },
+        [&](FailurePtr failure) {
+            allOnQtThread &= QThread::currentThread() == qApp->thread();
+            ended = failure;
+        });
+    ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
+    const FakeCall opened = lastCall("/StreamService/RegisterUpdateStreams");
+    EXPECT_EQ(opened.requestAs<RegisterUpdateStreamsRequest>().register_for_stream_types_size(), 2);
+    EXPECT_EQ(opened.header("tenant-id"), "t1");
+    EXPECT_EQ(opened.header("authorization"), "Bearer valid");
+
+    UpdateStreamResponse confirmation;
+    confirmation.set_is_connection_confirmation(true);
+    backend->pushStreamMessage(confirmation);
+    for (const char *id : {"a", "b", "c"}) {
+        UpdateStreamResponse update;
+        update.mutable_stream_update()->set_id(id);
+        backend->pushStreamMessage(update);
+    }
+    backend->endStreams(grpc::StatusCode::UNAVAILABLE, "restart", "error_StreamClosed");
+    ASSERT_TRUE(waitUntil([&] { return ended.has_value(); }));
+    EXPECT_EQ(received, (std::vector<std::string>{"confirmed", "a", "b", "c"}));
+    ASSERT_NE(*ended, nullptr);
+    EXPECT_EQ((*ended)->code(), 14);
+    EXPECT_EQ((*ended)->storedErrorCode(), QStringLiteral("error_StreamClosed"));
+    EXPECT_TRUE(allOnQtThread);
+}
+
+TEST_F(TulmDataSourceTest, ACancelledStreamDeliversNothingMore) {
+    StreamServiceDataSourceTulmApi streams(config());
+    using StreamApi = StreamService::StubInterface::async_interface;
+    int deliveries = 0;
+    auto stream = streams.serverStream(
+        &StreamApi::RegisterUpdateStreams, RegisterUpdateStreamsRequest{},
+        [&](const UpdateStreamResponse &) { ++deliveries; }, [&](FailurePtr) { ++deliveries; });
+    ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
+    backend->pushStreamMessage(UpdateStreamResponse{});
+    ASSERT_TRUE(waitUntil([&] { return deliveries == 1; }));
+    stream.reset();
+    ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(deliveries, 1);
+}
+
+} // namespace
+} // namespace movra

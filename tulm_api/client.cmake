@@ -1,0 +1,65 @@
+# The backend client: generated protocol code, channels, interceptors, data sources.
+
+# --- Generated messages and service stubs ------------------------------------
+# protoc runs from the project root so that imports and generated includes read
+# "tulm_api/proto/<file>", like every other include of the project.
+file(GLOB TULM_PROTOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/proto/*.proto)
+set(TULM_PROTO_OUT ${PROJECT_BINARY_DIR}/tulm_api/proto)
+set(TULM_PROTO_SOURCES)
+foreach(proto ${TULM_PROTOS})
+  get_filename_component(stem ${proto} NAME_WE)
+  set(outs ${TULM_PROTO_OUT}/${stem}.pb.h ${TULM_PROTO_OUT}/${stem}.pb.cc
+           ${TULM_PROTO_OUT}/${stem}.grpc.pb.h ${TULM_PROTO_OUT}/${stem}.grpc.pb.cc)
+  add_custom_command(
+    OUTPUT ${outs}
+    COMMAND protobuf::protoc
+      -I ${PROJECT_SOURCE_DIR} -I ${Protobuf_INCLUDE_DIRS}
+      --cpp_out=${PROJECT_BINARY_DIR}
+      --grpc_out=${PROJECT_BINARY_DIR}
+      --plugin=protoc-gen-grpc=$<TARGET_FILE:gRPC::grpc_cpp_plugin>
+      ${proto}
+    DEPENDS ${TULM_PROTOS} protobuf::protoc gRPC::grpc_cpp_plugin
+    COMMENT "Generating C++ for ${stem}.proto"
+    VERBATIM)
+  list(APPEND TULM_PROTO_SOURCES ${outs})
+endforeach()
+add_library(tulm_api_proto STATIC ${TULM_PROTO_SOURCES})
+set_target_properties(tulm_api_proto PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+target_include_directories(tulm_api_proto SYSTEM PUBLIC ${PROJECT_BINARY_DIR})
+target_include_directories(tulm_api_proto PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tulm_api_proto PUBLIC protobuf::libprotobuf gRPC::grpc++)
+
+# --- Schema helpers, conversions, channels, interceptors, data sources ------
+add_library(tulm_api STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/grpc_config.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.h
+  ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conversions/proto_date_time.h
+  ${CMAKE_CURRENT_LIST_DIR}/conversions/proto_date_time.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/conversions/proto_values.h
+  ${CMAKE_CURRENT_LIST_DIR}/session/session_provider.h
+  ${CMAKE_CURRENT_LIST_DIR}/session/session_token_source.h
+  ${CMAKE_CURRENT_LIST_DIR}/session/session_token_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/interceptors/call_metadata.h
+  ${CMAKE_CURRENT_LIST_DIR}/interceptors/tulm_api_interceptor.h
+  ${CMAKE_CURRENT_LIST_DIR}/interceptors/tulm_api_interceptors.h
+  ${CMAKE_CURRENT_LIST_DIR}/interceptors/tulm_api_interceptors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/data_sources/server_stream.h
+  ${CMAKE_CURRENT_LIST_DIR}/data_sources/data_source_tulm_api.h
+  ${CMAKE_CURRENT_LIST_DIR}/data_sources/tulm_data_sources.h
+  ${CMAKE_CURRENT_LIST_DIR}/data_sources/reference_data_sources.h
+  ${CMAKE_CURRENT_LIST_DIR}/data_sources/reference_data_sources.cpp
+)
+set_target_properties(tulm_api PROPERTIES AUTOMOC OFF)
+target_include_directories(tulm_api PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(tulm_api
+  PUBLIC tulm_api_proto tulm_api_core movra_common Qt6::Core QCoro6::Core movra_build_config)
+movra_warnings(tulm_api)

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "tulm_api/data_sources/server_stream.h"
+#include "tulm_api/grpc/call_gate.h"
+#include "tulm_api/grpc/channel_factory.h"
+#include "tulm_api/grpc/grpc_config.h"
+#include "tulm_api/grpc/tulm_call.h"
+#include "tulm_api/interceptors/tulm_api_interceptors.h"
+
+#include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/result/result.h"
+
+#include <grpcpp/channel.h>
+#include <grpcpp/support/client_callback.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+// The base of every data source: one channel with its own connection, one generated client on it,
+// and the interceptor list [client-id, the creator's interceptors...]. Lives as long as its creator
+// (the whole run for the application's data sources); closing it cancels what is in flight.
+//
+//   auto result = co_await dataSource.call(&BoxService::StubInterface::async_interface::ReadBox, request);
+template <class Service>
+class DataSourceTulmApi {
+public:
+    using Stub = typename Service::Stub;
+    using Api = typename Service::StubInterface::async_interface;
+    template <class Request, class Response>
+    using UnaryMethod = void (Api::*)(grpc::ClientContext *, const Request *, Response *,
+                                      std::function<void(grpc::Status)>);
+    template <class Request, class Response>
+    using StreamMethod = void (Api::*)(grpc::ClientContext *, const Request *, grpc::ClientReadReactor<Response> *);
+
+    explicit DataSourceTulmApi(GrpcConfig grpcConfig, TulmApiInterceptors interceptors = {},
+                               std::function<QString()> clientId = &currentClientId)
+        : m_grpcConfig(std::move(grpcConfig)),
+          m_channel(createTulmChannel(m_grpcConfig)),
+          m_stub(Service::NewStub(m_channel)),
+          m_gate(CallGate::create()) {
+        m_interceptors.push_back(std::make_shared<TulmApiClientIdInterceptor>(std::move(clientId)));
+        for (auto &interceptor : interceptors)
+            m_interceptors.push_back(std::move(interceptor));
+    }
+    virtual ~DataSourceTulmApi() { m_gate->close(); }
+    DataSourceTulmApi(const DataSourceTulmApi &) = delete;
+    DataSourceTulmApi &operator=(const DataSourceTulmApi &) = delete;
+
+    const GrpcConfig &grpcConfig() const { return m_grpcConfig; }
+    Stub &client() const { return *m_stub; }
+    const std::shared_ptr<grpc::Channel> &channel() const { return m_channel; }
+
+    // One unary call. Completes on the Qt thread with the response, or with the failure of the
+    // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
+    // token refresh (then nothing was sent). No deadline, no retry.
+    template <class Request, class Response>
+    QCoro::Task<Result<Response>> call(UnaryMethod<Request, Response> method, Request request,
+                                       CallOptions options = {}) const {
+        // Everything the callback API touches lives in this frame, so it is destroyed on the Qt thread.
+        auto state = std::make_unique<UnaryCallState<Response>>();
+        auto requestHolder = std::make_unique<Request>(std::move(request));
+        CallGatePtr gate = options.gate ? options.gate : m_gate;
+        if (FailurePtr failure = co_await prepareCall(m_interceptors, std::move(options.metadata), state->context)) {
+            // Awaiters are named: GCC 12 destroys a temporary co_await operand twice.
+            ResumeThrough back{gate};
+            co_await back;
+            co_return Result<Response>::failure(failure);
+        }
+        Api *api = m_stub->async();
+        const Request *requestPtr = requestHolder.get();
+        UnaryCallState<Response> *statePtr = state.get();
+        auto start = [api, method, statePtr, requestPtr](std::function<void(grpc::Status)> done) {
+            (api->*method)(&statePtr->context, requestPtr, &statePtr->response, std::move(done));
+        };
+        UnaryAwaiter<decltype(start), Response> awaiter{statePtr, gate, start};
+        co_await awaiter;
+        if (state->status.ok())
+            co_return Result<Response>::success(std::move(state->response));
+        co_return Result<Response>::failure(GrpcFailure::fromError(toGrpcError(state->status, state->context)));
+    }
+
+    // The server-streaming call: sends `request` once and delivers every message, then the end
+    // (nullptr) or the failure, on the Qt thread until the returned stream is cancelled or destroyed.
+    template <class Request, class Response>
+    std::unique_ptr<ServerStream<Response>> serverStream(StreamMethod<Request, Response> method, Request request,
+                                                        typename ServerStream<Response>::OnMessage onMessage,
+                                                        typename ServerStream<Response>::OnDone onDone,
+                                                        CallOptions options = {}) const {
+        Api *api = m_stub->async();
+        return ServerStream<Response>::template start<Request>(
+            m_interceptors, std::move(options.metadata), std::move(request),
+            [api, method](grpc::ClientContext *context, const Request *req, grpc::ClientReadReactor<Response> *reactor) {
+                (api->*method)(context, req, reactor);
+            },
+            std::move(onMessage), std::move(onDone));
+    }
+
+protected:
+    const TulmApiInterceptors &interceptors() const { return m_interceptors; }
+
+private:
+    GrpcConfig m_grpcConfig;
+    std::shared_ptr<grpc::Channel> m_channel;
+    std::unique_ptr<Stub> m_stub;
+    CallGatePtr m_gate;
+    TulmApiInterceptors m_interceptors;
+};
+
+} // namespace movra

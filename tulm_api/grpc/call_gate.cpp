@@ -1,0 +1,103 @@
+#include "tulm_api/grpc/call_gate.h"
+
+#include <QMetaObject>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <grpcpp/client_context.h>
+
+#include <vector>
+
+namespace movra {
+
+namespace {
+
+// Reachable on purpose (see the class comment); guarded because gates close on the Qt thread only
+// but tests may read the count from anywhere.
+QMutex parkedMutex;
+std::vector<std::coroutine_handle<>> &parkedFrames() {
+    static auto *frames = new std::vector<std::coroutine_handle<>>();
+    return *frames;
+}
+
+void park(std::coroutine_handle<> coroutine) {
+    QMutexLocker lock(&parkedMutex);
+    parkedFrames().push_back(coroutine);
+}
+
+} // namespace
+
+std::shared_ptr<CallGate> CallGate::create() {
+    return std::shared_ptr<CallGate>(new CallGate());
+}
+
+CallGate::CallGate() : m_receiver(new QObject()) {}
+
+CallGate::~CallGate() {
+    close();
+    // The last reference may be dropped on a gRPC thread, or by a continuation that the receiver
+    // is delivering right now: the receiver is deleted later by its own thread.
+    m_receiver->deleteLater();
+}
+
+void CallGate::resume(std::coroutine_handle<> coroutine) {
+    QMutexLocker lock(&m_mutex);
+    QMetaObject::invokeMethod(
+        m_receiver,
+        [self = shared_from_this(), coroutine] {
+            if (self->isOpen())
+                coroutine.resume();
+            else
+                park(coroutine);
+        },
+        Qt::QueuedConnection);
+}
+
+void CallGate::post(std::function<void()> task) {
+    QMutexLocker lock(&m_mutex);
+    QMetaObject::invokeMethod(
+        m_receiver,
+        [self = shared_from_this(), task = std::move(task)] {
+            if (self->isOpen())
+                task();
+        },
+        Qt::QueuedConnection);
+}
+
+void CallGate::close() {
+    QMutexLocker lock(&m_mutex);
+    if (!m_open)
+        return;
+    m_open = false;
+    std::unordered_set<grpc::ClientContext *> inFlight;
+    inFlight.swap(m_inFlight);
+    // A context leaves the set (under this lock) before the frame that owns it can be resumed and
+    // destroyed, so every pointer here is alive.
+    for (grpc::ClientContext *context : inFlight)
+        context->TryCancel();
+}
+
+bool CallGate::isOpen() const {
+    QMutexLocker lock(&m_mutex);
+    return m_open;
+}
+
+void CallGate::track(grpc::ClientContext *context) {
+    QMutexLocker lock(&m_mutex);
+    if (m_open)
+        m_inFlight.insert(context);
+    else
+        context->TryCancel();
+}
+
+void CallGate::untrack(grpc::ClientContext *context) {
+    QMutexLocker lock(&m_mutex);
+    m_inFlight.erase(context);
+}
+
+std::size_t CallGate::parkedCount() {
+    QMutexLocker lock(&parkedMutex);
+    return parkedFrames().size();
+}
+
+} // namespace movra

@@ -1,0 +1,76 @@
+#include "tulm_api/grpc/channel_factory.h"
+
+#include "core/common/logging/log.h"
+
+#include <QFile>
+
+#include <grpc/grpc.h>
+#include <grpcpp/create_channel.h>
+#include <grpcpp/security/credentials.h>
+#include <grpcpp/support/channel_arguments.h>
+#include <grpcpp/support/client_interceptor.h>
+#include <grpcpp/support/interceptor.h>
+
+namespace movra {
+
+namespace {
+
+std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &config) {
+    if (!config.grpcTransportSecure)
+        return grpc::InsecureChannelCredentials();
+    grpc::SslCredentialsOptions options;
+    if (!config.caCertificateFile.isEmpty()) {
+        QFile file(config.caCertificateFile);
+        if (file.open(QIODevice::ReadOnly)) {
+            options.pem_root_certs = file.readAll().toStdString();
+        } else {
+            // Fail closed: an unreadable trust file must not widen trust to the system's roots.
+            logError(QStringLiteral("Cannot read the backend CA file %1: %2")
+                         .arg(config.caCertificateFile, file.errorString()),
+                     nullptr, QStringLiteral("TulmChannel"));
+            options.pem_root_certs = "unreadable";
+        }
+    }
+    return grpc::SslCredentials(options);
+}
+
+// gRPC's callback API reports a unary call whose response does not parse as OK, with a partly
+// filled response. This turns such a call into an INTERNAL error before the caller sees it.
+class ResponseCheck final : public grpc::experimental::Interceptor {
+public:
+    explicit ResponseCheck(bool unary) : m_unary(unary) {}
+
+    void Intercept(grpc::experimental::InterceptorBatchMethods *methods) override {
+        using grpc::experimental::InterceptionHookPoints;
+        if (m_unary && methods->QueryInterceptionHookPoint(InterceptionHookPoints::POST_RECV_MESSAGE) &&
+            methods->QueryInterceptionHookPoint(InterceptionHookPoints::POST_RECV_STATUS)) {
+            grpc::Status *status = methods->GetRecvStatus();
+            if (status && status->ok() && methods->GetRecvMessage() == nullptr)
+                *status = grpc::Status(grpc::StatusCode::INTERNAL, "The response could not be read.");
+        }
+        methods->Proceed();
+    }
+
+private:
+    bool m_unary;
+};
+
+class ResponseCheckFactory final : public grpc::experimental::ClientInterceptorFactoryInterface {
+public:
+    grpc::experimental::Interceptor *CreateClientInterceptor(grpc::experimental::ClientRpcInfo *info) override {
+        return new ResponseCheck(info->type() == grpc::experimental::ClientRpcInfo::Type::UNARY);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config) {
+    grpc::ChannelArguments arguments;
+    arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
+    interceptors.push_back(std::make_unique<ResponseCheckFactory>());
+    return grpc::experimental::CreateCustomChannelWithInterceptors(config.target().toStdString(), credentialsFor(config),
+                                                                   arguments, std::move(interceptors));
+}
+
+} // namespace movra

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tulm_api/grpc/call_gate.h"
+#include "tulm_api/interceptors/tulm_api_interceptor.h"
+
+#include "tulm_api/failures/failure.h"
+#include "tulm_api/failures/grpc_failure.h"
+
+#include <grpcpp/client_context.h>
+#include <grpcpp/support/status.h>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <memory>
+
+namespace movra {
+
+// Options of one call.
+struct CallOptions {
+    // Metadata the caller passes; the data source's interceptors act on top of it.
+    CallMetadata metadata;
+    // When set, the reply comes back through this gate instead of the data source's, so an owner
+    // that closes it (a state holder going away) is never resumed.
+    CallGatePtr gate;
+};
+
+// Status and "errorcode" trailer of a finished call, as the failure layer takes them.
+GrpcError toGrpcError(const grpc::Status &status, const grpc::ClientContext &context);
+
+// Runs the interceptors and writes the metadata into the context.
+QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, CallMetadata metadata,
+                                    grpc::ClientContext &context);
+
+// Resumes the awaiting coroutine on the Qt thread through a gate (never, if the gate closes).
+struct ResumeThrough {
+    CallGatePtr gate;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { gate->resume(handle); }
+    void await_resume() const noexcept {}
+};
+
+// Awaits one unary call made with the callback API. The context, request and response live in
+// the awaiting frame (behind a pointer: the operand of co_await is moved); the completion callback
+// stores the status and hands the frame to the gate, and touches nothing after that.
+template <class Response>
+struct UnaryCallState {
+    grpc::ClientContext context;
+    grpc::Status status;
+    Response response;
+};
+
+template <class Start, class Response>
+struct UnaryAwaiter {
+    UnaryCallState<Response> *state;
+    CallGatePtr gate;
+    Start start;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) {
+        gate->track(&state->context);
+        start([state = state, gate = gate, handle](grpc::Status status) {
+            state->status = std::move(status);
+            gate->untrack(&state->context);
+            gate->resume(handle);
+        });
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace movra
