@@ -1,6 +1,6 @@
 #include "kivo_localization/l10n_map.h"
 
-#include <QHash>
+#include "kivo_localization/src/l10n_map_index.h"
 
 namespace movra {
 
@@ -12,24 +12,25 @@ extern const std::size_t kMapEntryCount;
 
 namespace {
 
-using Index = QHash<QStringView, L10nAccessor>;
-
-// Built at the first lookup and kept for the rest of the run. The keys refer to the static
-// key literals of the generated table.
-const Index& index()
+// Built at the first lookup and kept for the rest of the run.
+const l10n_detail::MapIndex& index()
 {
-    static const Index built = [] {
-        Index hash;
-        hash.reserve(qsizetype(l10n_detail::kMapEntryCount));
-        for (const L10nMapEntry& entry : L10nMap::entries()) {
-            hash.insert(entry.key, entry.accessor);
-        }
-        return hash;
-    }();
+    static const l10n_detail::MapIndex built = l10n_detail::buildMapIndex();
     return built;
 }
 
 } // namespace
+
+l10n_detail::MapIndex l10n_detail::buildMapIndex()
+{
+    // The keys refer to the static key literals of the generated table.
+    MapIndex hash;
+    hash.reserve(qsizetype(kMapEntryCount));
+    for (const L10nMapEntry& entry : L10nMap::entries()) {
+        hash.insert(entry.key, entry.accessor);
+    }
+    return hash;
+}
 
 L10nAccessor L10nMap::find(QStringView key) noexcept
 {

@@ -2,6 +2,7 @@
 
 #include "kivo_localization/l10n_map.h"
 
+#include <algorithm>
 #include <array>
 
 namespace movra {
@@ -42,14 +43,12 @@ QString ReferenceDataHelper::translationOfId(QStringView id)
         return keyToTranslatedText(idToTranslationKey(id));
     }
     // The key is built on the stack: naming a known value allocates nothing.
-    std::array<char16_t, kBufferSize> buffer{};
-    qsizetype size = 0;
-    for (QChar c : kPrefix) {
-        buffer[size++] = c.unicode();
+    std::array<char16_t, kBufferSize> buffer; // NOLINT: filled below before it is read
+    char16_t* out = std::copy(kPrefix.utf16(), kPrefix.utf16() + kPrefix.size(), buffer.data());
+    for (const char16_t* in = id.utf16(), *end = in + id.size(); in != end; ++in) {
+        *out++ = *in == u'-' ? u'_' : *in;
     }
-    for (QChar c : id) {
-        buffer[size++] = c == u'-' ? u'_' : c.unicode();
-    }
+    const qsizetype size = out - buffer.data();
     return keyToTranslatedText(QStringView(buffer.data(), size));
 }
 
