@@ -28,12 +28,15 @@ endfunction()
 # SANITIZED marks it for the AddressSanitizer/UBSan run in CI.
 function(movra_add_test name)
   cmake_parse_arguments(T "SANITIZED" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(MOVRA_SANITIZED_ONLY AND NOT T_SANITIZED)
-    return()
-  endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE movra_test_main ${T_LIBS})
   movra_warnings(${name})
+  # The sanitizer run builds and registers only the SANITIZED tests; the target still
+  # exists so that callers can set its properties.
+  if(MOVRA_SANITIZED_ONLY AND NOT T_SANITIZED)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   set(labels unit)
   if(T_SANITIZED)
     list(APPEND labels sanitized)
