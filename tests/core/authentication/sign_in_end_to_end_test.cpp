@@ -1,0 +1,126 @@
+// A whole sign-in over the real loopback redirect against the fake identity
+// provider: browser flow, user, tenant and branch, session, token refresh.
+#include "core/authentication/oauth/browser_sign_in.h"
+#include "core/authentication/session/authentication_cubit.h"
+#include "core/authentication/sign_in/branch_cubit.h"
+#include "core/authentication/sign_in/login_cubit.h"
+#include "testing/fake_identity_provider/fake_identity_provider.h"
+#include "testing/fake_identity_provider/test_browser.h"
+#include "tests/core/authentication/fake_clock.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using auth::test::FakeClock;
+using auth::test::processUntil;
+using testing::FakeIdentityProvider;
+using testing::TestBrowser;
+
+class RecordingUsers final : public CurrentUserReader {
+public:
+    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString accessToken) override
+    {
+        tokens.append(accessToken);
+        co_return Result<SignedInUser>::success(
+            SignedInUser{UserId(QStringLiteral("user-1")), QStringLiteral("vet@example.test"), QStringLiteral("Ada"), QStringLiteral("Vet")});
+    }
+    QStringList tokens;
+};
+
+class TwoBranchPractice final : public TenantBranchReader {
+public:
+    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString accessToken) override
+    {
+        tokens.append(accessToken);
+        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-1"))});
+    }
+    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString accessToken) override
+    {
+        tokens.append(accessToken);
+        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice")});
+    }
+    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString accessToken, QString) override
+    {
+        tokens.append(accessToken);
+        co_return Result<QList<auth::Branch>>::success(
+            {auth::Branch{BranchId(QStringLiteral("branch-1")), QStringLiteral("North")},
+             auth::Branch{BranchId(QStringLiteral("branch-2")), QStringLiteral("South")}});
+    }
+    QStringList tokens;
+};
+
+TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
+{
+    FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+    provider.options().clientId = QStringLiteral("e2e-client");
+    provider.options().expiresIn = 600;
+
+    auth::SignInSettings settings;
+    settings.scheme = QStringLiteral("http");
+    settings.loginPageHost = provider.host();
+    settings.tenantDirectory = QStringLiteral("movradev.directory.test");
+    settings.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
+    settings.clientId = QStringLiteral("e2e-client");
+
+    TestBrowser browser;
+    QNetworkAccessManager network;
+    auto clock = std::make_shared<FakeClock>();
+    auto signIn = std::make_shared<auth::BrowserSignIn>(
+        settings, auth::BrowserSignIn::Dependencies{&browser, &network, clock.get(), clock.get()});
+    auto users = std::make_shared<RecordingUsers>();
+    LoginCubit login(signIn, users, *clock);
+
+    login.login(QStringLiteral("vet@example.test"));
+    ASSERT_TRUE(processUntil([&] { return std::holds_alternative<UserAuthorizedLoginState>(login.state()); }));
+    const auto signedIn = std::get<UserAuthorizedLoginState>(login.state());
+    EXPECT_EQ(users->tokens, QStringList{provider.lastAccessToken()});
+
+    auto practice = std::make_shared<TwoBranchPractice>();
+    BranchCubit branches(practice);
+    QCoro::waitFor(branches.loadTenants(signedIn.credentials.accessToken));
+    ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches.state()));
+    BranchSelectionModel selection(std::get<TenantsLoadedState>(branches.state()).tenants);
+    ASSERT_TRUE(selection.chosenTenant()); // the only practice is preselected
+    EXPECT_FALSE(selection.canLogIn());
+    selection.chooseBranch(selection.branches().at(1));
+    ASSERT_TRUE(selection.canLogIn());
+    login.selectTenantBranch(*selection.chosenBranch(), selection.chosenTenant()->id);
+    ASSERT_TRUE(std::holds_alternative<BranchSelectedLoginState>(login.state()));
+    const auto selected = std::get<BranchSelectedLoginState>(login.state());
+
+    AuthenticationCubit session(std::make_shared<OAuthTokenRefresher>(&network, settings.clientId), clock);
+    session.authorized(selected.branch.id, selected.credentials, selected.tenantId);
+    EXPECT_EQ(session.tenantId(), QStringLiteral("tenant-1"));
+    EXPECT_EQ(session.branchId(), QStringLiteral("branch-2"));
+    EXPECT_EQ(session.credentials()->accessToken, provider.lastAccessToken());
+
+    // After the expiry the next call gets a refreshed token; tenant and branch stay.
+    clock->advance(std::chrono::seconds(600 - 10));
+    const std::optional<KivoCredentials> refreshed = QCoro::waitFor(session.refreshKivoCredentials());
+    ASSERT_TRUE(refreshed);
+    EXPECT_EQ(provider.refreshes(), 1);
+    EXPECT_EQ(refreshed->accessToken, provider.lastAccessToken());
+    EXPECT_NE(refreshed->accessToken, selected.credentials.accessToken);
+    EXPECT_EQ(refreshed->refreshToken, provider.lastRefreshToken());
+    const auto& refreshRequest = provider.tokenRequests().last();
+    EXPECT_EQ(refreshRequest.value("grant_type"), QStringLiteral("refresh_token"));
+    EXPECT_EQ(refreshRequest.value("client_id"), QStringLiteral("e2e-client"));
+    EXPECT_EQ(refreshRequest.value("scope"), QStringLiteral("e2e-client offline_access"));
+    EXPECT_EQ(session.tenantId(), QStringLiteral("tenant-1"));
+    EXPECT_EQ(session.branchId(), QStringLiteral("branch-2"));
+
+    // The provider refuses the next refresh: the session ends without "logged out".
+    provider.options().refuseRefresh = true;
+    clock->advance(std::chrono::seconds(600));
+    EXPECT_FALSE(QCoro::waitFor(session.refreshKivoCredentials()));
+    EXPECT_EQ(session.state(), AuthenticationState(UnauthorizedState{false}));
+    EXPECT_FALSE(session.tenantId());
+}
+
+} // namespace
+} // namespace movra
