@@ -267,12 +267,12 @@ void MovraButton::onClicked()
     }
     // Copy first: the callback may rebuild or delete this button.
     auto callback = options_.onPressed;
-    QPointer<MovraButton> self(this);
-    const bool takeFocus = !builder_;
-    callback();
-    if (self && takeFocus) {
-        self->setFocus(Qt::OtherFocusReason);
+    // The button takes the focus first, so that a callback that moves the focus on
+    // (opening a list, a dialog) keeps its choice.
+    if (!builder_) {
+        setFocus(Qt::OtherFocusReason);
     }
+    callback();
 }
 
 void MovraButton::keyPressEvent(QKeyEvent* event)

@@ -89,7 +89,7 @@ int gridSpanFor(DisplaySize size, int small, std::optional<int> medium, std::opt
 
 double gridCellWidth(int span, const GridConfig& config)
 {
-    if (span < 1) {
+    if (span < 1 || config.columnWidth <= 0) {
         return 0;
     }
     // A grid narrower than its gutters gives a column width <= 0; cells then take no room.
@@ -189,7 +189,10 @@ QSize GridItem::sizeHint() const
     if (w <= 0) {
         return {0, 0};
     }
-    const int h = child_ ? (child_->hasHeightForWidth() ? child_->heightForWidth(w) : child_->sizeHint().height()) : 0;
+    const int h = !child_ ? 0
+                  : child_->hasHeightForWidth()
+                      ? child_->heightForWidth(w)
+                      : child_->sizeHint().expandedTo(child_->minimumSize()).height();
     return {w, h};
 }
 

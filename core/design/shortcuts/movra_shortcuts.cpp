@@ -153,8 +153,13 @@ QWidget* ApplicationShortcuts::neighbourInDirection(QWidget* from, Intent direct
         if (along <= 0) {
             continue;
         }
-        // Prefer controls in line with the current one.
-        const double score = along + 2.0 * std::abs(across);
+        // Controls that overlap the current one's band across the direction come first,
+        // nearest along it; others only when none does.
+        const bool vertical =
+            direction == Intent::directionalFocusUp || direction == Intent::directionalFocusDown;
+        const bool inBand = vertical ? (r.left() <= origin.right() && r.right() >= origin.left())
+                                     : (r.top() <= origin.bottom() && r.bottom() >= origin.top());
+        const double score = (inBand ? 0.0 : 1e6) + along + (inBand ? 0.0 : std::abs(across));
         if (score < bestScore) {
             bestScore = score;
             best = w;

@@ -59,7 +59,7 @@ struct MovraContainerOptions
     BoxShadows shadows;
     double radius = 4;
     std::optional<MovraContainerBorder> border;
-    QSize minimumSize;
+    QSize minimumSize{0, 0};
     QSize maximumSize{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
 };
 

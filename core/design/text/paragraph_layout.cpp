@@ -135,6 +135,7 @@ qreal ParagraphLayout::naturalWidth() const
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine tl = layout.createLine(); tl.isValid(); tl = layout.createLine()) {
+        tl.setLineWidth(1e6);
         w = qMax(w, tl.naturalTextWidth());
     }
     layout.endLayout();

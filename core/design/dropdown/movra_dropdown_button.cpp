@@ -1,0 +1,367 @@
+#include "core/design/dropdown/movra_dropdown_button.h"
+
+#include "core/design/buttons/animated_rotation_icon.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/design_texts.h"
+#include "core/design/shortcuts/movra_shortcuts.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace movra {
+
+namespace {
+
+bool isChevron(IconGlyph g)
+{
+    return g == 57371 || g == 57403 || g == 57365 || g == 57457;
+}
+
+// The avatar-style trigger: a transparent circle with a border around the icon.
+class AvatarTrigger : public MovraButton
+{
+public:
+    using MovraButton::MovraButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const MovraThemeData& t = movraOf(this);
+        const InteractionStates s = states();
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
+        if (s.hovered || s.pressed) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromRgba(s.pressed ? t.color.surfaceVariant : t.color.background));
+            p.drawEllipse(r);
+        }
+        const bool focusRing = s.focused;
+        p.setPen(QPen(QColor::fromRgba(focusRing ? t.color.focus : t.color.border), focusRing ? 2 : 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(r);
+        if (options().iconData) {
+            IconFont::paint(p, QRectF(r.center().x() - 10, r.center().y() - 10, 20, 20), *options().iconData,
+                            QColor::fromRgba(s.disabled ? t.color.textPlaceholder : t.color.textPrimary));
+        }
+    }
+};
+
+// The list overlay's surface: a white card with the level-3 shadow.
+class OverlaySurface : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()), 4, 4);
+        p.fillPath(path, QColor::fromRgba(movraOf(this).color.surface));
+    }
+};
+
+bool isInside(const QWidget* w, const QWidget* ancestor)
+{
+    return w && ancestor && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+} // namespace
+
+MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* leading, int selectedIndex,
+                                         ButtonBuilder buttonBuilder, QWidget* parent)
+    : QWidget(parent), action_(std::move(action)), leading_(leading), selectedIndex_(selectedIndex),
+      buttonBuilder_(std::move(buttonBuilder))
+{
+    if (!action_.iconData()) {
+        throw std::logic_error("a dropdown button needs an icon");
+    }
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+    if (leading_) {
+        row->addWidget(leading_);
+    }
+    controller_.attach([this](bool show) { setOverlayVisible(show); });
+    listener_ = controller_.addListener([this](bool) { buildTrigger(); });
+    buildTrigger();
+
+    new ActionDetector(this,
+                       {{QKeyCombination(Qt::Key_Escape), Intent::dismiss},
+                        {QKeyCombination(Qt::Key_Tab), Intent::nextFocusScope},
+                        {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), Intent::previousFocusScope}},
+                       {{Intent::dismiss,
+                         [this] {
+                             if (controller_.isShowing()) {
+                                 controller_.hide();
+                             }
+                         }},
+                        {Intent::nextFocusScope, [this] { focusNeighbourOutside(true); }},
+                        {Intent::previousFocusScope, [this] { focusNeighbourOutside(false); }}});
+
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (controller_.isShowing() && now != nullptr && !ownsWidget(now)) {
+            controller_.hide();
+        }
+    });
+    qApp->installEventFilter(this);
+}
+
+MovraDropdownButton::~MovraDropdownButton()
+{
+    disconnect(focusWatch_);
+    controller_.removeListener(listener_);
+    controller_.detach();
+    delete overlay_.data();
+}
+
+QString MovraDropdownButton::tooltip() const
+{
+    return action_.tooltip().value_or(designText("tooltip_action_toggle_combobox"));
+}
+
+bool MovraDropdownButton::ownsWidget(const QWidget* w) const
+{
+    return isInside(w, this) || isInside(w, overlay_);
+}
+
+void MovraDropdownButton::toggle()
+{
+    controller_.toggle();
+}
+
+void MovraDropdownButton::buildTrigger()
+{
+    const bool expanded = controller_.isShowing();
+    std::function<void()> onToggle;
+    if (!action_.actions().isEmpty()) {
+        onToggle = [this] { toggle(); };
+    }
+    // Default triggers keep their widget: only the chevron follows the open state.
+    if (trigger_ && !buttonBuilder_) {
+        if (auto* chevron = qobject_cast<AnimatedRotationIcon*>(trigger_.data())) {
+            chevron->setExpanded(expanded);
+        }
+        return;
+    }
+    const bool hadFocus = trigger_ && trigger_->hasFocus();
+    QWidget* next = nullptr;
+    const IconGlyph icon = *action_.iconData();
+    if (buttonBuilder_) {
+        next = buttonBuilder_(this, expanded, onToggle);
+    } else if (isChevron(icon)) {
+        next = AnimatedRotationIcon::forChevron(icon, expanded, onToggle, tooltip(), triggerButtonType(action_.type()),
+                                                this);
+    } else {
+        MovraButtonOptions o;
+        o.iconData = icon;
+        o.tooltip = tooltip();
+        o.onPressed = onToggle;
+        if (action_.type() == MoreButtonType::avatar) {
+            next = new AvatarTrigger(ButtonType::avatar, std::move(o), this);
+            next->setFixedSize(40, 40);
+        } else {
+            next = new MovraButton(ButtonType::tertiary, std::move(o), this);
+        }
+    }
+    next->setObjectName(QStringLiteral("dropdownTrigger"));
+    if (trigger_) {
+        layout()->replaceWidget(trigger_, next);
+        trigger_->hide();
+        trigger_->deleteLater();
+    } else {
+        layout()->addWidget(next);
+    }
+    trigger_ = next;
+    trigger_->show();
+    if (hadFocus) {
+        trigger_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MovraDropdownButton::buildOverlay()
+{
+    delete overlay_.data();
+    entries_.clear();
+    QWidget* host = window();
+    auto* surface = new OverlaySurface(host);
+    surface->setObjectName(QStringLiteral("dropdownOverlay"));
+    auto* shadow = new QGraphicsDropShadowEffect(surface);
+    const BoxShadow& level3 = movraOf(this).elevation.level3.front();
+    shadow->setColor(QColor::fromRgba(level3.color));
+    shadow->setOffset(level3.offset);
+    shadow->setBlurRadius(level3.blurRadius);
+    surface->setGraphicsEffect(shadow);
+    auto* column = new QVBoxLayout(surface);
+    column->setContentsMargins(12, 12, 12, 12);
+    column->setSpacing(12);
+    const auto& actions = action_.actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        const MovraButtonActionBuilder entry = actions[i];
+        QPointer<MovraDropdownButton> self(this);
+        auto onPressed = [self, entry] {
+            entry.onPressed()();
+            if (self) {
+                self->controller_.hide();
+                if (self->trigger_) {
+                    self->trigger_->setFocus(Qt::OtherFocusReason);
+                }
+            }
+        };
+        QWidget* w = entry.build(surface, i == selectedIndex_, onPressed);
+        column->addWidget(w, 0, Qt::AlignLeft);
+        entries_.append(w);
+    }
+    new ActionDetector(surface,
+                       {{QKeyCombination(Qt::Key_Up), Intent::directionalFocusUp},
+                        {QKeyCombination(Qt::Key_Down), Intent::directionalFocusDown},
+                        {QKeyCombination(Qt::Key_Escape), Intent::dismiss}},
+                       {{Intent::directionalFocusUp, [this] { moveInList(-1); }},
+                        {Intent::directionalFocusDown, [this] { moveInList(1); }},
+                        {Intent::dismiss,
+                         [this] {
+                             controller_.hide();
+                             if (trigger_) {
+                                 trigger_->setFocus(Qt::OtherFocusReason);
+                             }
+                         }}});
+    overlay_ = surface;
+}
+
+void MovraDropdownButton::placeOverlay()
+{
+    if (!overlay_ || !trigger_) {
+        return;
+    }
+    QWidget* host = overlay_->parentWidget();
+    overlay_->adjustSize();
+    QSize size = overlay_->sizeHint().expandedTo(QSize(trigger_->width(), 0));
+    const QPoint anchor = trigger_->mapTo(host, QPoint(0, 0));
+    int x = anchor.x();
+    int y = anchor.y() + trigger_->height() + 4;
+    if (x + size.width() > host->width()) {
+        x = qMax(0, anchor.x() + trigger_->width() - size.width());
+    }
+    if (y + size.height() > host->height() && anchor.y() - 4 - size.height() >= 0) {
+        y = anchor.y() - 4 - size.height();
+    }
+    overlay_->setGeometry(QRect(QPoint(x, y), size));
+}
+
+void MovraDropdownButton::setOverlayVisible(bool visible)
+{
+    if (!visible) {
+        if (overlay_) {
+            overlay_->hide();
+        }
+        return;
+    }
+    if (!overlay_ || overlay_->parentWidget() != window()) {
+        buildOverlay();
+    }
+    placeOverlay();
+    overlay_->show();
+    overlay_->raise();
+    // The entries, not their container, hold the focus.
+    for (QWidget* e : entries_) {
+        if (e->isEnabled() && (e->focusPolicy() & Qt::TabFocus)) {
+            e->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+}
+
+void MovraDropdownButton::moveInList(int step)
+{
+    QList<QWidget*> focusable;
+    for (QWidget* e : entries_) {
+        if (e->isEnabled() && (e->focusPolicy() & Qt::TabFocus)) {
+            focusable.append(e);
+        }
+    }
+    if (focusable.isEmpty()) {
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < focusable.size(); ++i) {
+        if (isInside(QApplication::focusWidget(), focusable[i])) {
+            index = i;
+        }
+    }
+    const int n = static_cast<int>(focusable.size());
+    const int next = index < 0 ? 0 : ((index + step) % n + n) % n;
+    focusable[next]->setFocus(Qt::TabFocusReason);
+}
+
+void MovraDropdownButton::focusNeighbourOutside(bool forward)
+{
+    if (controller_.isShowing()) {
+        controller_.hide();
+    }
+    QWidget* start = trigger_ ? trigger_.data() : this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == nullptr || w == start) {
+            return;
+        }
+        if (ownsWidget(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->window() != window()) {
+            continue;
+        }
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+bool MovraDropdownButton::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && controller_.isShowing()) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w != nullptr && !ownsWidget(w)) {
+            // A press outside the trigger and the list closes it.
+            controller_.hide();
+        }
+    }
+    return false;
+}
+
+MovraDropdownAction MovraMoreButton::toDropdownAction(const MovraButtonActionMore<MovraButtonAction>& action)
+{
+    if (!action.iconData()) {
+        throw std::logic_error("a more action needs an icon");
+    }
+    QList<MovraButtonActionBuilder> builders;
+    for (const MovraButtonAction& sub : action.actions()) {
+        builders.append(MovraButtonActionBuilder(
+            [sub](QWidget* parent, bool, std::function<void()> onPressed) -> QWidget* {
+                MovraButtonOptions o;
+                o.label = sub.label();
+                o.iconData = sub.iconData();
+                o.tooltip = sub.tooltip();
+                o.onPressed = std::move(onPressed);
+                return MovraButton::link(std::move(o), parent);
+            },
+            sub.onPressed()));
+    }
+    return MovraDropdownAction(action.iconData(), builders, action.type(), action.onPressed(),
+                               action.tooltip().value_or(designText("medical_treatments_empty_state_action")));
+}
+
+MovraMoreButton::MovraMoreButton(const MovraButtonActionMore<MovraButtonAction>& action, QWidget* parent)
+    : MovraDropdownButton(toDropdownAction(action), nullptr, 0, {}, parent)
+{
+}
+
+} // namespace movra

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/design/buttons/button_actions.h"
+#include "core/design/dropdown/listenable_overlay_portal_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class MovraButton;
+
+using MovraDropdownAction = MovraButtonActionMore<MovraButtonActionBuilder>;
+
+// A trigger that opens an anchored list of entries. Escape, a press outside, choosing an
+// entry or the focus leaving close it; Tab and Shift+Tab leave the button instead of entering
+// the list; Arrow Up and Down move between the entries.
+class MovraDropdownButton : public QWidget
+{
+    Q_OBJECT
+public:
+    // Builds the trigger instead of the default: (parent, isExpanded, onToggle or empty).
+    using ButtonBuilder = std::function<QWidget*(QWidget* parent, bool isExpanded, std::function<void()> onToggle)>;
+
+    explicit MovraDropdownButton(MovraDropdownAction action, QWidget* leading = nullptr, int selectedIndex = 0,
+                                 ButtonBuilder buttonBuilder = {}, QWidget* parent = nullptr);
+    ~MovraDropdownButton() override;
+
+    ListenableOverlayPortalController& controller() { return controller_; }
+    bool isExpanded() const { return controller_.isShowing(); }
+    QWidget* trigger() const { return trigger_; }
+    QWidget* overlay() const { return overlay_; }
+    QList<QWidget*> entries() const { return entries_; }
+    QString tooltip() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildTrigger();
+    void setOverlayVisible(bool visible);
+    void buildOverlay();
+    void placeOverlay();
+    void toggle();
+    void focusNeighbourOutside(bool forward);
+    void moveInList(int step);
+    bool ownsWidget(const QWidget* w) const;
+
+    MovraDropdownAction action_;
+    QWidget* leading_;
+    int selectedIndex_;
+    ButtonBuilder buttonBuilder_;
+    ListenableOverlayPortalController controller_;
+    ListenableOverlayPortalController::ListenerId listener_ = 0;
+    QPointer<QWidget> trigger_;
+    QPointer<QWidget> overlay_;
+    QList<QWidget*> entries_;
+    QMetaObject::Connection focusWatch_;
+};
+
+// A more action as a dropdown of link buttons, one per sub-action.
+// The action's icon must be set (std::logic_error otherwise).
+class MovraMoreButton : public MovraDropdownButton
+{
+    Q_OBJECT
+public:
+    explicit MovraMoreButton(const MovraButtonActionMore<MovraButtonAction>& action, QWidget* parent = nullptr);
+
+    static MovraDropdownAction toDropdownAction(const MovraButtonActionMore<MovraButtonAction>& action);
+};
+
+} // namespace movra

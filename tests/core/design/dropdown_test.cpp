@@ -1,0 +1,153 @@
+#include "core/design/buttons/animated_rotation_icon.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QShortcut>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace movra;
+
+namespace {
+
+struct Fixture
+{
+    Fixture()
+    {
+        window.resize(600, 400);
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        row = new QHBoxLayout(&window);
+        before = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Before")).withOnPressed([] {}));
+        row->addWidget(before);
+    }
+    void finish()
+    {
+        after = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("After")).withOnPressed([] {}));
+        row->addWidget(after);
+        row->addStretch();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    QWidget window;
+    QHBoxLayout* row;
+    MovraButton* before;
+    MovraButton* after = nullptr;
+};
+
+MovraButtonActionMore<MovraButtonAction> moreAction(QList<MovraButtonAction> subs,
+                                                    std::optional<QString> tooltip = std::nullopt,
+                                                    IconGlyph icon = 57362)
+{
+    return MovraButtonActionMore<MovraButtonAction>(icon, std::move(subs), MoreButtonType::tertiary, {}, tooltip);
+}
+
+} // namespace
+
+TEST(MoreButton, EntriesRunTheirCallbackAndClose)
+{
+    Fixture f;
+    int first = 0;
+    auto* more = new MovraMoreButton(moreAction({MovraButtonAction(QStringLiteral("First"), [&] { ++first; }),
+                                                 MovraButtonAction(QStringLiteral("No callback"), nullptr),
+                                                 MovraButtonAction(QStringLiteral("Third"), [] {})}));
+    f.row->addWidget(more);
+    f.finish();
+    EXPECT_EQ(more->tooltip(), QStringLiteral("Add treatment"));
+    EXPECT_EQ(more->trigger()->toolTip(), QStringLiteral("Add treatment"));
+    QTest::mouseClick(more->trigger(), Qt::LeftButton);
+    ASSERT_TRUE(more->isExpanded());
+    ASSERT_EQ(more->entries().size(), 3);
+    EXPECT_TRUE(more->overlay()->isVisible());
+    EXPECT_TRUE(more->entries()[0]->hasFocus());
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_TRUE(more->entries()[1]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(more->entries()[0]->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    EXPECT_TRUE(more->entries()[2]->hasFocus()); // wraps
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(first, 1);
+    EXPECT_FALSE(more->isExpanded());
+    EXPECT_FALSE(more->overlay()->isVisible());
+
+    // An entry without a callback only closes the list.
+    QTest::mouseClick(more->trigger(), Qt::LeftButton);
+    ASSERT_TRUE(more->isExpanded());
+    QTest::mouseClick(more->entries()[1], Qt::LeftButton);
+    EXPECT_FALSE(more->isExpanded());
+    EXPECT_EQ(first, 1);
+}
+
+TEST(MoreButton, EscapeOutsidePressAndEmptyActions)
+{
+    Fixture f;
+    auto* more = new MovraMoreButton(moreAction({MovraButtonAction(QStringLiteral("One"), [] {})}));
+    auto* empty = new MovraMoreButton(moreAction({}));
+    f.row->addWidget(more);
+    f.row->addWidget(empty);
+    f.finish();
+    QTest::mouseClick(more->trigger(), Qt::LeftButton);
+    ASSERT_TRUE(more->isExpanded());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(more->isExpanded());
+    EXPECT_TRUE(more->trigger()->hasFocus());
+
+    QTest::mouseClick(more->trigger(), Qt::LeftButton);
+    ASSERT_TRUE(more->isExpanded());
+    QTest::mouseClick(&f.window, Qt::LeftButton, {}, QPoint(590, 390));
+    EXPECT_FALSE(more->isExpanded());
+
+    EXPECT_FALSE(empty->trigger()->isEnabled());
+    QTest::mouseClick(empty->trigger(), Qt::LeftButton);
+    EXPECT_FALSE(empty->isExpanded());
+    EXPECT_THROW(MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(std::nullopt, {}, MoreButtonType::tertiary)),
+                 std::logic_error);
+}
+
+TEST(DropdownButton, TabLeavesTheButtonInsteadOfEnteringTheList)
+{
+    Fixture f;
+    auto* more = new MovraMoreButton(moreAction({MovraButtonAction(QStringLiteral("One"), [] {})}));
+    f.row->addWidget(more);
+    f.finish();
+    more->trigger()->setFocus();
+    QTest::keyClick(more->trigger(), Qt::Key_Tab);
+    EXPECT_TRUE(f.after->hasFocus());
+    more->trigger()->setFocus();
+    QTest::keyClick(more->trigger(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(f.before->hasFocus());
+}
+
+TEST(DropdownButton, ChevronTriggersRotateAndDefaultTooltip)
+{
+    Fixture f;
+    const MovraDropdownAction action(
+        57371,
+        {MovraButtonActionBuilder(
+            [](QWidget* parent, bool, std::function<void()> onPressed) {
+                return MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("Entry")).withOnPressed(std::move(onPressed)), parent);
+            },
+            [] {})},
+        MoreButtonType::tertiary);
+    auto* dropdown = new MovraDropdownButton(action);
+    f.row->addWidget(dropdown);
+    f.finish();
+    EXPECT_EQ(dropdown->tooltip(), QStringLiteral("Show list"));
+    auto* chevron = qobject_cast<AnimatedRotationIcon*>(dropdown->trigger());
+    ASSERT_NE(chevron, nullptr);
+    QTest::mouseClick(chevron, Qt::LeftButton);
+    EXPECT_TRUE(dropdown->isExpanded());
+    EXPECT_DOUBLE_EQ(chevron->turns(), 0.5);
+    // Focus moving elsewhere closes the list.
+    f.before->setFocus();
+    EXPECT_FALSE(dropdown->isExpanded());
+    EXPECT_DOUBLE_EQ(chevron->turns(), 0.0);
+}

@@ -1,0 +1,309 @@
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dropdown/listenable_overlay_portal_controller.h"
+#include "core/design/layout/layout_utilities.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/shortcuts/movra_shortcuts.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace movra;
+
+namespace {
+
+struct Window
+{
+    explicit Window(int width)
+    {
+        widget.resize(width, 400);
+        setWidgetTheme(&widget, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        layout = new QVBoxLayout(&widget);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    void show()
+    {
+        widget.show();
+        QApplication::setActiveWindow(&widget);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&widget));
+    }
+    QWidget widget;
+    QVBoxLayout* layout;
+};
+
+QRect in(QWidget* w, QWidget* root)
+{
+    return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+}
+
+} // namespace
+
+TEST(BottomButtonBar, WideDisplaysSplitTheActionsToBothEdges)
+{
+    Window win(1000); // medium
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}}, MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
+                                         MovraBottomButtonBarAction(QStringLiteral("Cancel"), [] {}));
+    win.layout->addStretch();
+    win.layout->addWidget(bar);
+    win.show();
+    const QRect secondary = in(bar->secondaryButton(), &win.widget);
+    const QRect tertiary = in(bar->tertiaryButton(), &win.widget);
+    const QRect primary = in(bar->primaryButton(), &win.widget);
+    EXPECT_EQ(secondary.left(), 16);
+    EXPECT_EQ(primary.right(), 1000 - 16 - 1);
+    EXPECT_EQ(primary.left() - tertiary.right() - 1, 8);
+    EXPECT_EQ(secondary.top(), primary.top());
+}
+
+TEST(BottomButtonBar, SmallDisplaysStackFullWidthButtons)
+{
+    Window win(700);
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}}, MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
+                                         MovraBottomButtonBarAction(QStringLiteral("Cancel"), [] {}));
+    win.layout->addStretch();
+    win.layout->addWidget(bar);
+    win.show();
+    const QRect s = in(bar->secondaryButton(), &win.widget);
+    const QRect t = in(bar->tertiaryButton(), &win.widget);
+    const QRect p = in(bar->primaryButton(), &win.widget);
+    EXPECT_EQ(s.width(), 700 - 32);
+    EXPECT_EQ(p.width(), 700 - 32);
+    EXPECT_EQ(t.top() - s.bottom() - 1, 8);
+    EXPECT_EQ(p.top() - t.bottom() - 1, 8);
+
+    // Growing the window re-lays the bar out.
+    win.widget.resize(1400, 400);
+    QApplication::processEvents();
+    QTest::qWait(10);
+    EXPECT_LT(bar->primaryButton()->width(), 400);
+}
+
+TEST(BottomButtonBar, PrimaryOnlyAndMissingLabels)
+{
+    Window win(1000);
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("OK"), [] {}});
+    win.layout->addStretch();
+    win.layout->addWidget(bar);
+    win.show();
+    EXPECT_EQ(bar->secondaryButton(), nullptr);
+    EXPECT_EQ(in(bar->primaryButton(), &win.widget).right(), 1000 - 16 - 1);
+    EXPECT_THROW(MovraBottomButtonBar(MovraBottomButtonBarAction(std::nullopt, [] {})), std::logic_error);
+    EXPECT_THROW(MovraBottomButtonBar({QStringLiteral("OK"), [] {}}, MovraBottomButtonBarAction(std::nullopt, [] {})),
+                 std::logic_error);
+}
+
+TEST(BottomButtonBar, EnterOnTheFocusedPrimaryRunsIt)
+{
+    Window win(1000);
+    int saved = 0;
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [&] { ++saved; }},
+                                         MovraBottomButtonBarAction(QStringLiteral("Back"), [] {}));
+    win.layout->addWidget(bar);
+    win.show();
+    bar->secondaryButton()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_TRUE(bar->primaryButton()->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(saved, 1);
+}
+
+TEST(MovraShortcuts, TableOrderAndMatching)
+{
+    const auto table = MovraShortcuts::create();
+    ASSERT_EQ(table.size(), 17); // the game-pad entry has no key in Qt
+    EXPECT_EQ(table.first().intent, Intent::activate);
+    EXPECT_EQ(table.last().intent, Intent::scrollDownPage);
+    QKeyEvent numpadEnter(QEvent::KeyPress, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(MovraShortcuts::intentFor(table, numpadEnter, false), Intent::activate);
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    EXPECT_EQ(MovraShortcuts::intentFor(table, left, false), Intent::directionalFocusLeft);
+    EXPECT_EQ(MovraShortcuts::intentFor(table, left, true), std::nullopt);
+    QKeyEvent ctrlDown(QEvent::KeyPress, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(MovraShortcuts::intentFor(table, ctrlDown, false), Intent::scrollDownLine);
+    QKeyEvent backtab(QEvent::KeyPress, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(MovraShortcuts::intentFor(table, backtab, false), Intent::previousFocus);
+}
+
+TEST(ApplicationShortcuts, ArrowsMoveFocusButNotOutOfTextFields)
+{
+    QWidget window;
+    window.resize(400, 300);
+    setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    auto* grid = new QGridLayout(&window);
+    auto* topLeft = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("1")).withOnPressed([] {}));
+    auto* topRight = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("2")).withOnPressed([] {}));
+    auto* bottomLeft = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("3")).withOnPressed([] {}));
+    auto* field = new QLineEdit(QStringLiteral("abc"));
+    grid->addWidget(topLeft, 0, 0);
+    grid->addWidget(topRight, 0, 1);
+    grid->addWidget(bottomLeft, 1, 0);
+    grid->addWidget(field, 1, 1);
+    auto* shortcuts = ApplicationShortcuts::install(qApp);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    topLeft->setFocus();
+    QTest::keyClick(topLeft, Qt::Key_Right);
+    EXPECT_TRUE(topRight->hasFocus());
+    QTest::keyClick(topRight, Qt::Key_Down);
+    EXPECT_TRUE(field->hasFocus());
+    field->setCursorPosition(3);
+    QTest::keyClick(field, Qt::Key_Left);
+    EXPECT_TRUE(field->hasFocus()); // the caret moved instead
+    EXPECT_EQ(field->cursorPosition(), 2);
+    bottomLeft->setFocus();
+    QTest::keyClick(bottomLeft, Qt::Key_Up);
+    EXPECT_TRUE(topLeft->hasFocus());
+    delete shortcuts;
+}
+
+TEST(ApplicationShortcuts, ControlArrowsAndPagesScrollTheFocusedScrollable)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    auto* content = new QWidget;
+    content->setFixedSize(600, 2000);
+    auto* button = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("In")).withOnPressed([] {}), content);
+    button->move(10, 10);
+    area.setWidget(content);
+    auto* shortcuts = ApplicationShortcuts::install(qApp);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Down, Qt::ControlModifier);
+    const int afterLine = area.verticalScrollBar()->value();
+    EXPECT_GT(afterLine, 0);
+    QTest::keyClick(button, Qt::Key_PageDown);
+    EXPECT_GT(area.verticalScrollBar()->value(), afterLine + 50);
+    QTest::keyClick(button, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_GT(area.horizontalScrollBar()->value(), 0);
+    delete shortcuts;
+}
+
+TEST(ActionDetector, KeysBelowTheScopeRunTheirIntent)
+{
+    QWidget scope;
+    auto* inner = new QLineEdit(&scope);
+    int primary = 0;
+    new ActionDetector(&scope, {{QKeyCombination(Qt::ControlModifier, Qt::Key_Return), Intent::activatePrimaryButton}},
+                       {{Intent::activatePrimaryButton, [&] { ++primary; }}});
+    scope.show();
+    QApplication::setActiveWindow(&scope);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&scope));
+    inner->setFocus();
+    QTest::keyClick(inner, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(primary, 1);
+    QTest::keyClick(inner, Qt::Key_Return);
+    EXPECT_EQ(primary, 1);
+}
+
+TEST(LayoutUtilities, FractionallyConstrainedWidths)
+{
+    const std::tuple<double, double> cases[] = {{1000, 300}, {500, 200}, {2000, 400}};
+    for (const auto& [parent, expected] : cases) {
+        EXPECT_DOUBLE_EQ(fractionallyConstrainedWidth(parent, 0.3, 200, 400), expected);
+    }
+    EXPECT_DOUBLE_EQ(fractionallyConstrainedWidth(1000, 0.3, 500, 400), 500); // empty range keeps the minimum
+    QWidget holder;
+    auto* child = new QWidget;
+    auto* box = new FractionallyConstraintedBox(child, 0.3, 200, 400, &holder);
+    holder.show();
+    box->resize(1000, 50);
+    EXPECT_EQ(child->width(), 300);
+}
+
+TEST(LayoutUtilities, ResponsiveItemsPlans)
+{
+    struct Case
+    {
+        double width;
+        double itemWidth;
+        int count;
+        ResponsiveItemsPlan plan;
+    };
+    const Case cases[] = {
+        {400, 100, 5, {2, 100, 3}},
+        {100, 100, 5, {1, 28, 4}},
+        {100, 100, 1, {1, 52, 0}},
+        {1000, 100, 3, {3, 100, 0}},
+        {400, 100, 0, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(planResponsiveItems(c.width, c.itemWidth, c.count), c.plan) << c.width << " " << c.count;
+    }
+    QWidget root;
+    setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    auto* list = new ResponsiveItemsList(5, [](int, QWidget* parent) { return new QWidget(parent); }, 100,
+                                         Qt::AlignLeft, &root);
+    root.show();
+    list->resize(400, 40);
+    ASSERT_EQ(list->shownItems().size(), 2);
+    EXPECT_EQ(list->shownItems().first()->width(), 100);
+    ASSERT_NE(list->overflowBadge(), nullptr);
+    EXPECT_EQ(list->overflowBadge()->accessibleName(), QStringLiteral("3"));
+}
+
+TEST(FieldBorder, ValidationLineAlongTheBottom)
+{
+    const QRgb border = 0xFFC7C7C7;
+    const QRgb error = 0xFFDC586E;
+    auto render = [](const field::MovraBorder& b) {
+        QImage img(100, 40, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        b.paint(p, QRectF(0, 0, 100, 40), 4);
+        return img;
+    };
+    const field::MovraBorder rest = field::MovraBorder::all({1, border}, error);
+    EXPECT_TRUE(rest.paintsValidation());
+    const QImage img = render(rest);
+    const auto isError = [&](QRgb p) { return qRed(p) > 200 && qGreen(p) < 140 && qBlue(p) < 160; };
+    EXPECT_TRUE(isError(img.pixel(50, 39)));
+    EXPECT_TRUE(isError(img.pixel(50, 38))); // 2 pixels thick
+    EXPECT_FALSE(isError(img.pixel(50, 0)));  // the other sides keep their colour
+
+    const field::MovraBorder focused = field::MovraBorder::all({2, 0xFF5E3451}, error);
+    EXPECT_FALSE(focused.paintsValidation());
+    EXPECT_FALSE(isError(render(focused).pixel(50, 39)));
+    EXPECT_EQ(field::MovraBorder::all({1, border}, error), field::MovraBorder::all({1, border}, error));
+    EXPECT_FALSE(field::MovraBorder::all({1, border}, error) == field::MovraBorder::all({1, border}));
+}
+
+TEST(OverlayController, NotifiesEveryCallEvenWithoutChange)
+{
+    ListenableOverlayPortalController c;
+    bool portalShown = false;
+    c.attach([&](bool s) { portalShown = s; });
+    std::vector<bool> first;
+    std::vector<bool> second;
+    const auto id1 = c.addListener([&](bool s) { first.push_back(s); });
+    c.addListener([&](bool s) { second.push_back(s); });
+    c.show();
+    c.show();
+    c.toggle();
+    c.hide();
+    EXPECT_EQ(first, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(second, first);
+    EXPECT_FALSE(portalShown);
+    c.removeListener(id1);
+    c.toggle();
+    EXPECT_EQ(first.size(), 4u);
+    EXPECT_EQ(second.back(), true);
+    EXPECT_TRUE(portalShown);
+    c.detach();
+    EXPECT_FALSE(c.isShowing());
+    c.show(); // not attached: stays hidden, still notifies
+    EXPECT_EQ(second.back(), false);
+}

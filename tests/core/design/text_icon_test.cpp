@@ -1,0 +1,270 @@
+#include "core/design/brand/brand_assets.h"
+#include "core/design/icons/movra_focus_indicator.h"
+#include "core/design/icons/movra_icon.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/design_resources.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+using namespace movra;
+
+namespace {
+
+std::shared_ptr<const ToolkitTheme> themeFor(Brightness b)
+{
+    return std::make_shared<const ToolkitTheme>(QuarroThemeData().forBrightness(b));
+}
+
+// Counts pixels close to a colour in a rendered widget.
+int pixelsOf(QWidget& w, QRgb color)
+{
+    const QImage img = w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(color)) < 8 && qAbs(qGreen(p) - qGreen(color)) < 8 &&
+                qAbs(qBlue(p) - qBlue(color)) < 8) {
+                ++n;
+            }
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(TextColors, RolesInBothBrightnesses)
+{
+    struct Row
+    {
+        std::optional<TextColor> color;
+        QRgb light;
+        QRgb dark;
+    };
+    const Row rows[] = {
+        {TextColor::primary, 0xFF000000, 0xFFFFFFFF},      {TextColor::secondary, 0xFF666666, 0xFFAEAEAE},
+        {TextColor::selectionOff, 0xFF474747, 0xFFAEAEAE}, {TextColor::placeholder, 0xFFC7C7C7, 0xFF666666},
+        {TextColor::white, 0xFFFFFFFF, 0xFFFFFFFF},        {TextColor::error, 0xFFDC586E, 0xFFDC586E},
+        {TextColor::custom, 0xFF000000, 0xFFFFFFFF},       {std::nullopt, 0xFF000000, 0xFFFFFFFF},
+    };
+    const MovraColor light = MovraColor::quarro(Brightness::light);
+    const MovraColor dark = MovraColor::quarro(Brightness::dark);
+    for (const Row& r : rows) {
+        EXPECT_EQ(movraTextColor(r.color, std::nullopt, light), r.light);
+        EXPECT_EQ(movraTextColor(r.color, std::nullopt, dark), r.dark);
+    }
+    EXPECT_EQ(movraTextColor(TextColor::custom, 0xFF123456, light), 0xFF123456u);
+}
+
+TEST(TextSpecs, ConstructorsStylesAndCustomLevel)
+{
+    const MovraThemeData theme = MovraThemeData::quarro(Brightness::light);
+    // A custom colour turns the text colour into `custom`.
+    const MovraTextSpec colored = MovraTextSpec::bodyLarge("x", MovraTextOptions().withCustomColor(0xFF00FF00));
+    EXPECT_EQ(colored.textColor, TextColor::custom);
+    EXPECT_EQ(colored.coloredStyle(theme).color, 0xFF00FF00u);
+    EXPECT_EQ(MovraTextSpec::headlineLarge("x").coloredStyle(theme).size, 20);
+
+    // The custom level uses its style unchanged; the custom colour is ignored.
+    TextStyle red = theme.typography.bodySmall.withColor(0xFFFF0000);
+    const MovraTextSpec custom = MovraTextSpec::forTextStyle("x", red, MovraTextOptions().withCustomColor(0xFF0000FF));
+    EXPECT_EQ(custom.level, TextLevel::custom);
+    EXPECT_EQ(custom.coloredStyle(theme), red);
+
+    try {
+        MovraTextSpec::dynamic("x", TextColor::primary, TextLevel::custom);
+        FAIL() << "expected an argument error";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "Use MovraText.forTextStyle for custom text styles");
+    }
+    const TextStyle link = MovraTextSpec::dynamic("x", std::nullopt, TextLevel::hyperlink).coloredStyle(theme);
+    EXPECT_TRUE(link.underline);
+    EXPECT_EQ(link.size, 14);
+    EXPECT_EQ(link.color, 0xFF000000u);
+}
+
+TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    const QString longText = QStringLiteral("The quick brown fox jumps over the lazy dog again and again and again");
+
+    auto* noWrap = new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withSoftWrap(false)), &root);
+    noWrap->resize(120, noWrap->heightForWidth(120));
+    EXPECT_EQ(noWrap->lineCount(), 1);
+    EXPECT_TRUE(noWrap->isElided());
+
+    auto* twoLines = new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withMaxLines(2)), &root);
+    twoLines->resize(120, twoLines->heightForWidth(120));
+    EXPECT_EQ(twoLines->lineCount(), 2);
+    EXPECT_FALSE(twoLines->isElided());
+    auto* free = new MovraText(MovraTextSpec::bodyLarge(longText), &root);
+    free->resize(120, free->heightForWidth(120));
+    EXPECT_GT(free->lineCount(), 2);
+    // Two 20-pixel line boxes: the second line starts exactly 20 pixels below the first.
+    const int oneLine = MovraText(MovraTextSpec::bodyLarge("x"), &root).heightForWidth(500);
+    EXPECT_EQ(twoLines->heightForWidth(120) - oneLine, 20);
+}
+
+TEST(MovraTextWidget, DrawsInTheRoleOfItsContext)
+{
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+        QWidget root;
+        setWidgetTheme(&root, themeFor(b));
+        root.setAutoFillBackground(false);
+        auto* text = new MovraText(MovraTextSpec::headlineLarge("Movra"), &root);
+        text->resize(text->sizeHint());
+        EXPECT_EQ(text->resolvedStyle().color, b == Brightness::light ? 0xFF000000u : 0xFFFFFFFFu);
+        auto* error = new MovraText(MovraTextSpec::headlineLarge("Error", MovraTextOptions().withColor(TextColor::error)), &root);
+        error->resize(error->sizeHint());
+        EXPECT_GT(pixelsOf(*error, 0xFFDC586E), 5);
+    }
+}
+
+TEST(MovraTextWithTrailing, OneParagraphWithFourPixelGaps)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    const MovraTextSpec lead = MovraTextSpec::bodyLarge("Bello");
+    const MovraTextSpec trail = MovraTextSpec::bodySmall("(Dog)");
+    MovraText a(lead, &root);
+    MovraText b(trail, &root);
+    MovraTextWithTrailing both(lead, trail, std::nullopt, std::nullopt, &root);
+    EXPECT_NEAR(both.sizeHint().width(), a.sizeHint().width() + 4 + b.sizeHint().width(), 2);
+
+    MovraTextWithTrailing withTag(lead, trail, QStringLiteral("new"), 2, &root);
+    withTag.resize(40, withTag.heightForWidth(40));
+    EXPECT_EQ(withTag.lineCount(), 2); // wraps as one paragraph, cut after maxLines
+}
+
+TEST(MovraIconWidget, SizesAndColours)
+{
+    for (Brightness b : {Brightness::light, Brightness::dark}) {
+        QWidget root;
+        setWidgetTheme(&root, themeFor(b));
+        MovraIcon white(glyphs::add, IconColor::textWhite, IconSize::l, &root);
+        EXPECT_EQ(white.size(), QSize(24, 24));
+        EXPECT_EQ(white.resolvedColor(), 0xFFFFFFFFu);
+        MovraIcon secondary(glyphs::edit, IconColor::textSecondary, IconSize::m, &root);
+        EXPECT_EQ(secondary.size(), QSize(20, 20));
+        EXPECT_EQ(secondary.resolvedColor(), b == Brightness::light ? 0xFF666666u : 0xFFAEAEAEu);
+        EXPECT_EQ(MovraIcon(glyphs::add, IconColor::textPrimary, IconSize::xl, &root).size(), QSize(32, 32));
+    }
+}
+
+TEST(IconFont, EveryNamedCodePointDrawsAGlyph)
+{
+    // The code points the application's elements name, by meaning.
+    const IconGlyph used[] = {
+        57344, 57345, 57347, 57349, 57351, 57352, 57354, 57355, 57356, 57357, 57359, 57360, 57361, 57362, 57363, 57364,
+        57365, 57366, 57369, 57371, 57373, 57375, 57376, 57380, 57384, 57385, 57386, 57387, 57389, 57390, 57393, 57394,
+        57395, 57396, 57397, 57398, 57399, 57400, 57401, 57403, 57404, 57407, 57408, 57410, 57411, 57416, 57419, 57423,
+        57424, 57427, 57428, 57430, 57434, 57435, 57436, 57437, 57439, 57440, 57442, 57443, 57444, 57445, 57446, 57447,
+        57448, 57450, 57453, 57455, 57456, 57457, 57458, 57459, 57461, 57463, 57464, 57468, 57469, 57470, 57471, 57476,
+        57478, 57479, 57481, 57482, 57485, 57487, 57488, 57491, 57492, 57494, 57498, 57499, 57500, 57503, 57504};
+    const QList<IconGlyph> mappedList = IconFont::mappedCodePoints();
+    const QSet<IconGlyph> mapped(mappedList.begin(), mappedList.end());
+    for (IconGlyph cp : used) {
+        SCOPED_TRACE(static_cast<int>(cp));
+        EXPECT_TRUE(mapped.contains(cp));
+        const QImage img = IconFont::pixmap(cp, 24, Qt::black).toImage();
+        int inked = 0;
+        for (int y = 0; y < img.height(); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                inked += qAlpha(img.pixel(x, y)) > 128;
+            }
+        }
+        EXPECT_GT(inked, 20);
+        EXPECT_LT(inked, 24 * 24 - 20); // a glyph, not a filled square
+    }
+    EXPECT_NE(IconFont::source(57346), nullptr); // unnamed code points in range draw a placeholder
+    EXPECT_EQ(IconFont::source(0x41), nullptr);
+}
+
+TEST(FocusIndicator, OutlineGeometryAndVisibility)
+{
+    QWidget parent;
+    parent.resize(300, 200);
+    auto* child = new QWidget(&parent);
+    child->setGeometry(50, 60, 100, 40);
+    parent.show();
+
+    MovraFocusIndicator outside(child, false);
+    EXPECT_FALSE(outside.outlineWidget()->isVisible());
+    outside.setHasFocus(true);
+    EXPECT_TRUE(outside.outlineWidget()->isVisible());
+    EXPECT_EQ(outside.outlineWidget()->geometry(), QRect(48, 58, 104, 44));
+    EXPECT_TRUE(outside.outlineWidget()->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    MovraFocusIndicator inside(child, true);
+    inside.setHasFocus(true);
+    EXPECT_EQ(inside.outlineWidget()->geometry(), QRect(0, 0, 100, 40));
+    child->setGeometry(10, 10, 120, 30);
+    EXPECT_EQ(outside.outlineWidget()->geometry(), QRect(8, 8, 124, 34));
+    outside.setHasFocus(false);
+    EXPECT_FALSE(outside.outlineWidget()->isVisible());
+}
+
+TEST(BrandAssets, PathsByEditionAndBrightnessAllExist)
+{
+    EXPECT_EQ(loginLogoAssetPath(AppName::vakri, Brightness::light), "assets/images/login_logo_tulm.svg");
+    EXPECT_EQ(loginLogoAssetPath(AppName::quarro, Brightness::dark), "assets/images/login_logo_quarro_dark.svg");
+    EXPECT_EQ(appLogoAssetPath(AppName::movra), "assets/images/quarro_logo.svg");
+    EXPECT_EQ(appLogoAssetPath(AppName::tavrin), "assets/images/tavrin_logo.svg");
+    EXPECT_EQ(backgroundAssetPath(AppName::movra), "assets/images/background_tulm.png");
+    EXPECT_EQ(backgroundAssetPath(AppName::vakri), "assets/images/background_vakri.png");
+    EXPECT_EQ(progressAnimationName(std::nullopt, AppName::quarro, Brightness::dark), "quarroDark");
+    EXPECT_EQ(progressAnimationName(std::nullopt, AppName::quarro, Brightness::light), "quarroLight");
+    EXPECT_EQ(progressAnimationName(QStringLiteral("custom"), AppName::quarro, Brightness::light), "custom");
+
+    QSet<QString> all;
+    for (AppName e : {AppName::movra, AppName::tavrin, AppName::tulm, AppName::quarro, AppName::vakri}) {
+        for (Brightness b : {Brightness::light, Brightness::dark}) {
+            all.insert(loginLogoAssetPath(e, b));
+        }
+        all.insert(appLogoAssetPath(e));
+        all.insert(backgroundAssetPath(e));
+    }
+    all.insert(progressAnimationAssetPath());
+    for (const QString& path : all) {
+        EXPECT_TRUE(QFile::exists(coreAssetResource(path))) << path.toStdString();
+    }
+
+    // The animation file plays one named segment per edition and brightness.
+    QFile file(coreAssetResource(progressAnimationAssetPath()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject anim = QJsonDocument::fromJson(file.readAll()).object();
+    QSet<QString> markers;
+    for (const auto& m : anim.value("markers").toArray()) {
+        markers.insert(m.toObject().value("cm").toString());
+    }
+    for (AppName e : {AppName::movra, AppName::tavrin, AppName::tulm, AppName::quarro, AppName::vakri}) {
+        for (Brightness b : {Brightness::light, Brightness::dark}) {
+            EXPECT_TRUE(markers.contains(progressAnimationName(std::nullopt, e, b)));
+        }
+    }
+}
+
+TEST(BrandAssets, FontsAreBundled)
+{
+    ensureDesignResources();
+    EXPECT_TRUE(QFontDatabase::families().contains(openSansFamily()));
+    EXPECT_TRUE(QFile::exists(":/core/fonts/OpenSans-Semibold.ttf"));
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::dark));
+    LoginLogo logo(&root, 265);
+    EXPECT_EQ(logo.width(), 265);
+    EXPECT_EQ(logo.assetPath(), "assets/images/login_logo_quarro_dark.svg");
+}
