@@ -15,6 +15,15 @@ namespace {
 // worker thread never reads a torn pointer.
 std::atomic<const L10nInternal*> g_current{nullptr};
 
+} // namespace
+
+namespace l10n_detail {
+// Every message-map accessor comes here (declared in the generated map).
+QString currentText(L10nTextId id);
+} // namespace l10n_detail
+
+namespace {
+
 // Deprecated language subtags of the IANA registry and their preferred values. None of them
 // maps onto one of our five languages; the replacement only matters for how an unsupported
 // locale is reported.
@@ -220,6 +229,11 @@ const L10nInternal* L10n::currentOrNull() noexcept
 void L10n::throwNotLoaded()
 {
     throw L10nNotLoadedError();
+}
+
+QString l10n_detail::currentText(L10nTextId id)
+{
+    return L10n::current().text(id);
 }
 
 QString L10n::message(QStringView key)

@@ -462,22 +462,23 @@ def language_source(catalogue, lang, offsets):
 
 
 def map_source(catalogue):
-    o = [GENERATED, '#include "kivo_localization/generated/l10n_reference_data.g.h"\n',
-         '#include "kivo_localization/l10n.h"\n#include "kivo_localization/l10n_map.h"\n\n',
+    o = [GENERATED, '#include "kivo_localization/generated/l10n_internal.g.h"\n',
+         '#include "kivo_localization/l10n_map.h"\n\n',
          "#include <cstddef>\n\n",
-         "namespace movra::l10n_detail {\n\nnamespace {\n\n",
+         "namespace movra::l10n_detail {\n\n",
+         "// The text of the catalogue that is current when it is called (kivo_localization/src/l10n.cpp);\n",
+         "// what the getter of the same name returns. Out of line, so that each accessor stays one call.\n",
+         "QString currentText(L10nTextId id);\n\n",
+         "namespace {\n\n",
          "// One accessor per key: it reads the catalogue that is current when it is called.\n",
          "namespace accessor {\n\n"]
     for key, _ in catalogue.dynamic:
-        if key.startswith(REFERENCE_PREFIX):
-            o.append(f"QString {key}() {{ return l10n_reference_data::{key}(L10n::current()); }}\n")
-        else:
-            o.append(f"QString {key}() {{ return L10n::current().{key}(); }}\n")
+        o.append(f"QString {key}() {{ return currentText(L10nTextId::{key}); }}\n")
     o += ["\n} // namespace accessor\n\n} // namespace\n\n",
-         "extern const L10nMapEntry kMapEntries[];\n",
-         "extern const std::size_t kMapEntryCount;\n",
-         f"const std::size_t kMapEntryCount = {len(catalogue.dynamic)};\n",
-         f"const L10nMapEntry kMapEntries[{max(1, len(catalogue.dynamic))}] = {{\n"]
+          "extern const L10nMapEntry kMapEntries[];\n",
+          "extern const std::size_t kMapEntryCount;\n",
+          f"const std::size_t kMapEntryCount = {len(catalogue.dynamic)};\n",
+          f"const L10nMapEntry kMapEntries[{max(1, len(catalogue.dynamic))}] = {{\n"]
     for key, _ in catalogue.dynamic:
         o.append(f'    {{QStringView(u"{key}"), &accessor::{key}}},\n')
     if not catalogue.dynamic:
