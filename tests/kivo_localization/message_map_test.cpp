@@ -1,3 +1,4 @@
+#include "kivo_localization/generated/l10n_reference_data.g.h"
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/l10n_map.h"
 #include "kivo_localization/reference_data_helper.h"
@@ -129,6 +130,15 @@ TEST(MessageMapTest, ReferenceDataIdentifiersAreNamedThroughTheirKey)
     const QString longId = QString(200, u'a') + u'-';
     EXPECT_EQ(ReferenceDataHelper::translationOfId(longId), QStringLiteral("reference_data_") + QString(200, u'a') + u'_');
     EXPECT_EQ(ReferenceDataHelper::idToTranslationKey(u"Ab-c--d"), QStringLiteral("reference_data_Ab_c__d"));
+}
+
+TEST(MessageMapTest, AccessorsReturnWhatTheNamedGettersReturn)
+{
+    const L10nInternal& german = L10n::load(u"de");
+    EXPECT_EQ(L10n::message(u"error_StandardNotFound"), german.error_StandardNotFound());
+    EXPECT_EQ(L10n::message(u"reference_data_0000d9a2_3047_464f_a6ce_000cf94d092e"),
+              l10n_reference_data::reference_data_0000d9a2_3047_464f_a6ce_000cf94d092e(german));
+    EXPECT_EQ(german.text(L10nTextId::error_StandardNotFound), german.error_StandardNotFound());
 }
 
 TEST(MessageMapTest, BlanksAndNoBreakSpacesAreKept)
