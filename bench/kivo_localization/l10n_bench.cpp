@@ -2,7 +2,7 @@
 #include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/l10n_map.h"
-#include "kivo_localization/reference_data_helper.h"
+#include "kivo_localization/reference_data_names.h"
 #include "kivo_localization/src/l10n_map_index.h"
 
 #include <QString>
@@ -49,13 +49,13 @@ void BM_MessageReferenceKey(benchmark::State& state)
 }
 BENCHMARK(BM_MessageReferenceKey);
 
-// What ReferenceDataId::translation does: key from the identifier, lookup, accessor.
+// The name of a reference value: key from the identifier, lookup, accessor.
 void BM_ReferenceDataTranslation(benchmark::State& state)
 {
     loadGerman();
     const QString id = QStringLiteral("9008e7c6-e8bb-41b9-8dac-0cd0da5847cc");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReferenceDataHelper::translationOfId(id));
+        benchmark::DoNotOptimize(ReferenceDataNames::nameOf(id));
     }
 }
 BENCHMARK(BM_ReferenceDataTranslation);
@@ -65,7 +65,7 @@ void BM_ReferenceDataTranslationUnknownId(benchmark::State& state)
     loadGerman();
     const QString id = QStringLiteral("ffffffff-e8bb-41b9-8dac-0cd0da5847cc");
     for (auto _ : state) {
-        benchmark::DoNotOptimize(ReferenceDataHelper::translationOfId(id));
+        benchmark::DoNotOptimize(ReferenceDataNames::nameOf(id));
     }
 }
 BENCHMARK(BM_ReferenceDataTranslationUnknownId);

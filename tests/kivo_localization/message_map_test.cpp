@@ -1,7 +1,7 @@
 #include "kivo_localization/generated/l10n_reference_data.g.h"
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/l10n_map.h"
-#include "kivo_localization/reference_data_helper.h"
+#include "kivo_localization/reference_data_names.h"
 #include "tests/kivo_localization/test_tables.h"
 
 #include <QString>
@@ -82,7 +82,7 @@ TEST(MessageMapTest, SwitchingTheLanguageChangesTheNextRead)
         L10n::load(QString::fromLatin1(c.language));
         EXPECT_EQ(L10n::message(u"error_StandardNotFound"), QString::fromUtf8(c.notFound));
         EXPECT_EQ(notFound(), QString::fromUtf8(c.notFound));
-        EXPECT_EQ(ReferenceDataHelper::keyToTranslatedText(u"reference_data_mid_2980c84d_3850_4ab9_8055_b019a690d7f2"),
+        EXPECT_EQ(L10n::message(u"reference_data_mid_2980c84d_3850_4ab9_8055_b019a690d7f2"),
                   QString::fromUtf8(c.midAtlantic));
         EXPECT_EQ(L10n::message(u"reference_data_0000d9a2_3047_464f_a6ce_000cf94d092e"),
                   QStringLiteral("Computed Radiography"));
@@ -98,7 +98,6 @@ TEST(MessageMapTest, KeysWithoutEntryGiveTheReadersFallbacks)
                                 u"common_date_format", u"error_StandardNotFound ", u"reference_data_"}) {
         EXPECT_EQ(L10nMap::find(key), nullptr) << QString::fromUtf16(key).toStdString();
         EXPECT_EQ(L10n::message(key), QString());
-        EXPECT_EQ(ReferenceDataHelper::keyToTranslatedText(key), QString::fromUtf16(key));
     }
 }
 
@@ -124,12 +123,12 @@ TEST(MessageMapTest, ReferenceDataIdentifiersAreNamedThroughTheirKey)
     for (const Case& c : cases) {
         const QString id = QString::fromUtf16(c.id);
         SCOPED_TRACE(id.toStdString());
-        EXPECT_EQ(ReferenceDataHelper::translationOfId(id), QString::fromUtf16(c.name));
+        EXPECT_EQ(ReferenceDataNames::nameOf(id), QString::fromUtf16(c.name));
     }
     // An identifier longer than the stack buffer takes the allocating path with the same result.
     const QString longId = QString(200, u'a') + u'-';
-    EXPECT_EQ(ReferenceDataHelper::translationOfId(longId), QStringLiteral("reference_data_") + QString(200, u'a') + u'_');
-    EXPECT_EQ(ReferenceDataHelper::idToTranslationKey(u"Ab-c--d"), QStringLiteral("reference_data_Ab_c__d"));
+    EXPECT_EQ(ReferenceDataNames::nameOf(longId), QStringLiteral("reference_data_") + QString(200, u'a') + u'_');
+    EXPECT_EQ(ReferenceDataNames::keyOf(u"Ab-c--d"), QStringLiteral("reference_data_Ab_c__d"));
 }
 
 TEST(MessageMapTest, AccessorsReturnWhatTheNamedGettersReturn)

@@ -1,6 +1,6 @@
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/l10n_map.h"
-#include "kivo_localization/reference_data_helper.h"
+#include "kivo_localization/reference_data_names.h"
 
 #include <gtest/gtest.h>
 
@@ -18,16 +18,15 @@ TEST(UnloadedCatalogueTest, AccessorsFailWithOurErrorWhileLookupsThatMissStillAn
     // language text is no exception.
     EXPECT_THROW(L10n::message(u"error_StandardNotFound"), L10nNotLoadedError);
     EXPECT_THROW(L10n::message(u"reference_data_0000d9a2_3047_464f_a6ce_000cf94d092e"), L10nNotLoadedError);
-    EXPECT_THROW(ReferenceDataHelper::translationOfId(u"0000d9a2-3047-464f-a6ce-000cf94d092e"), L10nNotLoadedError);
+    EXPECT_THROW(ReferenceDataNames::nameOf(u"0000d9a2-3047-464f-a6ce-000cf94d092e"), L10nNotLoadedError);
 
     // Lookups that reach no accessor answer without a catalogue.
     EXPECT_NE(L10nMap::find(u"error_StandardNotFound"), nullptr);
     EXPECT_EQ(L10n::message(u"error_common_error"), QString());
     EXPECT_EQ(L10n::message(u""), QString());
-    EXPECT_EQ(ReferenceDataHelper::translationOfId(u"00000000-0000-0000-0000-000000000000"), QString());
-    EXPECT_EQ(ReferenceDataHelper::translationOfId(u""), QString());
-    EXPECT_EQ(ReferenceDataHelper::keyToTranslatedText(u"reference_data_unknown"),
-              QStringLiteral("reference_data_unknown"));
+    EXPECT_EQ(ReferenceDataNames::nameOf(u"00000000-0000-0000-0000-000000000000"), QString());
+    EXPECT_EQ(ReferenceDataNames::nameOf(u""), QString());
+    EXPECT_EQ(ReferenceDataNames::nameOf(u"unknown"), QStringLiteral("reference_data_unknown"));
 
     // A rejected first load leaves the process without a catalogue.
     EXPECT_THROW(L10n::load(u"it"), L10nUnsupportedLocaleError);

@@ -1,4 +1,4 @@
-#include "kivo_localization/reference_data_helper.h"
+#include "kivo_localization/reference_data_names.h"
 
 #include "kivo_localization/l10n_map.h"
 
@@ -14,9 +14,17 @@ constexpr QStringView kNilUuid = u"00000000-0000-0000-0000-000000000000";
 // Room for the prefix and a UUID with some slack; longer identifiers take the allocating path.
 constexpr qsizetype kBufferSize = 96;
 
+QString nameOfKey(QStringView key)
+{
+    if (const L10nAccessor accessor = L10nMap::find(key)) {
+        return accessor();
+    }
+    return key.toString();
+}
+
 } // namespace
 
-QString ReferenceDataHelper::idToTranslationKey(QStringView id)
+QString ReferenceDataNames::keyOf(QStringView id)
 {
     QString key;
     key.reserve(kPrefix.size() + id.size());
@@ -26,35 +34,21 @@ QString ReferenceDataHelper::idToTranslationKey(QStringView id)
     return key;
 }
 
-QString ReferenceDataHelper::keyToTranslatedText(QStringView key)
+QString ReferenceDataNames::nameOf(QStringView id)
 {
-    if (const L10nAccessor accessor = L10nMap::find(key)) {
-        return accessor();
-    }
-    return key.toString();
-}
-
-QString ReferenceDataHelper::translationOfId(QStringView id)
-{
-    if (isEmptyUuid(id)) {
+    if (id.isEmpty() || id == kNilUuid) {
         return QString();
     }
     if (kPrefix.size() + id.size() > kBufferSize) {
-        return keyToTranslatedText(idToTranslationKey(id));
+        return nameOfKey(keyOf(id));
     }
     // The key is built on the stack: naming a known value allocates nothing.
-    std::array<char16_t, kBufferSize> buffer; // NOLINT: filled below before it is read
+    std::array<char16_t, kBufferSize> buffer; // filled below before it is read
     char16_t* out = std::copy(kPrefix.utf16(), kPrefix.utf16() + kPrefix.size(), buffer.data());
-    for (const char16_t* in = id.utf16(), *end = in + id.size(); in != end; ++in) {
+    for (const char16_t *in = id.utf16(), *end = in + id.size(); in != end; ++in) {
         *out++ = *in == u'-' ? u'_' : *in;
     }
-    const qsizetype size = out - buffer.data();
-    return keyToTranslatedText(QStringView(buffer.data(), size));
-}
-
-bool ReferenceDataHelper::isEmptyUuid(QStringView id) noexcept
-{
-    return id.isEmpty() || id == kNilUuid;
+    return nameOfKey(QStringView(buffer.data(), out - buffer.data()));
 }
 
 } // namespace movra
