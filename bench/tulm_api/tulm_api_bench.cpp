@@ -9,7 +9,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <condition_variable>
 #include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 #include <iostream>
 
 namespace {
@@ -74,8 +79,34 @@ void BM_BareStubCall(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_BareStubCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.5);
-BENCHMARK(BM_DataSourceCall)->UseRealTime()->Repetitions(7)->ReportAggregatesOnly(true)->MinTime(0.5);
+// The generated stub's callback API, waited for on a condition variable: the gRPC thread hop
+// without the Qt event loop, to see where our layer's time goes.
+void BM_BareCallbackCall(benchmark::State &state) {
+    auto stub = BoxService::NewStub(movra::createTulmChannel(config()));
+    for (auto _ : state) {
+        grpc::ClientContext context;
+        ReadBoxRequest req = request();
+        ReadBoxResponse response;
+        std::mutex mutex;
+        std::condition_variable done;
+        std::optional<grpc::Status> status;
+        stub->async()->ReadBox(&context, &req, &response, [&](grpc::Status s) {
+            std::lock_guard lock(mutex);
+            status = std::move(s);
+            done.notify_one();
+        });
+        std::unique_lock lock(mutex);
+        done.wait(lock, [&] { return status.has_value(); });
+        if (!status->ok()) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+}
+
+BENCHMARK(BM_BareStubCall)->UseRealTime()->Repetitions(12)->ReportAggregatesOnly(true)->MinTime(0.3);
+BENCHMARK(BM_BareCallbackCall)->UseRealTime()->Repetitions(12)->ReportAggregatesOnly(true)->MinTime(0.3);
+BENCHMARK(BM_DataSourceCall)->UseRealTime()->Repetitions(12)->ReportAggregatesOnly(true)->MinTime(0.3);
 
 } // namespace
 
@@ -94,7 +125,13 @@ int main(int argc, char **argv) {
     server.setRecording(false);
     backend = &server;
 
-    benchmark::Initialize(&argc, argv);
+    // The three are compared with each other: interleave their repetitions so that a change of
+    // machine load in the middle of the run does not favour one of them.
+    std::vector<char *> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     backend = nullptr;

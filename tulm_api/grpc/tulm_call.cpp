@@ -10,6 +10,31 @@ GrpcError toGrpcError(const grpc::Status &status, const grpc::ClientContext &con
     return error;
 }
 
+namespace {
+
+// What gRPC accepts; anything else aborts the process instead of failing the call.
+bool isLegalName(const QString &name) {
+    if (name.isEmpty() || name.startsWith(QLatin1Char(':')) || name.endsWith(QLatin1String("-bin")))
+        return false;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= '0' && u <= '9') || u == '-' || u == '_' || u == '.'))
+            return false;
+    }
+    return true;
+}
+
+bool isLegalValue(const QString &value) {
+    for (QChar c : value) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7e)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, CallMetadata metadata,
                                     grpc::ClientContext &context) {
     for (const auto &interceptor : interceptors)
@@ -17,6 +42,14 @@ QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, Cal
     for (const auto &interceptor : interceptors) {
         if (FailurePtr failure = co_await interceptor->provide(metadata))
             co_return failure;
+    }
+    for (const auto &[name, value] : metadata.entries()) {
+        if (!isLegalName(name) || !isLegalValue(value)) {
+            // The value may be a token: name the entry only.
+            co_return GrpcFailure::fromError(GrpcError{int(grpc::StatusCode::INTERNAL),
+                                                       QStringLiteral("The call metadata \"%1\" cannot be sent.").arg(name),
+                                                       std::nullopt});
+        }
     }
     for (const auto &[name, value] : metadata.entries())
         context.AddMetadata(name.toStdString(), value.toStdString());

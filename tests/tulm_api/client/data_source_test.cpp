@@ -187,6 +187,15 @@ TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
     }
 }
 
+// Values come from the session and from callers; one that HTTP/2 cannot carry must fail the call only.
+TEST_F(TulmDataSourceTest, AnIllegalMetadataValueFailsTheCallNotTheProcess) {
+    BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
+    session.tenant = QStringLiteral("t1\r\nx-injected: 1");
+    const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+    ASSERT_FALSE(result.isSuccess());
+    EXPECT_TRUE(backend->calls(kReadBox).empty());
+}
+
 TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh) {
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.signIn(QStringLiteral("stale"), true);
