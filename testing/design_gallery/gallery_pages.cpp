@@ -10,7 +10,7 @@
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/older/kivo_theme.h"
-#include "core/design/surfaces/movra_tag.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -81,6 +81,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QRectF chip(0, 0, width(), 36);
+        p.setClipRect(chip);
         // A checkerboard shows translucent roles.
         for (int x = 0; x < width(); x += 8) {
             for (int y = 0; y < 36; y += 8) {
@@ -90,6 +91,7 @@ protected:
         p.fillRect(chip, QColor::fromRgba(color_));
         p.setPen(QColor::fromRgba(t.color.divider));
         p.drawRect(chip.adjusted(0.5, 0.5, -0.5, -0.5));
+        p.setClipping(false);
         p.setFont(t.typography.labelLarge.font());
         p.setPen(QColor::fromRgba(t.color.textPrimary));
         p.drawText(QRectF(0, 38, width(), 13), Qt::AlignLeft, name_);
@@ -257,7 +259,9 @@ void buttonsPage(QWidget* page)
     }
     int row = 1;
     for (const auto& [typeName, type] : types) {
-        gl->addWidget(caption(QString::fromLatin1(typeName)), row, 0);
+        QWidget* typeCaption = caption(QString::fromLatin1(typeName));
+        typeCaption->setMinimumWidth(typeCaption->sizeHint().width());
+        gl->addWidget(typeCaption, row, 0);
         col = 1;
         for (const auto& [stateName, s] : states) {
             MovraButtonOptions o;
@@ -275,11 +279,10 @@ void buttonsPage(QWidget* page)
     gl->setColumnStretch(col, 1);
     section(l, QStringLiteral("Buttons: type × state"), grid);
 
-    auto* icons = new QWidget;
-    auto* il = new QHBoxLayout(icons);
-    il->setContentsMargins(0, 0, 0, 0);
+    auto* icons = new FlowBox(12);
+    auto* il = icons;
     for (ButtonType t : {ButtonType::primary, ButtonType::secondary, ButtonType::tertiary, ButtonType::link}) {
-        il->addWidget(new MovraButton(t, MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
+        il->add(new MovraButton(t, MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
     }
     MovraContainerOptions navBg;
     navBg.color = movraOf(page).color.primary;
@@ -293,15 +296,14 @@ void buttonsPage(QWidget* page)
     auto* focusedNav = new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57427).withOnPressed([] {}));
     focusedNav->setPreviewStates(InteractionStates{false, false, true, false});
     nl->addWidget(focusedNav);
-    il->addWidget(new MovraContainer(nav, navBg));
+    il->add(new MovraContainer(nav, navBg));
     for (bool selected : {false, true}) {
         auto* side = new MovraButton(ButtonType::anchorSideBar,
                                      MovraButtonOptions().withLabel(selected ? QStringLiteral("Selected section") : QStringLiteral("Section")).withOnPressed([] {}).withSelected(selected).withLabelAlignment(Qt::AlignLeft));
-        il->addWidget(side);
+        il->add(side);
     }
-    il->addWidget(AnimatedRotationIcon::forChevron(glyphs::chevronDown, false, [] {}));
-    il->addWidget(AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, std::nullopt, ButtonType::tertiary));
-    il->addStretch();
+    il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, false, [] {}));
+    il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, std::nullopt, ButtonType::tertiary));
     section(l, QStringLiteral("Icon-only, navigation, sidebar and chevron buttons"), icons);
 
     auto* widths = new QWidget;
@@ -361,13 +363,18 @@ void surfacesPage(QWidget* page)
     bordered.border = MovraContainerBorder{1, c.border};
     bordered.color = c.infoBackground;
     bordered.radius = 8;
-    boxes->add(new MovraContainer(caption(QStringLiteral("Info background, border, radius 8")), bordered));
-    auto* cardText = new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("Bordered card")));
-    cardText->setContentsMargins(16, 16, 16, 16);
-    auto* card = new MovraCard(cardText, true);
+    boxes->add(new MovraContainer(caption(QStringLiteral("Info, border, radius 8")), bordered));
+    auto padded = [](const QString& text) {
+        auto* holder = new QWidget;
+        auto* hl = new QVBoxLayout(holder);
+        hl->setContentsMargins(16, 16, 16, 16);
+        hl->addWidget(new MovraText(MovraTextSpec::bodyLarge(text)));
+        return holder;
+    };
+    auto* card = new MovraCard(padded(QStringLiteral("Bordered card")), true);
     card->setFixedWidth(200);
     boxes->add(card);
-    auto* card2 = new MovraCard(new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("Card without border"))), false);
+    auto* card2 = new MovraCard(padded(QStringLiteral("Card without border")), false);
     card2->setFixedWidth(200);
     boxes->add(card2);
     MovraContainerOptions shadow = plain;
@@ -445,12 +452,12 @@ void gridPage(QWidget* page)
 
     auto* responsive = new ResponsiveLayout(gridCell(QStringLiteral("ResponsiveLayout: large layout"), c.successBackground),
                                             gridCell(QStringLiteral("ResponsiveLayout: small layout"), c.cautionBackground));
-    responsive->setMinimumHeight(40);
+    responsive->setFixedHeight(40);
     section(l, QStringLiteral("Responsive layout (own width)"), responsive);
 
     auto* items2 = new ResponsiveItemsList(
         7, [&c](int i, QWidget* parent) {
-            auto* w = gridCell(QStringLiteral("Animal %1").arg(i + 1), c.background);
+            auto* w = gridCell(QStringLiteral("Animal %1").arg(i + 1), c.surface);
             w->setParent(parent);
             return w;
         },

@@ -1,7 +1,7 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 
 #include "core/design/buttons/movra_button.h"
-#include "core/design/surfaces/movra_tag.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QBoxLayout>

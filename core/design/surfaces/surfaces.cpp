@@ -1,4 +1,4 @@
-#include "core/design/surfaces/movra_tag.h"
+#include "core/design/surfaces/movra_surfaces.h"
 
 #include "core/design/text/paragraph_layout.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -149,14 +149,15 @@ void MovraContainer::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double bw = options_.border ? options_.border->width : 0;
+    const std::optional<MovraContainerBorder> border = effectiveBorder();
+    const double bw = border ? border->width : 0;
     const QRectF outer = QRectF(rect());
     QPainterPath path;
     path.addRoundedRect(outer, options_.radius, options_.radius);
     painter.fillPath(path, QColor::fromRgba(resolvedColor()));
-    if (options_.border && bw > 0) {
+    if (border && bw > 0) {
         const QRectF inner = outer.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
-        painter.setPen(QPen(QColor::fromRgba(options_.border->color), bw));
+        painter.setPen(QPen(QColor::fromRgba(border->color), bw));
         painter.setBrush(Qt::NoBrush);
         const double r = qMax(0.0, options_.radius - bw / 2);
         painter.drawRoundedRect(inner, r, r);
@@ -166,23 +167,14 @@ void MovraContainer::paintEvent(QPaintEvent*)
 MovraCard::MovraCard(QWidget* child, bool isBordered, QWidget* parent)
     : MovraContainer(child, {}, parent), bordered_(isBordered)
 {
-    refreshBorder();
 }
 
-void MovraCard::refreshBorder()
+std::optional<MovraContainerBorder> MovraCard::effectiveBorder() const
 {
-    Options o = options();
-    o.insets = {};
-    o.border = bordered_ ? std::optional<Border>(Border{1, movraOf(this).color.cardBorder}) : std::nullopt;
-    setOptions(o);
-}
-
-bool MovraCard::event(QEvent* event)
-{
-    if (event->type() == themeChangeEventType() || event->type() == QEvent::ParentChange) {
-        refreshBorder();
+    if (!bordered_) {
+        return std::nullopt;
     }
-    return MovraContainer::event(event);
+    return MovraContainerBorder{1, movraOf(this).color.cardBorder};
 }
 
 } // namespace movra

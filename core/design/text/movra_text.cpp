@@ -1,6 +1,6 @@
 #include "core/design/text/movra_text.h"
 
-#include "core/design/surfaces/movra_tag.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QPainter>

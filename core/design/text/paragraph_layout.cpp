@@ -119,14 +119,12 @@ qreal ParagraphLayout::naturalWidth() const
     if (spans_.isEmpty()) {
         return 0;
     }
-    if (!softWrap_ || spans_.size() == 1) {
+    if (!softWrap_) {
         const QFontMetricsF fm(spans_.first().style.font());
         for (const QString& part : text_.split(QLatin1Char('\n'))) {
             w = qMax(w, fm.horizontalAdvance(part));
         }
-        if (spans_.size() == 1) {
-            return std::ceil(w);
-        }
+        return std::ceil(w);
     }
     QTextLayout layout;
     buildLayout(layout);
@@ -139,7 +137,8 @@ qreal ParagraphLayout::naturalWidth() const
         w = qMax(w, tl.naturalTextWidth());
     }
     layout.endLayout();
-    return std::ceil(w);
+    // Measured with the same shaping as the wrapped layout, so the text fits on one line.
+    return std::ceil(w + 0.5);
 }
 
 int ParagraphLayout::lineCount(qreal width) const

@@ -3,6 +3,7 @@
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -150,4 +151,16 @@ TEST(DropdownButton, ChevronTriggersRotateAndDefaultTooltip)
     f.before->setFocus();
     EXPECT_FALSE(dropdown->isExpanded());
     EXPECT_DOUBLE_EQ(chevron->turns(), 0.0);
+}
+
+TEST(DropdownButton, DefaultTooltipsFollowTheCurrentCatalogue)
+{
+    L10n::load(u"de");
+    const MovraMoreButton more(moreAction({MovraButtonAction(QStringLiteral("One"), [] {})}));
+    EXPECT_EQ(more.tooltip(), QStringLiteral("Behandlung hinzufügen"));
+    EXPECT_EQ(MovraDropdownButton(MovraDropdownAction(57371, {}, MoreButtonType::tertiary)).tooltip(),
+              QStringLiteral("Liste anzeigen"));
+    L10n::load(u"en");
+    EXPECT_EQ(MovraDropdownButton(MovraDropdownAction(57371, {}, MoreButtonType::tertiary)).tooltip(),
+              QStringLiteral("Show list"));
 }

@@ -4,6 +4,7 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
@@ -306,4 +307,31 @@ TEST(OverlayController, NotifiesEveryCallEvenWithoutChange)
     EXPECT_FALSE(c.isShowing());
     c.show(); // not attached: stays hidden, still notifies
     EXPECT_EQ(second.back(), false);
+}
+
+TEST(Surfaces, DefaultsComeFromTheContextTheme)
+{
+    QWidget dark;
+    setWidgetTheme(&dark, std::make_shared<const ToolkitTheme>(QuarroThemeData().dark()));
+    auto* container = new MovraContainer(nullptr, {}, &dark);
+    EXPECT_EQ(container->resolvedColor(), 0xFF333333u); // surface
+    EXPECT_EQ(container->options().radius, 4);
+
+    auto* divider = new MovraDivider(MovraDividerOptions{false, 2, 0, 0, std::nullopt}, &dark);
+    EXPECT_EQ(divider->resolvedColor(), 0xFF474747u); // divider role, dark
+    EXPECT_EQ(divider->width(), 2);
+    EXPECT_EQ(divider->sizeHint().width(), 2);
+
+    // The card is built before it joins the dark subtree and still paints the dark border.
+    auto* bordered = new MovraCard(nullptr, true);
+    bordered->setParent(&dark);
+    ASSERT_TRUE(bordered->effectiveBorder().has_value());
+    EXPECT_EQ(*bordered->effectiveBorder(), (MovraContainerBorder{1, 0xFF333333}));
+    EXPECT_FALSE(MovraCard(nullptr, false, &dark).effectiveBorder().has_value());
+
+    const MovraTag::Look tag = MovraTag::look(MovraThemeData::quarro(Brightness::light));
+    EXPECT_EQ(tag.background, 0xFFE5E5E5u);
+    EXPECT_EQ(tag.style.color, 0xFF666666u);
+    EXPECT_EQ(tag.style.size, 10);
+    EXPECT_NEAR(tag.style.lineHeightPixels(), 14, 1e-9);
 }

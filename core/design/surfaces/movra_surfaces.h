@@ -99,6 +99,8 @@ public:
     QWidget* child() const { return child_; }
     void setChild(QWidget* child);
     QRgb resolvedColor() const;
+    // The border as painted now (cards resolve theirs from the theme at paint time).
+    virtual std::optional<MovraContainerBorder> effectiveBorder() const { return options_.border; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -117,12 +119,9 @@ class MovraCard : public MovraContainer
 public:
     explicit MovraCard(QWidget* child = nullptr, bool isBordered = false, QWidget* parent = nullptr);
     bool isBordered() const { return bordered_; }
-
-protected:
-    bool event(QEvent* event) override;
+    std::optional<MovraContainerBorder> effectiveBorder() const override;
 
 private:
-    void refreshBorder();
     bool bordered_;
 };
 
