@@ -1,0 +1,154 @@
+// Sign in against the fake identity provider and the fake backend, pick a
+// branch, and see the next backend calls carry the session.
+#include "core/authentication/oauth/browser_sign_in.h"
+#include "core/authentication/session/authentication_cubit.h"
+#include "core/authentication/sign_in/backend_sign_in_reader.h"
+#include "core/authentication/sign_in/branch_cubit.h"
+#include "core/authentication/sign_in/login_cubit.h"
+#include "testing/fake_identity_provider/fake_identity_provider.h"
+#include "testing/fake_identity_provider/test_browser.h"
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "tests/core/authentication/fake_clock.h"
+#include "tulm_api/data_sources/tulm_data_sources.h"
+#include "tulm_api/interceptors/tulm_api_interceptors.h"
+#include "tulm_api/session/session_token_source.h"
+
+#include <QNetworkAccessManager>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using auth::test::FakeClock;
+using auth::test::processUntil;
+using fake::FakeReply;
+using fake::FakeTulmBackend;
+using testing::FakeIdentityProvider;
+using testing::TestBrowser;
+
+template <class T>
+QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T>* out)
+{
+    out->emplace(co_await std::move(task));
+}
+
+template <class T>
+T awaitResult(QCoro::Task<T> task)
+{
+    std::optional<T> out;
+    auto running = storeInto(std::move(task), &out);
+    EXPECT_TRUE(processUntil([&] { return out.has_value(); }, 30000));
+    return std::move(*out);
+}
+
+void scriptPractice(FakeTulmBackend& backend)
+{
+    ReadCurrentUserResponse user;
+    user.mutable_user()->set_user_id("user-1");
+    user.mutable_user()->set_email("vet@example.test");
+    user.mutable_user()->set_user_type_id(TULM_TENANT_USER);
+    user.mutable_user()->mutable_human_user_data()->set_first_name("Ada");
+    user.mutable_user()->mutable_human_user_data()->set_last_name("Vet");
+    backend.script("/UserService/ReadCurrentUser", FakeReply::of(user));
+
+    ReadAllTenantsForCurrentUserResponse tenants;
+    tenants.add_tenant_list()->set_id("tenant-1");
+    backend.script("/UserService/ReadAllTenantsForCurrentUser", FakeReply::of(tenants));
+
+    ReadCurrentTenantResponse tenant;
+    tenant.mutable_tenant()->set_id("tenant-1");
+    tenant.mutable_tenant()->set_name("Practice Nord");
+    backend.script("/TenantService/ReadCurrentTenant", FakeReply::of(tenant));
+
+    ReadAllBranchesForTenantResponse branches;
+    auto* north = branches.add_branch_list();
+    north->set_id("branch-1");
+    north->set_name("North");
+    auto* south = branches.add_branch_list();
+    south->set_id("branch-2");
+    south->set_name("South");
+    backend.script("/TenantService/ReadAllBranchesForTenant", FakeReply::of(branches));
+}
+
+TEST(BackendEndToEnd, TheSessionTravelsWithEveryCallAndIsRefreshed)
+{
+    FakeTulmBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    scriptPractice(backend);
+    const GrpcConfig grpc{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+
+    FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+    provider.options().expiresIn = 900;
+    auth::SignInSettings settings;
+    settings.scheme = QStringLiteral("http");
+    settings.loginPageHost = provider.host();
+    settings.tenantDirectory = QStringLiteral("movradev.directory.test");
+    settings.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
+    settings.clientId = QStringLiteral("desktop-client");
+
+    TestBrowser browser;
+    QNetworkAccessManager network;
+    auto clock = std::make_shared<FakeClock>();
+    auto reader = std::make_shared<BackendSignInReader>(grpc);
+    auto signIn = std::make_shared<auth::BrowserSignIn>(
+        settings, auth::BrowserSignIn::Dependencies{&browser, &network, clock.get(), clock.get()});
+    LoginCubit login(signIn, reader, *clock);
+
+    // Browser sign-in, then the user read with the fresh token.
+    login.login();
+    ASSERT_TRUE(processUntil([&] { return std::holds_alternative<UserAuthorizedLoginState>(login.state()); }, 30000))
+        << "state index " << login.state().index();
+    const auto signedIn = std::get<UserAuthorizedLoginState>(login.state());
+    EXPECT_EQ(signedIn.user.email, QStringLiteral("vet@example.test"));
+    EXPECT_EQ(signedIn.user.firstName, QStringLiteral("Ada"));
+    const QString firstToken = signedIn.credentials.accessToken;
+    const auto userCall = backend.calls("/UserService/ReadCurrentUser").back();
+    EXPECT_EQ(userCall.header("authorization"), "Bearer " + firstToken.toStdString());
+    EXPECT_EQ(userCall.header("no-cache-first-req"), "true");
+    EXPECT_FALSE(userCall.header("tenant-id"));
+
+    // A practice with two branches: the practice is preselected, the branch is chosen.
+    BranchCubit branches(reader);
+    QCoro::waitFor(branches.loadTenants(firstToken));
+    ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches.state())) << branches.state().index();
+    BranchSelectionModel selection(std::get<TenantsLoadedState>(branches.state()).tenants);
+    ASSERT_EQ(selection.chosenTenant()->name, QStringLiteral("Practice Nord"));
+    ASSERT_EQ(selection.branches().size(), 2);
+    selection.chooseBranch(selection.branches().at(1));
+    const auto branchCall = backend.calls("/TenantService/ReadAllBranchesForTenant").back();
+    EXPECT_EQ(branchCall.header("tenant-id"), "tenant-1");
+    EXPECT_EQ(branchCall.header("authorization"), "Bearer " + firstToken.toStdString());
+    login.selectTenantBranch(*selection.chosenBranch(), selection.chosenTenant()->id);
+    ASSERT_TRUE(std::holds_alternative<BranchSelectedLoginState>(login.state()));
+    const auto chosen = std::get<BranchSelectedLoginState>(login.state());
+
+    AuthenticationCubit session(std::make_shared<OAuthTokenRefresher>(&network, settings.clientId), clock);
+    session.authorized(chosen.branch.id, chosen.credentials, chosen.tenantId);
+
+    auto tokens = std::make_shared<SessionTokenSource>(session, [clock] { return clock->now(); });
+    BoxDataSourceTulmApi boxes(grpc, sessionInterceptors(session, tokens));
+    using BoxApi = BoxService::StubInterface::async_interface;
+
+    const ReadBoxRequest request;
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, request)).isSuccess());
+    auto boxCall = backend.calls("/BoxService/ReadBox").back();
+    EXPECT_EQ(boxCall.header("authorization"), "Bearer " + firstToken.toStdString());
+    EXPECT_EQ(boxCall.header("tenant-id"), "tenant-1");
+    EXPECT_EQ(boxCall.header("branchid-id"), "branch-2");
+
+    // The first call after the expiry goes out with a refreshed token, same tenant and branch.
+    clock->advance(std::chrono::seconds(900));
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, request)).isSuccess());
+    EXPECT_EQ(provider.refreshes(), 1);
+    boxCall = backend.calls("/BoxService/ReadBox").back();
+    EXPECT_EQ(boxCall.header("authorization"), "Bearer " + provider.lastAccessToken().toStdString());
+    EXPECT_NE(provider.lastAccessToken(), firstToken);
+    EXPECT_EQ(boxCall.header("tenant-id"), "tenant-1");
+    EXPECT_EQ(boxCall.header("branchid-id"), "branch-2");
+}
+
+} // namespace
+} // namespace movra
