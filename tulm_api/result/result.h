@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tulm_api/failures/failure.h"
+#include "tulm_api/failures/unknown_failure.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -22,6 +23,14 @@ class Result
     using Stored = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
 
 public:
+    // A result that was never set is a failure, so reading it can never pass for data.
+    // (Containers and awaiting helpers need a default.)
+    Result()
+        : m_value(std::in_place_index<1>,
+                  std::make_shared<const UnknownFailure>(UnknownFailure::kCode, QStringLiteral("No result")))
+    {
+    }
+
     static Result success(Stored data)
         requires(!std::is_void_v<T>)
     {
@@ -131,16 +140,51 @@ private:
     std::variant<Stored, FailurePtr> m_value;
 };
 
+namespace detail {
+
+template<class T>
+struct IsTask : std::false_type
+{
+};
+template<class T>
+struct IsTask<QCoro::Task<T>> : std::true_type
+{
+};
+
+// Owns the callback (and so its captures) until the work it started has finished.
+template<class F, class... Args>
+QCoro::Task<> runKeepingAlive(F callback, Args... args)
+{
+    co_await std::invoke(callback, args...);
+}
+
+template<class F, class... Args>
+void callWithoutWaiting(F& callback, const Args&... args)
+{
+    using R = std::decay_t<std::invoke_result_t<F&, const Args&...>>;
+    if constexpr (IsTask<R>::value) {
+        runKeepingAlive(std::move(callback), args...);
+    } else {
+        static_cast<void>(std::invoke(callback, args...));
+    }
+}
+
+} // namespace detail
+
 // The awaiting form of `when`: waits for the result, calls the matching callback and
 // completes as soon as it has returned. A callback that starts asynchronous work
-// (returns a task) is not waited for.
+// (returns a task) is not waited for; it is kept alive until that work is done.
 template<class T, class S, class F>
 QCoro::Task<> when(QCoro::Task<Result<T>> pending, S onSuccess, F onFailure)
 {
     const Result<T> result = co_await std::move(pending);
-    result.when(
-        [&](const auto&... data) { static_cast<void>(std::invoke(onSuccess, data...)); },
-        [&](const FailurePtr& failure) { static_cast<void>(std::invoke(onFailure, failure)); });
+    if (result.isFailure()) {
+        detail::callWithoutWaiting(onFailure, result.failure());
+    } else if constexpr (std::is_void_v<T>) {
+        detail::callWithoutWaiting(onSuccess);
+    } else {
+        detail::callWithoutWaiting(onSuccess, result.data());
+    }
 }
 
 // For chains of calls: the data of a success; on a failure the very FailurePtr of the

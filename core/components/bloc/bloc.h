@@ -19,7 +19,8 @@ enum class EventTransformer {
     droppable,   // events that arrive while the handler runs are dropped
 };
 
-// Handed to an event handler. Emits become no-ops once the handler is done (its bloc
+// Handed to an event handler (name the parameter `emitter`: `emit` is a Qt keyword
+// macro). Emits become no-ops once the handler is done (its bloc
 // closed or destroyed, or the handler restarted). After every co_await a handler
 // must either use guard() or test isDone() before it touches its bloc.
 template<class State>

@@ -46,8 +46,10 @@ public:
     {
         for (const Entry& entry : m_entries) {
             if (entry.type == std::type_index(typeid(T))) {
-                if (entry.isObject) {
-                    return entry.object ? static_cast<T*>(entry.object.data()) : nullptr;
+                if constexpr (std::derived_from<T, QObject>) {
+                    if (entry.isObject) {
+                        return entry.object ? static_cast<T*>(entry.object.data()) : nullptr;
+                    }
                 }
                 return static_cast<T*>(entry.shared.get());
             }
