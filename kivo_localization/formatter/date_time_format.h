@@ -80,6 +80,8 @@ public:
     DateTimeExtension() = delete;
 
     static QString formattedDate(const QDateTime& value);
+    // A calendar date (a birthday) has no zone and is written as it is.
+    static QString formattedDate(QDate date);
     static QString formattedTime(const QDateTime& value);
     static QString formattedDateTime(const QDateTime& value);
 };

@@ -118,6 +118,7 @@ TEST(CatalogueTest, TextsReferToStaticDataAndCopyOnWrite)
     const QString b = L10n::current().common_date_format();
     // Same static characters, no per-read allocation...
     EXPECT_EQ(a.constData(), b.constData());
+    EXPECT_EQ(L10n::message(u"error_Standard").constData(), L10n::message(u"error_Standard").constData());
     // ...and modifying a copy never touches the catalogue.
     QString changed = a;
     changed.append(u'!');

@@ -121,6 +121,7 @@ TEST(DateTimeFormatTest, WritesLocalTimeWithTheLanguagesPattern)
         EXPECT_EQ(DateTimeExtension::formattedTime(summer), QStringLiteral("00:30"));
     }
     EXPECT_EQ(DateTimeExtension::formattedDate(QDateTime()), QString());
+    EXPECT_EQ(DateTimeExtension::formattedDate(QDate(2024, 12, 31)), QStringLiteral("12/31/2024"));
 }
 
 TEST(DateTimeFormatTest, DateTimeFormatReadsWhatItWrites)

@@ -267,6 +267,11 @@ QString DateTimeExtension::formattedDate(const QDateTime& value)
     return DateTimeFormats::dateFormat().format(value);
 }
 
+QString DateTimeExtension::formattedDate(QDate date)
+{
+    return DateTimeFormats::dateFormat().format(date);
+}
+
 QString DateTimeExtension::formattedTime(const QDateTime& value)
 {
     return DateTimeFormats::timeFormat().format(value);
