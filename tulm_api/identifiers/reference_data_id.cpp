@@ -1,7 +1,10 @@
 #include "tulm_api/identifiers/reference_data_id.h"
 
 #include "core/common/helpers/compare_lexical.h"
+#include "core/common/logging/log.h"
 #include "kivo_localization/l10n_map.h"
+
+#include <exception>
 
 namespace movra {
 
@@ -18,7 +21,14 @@ QString ReferenceDataHelper::idToTranslationKey(QStringView id)
 QString ReferenceDataHelper::keyToTranslatedText(const QString& key)
 {
     if (const L10nAccessor accessor = L10nMap::find(key)) {
-        return accessor();
+        try {
+            return accessor();
+        } catch (const std::exception& e) {
+            // No catalogue loaded yet: a start-up ordering fault. Show the key rather
+            // than let the exception reach the widget asking for a label.
+            logError(QStringLiteral("Reference data translated before a catalogue was loaded"),
+                     ExceptionError::fromException(e), QStringLiteral("ReferenceDataHelper"));
+        }
     }
     return key;
 }

@@ -1,3 +1,5 @@
+#include "kivo_localization/l10n.h"
+#include "kivo_localization/l10n_map.h"
 #include "tulm_api/identifiers/identifiers.h"
 
 #include <QRegularExpression>
@@ -85,8 +87,10 @@ TEST(ReferenceDataId, translationKeyAndTranslation)
         const char* key;
         const char* translation;
     } cases[] = {
-        {"9feab994-a012-4df1-ac64-28e960ee28e5", "reference_data_9feab994_a012_4df1_ac64_28e960ee28e5",
-         "reference_data_9feab994_a012_4df1_ac64_28e960ee28e5"},
+        // Not in the catalogue: its key is shown.
+        {"0f0e0d0c-0000-4000-8000-00000000beef", "reference_data_0f0e0d0c_0000_4000_8000_00000000beef",
+         "reference_data_0f0e0d0c_0000_4000_8000_00000000beef"},
+        // Upper case keeps its case, which the catalogue never has.
         {"9FEAB994-A012-4DF1-AC64-28E960EE28E5", "reference_data_9FEAB994_A012_4DF1_AC64_28E960EE28E5",
          "reference_data_9FEAB994_A012_4DF1_AC64_28E960EE28E5"},
         {"en", "reference_data_en", "reference_data_en"},
@@ -101,6 +105,16 @@ TEST(ReferenceDataId, translationKeyAndTranslation)
     EXPECT_EQ(ReferenceDataHelper::idToTranslationKey(u"a-b-c"), QStringLiteral("reference_data_a_b_c"));
     EXPECT_EQ(ReferenceDataHelper::keyToTranslatedText(QStringLiteral("reference_data_unknown")),
               QStringLiteral("reference_data_unknown"));
+}
+
+TEST(ReferenceDataId, aKnownKeyShowsTheTextOfTheCurrentCatalogue)
+{
+    L10n::load(u"en");
+    const ReferenceDataId id(QStringLiteral("9feab994-a012-4df1-ac64-28e960ee28e5"));
+    const L10nAccessor accessor = L10nMap::find(id.translationKey());
+    ASSERT_NE(accessor, nullptr);
+    EXPECT_EQ(id.translation(), accessor());
+    EXPECT_FALSE(id.translation().isEmpty());
 }
 
 TEST(ReferenceDataId, comparesByTranslation)
