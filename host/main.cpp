@@ -32,6 +32,7 @@ int main(int argc, char** argv)
     }
 
     QApplication application(argc, argv);
+    QApplication::setApplicationVersion(QStringLiteral(MOVRA_HOST_VERSION));
     movra::host::QtPlatform platform(std::move(rawArguments), movra::host::RegistryStore::DefaultPath());
     movra::host::LibraryEmbedding embedding(platform, movra::host::LibraryEmbedding::ProgramFolder());
     return movra::host::RunHost(platform, embedding);

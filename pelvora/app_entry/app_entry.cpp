@@ -1,4 +1,5 @@
 // The application's entry point: the host calls it once with the widget to fill.
+#include "host/app_abi/app_host.h"
 #include "host/app_abi/movra_app_abi.h"
 
 #include <QLabel>
@@ -7,7 +8,7 @@
 
 extern "C" MOVRA_APP_EXPORT int movra_app_main(const MovraAppHost* host)
 {
-    if (host == nullptr || host->abi_version != MOVRA_APP_ABI_VERSION || host->view_slot == nullptr) {
+    if (!movra::AppHost::IsCompatible(host)) {
         return MOVRA_APP_ERROR;
     }
     auto* slot = static_cast<QWidget*>(host->view_slot);

@@ -1,16 +1,22 @@
 // A small application library for the host's tests.  It records what it sees in the file named
 // by MOVRA_TEST_APP_MARKER, one line per fact, and closes the window once it has been shown.
+#include "host/app_abi/app_host.h"
 #include "host/app_abi/movra_app_abi.h"
 
 #include <QByteArray>
 #include <QEvent>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QObject>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QVariant>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -28,16 +34,19 @@ void Mark(const QByteArray& line)
     }
 }
 
-void KeepReply(void* user, int status, const char* json, size_t length)
-{
-    *static_cast<QByteArray*>(user) = QByteArray::number(status) + ' ' + QByteArray(json, static_cast<qsizetype>(length));
-}
+std::unique_ptr<movra::AppHost> g_app;
 
-QByteArray Invoke(const char* channel, const char* method, const char* arguments)
+// "<status>" or "<status> <reply as JSON>".
+QByteArray Invoke(const char* channel, const char* method, const QJsonValue& arguments = {})
 {
-    QByteArray reply;
-    const int status = g_host->invoke_method(g_host->host_data, channel, method, arguments, &KeepReply, &reply);
-    return reply.isEmpty() ? QByteArray::number(status) : reply;
+    const movra::AppHost::Reply reply =
+        g_app->Invoke(QString::fromUtf8(channel), QString::fromUtf8(method), arguments);
+    QByteArray text = QByteArray::number(reply.status);
+    if (reply.status == MOVRA_APP_OK || reply.status == MOVRA_APP_ERROR) {
+        const QByteArray json = QJsonDocument(QJsonArray{reply.value}).toJson(QJsonDocument::Compact);
+        text += ' ' + json.mid(1, json.size() - 2);
+    }
+    return text;
 }
 
 class ShowWatcher final : public QObject {
@@ -53,10 +62,10 @@ protected:
             Mark("shown [" + window->windowTitle().toUtf8() + "] visible=" + QByteArray::number(window->isVisible())
                  + " frameless=" + QByteArray::number((window->windowFlags() & Qt::FramelessWindowHint) != 0)
                  + " dark=" + QByteArray::number(window->property("movraDarkTitleBar").toBool()));
-            Mark("window_manager.isVisible " + Invoke("movra/window_manager", "isVisible", nullptr));
-            Mark("window_manager.setFullScreen " + Invoke("movra/window_manager", "setFullScreen", "{}"));
-            Mark("window_chrome.hasCustomFrame " + Invoke("movra/window_chrome", "hasCustomFrame", "null"));
-            Mark("unknown " + Invoke("movra/nothing", "x", nullptr));
+            Mark("window_manager.isVisible " + Invoke("movra/window_manager", "isVisible"));
+            Mark("window_manager.setFullScreen " + Invoke("movra/window_manager", "setFullScreen", QJsonObject{}));
+            Mark("window_chrome.hasCustomFrame " + Invoke("movra/window_chrome", "hasCustomFrame"));
+            Mark("unknown " + Invoke("movra/nothing", "x"));
             // Close like a user would; the host must release us and end with code 0.
             QTimer::singleShot(0, window, [window] { window->close(); });
         }
@@ -71,7 +80,11 @@ private:
 
 extern "C" MOVRA_APP_EXPORT int movra_app_main(const MovraAppHost* host)
 {
+    if (!movra::AppHost::IsCompatible(host)) {
+        return MOVRA_APP_ERROR;
+    }
     g_host = host;
+    g_app = std::make_unique<movra::AppHost>(host);
     Mark("entry abi=" + QByteArray::number(host->abi_version));
     for (int i = 0; i < host->argument_count; ++i) {
         Mark("arg:" + QByteArray(host->arguments[i]));
@@ -89,6 +102,7 @@ extern "C" MOVRA_APP_EXPORT int movra_app_main(const MovraAppHost* host)
 
 extern "C" MOVRA_APP_EXPORT void movra_app_shutdown()
 {
+    g_app.reset();
     Mark("shutdown");
 }
 
