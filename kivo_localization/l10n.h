@@ -78,6 +78,9 @@ public:
     // A catalogue once returned stays valid for the whole run, also after later loads.
     static const L10nInternal& load(QStringView locale);
     static const L10nInternal& load(const L10nLocale& locale);
+    // The same without an exception, for callers on the event loop (a settings change):
+    // false, with the reason in *error when given, and the current catalogue kept.
+    static bool tryLoad(QStringView locale, QString* error = nullptr) noexcept;
 
     // Throws L10nNotLoadedError before the first load.
     static const L10nInternal& current()

@@ -221,6 +221,19 @@ const L10nInternal& L10n::load(const L10nLocale& locale)
     return catalogue;
 }
 
+bool L10n::tryLoad(QStringView locale, QString* error) noexcept
+{
+    try {
+        load(locale);
+        return true;
+    } catch (const std::exception& e) {
+        if (error != nullptr) {
+            *error = QString::fromUtf8(e.what());
+        }
+    }
+    return false;
+}
+
 const L10nInternal* L10n::currentOrNull() noexcept
 {
     return g_current.load(std::memory_order_acquire);

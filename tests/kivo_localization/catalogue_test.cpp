@@ -70,8 +70,19 @@ TEST(CatalogueTest, UnsupportedLocalesAreRejectedAndTheCurrentCatalogueStays)
             EXPECT_EQ(error.localeIdentifier(), QString::fromLatin1(c.identifier));
         }
         EXPECT_EQ(&L10n::current(), &before);
+        QString reason;
+        EXPECT_FALSE(L10n::tryLoad(QString::fromLatin1(c.locale), &reason));
+        EXPECT_TRUE(reason.contains(u'"' + QString::fromLatin1(c.identifier) + u'"')) << reason.toStdString();
+        EXPECT_EQ(&L10n::current(), &before);
         EXPECT_THROW(lookupL10nInternal(L10nLocale::parse(QString::fromLatin1(c.locale))), L10nUnsupportedLocaleError);
     }
+}
+
+TEST(CatalogueTest, TryLoadSwitchesLikeLoad)
+{
+    L10n::load(u"en");
+    EXPECT_TRUE(L10n::tryLoad(u"fr_CA"));
+    EXPECT_EQ(L10n::current().localeName(), QStringLiteral("fr"));
 }
 
 TEST(CatalogueTest, RejectionMessageNamesTheLocaleInQuotes)
