@@ -297,11 +297,17 @@ void buttonsPage(QWidget* page)
     focusedNav->setPreviewStates(InteractionStates{false, false, true, false});
     nl->addWidget(focusedNav);
     il->add(new MovraContainer(nav, navBg));
+    auto* sidebar = new QWidget;
+    auto* sl = new QVBoxLayout(sidebar);
+    sl->setContentsMargins(0, 0, 0, 0);
+    MovraContainerOptions sideBg;
+    sideBg.insets = QMargins(8, 8, 8, 8);
     for (bool selected : {false, true}) {
         auto* side = new MovraButton(ButtonType::anchorSideBar,
                                      MovraButtonOptions().withLabel(selected ? QStringLiteral("Selected section") : QStringLiteral("Section")).withOnPressed([] {}).withSelected(selected).withLabelAlignment(Qt::AlignLeft));
-        il->add(side);
+        sl->addWidget(side);
     }
+    il->add(new MovraContainer(sidebar, sideBg));
     il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, false, [] {}));
     il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, std::nullopt, ButtonType::tertiary));
     section(l, QStringLiteral("Icon-only, navigation, sidebar and chevron buttons"), icons);

@@ -2,6 +2,7 @@
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/layout/scroll_controller.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/surfaces/movra_surfaces.h"
@@ -334,4 +335,40 @@ TEST(Surfaces, DefaultsComeFromTheContextTheme)
     EXPECT_EQ(tag.style.color, 0xFF666666u);
     EXPECT_EQ(tag.style.size, 10);
     EXPECT_NEAR(tag.style.lineHeightPixels(), 14, 1e-9);
+}
+
+TEST(SubordinateScrollController, ServesItsParentAndLeavesItUsable)
+{
+    ScrollController parent(QStringLiteral("treatments"), 0);
+    QScrollArea own;
+    auto* ownContent = new QWidget;
+    ownContent->setFixedSize(100, 1000);
+    own.setWidget(ownContent);
+    own.resize(100, 100);
+    parent.attach(&own);
+    QScrollArea list;
+    auto* listContent = new QWidget;
+    listContent->setFixedSize(100, 1000);
+    list.setWidget(listContent);
+    list.resize(100, 100);
+    own.show();
+    list.show();
+    {
+        SubordinateScrollController sub(&parent);
+        EXPECT_EQ(sub.debugLabel(), QStringLiteral("treatments/subordinate"));
+        sub.attach(&list);
+        EXPECT_EQ(parent.positions().size(), 2);
+        parent.jumpTo(50);
+        EXPECT_EQ(list.verticalScrollBar()->value(), 50);
+        sub.detach(&list);
+        EXPECT_EQ(parent.positions().size(), 1);
+        sub.attach(&list);
+    }
+    // The subordinate is gone: its position left the parent, which still works.
+    EXPECT_EQ(parent.positions(), QList<QAbstractScrollArea*>{&own});
+    parent.jumpTo(80);
+    EXPECT_EQ(own.verticalScrollBar()->value(), 80);
+    EXPECT_EQ(list.verticalScrollBar()->value(), 50);
+    ScrollController unnamed;
+    EXPECT_TRUE(SubordinateScrollController(&unnamed).debugLabel().isEmpty());
 }

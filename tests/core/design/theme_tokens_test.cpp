@@ -1,5 +1,6 @@
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/movra_theme_data.h"
+#include "core/design/theme/theme_brightness_override.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QWidget>
@@ -339,4 +340,22 @@ TEST(OlderTheme, ChartThemeAndContextAccessors)
     noKivo.extensions.emplace_back(MovraThemeData::quarro(Brightness::light));
     setWidgetTheme(&bare, std::make_shared<const ToolkitTheme>(noKivo));
     EXPECT_THROW(ui::color(&bare), std::logic_error);
+}
+
+TEST(ThemeBrightnessOverride, WidgetBuildsItsChildUnderTheOverride)
+{
+    QWidget root;
+    setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    MovraThemeData seenWhileBuilding;
+    auto* override = new ThemeBrightnessOverride(
+        Brightness::dark,
+        [&](QWidget* parent) {
+            auto* child = new QWidget(parent);
+            seenWhileBuilding = movraOf(child);
+            return child;
+        },
+        &root);
+    EXPECT_EQ(seenWhileBuilding.platformBrightness, Brightness::dark);
+    EXPECT_EQ(movraOf(override->child()).color.surface, 0xFF333333u);
+    EXPECT_EQ(movraOf(&root).color.surface, 0xFFFFFFFFu);
 }
