@@ -14,6 +14,18 @@ QUrl SignInSettings::defaultRedirectUri()
     return url;
 }
 
+SignInSettings SignInSettings::fromConfig(const AppConfig& config)
+{
+    SignInSettings settings;
+    settings.scheme = config.identityProvider.scheme;
+    settings.loginPageHost = config.oAuthConfig.loginPageHost;
+    settings.tenantDirectory = config.oAuthConfig.tenant + config.identityProvider.directorySuffix;
+    settings.policy = config.oAuthConfig.policy;
+    settings.clientId = config.oAuthConfig.clientId;
+    settings.redirectUri = QUrl(config.oAuthConfig.winAuthRedirect);
+    return settings;
+}
+
 namespace {
 
 QUrl endpoint(const SignInSettings& settings, const QString& leaf)

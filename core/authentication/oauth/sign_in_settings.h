@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/components/config/app_config.h"
+
 #include <QString>
 #include <QUrl>
 
@@ -20,6 +22,8 @@ struct SignInSettings {
     QUrl redirectUri = defaultRedirectUri();
 
     static QUrl defaultRedirectUri();
+    // The identity provider of the running environment.
+    static SignInSettings fromConfig(const AppConfig& config);
 
     QUrl authorizationEndpoint() const;
     QUrl tokenEndpoint() const;

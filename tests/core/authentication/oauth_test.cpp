@@ -61,6 +61,23 @@ TEST(SignInSettings, EndpointsAndRedirect)
     EXPECT_EQ(local.tokenEndpoint().host(), QStringLiteral("127.0.0.1"));
 }
 
+TEST(SignInSettings, FromTheEnvironmentsConfiguration)
+{
+    AppConfig config;
+    config.oAuthConfig.tenant = QStringLiteral("movradev");
+    config.oAuthConfig.clientId = QStringLiteral("cid");
+    config.oAuthConfig.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
+    config.oAuthConfig.loginPageHost = QStringLiteral("127.0.0.1:55534");
+    config.oAuthConfig.winAuthRedirect = QStringLiteral("http://localhost:55533/auth.html");
+    config.identityProvider.scheme = QStringLiteral("http");
+    config.identityProvider.directorySuffix = QStringLiteral(".directory.test");
+    const SignInSettings s = SignInSettings::fromConfig(config);
+    EXPECT_EQ(s.authorizationEndpoint().toString(),
+              QStringLiteral("http://127.0.0.1:55534/movradev.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/authorize"));
+    EXPECT_EQ(s.clientId, QStringLiteral("cid"));
+    EXPECT_EQ(s.redirectUri, SignInSettings::defaultRedirectUri());
+}
+
 TEST(SignInSettings, TokensOnlyOverTlsOrLoopback)
 {
     const struct {

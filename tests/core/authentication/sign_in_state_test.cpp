@@ -1,6 +1,8 @@
 #include "core/authentication/failures/authentication_failures.h"
 #include "core/authentication/sign_in/branch_cubit.h"
 #include "core/authentication/sign_in/login_cubit.h"
+#include "core/authentication/sign_in/sign_in_coordinator.h"
+#include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "tests/core/authentication/fake_clock.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -312,6 +314,98 @@ TEST(BranchSelectionModel, TwoTenants)
     model.chooseTenant(std::nullopt);
     EXPECT_TRUE(model.branches().isEmpty());
     EXPECT_FALSE(model.canLogIn());
+}
+
+class NeverRefreshes final : public TokenRefresher {
+public:
+    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override
+    {
+        co_return auth::TokenError{auth::TokenError::Kind::Refused, QStringLiteral("unexpected")};
+    }
+};
+
+class SignInCoordinatorTest : public ::testing::Test {
+protected:
+    SignInCoordinatorTest()
+    {
+        hooks.userAuthorized = [this](const QString& token) { userTokens.append(token); };
+        hooks.sessionStarted = [this] { ++sessionsStarted; };
+        hooks.showFailure = [this](const FailurePtr& failure, std::function<void()> onClosed) {
+            shown.append(failure);
+            closeBox = std::move(onClosed);
+        };
+    }
+
+    void start()
+    {
+        coordinator = std::make_unique<SignInCoordinator>(login, previousUsers, branches, session, hooks);
+        login.login();
+        flow->finish(0, signedIn(QStringLiteral("fresh")));
+    }
+
+    std::shared_ptr<ScriptedFlow> flow = std::make_shared<ScriptedFlow>();
+    std::shared_ptr<FakeUsers> users = std::make_shared<FakeUsers>();
+    std::shared_ptr<FakeTenantReader> tenants = std::make_shared<FakeTenantReader>();
+    std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
+    FakeClock clock;
+    LoginCubit login{flow, users, clock};
+    PreviousUsersCubit previousUsers{std::make_shared<LocalUserRepositorySecureStorage>(
+        std::make_shared<UserDataSourceSecureStorage>(store))};
+    BranchCubit branches{tenants};
+    AuthenticationCubit session{std::make_shared<NeverRefreshes>(), std::make_shared<FakeClock>()};
+    SignInCoordinator::Hooks hooks;
+    std::unique_ptr<SignInCoordinator> coordinator;
+    QStringList userTokens;
+    int sessionsStarted = 0;
+    QList<FailurePtr> shown;
+    std::function<void()> closeBox;
+};
+
+TEST_F(SignInCoordinatorTest, UserIsRememberedThenTheOnlyBranchStartsTheSession)
+{
+    tenants->ids = {TenantId(QStringLiteral("t1"))};
+    tenants->branches.insert(QStringLiteral("t1"), {branch("b1")});
+    start();
+    EXPECT_EQ(userTokens, QStringList{QStringLiteral("fresh")});
+    ASSERT_TRUE(store->entry(QStringLiteral("user")).has_value());
+    EXPECT_TRUE(store->entry(QStringLiteral("user"))->contains(QStringLiteral("vet@example.test")));
+    ASSERT_TRUE(std::holds_alternative<AuthorizedState>(session.state()));
+    const auto& authorized = std::get<AuthorizedState>(session.state());
+    EXPECT_EQ(authorized.tenantId, TenantId(QStringLiteral("t1")));
+    EXPECT_EQ(authorized.branchId, BranchId(QStringLiteral("b1")));
+    EXPECT_EQ(authorized.credentials.accessToken, QStringLiteral("fresh"));
+    EXPECT_EQ(sessionsStarted, 1);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+TEST_F(SignInCoordinatorTest, SeveralBranchesWaitForTheChoiceAndAStoreFailureDoesNotStopIt)
+{
+    store->setFailing(true);
+    tenants->ids = {TenantId(QStringLiteral("t1"))};
+    tenants->branches.insert(QStringLiteral("t1"), {branch("b1"), branch("b2")});
+    start();
+    ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches.state()));
+    EXPECT_TRUE(std::holds_alternative<PreviousUsersFailureState>(previousUsers.state()));
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedState>(session.state()));
+
+    login.selectTenantBranch(branch("b2"), TenantId(QStringLiteral("t1")));
+    ASSERT_TRUE(std::holds_alternative<AuthorizedState>(session.state()));
+    EXPECT_EQ(std::get<AuthorizedState>(session.state()).branchId, BranchId(QStringLiteral("b2")));
+}
+
+TEST_F(SignInCoordinatorTest, FailedBranchReadShowsTheErrorThenReturnsToTheStart)
+{
+    tenants->ids = {TenantId(QStringLiteral("t1")), TenantId(QStringLiteral("t2"))};
+    tenants->failingTenant = QStringLiteral("t2");
+    start();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(sameFailure(shown.first(), tenants->failure));
+    EXPECT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(login.state())) << "back only once the box is closed";
+    ASSERT_TRUE(closeBox);
+    closeBox();
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(login.state()));
+    EXPECT_EQ(session.state(), AuthenticationState(UnauthorizedState{true}));
+    EXPECT_EQ(sessionsStarted, 0);
 }
 
 } // namespace
