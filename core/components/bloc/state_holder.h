@@ -137,15 +137,14 @@ protected:
     // current state. Called from another thread it is queued to the holder's thread.
     void applyState(State next)
     {
-        if (isClosed()) {
-            return;
-        }
         if (QThread::currentThread() != thread()) {
+            // Nothing of the holder is read here: the queued call is dropped if the
+            // holder is gone by then.
             QMetaObject::invokeMethod(
                 this, [this, next = std::move(next)]() mutable { applyState(std::move(next)); }, Qt::QueuedConnection);
             return;
         }
-        if (*m_state == next) {
+        if (isClosed() || *m_state == next) {
             return;
         }
         auto previous = std::move(m_state);

@@ -4,7 +4,9 @@
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/helpers/weight_input_formatter.h"
 
+#include <QLineEdit>
 #include <QLocale>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,24 @@ TEST(WeightInputFormatter, takesTheSeparatorOfTheDefaultLocaleWhenMade)
     EXPECT_EQ(german.format(QStringLiteral("1.5")), QStringLiteral("1"));
     EXPECT_EQ(WeightInputFormatter().format(QStringLiteral("1.5")), QStringLiteral("1.5"));
     QLocale::setDefault(saved);
+}
+
+TEST(WeightInputFormatter, cutsWhatIsTypedIntoALineEdit)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    QLineEdit edit;
+    installWeightInputFormatter(&edit);
+    QLocale::setDefault(saved);
+    QTest::keyClicks(&edit, QStringLiteral("12,3456"));
+    EXPECT_EQ(edit.text(), QStringLiteral("12,345"));
+    edit.clear();
+    QTest::keyClicks(&edit, QStringLiteral("kg"));
+    EXPECT_EQ(edit.text(), QString());
+
+    edit.setText(QStringLiteral("7,5"));
+    selectEverything(&edit);
+    EXPECT_EQ(edit.selectedText(), QStringLiteral("7,5"));
 }
 
 TEST(ListExtensions, previousElementAndMapping)
