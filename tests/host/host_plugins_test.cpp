@@ -3,9 +3,13 @@
 #include "host/window/win32_window.h"
 #include "tests/host/fakes/recording_fakes.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QMimeData>
+#include <QDropEvent>
+#include <QUrl>
 #include <QScreen>
 #include <QWidget>
 
@@ -106,6 +110,48 @@ TEST_F(PluginFixture, ScreenInfoDescribesTheScreens)
     ASSERT_EQ(displays.size(), QGuiApplication::screens().size());
     EXPECT_GT(displays.at(0).toObject().value("size").toObject().value("width").toInt(), 0);
     EXPECT_EQ(Call(kScreenInfoChannel, "getPrimaryDisplay").status, MethodResult::Status::Success);
+}
+
+TEST_F(PluginFixture, FileDropReportsOnlyLocalFiles)
+{
+    QWidget view;
+    registrar.view = &view;
+    RegisterFileDropPlugin(&registrar);
+    EXPECT_TRUE(view.acceptDrops());
+
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        bool accepted;
+        QJsonArray files;
+    };
+    const std::vector<Case> cases{
+        {"local files", {QUrl::fromLocalFile("/tmp/a b.pdf"), QUrl("https://example.org/x.png")}, true,
+         QJsonArray{"/tmp/a b.pdf"}},
+        {"web address only", {QUrl("https://example.org/x.png")}, false, {}},
+        {"nothing", {}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        registrar.sentEvents.clear();
+        QMimeData mime;
+        mime.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(5, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        QDropEvent drop(QPointF(5, 6), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        drop.setAccepted(false);
+        QCoreApplication::sendEvent(&view, &drop);
+        if (c.accepted) {
+            ASSERT_EQ(registrar.sentEvents.size(), 1u);
+            const QJsonObject event = registrar.sentEvents.front().toObject();
+            EXPECT_EQ(event.value("type"), QJsonValue("drop"));
+            EXPECT_EQ(event.value("files").toArray(), c.files);
+            EXPECT_EQ(event.value("x").toDouble(), 5.0);
+        } else {
+            EXPECT_TRUE(registrar.sentEvents.empty());
+        }
+    }
 }
 
 } // namespace

@@ -241,9 +241,10 @@ void RecordingRegistrar::SetMethodHandler(const QString& channel, MethodHandler 
     handlers[channel] = std::move(handler);
 }
 
-void RecordingRegistrar::SendEvent(const QString& channel, const QJsonValue&)
+void RecordingRegistrar::SendEvent(const QString& channel, const QJsonValue& event)
 {
     recorder_.Add("event " + Text(channel));
+    sentEvents.push_back(event);
 }
 
 void RecordingRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate)

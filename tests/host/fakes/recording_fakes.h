@@ -101,12 +101,14 @@ public:
     {
     }
     QString PluginName() const override { return name_; }
-    QWidget* View() const override { return nullptr; }
+    QWidget* View() const override { return view; }
     void SetMethodHandler(const QString& channel, MethodHandler handler) override;
     void SendEvent(const QString& channel, const QJsonValue& event) override;
     void AddTopLevelMessageDelegate(TopLevelMessageDelegate delegate) override;
 
     std::map<QString, MethodHandler> handlers;
+    std::vector<QJsonValue> sentEvents;
+    QWidget* view = nullptr;
 
 private:
     Recorder& recorder_;
