@@ -5,7 +5,7 @@
 #include "tulm_api/grpc/channel_factory.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -44,27 +44,25 @@ public:
     QCoro::Task<std::optional<Credentials>> refreshCredentials() override { co_return credentials(); }
 };
 
-QCoro::Task<> callOnce(const movra::BoxDataSourceTulmApi &boxes, QEventLoop *loop, bool *ok) {
-    auto result = co_await boxes.call(&BoxService::StubInterface::async_interface::ReadBox, request());
-    *ok = result.isSuccess();
-    loop->quit();
+// The calls run one after the other inside the application's event loop, as they do in the
+// application (no nested loop per call).
+QCoro::Task<> callInLoop(benchmark::State &state, const movra::BoxDataSourceTulmApi &boxes) {
+    for (auto _ : state) {
+        auto result = co_await boxes.call(&BoxService::StubInterface::async_interface::ReadBox, request());
+        if (!result.isSuccess()) {
+            state.SkipWithError("call failed");
+            break;
+        }
+    }
+    QCoreApplication::quit();
 }
 
 void BM_DataSourceCall(benchmark::State &state) {
     SignedIn session;
     auto tokens = std::make_shared<movra::SessionTokenSource>(session);
     movra::BoxDataSourceTulmApi boxes(config(), movra::sessionInterceptors(session, tokens));
-    for (auto _ : state) {
-        QEventLoop loop;
-        bool ok = false;
-        callOnce(boxes, &loop, &ok);
-        if (!ok)
-            loop.exec();
-        if (!ok) {
-            state.SkipWithError("call failed");
-            break;
-        }
-    }
+    QTimer::singleShot(0, [&] { callInLoop(state, boxes); });
+    QCoreApplication::exec();
 }
 
 void BM_BareStubCall(benchmark::State &state) {
