@@ -59,7 +59,7 @@ LogLevel logLevelOf(CrashReportingLevel level)
 // Set while a record is being written. The crash-reporting client reports its own
 // diagnostics back through crashReportingLog; without this a failing capture could
 // log, capture, fail and log again forever.
-bool g_logging = false;
+thread_local bool g_logging = false;
 
 } // namespace
 

@@ -101,6 +101,20 @@ inline QCoro::Task<> completedTask()
 // on<E>() in the constructor, with its own transformer. Handlers are coroutines
 // (returning QCoro::Task<>) or plain functions; they receive the event by value and
 // an Emitter. Nothing a handler throws escapes: it is logged.
+//
+//   using OwnerEvent = std::variant<OwnerRequested, OwnerSearched>;
+//   class OwnerBloc : public Bloc<OwnerEvent, OwnerState> {
+//   public:
+//       explicit OwnerBloc(PatientOwnerRepository& repository) : Bloc(OwnerState{}) {
+//           on<OwnerRequested>([this, &repository](OwnerRequested e, Emitter<OwnerState> emitter)
+//                                  -> QCoro::Task<> {
+//               emitter(state().loading());
+//               // Throws OperationCancelled (caught by the bloc) if the bloc is gone by then.
+//               const auto result = co_await emitter.guard(repository.read(e.id));
+//               emitter(state().loaded(result));
+//           }, EventTransformer::restartable);
+//       }
+//   };
 template<class Event, class State>
 class Bloc : public StateHolder<State>
 {

@@ -36,6 +36,10 @@ TEST(Failure, textFormListsTheFieldsWithDefaultedKeys)
          "Failure(code: 2001, message: ApiStream failure: gRPC Error (code: 14, codeName: UNAVAILABLE, message: gone), "
          "error: gRPC Error (code: 14, codeName: UNAVAILABLE, message: gone), args: [], stackTrace: #0 stream, "
          "errorCode: error_common_error_description, titleCode: error_common_error)"},
+        // Placeholders inside a field are kept as they are.
+        {GrpcFailure::fromError({13, QStringLiteral("100%1 %2"), std::nullopt}),
+         "Failure(code: 13, message: 100%1 %2, error: null, args: [], stackTrace: null, "
+         "errorCode: error_common_error_description, titleCode: error_common_error)"},
         {std::make_shared<const KeyedFailure>(QStringLiteral("error_x"), QStringLiteral("error_x_title")),
          "Failure(code: 2100, message: keyed, error: null, args: [], stackTrace: null, errorCode: error_x, "
          "titleCode: error_x_title)"},
