@@ -405,7 +405,7 @@ void dropdownPage(QWidget* page)
         MovraButtonActionMore<MovraButtonAction>(57363 - 6, subs, MoreButtonType::tertiary, {}, QStringLiteral("More")));
     rl->addWidget(caption(QStringLiteral("More button (open)")));
     rl->addWidget(open);
-    rl->addSpacing(160);
+    rl->addSpacing(100);
     rl->addWidget(caption(QStringLiteral("Avatar trigger")));
     rl->addWidget(new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(57455, subs, MoreButtonType::avatar)));
     rl->addWidget(caption(QStringLiteral("Chevron trigger")));

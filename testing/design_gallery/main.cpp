@@ -45,6 +45,10 @@ int main(int argc, char** argv)
                 window.setAutoFillBackground(true);
                 window.resize(s.width, 400);
                 page.build(&window);
+                if (window.layout()) {
+                    // The page is drawn at exactly the display width, whatever its content asks.
+                    window.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+                }
                 window.show();
                 QApplication::processEvents();
                 const int height = qMax(200, window.layout() ? window.layout()->totalHeightForWidth(s.width) : 400);

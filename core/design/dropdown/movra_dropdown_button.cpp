@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -203,9 +205,22 @@ void MovraDropdownButton::buildOverlay()
     shadow->setOffset(level3.offset);
     shadow->setBlurRadius(level3.blurRadius);
     surface->setGraphicsEffect(shadow);
-    auto* column = new QVBoxLayout(surface);
-    column->setContentsMargins(12, 12, 12, 12);
+    auto* frame = new QVBoxLayout(surface);
+    frame->setContentsMargins(12, 12, 12, 12);
+    // The entries scroll when the window cannot show them all.
+    auto* scroll = new QScrollArea(surface);
+    scroll->setObjectName(QStringLiteral("dropdownScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* content = new QWidget(scroll);
+    content->setAutoFillBackground(false);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
+    frame->addWidget(scroll);
     const auto& actions = action_.actions();
     for (int i = 0; i < actions.size(); ++i) {
         const MovraButtonActionBuilder entry = actions[i];
@@ -219,10 +234,12 @@ void MovraDropdownButton::buildOverlay()
                 }
             }
         };
-        QWidget* w = entry.build(surface, i == selectedIndex_, onPressed);
+        QWidget* w = entry.build(content, i == selectedIndex_, onPressed);
         column->addWidget(w, 0, Qt::AlignLeft);
         entries_.append(w);
     }
+    scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turned it on
     new ActionDetector(surface,
                        {{QKeyCombination(Qt::Key_Up), Intent::directionalFocusUp},
                         {QKeyCombination(Qt::Key_Down), Intent::directionalFocusDown},
@@ -245,16 +262,25 @@ void MovraDropdownButton::placeOverlay()
         return;
     }
     QWidget* host = overlay_->parentWidget();
-    overlay_->adjustSize();
-    QSize size = overlay_->sizeHint().expandedTo(QSize(trigger_->width(), 0));
+    auto* scroll = overlay_->findChild<QScrollArea*>(QStringLiteral("dropdownScroll"));
+    const QSize content = scroll && scroll->widget() ? scroll->widget()->sizeHint() : QSize();
+    QSize size = QSize(content.width() + 24 + (scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0),
+                       content.height() + 24)
+                     .expandedTo(QSize(trigger_->width(), 0));
+    size.setHeight(qMin(size.height(), qMax(48, host->height() - 16)));
     const QPoint anchor = trigger_->mapTo(host, QPoint(0, 0));
     int x = anchor.x();
     int y = anchor.y() + trigger_->height() + 4;
     if (x + size.width() > host->width()) {
         x = qMax(0, anchor.x() + trigger_->width() - size.width());
     }
-    if (y + size.height() > host->height() && anchor.y() - 4 - size.height() >= 0) {
-        y = anchor.y() - 4 - size.height();
+    if (y + size.height() > host->height()) {
+        if (anchor.y() - 4 - size.height() >= 0) {
+            y = anchor.y() - 4 - size.height();
+        } else {
+            // Neither below nor above: as much as fits below, scrolling the rest.
+            size.setHeight(qMax(48, host->height() - y - 8));
+        }
     }
     overlay_->setGeometry(QRect(QPoint(x, y), size));
 }

@@ -73,7 +73,9 @@ QSize MovraText::minimumSizeHint() const
         // An ellipsis may end the text, so it can shrink to almost nothing.
         return QSize(0, sizeHint().height());
     }
-    return QSize(0, heightForWidth(qMax(1, width())));
+    // Like a word-wrapping label: never narrower than its widest word.
+    const int w = static_cast<int>(paragraph().longestWordWidth());
+    return QSize(w, heightForWidth(qMax(w, width())));
 }
 
 int MovraText::heightForWidth(int width) const

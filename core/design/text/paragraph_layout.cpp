@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTextOption>
 
 #include <climits>
@@ -138,6 +139,21 @@ qreal ParagraphLayout::naturalWidth() const
     }
     layout.endLayout();
     // Measured with the same shaping as the wrapped layout, so the text fits on one line.
+    return std::ceil(w + 0.5);
+}
+
+qreal ParagraphLayout::longestWordWidth() const
+{
+    if (spans_.isEmpty()) {
+        return 0;
+    }
+    qreal w = 0;
+    for (const Span& span : spans_) {
+        const QFontMetricsF fm(span.style.font());
+        for (const QString& word : span.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+            w = qMax(w, fm.horizontalAdvance(word));
+        }
+    }
     return std::ceil(w + 0.5);
 }
 

@@ -32,6 +32,8 @@ public:
 
     QSizeF size(qreal width) const;
     qreal naturalWidth() const;
+    // The widest single word: what a wrapping text needs at least.
+    qreal longestWordWidth() const;
     int lineCount(qreal width) const;
     bool isElided(qreal width) const;
     void paint(QPainter& painter, const QRectF& rect) const;
