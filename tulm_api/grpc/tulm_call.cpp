@@ -46,9 +46,9 @@ QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, Cal
     for (const auto &[name, value] : metadata.entries()) {
         if (!isLegalName(name) || !isLegalValue(value)) {
             // The value may be a token: name the entry only.
-            co_return GrpcFailure::fromError(GrpcError{int(grpc::StatusCode::INTERNAL),
-                                                       QStringLiteral("The call metadata \"%1\" cannot be sent.").arg(name),
-                                                       std::nullopt});
+            co_return GrpcFailure::fromError(
+                GrpcError{int(grpc::StatusCode::UNAVAILABLE),
+                          QStringLiteral("Error making call: the metadata \"%1\" cannot be sent.").arg(name), std::nullopt});
         }
     }
     for (const auto &[name, value] : metadata.entries())

@@ -32,8 +32,9 @@ QCoro::Task<FailurePtr> TulmApiAuthenticationInterceptor::provide(CallMetadata &
     case SessionTokenSource::Token::Kind::RefreshFailed:
         break;
     }
-    co_return GrpcFailure::fromError(
-        GrpcError{16, QStringLiteral("The session has ended: the access token could not be refreshed."), std::nullopt});
+    // Reported like any metadata provider that fails: the call ends before it is sent.
+    co_return GrpcFailure::fromError(GrpcError{
+        14, QStringLiteral("Error making call: the access token could not be refreshed."), std::nullopt});
 }
 
 QString currentClientId() {

@@ -193,6 +193,8 @@ TEST_F(TulmDataSourceTest, AnIllegalMetadataValueFailsTheCallNotTheProcess) {
     session.tenant = QStringLiteral("t1\r\nx-injected: 1");
     const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
     ASSERT_FALSE(result.isSuccess());
+    EXPECT_EQ(result.failure()->code(), 14);
+    EXPECT_FALSE(result.failure()->message().contains(QStringLiteral("injected")));
     EXPECT_TRUE(backend->calls(kReadBox).empty());
 }
 
@@ -227,7 +229,8 @@ TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent) {
     const auto b = awaitResult(std::move(second));
     ASSERT_FALSE(a.isSuccess());
     ASSERT_FALSE(b.isSuccess());
-    EXPECT_EQ(a.failure()->code(), 16);
+    EXPECT_EQ(a.failure()->code(), 14);
+    EXPECT_TRUE(a.failure()->message().startsWith(QStringLiteral("Error making call: ")));
     EXPECT_EQ(session.refreshCount, 1);
     EXPECT_TRUE(backend->calls(kReadBox).empty());
 
@@ -283,6 +286,31 @@ TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
         EXPECT_NE(dynamic_cast<const GrpcFailure *>(failure.get()), nullptr);
     }
     backend->script(kReadBox, std::vector<FakeReply>{});
+}
+
+// Later work plugs a behaviour per service into the fake; a script for a path still comes first.
+TEST_F(TulmDataSourceTest, TheFakeAnswersFromAServiceBehaviourUnlessScripted) {
+    auto methods = std::make_shared<fake::FakeMethodTable>();
+    methods->on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest &request) {
+        ReadBoxResponse response;
+        response.mutable_box()->set_box_serial_number(request.serial_number() + "-seen");
+        return response;
+    });
+    backend->setBehaviour("BoxService", methods);
+    BoxDataSourceTulmApi boxes(config());
+    ReadBoxRequest request;
+    request.set_serial_number("SN-7");
+    const auto answered = awaitResult(boxes.call(&BoxApi::ReadBox, request));
+    ASSERT_TRUE(answered.isSuccess());
+    EXPECT_EQ(answered.data().box().box_serial_number(), "SN-7-seen");
+    // Methods the behaviour does not know get the empty response.
+    const auto other = awaitResult(boxes.call(&BoxApi::ReadBoxStatus, ReadBoxStatusRequest{}));
+    ASSERT_TRUE(other.isSuccess());
+
+    backend->script(kReadBox, FakeReply::failure(grpc::StatusCode::INTERNAL, "scripted"));
+    EXPECT_FALSE(awaitResult(boxes.call(&BoxApi::ReadBox, request)).isSuccess());
+    backend->script(kReadBox, std::vector<FakeReply>{});
+    backend->setBehaviour("BoxService", nullptr);
 }
 
 TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever) {
