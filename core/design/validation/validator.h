@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/design/validation/form_validation_result.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+namespace movra {
+
+// One check of a field's value. Values travel as QVariant: an invalid QVariant is a missing
+// value, text is a QString, truth values are bool, lists are QVariantList or a list of
+// options, enumerations are Q_ENUM values.
+class Validator
+{
+public:
+    Validator(std::optional<QString> message, ValidationState failState)
+        : message_(std::move(message)), failState_(failState)
+    {
+    }
+    virtual ~Validator() = default;
+
+    const std::optional<QString>& message() const { return message_; }
+    ValidationState failState() const { return failState_; }
+
+    virtual bool isValid(const QVariant& value) const = 0;
+
+    // success without a message when the check passes, else failState with the message.
+    FormValidationResult operator()(const QVariant& value) const;
+
+private:
+    std::optional<QString> message_;
+    ValidationState failState_;
+};
+
+using ValidatorPtr = std::shared_ptr<const Validator>;
+using ValidatorList = QList<ValidatorPtr>;
+
+// The text of a value: none for a missing value, else the value as text.
+std::optional<QString> validatorText(const QVariant& value);
+
+} // namespace movra
