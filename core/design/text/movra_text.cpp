@@ -22,9 +22,19 @@ MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
 {
 }
 
+void MovraText::refreshCache() const
+{
+    const TextStyle style = resolvedStyle();
+    if (cache_.style != style) {
+        cache_ = Cache{};
+        cache_.style = style;
+    }
+}
+
 void MovraText::setSpec(MovraTextSpec spec)
 {
     spec_ = std::move(spec);
+    cache_ = Cache{};
     updateGeometry();
     update();
 }
@@ -35,6 +45,7 @@ void MovraText::setText(const QString& text)
         return;
     }
     spec_.text = text;
+    cache_ = Cache{};
     updateGeometry();
     update();
 }
@@ -62,9 +73,12 @@ bool MovraText::isElided() const
 
 QSize MovraText::sizeHint() const
 {
-    const ParagraphLayout p = paragraph();
-    const qreal w = p.naturalWidth();
-    return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+    refreshCache();
+    if (cache_.natural < 0) {
+        cache_.natural = paragraph().naturalWidth();
+    }
+    const int w = static_cast<int>(std::ceil(cache_.natural));
+    return QSize(w, heightForWidth(w));
 }
 
 QSize MovraText::minimumSizeHint() const
@@ -74,13 +88,22 @@ QSize MovraText::minimumSizeHint() const
         return QSize(0, sizeHint().height());
     }
     // Like a word-wrapping label: never narrower than its widest word.
-    const int w = static_cast<int>(paragraph().longestWordWidth());
+    refreshCache();
+    if (cache_.longestWord < 0) {
+        cache_.longestWord = paragraph().longestWordWidth();
+    }
+    const int w = static_cast<int>(cache_.longestWord);
     return QSize(w, heightForWidth(qMax(w, width())));
 }
 
 int MovraText::heightForWidth(int width) const
 {
-    return static_cast<int>(std::ceil(paragraph().size(width).height()));
+    refreshCache();
+    if (cache_.width != width) {
+        cache_.width = width;
+        cache_.height = static_cast<int>(std::ceil(paragraph().size(width).height()));
+    }
+    return cache_.height;
 }
 
 void MovraText::paintEvent(QPaintEvent*)
@@ -92,7 +115,8 @@ void MovraText::paintEvent(QPaintEvent*)
 
 bool MovraText::event(QEvent* event)
 {
-    if (event->type() == themeChangeEventType()) {
+    if (event->type() == themeChangeEventType() || event->type() == QEvent::ParentChange) {
+        cache_ = Cache{};
         updateGeometry();
         update();
     }

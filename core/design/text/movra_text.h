@@ -39,8 +39,19 @@ protected:
 
 private:
     ParagraphLayout paragraph() const;
+    // Layouts ask for sizes often; the answers hold until the text or its style changes.
+    void refreshCache() const;
 
     MovraTextSpec spec_;
+    struct Cache
+    {
+        std::optional<TextStyle> style;
+        int width = -1;
+        int height = 0;
+        qreal natural = -1;
+        qreal longestWord = -1;
+    };
+    mutable Cache cache_;
 };
 
 // A text followed, in the same paragraph, by an optional trailing text and an optional tag,

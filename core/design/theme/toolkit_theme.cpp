@@ -3,6 +3,7 @@
 #include "core/design/older/kivo_theme.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 #include <QWidget>
 
 #include <stdexcept>
@@ -41,15 +42,38 @@ ToolkitThemePtr& appTheme()
     return theme;
 }
 
+// The holders are found through a dynamic property, not by scanning children: a widget
+// with thousands of rows must not make every row's theme lookup linear in its row count.
+constexpr const char* kThemeHolderProperty = "_movra_theme_holder";
+constexpr const char* kOverrideHolderProperty = "_movra_theme_override";
+
+template <class H>
+const char* propertyFor();
+template <>
+const char* propertyFor<ThemeHolder>()
+{
+    return kThemeHolderProperty;
+}
+template <>
+const char* propertyFor<OverrideHolder>()
+{
+    return kOverrideHolderProperty;
+}
+
 template <class H>
 H* holderOf(const QWidget* w)
 {
-    for (QObject* child : w->children()) {
-        if (auto* h = dynamic_cast<H*>(child)) {
-            return h;
-        }
+    if (w->dynamicPropertyNames().isEmpty()) {
+        return nullptr;
     }
-    return nullptr;
+    const QVariant v = w->property(propertyFor<H>());
+    return v.isValid() ? static_cast<H*>(v.value<QObject*>()) : nullptr;
+}
+
+template <class H>
+void attachHolder(QWidget* w, H* holder)
+{
+    w->setProperty(propertyFor<H>(), QVariant::fromValue<QObject*>(holder));
 }
 
 ToolkitThemePtr resolve(const QWidget* widget)
@@ -133,7 +157,7 @@ void setWidgetTheme(QWidget* widget, ToolkitThemePtr theme)
     if (auto* holder = holderOf<ThemeHolder>(widget)) {
         holder->theme = std::move(theme);
     } else {
-        new ThemeHolder(widget, std::move(theme));
+        attachHolder(widget, new ThemeHolder(widget, std::move(theme)));
     }
     widget->setPalette(toolkitThemeOf(widget)->palette);
     notifyThemeChanged(widget);
@@ -194,7 +218,7 @@ void setThemeBrightnessOverride(QWidget* widget, Brightness brightness)
         ov->brightness = brightness;
         ov->cachedResult.reset();
     } else {
-        new OverrideHolder(widget, brightness);
+        attachHolder(widget, new OverrideHolder(widget, brightness));
     }
     notifyThemeChanged(widget);
 }
