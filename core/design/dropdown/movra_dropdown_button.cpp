@@ -112,12 +112,6 @@ MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* le
                         {Intent::nextFocusScope, [this] { focusNeighbourOutside(true); }},
                         {Intent::previousFocusScope, [this] { focusNeighbourOutside(false); }}});
 
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (controller_.isShowing() && now != nullptr && !ownsWidget(now)) {
-            controller_.hide();
-        }
-    });
-    qApp->installEventFilter(this);
 }
 
 MovraDropdownButton::~MovraDropdownButton()
@@ -287,11 +281,24 @@ void MovraDropdownButton::placeOverlay()
 
 void MovraDropdownButton::setOverlayVisible(bool visible)
 {
+    // Presses and focus changes elsewhere matter only while the list is open, so a screen
+    // full of these buttons adds no work to every event.
     if (!visible) {
+        qApp->removeEventFilter(this);
+        disconnect(focusWatch_);
+        focusWatch_ = {};
         if (overlay_) {
             overlay_->hide();
         }
         return;
+    }
+    if (!focusWatch_) {
+        focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (controller_.isShowing() && now != nullptr && !ownsWidget(now)) {
+                controller_.hide();
+            }
+        });
+        qApp->installEventFilter(this);
     }
     if (!overlay_ || overlay_->parentWidget() != window()) {
         buildOverlay();
