@@ -74,6 +74,7 @@ struct FakeTulmBackend::Impl : public grpc::CallbackGenericService {
     std::multimap<std::string, CallReactor *> heldCalls;
     std::set<CallReactor *> streams;
     bool recording = true;
+    std::vector<std::string> streamGreeting;
 
     grpc::ServerGenericBidiReactor *CreateReactor(grpc::GenericCallbackServerContext *context) override;
 
@@ -131,6 +132,8 @@ public:
         if (method->server_streaming()) {
             std::lock_guard lock(m_impl->mutex);
             m_impl->streams.insert(this);
+            for (const std::string &greeting : m_impl->streamGreeting)
+                push(greeting);
             return;
         }
         m_call = std::move(call);
@@ -152,9 +155,11 @@ public:
             finish(grpc::Status(reply.code, reply.message), reply.errorCode);
             return;
         }
+        std::lock_guard lock(m_mutex);
+        if (m_finished) // cancelled by the client while held
+            return;
         if (reply.errorCode)
             m_context->AddTrailingMetadata("errorcode", *reply.errorCode);
-        std::lock_guard lock(m_mutex);
         m_out = toBuffer(reply.response);
         m_finished = true;
         StartWriteAndFinish(&m_out, grpc::WriteOptions(), grpc::Status::OK);
@@ -357,6 +362,11 @@ std::vector<FakeCall> FakeTulmBackend::calls(const std::string &path) const {
 void FakeTulmBackend::clearCalls() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->calls.clear();
+}
+
+void FakeTulmBackend::setStreamGreeting(std::vector<std::string> messages) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->streamGreeting = std::move(messages);
 }
 
 int FakeTulmBackend::openStreamCount() const {

@@ -126,6 +126,8 @@ public:
     std::vector<FakeCall> calls(const std::string &path) const;
     void clearCalls();
 
+    // Messages every new stream gets as soon as it opens (the backend confirms a connection so).
+    void setStreamGreeting(std::vector<std::string> messages);
     // The open server streams.
     int openStreamCount() const;
     void pushStreamMessage(const google::protobuf::Message &message);

@@ -15,6 +15,8 @@ namespace movra {
 
 namespace {
 
+constexpr int kMaxResponseBytes = 64 * 1024 * 1024;
+
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &config) {
     if (!config.grpcTransportSecure)
         return grpc::InsecureChannelCredentials();
@@ -67,6 +69,8 @@ public:
 std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config) {
     grpc::ChannelArguments arguments;
     arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // gRPC C++ refuses responses over 4 MiB by default; lab documents and images can be larger.
+    arguments.SetMaxReceiveMessageSize(kMaxResponseBytes);
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
     interceptors.push_back(std::make_unique<ResponseCheckFactory>());
     return grpc::experimental::CreateCustomChannelWithInterceptors(config.target().toStdString(), credentialsFor(config),

@@ -10,7 +10,7 @@ namespace movra {
 
 // A channel with a connection of its own: channels to one target would otherwise share a
 // subchannel (and so one HTTP/2 connection) through gRPC's global pool. Connects at the first call;
-// every other channel setting is gRPC's default. A unary response that does not parse fails the
+// responses may be up to 64 MiB (documents, images); every other channel setting is gRPC's default. A unary response that does not parse fails the
 // call (INTERNAL) instead of arriving as a success.
 std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config);
 

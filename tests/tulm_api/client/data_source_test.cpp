@@ -413,6 +413,9 @@ TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
     RegisterUpdateStreamsRequest request;
     request.add_register_for_stream_types(BOX_STREAM);
     request.add_register_for_stream_types(PATIENT_STREAM);
+    UpdateStreamResponse confirmation;
+    confirmation.set_is_connection_confirmation(true);
+    backend->setStreamGreeting({confirmation.SerializeAsString()});
     std::vector<std::string> received;
     std::optional<FailurePtr> ended;
     bool allOnQtThread = true;
@@ -427,14 +430,12 @@ TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
             ended = failure;
         });
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
+    backend->setStreamGreeting({});
     const FakeCall opened = lastCall("/StreamService/RegisterUpdateStreams");
     EXPECT_EQ(opened.requestAs<RegisterUpdateStreamsRequest>().register_for_stream_types_size(), 2);
     EXPECT_EQ(opened.header("tenant-id"), "t1");
     EXPECT_EQ(opened.header("authorization"), "Bearer valid");
 
-    UpdateStreamResponse confirmation;
-    confirmation.set_is_connection_confirmation(true);
-    backend->pushStreamMessage(confirmation);
     for (const char *id : {"a", "b", "c"}) {
         UpdateStreamResponse update;
         update.mutable_stream_update()->set_id(id);
