@@ -108,17 +108,24 @@ public:
         if (isClosed()) {
             return id;
         }
-        m_subscribers.push_back(
-            Subscriber{id, QPointer<QObject>(context), context != nullptr, std::make_shared<Listener>(std::move(listener))});
+        QMetaObject::Connection onContextGone;
         if (context) {
-            QObject::connect(context, &QObject::destroyed, this, [this, id] { unsubscribe(id); });
+            onContextGone = QObject::connect(context, &QObject::destroyed, this, [this, id] { unsubscribe(id); });
         }
+        m_subscribers.push_back(Subscriber{id, QPointer<QObject>(context), context != nullptr,
+                                           std::make_shared<Listener>(std::move(listener)), onContextGone});
         return id;
     }
 
     void unsubscribe(SubscriptionId id)
     {
-        std::erase_if(m_subscribers, [id](const Subscriber& s) { return s.id == id; });
+        std::erase_if(m_subscribers, [id](const Subscriber& s) {
+            if (s.id != id) {
+                return false;
+            }
+            QObject::disconnect(s.onContextGone);
+            return true;
+        });
     }
 
     // No state is applied after this; running work sees itself as done.
@@ -128,6 +135,9 @@ public:
             return;
         }
         m_life->open = false;
+        for (const Subscriber& s : m_subscribers) {
+            QObject::disconnect(s.onContextGone);
+        }
         m_subscribers.clear();
         m_pending.clear();
     }
@@ -175,6 +185,7 @@ private:
         QPointer<QObject> context;
         bool hasContext;
         std::shared_ptr<Listener> listener;
+        QMetaObject::Connection onContextGone;
     };
     struct Change
     {
