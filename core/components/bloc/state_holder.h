@@ -243,7 +243,9 @@ private:
     bool m_dispatching = false;
 };
 
-// A state holder that changes state by emitting, not by events.
+// A state holder that changes state by emitting, not by events. Its coroutines
+// await through guard(): a view may close or destroy the cubit while a call is
+// pending, and code after a bare co_await would then run on a dead object.
 template<class State>
 class Cubit : public StateHolder<State>
 {
