@@ -1,0 +1,123 @@
+#include "testing/tulm_fake_store/fake_store.h"
+
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/store_services.h"
+
+#include <QUuid>
+
+#include <algorithm>
+
+namespace movra::fake {
+
+void FakeStore::attach(FakeTulmBackend *backend) {
+    std::lock_guard lock(m_mutex);
+    m_backend = backend;
+}
+
+const std::string *FakeStore::findRow(const std::string &table, const std::string &id) const {
+    auto found = m_tables.find(table);
+    if (found == m_tables.end())
+        return nullptr;
+    auto row = found->second.rows.find(id);
+    return row == found->second.rows.end() ? nullptr : &row->second;
+}
+
+std::vector<std::string> FakeStore::ids(const std::string &table) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_tables.find(table);
+    return found == m_tables.end() ? std::vector<std::string>{} : found->second.order;
+}
+
+bool FakeStore::contains(const std::string &table, const std::string &id) const {
+    std::lock_guard lock(m_mutex);
+    return findRow(table, id) != nullptr;
+}
+
+std::size_t FakeStore::count(const std::string &table) const {
+    std::lock_guard lock(m_mutex);
+    auto found = m_tables.find(table);
+    return found == m_tables.end() ? 0 : found->second.order.size();
+}
+
+void FakeStore::putLocked(const std::string &table, const std::string &id, const google::protobuf::Message &message) {
+    Table &rows = m_tables[table];
+    auto [it, inserted] = rows.rows.insert_or_assign(id, message.SerializeAsString());
+    if (inserted)
+        rows.order.push_back(id);
+}
+
+void FakeStore::put(const std::string &table, const std::string &id, const google::protobuf::Message &message) {
+    std::lock_guard lock(m_mutex);
+    putLocked(table, id, message);
+}
+
+void FakeStore::create(const std::string &table, const std::string &id, const google::protobuf::Message &message,
+                       ::StreamType streamType, const std::string &clientId) {
+    put(table, id, message);
+    notifyChange(streamType, CREATED, id, clientId);
+}
+
+bool FakeStore::update(const std::string &table, const std::string &id, const google::protobuf::Message &message,
+                       ::StreamType streamType, const std::string &clientId) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!findRow(table, id))
+            return false;
+        putLocked(table, id, message);
+    }
+    notifyChange(streamType, UPDATED, id, clientId);
+    return true;
+}
+
+bool FakeStore::remove(const std::string &table, const std::string &id, ::StreamType streamType,
+                       const std::string &clientId) {
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_tables.find(table);
+        if (found == m_tables.end() || found->second.rows.erase(id) == 0)
+            return false;
+        auto &order = found->second.order;
+        order.erase(std::remove(order.begin(), order.end(), id), order.end());
+    }
+    notifyChange(streamType, DELETED, id, clientId);
+    return true;
+}
+
+void FakeStore::notifyChange(::StreamType streamType, ::UpdateType updateType, const std::string &id,
+                             const std::string &clientId) const {
+    FakeTulmBackend *backend = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        backend = m_backend;
+    }
+    if (!backend)
+        return;
+    UpdateStreamResponse response;
+    StreamUpdate_StreamServiceDto *update = response.mutable_stream_update();
+    update->set_id(id);
+    update->set_update_type(updateType);
+    update->set_stream_type(streamType);
+    update->set_client_id(clientId);
+    backend->pushStreamMessage(response);
+}
+
+std::string FakeStore::newId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+}
+
+std::string FakeStore::clientIdOf(const FakeCall &call) {
+    return call.header("client-id").value_or(std::string());
+}
+
+std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend) {
+    auto store = std::make_shared<FakeStore>(&backend);
+    for (const StoreService &service : storeServices()) {
+        if (service.seed)
+            service.seed(*store);
+    }
+    for (const StoreService &service : storeServices())
+        backend.setBehaviour(service.name, service.behaviour(store));
+    return store;
+}
+
+} // namespace movra::fake

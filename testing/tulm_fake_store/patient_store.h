@@ -1,0 +1,27 @@
+#pragma once
+
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
+
+#include "tulm_api/proto/patient.pb.h"
+
+#include <string>
+#include <vector>
+
+namespace movra::fake {
+
+// Helpers the customer, patient and search behaviours share.
+struct PatientOfOwner {
+    std::string id;
+    std::string name;
+    bool liveStock = false;
+};
+
+// The animals, then the populations, of one customer, each in creation order.
+std::vector<PatientOfOwner> patientsOfOwner(const FakeStore &store, const std::string &ownerId);
+// The customers of a practice in creation order; every customer when `practice` is empty.
+std::vector<std::string> ownerIdsOfPractice(const FakeStore &store, const std::string &practice);
+// The calling practice ("tenant-id"), empty when the call names none.
+std::string practiceOf(const FakeCall &call);
+
+} // namespace movra::fake

@@ -1,0 +1,100 @@
+#pragma once
+
+// Fixed identifiers of the fake backend's seed data, so tests and a local run can name them.
+// Each service keeps its own section; add new ones at the end of yours.
+
+namespace movra::fake::seed {
+
+// --- Practices and branches (shared by every service) ---------------------------------------
+inline constexpr const char *kPracticeStadtpark = "5e1d0a00-0000-4000-8000-000000000001";
+inline constexpr const char *kPracticeHorseClinic = "5e1d0a00-0000-4000-8000-000000000002";
+inline constexpr const char *kPracticeFarm = "5e1d0a00-0000-4000-8000-000000000003";
+inline constexpr const char *kBranchStadtparkMain = "5e1d0b00-0000-4000-8000-000000000001";
+inline constexpr const char *kBranchHorseClinicMain = "5e1d0b00-0000-4000-8000-000000000002";
+inline constexpr const char *kBranchFarmMain = "5e1d0b00-0000-4000-8000-000000000003";
+
+// --- Table names of the store, by service ----------------------------------------------------
+inline constexpr const char *kCountryTable = "ReferenceDataService.countries";
+inline constexpr const char *kSpeciesTable = "ReferenceDataService.species";
+inline constexpr const char *kCoatTable = "ReferenceDataService.coats";
+inline constexpr const char *kIdentificationTypeTable = "ReferenceDataService.identificationTypes";
+inline constexpr const char *kMailTypeTable = "ReferenceDataService.mailTypes";
+inline constexpr const char *kPhoneTypeTable = "ReferenceDataService.phoneTypes";
+inline constexpr const char *kSystemLanguageTable = "ReferenceDataService.systemLanguages";
+inline constexpr const char *kBoxLanguageTable = "ReferenceDataService.boxLanguages";
+inline constexpr const char *kTimezoneTable = "ReferenceDataService.timezones";
+inline constexpr const char *kTestGuideTable = "ReferenceDataService.testGuides";
+// PatientOwner_PatientOwnerServiceDto rows; the owner's practice in kOwnerPracticeTable
+// (a google.protobuf.StringValue with the practice id per owner).
+inline constexpr const char *kPatientOwnerTable = "PatientOwnerService.owners";
+inline constexpr const char *kOwnerPracticeTable = "PatientOwnerService.ownerPractice";
+inline constexpr const char *kAnimalTable = "PatientService.animals";       // Animal_PatientServiceDto
+inline constexpr const char *kLiveStockTable = "PatientService.liveStock";   // LiveStock_PatientServiceDto
+// MedicalCase_MedicalCareServiceDto rows keyed by the case id; the search service reads them.
+inline constexpr const char *kMedicalCaseTable = "MedicalCareService.medicalCases";
+
+// --- Reference data (identifiers whose names the catalogue knows) ---------------------------
+inline constexpr const char *kCountryGermany = "23bafb81-2351-478e-ac32-a825cc0beca8";
+inline constexpr const char *kSpeciesDog = "9008e7c6-e8bb-41b9-8dac-0cd0da5847cc";
+inline constexpr const char *kSpeciesCat = "962cf42c-96bf-4605-9a0c-9ba6483fb647";
+inline constexpr const char *kSpeciesHorse = "1c16fa3b-7af7-42a7-a4d8-7be7cb87f954";
+inline constexpr const char *kSpeciesCattle = "60737cf6-93ca-4e87-ae69-f73c2319ffb0";
+inline constexpr const char *kSpeciesPig = "88001b02-fad6-46c1-a819-345b21efc164";
+inline constexpr const char *kSpeciesSheep = "0778312e-f432-42cc-80f2-2baa2523eef2";
+inline constexpr const char *kSpeciesRabbit = "46d26b3e-04cd-4b18-abb7-08be3a0dc7d2";
+inline constexpr const char *kBreedMaineCoon = "606900cc-b79b-41d4-90a2-4faffcb40400";
+inline constexpr const char *kBreedKyiLeo = "231530d8-c9c6-4da9-8f81-b26d1aaca093";
+inline constexpr const char *kBreedLop = "54014ffc-1e97-429d-8039-363a850f3ed7";
+inline constexpr const char *kGenderMale = "ad8260d5-91be-4d1c-a4e6-a894dea0b438";
+inline constexpr const char *kGenderFemale = "af269155-36b3-4fa0-b0ce-3a549a509f34";
+inline constexpr const char *kGenderMaleNeutered = "18658079-ff47-481a-a700-b0e683608e4a";
+inline constexpr const char *kGenderFemaleCastrated = "4f295595-d644-4f7d-ac0e-17801672e472";
+inline constexpr const char *kGenderStallion = "608f4ac5-66e9-4485-be2b-3c1c49bfac88";
+inline constexpr const char *kGenderGelding = "4d05264f-539f-4612-a6f2-f0535fbd7c8d";
+inline constexpr const char *kCoatShorthair = "b5a5c7b1-4f71-4630-89b5-8bc2427b9877";
+inline constexpr const char *kCoatLonghair = "2a1f8a2d-f8d8-488e-9460-63d6e7dc42e8";
+inline constexpr const char *kCoatWireHair = "51f6a3fc-25cc-4d0a-a78d-55f7a9a8cbe0";
+inline constexpr const char *kCoatCurly = "3ce56262-6cf2-43d8-8d50-806bcbaaba36";
+inline constexpr const char *kIdentificationChip = "035d53af-6b47-4803-a783-2dc438bdc93d";
+inline constexpr const char *kIdentificationPassport = "55d0d989-5380-4430-8a55-37a7ce79e932";
+inline constexpr const char *kIdentificationLivestockNumber = "868f127c-631a-4a9b-a9b4-0d69580b8287";
+inline constexpr const char *kMailTypePrivate = "23a79bd9-cd1b-4074-aeff-a189beddbb8d";
+inline constexpr const char *kMailTypeBusiness = "4be1683f-fa52-4f7c-99c5-f11bfde7d49c";
+inline constexpr const char *kPhoneTypeMobilePrivate = "d10398cc-7462-4b3e-bc98-6898acb9be3f";
+inline constexpr const char *kPhoneTypeLandlinePrivate = "0a30179e-8019-4d52-b996-6b23f2d90aec";
+inline constexpr const char *kPhoneTypeMobileBusiness = "2d4d4e98-ebb7-4347-910d-4a94d06397af";
+inline constexpr const char *kPhoneTypeLandlineBusiness = "85cb196d-cb57-404e-a5a1-3f031072a220";
+inline constexpr const char *kPhoneTypeFaxBusiness = "0d8b326c-f275-40d4-b87e-a33897d6ef61";
+inline constexpr const char *kSystemLanguageGerman = "b0b81182-99e3-4cd9-aa88-51bc04a6e5f1";
+inline constexpr const char *kSystemLanguageEnglish = "a48e043c-4b3e-4e81-9fb4-869bf82974b3";
+inline constexpr const char *kSystemLanguageFrench = "520a7dc8-1de2-41d3-a148-4fc3b4b9abac";
+inline constexpr const char *kSystemLanguageSpanish = "d5d2416c-3528-48c7-9cb0-54a046cf98f0";
+inline constexpr const char *kSystemLanguageDutch = "98240284-dc0c-4372-8966-7fbf6e8f52e8";
+inline constexpr const char *kBoxLanguageGerman = "e8b3000f-0b9f-4818-a990-cb0bc67692c7";
+inline constexpr const char *kBoxLanguageEnglish = "f07b9fb0-fe0a-485d-a74e-31ba068ac11b";
+inline constexpr const char *kBoxLanguageDutch = "e0b301be-a26b-4e69-a454-c53f2700991f";
+inline constexpr const char *kBoxLanguageFrench = "1aab34a3-bda2-4e21-8a99-380d0783f4a0";
+inline constexpr const char *kBoxLanguageSpanish = "87c90b86-3c93-4a27-a3f5-fe2369dc7559";
+inline constexpr const char *kTimezoneMidAtlantic = "2980c84d-3850-4ab9-8055-b019a690d7f2";
+inline constexpr const char *kTimezoneYangon = "c2d32648-4371-4ade-ab81-fa4398d9a2d5";
+inline constexpr const char *kTestGuideHaematology = "7e57a000-0000-4000-8000-000000000001";
+inline constexpr const char *kTestGuideThyroid = "7e57a000-0000-4000-8000-000000000002";
+inline constexpr const char *kTestGuideEquineSeries = "7e57a000-0000-4000-8000-000000000003";
+
+// --- Patient owners and patients ------------------------------------------------------------
+// Practice "Stadtpark": eight customers (seven people, one company) with dogs, cats and a rabbit.
+inline constexpr const char *kOwnerAnnaSchmidt = "0a1e0000-0000-4000-8000-000000000001";
+inline constexpr const char *kOwnerJonasWeber = "0a1e0000-0000-4000-8000-000000000002";
+inline constexpr const char *kOwnerTierheim = "0a1e0000-0000-4000-8000-000000000008"; // a company
+// Practice "Horse clinic": three customers with horses.
+inline constexpr const char *kOwnerReitstall = "0a1e0000-0000-4000-8000-000000000011"; // a company
+// Practice "Farm": three customers, two of them with livestock populations.
+inline constexpr const char *kOwnerHofBauer = "0a1e0000-0000-4000-8000-000000000021";
+inline constexpr const char *kAnimalBello = "0a1f0000-0000-4000-8000-000000000001";   // dog of Anna Schmidt
+inline constexpr const char *kAnimalMimi = "0a1f0000-0000-4000-8000-000000000002";    // cat of Anna Schmidt
+inline constexpr const char *kLiveStockDairyHerd = "0a1f0000-0000-4000-8000-000000000101"; // of Hof Bauer
+inline constexpr int kStadtparkOwnerCount = 8;
+inline constexpr int kHorseClinicOwnerCount = 3;
+inline constexpr int kFarmOwnerCount = 3;
+
+} // namespace movra::fake::seed

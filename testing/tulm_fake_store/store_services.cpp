@@ -1,0 +1,16 @@
+#include "testing/tulm_fake_store/store_services.h"
+
+namespace movra::fake {
+
+const std::vector<StoreService> &storeServices() {
+    // One line per service; add yours below.
+    static const std::vector<StoreService> services = {
+        {"ReferenceDataService", &seedReferenceData, &referenceDataBehaviour},
+        {"PatientOwnerService", &seedPatientOwners, &patientOwnerBehaviour},
+        {"PatientService", &seedPatients, &patientBehaviour},
+        {"ElasticsearchService", nullptr, &searchBehaviour},
+    };
+    return services;
+}
+
+} // namespace movra::fake

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace movra::fake {
+
+// One service of the fake backend over the store: its seed rows and its behaviour.
+struct StoreService {
+    std::string name; // the gRPC service name, "PatientOwnerService"
+    void (*seed)(FakeStore &store);
+    std::shared_ptr<FakeServiceBehaviour> (*behaviour)(std::shared_ptr<FakeStore> store);
+};
+
+// Every service the store implements, in seeding order (reference data first).
+const std::vector<StoreService> &storeServices();
+
+// --- The behaviours, one pair per service (each in its own <service>_behaviour.cpp) ---------
+void seedReferenceData(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> referenceDataBehaviour(std::shared_ptr<FakeStore> store);
+void seedPatientOwners(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> patientOwnerBehaviour(std::shared_ptr<FakeStore> store);
+void seedPatients(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> patientBehaviour(std::shared_ptr<FakeStore> store);
+std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore> store);
+
+} // namespace movra::fake
