@@ -24,6 +24,14 @@ BrowserSignIn::~BrowserSignIn()
     m_timeout->cancel();
 }
 
+void BrowserSignIn::cancel()
+{
+    m_timeout->cancel();
+    if (m_listener) {
+        m_listener->cancel();
+    }
+}
+
 quint16 BrowserSignIn::boundPort() const
 {
     return m_listener ? m_listener->port() : 0;

@@ -47,6 +47,8 @@ class SignInFlowInterface {
 public:
     virtual ~SignInFlowInterface() = default;
     virtual QCoro::Task<SignInOutcome> signIn(QString loginHint) = 0;
+    // Ends a sign-in still waiting for the browser (as cancelled) and frees the redirect port.
+    virtual void cancel() = 0;
 };
 
 // The authorization-code flow with PKCE through the system browser and a
@@ -69,6 +71,7 @@ public:
     // Runs one sign-in. `loginHint` is the e-mail address of a previous
     // account, or empty.
     QCoro::Task<SignInOutcome> signIn(QString loginHint) override;
+    void cancel() override;
 
     // Port actually bound (for tests that listen on a free port).
     void setListenPort(quint16 port) { m_listenPort = port; }

@@ -26,6 +26,11 @@ LoginCubit::~LoginCubit()
 void LoginCubit::close()
 {
     m_resetTimer->cancel();
+    // The page is going away: a browser sign-in still waiting must not keep
+    // the redirect port for the next sign-in page.
+    if (!isClosed()) {
+        m_flow->cancel();
+    }
     Cubit<LoginState>::close();
 }
 

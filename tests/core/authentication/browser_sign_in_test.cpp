@@ -232,6 +232,20 @@ TEST_F(BrowserSignInTest, ANewSignInEndsTheWaitingOne)
     EXPECT_EQ(provider.codeExchanges(), 1);
 }
 
+TEST_F(BrowserSignInTest, CancelEndsTheWaitAndFreesThePort)
+{
+    browser.setFollowRedirects(false);
+    std::optional<SignInOutcome> outcome;
+    auto task = test::captureInto(signIn->signIn({}), outcome);
+    QCoreApplication::processEvents();
+    signIn->cancel();
+    ASSERT_TRUE(processUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome->kind, SignInOutcome::Kind::Cancelled);
+    EXPECT_EQ(clock.activeTimers(), 0);
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, kLoopbackRedirectPort));
+}
+
 TEST_F(BrowserSignInTest, BrowserThatCannotOpenIsAPlatformFailure)
 {
     browser.setFailToOpen(true);

@@ -44,6 +44,8 @@ public:
         co_return *pending->outcome;
     }
 
+    void cancel() override { ++cancels; }
+
     void finish(size_t index, SignInOutcome outcome)
     {
         auto pending = started.at(index);
@@ -54,6 +56,7 @@ public:
     }
 
     std::vector<std::shared_ptr<Pending>> started;
+    int cancels = 0;
 };
 
 class FakeUsers final : public CurrentUserReader {
@@ -198,6 +201,7 @@ TEST_F(LoginCubitTest, NothingHappensAfterClose)
     cubit.login();
     cubit.close();
     EXPECT_EQ(clock.activeTimers(), 0);
+    EXPECT_EQ(flow->cancels, 1) << "closing the page ends the waiting browser sign-in";
     flow->finish(0, signedIn(QStringLiteral("t")));
     EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
     EXPECT_TRUE(users->tokens.isEmpty());

@@ -21,6 +21,11 @@ TEST(Environment, NamesAndLookUp)
     EXPECT_FALSE(environmentFromString(QString()).has_value());
 }
 
+TEST(Environment, CompiledEnvironmentIsTheBuildsOwn)
+{
+    EXPECT_EQ(environmentName(ConfigUtil::compiledEnvironment()), QStringLiteral(MOVRA_ENVIRONMENT));
+}
+
 TEST(StoredConfig, EveryEnvironmentIsComplete)
 {
     for (Environment environment : kAllEnvironments) {
