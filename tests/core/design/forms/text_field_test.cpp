@@ -1,1 +1,242 @@
-#include <gtest/gtest.h>
+#include "core/design/buttons/movra_button.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/validation/validators.h"
+#include "tests/core/design/forms/forms_test_support.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+using namespace movra;
+
+namespace {
+
+// A page that owns one text value: it stores what the field reports and rebuilds the field.
+struct TextPage
+{
+    QWidget window;
+    QVBoxLayout* layout = new QVBoxLayout(&window);
+    MovraTextFormField* field = nullptr;
+    QLineEdit* other = new QLineEdit(&window);
+    std::optional<QString> value;
+    QStringList reported;
+
+    void add(MovraTextFormFieldConfig config)
+    {
+        config.value = value;
+        config.onChanged = [this](const QString& text) {
+            reported.append(text);
+            value = text;
+            field->setTextValue(value);
+        };
+        field = new MovraTextFormField(std::move(config), &window);
+        layout->addWidget(field);
+        layout->addWidget(other);
+    }
+    QLineEdit* edit() const { return field->textField()->lineEdit(); }
+};
+
+class TextFields : public EnglishCatalogue
+{
+};
+
+MovraDisplayFormatter dottedDate()
+{
+    return dateDisplayFormatter(DateTimeFormat(u"dd.MM.yyyy"));
+}
+
+TEST_F(TextFields, TypingKeepsTheRawTextAndLeavingReportsTheTidyFormOnce)
+{
+    TextPage page;
+    MovraTextFormFieldConfig c;
+    c.label = QStringLiteral("Birth date");
+    c.displayFormatter = dottedDate();
+    page.add(c);
+    ASSERT_TRUE(showActive(page.window));
+    page.edit()->setFocus();
+    QTest::keyClicks(page.edit(), QStringLiteral("010224"));
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("010224"));
+    EXPECT_EQ(page.reported.last(), QStringLiteral("010224"));
+    EXPECT_EQ(page.reported.size(), 6);
+
+    page.reported.clear();
+    QTest::keyClick(page.edit(), Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(page.other->hasFocus());
+    EXPECT_EQ(page.reported, QStringList{QStringLiteral("01.02.2024")});
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("01.02.2024"));
+
+    // Back in and out again without an edit: nothing new to report.
+    page.edit()->setFocus();
+    page.other->setFocus();
+    settle();
+    EXPECT_EQ(page.reported.size(), 1);
+}
+
+TEST_F(TextFields, LeavingTrimsBlanksAndTextThatIsNoDateStaysAsTyped)
+{
+    TextPage page;
+    MovraTextFormFieldConfig c;
+    c.displayFormatter = dottedDate();
+    page.add(c);
+    ASSERT_TRUE(showActive(page.window));
+    page.edit()->setFocus();
+    QTest::keyClicks(page.edit(), QStringLiteral("  soon "));
+    page.reported.clear();
+    page.other->setFocus();
+    settle();
+    EXPECT_EQ(page.reported, QStringList{QStringLiteral("soon")});
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("soon"));
+}
+
+TEST_F(TextFields, ThePagesValueKeepsTheCaretWhereTheUserHadIt)
+{
+    TextPage page;
+    page.add({});
+    ASSERT_TRUE(showActive(page.window));
+    page.edit()->setFocus();
+    QTest::keyClicks(page.edit(), QStringLiteral("abc"));
+    // Caret at the end stays at the end of a longer text.
+    page.field->setTextValue(QStringLiteral("abcdef"));
+    EXPECT_EQ(page.edit()->cursorPosition(), 6);
+    // A caret inside keeps its position, clamped to the new text.
+    page.edit()->setCursorPosition(2);
+    page.field->setTextValue(QStringLiteral("xyzxyz"));
+    EXPECT_EQ(page.edit()->cursorPosition(), 2);
+    page.edit()->setCursorPosition(5);
+    page.field->setTextValue(QStringLiteral("xyz"));
+    EXPECT_EQ(page.edit()->cursorPosition(), 3);
+    // A whole selection selects the whole new text.
+    page.edit()->selectAll();
+    page.field->setTextValue(QStringLiteral("replaced"));
+    EXPECT_EQ(page.edit()->selectedText(), QStringLiteral("replaced"));
+}
+
+TEST_F(TextFields, FocusOutFormattingKeepsTheCaretAtTheEnd)
+{
+    TextPage page;
+    MovraTextFormFieldConfig c;
+    c.displayFormatter = weightDisplayFormatter(QStringLiteral("."));
+    page.add(c);
+    ASSERT_TRUE(showActive(page.window));
+    page.edit()->setFocus();
+    QTest::keyClicks(page.edit(), QStringLiteral("2.5"));
+    page.other->setFocus();
+    settle();
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("2.500"));
+    EXPECT_EQ(page.edit()->cursorPosition(), 5);
+}
+
+TEST_F(TextFields, AValueSetWhileFocusedIsShownUnformatted)
+{
+    TextPage page;
+    MovraTextFormFieldConfig c;
+    c.displayFormatter = dottedDate();
+    page.add(c);
+    ASSERT_TRUE(showActive(page.window));
+    page.field->setTextValue(QStringLiteral("010224"));
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("01.02.2024"));
+    page.edit()->setFocus();
+    page.field->setTextValue(QStringLiteral("020324"));
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("020324"));
+}
+
+TEST_F(TextFields, WeightFieldShowsKgAndAdmitsAtMostThreeDecimals)
+{
+    TextPage page;
+    page.window.setLayout(page.layout);
+    QLocale::setDefault(QLocale(QLocale::English));
+    page.field = MovraTextFormField::weight(std::nullopt, QStringLiteral("Weight"),
+                                            [&page](const QString& t) {
+                                                page.reported.append(t);
+                                                page.field->setTextValue(t);
+                                            },
+                                            weightDisplayFormatter(QStringLiteral(".")), std::nullopt, &page.window);
+    page.layout->addWidget(page.field);
+    page.layout->addWidget(page.other);
+    ASSERT_TRUE(showActive(page.window));
+    auto* unit = page.field->findChild<MovraText*>(QStringLiteral("movraTextFieldUnit"));
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->text(), QStringLiteral("kg"));
+    page.edit()->setFocus();
+    QTest::keyClicks(page.edit(), QStringLiteral("12.34567.8x"));
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("12.345"));
+    EXPECT_EQ(page.reported.last(), QStringLiteral("12.345"));
+    // Rejected keys report nothing.
+    EXPECT_EQ(page.reported.size(), 6);
+}
+
+TEST_F(TextFields, ActionsAreNeverTabStopsAndDoNothingWhileDisabled)
+{
+    int pressed = 0;
+    TextPage page;
+    MovraTextFormFieldConfig c;
+    c.label = QStringLiteral("Name");
+    c.action = MovraTextFieldAction(glyphs::edit, ActionCallback([&pressed] { ++pressed; }), QStringLiteral("Edit"));
+    page.add(c);
+    ASSERT_TRUE(showActive(page.window));
+    MovraButton* action = page.field->textField()->actionButton();
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    page.edit()->setFocus();
+    QTest::keyClick(page.edit(), Qt::Key_Tab);
+    EXPECT_TRUE(page.other->hasFocus());
+
+    page.field->setEnabledField(false);
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(page.edit()->isEnabled());
+}
+
+TEST_F(TextFields, RequiredLabelsEndWithAStar)
+{
+    MovraTextFieldConfig c;
+    c.label = QStringLiteral("Name");
+    c.validator = MovraFormValidator::required();
+    EXPECT_EQ(MovraTextField(c).labelOptionalOrRequired(), QStringLiteral("Name*"));
+    c.validator = MovraFormValidator::mail(QStringLiteral("m"));
+    EXPECT_EQ(MovraTextField(c).labelOptionalOrRequired(), QStringLiteral("Name"));
+    c.validator.reset();
+    EXPECT_EQ(MovraTextField(c).labelOptionalOrRequired(), QStringLiteral("Name"));
+}
+
+TEST_F(TextFields, MultilineLinesFollowTheDisplaySize)
+{
+    const std::pair<DisplaySize, int> cases[] = {{DisplaySize::small, 6}, {DisplaySize::medium, 4}, {DisplaySize::large, 3}};
+    for (const auto& [size, lines] : cases) {
+        std::unique_ptr<MovraTextFormField> f(
+            MovraTextFormField::multiline(size, QStringLiteral("a\nb"), QStringLiteral("Notes"), {}));
+        ASSERT_NE(f->textField()->plainTextEdit(), nullptr);
+        EXPECT_EQ(f->textField()->visibleLines(), lines);
+        EXPECT_TRUE(f->textField()->plainTextEdit()->tabChangesFocus());
+    }
+}
+
+TEST_F(TextFields, SearchBarSwapsTheSearchGlyphForTheClearButton)
+{
+    int cleared = 0;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    MovraSearchBar* bar = nullptr;
+    bar = new MovraSearchBar(QStringLiteral("Search"), std::nullopt, std::nullopt, [&cleared] { ++cleared; },
+                             [&bar](const QString& t) { bar->setSearchText(t); }, &window);
+    layout->addWidget(bar);
+    ASSERT_TRUE(showActive(window));
+    MovraTextField* field = bar->field()->textField();
+    EXPECT_EQ(field->config().action->iconData(), glyphs::search);
+    QTest::mouseClick(field->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(cleared, 0);
+
+    field->lineEdit()->setFocus();
+    QTest::keyClicks(field->lineEdit(), QStringLiteral("m"));
+    EXPECT_EQ(field->config().action->iconData(), glyphs::clear);
+    EXPECT_EQ(field->config().action->tooltip(), QStringLiteral("Delete search term"));
+    EXPECT_TRUE(field->lineEdit()->hasFocus());
+    QTest::mouseClick(field->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(cleared, 1);
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/design/buttons/button_style.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/form_field/movra_form_field_option.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace movra {
+
+class MovraText;
+
+struct CheckboxStates
+{
+    bool disabled = false;
+    bool focused = false;
+    bool checked = false;
+    bool hovered = false;
+};
+
+struct CheckboxLook
+{
+    QRgb fill = 0;
+    std::optional<BorderSide> border; // none: no outline
+    QRgb checkMark = 0;
+    bool operator==(const CheckboxLook&) const = default;
+};
+
+// The box's fill, outline and check mark by state; the first matching rule wins.
+CheckboxLook resolveCheckboxLook(const CheckboxStates& states, const MovraThemeData& theme);
+
+// A labelled check box. Without a callback it is drawn disabled and ignores taps and keys.
+// Tapping the box or its label reports the negated value and moves the focus to the box.
+class MovraCheckbox : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraCheckbox(const QString& label, bool value, std::function<void(bool)> onChanged, QWidget* parent = nullptr);
+
+    void setValue(bool value);
+    void setOnChanged(std::function<void(bool)> onChanged);
+    bool value() const { return value_; }
+    bool isActive() const { return static_cast<bool>(onChanged_); }
+    // The focusable box.
+    QWidget* box() const { return box_; }
+    MovraText* labelText() const { return label_; }
+    CheckboxStates states() const;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class CheckboxBox;
+    void handleChanged();
+    void refresh();
+
+    bool value_;
+    std::function<void(bool)> onChanged_;
+    QWidget* box_;
+    MovraText* label_;
+    bool pressed_ = false;
+};
+
+// A set of independent check boxes, one per option, inside the form field frame.
+class MovraCheckboxFormField : public MovraFormField
+{
+    Q_OBJECT
+public:
+    MovraCheckboxFormField(MovraFormFieldOptions options, const QString& label, bool enabled = true,
+                           QWidget* parent = nullptr);
+
+    // Rebuild with the page's options (their current values and callbacks).
+    void setOptions(MovraFormFieldOptions options);
+    void setGroupEnabled(bool enabled);
+    const MovraFormFieldOptions& options() const { return options_; }
+    QList<MovraCheckbox*> checkboxes() const { return boxes_; }
+
+private:
+    void rebuildBoxes();
+
+    MovraFormFieldOptions options_;
+    bool enabled_;
+    QList<MovraCheckbox*> boxes_;
+};
+
+} // namespace movra

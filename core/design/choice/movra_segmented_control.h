@@ -1,0 +1,61 @@
+#pragma once
+
+#include "core/design/form_field/movra_form_field_option.h"
+
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+
+namespace movra {
+
+// A row of mutually exclusive segments, one focus stop; the arrow keys move the selection and
+// wrap around. Without a callback it is disabled: no taps, no keys, no focus stop.
+class MovraSegmentedControlFormField : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraSegmentedControlFormField(MovraFormFieldOptions options, QVariant value,
+                                   std::function<void(const QVariant&)> onChanged, QWidget* parent = nullptr);
+
+    // Rebuild with the page's value: the active segment follows a changed value.
+    void setValue(const QVariant& value);
+    void setOnChanged(std::function<void(const QVariant&)> onChanged);
+
+    bool isEnabledControl() const { return static_cast<bool>(onChanged_); }
+    // The value of the active segment, or the page's value when there is none.
+    QVariant value() const;
+    int activeIndex() const { return activeIndex_; }
+    // The segment that holds the page's value (drawn selected), or -1.
+    int selectedIndex() const;
+    bool controlHasFocus() const { return hasFocus_; }
+    const MovraFormFieldOptions& options() const { return options_; }
+    QRect segmentRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void initActiveIndex();
+    void move(int step);
+    void notifyChanged();
+    int segmentAt(const QPoint& pos) const;
+    int segmentContentWidth(int index) const;
+
+    MovraFormFieldOptions options_;
+    QVariant pageValue_;
+    std::function<void(const QVariant&)> onChanged_;
+    int activeIndex_ = 0;
+    bool hasFocus_ = false;
+    int pressedSegment_ = -1;
+};
+
+} // namespace movra
