@@ -2,6 +2,7 @@
 #include "tulm_api/data_sources/reference_data_sources.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/grpc/guarded.h"
 #include "tulm_api/identifiers/client_id.h"
 
 #include <QCoreApplication>
@@ -372,10 +373,17 @@ public:
     explicit Holder(BoxDataSourceTulmApi &boxes) : m_boxes(boxes) {}
     ~Holder() { m_gate->close(); }
 
+    // The call itself resumes through the holder's gate.
     QCoro::Task<> load(bool *replied) {
         auto result = co_await m_boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{{}, m_gate});
         *replied = true;
         m_lastId = result.isSuccess() ? result.data().box().box_serial_number() : std::string(); // touches `this`
+    }
+    // Any task (a repository's) awaited through the holder's gate.
+    QCoro::Task<> loadGuarded(bool *replied) {
+        auto result = co_await guarded(m_gate, m_boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+        *replied = true;
+        m_lastId = result.isSuccess() ? result.data().box().box_serial_number() : std::string();
     }
 
 private:
@@ -386,22 +394,31 @@ private:
 
 TEST_F(TulmDataSourceTest, AnOwnerDestroyedMidCallDropsTheReply) {
     BoxDataSourceTulmApi boxes(config());
-    backend->hold(kReadBox);
-    bool replied = false;
-    const std::size_t parkedBefore = CallGate::parkedCount();
-    {
-        auto holder = std::make_unique<Holder>(boxes);
-        holder->load(&replied);
-        ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
-        holder.reset(); // cancels the call and closes the gate
+    for (bool viaGuard : {false, true}) {
+        SCOPED_TRACE(viaGuard ? "guarded task" : "call with the owner's gate");
+        backend->hold(kReadBox);
+        bool replied = false;
+        const std::size_t parkedBefore = CallGate::parkedCount();
+        {
+            auto holder = std::make_unique<Holder>(boxes);
+            if (viaGuard)
+                holder->loadGuarded(&replied);
+            else
+                holder->load(&replied);
+            ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+            holder.reset(); // closes the gate (and cancels a call made with it)
+        }
+        backend->release(kReadBox);
+        ASSERT_TRUE(waitUntil([&] { return CallGate::parkedCount() == parkedBefore + 1; }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(replied);
     }
-    backend->release(kReadBox);
-    ASSERT_TRUE(waitUntil([&] { return CallGate::parkedCount() == parkedBefore + 1; }));
-    QCoreApplication::processEvents();
-    EXPECT_FALSE(replied);
 
-    // The data source itself is unaffected.
-    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
+    // The data source itself is unaffected, and a live holder gets its reply.
+    bool replied = false;
+    Holder holder(boxes);
+    holder.loadGuarded(&replied);
+    EXPECT_TRUE(waitUntil([&] { return replied; }));
 }
 
 TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
