@@ -60,7 +60,14 @@ def check_key(path, line, key):
         fail(path, line, f'key "{key}" is reserved in C++ or in the catalogue class; rename it')
 
 
+# A cell that is exactly "\\-" is a text left empty on purpose: it is never filled from
+# another language.
+DELIBERATELY_EMPTY = "\0"
+
+
 def unescape(path, line, cell, allow_unicode=False):
+    if cell == "\\-":
+        return DELIBERATELY_EMPTY
     out = []
     i = 0
     while i < len(cell):
@@ -146,15 +153,19 @@ class Catalogue:
 
 def fill(texts, catalogue, key_is_reference):
     """Fills empty cells from English, else German; a reference-data key with no text keeps its key."""
-    if all(texts[l] == "" for l in LANGS):
-        if key_is_reference is not None:
+    if all(texts[l] in ("", DELIBERATELY_EMPTY) for l in LANGS):
+        if key_is_reference is not None and all(texts[l] == "" for l in LANGS):
             catalogue.key_as_text += 1
             return {l: key_is_reference for l in LANGS}
-        return texts
-    source = texts["en"] if texts["en"] != "" else texts["de"]
+        return {l: "" for l in LANGS}
+    source = texts["en"] if texts["en"] not in ("", DELIBERATELY_EMPTY) else texts["de"]
+    if source == DELIBERATELY_EMPTY:
+        source = ""
     out = {}
     for l in LANGS:
-        if texts[l] == "" and source != "":
+        if texts[l] == DELIBERATELY_EMPTY:
+            out[l] = ""
+        elif texts[l] == "" and source != "":
             out[l] = source
             catalogue.filled += 1
         else:

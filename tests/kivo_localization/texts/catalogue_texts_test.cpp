@@ -118,11 +118,6 @@ TEST(CatalogueTexts, LabOrderAndTestGuideTexts)
 // the German text or the key.
 TEST(CatalogueTexts, GermanOnlyMessagesAreEmptyElsewhere)
 {
-    const std::unique_ptr<L10nInternal> english = lookupL10nInternal(L10nLocale::parse(u"en"));
-    if (english->external_pms_animal_data_incomplete_error() == QStringLiteral("Tierinformation unvollständig")) {
-        GTEST_SKIP() << "the catalogue generator fills every empty cell from German; the tables need a way to say "
-                        "\"deliberately empty\" before this can hold";
-    }
     expectNamedTexts({
         {TEXT(external_pms_animal_data_incomplete_error), {u"Tierinformation unvollständig", u"", u"", u"", u""}},
         {TEXT(external_pms_complete_animal_data_tooltip), {u"Tierdaten vervollständigen", u"", u"", u"", u""}},

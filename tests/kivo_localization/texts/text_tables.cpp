@@ -50,6 +50,10 @@ int languageIndex(const QString& language)
 QString unescapeCell(const QString& cell, bool* ok)
 {
     *ok = true;
+    // "\-" marks a text that is empty on purpose.
+    if (cell == QStringLiteral("\\-")) {
+        return {};
+    }
     QString out;
     out.reserve(cell.size());
     for (qsizetype i = 0; i < cell.size(); ++i) {
