@@ -3,6 +3,7 @@
 #include "core/common/helpers/compare_lexical.h"
 #include "core/common/logging/log.h"
 #include "kivo_localization/l10n_map.h"
+#include "kivo_localization/reference_data_names.h"
 
 #include <exception>
 
@@ -38,7 +39,14 @@ QString ReferenceDataId::translation() const
     if (isEmptyUuid()) {
         return QString();
     }
-    return ReferenceDataHelper::keyToTranslatedText(translationKey());
+    // The catalogue's own reader finds a known value without building the key.
+    try {
+        return ReferenceDataNames::nameOf(value());
+    } catch (const std::exception& e) {
+        logError(QStringLiteral("Reference data translated before a catalogue was loaded"),
+                 ExceptionError::fromException(e), QStringLiteral("ReferenceDataHelper"));
+    }
+    return translationKey();
 }
 
 int ReferenceDataId::compareLexicalTo(const ReferenceDataId& other) const
