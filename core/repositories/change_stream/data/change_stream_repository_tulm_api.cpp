@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 namespace movra {
 
@@ -92,12 +93,20 @@ ChangeStreamAndCache ChangeStreamRepositoryTulmApi::registerChangeStreams(const 
         if (!stream) {
             return;
         }
+        // Only the mapping can raise an error event; what listeners do is theirs.
+        std::optional<ChangeEvent> event;
+        ErrorPtr error;
         try {
-            stream->addData(Result<ChangeEvent>::success(transformer->toEvent(response)));
+            event.emplace(transformer->toEvent(response));
         } catch (const std::exception& exception) {
-            stream->addError(ExceptionError::fromException(exception));
+            error = ExceptionError::fromException(exception);
         } catch (...) {
-            stream->addError(ExceptionError::unknown());
+            error = ExceptionError::unknown();
+        }
+        if (event) {
+            stream->addData(Result<ChangeEvent>::success(std::move(*event)));
+        } else {
+            stream->addError(error);
         }
     };
     auto onDone = [weakStream](FailurePtr failure) {

@@ -1,5 +1,7 @@
 #include "core/repositories/change_stream/domain/change_event_stream.h"
 
+#include "core/common/logging/log.h"
+
 #include <algorithm>
 
 namespace movra {
@@ -93,7 +95,17 @@ void ChangeEventStream::dispatch(Call call)
         if (!isSubscribed(listener.id)) {
             continue;
         }
-        call(listener);
+        // Nothing a listener throws may reach the event loop, nor keep the others from
+        // hearing the event.
+        try {
+            call(listener);
+        } catch (const std::exception& exception) {
+            logError(QStringLiteral("A change-stream listener threw"), ExceptionError::fromException(exception),
+                     QStringLiteral("ChangeEventStream"));
+        } catch (...) {
+            logError(QStringLiteral("A change-stream listener threw"), ExceptionError::unknown(),
+                     QStringLiteral("ChangeEventStream"));
+        }
     }
 }
 

@@ -48,8 +48,10 @@ private:
 // A stream of change events with any number of listeners (one that subscribes later misses
 // what was delivered before). Each item is a Result: a stream error arrives as a failure
 // item, not as an error. An exception while turning a response into an event arrives as an
-// error. After the end nothing more arrives. Everything happens on the UI thread; a listener
-// may cancel subscriptions or drop the stream from inside a callback.
+// error. After the end nothing more arrives. When the last listener cancels, the source (the
+// server call) is cancelled and the stream is done: a reconnect registers a new stream.
+// Everything happens on the UI thread; a listener may cancel subscriptions or drop the
+// stream from inside a callback.
 class ChangeEventStream : public std::enable_shared_from_this<ChangeEventStream>
 {
 public:
