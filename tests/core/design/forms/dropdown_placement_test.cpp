@@ -1,1 +1,195 @@
-#include <gtest/gtest.h>
+#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "tests/core/design/forms/forms_test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+using namespace movra;
+
+namespace {
+
+TEST(DropdownPlacement, OpensTowardsTheLargerSpace)
+{
+    const QSizeF container(1000, 800);
+    struct Case
+    {
+        const char* name;
+        QRectF anchor;
+        DisplaySize size;
+        bool upwards;
+        bool right;
+        double available;
+    };
+    const Case cases[] = {
+        {"top left", {100, 100, 200, 48}, DisplaySize::large, false, true, 800 - 100 - 48},
+        {"lower half opens up, limited to the space above", {100, 500, 200, 48}, DisplaySize::large, true, true, 500},
+        {"right half extends left", {700, 100, 200, 48}, DisplaySize::large, false, false, 652},
+        {"exactly half below opens down", {0, 352, 100, 48}, DisplaySize::large, false, true, 400},
+        {"small display keeps 64 below", {100, 100, 200, 48}, DisplaySize::small, false, true, 652 - 64},
+        {"small display upwards keeps all above", {100, 600, 200, 48}, DisplaySize::small, true, true, 600},
+    };
+    for (const Case& c : cases) {
+        const DropdownPlacement p = computeDropdownPlacement(c.anchor, container, c.size);
+        EXPECT_EQ(p.opensUpwards, c.upwards) << c.name;
+        EXPECT_EQ(p.extendsRight, c.right) << c.name;
+        EXPECT_DOUBLE_EQ(p.availableHeight, c.available) << c.name;
+        EXPECT_DOUBLE_EQ(p.anchorWidth, c.anchor.width()) << c.name;
+    }
+    // A given anchor height replaces the measured one.
+    EXPECT_DOUBLE_EQ(computeDropdownPlacement({0, 100, 100, 80}, container, DisplaySize::large, 48).availableHeight,
+                     800 - 100 - 48);
+}
+
+TEST(DropdownPlacement, OverlayBoxBySize)
+{
+    const QRectF anchor(100, 100, 200, 48);
+    const DropdownPlacement down = computeDropdownPlacement(anchor, {1000, 800}, DisplaySize::large);
+    // Parent: as wide as the anchor, 16 shorter than the space below, starting at its bottom edge.
+    EXPECT_EQ(dropdownOverlayRect(down, anchor, OverlaySize::parent, {50, 50}, std::nullopt),
+              QRectF(100, 148, 200, 652 - 16));
+    EXPECT_EQ(dropdownOverlayRect(down, anchor, OverlaySize::parent, {50, 50}, 300.0), QRectF(100, 148, 200, 300));
+    // Dynamic: the content's size plus its padding, at most the available height.
+    EXPECT_EQ(dropdownOverlayRect(down, anchor, OverlaySize::dynamic, {150, 90}, std::nullopt),
+              QRectF(100, 148, 150 + 32, 98));
+    EXPECT_EQ(dropdownOverlayRect(down, anchor, OverlaySize::dynamic, {150, 5000}, std::nullopt).height(), 652);
+
+    const QRectF lowRight(700, 600, 200, 48);
+    const DropdownPlacement up = computeDropdownPlacement(lowRight, {1000, 800}, DisplaySize::large);
+    const QRectF r = dropdownOverlayRect(up, lowRight, OverlaySize::dynamic, {100, 80}, std::nullopt);
+    EXPECT_EQ(r.bottom(), lowRight.top());
+    EXPECT_EQ(r.right(), lowRight.right());
+}
+
+// A page with a field as anchor and a list in the overlay.
+struct DropdownPage
+{
+    QWidget window;
+    ListenableOverlayPortalController controller;
+    QLineEdit* before = new QLineEdit(&window);
+    QLineEdit* anchor = new QLineEdit;
+    MovraDropdown* dropdown = nullptr;
+    QLineEdit* after = nullptr;
+    QList<bool> visibility;
+    int tapsOutside = 0;
+    OverlaySize size = OverlaySize::parent;
+
+    DropdownPage()
+    {
+        auto* l = new QVBoxLayout(&window);
+        MovraDropdown::Options o;
+        o.overlaySize = [this] { return size; };
+        o.onVisibilityChanged = [this](bool v) { visibility.append(v); };
+        o.onTapOutside = [this] { ++tapsOutside; };
+        dropdown = new MovraDropdown(
+            &controller, anchor,
+            [](QWidget* parent, bool) -> QWidget* {
+                auto* list = new QWidget(parent);
+                auto* col = new QVBoxLayout(list);
+                for (int i = 0; i < 3; ++i) {
+                    auto* b = new QPushButton(QStringLiteral("Entry %1").arg(i), list);
+                    b->setObjectName(QStringLiteral("entry-%1").arg(i));
+                    col->addWidget(b);
+                }
+                return list;
+            },
+            o, &window);
+        after = new QLineEdit(&window);
+        l->addWidget(before);
+        l->addWidget(dropdown);
+        l->addWidget(after);
+        l->addStretch();
+        window.resize(600, 700);
+    }
+};
+
+class Dropdown : public EnglishCatalogue
+{
+};
+
+TEST_F(Dropdown, ShowsBelowTheAnchorAsWideAsItAndReportsVisibility)
+{
+    DropdownPage page;
+    ASSERT_TRUE(showActive(page.window));
+    page.controller.show();
+    ASSERT_NE(page.dropdown->overlay(), nullptr);
+    EXPECT_TRUE(page.dropdown->overlay()->isVisible());
+    const QRect anchor(page.anchor->mapTo(&page.window, QPoint()), page.anchor->size());
+    EXPECT_EQ(page.dropdown->overlay()->geometry().top(), anchor.bottom() + 1);
+    EXPECT_EQ(page.dropdown->overlay()->width(), anchor.width());
+    page.controller.hide();
+    EXPECT_FALSE(page.dropdown->overlay()->isVisible());
+    EXPECT_EQ(page.visibility, (QList<bool>{true, false}));
+}
+
+TEST_F(Dropdown, EscapeClosesAndReturnsToTheAnchor)
+{
+    DropdownPage page;
+    ASSERT_TRUE(showActive(page.window));
+    page.anchor->setFocus();
+    page.controller.show();
+    QTest::keyClick(page.anchor, Qt::Key_Escape);
+    EXPECT_FALSE(page.controller.isShowing());
+
+    page.controller.show();
+    auto* entry = page.dropdown->overlay()->findChild<QPushButton*>(QStringLiteral("entry-1"));
+    entry->setFocus();
+    ASSERT_TRUE(page.controller.isShowing());
+    QTest::keyClick(entry, Qt::Key_Escape);
+    EXPECT_FALSE(page.controller.isShowing());
+    EXPECT_TRUE(page.anchor->hasFocus());
+}
+
+TEST_F(Dropdown, TabLeavesTheDropdownAndClosesIt)
+{
+    DropdownPage page;
+    ASSERT_TRUE(showActive(page.window));
+    page.controller.show();
+    auto* entry = page.dropdown->overlay()->findChild<QPushButton*>(QStringLiteral("entry-2"));
+    entry->setFocus();
+    QTest::keyClick(entry, Qt::Key_Tab);
+    EXPECT_FALSE(page.controller.isShowing());
+    EXPECT_TRUE(page.after->hasFocus());
+
+    // From the anchor, Tab moves on as usual and the overlay closes with the focus gone.
+    page.anchor->setFocus();
+    page.controller.show();
+    QTest::keyClick(page.anchor, Qt::Key_Tab);
+    EXPECT_FALSE(page.controller.isShowing());
+    EXPECT_FALSE(page.anchor->hasFocus());
+}
+
+TEST_F(Dropdown, OnlyPressesOutsideAnchorAndOverlayAreReported)
+{
+    DropdownPage page;
+    ASSERT_TRUE(showActive(page.window));
+    page.controller.show();
+    QTest::mouseClick(page.anchor, Qt::LeftButton);
+    QTest::mouseClick(page.dropdown->overlay()->findChild<QPushButton*>(QStringLiteral("entry-0")), Qt::LeftButton);
+    EXPECT_EQ(page.tapsOutside, 0);
+    QTest::mousePress(page.before, Qt::LeftButton);
+    EXPECT_EQ(page.tapsOutside, 1);
+}
+
+TEST_F(Dropdown, FullScreenCoversTheWindowAndEscapeStaysFreeWhileClosed)
+{
+    DropdownPage page;
+    page.size = OverlaySize::fullScreen;
+    bool builtFullScreen = false;
+    ASSERT_TRUE(showActive(page.window));
+    page.controller.show();
+    EXPECT_EQ(page.dropdown->overlay()->geometry(), page.window.rect());
+    (void)builtFullScreen;
+    page.controller.hide();
+    // A closed dropdown leaves Escape to whoever else wants it.
+    int escapes = 0;
+    auto* outer = new QShortcut(QKeySequence(Qt::Key_Escape), &page.window);
+    QObject::connect(outer, &QShortcut::activated, [&escapes] { ++escapes; });
+    page.anchor->setFocus();
+    QTest::keyClick(page.anchor, Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+}
+
+} // namespace

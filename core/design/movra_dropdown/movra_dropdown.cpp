@@ -1,0 +1,294 @@
+#include "core/design/movra_dropdown/movra_dropdown.h"
+
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace movra {
+
+namespace {
+
+constexpr const char* kContainerProperty = "movraDropdownContainer";
+constexpr double kVerticalPadding = 4;
+constexpr double kDynamicSidePadding = 16;
+
+bool isInside(const QWidget* w, const QWidget* ancestor)
+{
+    return w != nullptr && ancestor != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+} // namespace
+
+DropdownPlacement computeDropdownPlacement(const QRectF& anchor, const QSizeF& container, DisplaySize displaySize,
+                                           std::optional<double> anchorHeight)
+{
+    DropdownPlacement p;
+    const double W = container.width();
+    const double H = container.height();
+    const double x = std::abs(anchor.left());
+    const double y = std::abs(anchor.top());
+    const double w = anchor.width();
+    const double h = anchorHeight.value_or(anchor.height());
+    const double below = H - y - h;
+    p.opensUpwards = below < H / 2;
+    p.extendsRight = W - x - w >= W / 2;
+    p.anchorWidth = w;
+    p.anchorHeight = h;
+    if (p.opensUpwards) {
+        p.availableHeight = y;
+    } else {
+        p.availableHeight = displaySize == DisplaySize::small ? below - 64 : below;
+    }
+    p.availableHeight = std::max(0.0, p.availableHeight);
+    return p;
+}
+
+QRectF dropdownOverlayRect(const DropdownPlacement& p, const QRectF& anchor, OverlaySize size,
+                           const QSizeF& contentSize, std::optional<double> height)
+{
+    if (size == OverlaySize::fullScreen) {
+        return {};
+    }
+    double width = 0;
+    double outerHeight = 0;
+    if (size == OverlaySize::parent) {
+        width = p.anchorWidth;
+        outerHeight = height.value_or(p.availableHeight - 16);
+    } else {
+        width = contentSize.width() + 2 * kDynamicSidePadding;
+        outerHeight = std::min(contentSize.height() + 2 * kVerticalPadding, p.availableHeight);
+    }
+    outerHeight = std::max(0.0, outerHeight);
+    const double left = p.extendsRight ? anchor.left() : anchor.left() + p.anchorWidth - width;
+    const double top = p.opensUpwards ? anchor.top() - outerHeight : anchor.top() + p.anchorHeight;
+    return {left, top, width, outerHeight};
+}
+
+void setDropdownContainer(QWidget* widget, bool isContainer)
+{
+    if (widget) {
+        widget->setProperty(kContainerProperty, isContainer);
+    }
+}
+
+MovraDropdown::MovraDropdown(ListenableOverlayPortalController* controller, QWidget* anchor,
+                             OverlayBuilder overlayBuilder, Options options, QWidget* parent)
+    : QWidget(parent), controller_(controller), anchor_(anchor), builder_(std::move(overlayBuilder)),
+      options_(std::move(options))
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (anchor_) {
+        anchor_->setParent(this);
+        l->addWidget(anchor_);
+    }
+    controller_->attach([this](bool show) { setOverlayVisible(show); });
+    listener_ = controller_->addListener([this](bool showing) {
+        if (escape_) {
+            escape_->setEnabled(showing);
+        }
+        if (options_.onVisibilityChanged) {
+            options_.onVisibilityChanged(showing);
+        }
+    });
+    // Escape is taken only while the overlay shows, so that it still closes a dialog otherwise.
+    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape_->setContext(Qt::WidgetWithChildrenShortcut);
+    escape_->setEnabled(false);
+    connect(escape_, &QShortcut::activated, this, [this] {
+        if (controller_->isShowing()) {
+            controller_->hide();
+        }
+    });
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (controller_->isShowing() && now != nullptr && !owns(now)) {
+            controller_->hide();
+        }
+    });
+    qApp->installEventFilter(this);
+}
+
+MovraDropdown::~MovraDropdown()
+{
+    disconnect(focusWatch_);
+    controller_->removeListener(listener_);
+    controller_->detach();
+    delete overlay_.data();
+}
+
+bool MovraDropdown::owns(const QWidget* w) const
+{
+    return isInside(w, this) || isInside(w, overlay_);
+}
+
+QWidget* MovraDropdown::placementContainer() const
+{
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (w->property(kContainerProperty).toBool()) {
+            return w;
+        }
+    }
+    return window();
+}
+
+void MovraDropdown::buildOverlay()
+{
+    delete overlay_.data();
+    const OverlaySize size = options_.overlaySize ? options_.overlaySize() : OverlaySize::parent;
+    const MovraThemeData& t = movraOf(this);
+    QWidget* host = window();
+    auto* overlay = new QWidget(host);
+    overlay->setObjectName(QStringLiteral("movraDropdownOverlay"));
+    auto* l = new QVBoxLayout(overlay);
+    const bool full = size == OverlaySize::fullScreen;
+    const int side = size == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
+    const int vertical = full ? 0 : int(kVerticalPadding);
+    l->setContentsMargins(side, vertical, side, vertical);
+    MovraContainerOptions o;
+    o.color = full ? t.color.background : t.color.surface;
+    o.border = MovraContainerBorder{1, t.color.divider};
+    o.radius = full ? 0 : 4;
+    auto* surface = new MovraContainer(nullptr, o, overlay);
+    surface->setObjectName(QStringLiteral("movraDropdownSurface"));
+    if (!full) {
+        const BoxShadow& level3 = t.elevation.level3.front();
+        auto* shadow = new QGraphicsDropShadowEffect(surface);
+        shadow->setColor(QColor::fromRgba(level3.color));
+        shadow->setOffset(level3.offset);
+        shadow->setBlurRadius(level3.blurRadius);
+        surface->setGraphicsEffect(shadow);
+    }
+    QWidget* content = builder_ ? builder_(surface, full) : nullptr;
+    if (content) {
+        surface->setChild(content);
+    }
+    l->addWidget(surface);
+    // Keys inside the overlay: Escape closes it and returns to the anchor, Tab leaves it.
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), overlay);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(esc, &QShortcut::activated, this, [this] {
+        controller_->hide();
+        if (anchor_) {
+            anchor_->setFocus(Qt::OtherFocusReason);
+        }
+    });
+    auto* tab = new QShortcut(QKeySequence(Qt::Key_Tab), overlay);
+    tab->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(tab, &QShortcut::activated, this, [this] { focusAfterDropdown(); });
+    auto* backtab = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Backtab), overlay);
+    backtab->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(backtab, &QShortcut::activated, this, [this] {
+        controller_->hide();
+        if (anchor_) {
+            anchor_->setFocus(Qt::BacktabFocusReason);
+        }
+    });
+    overlay_ = overlay;
+    content_ = content;
+    surface_ = surface;
+    builtSize_ = size;
+}
+
+void MovraDropdown::placeOverlay()
+{
+    if (!overlay_ || !builtSize_) {
+        return;
+    }
+    QWidget* host = overlay_->parentWidget();
+    if (*builtSize_ == OverlaySize::fullScreen) {
+        placement_.reset();
+        overlay_->setGeometry(host->rect());
+        return;
+    }
+    QWidget* container = placementContainer();
+    const QRect anchorBox = anchor_ ? QRect(anchor_->mapTo(container, QPoint(0, 0)), anchor_->size())
+                                    : QRect(mapTo(container, QPoint(0, 0)), size());
+    placement_ = computeDropdownPlacement(QRectF(anchorBox), QSizeF(container->size()), displaySizeOf(this),
+                                          options_.anchorHeight);
+    QSizeF contentSize;
+    if (content_) {
+        contentSize = QSizeF(content_->sizeHint().expandedTo(content_->minimumSizeHint()) + QSize(2, 2));
+    }
+    const QRectF r = dropdownOverlayRect(*placement_, QRectF(anchorBox), *builtSize_, contentSize, options_.height);
+    const QPoint topLeft = container->mapTo(host, r.topLeft().toPoint());
+    overlay_->setGeometry(QRect(topLeft, r.size().toSize()));
+}
+
+void MovraDropdown::setOverlayVisible(bool visible)
+{
+    if (!visible) {
+        if (overlay_) {
+            overlay_->hide();
+        }
+        return;
+    }
+    // The overlay is built anew each time it opens, so its size and content are current.
+    buildOverlay();
+    placeOverlay();
+    overlay_->show();
+    overlay_->raise();
+}
+
+void MovraDropdown::focusAfterDropdown()
+{
+    controller_->hide();
+    QWidget* start = anchor_ ? anchor_ : this;
+    QWidget* w = start;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = w->nextInFocusChain();
+        if (w == nullptr || w == start) {
+            return;
+        }
+        if (owns(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->window() != window()) {
+            continue;
+        }
+        w->setFocus(Qt::TabFocusReason);
+        return;
+    }
+}
+
+bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w == nullptr || !isVisible() || w->window() != window()) {
+            break;
+        }
+        // A press that nobody takes travels up the parents as new events with the same time
+        // and place: look at it once, where it lands first.
+        const auto* me = static_cast<QMouseEvent*>(event);
+        const std::pair<quint64, QPointF> key{me->timestamp(), me->globalPosition()};
+        if (lastPress_ == key) {
+            break;
+        }
+        lastPress_ = key;
+        if (!owns(w) && options_.onTapOutside) {
+            options_.onTapOutside();
+        }
+        break;
+    }
+    case QEvent::Resize:
+    case QEvent::Move:
+        if (controller_->isShowing() && overlay_ && watched != overlay_ &&
+            (watched == window() || watched == anchor_ || watched == placementContainer())) {
+            placeOverlay();
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace movra
