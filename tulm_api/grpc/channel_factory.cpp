@@ -21,7 +21,13 @@ std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &confi
     if (!config.grpcTransportSecure)
         return grpc::InsecureChannelCredentials();
     grpc::SslCredentialsOptions options;
-    if (!config.caCertificateFile.isEmpty()) {
+#ifdef MOVRA_PRODUCTION
+    // Production trusts the system's roots only, whatever a configuration says.
+    const bool ownTrustRoot = false;
+#else
+    const bool ownTrustRoot = !config.caCertificateFile.isEmpty();
+#endif
+    if (ownTrustRoot) {
         QFile file(config.caCertificateFile);
         if (file.open(QIODevice::ReadOnly)) {
             options.pem_root_certs = file.readAll().toStdString();

@@ -12,7 +12,8 @@ struct GrpcConfig {
     int grpcPort = 443;
     bool grpcTransportSecure = true;
     // PEM file of the only certificate authority to trust instead of the system's; empty means the
-    // system's. Tests and the local "dev" environment point it at the fake backend's generated CA.
+    // system's. Tests and the local "dev" environment point it at the fake backend's generated CA;
+    // a production build ignores it.
     QString caCertificateFile;
 
     GrpcConfig copyWith(std::optional<QString> host = std::nullopt, std::optional<int> port = std::nullopt,
