@@ -13,11 +13,8 @@ bool DesktopSystemBrowser::open(const QUrl& url)
 
 void DesktopSystemBrowser::raiseApplication()
 {
-    if (QWidget* window = QApplication::activeWindow() ? QApplication::activeWindow() : nullptr) {
-        window->raise();
-        window->activateWindow();
-        return;
-    }
+    // The browser has the focus now, so the main window is found among the
+    // visible top-level windows rather than as the active one.
     const auto windows = QApplication::topLevelWidgets();
     for (QWidget* window : windows) {
         if (window->isVisible() && window->isWindow()) {
