@@ -1,1 +1,138 @@
-#include <gtest/gtest.h>
+#include "core/design/buttons/movra_button.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/value_elements/value_elements.h"
+#include "tests/core/design/forms/forms_test_support.h"
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <ctime>
+
+using namespace movra;
+
+namespace {
+
+class ValueElements : public EnglishCatalogue
+{
+};
+
+// A page with a list of e-mail rows: each row an item with a line edit and a delete button.
+struct ListPage
+{
+    QWidget window;
+    QStringList rows{QStringLiteral("a@example.com"), QStringLiteral("b@example.com")};
+    MovraInputHighlightList* list = nullptr;
+
+    explicit ListPage(bool focusLast = false)
+    {
+        auto* l = new QVBoxLayout(&window);
+        list = new MovraInputHighlightList(
+            int(rows.size()),
+            [this](QWidget* parent, int i) -> QWidget* {
+                auto* edit = new QLineEdit(rows.value(i));
+                edit->setObjectName(QStringLiteral("row-edit-%1").arg(i));
+                return new MovraInputHighlightListItem(
+                    std::nullopt,
+                    [this, i] {
+                        rows.removeAt(i);
+                        list->setItemCount(int(rows.size()));
+                    },
+                    QStringLiteral("Delete"), edit, parent);
+            },
+            QStringLiteral("Add address"),
+            [this] {
+                rows.append(QString());
+                list->setItemCount(int(rows.size()));
+            },
+            focusLast, &window);
+        l->addWidget(list);
+    }
+    QLineEdit* edit(int i) const { return window.findChild<QLineEdit*>(QStringLiteral("row-edit-%1").arg(i)); }
+};
+
+TEST_F(ValueElements, HighlightListMovesFocusIntoNewRowsAndToAddAfterDeleting)
+{
+    ListPage page;
+    ASSERT_TRUE(showActive(page.window));
+    QTest::mouseClick(page.list->addButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page.list->itemCount(), 3);
+    ASSERT_NE(page.edit(2), nullptr);
+    EXPECT_TRUE(page.edit(2)->hasFocus());
+
+    auto* item = qobject_cast<MovraInputHighlightListItem*>(
+        page.list->rowScope(0)->findChild<MovraInputHighlightListItem*>());
+    ASSERT_NE(item, nullptr);
+    QTest::mouseClick(item->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(page.list->itemCount(), 2);
+    EXPECT_EQ(page.rows, (QStringList{QStringLiteral("b@example.com"), QString()}));
+    EXPECT_TRUE(page.list->addButton()->hasFocus());
+}
+
+TEST_F(ValueElements, HighlightListCanFocusTheLastRowAtStart)
+{
+    ListPage page(true);
+    ASSERT_TRUE(showActive(page.window));
+    settle();
+    EXPECT_TRUE(page.edit(1)->hasFocus());
+}
+
+TEST_F(ValueElements, HighlightItemPadsContentByTitle)
+{
+    QWidget window;
+    auto* l = new QVBoxLayout(&window);
+    auto* plain = new MovraInputHighlightListItem(std::nullopt, {}, QStringLiteral("Delete"), new QLineEdit, &window);
+    auto* titled = new MovraInputHighlightListItem(MovraTextSpec::bodyLarge(QStringLiteral("Phone")), {},
+                                                   QStringLiteral("Delete"), new QLineEdit, &window);
+    l->addWidget(plain);
+    l->addWidget(titled);
+    ASSERT_TRUE(showActive(window));
+    auto top = [](QWidget* item) {
+        return item->findChild<QWidget*>(QStringLiteral("highlightItemContent"))->layout()->contentsMargins().top();
+    };
+    EXPECT_EQ(top(plain), 8);
+    EXPECT_EQ(top(titled), 0);
+    EXPECT_EQ(titled->findChild<QWidget*>(QStringLiteral("highlightItemTitle"))->height(), 48);
+    EXPECT_EQ(plain->deleteButton()->toolTip(), QStringLiteral("Delete"));
+}
+
+TEST_F(ValueElements, ValueColourFollowsItsState)
+{
+    const auto critical = MovraValue::specs(QStringLiteral("7.2"), QStringLiteral("mmol/l"), ValueState::critical, false);
+    EXPECT_EQ(critical.text.textColor, TextColor::error);
+    EXPECT_EQ(critical.text.level, TextLevel::bodyLarge);
+    ASSERT_TRUE(critical.unit.has_value());
+    EXPECT_EQ(critical.unit->textColor, TextColor::placeholder);
+    const auto ok = MovraValue::specs(std::nullopt, QString(), ValueState::ok, true);
+    EXPECT_EQ(ok.text.text, QString());
+    EXPECT_EQ(ok.text.textColor, TextColor::primary);
+    EXPECT_EQ(ok.text.level, TextLevel::headlineSmall);
+    EXPECT_FALSE(ok.unit.has_value());
+}
+
+TEST_F(ValueElements, TimestampShowsLocalTimeAndDate)
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const QDateTime utc(QDate(2024, 12, 31), QTime(23, 30), Qt::UTC);
+    const MovraTimestamp stamp(utc);
+    EXPECT_EQ(stamp.timeText(), QStringLiteral("00:30"));
+    EXPECT_EQ(stamp.dateText(), QStringLiteral("1/1/2025"));
+    qunsetenv("TZ");
+    tzset();
+}
+
+TEST_F(ValueElements, BadgeShowsOnlyWhileVisible)
+{
+    auto* avatar = new QWidget;
+    avatar->setFixedSize(32, 32);
+    MovraBadge hidden(BadgeStyle::warning, avatar, false);
+    EXPECT_FALSE(hidden.isBadgeVisible());
+    hidden.setBadgeVisible(true);
+    EXPECT_TRUE(hidden.isBadgeVisible());
+    EXPECT_EQ(hidden.badge()->size(), QSize(16, 16));
+}
+
+} // namespace

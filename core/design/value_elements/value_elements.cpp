@@ -1,0 +1,330 @@
+#include "core/design/value_elements/value_elements.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/icons/movra_icon.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include "kivo_localization/formatter/date_time_format.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+// The small round number of an enumeration (24 pixels, the tertiary avatar colours).
+class NumberBadge : public QWidget
+{
+public:
+    NumberBadge(int number, QWidget* parent) : QWidget(parent), number_(number) { setFixedSize(24, 24); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const MovraThemeData& t = movraOf(this);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(t.color.surfaceVariant));
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(t.typography.labelLarge.font());
+        p.setPen(QColor::fromRgba(t.color.textSecondary));
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(number_));
+    }
+
+private:
+    int number_;
+};
+
+// The round "1" of a badge, in its style's colour.
+class BadgeDot : public QWidget
+{
+public:
+    BadgeDot(BadgeStyle style, QWidget* parent) : QWidget(parent), style_(style)
+    {
+        setFixedSize(16, 16);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const MovraThemeData& t = movraOf(this);
+        QRgb fill = t.color.systemCaution.value();
+        switch (style_) {
+        case BadgeStyle::warning:
+            fill = t.color.systemCaution.value();
+            break;
+        }
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(fill));
+        p.drawEllipse(QRectF(rect()));
+        p.setFont(t.typography.labelLarge.font());
+        p.setPen(QColor::fromRgba(t.color.white));
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QStringLiteral("1"));
+    }
+
+private:
+    BadgeStyle style_;
+};
+
+bool isInside(const QWidget* w, const QWidget* ancestor)
+{
+    return w != nullptr && ancestor != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+MovraInputHighlightList::MovraInputHighlightList(int itemCount, ItemBuilder itemBuilder, const QString& addLabel,
+                                                 std::function<void()> onAdd, bool focusLastOnStart, QWidget* parent)
+    : QWidget(parent), count_(std::max(0, itemCount)), builder_(std::move(itemBuilder))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    rowsBox_ = new QWidget(this);
+    auto* rows = new QVBoxLayout(rowsBox_);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(8);
+    column->addWidget(rowsBox_);
+    column->addSpacing(4);
+    MovraButtonOptions o;
+    o.label = addLabel;
+    o.iconData = glyphs::add;
+    o.onPressed = std::move(onAdd);
+    addButton_ = MovraButton::link(o, this);
+    addButton_->setObjectName(QStringLiteral("input-highlight-list--add-button"));
+    auto* addRow = new QHBoxLayout();
+    addRow->addWidget(addButton_);
+    addRow->addStretch(1);
+    column->addLayout(addRow);
+    buildRows();
+    if (focusLastOnStart) {
+        QTimer::singleShot(0, this, [this] {
+            if (!rows_.isEmpty()) {
+                focusInto(rows_.last());
+            }
+        });
+    }
+}
+
+void MovraInputHighlightList::buildRows()
+{
+    // Old rows go later: the page usually changes the count from a button inside one of them.
+    for (QWidget* r : std::as_const(rows_)) {
+        r->hide();
+        r->deleteLater();
+    }
+    rows_.clear();
+    auto* layout = static_cast<QVBoxLayout*>(rowsBox_->layout());
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item;
+    }
+    for (int i = 0; i < count_; ++i) {
+        auto* scope = new QWidget(rowsBox_);
+        scope->setObjectName(QStringLiteral("input-highlight-list--%1").arg(i));
+        auto* l = new QVBoxLayout(scope);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (builder_) {
+            if (QWidget* row = builder_(scope, i)) {
+                row->setParent(scope);
+                l->addWidget(row);
+                scope->setObjectName(QStringLiteral("{%1}--%2").arg(QString::fromLatin1(row->metaObject()->className())).arg(i));
+            }
+        }
+        layout->addWidget(scope);
+        scope->show();
+        rows_.append(scope);
+    }
+}
+
+void MovraInputHighlightList::setItemCount(int itemCount)
+{
+    itemCount = std::max(0, itemCount);
+    if (itemCount == count_) {
+        return;
+    }
+    const bool grew = itemCount > count_;
+    count_ = itemCount;
+    buildRows();
+    QTimer::singleShot(0, this, [this, grew] {
+        if (grew && !rows_.isEmpty()) {
+            focusInto(rows_.last());
+        } else if (!grew) {
+            addButton_->setFocus(Qt::OtherFocusReason);
+        }
+    });
+}
+
+void MovraInputHighlightList::focusInto(QWidget* scope)
+{
+    for (QWidget* w = scope->nextInFocusChain(); w != nullptr && w != scope && isInside(w, scope);
+         w = w->nextInFocusChain()) {
+        if (w->isEnabled() && w->isVisibleTo(window()) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraTextSpec> title,
+                                                         std::function<void()> onDelete, const QString& deleteTooltip,
+                                                         QWidget* content, QWidget* parent)
+    : QWidget(parent), content_(content)
+{
+    auto* inner = new QWidget;
+    auto* row = new QHBoxLayout(inner);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignTop);
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (title) {
+        auto* strip = new QWidget(inner);
+        strip->setObjectName(QStringLiteral("highlightItemTitle"));
+        strip->setFixedHeight(48);
+        auto* sl = new QHBoxLayout(strip);
+        sl->setContentsMargins(8, 0, 0, 0);
+        sl->addWidget(new MovraText(*title, strip), 1, Qt::AlignVCenter);
+        column->addWidget(strip);
+    }
+    auto* contentBox = new QWidget(inner);
+    contentBox->setObjectName(QStringLiteral("highlightItemContent"));
+    auto* cl = new QVBoxLayout(contentBox);
+    cl->setContentsMargins(8, title ? 0 : 8, 0, 8);
+    if (content_) {
+        content_->setParent(contentBox);
+        cl->addWidget(content_);
+    }
+    column->addWidget(contentBox);
+    row->addLayout(column, 1);
+    MovraButtonOptions o;
+    o.iconData = glyphs::remove;
+    o.tooltip = deleteTooltip;
+    o.onPressed = std::move(onDelete);
+    delete_ = MovraButton::link(o, inner);
+    delete_->setObjectName(QStringLiteral("highlightItemDelete"));
+    auto* deleteBox = new QVBoxLayout();
+    deleteBox->setContentsMargins(8, 8, 8, 8);
+    deleteBox->addWidget(delete_);
+    deleteBox->addStretch(1);
+    row->addLayout(deleteBox);
+
+    MovraContainerOptions co;
+    co.color = movraOf(this).color.surfaceVariant;
+    auto* container = new MovraContainer(inner, co, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(container);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    for (int i = 0; i < items.size(); ++i) {
+        auto* row = new QHBoxLayout();
+        row->setSpacing(4);
+        row->addWidget(new NumberBadge(i + 1, this), 0, Qt::AlignTop);
+        row->addWidget(new MovraText(MovraTextSpec::bodyLarge(items[i]), this), 1);
+        column->addLayout(row);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraValue::Specs MovraValue::specs(const std::optional<QString>& text, const std::optional<QString>& unit,
+                                    ValueState state, bool isBold)
+{
+    Specs s;
+    const TextColor color = state == ValueState::ok ? TextColor::primary : TextColor::error;
+    s.text = MovraTextSpec::make(text.value_or(QString()), isBold ? TextLevel::headlineSmall : TextLevel::bodyLarge,
+                                 MovraTextOptions().withColor(color));
+    if (unit && !unit->isEmpty()) {
+        s.unit = MovraTextSpec::make(*unit, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::placeholder));
+    }
+    return s;
+}
+
+MovraValue::MovraValue(std::optional<QString> text, std::optional<QString> unit, ValueState state, bool isBold,
+                       QWidget* parent)
+    : QWidget(parent)
+{
+    const Specs s = specs(text, unit, state, isBold);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new MovraTextWithTrailing(s.text, s.unit, std::nullopt, std::nullopt, this));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
+    : QWidget(parent), time_(DateTimeExtension::formattedTime(moment)), date_(DateTimeExtension::formattedDate(moment))
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    row->addWidget(new MovraIcon(glyphs::clock, IconColor::textSecondary, IconSize::m, this), 0, Qt::AlignTop);
+    auto* column = new QVBoxLayout();
+    column->setSpacing(0);
+    auto* time = new MovraText(MovraTextSpec::bodySmall(time_, MovraTextOptions().withColor(TextColor::secondary)), this);
+    time->setObjectName(QStringLiteral("timestampTime"));
+    column->addWidget(time);
+    auto* date = new MovraText(
+        MovraTextSpec::bodySmall(date_, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
+        this);
+    date->setObjectName(QStringLiteral("timestampDate"));
+    column->addWidget(date);
+    row->addLayout(column, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraBadge::MovraBadge(BadgeStyle style, QWidget* avatar, bool isVisible, QWidget* parent)
+    : QWidget(parent), avatar_(avatar)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    if (avatar_) {
+        avatar_->setParent(this);
+        l->addWidget(avatar_);
+    }
+    badge_ = new BadgeDot(style, this);
+    badge_->setObjectName(QStringLiteral("movraBadge"));
+    badge_->setVisible(isVisible);
+    badge_->raise();
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void MovraBadge::setBadgeVisible(bool visible)
+{
+    badge_->setVisible(visible);
+}
+
+bool MovraBadge::isBadgeVisible() const
+{
+    return !badge_->isHidden();
+}
+
+void MovraBadge::resizeEvent(QResizeEvent*)
+{
+    badge_->move(width() - badge_->width(), 0);
+    badge_->raise();
+}
+
+} // namespace movra
