@@ -4,6 +4,9 @@
 #include "core/authentication/session/authentication_cubit.h"
 #include "core/authentication/sign_in/branch_cubit.h"
 #include "core/authentication/sign_in/login_cubit.h"
+#include "core/authentication/sign_in/sign_in_page_model.h"
+#include "core/authentication/previous_accounts/in_memory_secure_store.h"
+#include "core/components/config/config_util.h"
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 #include "testing/fake_identity_provider/test_browser.h"
 #include "tests/core/authentication/fake_clock.h"
@@ -120,6 +123,56 @@ TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
     EXPECT_FALSE(QCoro::waitFor(session.refreshKivoCredentials()));
     EXPECT_EQ(session.state(), AuthenticationState(UnauthorizedState{false}));
     EXPECT_FALSE(session.tenantId());
+}
+
+class OneBranchPractice final : public TenantBranchReader {
+public:
+    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
+    {
+        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-9"))});
+    }
+    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString) override
+    {
+        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Solo")});
+    }
+    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString, QString) override
+    {
+        co_return Result<QList<auth::Branch>>::success({auth::Branch{BranchId(QStringLiteral("branch-9")), QStringLiteral("Only")}});
+    }
+};
+
+TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
+{
+    FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+    AppConfig config = ConfigUtil::storedConfig(Environment::dev);
+    config.oAuthConfig.loginPageHost = provider.host(); // the dev fake, on a free port
+    provider.options().clientId = config.oAuthConfig.clientId;
+
+    TestBrowser browser;
+    QNetworkAccessManager network;
+    auto clock = std::make_shared<FakeClock>();
+    auto store = std::make_shared<InMemorySecureStore>();
+    AuthenticationCubit session(std::make_shared<OAuthTokenRefresher>(&network, config.oAuthConfig.clientId), clock);
+    int started = 0;
+    SignInCoordinator::Hooks hooks;
+    hooks.sessionStarted = [&] { ++started; };
+    SignInPageModel page(config, session,
+                         SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
+                                                   std::make_shared<RecordingUsers>(),
+                                                   std::make_shared<OneBranchPractice>()},
+                         hooks);
+
+    page.login().login(QStringLiteral("vet@example.test"));
+    ASSERT_TRUE(processUntil([&] { return std::holds_alternative<AuthorizedState>(session.state()); }));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(session.tenantId(), QStringLiteral("tenant-9"));
+    EXPECT_EQ(session.branchId(), QStringLiteral("branch-9"));
+    ASSERT_TRUE(std::holds_alternative<PreviousUsersLoadedState>(page.previousUsers().state()));
+    EXPECT_EQ(std::get<PreviousUsersLoadedState>(page.previousUsers().state()).users.first().email,
+              QStringLiteral("vet@example.test"));
+    const QUrl opened = browser.opened().first();
+    EXPECT_TRUE(opened.path().startsWith(QLatin1Char('/') + config.oAuthConfig.tenant + config.identityProvider.directorySuffix));
 }
 
 } // namespace
