@@ -117,6 +117,14 @@ protected:
             });
     }
 
+    // Boxes a test leaves open are closed, so no coroutine stays suspended after it.
+    void TearDown() override
+    {
+        while (!box->open.empty()) {
+            box->closeBox();
+        }
+    }
+
     QWidget root;
     QWidget page;
     TestCubit cubit;

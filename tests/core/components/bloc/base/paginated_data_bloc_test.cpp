@@ -123,6 +123,17 @@ protected:
     std::unique_ptr<PaginatedDataBloc<Id>> bloc =
         std::make_unique<PaginatedDataBloc<Id>>(useCase, PaginatedDataBloc<Id>::kDefaultLimit, delay);
 
+    // Calls and delays a test leaves pending are completed once the holder is gone, so no
+    // coroutine stays suspended (and reported as a leak) after the test.
+    void TearDown() override
+    {
+        bloc.reset();
+        while (useCase->pendingCount() > 0) {
+            useCase->answerFailure(makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("torn down")));
+        }
+        delay->advance(std::chrono::hours(1));
+    }
+
     const PaginatedDataState<Id>& state() const { return bloc->state(); }
 
     // Loads the first page with these elements.
