@@ -28,7 +28,12 @@ struct GrpcConfig {
         return copy;
     }
 
-    QString target() const { return grpcHost + QLatin1Char(':') + QString::number(grpcPort); }
+    // "host:port"; an IPv6 address is bracketed.
+    QString target() const {
+        const bool bareIpv6 = grpcHost.contains(QLatin1Char(':')) && !grpcHost.startsWith(QLatin1Char('['));
+        const QString host = bareIpv6 ? QLatin1Char('[') + grpcHost + QLatin1Char(']') : grpcHost;
+        return host + QLatin1Char(':') + QString::number(grpcPort);
+    }
 
     bool operator==(const GrpcConfig &) const = default;
 };

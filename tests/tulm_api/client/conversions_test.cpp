@@ -1,6 +1,7 @@
 #include "tulm_api/conversions/date_time.h"
 #include "tulm_api/conversions/proto_date_time.h"
 #include "tulm_api/conversions/proto_values.h"
+#include "tulm_api/grpc/grpc_config.h"
 #include "tulm_api/identifiers/unique_id.h"
 #include "tulm_api/proto/patient.pb.h"
 
@@ -122,6 +123,29 @@ TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue) {
     EXPECT_EQ(IdStringValue::toStringValue(std::optional<UniqueId>(UniqueId(QStringLiteral("abc")))).value(), "abc");
     EXPECT_EQ(IdStringValue::toStringValue(std::optional<UniqueId>()).value(), "");
     EXPECT_EQ(ProtoDoubleValue::toDoubleValue(-0.25).value(), -0.25);
+}
+
+TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed) {
+    const GrpcConfig base{QStringLiteral("api.example.test"), 443, true, {}};
+    EXPECT_EQ(base.grpcPort, 443);
+    EXPECT_TRUE(base.grpcTransportSecure);
+    EXPECT_EQ(base.copyWith(), base);
+    const GrpcConfig local = base.copyWith(QStringLiteral("127.0.0.1"), 50051, false);
+    EXPECT_EQ(local, (GrpcConfig{QStringLiteral("127.0.0.1"), 50051, false, {}}));
+    EXPECT_EQ(base.copyWith(std::nullopt, 8443).grpcHost, base.grpcHost);
+
+    struct Row {
+        QString host;
+        const char *target;
+    };
+    const Row rows[] = {
+        {QStringLiteral("api.example.test"), "api.example.test:443"},
+        {QStringLiteral("127.0.0.1"), "127.0.0.1:443"},
+        {QStringLiteral("::1"), "[::1]:443"},
+        {QStringLiteral("[::1]"), "[::1]:443"},
+    };
+    for (const Row &row : rows)
+        EXPECT_EQ(base.copyWith(row.host).target().toStdString(), row.target);
 }
 
 } // namespace
