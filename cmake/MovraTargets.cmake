@@ -23,6 +23,8 @@ function(movra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
+option(MOVRA_LABEL_SANITIZED_TESTS "Label SANITIZED tests \"sanitized\" so that ctest -L sanitized selects them" OFF)
+
 # movra_add_test(<name> SOURCES ... [LIBS ...] [SANITIZED] [RESOURCE_LOCK <lock>] [TIMEOUT <s>])
 # One GoogleTest executable; its main creates a QApplication on the offscreen platform.
 # SANITIZED marks it for the AddressSanitizer/UBSan run in CI.
@@ -52,7 +54,12 @@ function(movra_add_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
                        PROPERTIES ${props})
   # A list value (two labels) cannot pass through PROPERTIES: it would shift every later
-  # name/value pair. The labels are set on the discovered tests by a file CTest reads after them.
+  # name/value pair and drop the lock and time-out. The labels are set on the discovered
+  # tests by a file CTest reads after them. Until MOVRA_LABEL_SANITIZED_TESTS is on, the
+  # tests keep the one label they effectively had so far ("unit").
+  if(NOT MOVRA_LABEL_SANITIZED_TESTS)
+    set(labels unit)
+  endif()
   set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
   file(WRITE ${labels_file}
     "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
