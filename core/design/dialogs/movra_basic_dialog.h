@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/design/buttons/button_actions.h"
+#include "core/design/text/movra_text_style.h"
+#include "core/design/theme/movra_theme_data.h"
+
+#include <QPointer>
+#include <QRgb>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+class QVBoxLayout;
+
+namespace movra {
+
+class MovraButton;
+class MovraBottomButtonBar;
+class MovraText;
+
+// How a dialog's content takes height.
+enum class MovraDialogContentStyle {
+    messageBox, // never full screen; the content takes its own height
+    shrinked,   // fills the height only when the dialog is full screen
+    expanded,   // always fills the height left over
+};
+
+enum class MovraDialogSize { standard, fullScreen };
+
+// Message boxes keep their standard size; every other dialog is full screen on small and
+// medium displays and on large displays lower than 750.
+MovraDialogSize movraDialogSizeFor(MovraDialogContentStyle style, DisplaySize displaySize, double windowHeight);
+// Whether the content fills the height left over.
+bool movraDialogContentExpands(MovraDialogContentStyle style, MovraDialogSize size);
+// Distance of a standard-size dialog to the window edges.
+int movraDialogInset(DisplaySize displaySize);
+
+// Size limits of a standard-size dialog (maximum values of QWIDGETSIZE_MAX mean "none").
+struct MovraDialogConstraints
+{
+    int minWidth = 0;
+    int maxWidth = QWIDGETSIZE_MAX;
+    int minHeight = 0;
+    int maxHeight = QWIDGETSIZE_MAX;
+
+    static MovraDialogConstraints maxWidthOf(int width) { return {0, width, 0, QWIDGETSIZE_MAX}; }
+    static MovraDialogConstraints tight(int width, int height) { return {width, width, height, height}; }
+    bool operator==(const MovraDialogConstraints&) const = default;
+};
+
+// The standard headline of a dialog: the title on one line and, when onClose is given, a
+// close button ("close-button-dialog-headline-bar") with the tooltip "Cancel".
+class MovraDialogHeadlineBar : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraDialogHeadlineBar(const QString& title, std::function<void()> onClose = {},
+                           std::optional<TextColor> textColor = std::nullopt, QWidget* parent = nullptr);
+
+    MovraText* titleText() const { return title_; }
+    MovraButton* closeButton() const { return close_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MovraText* title_;
+    MovraButton* close_ = nullptr;
+};
+
+// Marks the content box of a dialog: anchored overlays (dropdowns) open inside it.
+class MovraChildSize : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraChildSize(QWidget* child, QWidget* parent = nullptr);
+    QWidget* child() const { return child_; }
+
+private:
+    QWidget* child_;
+};
+
+struct MovraBasicDialogOptions
+{
+    MovraDialogContentStyle contentStyle = MovraDialogContentStyle::expanded;
+    // Builds the headline (as a rule a MovraDialogHeadlineBar) with the dialog as parent, so
+    // it can reach the dialog's close path (MovraBasicDialog::of).
+    std::function<QWidget*(QWidget* parent)> headlineBuilder;
+    QWidget* header = nullptr;
+    QWidget* horizontalStepper = nullptr; // small displays only
+    QWidget* content = nullptr;
+    QWidget* sidebar = nullptr; // medium and large displays only, 300 wide
+    std::function<bool()> hasDataChanged;
+    std::optional<MovraDialogConstraints> constraints;
+    std::optional<QRgb> backgroundColor; // role `background` when absent
+    std::optional<MovraBottomButtonBarAction> primaryAction;
+    std::optional<MovraBottomButtonBarAction> secondaryAction;
+    std::optional<MovraBottomButtonBarAction> tertiaryAction;
+};
+
+// The frame under every dialog. It fills the area it is given (a dialog layer) and places its
+// surface there: at a standard size (centred, 16 or 32 from the edges, corner radius 8,
+// constraints applied) or full screen. Ctrl+Enter runs the primary action and Escape takes
+// the close path, wherever the focus is inside the dialog.
+class MovraBasicDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraBasicDialog(MovraBasicDialogOptions options, QWidget* parent = nullptr);
+
+    // The nearest basic dialog at or above `widget`.
+    static MovraBasicDialog* of(const QWidget* widget);
+
+    const MovraBasicDialogOptions& options() const { return options_; }
+    MovraDialogSize dialogSize() const { return size_; }
+    DisplaySize displaySize() const { return displaySize_; }
+    QWidget* surface() const { return surface_; }
+    QWidget* headline() const { return headline_; }
+    QWidget* sidebarColumn() const { return sidebarBox_; }
+    QWidget* stepperRow() const { return stepperRow_; }
+    QWidget* headerBand() const { return headerBand_; }
+    MovraChildSize* contentBox() const { return contentBox_; }
+    QWidget* bottomArea() const { return bottomArea_; }
+    MovraBottomButtonBar* buttonBar() const { return buttonBar_; }
+    int cornerRadius() const { return size_ == MovraDialogSize::standard ? 8 : 0; }
+
+    // The close path: asks the data-loss question while hasDataChanged() is true, then pops
+    // the dialog's route without a result. A second request while the question is open is
+    // ignored (that Escape belongs to the question).
+    void requestClose();
+    // Runs the primary action's callback, when there is one.
+    void activatePrimary();
+
+signals:
+    // The dialog's route was popped by the close path.
+    void closed();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void relayout();
+    void closeNow();
+
+    MovraBasicDialogOptions options_;
+    QWidget* surface_ = nullptr;
+    QWidget* sidebarBox_ = nullptr;
+    QWidget* headline_ = nullptr;
+    QWidget* stepperRow_ = nullptr;
+    QWidget* headerBand_ = nullptr;
+    MovraChildSize* contentBox_ = nullptr;
+    QWidget* bottomArea_ = nullptr;
+    MovraBottomButtonBar* buttonBar_ = nullptr;
+    QVBoxLayout* column_ = nullptr;
+    MovraDialogSize size_ = MovraDialogSize::standard;
+    DisplaySize displaySize_ = DisplaySize::large;
+    bool confirming_ = false;
+    bool initialFocusDone_ = false;
+    bool relayouting_ = false;
+};
+
+} // namespace movra

@@ -1,0 +1,19 @@
+#include "core/design/dialogs/movra_error_box_presenter.h"
+
+#include "core/design/dialogs/movra_message_box.h"
+
+namespace movra {
+
+MovraErrorBoxPresenter::MovraErrorBoxPresenter(QWidget* fallbackHost) : fallbackHost_(fallbackHost) {}
+
+QCoro::Task<> MovraErrorBoxPresenter::showMovraErrorMessageBox(QWidget* context, FailurePtr failure)
+{
+    QWidget* host = context != nullptr ? context : fallbackHost_.data();
+    if (host == nullptr || failure == nullptr) {
+        co_return;
+    }
+    DialogRoute* route = movra::showMovraErrorMessageBox(host, *failure);
+    co_await route->result();
+}
+
+} // namespace movra

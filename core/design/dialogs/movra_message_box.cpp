@@ -1,0 +1,235 @@
+#include "core/design/dialogs/movra_message_box.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_texts.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "tulm_api/failures/failure.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace movra {
+
+namespace {
+
+// The message box whose action is running right now (actions run one at a time on the UI
+// thread), so that popAction() knows which box to close.
+QList<QPointer<MovraMessageBox>>& pressingStack()
+{
+    static QList<QPointer<MovraMessageBox>> stack;
+    return stack;
+}
+
+std::optional<MessageBoxAnswer>& nextAnswer()
+{
+    static std::optional<MessageBoxAnswer> answer;
+    return answer;
+}
+
+std::optional<MovraBottomButtonBarAction> wrapped(MovraMessageBox* box,
+                                                  const std::optional<MovraBottomButtonBarAction>& action)
+{
+    if (!action) {
+        return std::nullopt;
+    }
+    const ActionCallback inner = action->onPressed();
+    ActionCallback outer;
+    if (inner) {
+        outer = ActionCallback([box, inner] {
+            pressingStack().append(QPointer<MovraMessageBox>(box));
+            inner();
+            pressingStack().removeLast();
+        });
+    }
+    return MovraBottomButtonBarAction(action->requiredLabel(), outer, action->iconData(), action->tooltip());
+}
+
+// Applies the test seam's answer to a box that was just shown.
+void answerLater(DialogRoute* route)
+{
+    const auto answer = MovraMessageBox::takeNextAnswer();
+    if (!answer || route == nullptr) {
+        return;
+    }
+    QPointer<DialogRoute> guard(route);
+    QTimer::singleShot(0, route, [guard, answer] {
+        if (!guard || !guard->isActive()) {
+            return;
+        }
+        auto* box = qobject_cast<MovraMessageBox*>(guard->dialog());
+        if (box == nullptr) {
+            return;
+        }
+        MovraButton* button = nullptr;
+        if (box->buttonBar()) {
+            switch (*answer) {
+            case MessageBoxAnswer::primary:
+                button = box->buttonBar()->primaryButton();
+                break;
+            case MessageBoxAnswer::secondary:
+                button = box->buttonBar()->secondaryButton();
+                break;
+            case MessageBoxAnswer::tertiary:
+                button = box->buttonBar()->tertiaryButton();
+                break;
+            case MessageBoxAnswer::dismiss:
+                break;
+            }
+        }
+        if (*answer == MessageBoxAnswer::dismiss) {
+            box->requestClose();
+        } else if (button != nullptr) {
+            button->click();
+        }
+    });
+}
+
+} // namespace
+
+MovraBasicDialogOptions MovraMessageBox::makeOptions(MovraMessageBox* self, const QString& title, const QString& text,
+                                                     MessageBoxStyle style, MovraBottomButtonBarAction primary,
+                                                     std::optional<MovraBottomButtonBarAction> secondary,
+                                                     std::optional<MovraBottomButtonBarAction> tertiary)
+{
+    MovraBasicDialogOptions o;
+    o.contentStyle = MovraDialogContentStyle::messageBox;
+    o.constraints = MovraDialogConstraints::maxWidthOf(640);
+    const std::optional<TextColor> titleColor =
+        style == MessageBoxStyle::error ? std::optional<TextColor>(TextColor::error) : std::nullopt;
+    o.headlineBuilder = [title, titleColor](QWidget* parent) {
+        return new MovraDialogHeadlineBar(title, {}, titleColor, parent);
+    };
+    auto* textWidget = new MovraText(MovraTextSpec::bodyLarge(text));
+    textWidget->setObjectName(QStringLiteral("movra-message-box-text"));
+    o.content = textWidget;
+    o.primaryAction = wrapped(self, primary);
+    o.secondaryAction = wrapped(self, secondary);
+    o.tertiaryAction = wrapped(self, tertiary);
+    return o;
+}
+
+MovraMessageBox::MovraMessageBox(const QString& title, const QString& text, MessageBoxStyle style,
+                                 MovraBottomButtonBarAction primaryAction,
+                                 std::optional<MovraBottomButtonBarAction> secondaryAction,
+                                 std::optional<MovraBottomButtonBarAction> tertiaryAction, QWidget* parent)
+    : MovraBasicDialog(makeOptions(this, title, text, style, std::move(primaryAction), std::move(secondaryAction),
+                                   std::move(tertiaryAction)),
+                       parent),
+      title_(title), text_(text), style_(style)
+{
+    setObjectName(QStringLiteral("movra-message-box"));
+    textWidget_ = qobject_cast<MovraText*>(options().content);
+}
+
+MovraMessageBox* MovraMessageBox::dataLossConfirmation(std::function<void()> onCancelEditing,
+                                                       std::function<void()> onContinueEditing, QWidget* parent)
+{
+    return new MovraMessageBox(
+        dialog_texts::dataLossTitle(), dialog_texts::dataLossText(), MessageBoxStyle::standard,
+        MovraBottomButtonBarAction(dialog_texts::dataLossCancelEditing(), ActionCallback(std::move(onCancelEditing))),
+        MovraBottomButtonBarAction(dialog_texts::dataLossContinueEditing(),
+                                   ActionCallback(std::move(onContinueEditing))),
+        std::nullopt, parent);
+}
+
+bool MovraMessageBox::popCurrent(const QVariant& result)
+{
+    auto& stack = pressingStack();
+    if (stack.isEmpty() || !stack.last()) {
+        return false;
+    }
+    DialogRoute* route = DialogRoute::of(stack.last());
+    if (route == nullptr || !route->isActive()) {
+        return false;
+    }
+    route->pop(result);
+    return true;
+}
+
+void MovraMessageBox::setNextAnswer(std::optional<MessageBoxAnswer> answer)
+{
+    nextAnswer() = answer;
+}
+
+std::optional<MessageBoxAnswer> MovraMessageBox::takeNextAnswer()
+{
+    return std::exchange(nextAnswer(), std::nullopt);
+}
+
+MovraBottomButtonBarAction popAction(const QString& label, const QVariant& result, std::function<void()> then)
+{
+    return MovraBottomButtonBarAction(label, ActionCallback([result, then] {
+                                          if (then) {
+                                              then();
+                                          }
+                                          MovraMessageBox::popCurrent(result);
+                                      }));
+}
+
+DialogRoute* showMovraDialog(QWidget* context, const std::function<QWidget*(QWidget* parent)>& builder,
+                             DialogRouteOptions options)
+{
+    return DialogNavigator::of(context)->push(builder, options);
+}
+
+DialogRoute* showMessageBox(QWidget* context, MovraBottomButtonBarAction primaryAction, const QString& text,
+                            const QString& title, std::optional<MovraBottomButtonBarAction> secondaryAction,
+                            std::optional<MovraBottomButtonBarAction> tertiaryAction)
+{
+    DialogRoute* route = showMovraDialog(context, [&](QWidget* parent) {
+        return new MovraMessageBox(title, text, MessageBoxStyle::standard, primaryAction, secondaryAction,
+                                   tertiaryAction, parent);
+    });
+    answerLater(route);
+    return route;
+}
+
+ErrorBoxContent errorBoxContent(const Failure& failure)
+{
+    if (L10n::isLoaded()) {
+        const ErrorBoxTexts texts = errorBoxTexts(failure);
+        return {texts.title, texts.description};
+    }
+    // Before any language is loaded (tools, early start-up) the generic English texts.
+    return {dialog_texts::error(),
+            QStringLiteral("An error has occurred in our system. Please try again a little later. If this error "
+                           "continues to occur, please contact Movra support.")};
+}
+
+DialogRoute* showMovraErrorMessageBox(QWidget* context, const Failure& failure, std::function<void()> onClosed)
+{
+    const ErrorBoxContent content = errorBoxContent(failure);
+    DialogRoute* route = showMovraDialog(context, [&](QWidget* parent) {
+        return new MovraMessageBox(content.title, content.description, MessageBoxStyle::error,
+                                   popAction(dialog_texts::close()), std::nullopt, std::nullopt, parent);
+    });
+    if (onClosed) {
+        QObject::connect(route, &DialogRoute::finished, route, [onClosed](const QVariant&) { onClosed(); });
+    }
+    answerLater(route);
+    return route;
+}
+
+DialogRoute* showDataLossConfirmationMessageBox(QWidget* context, std::function<void()> onClosed)
+{
+    DialogRoute* route = showMovraDialog(context, [](QWidget* parent) {
+        return MovraMessageBox::dataLossConfirmation([] { MovraMessageBox::popCurrent(true); },
+                                                     [] { MovraMessageBox::popCurrent(false); }, parent);
+    });
+    if (onClosed) {
+        QObject::connect(route, &DialogRoute::finished, route, [onClosed](const QVariant& result) {
+            if (result.isValid() && result.toBool()) {
+                onClosed();
+            }
+        });
+    }
+    answerLater(route);
+    return route;
+}
+
+} // namespace movra
