@@ -125,6 +125,46 @@ TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
     EXPECT_FALSE(session.tenantId());
 }
 
+TEST(SignInEndToEnd, ClosedBrowserTabReturnsToTheStartAndTimesOutWithoutAFailure)
+{
+    FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+    auth::SignInSettings settings;
+    settings.scheme = QStringLiteral("http");
+    settings.loginPageHost = provider.host();
+    settings.tenantDirectory = QStringLiteral("movradev.directory.test");
+    settings.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
+    settings.clientId = QStringLiteral("c");
+    TestBrowser browser;
+    browser.setFollowRedirects(false); // the user closes the tab
+    QNetworkAccessManager network;
+    auto clock = std::make_shared<FakeClock>();
+    auto signIn = std::make_shared<auth::BrowserSignIn>(
+        settings, auth::BrowserSignIn::Dependencies{&browser, &network, clock.get(), clock.get()});
+    LoginCubit login(signIn, std::make_shared<RecordingUsers>(), *clock);
+    std::vector<LoginState> seen;
+    login.subscribe(nullptr, [&](const LoginState&, const LoginState& current) { seen.push_back(current); });
+
+    login.login();
+    QCoreApplication::processEvents();
+    clock->advance(std::chrono::seconds(1));
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(login.state()));
+    clock->advance(std::chrono::seconds(299));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(login.state()));
+    for (const LoginState& state : seen) {
+        EXPECT_FALSE(std::holds_alternative<FailureLoginState>(state)) << "a closed tab is not a failure";
+    }
+    // The flow is over: the redirect port is free and a new sign-in starts at once.
+    login.login();
+    EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(login.state()));
+    EXPECT_EQ(browser.opened().size(), 2);
+    login.close(); // ends the waiting sign-in, which then unwinds
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
 class OneBranchPractice final : public TenantBranchReader {
 public:
     QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
