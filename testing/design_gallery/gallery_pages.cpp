@@ -1,4 +1,5 @@
 #include "testing/design_gallery/gallery_pages.h"
+#include "testing/design_gallery/forms/forms_gallery_pages.h"
 
 #include "core/design/brand/brand_assets.h"
 #include "core/design/buttons/animated_rotation_icon.h"
@@ -593,7 +594,7 @@ void olderThemePage(QWidget* page)
 
 std::vector<Page> pages()
 {
-    return {
+    std::vector<Page> all{
         {QStringLiteral("tokens"), tokensPage},         {QStringLiteral("icons"), iconsPage},
         {QStringLiteral("text"), textPage},             {QStringLiteral("buttons"), buttonsPage},
         {QStringLiteral("button_bar"), buttonBarPage},  {QStringLiteral("surfaces"), surfacesPage},
@@ -601,6 +602,10 @@ std::vector<Page> pages()
         {QStringLiteral("focus_and_borders"), focusPage}, {QStringLiteral("brand"), brandPage},
         {QStringLiteral("older_theme"), olderThemePage},
     };
+    for (Page& p : formPages()) {
+        all.push_back(std::move(p));
+    }
+    return all;
 }
 
 } // namespace movra::gallery

@@ -120,7 +120,13 @@ MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<voi
 
 CheckboxStates MovraCheckbox::states() const
 {
-    return {!isActive(), box_->hasFocus(), value_, static_cast<const CheckboxBox*>(box_)->hovered};
+    return {!isActive(), box_->hasFocus() || previewFocus_, value_, static_cast<const CheckboxBox*>(box_)->hovered};
+}
+
+void MovraCheckbox::setPreviewFocus(bool focused)
+{
+    previewFocus_ = focused;
+    box_->update();
 }
 
 void MovraCheckbox::setValue(bool value)

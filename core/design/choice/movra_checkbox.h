@@ -48,6 +48,8 @@ public:
     QWidget* box() const { return box_; }
     MovraText* labelText() const { return label_; }
     CheckboxStates states() const;
+    // Draws the focused look without keyboard focus (the design gallery's still pictures).
+    void setPreviewFocus(bool focused);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -64,6 +66,7 @@ private:
     QWidget* box_;
     MovraText* label_;
     bool pressed_ = false;
+    bool previewFocus_ = false;
 };
 
 // A set of independent check boxes, one per option, inside the form field frame.

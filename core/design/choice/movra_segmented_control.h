@@ -31,6 +31,12 @@ public:
     bool controlHasFocus() const { return hasFocus_; }
     const MovraFormFieldOptions& options() const { return options_; }
     QRect segmentRect(int index) const;
+    // Draws the focused look without keyboard focus (the design gallery's still pictures).
+    void setPreviewFocus(bool focused)
+    {
+        hasFocus_ = focused;
+        update();
+    }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

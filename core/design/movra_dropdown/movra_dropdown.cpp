@@ -159,13 +159,14 @@ void MovraDropdown::buildOverlay()
     o.radius = full ? 0 : 4;
     auto* surface = new MovraContainer(nullptr, o, overlay);
     surface->setObjectName(QStringLiteral("movraDropdownSurface"));
-    if (!full) {
+    if (!full && !t.elevation.level3.empty()) {
+        // On the overlay, whose padding is transparent, so the shadow is not cut at its edge.
         const BoxShadow& level3 = t.elevation.level3.front();
-        auto* shadow = new QGraphicsDropShadowEffect(surface);
+        auto* shadow = new QGraphicsDropShadowEffect(overlay);
         shadow->setColor(QColor::fromRgba(level3.color));
         shadow->setOffset(level3.offset);
         shadow->setBlurRadius(level3.blurRadius);
-        surface->setGraphicsEffect(shadow);
+        overlay->setGraphicsEffect(shadow);
     }
     QWidget* content = builder_ ? builder_(surface, full) : nullptr;
     if (content) {

@@ -66,6 +66,20 @@ Selection carriedSelection(const QString& oldText, Selection sel, const QString&
     return {std::min(sel.start, n), std::min(sel.end, n)};
 }
 
+// The 1-pixel line before the secondary action, in the `border` role of its context.
+class VerticalBorderLine : public QWidget
+{
+public:
+    explicit VerticalBorderLine(QWidget* parent) : QWidget(parent) { setFixedSize(1, 40); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgba(movraOf(this).color.border));
+    }
+};
+
 } // namespace
 
 QString movraUnitName(MovraUnit unit)
@@ -360,11 +374,7 @@ void MovraTextField::buildSuffix()
         row->addWidget(actionButton_, 0, Qt::AlignVCenter);
     }
     if (config_.secondaryAction) {
-        MovraDividerOptions d;
-        d.horizontal = false;
-        d.color = movraOf(this).color.border;
-        divider_ = new MovraDivider(d, suffix_);
-        divider_->setFixedSize(1, 40);
+        divider_ = new VerticalBorderLine(suffix_);
         row->addWidget(divider_, 0, Qt::AlignVCenter);
         auto* holder = new QWidget(suffix_);
         holder->setFixedWidth(48);
@@ -584,6 +594,12 @@ void MovraTextField::setValidator(std::optional<MovraFormValidator> validator)
     update();
 }
 
+void MovraTextField::setPreviewFocus(bool focused)
+{
+    focused_ = focused;
+    applyLook();
+}
+
 void MovraTextField::setOnChanged(std::function<void(const QString&)> onChanged)
 {
     config_.onChanged = std::move(onChanged);
@@ -604,10 +620,10 @@ MovraDisplayFormatter dateDisplayFormatter(const DateTimeFormat& format)
 
 MovraDisplayFormatter weightDisplayFormatter(const QString& decimalSeparator)
 {
-    return [decimalSeparator](const QString& text) -> std::optional<QString> {
+    const QRegularExpression re(
+        QStringLiteral("^([0-9]*)(?:%1([0-9]*))?$").arg(QRegularExpression::escape(decimalSeparator)));
+    return [decimalSeparator, re](const QString& text) -> std::optional<QString> {
         const QString t = text.trimmed();
-        const QRegularExpression re(
-            QStringLiteral("^([0-9]*)(?:%1([0-9]*))?$").arg(QRegularExpression::escape(decimalSeparator)));
         const auto m = re.match(t);
         if (t.isEmpty() || !m.hasMatch() || (m.captured(1).isEmpty() && m.captured(2).isEmpty())) {
             return std::nullopt;

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 namespace movra {
 
 class MovraButton;
-class MovraDivider;
 struct MovraThemeData;
 
 enum class MovraUnit { kg, g };
@@ -80,6 +79,8 @@ public:
     void setLabel(std::optional<QString> label);
     void setValidator(std::optional<MovraFormValidator> validator);
     void setOnChanged(std::function<void(const QString&)> onChanged);
+    // Draws the focused look without keyboard focus (the design gallery's still pictures).
+    void setPreviewFocus(bool focused);
 
     const MovraTextFieldConfig& config() const { return config_; }
     QString text() const;
@@ -127,7 +128,7 @@ private:
     QPlainTextEdit* plain_ = nullptr;
     QWidget* suffix_ = nullptr;
     MovraButton* actionButton_ = nullptr;
-    MovraDivider* divider_ = nullptr;
+    QWidget* divider_ = nullptr;
     MovraButton* secondaryButton_ = nullptr;
     QString lastText_;
     bool focused_ = false;

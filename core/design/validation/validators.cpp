@@ -311,7 +311,8 @@ WeightValidator::WeightValidator(std::optional<QString> message, ValidationState
 }
 
 WeightValidator::WeightValidator(std::optional<QString> message, ValidationState failState, QString decimalSeparator)
-    : Validator(std::move(message), failState), separator_(std::move(decimalSeparator))
+    : Validator(std::move(message), failState),
+      pattern_(QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(decimalSeparator)))
 {
 }
 
@@ -321,9 +322,7 @@ bool WeightValidator::isValid(const QVariant& value) const
     if (!text || text->isEmpty()) {
         return true;
     }
-    const QRegularExpression re(
-        QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(separator_)));
-    return matchesWhole(re, *text);
+    return matchesWhole(pattern_, *text);
 }
 
 // ---------------------------------------------------------------------------------------------

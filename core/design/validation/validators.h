@@ -8,6 +8,7 @@
 #include "kivo_localization/formatter/date_time_format.h"
 
 #include <QDate>
+#include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 
@@ -121,7 +122,7 @@ public:
     bool isValid(const QVariant& value) const override;
 
 private:
-    QString separator_;
+    QRegularExpression pattern_;
 };
 
 // Empty fails; otherwise passes when the strength score reaches the threshold.

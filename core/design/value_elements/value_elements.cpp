@@ -222,12 +222,28 @@ MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraText
     deleteBox->addStretch(1);
     row->addLayout(deleteBox);
 
-    MovraContainerOptions co;
-    co.color = movraOf(this).color.surfaceVariant;
-    auto* container = new MovraContainer(inner, co, this);
+    container_ = new MovraContainer(inner, {}, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(container);
+    outer->addWidget(container_);
+    applyColor();
+}
+
+void MovraInputHighlightListItem::applyColor()
+{
+    MovraContainerOptions o = container_->options();
+    o.color = movraOf(this).color.surfaceVariant;
+    container_->setOptions(o);
+}
+
+bool MovraInputHighlightListItem::event(QEvent* event)
+{
+    // The role's colour comes from the theme of wherever the item ends up.
+    if (event->type() == themeChangeEventType() || event->type() == QEvent::ParentChange ||
+        event->type() == QEvent::Show) {
+        applyColor();
+    }
+    return QWidget::event(event);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -244,6 +260,8 @@ MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : 
         row->addWidget(new MovraText(MovraTextSpec::bodyLarge(items[i]), this), 1);
         column->addLayout(row);
     }
+    column->addStretch(1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -290,6 +308,7 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
         this);
     date->setObjectName(QStringLiteral("timestampDate"));
     column->addWidget(date);
+    column->addStretch(1);
     row->addLayout(column, 1);
 }
 

@@ -13,6 +13,7 @@
 namespace movra {
 
 class MovraButton;
+class MovraContainer;
 
 // The state of a lab value: every state after `ok` is shown in the error colour.
 enum class ValueState { ok, critical };
@@ -58,9 +59,15 @@ public:
     MovraButton* deleteButton() const { return delete_; }
     QWidget* content() const { return content_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
+    void applyColor();
+
     MovraButton* delete_;
     QWidget* content_;
+    MovraContainer* container_;
 };
 
 // A numbered list of texts: a small round number before each.

@@ -23,7 +23,8 @@ TEST(DesignGallery, RendersEveryPageInBothBrightnessesAndThreeSizes)
 
     const QStringList reported = QString::fromUtf8(gallery.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     const QStringList pages = {"tokens", "icons", "text", "buttons", "button_bar", "surfaces",
-                               "dropdown", "grid", "focus_and_borders", "brand", "older_theme"};
+                               "dropdown", "grid", "focus_and_borders", "brand", "older_theme",
+                               "form_text_fields", "form_choice", "form_dropdown_and_values"};
     const QList<std::pair<QString, int>> sizes = {{"small", 600}, {"medium", 1024}, {"large", 1440}};
     QSet<QString> expected;
     for (const QString& page : pages) {

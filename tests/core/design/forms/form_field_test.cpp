@@ -1,1 +1,198 @@
-#include <gtest/gtest.h>
+#include "core/design/buttons/movra_button.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/validation/validators.h"
+#include "tests/core/design/forms/forms_test_support.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+using namespace movra;
+
+namespace {
+
+class FormField : public EnglishCatalogue
+{
+};
+
+ValidatorPtr warnShort()
+{
+    return std::make_shared<LengthValidator>(3, QStringLiteral("Rather short"), ValidationState::warning);
+}
+
+MovraFormFieldConfig labelled(const char* label)
+{
+    MovraFormFieldConfig c;
+    c.label = QString::fromUtf8(label);
+    return c;
+}
+
+// A frame around a plain line edit, as any control that a form validates.
+MovraFormField* frameAround(QWidget* parent, QVariant value, MovraFormFieldConfig config)
+{
+    return new MovraFormField([](MovraFormField* f) -> QWidget* { return new QLineEdit(f); }, std::move(value),
+                              std::move(config), parent);
+}
+
+TEST_F(FormField, WithoutValidatorItIsAcceptableAndSilent)
+{
+    QWidget page;
+    auto* f = frameAround(&page, QString(), labelled("Notes"));
+    EXPECT_TRUE(f->validate());
+    EXPECT_FALSE(f->lastResult().has_value());
+    EXPECT_FALSE(f->displayedMessage().has_value());
+    EXPECT_FALSE(f->isRequired());
+    EXPECT_EQ(f->labelOptionalOrRequired(), QStringLiteral("Notes"));
+}
+
+TEST_F(FormField, OnlyErrorsFailTheForm)
+{
+    QWidget page;
+    auto* l = new QVBoxLayout(&page);
+    MovraFormFieldConfig warn = labelled("Nick");
+    warn.validator = MovraFormValidator({warnShort()});
+    auto* warning = frameAround(&page, QStringLiteral("ab"), warn);
+    MovraFormFieldConfig req = labelled("Name");
+    req.validator = MovraFormValidator::required();
+    auto* required = frameAround(&page, QStringLiteral("  "), req);
+    l->addWidget(warning);
+    l->addWidget(required);
+
+    EXPECT_FALSE(validateForm(&page));
+    EXPECT_EQ(warning->displayedMessage(), QStringLiteral("Rather short"));
+    EXPECT_EQ(warning->stateColor(), movraOf(warning).color.systemCaution.value());
+    EXPECT_EQ(warning->messageText()->spec().customTextColor, movraOf(warning).color.systemCaution.value());
+    EXPECT_EQ(required->displayedMessage(), QStringLiteral("Required"));
+    EXPECT_EQ(required->labelOptionalOrRequired(), QStringLiteral("Name*"));
+
+    required->setValue(QStringLiteral("Ada"));
+    EXPECT_TRUE(validateForm(&page)); // the warning stays but lets the form pass
+    EXPECT_EQ(warning->lastResult()->state, ValidationState::warning);
+    EXPECT_FALSE(required->displayedMessage().has_value());
+}
+
+TEST_F(FormField, AMessageStaysUntilTheNextValidationAndHidesTheHelper)
+{
+    QWidget page;
+    MovraFormFieldConfig c = labelled("Name");
+    c.validator = MovraFormValidator::required();
+    c.helperText = QStringLiteral("As on the invoice");
+    auto* f = frameAround(&page, QString(), c);
+    page.show();
+    EXPECT_TRUE(f->helperTextWidget()->isVisibleTo(&page));
+    EXPECT_FALSE(f->validate());
+    EXPECT_FALSE(f->helperTextWidget()->isVisibleTo(&page));
+    EXPECT_TRUE(f->messageText()->isVisibleTo(&page));
+    f->setValue(QStringLiteral("Ada"));
+    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Required"));
+    EXPECT_TRUE(f->validate());
+    EXPECT_FALSE(f->messageText()->isVisibleTo(&page));
+    EXPECT_TRUE(f->helperTextWidget()->isVisibleTo(&page));
+}
+
+TEST_F(FormField, FocusLeavingTheControlValidatesAfterwards)
+{
+    QWidget page;
+    auto* l = new QVBoxLayout(&page);
+    MovraFormFieldConfig c = labelled("Name");
+    c.validator = MovraFormValidator::required();
+    auto* f = frameAround(&page, QString(), c);
+    auto* other = new QLineEdit(&page);
+    l->addWidget(f);
+    l->addWidget(other);
+    ASSERT_TRUE(showActive(page));
+    f->control()->setFocus();
+    other->setFocus();
+    EXPECT_FALSE(f->lastResult().has_value()); // not before the current events are done
+    settle();
+    ASSERT_TRUE(f->lastResult().has_value());
+    EXPECT_EQ(f->lastResult()->state, ValidationState::error);
+}
+
+TEST_F(FormField, TurningHasFocusOffValidates)
+{
+    QWidget page;
+    MovraFormFieldConfig c = labelled("Kind");
+    c.validator = MovraFormValidator::required();
+    c.hasFocus = true;
+    auto* f = frameAround(&page, QVariant(), c);
+    f->setHasFocus(true);
+    EXPECT_FALSE(f->lastResult().has_value());
+    f->setHasFocus(false);
+    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Required"));
+}
+
+TEST_F(FormField, FramedBoxesAndLabels)
+{
+    QWidget page;
+    MovraFormFieldConfig noLabel;
+    auto* control = frameAround(&page, QVariant(), noLabel);
+    EXPECT_TRUE(control->hasLabel()); // a non-text control always gets the bordered box
+    EXPECT_FALSE(control->labelText()->isVisibleTo(&page));
+    EXPECT_GE(control->box()->minimumHeight(), 48);
+
+    MovraTextFormFieldConfig text;
+    text.label = QStringLiteral("Name");
+    auto* textField = new MovraTextFormField(text, &page);
+    EXPECT_FALSE(textField->hasLabel()); // the text field draws its own box
+    EXPECT_EQ(textField->box()->minimumHeight(), 0);
+
+    int pressed = 0;
+    MovraFormFieldConfig withButton = labelled("Animal");
+    withButton.buttonIcon = glyphs::edit;
+    withButton.buttonOnPressed = [&pressed] { ++pressed; };
+    auto* f = frameAround(&page, QVariant(), withButton);
+    page.show();
+    EXPECT_EQ(f->button()->focusPolicy(), Qt::NoFocus);
+    QTest::mouseClick(f->button(), Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+    f->setFieldEnabled(false);
+    QTest::mouseClick(f->button(), Qt::LeftButton);
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(FormField, PasswordFieldShowsItsStrengthMessages)
+{
+    struct Estimator : PasswordStrengthEstimator
+    {
+        std::optional<int> score(const QString& pw) const override { return pw.startsWith(u'S') ? 4 : 1; }
+    };
+    auto estimator = std::make_shared<Estimator>();
+    const auto& l10n = L10n::current();
+    MovraTextFormFieldConfig c;
+    c.label = QStringLiteral("New password");
+    c.obscure = true;
+    c.validator = MovraFormValidator(
+        {PasswordValidator::success(l10n.tenant_onboarding_dialog_password_validator_success_message(), estimator),
+         PasswordValidator::warning(l10n.tenant_onboarding_dialog_password_validator_warning_message(), estimator),
+         std::make_shared<LengthValidator>(8, l10n.tenant_onboarding_dialog_password_validator_error_message(),
+                                           ValidationState::error)});
+    QWidget page;
+    auto* f = new MovraTextFormField(c, &page);
+    const MovraColor& colors = movraOf(f).color;
+    struct Case
+    {
+        const char* password;
+        bool passes;
+        QRgb color;
+        const char* messageStart;
+    };
+    const Case cases[] = {
+        {"short", false, colors.systemCritical.value(), "The password must contain"},
+        {"weakpass", true, colors.systemCaution.value(), "Your password is not secure"},
+        {"Strong-pass", true, colors.systemSuccess.value(), "Your password is secure."},
+    };
+    for (const Case& k : cases) {
+        f->setTextValue(QString::fromLatin1(k.password));
+        EXPECT_EQ(validateForm(&page), k.passes) << k.password;
+        EXPECT_EQ(f->stateColor(), k.color) << k.password;
+        EXPECT_TRUE(f->displayedMessage()->startsWith(QString::fromLatin1(k.messageStart))) << k.password;
+        // The input draws its band in the same colour.
+        EXPECT_EQ(f->textField()->stateColor(), k.color) << k.password;
+    }
+    EXPECT_EQ(f->textField()->lineEdit()->echoMode(), QLineEdit::Password);
+}
+
+} // namespace
