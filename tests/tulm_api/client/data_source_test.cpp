@@ -219,6 +219,32 @@ TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh) {
         EXPECT_EQ(call.header("authorization"), "Bearer fresh");
 }
 
+// Calls on one data source share its connection and complete independently, each with its own reply.
+TEST_F(TulmDataSourceTest, ManyCallsInFlightEachGetTheirOwnReply) {
+    backend->setBehaviour("BoxService", std::make_shared<fake::FakeMethodTable>(
+        fake::FakeMethodTable().on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest &request) {
+            ReadBoxResponse response;
+            response.mutable_box()->set_box_serial_number(request.serial_number());
+            return response;
+        })));
+    BoxDataSourceTulmApi boxes(config());
+    constexpr int kCalls = 200;
+    int matching = 0;
+    int done = 0;
+    auto one = [&](int index) -> QCoro::Task<> {
+        ReadBoxRequest request;
+        request.set_serial_number("SN-" + std::to_string(index));
+        auto result = co_await boxes.call(&BoxApi::ReadBox, request);
+        matching += result.isSuccess() && result.data().box().box_serial_number() == "SN-" + std::to_string(index);
+        ++done;
+    };
+    for (int i = 0; i < kCalls; ++i)
+        one(i);
+    ASSERT_TRUE(waitUntil([&] { return done == kCalls; }, 60000));
+    EXPECT_EQ(matching, kCalls);
+    backend->setBehaviour("BoxService", nullptr);
+}
+
 TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent) {
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.signIn(QStringLiteral("stale"), true);
