@@ -1,0 +1,296 @@
+#include "core/repositories/patient/data/patient_repository_tulm_api.h"
+#include "testing/tulm_fake_store/seed_ids.h"
+#include "tests/core/repositories/reference_data/repository_test_support.h"
+#include "tulm_api/conversions/proto_date_time.h"
+#include "tulm_api/failures/grpc_failure.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+namespace seed = fake::seed;
+
+IdentificationFeature mark(const char *id, const char *number) {
+    return IdentificationFeature{QString::fromLatin1(id),
+                                 IdentificationFeatureTypeReference(QString::fromLatin1(seed::kIdentificationChip)),
+                                 QString::fromLatin1(number)};
+}
+
+template <class Message>
+Message throughTheWire(const Message &message) {
+    Message parsed;
+    parsed.ParseFromString(message.SerializeAsString());
+    return parsed;
+}
+
+// --- Mapping -------------------------------------------------------------------------------------
+
+TEST(PatientMapperTest, AnimalsRoundTripWithMicrosecondWeighings)
+{
+    const DateTime weighed = DateTime::utc(2025, 11, 3, 9, 15, 0, 123456);
+    struct Case {
+        const char *name;
+        PatientBuildArguments arguments;
+    };
+    const Case cases[] = {
+        {"everything set",
+         {.id = PatientId(QStringLiteral("a1")), .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
+          .name = QStringLiteral("Bello"), .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesDog)),
+          .breedReference = AnimalBreedReference(QString::fromLatin1(seed::kBreedKyiLeo)),
+          .breedType = AnimalBreedType::pureBreed, .isFoodAnimal = true,
+          .identificationFeatures = {mark("i1", "276098106543210"), mark("i2", "")},
+          .medicalNotes = QStringLiteral("beißt"), .officialName = QStringLiteral("Bello vom Stadtpark"),
+          .lineageName = QStringLiteral("Stadtpark"), .birthday = DateTime::utc(2019, 4, 12),
+          .isBirthdayEstimated = true,
+          .weights = {AnimalWeight{UniqueId(QStringLiteral("w1")), 6.4, weighed, false},
+                      AnimalWeight{UniqueId(QStringLiteral("w2")), 0.0, DateTime::utc(1970), true}},
+          .coatOfHairReference = AnimalCoatOfHairReference(QString::fromLatin1(seed::kCoatLonghair)),
+          .hairColor = QStringLiteral("black and tan"),
+          .genderReference = AnimalGenderReference(QString::fromLatin1(seed::kGenderMaleNeutered))}},
+        {"mixed breed, no lists, references unset",
+         {.id = PatientId(QStringLiteral("a2")), .breedType = AnimalBreedType::mixedBreed,
+          .birthday = DateTime::utc(2000, 2, 29), .coatOfHairReference = AnimalCoatOfHairReference(QString()),
+          .genderReference = AnimalGenderReference(QString())}},
+        {"unknown breed and the nil references of a new animal",
+         {.breedType = AnimalBreedType::unknownBreed, .birthday = DateTime::utc(2024, 12, 31)}},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const PatientPtr patient = Patient::build(testCase.arguments, DateTime::utc(2026, 1, 1));
+        const auto &animal = static_cast<const Animal &>(*patient);
+        const Animal back = PatientAnimalMapper::toEntity(throughTheWire(PatientAnimalMapper::toDto(animal)));
+        // The built animal has no practice-system values; the wire brings them back present but empty.
+        EXPECT_EQ(back.pimsSpecies(), std::optional<QString>(QString()));
+        EXPECT_EQ(back.pimsGenderReference(), std::optional<AnimalGenderReference>(AnimalGenderReference(QString())));
+        const Animal expected(animal.fields(), [&] {
+            AnimalFields fields = animal.animalFields();
+            fields.pimsSpecies = QString();
+            fields.pimsBreed = QString();
+            return fields;
+        }());
+        EXPECT_EQ(back, expected) << back;
+        EXPECT_FALSE(back.typedAnimalId().isLivestock());
+    }
+}
+
+TEST(PatientMapperTest, AnimalEdgeValues)
+{
+    // No birthday on the wire gives the all-zero day's date; no breed type reads as unknown.
+    const Animal bare = PatientAnimalMapper::toEntity(Animal_PatientServiceDto());
+    EXPECT_EQ(bare.birthday(), ProtoDate::toDate(::Date()));
+    EXPECT_EQ(bare.breedType(), AnimalBreedType::unknownBreed);
+    EXPECT_FALSE(bare.pimsSpecies().has_value());
+    EXPECT_FALSE(bare.pimsGenderReference().has_value());
+    EXPECT_TRUE(bare.speciesReference().id().value().isEmpty());
+
+    Animal_PatientServiceDto odd;
+    odd.mutable_breed_type()->set_value(static_cast<BreedType>(17));
+    odd.mutable_gender_fallback_id()->set_value("g");
+    const Animal oddAnimal = PatientAnimalMapper::toEntity(throughTheWire(odd));
+    EXPECT_EQ(oddAnimal.breedType(), AnimalBreedType::unknownBreed);
+    EXPECT_EQ(oddAnimal.pimsGenderReference(), std::optional<AnimalGenderReference>(AnimalGenderReference(QStringLiteral("g"))));
+
+    // The practice-system gender takes no part in equality.
+    AnimalFields other = oddAnimal.animalFields();
+    other.pimsGenderReference.reset();
+    EXPECT_EQ(oddAnimal, Animal(oddAnimal.fields(), other));
+
+    // Saved as unspecified, read back as unknown; a new weighing goes out without an id.
+    const auto built = Patient::build({.weights = {AnimalWeight{UniqueId(UniqueId::nilUuid()), 2.0, DateTime::utc(2025), false},
+                                                   AnimalWeight{UniqueId(QString()), 3.0, DateTime::utc(2025), false}}},
+                                      DateTime::utc(2026, 5, 5, 13, 0));
+    const auto &animal = static_cast<const Animal &>(*built);
+    EXPECT_EQ(animal.birthday(), DateTime::utc(2026, 5, 5, 13, 0)) << "a missing birthday is now";
+    EXPECT_EQ(animal.coatOfHairReference().id().value(), UniqueId::nilUuid());
+    const Animal_PatientServiceDto dto = PatientAnimalMapper::toDto(animal);
+    EXPECT_EQ(dto.breed_type().value(), BREED_UNKNOWN);
+    EXPECT_TRUE(dto.has_breed_type());
+    EXPECT_TRUE(dto.weights(0).id().empty());
+    EXPECT_TRUE(dto.weights(1).id().empty());
+    EXPECT_TRUE(dto.has_species() && dto.species().value().empty());
+    EXPECT_TRUE(dto.has_gender_fallback_id() && dto.gender_fallback_id().value().empty());
+    EXPECT_EQ(PatientAnimalMapper::toEntity(dto).breedType(), AnimalBreedType::unknownBreed);
+
+    for (const AnimalWeight &incomplete : {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false},
+                                           AnimalWeight{UniqueId(), 1.0, std::nullopt, false}}) {
+        const auto withGap = Patient::build({.weights = {incomplete}});
+        EXPECT_THROW(PatientAnimalMapper::toDto(static_cast<const Animal &>(*withGap)), std::invalid_argument);
+    }
+}
+
+TEST(PatientMapperTest, LiveStockRoundTripsAndDropsEmptyValues)
+{
+    const PatientPtr herd = Patient::build({.isAnimal = false, .id = PatientId(QStringLiteral("l1")),
+                                            .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
+                                            .name = QStringLiteral("Herde"),
+                                            .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCattle)),
+                                            .breedType = AnimalBreedType::pureBreed, .isFoodAnimal = true,
+                                            .identificationFeatures = {mark("i1", "DE 09")},
+                                            .averageWeight = 650.5, .stablingDate = DateTime::utc(2024, 10, 1)});
+    const auto &liveStock = static_cast<const LiveStock &>(*herd);
+    EXPECT_TRUE(herd->typedAnimalId().isLivestock());
+    EXPECT_EQ(PatientLiveStockMapper::toEntity(throughTheWire(PatientLiveStockMapper::toDto(liveStock))), liveStock);
+
+    const PatientPtr unweighed = Patient::build({.isAnimal = false, .id = PatientId(QStringLiteral("l2"))});
+    const LiveStock_PatientServiceDto dto = PatientLiveStockMapper::toDto(static_cast<const LiveStock &>(*unweighed));
+    EXPECT_FALSE(dto.has_average_weight_in_kg());
+    EXPECT_FALSE(dto.has_stabling_date());
+
+    struct Case {
+        const char *name;
+        std::function<void(LiveStock_PatientServiceDto &)> set;
+        bool hasWeight;
+        bool hasDate;
+    };
+    const Case cases[] = {
+        {"absent", [](auto &) {}, false, false},
+        {"zero weight, empty date wrapper",
+         [](auto &m) {
+             m.mutable_average_weight_in_kg()->set_value(0.0);
+             m.mutable_stabling_date();
+         },
+         false, false},
+        {"negative weight, all-zero day",
+         [](auto &m) {
+             m.mutable_average_weight_in_kg()->set_value(-3.0);
+             m.mutable_stabling_date()->mutable_value();
+         },
+         false, false},
+        {"both present",
+         [](auto &m) {
+             m.mutable_average_weight_in_kg()->set_value(0.25);
+             m.mutable_stabling_date()->mutable_value()->set_year(2025);
+             m.mutable_stabling_date()->mutable_value()->set_month(4);
+             m.mutable_stabling_date()->mutable_value()->set_day(15);
+         },
+         true, true},
+    };
+    for (const Case &testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        LiveStock_PatientServiceDto message;
+        testCase.set(message);
+        const LiveStock mapped = PatientLiveStockMapper::toEntity(throughTheWire(message));
+        EXPECT_EQ(mapped.averageWeight().has_value(), testCase.hasWeight);
+        EXPECT_EQ(mapped.stablingDate().has_value(), testCase.hasDate);
+        if (testCase.hasDate) {
+            EXPECT_EQ(*mapped.stablingDate(), DateTime::utc(2025, 4, 15));
+        }
+    }
+}
+
+TEST(PatientEntitiesTest, IdentifiersAndKindsStayApart)
+{
+    const TypedAnimalId animal(QStringLiteral("x"), false);
+    const TypedAnimalId herd(QStringLiteral("x"), true);
+    EXPECT_NE(animal, herd);
+    EXPECT_NE(std::hash<TypedAnimalId>{}(animal), std::hash<TypedAnimalId>{}(herd));
+    EXPECT_FALSE(animal == PatientId(QStringLiteral("x"))) << "a typed id never equals a plain one as receiver";
+
+    const PatientPtr a = Patient::build({.id = PatientId(QStringLiteral("x")), .birthday = DateTime::utc(2020)});
+    const PatientPtr l = Patient::build({.isAnimal = false, .id = PatientId(QStringLiteral("x"))});
+    EXPECT_NE(*a, *l);
+    EXPECT_EQ(a->typedAnimalId(), animal);
+    EXPECT_EQ(l->typedAnimalId(), herd);
+
+    const IdentificationFeature fresh = IdentificationFeature::empty();
+    EXPECT_EQ(QUuid(fresh.id).version(), QUuid::Random);
+    EXPECT_TRUE(fresh.number.isEmpty());
+    EXPECT_EQ(animal_breed_type::selectableEntries().size(), 3);
+    EXPECT_TRUE(animal_breed_type::translationKey(AnimalBreedType::unspecified).isEmpty());
+    EXPECT_FALSE(animal_breed_type::translationKey(AnimalBreedType::pureBreed).isEmpty());
+}
+
+// --- Repository against the fake backend -----------------------------------------------------
+
+class PatientRepositoryTest : public testing::SeededBackendTest {
+protected:
+    std::shared_ptr<CacheDataSourceInMemory<Patient>> cache = std::make_shared<CacheDataSourceInMemory<Patient>>(clock);
+    const PatientDataSourceTulmApi source{config()};
+    const PatientRepositoryTulmApi repository{source, cache};
+};
+
+TEST_F(PatientRepositoryTest, TheFlagChoosesTheMethodAndTheCacheIsKeyedByTheText)
+{
+    const auto herd = QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kLiveStockDairyHerd), true)));
+    ASSERT_TRUE(herd.isSuccess());
+    ASSERT_TRUE(herd.data()->isLivestock());
+    const auto &liveStock = static_cast<const LiveStock &>(*herd.data());
+    EXPECT_EQ(liveStock.averageWeight(), std::optional<double>(650.0));
+    EXPECT_EQ(liveStock.stablingDate(), std::optional<DateTime>(DateTime::utc(2024, 10, 1)));
+    EXPECT_EQ(callCount("/PatientService/ReadLiveStock"), 1u);
+    EXPECT_EQ(callCount("/PatientService/ReadAnimal"), 0u);
+
+    const auto bello = QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)));
+    ASSERT_TRUE(bello.isSuccess());
+    const auto &animal = static_cast<const Animal &>(*bello.data());
+    EXPECT_EQ(animal.name(), QStringLiteral("Bello"));
+    ASSERT_EQ(animal.weights().size(), 1);
+    EXPECT_EQ(animal.weights().front().date->microsecond(), 123456);
+    EXPECT_EQ(animal.birthday(), DateTime::utc(2019, 4, 12));
+    EXPECT_EQ(callCount("/PatientService/ReadAnimal"), 1u);
+
+    // The cached entry answers for either flag.
+    const auto again = QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), true)));
+    EXPECT_EQ(again, bello);
+    EXPECT_EQ(backend->calls().size(), 2u);
+
+    clock->advance(std::chrono::hours(24) + std::chrono::microseconds(1));
+    EXPECT_EQ(QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false))), bello);
+    EXPECT_EQ(callCount("/PatientService/ReadAnimal"), 2u);
+}
+
+TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
+{
+    const auto created = QCoro::waitFor(repository.create(Patient::build(
+        {.patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerJonasWeber)), .name = QStringLiteral("Kira"),
+         .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCat)),
+         .identificationFeatures = {IdentificationFeature::empty().copyWith(std::nullopt, std::nullopt, QStringLiteral("123"))},
+         .birthday = DateTime::utc(2023, 8, 8),
+         .weights = {AnimalWeight{UniqueId(UniqueId::nilUuid()), 3.2, DateTime::utc(2026, 1, 2, 3, 4, 5, 6), true}}})));
+    ASSERT_TRUE(created.isSuccess());
+    EXPECT_EQ(callCount("/PatientService/CreateAnimal"), 1u);
+    EXPECT_EQ(callCount("/PatientService/CreateLiveStock"), 0u);
+    EXPECT_FALSE(cache->isNotEmpty()) << "saving neither reads nor writes the cache";
+
+    const auto read = QCoro::waitFor(repository.read(TypedAnimalId(created.data().value(), false)));
+    ASSERT_TRUE(read.isSuccess());
+    const auto &kira = static_cast<const Animal &>(*read.data());
+    ASSERT_EQ(kira.weights().size(), 1);
+    EXPECT_FALSE(kira.weights().front().id.isEmptyUuid()) << "the backend gave the weighing an id";
+    EXPECT_EQ(kira.weights().front().date, std::optional<DateTime>(DateTime::utc(2026, 1, 2, 3, 4, 5, 6)));
+
+    const auto updated = QCoro::waitFor(repository.update(Patient::build(
+        {.isAnimal = false, .id = PatientId(QString::fromLatin1(seed::kLiveStockDairyHerd)),
+         .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)), .name = QStringLiteral("Herde neu")})));
+    ASSERT_TRUE(updated.isSuccess());
+    EXPECT_EQ(updated.data(), PatientId(QString::fromLatin1(seed::kLiveStockDairyHerd)));
+    EXPECT_EQ(callCount("/PatientService/UpdateLiveStock"), 1u);
+}
+
+TEST_F(PatientRepositoryTest, MappingFailuresOfCreateAreLoggedThoseOfUpdateAreNot)
+{
+    const PatientPtr gap = Patient::build({.weights = {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false}}});
+    const auto created = QCoro::waitFor(repository.create(gap));
+    ASSERT_TRUE(created.isFailure());
+    EXPECT_EQ(created.failure()->code(), 500);
+    EXPECT_EQ(errorsLoggedBy(PatientRepositoryTulmApi::repositoryName()), 1u);
+
+    const auto updated = QCoro::waitFor(repository.update(gap));
+    ASSERT_TRUE(updated.isFailure());
+    EXPECT_EQ(updated.failure()->code(), 500);
+    EXPECT_TRUE(updated.failure()->message().startsWith(QStringLiteral("Unknown failure: ")));
+    EXPECT_EQ(errorsLoggedBy(PatientRepositoryTulmApi::repositoryName()), 1u);
+    EXPECT_TRUE(backend->calls().empty());
+
+    const auto missing = QCoro::waitFor(repository.read(TypedAnimalId(QStringLiteral("missing"), true)));
+    ASSERT_TRUE(missing.isFailure());
+    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(missing.failure().get()), nullptr);
+    EXPECT_EQ(cache->getItem(QStringLiteral("missing")), nullptr);
+    EXPECT_TRUE(QCoro::waitFor(repository.remove(PatientId(QStringLiteral("x")))).isFailure());
+}
+
+} // namespace
+} // namespace movra
