@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/repositories/user/domain/movra_user_repository.h"
+
+#include <QList>
+
+#include <memory>
+
+namespace movra {
+
+using MovraUserHumanPtr = std::shared_ptr<const MovraUserHuman>;
+
+// Loads the people of a practice for the screens that list them.
+class UserUseCase {
+public:
+    // At most this many user reads are outstanding at once in loadUsers.
+    static constexpr int kBatchSize = 100;
+
+    explicit UserUseCase(std::shared_ptr<MovraUserRepository> repository) : m_repository(std::move(repository)) {}
+
+    // Every user of the practice, in the backend's order. One failed read fails the whole list:
+    // the failure returned is that of the last failed read in identifier order.
+    QCoro::Task<Result<QList<MovraUserHumanPtr>>> loadUsers() const;
+    // The given users, all read at once; failures as for loadUsers.
+    QCoro::Task<Result<QList<MovraUserHumanPtr>>> loadUsersFromIds(QList<UserId> ids) const;
+
+private:
+    std::shared_ptr<MovraUserRepository> m_repository;
+};
+
+} // namespace movra
