@@ -35,7 +35,7 @@ bool isLegalValue(const QString &value) {
 
 } // namespace
 
-QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, CallMetadata metadata,
+QCoro::Task<FailurePtr> prepareCall(TulmApiInterceptors interceptors, CallMetadata metadata,
                                     grpc::ClientContext &context) {
     for (const auto &interceptor : interceptors)
         interceptor->onCallCreated(metadata);

@@ -28,9 +28,10 @@ struct CallOptions {
 // Status and "errorcode" trailer of a finished call, as the failure layer takes them.
 GrpcError toGrpcError(const grpc::Status &status, const grpc::ClientContext &context);
 
-// Runs the interceptors and writes the metadata into the context. Metadata that gRPC would refuse
-// (a non-ASCII or control character, a reserved name) fails the call before anything is sent.
-QCoro::Task<FailurePtr> prepareCall(const TulmApiInterceptors &interceptors, CallMetadata metadata,
+// Runs the interceptors (its own copy of the list: it may wait) and writes the metadata into the
+// context. Metadata that gRPC would refuse (a non-ASCII or control character, a reserved name)
+// fails the call before anything is sent.
+QCoro::Task<FailurePtr> prepareCall(TulmApiInterceptors interceptors, CallMetadata metadata,
                                     grpc::ClientContext &context);
 
 // Resumes the awaiting coroutine on the Qt thread through a gate (never, if the gate closes).
