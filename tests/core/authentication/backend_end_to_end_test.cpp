@@ -150,5 +150,43 @@ TEST(BackendEndToEnd, TheSessionTravelsWithEveryCallAndIsRefreshed)
     EXPECT_EQ(boxCall.header("branchid-id"), "branch-2");
 }
 
+TEST(BackendSignInReader, OnlyPeopleSignInAndBackendErrorsBecomeFailures)
+{
+    FakeTulmBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    BackendSignInReader reader(GrpcConfig{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)});
+
+    const struct {
+        UserType type;
+        bool accepted;
+    } kinds[] = {
+        {TULM_TENANT_USER, true}, {PIMS_TENANT_USER, true}, {PARTNER_USER, true},
+        {SYSTEM_TENANT_USER, false}, {SYSTEM_PARTNER_USER, false},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(UserType_Name(kind.type));
+        ReadCurrentUserResponse user;
+        user.mutable_user()->set_user_id("u");
+        user.mutable_user()->set_user_type_id(kind.type);
+        backend.script("/UserService/ReadCurrentUser", FakeReply::of(user));
+        const Result<SignedInUser> result = awaitResult(reader.readCurrentUser(QStringLiteral("tok")));
+        EXPECT_EQ(result.isSuccess(), kind.accepted);
+        if (!kind.accepted) {
+            EXPECT_EQ(result.failure()->code(), 500);
+        }
+    }
+
+    backend.script("/TenantService/ReadCurrentTenant",
+                   FakeReply::failure(grpc::StatusCode::PERMISSION_DENIED, "no", "error_NotAllowed"));
+    const Result<auth::Tenant> tenant = awaitResult(reader.readTenant(TenantId(QStringLiteral("t-7")), QStringLiteral("tok")));
+    ASSERT_TRUE(tenant.isFailure());
+    EXPECT_EQ(tenant.failure()->code(), grpc::StatusCode::PERMISSION_DENIED);
+    EXPECT_EQ(tenant.failure()->errorCode(), QStringLiteral("error_NotAllowed"));
+    const auto call = backend.calls("/TenantService/ReadCurrentTenant").back();
+    EXPECT_EQ(call.header("tenant-id"), "t-7");
+    EXPECT_EQ(call.header("authorization"), "Bearer tok");
+}
+
 } // namespace
 } // namespace movra
