@@ -42,6 +42,14 @@ QStringList BrowserSignIn::scopes() const
     return {m_settings.clientId, QStringLiteral("offline_access")};
 }
 
+SignInOutcome BrowserSignIn::cancelled()
+{
+    SignInOutcome outcome;
+    outcome.kind = SignInOutcome::Kind::Cancelled;
+    outcome.error = QStringLiteral("CANCELED: User canceled login");
+    return outcome;
+}
+
 SignInOutcome BrowserSignIn::failed(QString error)
 {
     SignInOutcome outcome;
@@ -92,20 +100,14 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
         co_await qCoro(listener.data(), &LoopbackRedirectListener::finished);
     }
     if (!self || !listener) {
-        SignInOutcome cancelled;
-        cancelled.kind = SignInOutcome::Kind::Cancelled;
-        cancelled.error = QStringLiteral("CANCELED: User canceled login");
-        co_return cancelled;
+        co_return cancelled();
     }
     if (m_listener == listener) {
         m_timeout->cancel();
     }
     const std::optional<QUrl> redirect = listener->result();
     if (!redirect) {
-        SignInOutcome cancelled;
-        cancelled.kind = SignInOutcome::Kind::Cancelled;
-        cancelled.error = QStringLiteral("CANCELED: User canceled login");
-        co_return cancelled;
+        co_return cancelled();
     }
     m_deps.browser->raiseApplication();
     co_return co_await exchange(*redirect);

@@ -83,6 +83,7 @@ public:
 
 private:
     QCoro::Task<SignInOutcome> exchange(QUrl redirect);
+    static SignInOutcome cancelled();
     static SignInOutcome failed(QString error);
 
     SignInSettings m_settings;
