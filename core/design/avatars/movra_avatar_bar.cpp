@@ -1,0 +1,106 @@
+#include "core/design/avatars/movra_avatar_bar.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/text/movra_text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace movra {
+
+MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title,
+                                   std::optional<QString> subtitle, std::optional<QString> secondSubtitle,
+                                   bool isLarge, QWidget* parent)
+    : QWidget(parent), avatar_(avatar)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(avatar_, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    auto titleSpec = MovraTextSpec::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
+                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withSoftWrap(false).withMaxLines(2));
+    column->addWidget(new MovraText(titleSpec));
+    if (subtitle) {
+        column->addWidget(new MovraText(MovraTextSpec::bodySmall(
+            *subtitle, MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withMaxLines(1))));
+    }
+    if (secondSubtitle) {
+        column->addWidget(new MovraText(MovraTextSpec::bodySmall(
+            *secondSubtitle,
+            MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withMaxLines(2))));
+    }
+}
+
+MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidget(parent)
+{
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    if (o.avatar && o.secondAvatar) {
+        leading_ = new MovraDoubleAvatar(o.avatar, o.secondAvatar, MovraDoubleAvatarType::standard);
+    } else if (o.avatar) {
+        leading_ = o.avatar;
+    } else if (o.secondAvatar) {
+        // Only a second avatar: no leading element, but the space before the texts stays.
+        o.secondAvatar->deleteLater();
+    }
+    if (leading_) {
+        row->addWidget(leading_, 0, Qt::AlignTop);
+    }
+    if (o.avatar || o.secondAvatar) {
+        leadingSpacing_ = 8;
+        row->addSpacing(8);
+    }
+    texts_ = new QWidget;
+    auto* column = new QVBoxLayout(texts_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    MovraTextSpec title = MovraTextSpec::bodyMedium(o.title);
+    title.maxLines = o.maxLines;
+    column->addWidget(new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines));
+    for (const auto& sub : {o.subtitle, o.secondSubtitle}) {
+        if (sub) {
+            MovraTextSpec spec = MovraTextSpec::bodySmall(*sub, MovraTextOptions().withColor(TextColor::secondary));
+            spec.maxLines = o.maxLines;
+            column->addWidget(new MovraText(spec));
+        }
+    }
+    row->addWidget(texts_, 1, Qt::AlignTop);
+    if (o.trailing) {
+        row->addWidget(o.trailing, 0, Qt::AlignTop);
+    }
+    for (const auto& action : {o.primaryAction, o.secondaryAction}) {
+        if (!action) {
+            continue;
+        }
+        MovraButtonOptions bo;
+        if (action->iconData()) {
+            bo.withIcon(*action->iconData());
+        }
+        if (action->tooltip()) {
+            bo.withTooltip(*action->tooltip());
+        }
+        bo.withOnPressed(action->onPressed().function());
+        auto* button = MovraButton::link(bo);
+        actionButtons_ << button;
+        row->addWidget(button, 0, Qt::AlignTop);
+    }
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    if (o.onPressed && o.onPressed->onPressed()) {
+        auto* button = new MovraButton(ButtonType::link, MovraButtonOptions().withOnPressed(
+                                                             o.onPressed->onPressed().function()).withExpanded());
+        button->setChild(content);
+        if (button->layout()) {
+            button->layout()->setContentsMargins(0, 0, 0, 0);
+        }
+        outer->addWidget(button);
+    } else {
+        outer->addWidget(content);
+    }
+}
+
+} // namespace movra

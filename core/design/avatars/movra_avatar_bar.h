@@ -1,0 +1,71 @@
+#pragma once
+
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/buttons/button_actions.h"
+#include "core/design/text/movra_text_style.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace movra {
+
+// A large avatar over centred texts (the information card).
+class MovraAvatarTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title, std::optional<QString> subtitle = {},
+                     std::optional<QString> secondSubtitle = {}, bool isLarge = false, QWidget* parent = nullptr);
+    MovraCircularAvatar* avatar() const { return avatar_; }
+
+private:
+    MovraCircularAvatar* avatar_;
+};
+
+// The value of an avatar bar handed to an accordion's expanded content; equal by value.
+struct MovraAvatarBarAction
+{
+    QString title;
+    std::optional<QString> subtitle;
+    // Builds the avatar anew for each place it is shown.
+    std::function<MovraCircularAvatar*()> avatar;
+};
+
+struct MovraAvatarBarOptions
+{
+    QString title;
+    std::optional<QString> tag;
+    std::optional<QString> subtitle;
+    std::optional<QString> secondSubtitle;
+    QWidget* trailing = nullptr;
+    std::optional<MovraTextSpec> titleTrailing;
+    MovraCircularAvatar* avatar = nullptr;
+    QWidget* secondAvatar = nullptr;
+    std::optional<MovraButtonActionOnPressed> onPressed;
+    std::optional<MovraButtonActionIcon> primaryAction;
+    std::optional<MovraButtonActionIcon> secondaryAction;
+    std::optional<int> maxLines;
+};
+
+// An avatar before a title (with tag and trailing text), subtitles and up to two icon actions.
+class MovraAvatarBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraAvatarBar(MovraAvatarBarOptions options, QWidget* parent = nullptr);
+
+    // The leading part (avatar, double avatar, or none) and the 8-pixel space after it.
+    QWidget* leading() const { return leading_; }
+    int leadingSpacing() const { return leadingSpacing_; }
+    QWidget* texts() const { return texts_; }
+    QList<QWidget*> actionButtons() const { return actionButtons_; }
+
+private:
+    QWidget* leading_ = nullptr;
+    int leadingSpacing_ = 0;
+    QWidget* texts_ = nullptr;
+    QList<QWidget*> actionButtons_;
+};
+
+} // namespace movra

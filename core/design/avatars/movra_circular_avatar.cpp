@@ -1,0 +1,349 @@
+#include "core/design/avatars/movra_circular_avatar.h"
+
+#include "core/design/avatars/network_image_cache.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/icons/movra_icon.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
+
+namespace movra {
+
+int avatarDiameter(AvatarSize size)
+{
+    switch (size) {
+    case AvatarSize::large: return 64;
+    case AvatarSize::medium: return 32;
+    case AvatarSize::small: return 24;
+    }
+    return 32;
+}
+
+AvatarStyleColors avatarStyleColors(AvatarStyle style, const MovraColor& c)
+{
+    switch (style) {
+    case AvatarStyle::standard: return {c.neutral, c.neutralHovered, c.neutralPressed};
+    case AvatarStyle::primary: return {c.brand, c.brandHovered, c.brandPressed};
+    case AvatarStyle::warning: return {c.caution, c.cautionHovered, c.cautionPressed};
+    case AvatarStyle::error: return {c.critical, c.criticalHovered, c.criticalPressed};
+    case AvatarStyle::info: return {c.info, c.infoHovered, c.infoPressed};
+    case AvatarStyle::success: return {c.success, c.successHovered, c.successPressed};
+    case AvatarStyle::transparent:
+    case AvatarStyle::image: return {c.transparent, c.transparent, c.transparent};
+    case AvatarStyle::tertiary: return {c.surfaceVariant, c.surfaceVariant, c.surfaceVariant};
+    }
+    return {c.neutral, c.neutralHovered, c.neutralPressed};
+}
+
+AvatarCircleLook resolveAvatarLook(const AvatarLookParams& p, const InteractionStates& s, const MovraColor& colors)
+{
+    const AvatarStyleColors style = avatarStyleColors(p.style, colors);
+    AvatarCircleLook look;
+    std::optional<QRgb> ring;
+    if (p.clickable) {
+        look.ringWidth = s.focused ? 2 : (p.hasBorder ? 1 : 0);
+        look.solidRing = p.hasBorder || s.focused;
+        look.darken = s.pressed ? 0.5 : (s.hovered ? 0.3 : 0);
+        look.fill = s.pressed ? style.pressed : (s.hovered ? style.hovered : style.fill);
+        ring = s.focused ? colors.focus : (p.hasBorder ? colors.border : look.fill);
+    } else {
+        look.fill = style.fill;
+        look.solidRing = p.hasBorder;
+        look.ringWidth = 1;
+        if (p.hasBorder) {
+            ring = colors.border;
+        }
+    }
+    look.ringColor = ring.value_or(look.fill);
+    // A transparent avatar whose ring is its own (transparent) fill shows no dashes.
+    look.dottedRing = p.hasDottedBorder && !(p.style == AvatarStyle::transparent && ring && *ring == look.fill);
+    const double r = avatarDiameter(p.size) / 2.0;
+    look.circleDiameter = look.dottedRing ? 2 * (r - 2) : 2 * r;
+    return look;
+}
+
+QString avatarInitials(const QString& firstName, const QString& secondName)
+{
+    auto first = [](const QString& name) {
+        if (name.isEmpty()) {
+            return QString();
+        }
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
+        const qsizetype end = finder.toNextBoundary();
+        return name.left(end > 0 ? end : 1);
+    };
+    return (first(firstName) + first(secondName)).toUpper();
+}
+
+void paintAvatarCircle(QPainter& painter, const QRectF& rect, const AvatarCircleLook& look, AvatarStyle style,
+                       const QImage& image)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre = rect.center();
+    const double d = look.circleDiameter;
+    const QRectF circle(centre.x() - d / 2, centre.y() - d / 2, d, d);
+    QPainterPath path;
+    path.addEllipse(circle);
+    if (!image.isNull()) {
+        painter.save();
+        painter.setClipPath(path);
+        // Scaled to cover the circle.
+        const QSizeF scaled = QSizeF(image.size()).scaled(circle.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(centre.x() - scaled.width() / 2, centre.y() - scaled.height() / 2, scaled.width(),
+                            scaled.height());
+        painter.drawImage(target, image);
+        if (look.darken > 0) {
+            painter.fillPath(path, QColor(0, 0, 0, qRound(look.darken * 255)));
+        }
+        painter.restore();
+    } else if (style == AvatarStyle::transparent) {
+        if (look.darken > 0) {
+            painter.fillPath(path, QColor(0, 0, 0, qRound(look.darken * 255)));
+        }
+    } else {
+        painter.fillPath(path, QColor::fromRgba(look.fill));
+        if (style == AvatarStyle::image && look.darken > 0) {
+            painter.fillPath(path, QColor(0, 0, 0, qRound(look.darken * 255)));
+        }
+    }
+    if (look.solidRing && look.ringWidth > 0) {
+        const double w = look.ringWidth;
+        painter.setPen(QPen(QColor::fromRgba(look.ringColor), w));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle.adjusted(w / 2, w / 2, -w / 2, -w / 2));
+    }
+    if (look.dottedRing) {
+        QPen pen(QColor::fromRgba(look.ringColor), 3);
+        pen.setCapStyle(Qt::FlatCap);
+        pen.setDashPattern({3.0 / 3.0, 4.2 / 3.0}); // in units of the stroke width
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(rect.adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+    painter.restore();
+}
+
+namespace {
+
+// The circle with the centred content; the clickable avatar wraps it in its button.
+class AvatarCircle : public QWidget
+{
+public:
+    AvatarCircle(MovraCircularAvatar* avatar, QWidget* parent) : QWidget(parent), avatar_(avatar)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setContent(QWidget* content)
+    {
+        content_ = content;
+        if (content_) {
+            content_->setParent(this);
+            content_->show();
+        }
+    }
+    void place()
+    {
+        if (content_) {
+            const QSize hint = content_->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
+            content_->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
+        }
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        paintAvatarCircle(p, QRectF(rect()), avatar_->look(), avatar_->options().style, avatar_->loadedImage());
+    }
+    void resizeEvent(QResizeEvent*) override { place(); }
+
+private:
+    MovraCircularAvatar* avatar_;
+    QPointer<QWidget> content_;
+};
+
+} // namespace
+
+MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options)), content_(content)
+{
+    const int d = avatarDiameter(options_.size);
+    setFixedSize(d, d);
+    auto* circle = new AvatarCircle(this, nullptr);
+    circle->setContent(content);
+    circle->setFixedSize(d, d);
+    if (options_.onPressed) {
+        button_ = new MovraButton(ButtonType::avatar, MovraButtonOptions().withOnPressed(options_.onPressed), this);
+        if (options_.tooltip) {
+            button_->setToolTip(*options_.tooltip);
+        }
+        button_->setChild(circle);
+        if (button_->layout()) {
+            button_->layout()->setContentsMargins(0, 0, 0, 0);
+        }
+        button_->setFixedSize(d, d);
+        button_->setAccessibleName(options_.tooltip.value_or(QString()));
+        connect(button_, &MovraButton::statesChanged, circle, qOverload<>(&QWidget::update));
+        connect(button_, &MovraButton::statesChanged, this, qOverload<>(&QWidget::update));
+    } else {
+        circle->setParent(this);
+        circle->setGeometry(0, 0, d, d);
+    }
+    requestImage();
+}
+
+MovraCircularAvatar* MovraCircularAvatar::icon(IconGlyph glyph, Options options, QWidget* parent)
+{
+    const IconColor color =
+        options.style == AvatarStyle::transparent ? IconColor::textPrimary : IconColor::textWhite;
+    const IconSize size = options.size == AvatarSize::large ? IconSize::xl : IconSize::m;
+    return new MovraCircularAvatar(new MovraIcon(glyph, color, size), std::move(options), parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::initials(const QString& firstName, const QString& secondName,
+                                                   AvatarSize size, AvatarStyle style, QWidget* parent)
+{
+    return text(avatarInitials(firstName, secondName), size, style, parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize size, AvatarStyle style,
+                                               QWidget* parent)
+{
+    const TextLevel level = size == AvatarSize::large ? TextLevel::headlineLarge : TextLevel::headlineSmall;
+    const TextColor color = style == AvatarStyle::tertiary ? TextColor::secondary : TextColor::white;
+    auto spec = MovraTextSpec::dynamic(text, color, level);
+    spec.softWrap = false;
+    spec.maxLines = 1;
+    auto* label = new MovraText(spec);
+    Options o;
+    o.size = size;
+    o.style = style;
+    return new MovraCircularAvatar(text.isEmpty() ? nullptr : label, o, parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::image(const QString& imageUrl, QWidget* parent)
+{
+    Options o;
+    o.style = AvatarStyle::image;
+    o.imageUrl = imageUrl;
+    return new MovraCircularAvatar(nullptr, o, parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::empty(QWidget* parent)
+{
+    return new MovraCircularAvatar(nullptr, Options{}, parent);
+}
+
+InteractionStates MovraCircularAvatar::states() const
+{
+    return button_ ? button_->states() : InteractionStates{};
+}
+
+AvatarCircleLook MovraCircularAvatar::look() const
+{
+    AvatarLookParams p;
+    p.style = options_.style;
+    p.size = options_.size;
+    p.hasBorder = options_.hasBorder;
+    p.hasDottedBorder = options_.hasDottedBorder;
+    p.clickable = button_ != nullptr;
+    return resolveAvatarLook(p, states(), movraOf(this).color);
+}
+
+QSize MovraCircularAvatar::sizeHint() const
+{
+    const int d = avatarDiameter(options_.size);
+    return {d, d};
+}
+
+void MovraCircularAvatar::paintEvent(QPaintEvent*) {}
+
+void MovraCircularAvatar::resizeEvent(QResizeEvent*)
+{
+    placeContent();
+}
+
+void MovraCircularAvatar::placeContent()
+{
+    if (button_) {
+        button_->setGeometry(rect());
+    }
+}
+
+void MovraCircularAvatar::requestImage()
+{
+    if (!options_.imageUrl || options_.imageUrl->isEmpty()) {
+        return;
+    }
+    NetworkImageCache* cache = NetworkImageCache::shared();
+    if (!cache) {
+        return;
+    }
+    cache->load(*options_.imageUrl, this, [this](const QImage& image) {
+        image_ = image;
+        const auto circles = findChildren<QWidget*>();
+        for (QWidget* w : circles) {
+            w->update();
+        }
+        update();
+    });
+}
+
+MovraDoubleAvatar::MovraDoubleAvatar(QWidget* first, QWidget* second, MovraDoubleAvatarType type, QWidget* parent)
+    : QWidget(parent), first_(first), second_(second), type_(type)
+{
+    // The first element is painted through the clip in paintEvent, so it stays hidden itself.
+    first_->setParent(this);
+    first_->setAttribute(Qt::WA_DontShowOnScreen);
+    first_->hide();
+    second_->setParent(this);
+    second_->show();
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
+}
+
+QSize MovraDoubleAvatar::sizeHint() const
+{
+    const int x = offsetFor(type_);
+    const QSize a = first_->sizeHint();
+    const QSize b = second_->sizeHint();
+    return {qMax(a.width(), x + b.width()), qMax(a.height(), b.height()) + 4};
+}
+
+void MovraDoubleAvatar::resizeEvent(QResizeEvent*)
+{
+    const int x = offsetFor(type_);
+    const QSize a = first_->sizeHint();
+    const QSize b = second_->sizeHint();
+    first_->setGeometry(0, (height() - a.height()) / 2, a.width(), a.height());
+    second_->setGeometry(x, (height() - b.height()) / 2, b.width(), b.height());
+}
+
+void MovraDoubleAvatar::paintEvent(QPaintEvent*)
+{
+    const int x = offsetFor(type_);
+    const QSize a = first_->sizeHint();
+    const double w = a.width() + x;
+    const double h = a.height() + 4;
+    const double top = (height() - h) / 2;
+    const double arcRadius = h / 2; // the arc of radius (h - 4) / 2 over a chord of h widens to h / 2
+    QPainterPath clip;
+    clip.addRect(QRectF(0, top, w - (h - 4) / 2, h));
+    QPainterPath hole;
+    hole.addEllipse(QPointF(w - (h - 4) / 2, top + h / 2), arcRadius, arcRadius);
+    clip = clip.subtracted(hole);
+    QPixmap pixmap(a * devicePixelRatioF());
+    pixmap.setDevicePixelRatio(devicePixelRatioF());
+    pixmap.fill(Qt::transparent);
+    first_->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setClipPath(clip);
+    p.drawPixmap(QPointF(0, (height() - a.height()) / 2.0), pixmap);
+}
+
+} // namespace movra

@@ -1,0 +1,191 @@
+#include "core/design/progress/movra_process_bar.h"
+
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/value_elements/value_elements.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace movra {
+
+AvatarStyle processAvatarStyle(MovraProcessStateType state)
+{
+    switch (state) {
+    case MovraProcessStateType::success: return AvatarStyle::success;
+    case MovraProcessStateType::unknown: return AvatarStyle::warning;
+    case MovraProcessStateType::negative: return AvatarStyle::error;
+    case MovraProcessStateType::progress: return AvatarStyle::primary;
+    case MovraProcessStateType::pending: return AvatarStyle::standard;
+    }
+    return AvatarStyle::standard;
+}
+
+QList<ProcessSlot> processGroupSlots(int count)
+{
+    QList<ProcessSlot> result;
+    if (count >= 4) {
+        ProcessSlot fold{ProcessSlot::Kind::fold, -1, {}};
+        for (int i = 3; i < count; ++i) {
+            fold.foldIndices << i;
+        }
+        result << fold;
+    }
+    for (int i = std::min(count, 3) - 1; i >= 0; --i) {
+        result << ProcessSlot{ProcessSlot::Kind::action, i, {}};
+    }
+    while (result.size() < 4) {
+        result << ProcessSlot{};
+    }
+    return result;
+}
+
+MovraProcessItem::MovraProcessItem(const MovraProcessAction& action, QWidget* parent) : QWidget(parent)
+{
+    MovraCircularAvatar::Options o;
+    o.style = processAvatarStyle(action.state);
+    o.size = AvatarSize::medium;
+    o.onPressed = action.onPressed.function();
+    o.hasDottedBorder = action.hasDottedBorder;
+    avatar_ = MovraCircularAvatar::icon(action.iconData, o);
+    auto* badge = new MovraBadge(BadgeStyle::warning, avatar_, action.showBadge);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(badge);
+}
+
+namespace {
+
+// Three 2-pixel dots in `textSecondary`, centred.
+class ThreeDots : public QWidget
+{
+public:
+    ThreeDots() { setFixedSize(18, 5); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor::fromRgba(movraOf(this).color.textSecondary));
+        for (int i = 0; i < 3; ++i) {
+            p.drawEllipse(QRectF(2 + i * 6, 0, 2, 2));
+        }
+    }
+};
+
+// Stacks the fold's double avatar with the dots 2 pixels below its bottom edge.
+class FoldSlot : public QWidget
+{
+public:
+    FoldSlot(QWidget* avatar, bool dots) : avatar_(avatar)
+    {
+        avatar_->setParent(this);
+        if (dots) {
+            dots_ = new ThreeDots;
+            dots_->setParent(this);
+        }
+    }
+    QSize sizeHint() const override { return avatar_->sizeHint(); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        const QSize a = avatar_->sizeHint();
+        avatar_->setGeometry((width() - a.width()) / 2, (height() - a.height()) / 2, a.width(), a.height());
+        if (dots_) {
+            dots_->move((width() - dots_->width()) / 2, avatar_->geometry().bottom() + 1 + 2 - 3);
+        }
+    }
+
+private:
+    QWidget* avatar_;
+    QWidget* dots_ = nullptr;
+};
+
+} // namespace
+
+MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
+                                     MovraButtonActionMore<MovraButtonAction> moreAction, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto addSlot = [&](QWidget* content) {
+        auto* box = new QWidget;
+        box->setFixedWidth(44);
+        auto* l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        if (content) {
+            l->addWidget(content, 0, Qt::AlignCenter);
+        }
+        slots_ << box;
+        layout->addWidget(box);
+        if (slots_.size() < 5) {
+            layout->addStretch();
+        }
+    };
+    for (const ProcessSlot& slot : processGroupSlots(static_cast<int>(actions.size()))) {
+        switch (slot.kind) {
+        case ProcessSlot::Kind::action:
+            addSlot(new MovraProcessItem(actions[slot.index]));
+            break;
+        case ProcessSlot::Kind::fold: {
+            const MovraProcessAction& r0 = actions[slot.foldIndices[0]];
+            if (slot.foldIndices.size() == 1) {
+                addSlot(new MovraProcessItem(r0));
+                break;
+            }
+            MovraProcessAction r1 = actions[slot.foldIndices[1]];
+            r1.onPressed = {};
+            r1.showBadge = false;
+            auto* pair = new MovraDoubleAvatar(new MovraProcessItem(r1), new MovraProcessItem(r0),
+                                               MovraDoubleAvatarType::process);
+            addSlot(new FoldSlot(pair, slot.foldIndices.size() >= 3));
+            break;
+        }
+        case ProcessSlot::Kind::empty:
+            addSlot(nullptr);
+            break;
+        }
+    }
+    addSlot(new MovraMoreButton(moreAction));
+
+    MovraContainerOptions o;
+    o.color = movraOf(this).color.background;
+    o.width = 232;
+    o.height = 48;
+    o.radius = 24;
+    o.insets = QMargins(4, 0, 4, 0);
+    o.border = MovraContainerBorder{1, movraOf(this).color.border};
+    auto* pill = new MovraContainer(row, o);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(pill);
+}
+
+MovraProcessBar::MovraProcessBar(QList<MovraProcessAction> startActions, QList<MovraProcessAction> groupActions,
+                                 MovraProcessAction endAction, MovraButtonActionMore<MovraButtonAction> moreAction,
+                                 bool showStartActions, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    if (showStartActions) {
+        for (const MovraProcessAction& a : startActions) {
+            row->addWidget(new MovraProcessItem(a));
+        }
+    }
+    row->addWidget(new MovraProcessGroup(std::move(groupActions), std::move(moreAction)));
+    row->addWidget(new MovraProcessItem(endAction));
+    row->addStretch();
+}
+
+} // namespace movra

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <memory>
+
+namespace rlottie {
+class Animation;
+}
+
+namespace movra {
+
+// One named segment of a vector animation file, rendered with rlottie.
+class VectorAnimation
+{
+public:
+    // Loads the JSON of `resourcePath` and picks the marker `name` (exact, else ignoring case,
+    // else the first marker starting with it); without a match the whole animation plays.
+    VectorAnimation(const QString& resourcePath, const QString& name);
+    ~VectorAnimation();
+
+    bool isValid() const { return animation_ != nullptr; }
+    int durationMs() const;
+    // The frame at `elapsedMs` (looping), `side` pixels square; a null image when invalid.
+    QImage render(int elapsedMs, int side) const;
+    int firstFrame() const { return first_; }
+    int lastFrame() const { return last_; }
+
+private:
+    std::unique_ptr<rlottie::Animation> animation_;
+    int first_ = 0;
+    int last_ = 0;
+    double frameRate_ = 30;
+};
+
+} // namespace movra
