@@ -1,6 +1,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/text_fields/movra_underline_input_border.h"
 #include "core/design/validation/validators.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
@@ -237,6 +238,31 @@ TEST_F(TextFields, SearchBarSwapsTheSearchGlyphForTheClearButton)
     EXPECT_TRUE(field->lineEdit()->hasFocus());
     QTest::mouseClick(field->actionButton(), Qt::LeftButton);
     EXPECT_EQ(cleared, 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(InputBorder, CopiesScalingAndClampedCorners)
+{
+    MovraUnderlineInputBorder b;
+    b.side = {1, qRgb(1, 2, 3)};
+    b.radius = CornerRadii::all(10);
+    b.stateColor = qRgb(200, 0, 0);
+    // Corners never exceed half the height of a flat box.
+    EXPECT_EQ(b.clampedRadius(QRectF(0, 0, 100, 6)), CornerRadii::all(3));
+    EXPECT_EQ(b.clampedRadius(QRectF(0, 0, 100, 48)), CornerRadii::all(10));
+    // A copy with a new side keeps corners and state colour; scaling drops both.
+    const auto copy = b.copyWith({2, qRgb(9, 9, 9)});
+    EXPECT_EQ(copy.radius, b.radius);
+    EXPECT_EQ(copy.stateColor, b.stateColor);
+    const auto scaled = b.scale(2);
+    EXPECT_EQ(scaled.side.width, 2);
+    EXPECT_EQ(scaled.radius, CornerRadii::all(4));
+    EXPECT_FALSE(scaled.stateColor.has_value());
+    EXPECT_EQ(MovraUnderlineInputBorder::lerp(b, copy, 0.5).side.width, 1.5);
+    EXPECT_NE(b, copy);
 }
 
 } // namespace

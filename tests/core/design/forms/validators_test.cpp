@@ -153,7 +153,11 @@ TEST_F(Validators, PastDateAcceptsTodayAndTextThatIsNoDate)
                     {"no date", true},
                     // Lenient: the 32nd of May rolls over into June, trailing text is ignored.
                     {"32.05.2024", false},
-                    {"15.05.2024 whatever", true}});
+                    {"15.05.2024 whatever", true},
+                    // Beyond the calendar: no date, left to the format check.
+                    {"999999999.999999999.999999999", true},
+                    {"31.12.99999", false},
+                    {"00.00.0000", true}});
     EXPECT_EQ(parseDateLeniently(DateTimeFormat(u"dd.MM.yyyy"), u"31.02.2024"), QDate(2024, 3, 2));
     EXPECT_EQ(parseDateLeniently(DateTimeFormat(u"yMd"), u"5/15/2024"), QDate(2024, 5, 15));
 }
