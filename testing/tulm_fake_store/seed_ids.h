@@ -97,4 +97,50 @@ inline constexpr int kStadtparkOwnerCount = 8;
 inline constexpr int kHorseClinicOwnerCount = 3;
 inline constexpr int kFarmOwnerCount = 3;
 
+// --- Users, practices, branches, notifications, boxes and lab devices ------------------------
+inline constexpr const char *kUserTable = "UserService.users";                 // User_UserServiceDto
+inline constexpr const char *kCurrentUserTable = "UserService.currentUser";    // StringValue under "current"
+inline constexpr const char *kUagAccessTable = "UserService.uagAccess";       // UagApiAccessInformation per practice
+inline constexpr const char *kWebApiKeyTable = "UserService.webApiKey";       // StringValue per practice
+inline constexpr const char *kTenantTable = "TenantService.tenants";          // Tenant_TenantServiceDto
+inline constexpr const char *kBranchTablePrefix = "TenantService.branches.";  // + practice id: Branch_TenantServiceDto
+inline constexpr const char *kNotificationTable = "NotificationService.settings"; // per user id
+inline constexpr const char *kDeviceTokenTable = "NotificationService.devices";   // StringValue user id per token
+inline constexpr const char *kBoxTable = "BoxService.boxes";                  // Box_BoxServiceDto
+inline constexpr const char *kBoxStatusTable = "BoxService.status";           // BoxStatus_BoxServiceDto
+inline constexpr const char *kBoxRemoteAccessTable = "BoxService.remoteAccess"; // BoxTeamViewer_BoxServiceDto
+inline constexpr const char *kLabProfileGroupTable = "BoxService.labProfileGroups"; // LabProfileGroup_BoxServiceDto
+inline constexpr const char *kLabDeviceTable = "LabDeviceService.devices";    // LabDevice_LabDeviceServiceDto
+// Stadtpark has a second branch; the other practices one each.
+inline constexpr const char *kBranchStadtparkNorth = "5e1d0b00-0000-4000-8000-000000000011";
+// The Stadtpark team: one person per role, an open invitation and the practice system's account.
+// The administrator is the user the fake backend signs in, also member of the horse clinic.
+inline constexpr const char *kUserAdministrator = "05e40000-0000-4000-8000-000000000001";
+inline constexpr const char *kUserVeterinarian = "05e40000-0000-4000-8000-000000000002";
+inline constexpr const char *kUserEmployee = "05e40000-0000-4000-8000-000000000003";
+inline constexpr const char *kUserInvited = "05e40000-0000-4000-8000-000000000004";
+inline constexpr const char *kUserPracticeSystem = "05e40000-0000-4000-8000-000000000005";
+inline constexpr const char *kUserHorseClinicVeterinarian = "05e40000-0000-4000-8000-000000000011";
+inline constexpr const char *kUserPartnerDistributor = "05e40000-0000-4000-8000-000000000021";
+inline constexpr int kStadtparkUserCount = 5;
+// Boxes: two at Stadtpark (one up to date, one with an update waiting), one offline at the horse
+// clinic. Serial numbers the backend has not registered yet but accepts: "QB-2026-0009xx".
+inline constexpr const char *kBoxStadtparkLab = "QB-2026-000117";
+inline constexpr const char *kBoxStadtparkReception = "QB-2026-000118";
+inline constexpr const char *kBoxHorseClinic = "QB-2026-000231";
+inline constexpr const char *kBoxUnregistered = "QB-2026-000901";
+inline constexpr const char *kLabDeviceChemistry = "1abd0000-0000-4000-8000-000000000001"; // com, lab box
+inline constexpr const char *kLabDeviceHaematology = "1abd0000-0000-4000-8000-000000000002"; // ip, lab box
+inline constexpr const char *kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-000000000003"; // http, lab box
+inline constexpr const char *kLabDeviceFolderReader = "1abd0000-0000-4000-8000-000000000004"; // folder, reception box
+inline constexpr const char *kLabDeviceIdexx = "1abd0000-0000-4000-8000-000000000005";  // idexx, reception box
+inline constexpr const char *kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006"; // ipWithoutServer
+inline constexpr const char *kDeviceTypeChemistry = "d7e90000-0000-4000-8000-000000000001";
+inline constexpr const char *kDeviceTypeHaematology = "d7e90000-0000-4000-8000-000000000002";
+inline constexpr const char *kKivoProfileOrgan = "c1f00000-0000-4000-8000-000000000001";
+inline constexpr const char *kLabParameterAlt = "9a7a0000-0000-4000-8000-000000000001";
+inline constexpr const char *kLabParameterCrea = "9a7a0000-0000-4000-8000-000000000002";
+inline constexpr const char *kLabParameterGlucose = "9a7a0000-0000-4000-8000-000000000003";
+inline constexpr const char *kParameterGroupChemistry = "96a00000-0000-4000-8000-000000000001";
+
 } // namespace movra::fake::seed

@@ -9,6 +9,11 @@ const std::vector<StoreService> &storeServices() {
         {"PatientOwnerService", &seedPatientOwners, &patientOwnerBehaviour},
         {"PatientService", &seedPatients, &patientBehaviour},
         {"ElasticsearchService", nullptr, &searchBehaviour},
+        {"UserService", &seedUsers, &userBehaviour},
+        {"TenantService", &seedTenants, &tenantBehaviour},
+        {"NotificationService", nullptr, &notificationBehaviour},
+        {"BoxService", &seedBoxes, &boxBehaviour},
+        {"LabDeviceService", &seedLabDevices, &labDeviceBehaviour},
     };
     return services;
 }

@@ -27,5 +27,14 @@ std::shared_ptr<FakeServiceBehaviour> patientOwnerBehaviour(std::shared_ptr<Fake
 void seedPatients(FakeStore &store);
 std::shared_ptr<FakeServiceBehaviour> patientBehaviour(std::shared_ptr<FakeStore> store);
 std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore> store);
+void seedUsers(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> store);
+void seedTenants(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> tenantBehaviour(std::shared_ptr<FakeStore> store);
+std::shared_ptr<FakeServiceBehaviour> notificationBehaviour(std::shared_ptr<FakeStore> store);
+void seedBoxes(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> store);
+void seedLabDevices(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeStore> store);
 
 } // namespace movra::fake
