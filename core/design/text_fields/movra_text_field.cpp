@@ -95,7 +95,8 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    const QString debugLabel = QStringLiteral("MovraTextField - ") + config_.label.value_or(QString());
+    // Screen readers announce the field by its label.
+    const QString accessibleLabel = config_.label.value_or(QString());
     if (isMultiline()) {
         plain_ = new QPlainTextEdit(this);
         plain_->setFrameShape(QFrame::NoFrame);
@@ -105,7 +106,7 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
         plain_->document()->setDocumentMargin(0);
         plain_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
         plain_->viewport()->setAutoFillBackground(false);
-        plain_->setAccessibleName(debugLabel);
+        plain_->setAccessibleName(accessibleLabel);
         plain_->installEventFilter(this);
         connect(plain_, &QPlainTextEdit::textChanged, this, [this] {
             if (!applying_) {
@@ -119,7 +120,7 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
             QStringLiteral("QLineEdit{background:transparent;border:none;padding:0px;margin:0px;"
                            "lineedit-password-character:8226;}"));
         line_->setEchoMode(config_.obscure ? QLineEdit::Password : QLineEdit::Normal);
-        line_->setAccessibleName(debugLabel);
+        line_->setAccessibleName(accessibleLabel);
         line_->installEventFilter(this);
         connect(line_, &QLineEdit::textEdited, this, [this] { onEdited(); });
     }

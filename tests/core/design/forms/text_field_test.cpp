@@ -216,6 +216,28 @@ TEST_F(TextFields, MultilineLinesFollowTheDisplaySize)
     }
 }
 
+TEST_F(TextFields, WithoutAMaximumTheInputGrowsWithItsText)
+{
+    QWidget window;
+    auto* l = new QVBoxLayout(&window);
+    MovraTextFieldConfig c;
+    c.label = QStringLiteral("Notes");
+    c.maxLines = std::nullopt;
+    auto* field = new MovraTextField(c, &window);
+    l->addWidget(field);
+    ASSERT_TRUE(showActive(window));
+    const int oneLine = field->height();
+    field->plainTextEdit()->setFocus();
+    QTest::keyClicks(field->plainTextEdit(), QStringLiteral("first"));
+    QTest::keyClick(field->plainTextEdit(), Qt::Key_Return);
+    QTest::keyClicks(field->plainTextEdit(), QStringLiteral("second"));
+    QTest::keyClick(field->plainTextEdit(), Qt::Key_Return);
+    QTest::keyClicks(field->plainTextEdit(), QStringLiteral("third"));
+    settle();
+    EXPECT_EQ(field->visibleLines(), 3);
+    EXPECT_GT(field->height(), oneLine);
+}
+
 TEST_F(TextFields, SearchBarSwapsTheSearchGlyphForTheClearButton)
 {
     int cleared = 0;
