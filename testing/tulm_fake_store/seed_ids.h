@@ -144,3 +144,34 @@ inline constexpr const char *kLabParameterGlucose = "9a7a0000-0000-4000-8000-000
 inline constexpr const char *kParameterGroupChemistry = "96a00000-0000-4000-8000-000000000001";
 
 } // namespace movra::fake::seed
+
+// --- Medical care, lab data, reference labs and documents -----------------------------------
+namespace movra::fake::seed {
+// MedicalTreatment_MedicalCareServiceDto rows keyed by the treatment id (cases hold none inline).
+inline constexpr const char *kMedicalTreatmentTable = "MedicalCareService.medicalTreatments";
+// ParameterConfiguration_LabDataServiceDto rows keyed by the lab parameter id.
+inline constexpr const char *kParameterConfigurationTable = "LabDataService.parameterConfigurations";
+// Bello (dog of Anna Schmidt): three treatments over three dates, a critical glucose value.
+inline constexpr const char *kCaseBelloCheckUp = "0c0a0000-0000-4000-8000-000000000001";
+inline constexpr const char *kTreatmentBelloChemistry = "0c0b0000-0000-4000-8000-000000000001";     // in-house, with result
+inline constexpr const char *kTreatmentBelloReferenceLab = "0c0b0000-0000-4000-8000-000000000002"; // reference lab, with result
+inline constexpr const char *kTreatmentBelloHematology = "0c0b0000-0000-4000-8000-000000000003";   // in-house, with result
+// Mimi (cat of Anna Schmidt): a checked-out case with one order still waiting for its result.
+inline constexpr const char *kCaseMimiCheckedOut = "0c0a0000-0000-4000-8000-000000000002";
+inline constexpr const char *kTreatmentMimiPending = "0c0b0000-0000-4000-8000-000000000004";
+// Lab results that arrived without a patient.
+inline constexpr const char *kCaseUnassigned = "0c0a0000-0000-4000-8000-000000000003";
+inline constexpr const char *kTreatmentUnassigned = "0c0b0000-0000-4000-8000-000000000005";
+// The dairy herd of Hof Bauer (a livestock population), practice "Farm".
+inline constexpr const char *kCaseDairyHerd = "0c0a0000-0000-4000-8000-000000000004";
+// Lab parameters of the seed results besides glucose and creatinine (kLabParameterGlucose,
+// kLabParameterCrea, kParameterGroupChemistry above); the veterinarian is kUserVeterinarian.
+inline constexpr const char *kLabParameterHematocrit = "0c0c0000-0000-4000-8000-000000000003";
+inline constexpr const char *kParameterGroupHematology = "0c0d0000-0000-4000-8000-000000000002";
+// The reference lab and the practice's account there.
+inline constexpr const char *kReferenceLabVetLab = "0c0e0000-0000-4000-8000-000000000001";
+inline constexpr const char *kReferenceLabClientNumber = "100234";
+inline constexpr const char *kReferenceLabSpeciesDog = "0c0f0000-0000-4000-8000-000000000001";
+inline constexpr const char *kReferenceLabSpeciesCat = "0c0f0000-0000-4000-8000-000000000002";
+inline constexpr const char *kReferenceLabBreedBeagle = "0c10000a-0000-4000-8000-000000000001";
+} // namespace movra::fake::seed

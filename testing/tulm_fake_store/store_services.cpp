@@ -14,6 +14,11 @@ const std::vector<StoreService> &storeServices() {
         {"NotificationService", nullptr, &notificationBehaviour},
         {"BoxService", &seedBoxes, &boxBehaviour},
         {"LabDeviceService", &seedLabDevices, &labDeviceBehaviour},
+        {"MedicalCareService", &seedMedicalCare, &medicalCareBehaviour},
+        {"LabDataService", &seedLabData, &labDataBehaviour},
+        {"LabDataExternalLabService", nullptr, &externalLabBehaviour},
+        {"ReferenceLabService", nullptr, &referenceLabBehaviour},
+        {"PdfService", nullptr, &pdfBehaviour},
     };
     return services;
 }

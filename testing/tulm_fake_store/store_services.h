@@ -36,5 +36,15 @@ void seedBoxes(FakeStore &store);
 std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> store);
 void seedLabDevices(FakeStore &store);
 std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeStore> store);
+// Medical care, lab data, reference labs and documents.
+void seedMedicalCare(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeStore> store);
+void seedLabData(FakeStore &store);
+std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store);
+std::shared_ptr<FakeServiceBehaviour> externalLabBehaviour(std::shared_ptr<FakeStore> store);
+std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<FakeStore> store);
+std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> store);
+// A small, valid one-page PDF document naming `title`.
+std::string minimalPdf(const std::string &title);
 
 } // namespace movra::fake
