@@ -23,11 +23,9 @@ function(movra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
 endfunction()
 
-option(MOVRA_LABEL_SANITIZED_TESTS "Label SANITIZED tests \"sanitized\" so that ctest -L sanitized selects them" OFF)
-
 # movra_add_test(<name> SOURCES ... [LIBS ...] [SANITIZED] [RESOURCE_LOCK <lock>] [TIMEOUT <s>])
 # One GoogleTest executable; its main creates a QApplication on the offscreen platform.
-# SANITIZED marks it for the AddressSanitizer/UBSan run in CI.
+# SANITIZED marks it for the AddressSanitizer/UBSan run in CI (label "sanitized").
 function(movra_add_test name)
   cmake_parse_arguments(T "SANITIZED" "RESOURCE_LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -39,31 +37,20 @@ function(movra_add_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  set(labels unit)
+  # One label only: a list value would shift every later name/value pair of PROPERTIES.
+  set(label unit)
   if(T_SANITIZED)
-    list(APPEND labels sanitized)
+    set(label sanitized)
     add_dependencies(sanitized_tests ${name})
   endif()
-  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(props LABELS ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   if(T_RESOURCE_LOCK)
     list(APPEND props RESOURCE_LOCK ${T_RESOURCE_LOCK})
   endif()
   if(T_TIMEOUT)
     list(APPEND props TIMEOUT ${T_TIMEOUT})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_LIST ${name}_TESTS
-                       PROPERTIES ${props})
-  # A list value (two labels) cannot pass through PROPERTIES: it would shift every later
-  # name/value pair and drop the lock and time-out. The labels are set on the discovered
-  # tests by a file CTest reads after them. Until MOVRA_LABEL_SANITIZED_TESTS is on, the
-  # tests keep the one label they effectively had so far ("unit").
-  if(NOT MOVRA_LABEL_SANITIZED_TESTS)
-    set(labels unit)
-  endif()
-  set(labels_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
-  file(WRITE ${labels_file}
-    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${labels}\")\nendif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${labels_file})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
 
 # movra_add_benchmark(<name> SOURCES ... [LIBS ...]) -> bench/<name>

@@ -12,4 +12,4 @@ bash scripts/build.sh build
 
 BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
 cmake --build build-asan --target sanitized_tests -j "$(nproc)"
-(cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900 -L sanitized)
+(cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900)
