@@ -1,0 +1,550 @@
+#include "core/design/lab_result_table/kivo_table.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/progress/movra_gauge.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_tile_builder.h"
+#include "core/design/value_elements/value_elements.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QBuffer>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace movra::kivo_table {
+
+void RowScrollController::jumpTo(double offset)
+{
+    if (!std::isfinite(offset)) {
+        offset = 0;
+    }
+    if (offset == offset_) {
+        return;
+    }
+    offset_ = offset;
+    emit offsetChanged(offset_);
+}
+
+TableFieldConfiguration effectiveConfiguration(const ConfigurationBuilder& builder, int rowIndex,
+                                               std::optional<bool> isSelected, const TableFieldConfiguration& own)
+{
+    if (builder) {
+        if (auto c = builder(rowIndex, isSelected)) {
+            return *c;
+        }
+    }
+    return own;
+}
+
+int textTableSpan(int headerCount)
+{
+    return headerCount > 0 ? 12 / headerCount : 12;
+}
+
+namespace {
+
+int heightFor(const QWidget* w, int width)
+{
+    if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return 0;
+    }
+    if (w->hasHeightForWidth()) {
+        return std::max(0, w->heightForWidth(width));
+    }
+    return std::max(0, w->sizeHint().height());
+}
+
+QWidget* emptyBox()
+{
+    auto* w = new QWidget;
+    w->setFixedSize(0, 0);
+    return w;
+}
+
+QWidget* padded(QWidget* child, int top, int bottom)
+{
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, top, 0, bottom);
+    l->setSpacing(0);
+    l->addWidget(child);
+    return box;
+}
+
+QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isBold)
+{
+    auto* row = new QWidget;
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new MovraValue(value.valueAsString().value_or(QString()), value.unit, state.value_or(ValueState::ok),
+                                isBold),
+                 1, Qt::AlignTop);
+    if (value.flag) {
+        l->addWidget(new MovraText(MovraTextSpec::bodyLarge(*value.flag)), 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+QWidget* rangeGauge(const TableField& field, GaugeType type)
+{
+    const Value& v = field.fieldValue();
+    const Range& r = field.fieldRange();
+    if (!v.number || !r.min || !r.max) {
+        return emptyBox();
+    }
+    return new MovraGauge(type, *v.number, *r.min, *r.max);
+}
+
+QWidget* imageCell(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes || bytes->isEmpty()) {
+        return emptyBox();
+    }
+    QByteArray data = *bytes;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    // A result picture larger than this is not a picture we can show in a row.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 8192 || size.height() > 8192)) {
+        return emptyBox();
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return emptyBox();
+    }
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image));
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // At its own size, whatever the cell's width.
+    label->setMinimumSize(0, image.height());
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return padded(label, 8, 0);
+}
+
+} // namespace
+
+QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bool isSelected, QWidget* parent)
+{
+    QWidget* cell = nullptr;
+    switch (field.type()) {
+    case TableFieldType::empty:
+        cell = emptyBox();
+        break;
+    case TableFieldType::description:
+        cell = field.texts().isEmpty() ? emptyBox() : padded(new KivoTableTextContent(field.texts()), 8, 8);
+        break;
+    case TableFieldType::image:
+        cell = imageCell(field.imageBytes());
+        break;
+    case TableFieldType::value:
+        cell = valueLine(field.fieldValue(), field.valueState(), true);
+        break;
+    case TableFieldType::range:
+        cell = new MovraText(
+            MovraTextSpec::bodyLarge(field.fieldRange().display(), MovraTextOptions().withAlign(Qt::AlignHCenter)));
+        break;
+    case TableFieldType::parameter:
+        cell = new ParameterLabel(field.text().value_or(QString()), field.abbreviation());
+        break;
+    case TableFieldType::rangeGauge:
+        cell = rangeGauge(field, GaugeType::normal);
+        break;
+    case TableFieldType::header: {
+        auto* tile = new MovraTileBuilder(
+            new MovraText(MovraTextSpec::make(field.text().value_or(QString()), TextLevel::labelMedium)), onTap);
+        if (!onTap) {
+            tile->setFocusPolicy(Qt::NoFocus);
+        }
+        cell = field.builder() ? field.builder()(nullptr, tile) : tile;
+        break;
+    }
+    case TableFieldType::valueGauge:
+        if (isSelected) {
+            auto* row = new QWidget;
+            auto* l = new QHBoxLayout(row);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            l->addWidget(valueLine(field.fieldValue(), field.valueState(), true), 1, Qt::AlignTop);
+            auto* side = new QWidget;
+            side->setMaximumWidth(120);
+            auto* c = new QVBoxLayout(side);
+            c->setContentsMargins(0, 0, 0, 0);
+            c->setSpacing(4);
+            if (field.fieldRange().isNotEmpty()) {
+                c->addWidget(new MovraText(MovraTextSpec::bodyLarge(field.fieldRange().display())));
+            }
+            c->addWidget(rangeGauge(field, GaugeType::small));
+            l->addWidget(side, 1, Qt::AlignTop);
+            cell = row;
+        } else {
+            Value withoutUnit = field.fieldValue();
+            withoutUnit.unit.reset();
+            cell = valueLine(withoutUnit, field.valueState(), false);
+        }
+        break;
+    case TableFieldType::headerWithNavigation: {
+        auto* text = new MovraText(MovraTextSpec::bodySmall(field.text().value_or(QString())));
+        cell = field.builder() ? field.builder()(nullptr, text) : text;
+        break;
+    }
+    case TableFieldType::widget:
+        cell = field.builder() ? field.builder()(nullptr, nullptr) : nullptr;
+        break;
+    }
+    if (!cell) {
+        cell = emptyBox();
+    }
+    if (parent) {
+        cell->setParent(parent);
+    }
+    return cell;
+}
+
+KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* controller,
+                           ConfigurationBuilder configurationBuilder, TapAction onTap,
+                           std::optional<int> selectedIndex, QWidget* parent)
+    : QWidget(parent), rowFields_(entry.rowFields()), builder_(std::move(configurationBuilder)),
+      selectedIndex_(selectedIndex), controller_(controller)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (!rowFields_.isEmpty()) {
+        fixed_ = buildTableCell(rowFields_[0], {}, false, this);
+        viewport_ = new QWidget(this);
+        strip_ = new QWidget(viewport_);
+        for (int i = 0; i + 1 < rowFields_.size(); ++i) {
+            const bool selected = selectedIndex_ && *selectedIndex_ == i;
+            std::function<void()> tap;
+            if (onTap) {
+                tap = [onTap, i] { onTap(i); };
+            }
+            stripCells_ << buildTableCell(rowFields_[i + 1], tap, selected, strip_);
+            stripConfigs_ << effectiveConfiguration(builder_, i + 1, selected, rowFields_[i + 1].config());
+        }
+    }
+    for (const TableField& line : entry.columFields()) {
+        lines_ << buildTableCell(line, {}, false, this);
+        lineConfigs_ << line.config();
+    }
+    if (controller_ && strip_) {
+        connect(controller_, &RowScrollController::offsetChanged, strip_,
+                [this](double offset) { strip_->move(-qRound(offset), 0); });
+    }
+}
+
+int KivoTableRow::fixedSpan(DisplaySize size) const
+{
+    if (rowFields_.isEmpty()) {
+        return 0;
+    }
+    return effectiveConfiguration(builder_, 0, std::nullopt, rowFields_[0].config()).spanFor(size);
+}
+
+int KivoTableRow::stripCellSpan(int valueColumn, DisplaySize size) const
+{
+    return valueColumn >= 0 && valueColumn < stripConfigs_.size() ? stripConfigs_[valueColumn].spanFor(size) : 0;
+}
+
+GridConfig KivoTableRow::gridConfig() const
+{
+    try {
+        return GridConfig::of(this);
+    } catch (const std::logic_error&) {
+        // Outside a grid container (a row shown on its own): twelve columns over the row's width.
+        GridConfig c;
+        c.displaySize = displaySizeOf(this);
+        c.columnWidth = std::max(0.0, GridConfig::columnWidthFor(width(), 0));
+        return c;
+    }
+}
+
+int KivoTableRow::arrange(int, bool apply) const
+{
+    const GridConfig cfg = gridConfig();
+    const DisplaySize ds = cfg.displaySize;
+    int y = 0;
+    if (fixed_) {
+        const int s0 = fixedSpan(ds);
+        const int fixedW = qRound(gridCellWidth(s0, cfg));
+        const int fixedH = s0 > 0 ? heightFor(fixed_, fixedW) : 0;
+        const bool wraps = s0 >= 12;
+        const int stripSpan = wraps ? 12 : 12 - s0;
+        const int stripW = qRound(gridCellWidth(stripSpan, cfg));
+        int x = 0;
+        int stripH = 0;
+        for (int i = 0; i < stripCells_.size(); ++i) {
+            QWidget* cell = stripCells_[i];
+            const int span = stripCellSpan(i, ds);
+            if (span <= 0) {
+                if (apply) {
+                    cell->setGeometry(0, 0, 0, 0);
+                    cell->hide();
+                }
+                continue;
+            }
+            const int w = qRound(gridCellWidth(span, cfg));
+            const int h = heightFor(cell, w);
+            if (apply) {
+                cell->setGeometry(x, 0, w, h);
+                cell->show();
+            }
+            stripH = std::max(stripH, h);
+            x += w + qRound(cfg.innerSpacing);
+        }
+        // The blank end item of 8 columns gives the last columns room to scroll to the left edge.
+        x += qRound(gridCellWidth(8, cfg));
+        const int stripX = wraps || s0 <= 0 ? 0 : fixedW + qRound(cfg.innerSpacing);
+        const int stripY = wraps ? fixedH : 0;
+        if (apply) {
+            fixed_->setGeometry(0, 0, fixedW, fixedH);
+            fixed_->setVisible(s0 > 0);
+            viewport_->setGeometry(stripX, stripY, std::max(0, stripW), stripH);
+            const int offset = controller_ ? qRound(controller_->offset()) : 0;
+            strip_->setGeometry(-offset, 0, std::max(x, stripW), stripH);
+        }
+        y = wraps ? fixedH + stripH : std::max(fixedH, stripH);
+    }
+    for (int i = 0; i < lines_.size(); ++i) {
+        const int span = lineConfigs_[i].spanFor(ds);
+        const int w = qRound(gridCellWidth(span, cfg));
+        const int h = span > 0 ? heightFor(lines_[i], w) : 0;
+        if (apply) {
+            lines_[i]->setGeometry(0, y, w, h);
+            lines_[i]->setVisible(span > 0);
+        }
+        y += h;
+    }
+    return y;
+}
+
+QSize KivoTableRow::sizeHint() const
+{
+    return {width() > 0 ? width() : 400, heightForWidth(width())};
+}
+
+QSize KivoTableRow::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+int KivoTableRow::heightForWidth(int width) const
+{
+    return arrange(width, false);
+}
+
+void KivoTableRow::resizeEvent(QResizeEvent*)
+{
+    const int h = arrange(width(), true);
+    if (h != height()) {
+        updateGeometry();
+    }
+}
+
+bool KivoTableRow::event(QEvent* e)
+{
+    if (e->type() == themeChangeEventType() || e->type() == QEvent::LayoutRequest) {
+        arrange(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(e);
+}
+
+KivoTableTextContent::KivoTableTextContent(const QList<TableTextElement>& texts, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TableTextElement& t = texts[i];
+        switch (t.kind) {
+        case TableTextElement::Kind::paragraph: {
+            const bool spaceAbove = i > 0 && texts[i - 1].kind != TableTextElement::Kind::paragraph;
+            if (spaceAbove) {
+                column->addSpacing(8);
+            }
+            column->addWidget(new MovraText(MovraTextSpec::make(t.text, TextLevel::labelMedium)));
+            column->addSpacing(8);
+            break;
+        }
+        case TableTextElement::Kind::unformattedLine:
+            column->addWidget(new MovraText(MovraTextSpec::make(t.text, TextLevel::labelMedium)));
+            break;
+        case TableTextElement::Kind::table: {
+            TableEntry header;
+            for (const QString& cell : t.headerCells) {
+                header.fields << TableField::parameter(cell);
+            }
+            TableGroup group;
+            for (const QStringList& row : t.rows) {
+                TableEntry e;
+                for (const QString& cell : row) {
+                    e.fields << TableField::header(cell);
+                }
+                if (e.fields.isEmpty()) {
+                    continue;
+                }
+                group.entries << e;
+            }
+            const int span = textTableSpan(static_cast<int>(t.headerCells.size()));
+            ConfigurationBuilder builder = [span](int, std::optional<bool>) {
+                return std::optional<TableFieldConfiguration>(TableFieldConfiguration{span, std::nullopt, std::nullopt});
+            };
+            column->addWidget(new KivoTable({group}, header, builder, std::nullopt));
+            break;
+        }
+        }
+    }
+}
+
+std::optional<QString> ParameterLabel::tagText(const std::optional<QString>& abbreviation)
+{
+    if (!abbreviation || abbreviation->isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral(" ") + *abbreviation + QStringLiteral(" \u200B");
+}
+
+ParameterLabel::ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(new MovraTextWithTrailing(MovraTextSpec::bodyLarge(text), std::nullopt, tagText(abbreviation),
+                                           std::nullopt));
+}
+
+MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(new MovraText(MovraTextSpec::headlineMedium(information.title)), 1);
+    for (const TableAction& a : information.actions) {
+        top->addWidget(MovraButton::link(
+            MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
+    }
+    column->addLayout(top);
+    column->addWidget(new MovraText(MovraTextSpec::bodyMedium(information.subtitle)));
+    column->addWidget(new MovraText(
+        MovraTextSpec::bodySmall(information.supplement, MovraTextOptions().withColor(TextColor::secondary))));
+}
+
+KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,
+                                 ConfigurationBuilder configurationBuilder, RowScrollController* controller,
+                                 KivoTableRow::TapAction onTap, std::optional<int> selectedIndex, bool showRow,
+                                 QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (information) {
+        column->addWidget(new MovraLabHeadline(*information));
+        column->addSpacing(12);
+    }
+    if (showRow) {
+        row_ = new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap),
+                                selectedIndex);
+        column->addWidget(row_);
+    }
+    column->addSpacing(6);
+    column->addWidget(new MovraDivider);
+    column->addSpacing(6);
+}
+
+KivoTableHeader* KivoTableHeader::fixed(ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
+                                        const std::optional<TableInformation>& information, QWidget* parent)
+{
+    const bool large = parent ? displaySizeOf(parent) == DisplaySize::large : false;
+    return new KivoTableHeader(information, headerEntry, std::move(configurationBuilder), nullptr, {}, std::nullopt,
+                               large, parent);
+}
+
+KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
+                             const QList<QList<RowScrollController*>>& rowScrollControllers,
+                             ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
+                             QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto separator = [column] {
+        column->addSpacing(4);
+        column->addWidget(new MovraDivider);
+        column->addSpacing(4);
+    };
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        if (g > 0) {
+            separator();
+        }
+        const TableGroup& group = groups[g];
+        if (group.title && !group.title->isEmpty()) {
+            column->addSpacing(12);
+            column->addWidget(new MovraText(MovraTextSpec::bodySmall(*group.title)));
+            column->addSpacing(12);
+        }
+        for (qsizetype j = 0; j < group.entries.size(); ++j) {
+            if (j > 0) {
+                separator();
+            }
+            RowScrollController* controller = nullptr;
+            if (g < rowScrollControllers.size() && j < rowScrollControllers[g].size()) {
+                controller = rowScrollControllers[g][j];
+            }
+            auto* row = new KivoTableRow(group.entries[j], controller, configurationBuilder, {}, selectedIndex);
+            rows_ << row;
+            column->addWidget(row);
+        }
+    }
+}
+
+KivoTable::KivoTable(QList<TableGroup> groups, TableEntry headerEntry, ConfigurationBuilder configurationBuilder,
+                     std::optional<TableInformation> information, QWidget* parent)
+    : QWidget(parent), groups_(std::move(groups)), headerEntry_(std::move(headerEntry)),
+      builder_(std::move(configurationBuilder)), information_(std::move(information))
+{
+    grid_ = new GridContainer(nullptr, GridPadding{true, true, true, true});
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(grid_);
+    connect(grid_, &GridContainer::configChanged, this, [this](const GridConfig& c) { rebuild(c); });
+    rebuild(grid_->config());
+}
+
+void KivoTable::rebuild(const GridConfig& config)
+{
+    // Only the header row depends on the display size; column widths reach the rows by layout.
+    if (builtFor_ && *builtFor_ == config.displaySize && content_) {
+        return;
+    }
+    builtFor_ = config.displaySize;
+    if (!content_) {
+        content_ = new QWidget;
+        auto* column = new QVBoxLayout(content_);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
+        column->addWidget(body_);
+        grid_->setChild(content_);
+    }
+    auto* column = static_cast<QVBoxLayout*>(content_->layout());
+    if (header_) {
+        column->removeWidget(header_);
+        delete header_;
+    }
+    header_ = new KivoTableHeader(information_, headerEntry_, builder_, nullptr, {}, std::nullopt,
+                                  config.displaySize == DisplaySize::large, nullptr);
+    column->insertWidget(0, header_);
+}
+
+} // namespace movra::kivo_table

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/design/grid/grid.h"
+#include "core/design/lab_result_table/table_model.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace movra::kivo_table {
+
+// Moves the value strip of one row; a group of them moves all rows of a paged table together.
+class RowScrollController : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    double offset() const { return offset_; }
+    void jumpTo(double offset);
+
+signals:
+    void offsetChanged(double offset);
+
+private:
+    double offset_ = 0;
+};
+
+// Spans of a position: the builder's configuration when it gives one, else the cell's own.
+TableFieldConfiguration effectiveConfiguration(const ConfigurationBuilder& builder, int rowIndex,
+                                               std::optional<bool> isSelected, const TableFieldConfiguration& own);
+// The span of every cell of a text table with `headerCount` header cells: 12 ÷ count; a table
+// without header cells is laid out as one full-width column.
+int textTableSpan(int headerCount);
+
+// One row: the fixed first cell, the strip of value cells that only its controller moves, and
+// the column lines below. Lays its cells out on the grid of the enclosing grid container.
+class KivoTableRow : public QWidget
+{
+    Q_OBJECT
+public:
+    using TapAction = std::function<void(int valueColumn)>;
+    KivoTableRow(const TableEntry& entry, RowScrollController* controller, ConfigurationBuilder configurationBuilder,
+                 TapAction onTap, std::optional<int> selectedIndex, QWidget* parent = nullptr);
+
+    QWidget* fixedCell() const { return fixed_; }
+    // The strip's cells (one per value column), without the blank end item.
+    QList<QWidget*> stripCells() const { return stripCells_; }
+    QList<QWidget*> columnLines() const { return lines_; }
+    QWidget* strip() const { return strip_; }
+    // Spans of the fixed cell and the strip cells for a display size (0 = hidden).
+    int fixedSpan(DisplaySize size) const;
+    int stripCellSpan(int valueColumn, DisplaySize size) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    int arrange(int width, bool apply) const;
+    GridConfig gridConfig() const;
+
+    QList<TableField> rowFields_;
+    ConfigurationBuilder builder_;
+    std::optional<int> selectedIndex_;
+    QWidget* fixed_ = nullptr;
+    QWidget* viewport_ = nullptr;
+    QWidget* strip_ = nullptr;
+    QList<QWidget*> stripCells_;
+    QList<TableFieldConfiguration> stripConfigs_;
+    QList<QWidget*> lines_;
+    QList<TableFieldConfiguration> lineConfigs_;
+    QPointer<RowScrollController> controller_;
+};
+
+// The cell of a field, by its kind.
+QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bool isSelected,
+                        QWidget* parent = nullptr);
+
+// The formatted texts of a description: paragraphs, unformatted lines and small tables.
+class KivoTableTextContent : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit KivoTableTextContent(const QList<TableTextElement>& texts, QWidget* parent = nullptr);
+};
+
+// A parameter name with its abbreviation as a tag.
+class ParameterLabel : public QWidget
+{
+    Q_OBJECT
+public:
+    ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent = nullptr);
+    // The tag text of an abbreviation: " ABBR \u200B", none for an absent or empty one.
+    static std::optional<QString> tagText(const std::optional<QString>& abbreviation);
+};
+
+// Title with action buttons, subtitle and supplement.
+class MovraLabHeadline : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraLabHeadline(const TableInformation& information, QWidget* parent = nullptr);
+};
+
+// Headline, the row of column headers and the divider under them.
+class KivoTableHeader : public QWidget
+{
+    Q_OBJECT
+public:
+    static KivoTableHeader* fixed(ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
+                                  const std::optional<TableInformation>& information, QWidget* parent = nullptr);
+    // The paged form: the first header field becomes the navigation cell with the paging buttons.
+    static KivoTableHeader* scrollable(std::function<void()> onNext, std::function<void()> onPrevious,
+                                       ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
+                                       KivoTableRow::TapAction onTap, RowScrollController* headerController,
+                                       std::optional<int> selectedIndex, QWidget* parent = nullptr);
+
+    KivoTableRow* headerRow() const { return row_; }
+
+    // The row of column headers shows when `showRow` (large displays, or a paged table).
+    KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,
+                    ConfigurationBuilder configurationBuilder, RowScrollController* controller,
+                    KivoTableRow::TapAction onTap, std::optional<int> selectedIndex, bool showRow, QWidget* parent);
+
+private:
+    KivoTableRow* row_ = nullptr;
+};
+
+// Titled groups of rows with thin separators; it takes the height of its content.
+class KivoTableBody : public QWidget
+{
+    Q_OBJECT
+public:
+    KivoTableBody(const QList<TableGroup>& groups, const QList<QList<RowScrollController*>>& rowScrollControllers,
+                  ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
+                  QWidget* parent = nullptr);
+    QList<KivoTableRow*> rows() const { return rows_; }
+
+private:
+    QList<KivoTableRow*> rows_;
+};
+
+// The fixed lab-result table: headline, header row (large displays only) and the groups.
+class KivoTable : public QWidget
+{
+    Q_OBJECT
+public:
+    KivoTable(QList<TableGroup> groups, TableEntry headerEntry, ConfigurationBuilder configurationBuilder,
+              std::optional<TableInformation> information, QWidget* parent = nullptr);
+
+    KivoTableHeader* header() const { return header_; }
+    KivoTableBody* body() const { return body_; }
+    GridContainer* grid() const { return grid_; }
+
+private:
+    void rebuild(const GridConfig& config);
+
+    QList<TableGroup> groups_;
+    TableEntry headerEntry_;
+    ConfigurationBuilder builder_;
+    std::optional<TableInformation> information_;
+    GridContainer* grid_;
+    QWidget* content_ = nullptr;
+    KivoTableHeader* header_ = nullptr;
+    KivoTableBody* body_ = nullptr;
+    std::optional<DisplaySize> builtFor_;
+};
+
+} // namespace movra::kivo_table

@@ -1,0 +1,176 @@
+#include "core/design/tiles/movra_tile_builder.h"
+
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace movra {
+
+QRgb tileStatusColor(MovraTileStatus status, const MovraColor& c)
+{
+    switch (status) {
+    case MovraTileStatus::none: return c.transparent;
+    case MovraTileStatus::standard: return c.surfaceVariant;
+    case MovraTileStatus::warning: return c.systemCaution.value();
+    }
+    return c.transparent;
+}
+
+TileBorder resolveTileBorder(const TileStates& s, const MovraColor& c)
+{
+    TileBorder b;
+    b.color = s.focused ? c.focus : s.selected ? c.primary : s.hovered ? c.primaryHovered : c.divider;
+    b.width = s.focused ? 2 : 1;
+    b.padding = s.focused ? 0 : 1;
+    return b;
+}
+
+MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap, bool isSelected, bool isFocused,
+                                   QWidget* parent)
+    : QWidget(parent), content_(content), onTap_(std::move(onTap)), selected_(isSelected), ownerFocused_(isFocused)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(0);
+    if (content_) {
+        layout->addWidget(content_);
+    }
+    last_ = border();
+    layout->setContentsMargins(last_.padding, last_.padding, last_.padding, last_.padding);
+}
+
+void MovraTileBuilder::setSelected(bool selected)
+{
+    selected_ = selected;
+    statesMaybeChanged();
+}
+
+void MovraTileBuilder::setOwnerFocused(bool focused)
+{
+    ownerFocused_ = focused;
+    statesMaybeChanged();
+}
+
+TileStates MovraTileBuilder::states() const
+{
+    return {hovered_, pressed_, hasFocus() || ownerFocused_, selected_};
+}
+
+TileBorder MovraTileBuilder::border() const
+{
+    return resolveTileBorder(states(), movraOf(this).color);
+}
+
+void MovraTileBuilder::statesMaybeChanged()
+{
+    const TileBorder b = border();
+    if (b == last_) {
+        return;
+    }
+    last_ = b;
+    layout()->setContentsMargins(b.padding, b.padding, b.padding, b.padding);
+    update();
+    emit borderChanged(b);
+}
+
+void MovraTileBuilder::paintEvent(QPaintEvent*)
+{
+    if (!paintsBorder_) {
+        return;
+    }
+    const TileBorder b = border();
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(b.color), b.width));
+    p.setBrush(Qt::NoBrush);
+    const double h = b.width / 2;
+    p.drawRoundedRect(QRectF(rect()).adjusted(h, h, -h, -h), 4, 4);
+}
+
+void MovraTileBuilder::enterEvent(QEnterEvent* e)
+{
+    hovered_ = true;
+    statesMaybeChanged();
+    QWidget::enterEvent(e);
+}
+
+void MovraTileBuilder::leaveEvent(QEvent* e)
+{
+    hovered_ = false;
+    pressed_ = false;
+    statesMaybeChanged();
+    QWidget::leaveEvent(e);
+}
+
+void MovraTileBuilder::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        pressed_ = true;
+        statesMaybeChanged();
+    }
+}
+
+void MovraTileBuilder::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    statesMaybeChanged();
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) {
+        // A copy: the callback may replace this tile's owner state.
+        auto tap = onTap_;
+        tap();
+    }
+}
+
+void MovraTileBuilder::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
+        auto tap = onTap_;
+        tap();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void MovraTileBuilder::focusInEvent(QFocusEvent* e)
+{
+    statesMaybeChanged();
+    QWidget::focusInEvent(e);
+}
+
+void MovraTileBuilder::focusOutEvent(QFocusEvent* e)
+{
+    statesMaybeChanged();
+    QWidget::focusOutEvent(e);
+}
+
+MovraTileStateIndicator::MovraTileStateIndicator(MovraTileStatus status, QWidget* parent)
+    : QWidget(parent), status_(status)
+{
+    setFixedWidth(4);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void MovraTileStateIndicator::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const QRectF r(rect());
+    // Left corners rounded by 2, right corners square.
+    path.moveTo(r.right() + 1, r.top());
+    path.lineTo(r.left() + 2, r.top());
+    path.quadTo(r.left(), r.top(), r.left(), r.top() + 2);
+    path.lineTo(r.left(), r.bottom() - 1);
+    path.quadTo(r.left(), r.bottom() + 1, r.left() + 2, r.bottom() + 1);
+    path.lineTo(r.right() + 1, r.bottom() + 1);
+    path.closeSubpath();
+    p.fillPath(path, QColor::fromRgba(tileStatusColor(status_, movraOf(this).color)));
+}
+
+} // namespace movra

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/design/buttons/button_style.h"
+#include "core/design/theme/movra_color.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace movra {
+
+enum class MovraTileStatus { none, standard, warning };
+QRgb tileStatusColor(MovraTileStatus status, const MovraColor& colors);
+
+struct TileStates
+{
+    bool hovered = false;
+    bool pressed = false;
+    bool focused = false;
+    bool selected = false;
+    bool operator==(const TileStates&) const = default;
+};
+
+// The outline of a tile: rounded by 4, colour and width by the first matching state; the
+// content is inset by `padding` so it does not move when the border thickens.
+struct TileBorder
+{
+    QRgb color = 0;
+    double width = 1;
+    int padding = 1;
+    bool operator==(const TileBorder&) const = default;
+};
+TileBorder resolveTileBorder(const TileStates& states, const MovraColor& colors);
+
+// The interactive frame of a list row: it tracks hover, press, keyboard focus and selection,
+// paints the outline for them and runs `onTap` on a click or Space/Enter.
+class MovraTileBuilder : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraTileBuilder(QWidget* content, std::function<void()> onTap = {}, bool isSelected = false,
+                     bool isFocused = false, QWidget* parent = nullptr);
+
+    void setSelected(bool selected);
+    void setOwnerFocused(bool focused);
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+    // Paints the outline itself (true) or leaves it to the content, which reads border().
+    void setPaintsBorder(bool paints) { paintsBorder_ = paints; update(); }
+    TileStates states() const;
+    TileBorder border() const;
+    QWidget* content() const { return content_; }
+
+signals:
+    void borderChanged(const movra::TileBorder& border);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void statesMaybeChanged();
+
+    QWidget* content_;
+    std::function<void()> onTap_;
+    bool selected_;
+    bool ownerFocused_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    bool paintsBorder_ = true;
+    TileBorder last_;
+};
+
+// The 4-pixel status bar along a tile's left edge.
+class MovraTileStateIndicator : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraTileStateIndicator(MovraTileStatus status, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    MovraTileStatus status_;
+};
+
+} // namespace movra
