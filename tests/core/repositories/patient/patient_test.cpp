@@ -1,8 +1,14 @@
+#include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
 #include "core/repositories/patient/data/patient_repository_tulm_api.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tests/core/repositories/reference_data/repository_test_support.h"
 #include "tulm_api/conversions/proto_date_time.h"
 #include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/identifiers/client_id.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
 
 #include <qcoro/qcorotask.h>
 
@@ -290,6 +296,54 @@ TEST_F(PatientRepositoryTest, MappingFailuresOfCreateAreLoggedThoseOfUpdateAreNo
     EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(missing.failure().get()), nullptr);
     EXPECT_EQ(cache->getItem(QStringLiteral("missing")), nullptr);
     EXPECT_TRUE(QCoro::waitFor(repository.remove(PatientId(QStringLiteral("x")))).isFailure());
+}
+
+TEST_F(PatientRepositoryTest, ANewPatientIsAnnouncedWithItsKindAndAsAChangeOfItsCustomer)
+{
+    const StreamServiceDataSourceTulmApi streamSource{config()};
+    ChangeStreamRepositoryTulmApi changeStream(
+        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), {});
+    ChangeStreamAndCache registration = changeStream.registerChangeStreams(
+        {StreamType::patientOwner, StreamType::patientAnimal, StreamType::patientLivestock});
+    std::vector<ChangeEvent> events;
+    ChangeStreamSubscription subscription = registration.stream->listen([&](const Result<ChangeEvent> &item) {
+        item.whenSuccess([&](const ChangeEvent &event) {
+            if (!event.isConnectionConfirmation())
+                events.push_back(event);
+        });
+    });
+    const auto until = [](const std::function<bool()> &condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            QThread::msleep(1);
+        }
+        return condition();
+    };
+    ASSERT_TRUE(until([] { return backend->openStreamCount() == 1; }));
+
+    const auto created = QCoro::waitFor(repository.create(Patient::build(
+        {.isAnimal = false, .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)),
+         .name = QStringLiteral("Kälber Stall 2"), .averageWeight = 120.0})));
+    ASSERT_TRUE(created.isSuccess());
+    ASSERT_TRUE(until([&] { return events.size() >= 2; }));
+    const auto *herd = events[0].idAs<TypedAnimalId>();
+    ASSERT_NE(herd, nullptr);
+    EXPECT_EQ(*herd, TypedAnimalId(created.data().value(), true));
+    EXPECT_EQ(events[0].changeType(), ChangeType::created);
+    EXPECT_EQ(events[0].changedBy(), ChangedBy::thisClient);
+    EXPECT_EQ(events[1].streamType(), StreamType::patientOwner);
+    EXPECT_EQ(events[1].changeType(), ChangeType::updated);
+    EXPECT_EQ(events[1].id(), PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)));
+
+    // A patient of a customer that does not exist is refused and announced nowhere.
+    const auto orphan = QCoro::waitFor(repository.create(
+        Patient::build({.patientOwnerId = PatientOwnerId(QStringLiteral("nobody")), .birthday = DateTime::utc(2020)})));
+    EXPECT_TRUE(orphan.isFailure());
+    subscription.cancel();
+    ASSERT_TRUE(until([] { return backend->openStreamCount() == 0; }));
+    EXPECT_EQ(events.size(), 2u);
 }
 
 } // namespace
