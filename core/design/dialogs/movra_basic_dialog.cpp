@@ -72,7 +72,10 @@ private:
 class DialogSurface : public QWidget
 {
 public:
-    DialogSurface(std::optional<QRgb> color, QWidget* parent) : QWidget(parent), color_(color) {}
+    DialogSurface(std::optional<QRgb> color, bool surfaceRole, QWidget* parent)
+        : QWidget(parent), color_(color), surfaceRole_(surfaceRole)
+    {
+    }
 
     void setRadius(int radius)
     {
@@ -90,7 +93,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), radius_, radius_);
-        p.fillPath(path, QColor::fromRgba(color_ ? *color_ : movraOf(this).color.background));
+        const MovraColor& roles = movraOf(this).color;
+        p.fillPath(path, QColor::fromRgba(color_ ? *color_ : surfaceRole_ ? roles.surface : roles.background));
     }
     void resizeEvent(QResizeEvent*) override { updateMask(); }
     // Presses on the dialog itself never reach the barrier below it.
@@ -109,10 +113,51 @@ private:
     }
 
     std::optional<QRgb> color_;
+    bool surfaceRole_;
     int radius_ = 0;
 };
 
+// The dialog whose action is running right now (actions run one at a time on the UI thread),
+// so that an action can close its own dialog (popAction).
+QList<QPointer<MovraBasicDialog>>& pressingStack()
+{
+    static QList<QPointer<MovraBasicDialog>> stack;
+    return stack;
+}
+
+std::optional<MovraBottomButtonBarAction> wrapped(MovraBasicDialog* dialog,
+                                                  const std::optional<MovraBottomButtonBarAction>& action)
+{
+    if (!action) {
+        return std::nullopt;
+    }
+    const ActionCallback inner = action->onPressed();
+    ActionCallback outer;
+    if (inner) {
+        outer = ActionCallback([dialog, inner] {
+            pressingStack().append(QPointer<MovraBasicDialog>(dialog));
+            inner();
+            pressingStack().removeLast();
+        });
+    }
+    return MovraBottomButtonBarAction(action->requiredLabel(), outer, action->iconData(), action->tooltip());
+}
+
 } // namespace
+
+bool MovraBasicDialog::popCurrent(const QVariant& result)
+{
+    auto& stack = pressingStack();
+    if (stack.isEmpty() || !stack.last()) {
+        return false;
+    }
+    DialogRoute* route = DialogRoute::of(stack.last());
+    if (route == nullptr || !route->isActive()) {
+        return false;
+    }
+    route->pop(result);
+    return true;
+}
 
 MovraDialogHeadlineBar::MovraDialogHeadlineBar(const QString& title, std::function<void()> onClose,
                                                std::optional<TextColor> textColor, QWidget* parent)
@@ -168,7 +213,7 @@ MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* par
 {
     setObjectName(QStringLiteral("movra-basic-dialog"));
     setFocusPolicy(Qt::NoFocus);
-    surface_ = new DialogSurface(options_.backgroundColor, this);
+    surface_ = new DialogSurface(options_.backgroundColor, options_.surfaceRoleBackground, this);
     surface_->setObjectName(QStringLiteral("movra-dialog-surface"));
     auto* row = new QHBoxLayout(surface_);
     row->setContentsMargins(0, 0, 0, 0);
@@ -235,12 +280,8 @@ MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* par
     bottomArea_->setMinimumHeight(72);
     auto* bottom = new QVBoxLayout(bottomArea_);
     bottom->setContentsMargins(0, 0, 0, 0);
-    if (options_.primaryAction) {
-        buttonBar_ = new MovraBottomButtonBar(*options_.primaryAction, options_.secondaryAction,
-                                              options_.tertiaryAction, bottomArea_);
-        bottom->addWidget(buttonBar_);
-    }
     column_->addWidget(bottomArea_);
+    setActions(options_.primaryAction, options_.secondaryAction, options_.tertiaryAction);
 
     QList<std::pair<QKeyCombination, Intent>> keys = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), Intent::activatePrimaryButton},
@@ -277,6 +318,29 @@ void MovraBasicDialog::activatePrimary()
 {
     if (options_.primaryAction && options_.primaryAction->onPressed()) {
         options_.primaryAction->onPressed()();
+    }
+}
+
+void MovraBasicDialog::setActions(std::optional<MovraBottomButtonBarAction> primaryAction,
+                                  std::optional<MovraBottomButtonBarAction> secondaryAction,
+                                  std::optional<MovraBottomButtonBarAction> tertiaryAction)
+{
+    options_.primaryAction = wrapped(this, primaryAction);
+    options_.secondaryAction = wrapped(this, secondaryAction);
+    options_.tertiaryAction = wrapped(this, tertiaryAction);
+    const bool hadFocus = buttonBar_ && buttonBar_->isAncestorOf(QApplication::focusWidget());
+    if (buttonBar_) {
+        buttonBar_->hide();
+        buttonBar_->deleteLater();
+        buttonBar_ = nullptr;
+    }
+    if (options_.primaryAction) {
+        buttonBar_ = new MovraBottomButtonBar(*options_.primaryAction, options_.secondaryAction,
+                                              options_.tertiaryAction, bottomArea_);
+        bottomArea_->layout()->addWidget(buttonBar_);
+        if (hadFocus && buttonBar_->primaryButton()) {
+            buttonBar_->primaryButton()->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QRgb>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -95,6 +96,7 @@ struct MovraBasicDialogOptions
     std::function<bool()> hasDataChanged;
     std::optional<MovraDialogConstraints> constraints;
     std::optional<QRgb> backgroundColor; // role `background` when absent
+    bool surfaceRoleBackground = false;   // the role `surface` instead (sign-in dialogs)
     std::optional<MovraBottomButtonBarAction> primaryAction;
     std::optional<MovraBottomButtonBarAction> secondaryAction;
     std::optional<MovraBottomButtonBarAction> tertiaryAction;
@@ -132,6 +134,14 @@ public:
     void requestClose();
     // Runs the primary action's callback, when there is one.
     void activatePrimary();
+    // While an action of a basic dialog runs: pops that dialog's route with the result.
+    // Returns false when no dialog action is running.
+    static bool popCurrent(const QVariant& result = {});
+
+    // Replaces the bottom buttons (a stepper shows each step's own).
+    void setActions(std::optional<MovraBottomButtonBarAction> primaryAction,
+                    std::optional<MovraBottomButtonBarAction> secondaryAction = std::nullopt,
+                    std::optional<MovraBottomButtonBarAction> tertiaryAction = std::nullopt);
 
 signals:
     // The dialog's route was popped by the close path.

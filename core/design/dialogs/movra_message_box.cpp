@@ -17,36 +17,10 @@ namespace movra {
 
 namespace {
 
-// The message box whose action is running right now (actions run one at a time on the UI
-// thread), so that popAction() knows which box to close.
-QList<QPointer<MovraMessageBox>>& pressingStack()
-{
-    static QList<QPointer<MovraMessageBox>> stack;
-    return stack;
-}
-
 std::optional<MessageBoxAnswer>& nextAnswer()
 {
     static std::optional<MessageBoxAnswer> answer;
     return answer;
-}
-
-std::optional<MovraBottomButtonBarAction> wrapped(MovraMessageBox* box,
-                                                  const std::optional<MovraBottomButtonBarAction>& action)
-{
-    if (!action) {
-        return std::nullopt;
-    }
-    const ActionCallback inner = action->onPressed();
-    ActionCallback outer;
-    if (inner) {
-        outer = ActionCallback([box, inner] {
-            pressingStack().append(QPointer<MovraMessageBox>(box));
-            inner();
-            pressingStack().removeLast();
-        });
-    }
-    return MovraBottomButtonBarAction(action->requiredLabel(), outer, action->iconData(), action->tooltip());
 }
 
 // Applies the test seam's answer to a box that was just shown.
@@ -91,7 +65,7 @@ void answerLater(DialogRoute* route)
 
 } // namespace
 
-MovraBasicDialogOptions MovraMessageBox::makeOptions(MovraMessageBox* self, const QString& title, const QString& text,
+MovraBasicDialogOptions MovraMessageBox::makeOptions(const QString& title, const QString& text,
                                                      MessageBoxStyle style, MovraBottomButtonBarAction primary,
                                                      std::optional<MovraBottomButtonBarAction> secondary,
                                                      std::optional<MovraBottomButtonBarAction> tertiary)
@@ -107,9 +81,9 @@ MovraBasicDialogOptions MovraMessageBox::makeOptions(MovraMessageBox* self, cons
     auto* textWidget = new MovraText(MovraTextSpec::bodyLarge(text));
     textWidget->setObjectName(QStringLiteral("movra-message-box-text"));
     o.content = textWidget;
-    o.primaryAction = wrapped(self, primary);
-    o.secondaryAction = wrapped(self, secondary);
-    o.tertiaryAction = wrapped(self, tertiary);
+    o.primaryAction = std::move(primary);
+    o.secondaryAction = std::move(secondary);
+    o.tertiaryAction = std::move(tertiary);
     return o;
 }
 
@@ -117,7 +91,7 @@ MovraMessageBox::MovraMessageBox(const QString& title, const QString& text, Mess
                                  MovraBottomButtonBarAction primaryAction,
                                  std::optional<MovraBottomButtonBarAction> secondaryAction,
                                  std::optional<MovraBottomButtonBarAction> tertiaryAction, QWidget* parent)
-    : MovraBasicDialog(makeOptions(this, title, text, style, std::move(primaryAction), std::move(secondaryAction),
+    : MovraBasicDialog(makeOptions(title, text, style, std::move(primaryAction), std::move(secondaryAction),
                                    std::move(tertiaryAction)),
                        parent),
       title_(title), text_(text), style_(style)
@@ -139,16 +113,7 @@ MovraMessageBox* MovraMessageBox::dataLossConfirmation(std::function<void()> onC
 
 bool MovraMessageBox::popCurrent(const QVariant& result)
 {
-    auto& stack = pressingStack();
-    if (stack.isEmpty() || !stack.last()) {
-        return false;
-    }
-    DialogRoute* route = DialogRoute::of(stack.last());
-    if (route == nullptr || !route->isActive()) {
-        return false;
-    }
-    route->pop(result);
-    return true;
+    return MovraBasicDialog::popCurrent(result);
 }
 
 void MovraMessageBox::setNextAnswer(std::optional<MessageBoxAnswer> answer)

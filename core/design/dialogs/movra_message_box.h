@@ -51,7 +51,7 @@ public:
     static std::optional<MessageBoxAnswer> takeNextAnswer();
 
 private:
-    static MovraBasicDialogOptions makeOptions(MovraMessageBox* self, const QString& title, const QString& text,
+    static MovraBasicDialogOptions makeOptions(const QString& title, const QString& text,
                                                MessageBoxStyle style, MovraBottomButtonBarAction primary,
                                                std::optional<MovraBottomButtonBarAction> secondary,
                                                std::optional<MovraBottomButtonBarAction> tertiary);
@@ -62,7 +62,7 @@ private:
     MovraText* textWidget_ = nullptr;
 };
 
-// An action that closes its message box with `result`, after running `then` when given.
+// An action that closes its dialog (any basic dialog) with `result`, after running `then` when given.
 MovraBottomButtonBarAction popAction(const QString& label, const QVariant& result = {},
                                      std::function<void()> then = {});
 

@@ -3,6 +3,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QWidget>
 
@@ -30,6 +31,21 @@ inline void settle()
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
     }
+}
+
+// Runs the event loop until the condition holds or the time is up; reports whether it held.
+template <class Pred>
+bool waitUntil(Pred pred, int timeoutMs = 2000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!pred()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(5);
+    }
+    return true;
 }
 
 inline void pressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

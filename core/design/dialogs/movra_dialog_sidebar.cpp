@@ -1,0 +1,52 @@
+#include "core/design/dialogs/movra_dialog_sidebar.h"
+
+#include "core/design/sidebar/circle_badge.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace movra {
+
+MovraDialogSideBar::MovraDialogSideBar(IconGlyph icon, const QString& title, QWidget* sidebarSection,
+                                       QWidget* navigation, QWidget* parent)
+    : QWidget(parent), navigation_(navigation)
+{
+    setObjectName(QStringLiteral("movra-dialog-sidebar-frame"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* column = new QWidget(this);
+    auto* l = new QVBoxLayout(column);
+    l->setContentsMargins(16, 16, 16, 16);
+    l->setSpacing(0);
+    // The avatar title in its large form: the icon in a large primary circle, the title below.
+    l->addWidget(CircleBadge::icon(icon, CircleBadge::Style::primary, CircleBadge::Size::large, column), 0,
+                 Qt::AlignHCenter);
+    l->addSpacing(8);
+    l->addWidget(new MovraText(MovraTextSpec::headlineLarge(title, MovraTextOptions().withAlign(Qt::AlignHCenter)),
+                               column));
+    l->addSpacing(16);
+    if (sidebarSection) {
+        l->addWidget(sidebarSection);
+        l->addSpacing(16);
+    }
+    if (navigation) {
+        l->addWidget(navigation, 1);
+    } else {
+        l->addStretch(1);
+    }
+    row->addWidget(column, 1);
+    row->addWidget(new MovraDivider(MovraDividerOptions{false, 1, 0, 0, std::nullopt}, this));
+}
+
+void MovraDialogSideBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor::fromRgba(movraOf(this).color.surface));
+}
+
+} // namespace movra

@@ -1,0 +1,460 @@
+#include "core/design/dialogs/movra_stepper_dialog.h"
+
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/dialog_texts.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/sidebar/circle_badge.h"
+#include "core/design/sidebar/movra_sidebar.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+CircleBadge::Style badgeStyle(MovraStepperState state)
+{
+    switch (state) {
+    case MovraStepperState::active:
+        return CircleBadge::Style::primary;
+    case MovraStepperState::success:
+        return CircleBadge::Style::success;
+    case MovraStepperState::inactive:
+        break;
+    }
+    return CircleBadge::Style::tertiary;
+}
+
+// A piece of the vertical step line (2 wide, `surfaceVariant`).
+class StepLine : public QWidget
+{
+public:
+    explicit StepLine(Qt::Orientation orientation, QWidget* parent = nullptr) : QWidget(parent)
+    {
+        if (orientation == Qt::Vertical) {
+            setFixedWidth(24);
+            setMinimumHeight(4);
+        } else {
+            setFixedSize(12, 2);
+        }
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    void setDrawn(bool drawn)
+    {
+        drawn_ = drawn;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!drawn_) {
+            return;
+        }
+        QPainter p(this);
+        const QColor c = QColor::fromRgba(movraOf(this).color.surfaceVariant);
+        if (width() == 12 && height() == 2) {
+            p.fillRect(rect(), c);
+        } else {
+            p.fillRect(QRect(width() / 2 - 1, 0, 2, height()), c);
+        }
+    }
+
+private:
+    bool drawn_ = true;
+};
+
+} // namespace
+
+MovraStepperState StepperEntry::state() const
+{
+    if (isActive) {
+        return MovraStepperState::active;
+    }
+    return isCompleted ? MovraStepperState::success : MovraStepperState::inactive;
+}
+
+QList<StepperEntry> stepperEntries(const QList<MovraStepperDialogOption>& options, int currentIndex,
+                                   const std::function<void(int)>& jump)
+{
+    QList<StepperEntry> entries;
+    bool earlierComplete = true;
+    for (int i = 0; i < options.size(); ++i) {
+        StepperEntry e;
+        e.title = options[i].title;
+        e.number = i + 1;
+        e.isActive = i == currentIndex;
+        e.isFirst = i == 0;
+        e.isLast = i == options.size() - 1;
+        e.isCompleted = options[i].isCompleted;
+        e.summaryBuilder = options[i].summaryBuilder;
+        if (earlierComplete && jump) {
+            e.onTap = [jump, i] { jump(i); };
+        }
+        earlierComplete = earlierComplete && options[i].isCompleted;
+        entries.append(e);
+    }
+    return entries;
+}
+
+MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntry& entry, QWidget* parent)
+    : MovraButton(ButtonType::stepperSideBar, MovraButtonOptions().withExpanded(), parent)
+{
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(8, 0, 8, 0);
+    row->setSpacing(8);
+    auto* lineColumn = new QVBoxLayout;
+    lineColumn->setSpacing(0);
+    topLine_ = new StepLine(Qt::Vertical, content);
+    topLine_->setFixedHeight(4);
+    badge_ = CircleBadge::text(QString::number(entry.number), badgeStyle(entry.state()), CircleBadge::Size::small,
+                               content);
+    bottomLine_ = new StepLine(Qt::Vertical, content);
+    lineColumn->addWidget(topLine_, 0, Qt::AlignHCenter);
+    lineColumn->addWidget(badge_, 0, Qt::AlignHCenter);
+    lineColumn->addWidget(bottomLine_, 1, Qt::AlignHCenter);
+    row->addLayout(lineColumn);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addSpacing(8);
+    title_ = new MovraText(MovraTextSpec::bodyLarge(entry.title), content);
+    texts->addWidget(title_);
+    summaryBox_ = new QWidget(content);
+    auto* sl = new QVBoxLayout(summaryBox_);
+    sl->setContentsMargins(0, 6, 0, 0);
+    texts->addWidget(summaryBox_);
+    texts->addSpacing(6);
+    row->addLayout(texts, 1);
+    setChild(content);
+    setEntry(entry);
+}
+
+void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
+{
+    const bool summaryChanged = !(entry_ == entry) || !summaryBox_->layout()->count();
+    entry_ = entry;
+    setOnPressed(entry.onTap);
+    setSelected(entry.isActive);
+    badge_->setStyle(badgeStyle(entry.state()));
+    static_cast<StepLine*>(topLine_)->setDrawn(!entry.isFirst);
+    static_cast<StepLine*>(bottomLine_)->setDrawn(!entry.isLast);
+    title_->setSpec(entry.isActive ? MovraTextSpec::headlineSmall(entry.title)
+                                   : MovraTextSpec::bodyLarge(entry.title,
+                                                              MovraTextOptions().withColor(TextColor::secondary)));
+    if (summaryChanged) {
+        while (QLayoutItem* item = summaryBox_->layout()->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        QWidget* summary = entry.isCompleted && entry.summaryBuilder ? entry.summaryBuilder(summaryBox_) : nullptr;
+        if (summary) {
+            summaryBox_->layout()->addWidget(summary);
+        }
+        summaryBox_->setVisible(summary != nullptr);
+    }
+}
+
+MovraStepperNavigationList::MovraStepperNavigationList(const QList<StepperEntry>& entries,
+                                                       std::optional<QString> title, QWidget* parent)
+    : QWidget(parent)
+{
+    QList<QWidget*> widgets;
+    for (const StepperEntry& e : entries) {
+        auto* item = new MovraStepperNavigationListItem(e);
+        items_.append(item);
+        widgets.append(item);
+    }
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* section = new MovraSidebarSection(title ? new MovraSidebarSubtitle(*title) : nullptr, widgets, this);
+    // The step lines of consecutive items join.
+    section->layout()->setSpacing(0);
+    l->addWidget(section);
+    l->addStretch(1);
+}
+
+void MovraStepperNavigationList::setEntries(const QList<StepperEntry>& entries)
+{
+    for (int i = 0; i < items_.size() && i < entries.size(); ++i) {
+        items_[i]->setEntry(entries[i]);
+    }
+}
+
+MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entries, std::function<void()> onShowSteps,
+                                               QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(40);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(0);
+    auto* strip = new QWidget;
+    auto* sl = new QHBoxLayout(strip);
+    sl->setContentsMargins(0, 0, 0, 0);
+    sl->setSpacing(4);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (i > 0) {
+            sl->addWidget(new StepLine(Qt::Horizontal, strip), 0, Qt::AlignVCenter);
+        }
+        auto* button = MovraButton::link(MovraButtonOptions(), strip);
+        auto* badge = CircleBadge::text(QString::number(entries[i].number), badgeStyle(entries[i].state()),
+                                        CircleBadge::Size::medium);
+        button->setChild(badge);
+        button->setObjectName(QStringLiteral("stepper-step-%1").arg(i + 1));
+        buttons_.append(button);
+        badges_.append(badge);
+        sl->addWidget(button, 0, Qt::AlignVCenter);
+    }
+    sl->addStretch(1);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    strip->setAutoFillBackground(false);
+    scroll->setWidget(strip);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(scroll, 1);
+    showSteps_ = MovraButton::link(
+        MovraButtonOptions().withIcon(0xE025).withTooltip(dialog_texts::showSteps()).withOnPressed(std::move(onShowSteps)),
+        this);
+    showSteps_->setObjectName(QStringLiteral("stepper-show-steps"));
+    row->addWidget(showSteps_);
+    setEntries(entries);
+}
+
+void MovraStepperHorizontal::setEntries(const QList<StepperEntry>& entries)
+{
+    for (int i = 0; i < buttons_.size() && i < entries.size(); ++i) {
+        buttons_[i]->setOnPressed(entries[i].onTap);
+        badges_[i]->setStyle(badgeStyle(entries[i].state()));
+    }
+}
+
+MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidget* parent)
+    : QWidget(parent), options_(std::move(options))
+{
+    setObjectName(QStringLiteral("movra-stepper-dialog"));
+    const QList<StepperEntry> initial = entries();
+    list_ = new MovraStepperNavigationList(initial, options_.optionGroup.title);
+    auto* listScroll = new QScrollArea;
+    listScroll->setFrameShape(QFrame::NoFrame);
+    listScroll->setWidgetResizable(true);
+    listScroll->viewport()->setAutoFillBackground(false);
+    list_->setAutoFillBackground(false);
+    listScroll->setWidget(list_);
+    listScroll->setFocusPolicy(Qt::NoFocus);
+    auto* sidebar = new MovraDialogSideBar(options_.icon, options_.title, nullptr, listScroll);
+    horizontal_ = new MovraStepperHorizontal(initial, [this] { showStepList(); });
+
+    // One page per step: the numbered badge and the title above the step's element.
+    pages_ = new QStackedWidget;
+    for (int i = 0; i < options_.optionGroup.options.size(); ++i) {
+        const MovraStepperDialogOption& option = options_.optionGroup.options[i];
+        auto* page = new QWidget(pages_);
+        auto* pl = new QVBoxLayout(page);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->setSpacing(8);
+        auto* head = new QHBoxLayout;
+        head->setSpacing(8);
+        head->addWidget(CircleBadge::text(QString::number(i + 1), badgeStyle(initial[i].state()),
+                                          CircleBadge::Size::small, page));
+        head->addWidget(new MovraText(MovraTextSpec::headlineSmall(option.title), page), 1);
+        pl->addLayout(head);
+        if (option.builder) {
+            if (QWidget* element = option.builder(page)) {
+                pl->addWidget(element, 1);
+            }
+        } else {
+            pl->addStretch(1);
+        }
+        pages_->addWidget(page);
+    }
+
+    MovraBasicDialogOptions o;
+    o.contentStyle = MovraDialogContentStyle::expanded;
+    o.constraints = MovraDialogConstraints::maxWidthOf(1280);
+    const QString title = options_.title;
+    o.headlineBuilder = [title](QWidget* p) {
+        return new MovraDialogHeadlineBar(title, [p] {
+            if (auto* d = MovraBasicDialog::of(p)) {
+                d->requestClose();
+            }
+        }, std::nullopt, p);
+    };
+    o.horizontalStepper = horizontal_;
+    o.sidebar = sidebar;
+    o.content = pages_;
+    o.hasDataChanged = options_.hasDataChanged;
+    o.primaryAction = primaryButtonAction();
+    o.secondaryAction = backButtonAction();
+    dialog_ = new MovraBasicDialog(std::move(o), this);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(dialog_);
+}
+
+QList<StepperEntry> MovraStepperDialog::entries() const
+{
+    auto* self = const_cast<MovraStepperDialog*>(this);
+    return stepperEntries(options_.optionGroup.options, currentIndex_, [self](int i) { self->jumpTo(i); });
+}
+
+void MovraStepperDialog::setOptions(const QList<MovraStepperDialogOption>& options)
+{
+    // The number of steps is fixed for the life of the dialog.
+    if (options.size() != options_.optionGroup.options.size()) {
+        return;
+    }
+    options_.optionGroup.options = options;
+    refresh();
+    applyActions();
+}
+
+std::optional<MovraBottomButtonBarAction> MovraStepperDialog::primaryButtonAction()
+{
+    if (options_.optionGroup.options.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto& option = options_.optionGroup.options[currentIndex_];
+    return MovraBottomButtonBarAction(option.primaryAction.label().value_or(QString()),
+                                      ActionCallback([this] { pressPrimary(); }));
+}
+
+std::optional<MovraBottomButtonBarAction> MovraStepperDialog::backButtonAction()
+{
+    if (currentIndex_ == 0 || options_.optionGroup.options.isEmpty()) {
+        return std::nullopt;
+    }
+    const auto& option = options_.optionGroup.options[currentIndex_];
+    const QString label = option.secondaryAction && option.secondaryAction->label()
+                              ? *option.secondaryAction->label()
+                              : dialog_texts::stepperBack();
+    return MovraBottomButtonBarAction(label, ActionCallback([this] { pressBack(); }));
+}
+
+void MovraStepperDialog::pressPrimary()
+{
+    if (checking_ || options_.optionGroup.options.isEmpty()) {
+        return;
+    }
+    const int index = currentIndex_;
+    const MovraStepperDialogOption option = options_.optionGroup.options[index];
+    QPointer<MovraStepperDialog> self(this);
+    auto proceed = [self, index, option](bool ok) {
+        if (!self) {
+            return; // closed while the check ran: nothing happens
+        }
+        self->checking_ = false;
+        DialogRoute* route = DialogRoute::of(self);
+        if (!ok || (route != nullptr && !route->isActive())) {
+            return;
+        }
+        if (const ActionCallback& callback = option.primaryAction.onPressed()) {
+            // After the current frame, and only while the dialog is still shown.
+            QTimer::singleShot(0, self, [callback] { callback(); });
+        }
+        if (index + 1 < self->options_.optionGroup.options.size()) {
+            self->jumpTo(index + 1);
+        }
+    };
+    if (!option.validate) {
+        proceed(true);
+        return;
+    }
+    checking_ = true;
+    // The check may be a coroutine lambda: its captures live in the function object, which must
+    // outlive the check, so the continuation keeps a copy of it.
+    auto validate = std::make_shared<std::function<QCoro::Task<bool>()>>(option.validate);
+    (*validate)().then([validate, proceed](bool ok) { proceed(ok); });
+}
+
+void MovraStepperDialog::pressBack()
+{
+    if (currentIndex_ > 0) {
+        jumpTo(currentIndex_ - 1);
+    }
+}
+
+void MovraStepperDialog::jumpTo(int index)
+{
+    if (index < 0 || index >= options_.optionGroup.options.size() || index == currentIndex_) {
+        return;
+    }
+    currentIndex_ = index;
+    pages_->setCurrentIndex(index);
+    refresh();
+    applyActions();
+    emit currentIndexChanged(index);
+}
+
+void MovraStepperDialog::refresh()
+{
+    const QList<StepperEntry> all = entries();
+    list_->setEntries(all);
+    horizontal_->setEntries(all);
+    if (overlayList_) {
+        overlayList_->setEntries(all);
+    }
+    for (int i = 0; i < pages_->count() && i < all.size(); ++i) {
+        if (auto* badge = pages_->widget(i)->findChild<CircleBadge*>()) {
+            badge->setStyle(badgeStyle(all[i].state()));
+        }
+    }
+}
+
+void MovraStepperDialog::applyActions()
+{
+    dialog_->setActions(primaryButtonAction(), backButtonAction());
+    if (overlay_ && overlay_->isActive()) {
+        if (auto* simple = qobject_cast<MovraBasicDialog*>(overlay_->dialog())) {
+            simple->setActions(primaryButtonAction(), backButtonAction());
+        }
+    }
+}
+
+DialogRoute* MovraStepperDialog::stepListOverlay() const
+{
+    return overlay_ && overlay_->isActive() ? overlay_.data() : nullptr;
+}
+
+void MovraStepperDialog::showStepList()
+{
+    if (stepListOverlay()) {
+        return;
+    }
+    QPointer<MovraStepperDialog> self(this);
+    overlay_ = DialogNavigator::of(this)->push([self](QWidget* parent) -> QWidget* {
+        if (!self) {
+            return nullptr;
+        }
+        auto* list = new MovraStepperNavigationList(self->entries(), self->options_.optionGroup.title);
+        self->overlayList_ = list;
+        MovraSimpleDialogOptions o;
+        o.title = self->options_.title;
+        o.content = list;
+        o.contentStyle = MovraDialogContentStyle::expanded;
+        o.primaryAction = self->primaryButtonAction();
+        o.secondaryAction = self->backButtonAction();
+        o.onClose = [self] {
+            if (self && self->overlay_) {
+                self->overlay_->pop();
+            }
+        };
+        return new MovraSimpleDialog(o, parent);
+    });
+}
+
+} // namespace movra

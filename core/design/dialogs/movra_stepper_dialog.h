@@ -1,0 +1,166 @@
+#pragma once
+
+#include "core/design/buttons/button_actions.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_dialog_sidebar.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class QStackedWidget;
+
+namespace movra {
+
+class CircleBadge;
+class DialogRoute;
+class MovraBasicDialog;
+class MovraText;
+
+struct MovraStepperDialogOption : MovraDialogOption
+{
+    // The step's check, run when its primary button is pressed.
+    std::function<QCoro::Task<bool>()> validate;
+    // Its label is the step's primary button; its callback, when set, runs after a successful check.
+    MovraBottomButtonBarAction primaryAction{QString(), ActionCallback()};
+    // Only the label is used: the step's back button.
+    std::optional<MovraBottomButtonBarAction> secondaryAction;
+    bool isCompleted = false;
+};
+
+enum class MovraStepperState { success, active, inactive };
+
+// One step as the navigation shows it; equal by value over everything but onTap.
+struct StepperEntry
+{
+    QString title;
+    int number = 1;
+    bool isActive = false;
+    bool isFirst = false;
+    bool isLast = false;
+    bool isCompleted = false;
+    std::function<QWidget*(QWidget*)> summaryBuilder;
+    std::function<void()> onTap; // present only when every earlier step is completed
+
+    MovraStepperState state() const;
+    bool operator==(const StepperEntry& o) const
+    {
+        return title == o.title && number == o.number && isActive == o.isActive && isFirst == o.isFirst &&
+               isLast == o.isLast && isCompleted == o.isCompleted;
+    }
+};
+
+// The entries of a step list for the current index and the options' completion marks.
+QList<StepperEntry> stepperEntries(const QList<MovraStepperDialogOption>& options, int currentIndex,
+                                   const std::function<void(int)>& jump);
+
+// A step of the sidebar's list: the joining step line, the numbered badge and the title
+// (with the summary of a completed step).
+class MovraStepperNavigationListItem : public MovraButton
+{
+    Q_OBJECT
+public:
+    explicit MovraStepperNavigationListItem(const StepperEntry& entry, QWidget* parent = nullptr);
+    void setEntry(const StepperEntry& entry);
+    const StepperEntry& entry() const { return entry_; }
+    CircleBadge* badge() const { return badge_; }
+
+private:
+    StepperEntry entry_;
+    CircleBadge* badge_ = nullptr;
+    MovraText* title_ = nullptr;
+    QWidget* topLine_ = nullptr;
+    QWidget* bottomLine_ = nullptr;
+    QWidget* summaryBox_ = nullptr;
+};
+
+class MovraStepperNavigationList : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraStepperNavigationList(const QList<StepperEntry>& entries, std::optional<QString> title,
+                               QWidget* parent = nullptr);
+    void setEntries(const QList<StepperEntry>& entries);
+    QList<MovraStepperNavigationListItem*> items() const { return items_; }
+
+private:
+    QList<MovraStepperNavigationListItem*> items_;
+};
+
+// The compact step row of small displays: numbered step buttons joined by lines, and a
+// button that opens the full list.
+class MovraStepperHorizontal : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraStepperHorizontal(const QList<StepperEntry>& entries, std::function<void()> onShowSteps,
+                           QWidget* parent = nullptr);
+    void setEntries(const QList<StepperEntry>& entries);
+    QList<MovraButton*> stepButtons() const { return buttons_; }
+    MovraButton* showStepsButton() const { return showSteps_; }
+
+private:
+    QList<MovraButton*> buttons_;
+    QList<CircleBadge*> badges_;
+    MovraButton* showSteps_;
+};
+
+struct MovraStepperDialogOptions
+{
+    QString title;
+    IconGlyph icon = 0;
+    MovraDialogOptionGroup<MovraStepperDialogOption> optionGroup;
+    std::function<bool()> hasDataChanged;
+};
+
+// A fixed sequence of steps, one page each, with a check before the next step opens.
+class MovraStepperDialog : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraStepperDialog(MovraStepperDialogOptions options, QWidget* parent = nullptr);
+
+    // The page's new state: completion marks and reachability follow it.
+    void setOptions(const QList<MovraStepperDialogOption>& options);
+
+    int currentIndex() const { return currentIndex_; }
+    QList<StepperEntry> entries() const;
+    MovraBasicDialog* basicDialog() const { return dialog_; }
+    MovraStepperNavigationList* navigationList() const { return list_; }
+    MovraStepperHorizontal* horizontalStepper() const { return horizontal_; }
+    QStackedWidget* pages() const { return pages_; }
+    DialogRoute* stepListOverlay() const;
+
+    // The step's primary button: check, then the callback and the next page.
+    void pressPrimary();
+    // The step's back button (no check).
+    void pressBack();
+    void jumpTo(int index);
+    void showStepList();
+
+signals:
+    void currentIndexChanged(int index);
+
+private:
+    void refresh();
+    void applyActions();
+    std::optional<MovraBottomButtonBarAction> primaryButtonAction();
+    std::optional<MovraBottomButtonBarAction> backButtonAction();
+
+    MovraStepperDialogOptions options_;
+    int currentIndex_ = 0;
+    bool checking_ = false;
+    MovraBasicDialog* dialog_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    MovraStepperNavigationList* list_ = nullptr;
+    MovraStepperHorizontal* horizontal_ = nullptr;
+    QPointer<DialogRoute> overlay_;
+    QPointer<MovraStepperNavigationList> overlayList_;
+};
+
+} // namespace movra

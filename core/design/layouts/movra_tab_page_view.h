@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QMargins>
+#include <QWidget>
+
+#include <functional>
+
+class QStackedWidget;
+
+namespace movra {
+
+class MovraFocusIndicator;
+
+struct MovraTabPageEntry
+{
+    QString title;
+    std::function<QWidget*(QWidget* parent)> builder;
+};
+
+// The tab bar: one focus stop (the tabs themselves take no focus); Arrow Right and Left
+// select the next and previous tab, wrapping around; Up and Down are taken and do nothing.
+class MovraTabBar : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraTabBar(const QStringList& titles, QWidget* parent = nullptr);
+
+    int currentIndex() const { return current_; }
+    void setCurrentIndex(int index);
+    int count() const { return int(titles_.size()); }
+    QRect tabRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void currentChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    QList<int> tabWidths() const;
+
+    QStringList titles_;
+    int current_ = 0;
+};
+
+// Tabs with keyboard navigation above the pages; the selected entry's page fills the rest.
+class MovraTabPageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMargins pagePadding = {},
+                              QWidget* parent = nullptr);
+
+    MovraTabBar* tabBar() const { return tabBar_; }
+    QStackedWidget* pages() const { return pages_; }
+    int currentIndex() const;
+    // The page of an entry (built the first time it is shown).
+    QWidget* page(int index);
+
+private:
+    void showPage(int index);
+
+    QList<MovraTabPageEntry> entries_;
+    MovraTabBar* tabBar_;
+    QStackedWidget* pages_;
+    QList<QWidget*> built_;
+    MovraFocusIndicator* indicator_;
+};
+
+} // namespace movra
