@@ -162,6 +162,9 @@ void textFieldsPage(QWidget* page)
         grid->addWidget(cell(QString::fromLatin1(name), w), i / 3, i % 3);
         ++i;
     }
+    for (int c = 0; c < 3; ++c) {
+        grid->setColumnStretch(c, 1);
+    }
     l->addLayout(grid);
 
     l->addWidget(heading(QStringLiteral("Multi-line and search")));
