@@ -1,5 +1,7 @@
 #include "core/design/choice/movra_checkbox.h"
 
+#include "core/design/choice/choice_accessibility.h"
+
 #include "core/design/form_field/flow_layout.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -105,6 +107,8 @@ private:
 MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<void(bool)> onChanged, QWidget* parent)
     : QWidget(parent), value_(value), onChanged_(std::move(onChanged))
 {
+    installChoiceAccessibility();
+    setAccessibleName(label);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -237,6 +241,7 @@ void MovraCheckboxFormField::rebuildBoxes()
             MovraTextSpec spec = box->labelText()->spec();
             spec.text = o.label;
             box->labelText()->setSpec(spec);
+            box->setAccessibleName(o.label);
             continue;
         }
         auto* box = new MovraCheckbox(o.label, o.value.toBool(), cb, control());

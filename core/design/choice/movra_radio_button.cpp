@@ -1,5 +1,7 @@
 #include "core/design/choice/movra_radio_button.h"
 
+#include "core/design/choice/choice_accessibility.h"
+
 #include "core/design/form_field/flow_layout.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -50,6 +52,7 @@ MovraRadioButton::MovraRadioButton(const QString& label, QVariant value, QVarian
     : QWidget(parent), label_(label), value_(std::move(value)), groupValue_(std::move(groupValue)),
       onChanged_(std::move(onChanged)), animation_(new QVariantAnimation(this)), progress_(isSelected() ? 1 : 0)
 {
+    installChoiceAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);

@@ -7,6 +7,7 @@
 #include "core/design/validation/validators.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -216,6 +217,25 @@ TEST_F(Choice, RadioTapsSelectOnceAndFocusTheGroupAndLeavingValidates)
     settle();
     ASSERT_TRUE(page.group->field()->lastResult().has_value());
     EXPECT_EQ(page.group->field()->lastResult()->state, ValidationState::success);
+}
+
+TEST_F(Choice, AssistiveTechnologyHearsRolesAndCheckedStates)
+{
+    RadioPage page(QStringLiteral("b"));
+    auto* box = new MovraCheckbox(QStringLiteral("Accept"), true, [](bool) {}, &page.window);
+    page.window.layout()->addWidget(box);
+    ASSERT_TRUE(showActive(page.window));
+    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(page.group->buttons()[1]);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->role(), QAccessible::RadioButton);
+    EXPECT_TRUE(b->state().checked);
+    EXPECT_EQ(b->text(QAccessible::Name), QStringLiteral("B"));
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(page.group->buttons()[0])->state().checked);
+    QAccessibleInterface* c = QAccessible::queryAccessibleInterface(box->box());
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(c->state().checked);
+    EXPECT_EQ(c->text(QAccessible::Name), QStringLiteral("Accept"));
 }
 
 TEST_F(Choice, DisabledRadioGroupIsNoStopAndIgnoresTaps)
