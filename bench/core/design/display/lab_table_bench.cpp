@@ -1,0 +1,84 @@
+// Building and laying out a lab-result table of 500 lines: one frame is 16 ms.
+#include "core/design/lab_result_table/kivo_scrollable_table.h"
+#include "core/design/lab_result_table/kivo_table.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/design_resources.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QApplication>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+using namespace movra;
+using namespace movra::kivo_table;
+
+namespace {
+
+QList<TableGroup> labGroups(int lines)
+{
+    QList<TableGroup> groups;
+    for (int g = 0; g < lines / 25; ++g) {
+        TableGroup group{QStringLiteral("Group %1").arg(g + 1), {}};
+        for (int i = 0; i < 25; ++i) {
+            const double min = 2 + i % 5;
+            const double max = min * 3;
+            const Range range{min, max, std::nullopt};
+            const Value value{min * (0.5 + (i % 7) * 0.5), std::nullopt, QStringLiteral("mmol/l"),
+                              i % 9 == 0 ? std::optional<QString>(QStringLiteral("H")) : std::nullopt};
+            group.entries << TableEntry{{TableField::parameter(QStringLiteral("Parameter %1").arg(i), QStringLiteral("P%1").arg(i)),
+                                         TableField::value(range, value), TableField::range(range),
+                                         TableField::rangeGauge(range, value)}};
+        }
+        groups << group;
+    }
+    return groups;
+}
+
+const TableEntry kHeader{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value")),
+                          TableField::header(QStringLiteral("Reference")), TableField::header(QStringLiteral("Gauge"))}};
+
+std::shared_ptr<const ToolkitTheme> theme()
+{
+    static const auto t = std::make_shared<const ToolkitTheme>(QuarroThemeData().forBrightness(Brightness::light));
+    return t;
+}
+
+void BM_BuildAndLayOutFixedTable500(benchmark::State& state)
+{
+    const QList<TableGroup> groups = labGroups(500);
+    for (auto _ : state) {
+        QWidget window;
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        setWidgetTheme(&window, theme());
+        auto* l = new QVBoxLayout(&window);
+        auto* table = new KivoTable(groups, kHeader, {}, std::nullopt);
+        l->addWidget(table);
+        window.resize(1440, 900);
+        window.show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(table->height());
+    }
+}
+BENCHMARK(BM_BuildAndLayOutFixedTable500)->Unit(benchmark::kMillisecond);
+
+void BM_BuildModel500(benchmark::State& state)
+{
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(labGroups(500));
+    }
+}
+BENCHMARK(BM_BuildModel500)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ensureDesignResources();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

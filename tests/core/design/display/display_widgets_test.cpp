@@ -1,0 +1,340 @@
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/avatars/network_image_cache.h"
+#include "core/design/lab_result_table/kivo_scrollable_table.h"
+#include "core/design/lab_result_table/kivo_table.h"
+#include "core/design/progress/movra_gauge.h"
+#include "core/design/progress/movra_process_bar.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_tile_builder.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace movra;
+using namespace movra::kivo_table;
+
+namespace {
+
+const MovraColor& colors()
+{
+    static const MovraColor c = MovraColor::quarro(Brightness::light);
+    return c;
+}
+
+TEST(Avatar, InitialsTakeWholeGraphemes)
+{
+    struct Case
+    {
+        QString first, second, initials;
+    } cases[] = {
+        {QStringLiteral("anna"), QString(), QStringLiteral("A")},
+        {QString(), QString(), QString()},
+        {QStringLiteral("Max"), QStringLiteral("muster"), QStringLiteral("MM")},
+        {QStringLiteral("e\u0301mile"), QStringLiteral("zola"), QStringLiteral("E\u0301Z")},
+        {QStringLiteral("\U0001F436dog"), QStringLiteral("x"), QStringLiteral("\U0001F436X")},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(avatarInitials(c.first, c.second), c.initials);
+    }
+    std::unique_ptr<MovraCircularAvatar> empty(MovraCircularAvatar::initials(QString(), QString()));
+    EXPECT_EQ(empty->content(), nullptr);
+    EXPECT_EQ(empty->options().style, AvatarStyle::standard);
+}
+
+TEST(Avatar, LookFollowsStylesStatesAndRings)
+{
+    const InteractionStates rest, hover{true}, press{false, true}, focus{false, false, true};
+    AvatarLookParams primary{AvatarStyle::primary, AvatarSize::medium, false, false, true};
+    EXPECT_EQ(resolveAvatarLook(primary, hover, colors()).fill, colors().brandHovered);
+    EXPECT_EQ(resolveAvatarLook(primary, press, colors()).fill, colors().brandPressed);
+
+    AvatarLookParams image{AvatarStyle::image, AvatarSize::medium, false, false, true};
+    EXPECT_DOUBLE_EQ(resolveAvatarLook(image, hover, colors()).darken, 0.3);
+    EXPECT_DOUBLE_EQ(resolveAvatarLook(image, press, colors()).darken, 0.5);
+
+    // Focus: a 2-pixel ring in `focus`, whatever hasBorder says.
+    for (bool border : {false, true}) {
+        primary.hasBorder = border;
+        const auto look = resolveAvatarLook(primary, focus, colors());
+        EXPECT_TRUE(look.solidRing);
+        EXPECT_EQ(look.ringWidth, 2);
+        EXPECT_EQ(look.ringColor, colors().focus);
+    }
+
+    // Large with dashes: the filled circle is 60 across inside the 64-pixel outline.
+    AvatarLookParams dotted{AvatarStyle::standard, AvatarSize::large, false, true, false};
+    EXPECT_EQ(resolveAvatarLook(dotted, rest, colors()).circleDiameter, 60);
+    EXPECT_TRUE(resolveAvatarLook(dotted, rest, colors()).dottedRing);
+
+    // Clickable transparent with dashes: none while resting, dashes and focus ring when focused.
+    AvatarLookParams transparent{AvatarStyle::transparent, AvatarSize::medium, false, true, true};
+    EXPECT_FALSE(resolveAvatarLook(transparent, rest, colors()).dottedRing);
+    EXPECT_EQ(resolveAvatarLook(transparent, rest, colors()).circleDiameter, 32);
+    const auto focused = resolveAvatarLook(transparent, focus, colors());
+    EXPECT_TRUE(focused.dottedRing);
+    EXPECT_EQ(focused.ringColor, colors().focus);
+    // Plain transparent with dashes: drawn in the transparent fill, so only the smaller circle shows.
+    transparent.clickable = false;
+    const auto plain = resolveAvatarLook(transparent, rest, colors());
+    EXPECT_TRUE(plain.dottedRing);
+    EXPECT_EQ(plain.ringColor, colors().transparent);
+    EXPECT_EQ(plain.circleDiameter, 28);
+}
+
+TEST(Avatar, BarLeadingPartAndSpacing)
+{
+    MovraAvatarBarOptions onlySecond;
+    onlySecond.title = QStringLiteral("Bello");
+    onlySecond.secondAvatar = MovraCircularAvatar::empty();
+    MovraAvatarBar a(onlySecond);
+    EXPECT_EQ(a.leading(), nullptr);
+    EXPECT_EQ(a.leadingSpacing(), 8);
+
+    MovraAvatarBarOptions none;
+    none.title = QStringLiteral("Bello");
+    MovraAvatarBar b(none);
+    EXPECT_EQ(b.leadingSpacing(), 0);
+
+    MovraAvatarBarOptions both = none;
+    both.avatar = MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"));
+    both.secondAvatar = MovraCircularAvatar::icon(glyphs::speciesFallback);
+    MovraAvatarBar c(both);
+    EXPECT_NE(qobject_cast<MovraDoubleAvatar*>(c.leading()), nullptr);
+}
+
+TEST(NetworkImages, OnlyHttpsOrAllowedLoopback)
+{
+    NetworkImageCache cache;
+    EXPECT_TRUE(cache.isAllowed(QUrl(QStringLiteral("https://example.org/a.png"))));
+    EXPECT_FALSE(cache.isAllowed(QUrl(QStringLiteral("http://example.org/a.png"))));
+    EXPECT_FALSE(cache.isAllowed(QUrl(QStringLiteral("http://127.0.0.1/a.png"))));
+    EXPECT_FALSE(cache.isAllowed(QUrl(QStringLiteral("file:///etc/passwd"))));
+    cache.setAllowLoopbackHttp(true);
+    EXPECT_TRUE(cache.isAllowed(QUrl(QStringLiteral("http://127.0.0.1:8080/a.png"))));
+    EXPECT_FALSE(cache.isAllowed(QUrl(QStringLiteral("http://10.0.0.1/a.png"))));
+    bool called = false;
+    cache.load(QStringLiteral("ftp://x/a.png"), &cache, [&](const QImage& image) {
+        called = true;
+        EXPECT_TRUE(image.isNull());
+    });
+    EXPECT_TRUE(called);
+}
+
+TEST(Tile, BorderByFirstMatchingState)
+{
+    struct Case
+    {
+        TileStates states;
+        QRgb color;
+        double width;
+        int padding;
+    } cases[] = {
+        {{}, colors().divider, 1, 1},
+        {{true}, colors().primaryHovered, 1, 1},
+        {{true, false, false, true}, colors().primary, 1, 1},
+        {{true, false, true, true}, colors().focus, 2, 0},
+    };
+    for (const Case& c : cases) {
+        const TileBorder b = resolveTileBorder(c.states, colors());
+        EXPECT_EQ(b.color, c.color);
+        EXPECT_EQ(b.width, c.width);
+        EXPECT_EQ(b.padding, c.padding);
+    }
+}
+
+// Shows a widget in a themed window of the given width and lays it out.
+struct Window
+{
+    QWidget window;
+    explicit Window(QWidget* content, int width = 1440)
+    {
+        setWidgetTheme(&window,
+                       std::make_shared<const ToolkitTheme>(ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(content);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(width, 800);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+bool geometryIsSane(const QWidget* root)
+{
+    for (const QWidget* w : root->findChildren<QWidget*>()) {
+        const QRect g = w->geometry();
+        if (g.width() < 0 || g.height() < 0 || g.width() > 100000 || g.height() > 100000) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(Gauge, ZeroWidthRangeDrawsAFiniteMarker)
+{
+    auto* gauge = MovraGauge::normal(5, 5, 5);
+    Window w(gauge, 400);
+    ASSERT_TRUE(gauge->markerTip().has_value());
+    EXPECT_TRUE(std::isfinite(gauge->markerTip()->x()));
+    EXPECT_EQ(gauge->markerColor(), MovraThemeData::quarro(Brightness::light).color.systemSuccess.value());
+    EXPECT_FALSE(gauge->grab().isNull());
+    // At 25 %: a quarter of the usable width from the marker's half-width inset.
+    auto* g2 = MovraGauge::small(4, 4, 8);
+    Window w2(g2, 400);
+    const double usable = g2->width() - g2->metrics().markerWidth;
+    EXPECT_NEAR(g2->markerTip()->x(), g2->metrics().markerWidth / 2 + usable * 0.25, 0.01);
+}
+
+TableEntry labRow(const QString& name, double value, double min, double max)
+{
+    const Range r{min, max, std::nullopt};
+    const Value v{value, std::nullopt, QStringLiteral("g/l"), std::nullopt};
+    return {{TableField::parameter(name, QStringLiteral("AB")), TableField::value(r, v), TableField::range(r),
+             TableField::rangeGauge(r, v)}};
+}
+
+TEST(LabTable, FixedTableHeaderRowOnlyOnLargeDisplays)
+{
+    const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value"))}};
+    for (auto [width, hasRow] : {std::pair{1440, true}, std::pair{1024, false}, std::pair{600, false}}) {
+        auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"), {labRow(QStringLiteral("ALT"), 5, 4, 8)}}},
+                                    header, {}, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
+        Window w(table, width);
+        EXPECT_EQ(table->header()->headerRow() != nullptr, hasRow) << width;
+        EXPECT_EQ(table->body()->rows().size(), 1);
+        EXPECT_TRUE(geometryIsSane(table));
+    }
+}
+
+TEST(LabTable, RowSpansAndWrapping)
+{
+    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool>) -> std::optional<TableFieldConfiguration> {
+        if (rowIndex == 0) {
+            return TableFieldConfiguration{12, 4, 4};
+        }
+        if (rowIndex == 2) {
+            return TableFieldConfiguration{0, std::nullopt, std::nullopt};
+        }
+        return std::nullopt;
+    };
+    auto* row = new KivoTableRow(labRow(QStringLiteral("ALT"), 5, 4, 8), nullptr, builder, {}, std::nullopt);
+    Window w(row, 600);
+    // Small: the fixed cell spans 12, so the strip wraps below it.
+    EXPECT_GE(row->strip()->parentWidget()->y(), row->fixedCell()->height());
+    // The range cell (position 2) is hidden by the builder on small displays.
+    EXPECT_TRUE(row->stripCells()[1]->isHidden());
+    EXPECT_FALSE(row->stripCells()[0]->isHidden());
+}
+
+TEST(LabTable, DegenerateInputsRenderWithoutCrashing)
+{
+    // A text table without header cells, an entry without row fields, empty images and texts,
+    // and a gauge whose bounds are equal.
+    const TableEntry odd{{TableField::description({TableTextElement::line(QStringLiteral("line")),
+                                                   TableTextElement::paragraph(QStringLiteral("para")),
+                                                   TableTextElement::table({}, {{QStringLiteral("a")}, {}})}),
+                          TableField::image(QByteArray("not an image"))}};
+    const TableEntry flat{{TableField::parameter(QStringLiteral("K")),
+                           TableField::rangeGauge({3.0, 3.0, std::nullopt}, {3.0, {}, {}, {}}),
+                           TableField::image(std::nullopt), TableField::description({})}};
+    auto* table = new KivoTable({TableGroup{std::nullopt, {odd, flat}}}, TableEntry{}, {}, std::nullopt);
+    Window w(table, 1440);
+    EXPECT_TRUE(geometryIsSane(table));
+    EXPECT_FALSE(table->grab().isNull());
+
+    // A paged table without value columns offers no paging and ignores swipes.
+    auto* paged = new KivoScrollableTable({TableGroup{std::nullopt, {labRow(QStringLiteral("ALT"), 5, 4, 8)}}},
+                                          TableEntry{{TableField::header(QStringLiteral("Parameter"))}}, {});
+    Window w2(paged, 1440);
+    EXPECT_EQ(paged->linkedController()->itemCount(), 0);
+    EXPECT_TRUE(paged->nextColumnButton()->isHidden());
+    paged->handleHorizontalSwipe(-1000);
+    paged->handleHorizontalSwipe(1000);
+    EXPECT_EQ(paged->selectedIndex(), 0);
+    EXPECT_TRUE(geometryIsSane(paged));
+
+    auto* none = new KivoScrollableTable({}, TableEntry{}, {});
+    Window w3(none, 600);
+    EXPECT_TRUE(geometryIsSane(none));
+}
+
+TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
+{
+    TableEntry header{{TableField::header(QStringLiteral("Parameter"))}};
+    TableEntry row{{TableField::parameter(QStringLiteral("ALT"))}};
+    for (int i = 0; i < 6; ++i) {
+        header.fields << TableField::header(QStringLiteral("0%1.03.2026").arg(i + 1));
+        row.fields << TableField::scrollableValue({4.0 + i, {}, QStringLiteral("g/l"), {}}, {4.0, 8.0, {}});
+    }
+    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+        if (rowIndex == 0) {
+            return TableFieldConfiguration{4, 3, 3};
+        }
+        return selected.value_or(false) ? TableFieldConfiguration{4, 3, 3} : TableFieldConfiguration{2, 2, 2};
+    };
+    auto* table = new KivoScrollableTable({TableGroup{std::nullopt, {row, row}}}, header, builder);
+    table->linkedController()->setAnimationsEnabled(false);
+    Window w(table, 1024);
+    EXPECT_EQ(table->linkedController()->itemCount(), 6);
+    // The header row shows on a medium display too.
+    ASSERT_NE(table->header()->headerRow(), nullptr);
+    const double extent = table->linkedController()->itemExtent();
+    EXPECT_GT(extent, 0);
+    table->linkedController()->animateToIndex(3);
+    QApplication::processEvents();
+    EXPECT_EQ(table->selectedIndex(), 3);
+    EXPECT_DOUBLE_EQ(table->headerController()->offset(), 3 * extent);
+    for (const auto& list : table->rowScrollControllers()) {
+        for (const RowScrollController* c : list) {
+            EXPECT_DOUBLE_EQ(c->offset(), 3 * extent);
+        }
+    }
+    EXPECT_EQ(table->body()->rows().first()->strip()->x(), -qRound(3 * extent));
+    table->handleHorizontalSwipe(301);
+    EXPECT_EQ(table->selectedIndex(), 2);
+    table->handleHorizontalSwipe(-300);
+    EXPECT_EQ(table->selectedIndex(), 2);
+}
+
+TEST(Indicators, LoadingFractionAndAnimationFrames)
+{
+    EXPECT_DOUBLE_EQ(MovraLoadingIndicator::targetFraction(3, 6), 0.5);
+    EXPECT_DOUBLE_EQ(MovraLoadingIndicator::targetFraction(4, 6), 4.0 / 6);
+    EXPECT_DOUBLE_EQ(MovraLoadingIndicator::targetFraction(1, 0), 1.0);
+    EXPECT_DOUBLE_EQ(MovraLoadingIndicator::targetFraction(-2, 6), 0.0);
+
+    auto* progress = new MovraProgressIndicator(true, std::nullopt, QStringLiteral("Saving"));
+    Window w(progress, 400);
+    EXPECT_EQ(progress->resolvedAnimationName(), QStringLiteral("quarroLight"));
+    ASSERT_TRUE(progress->hasAnimation());
+    const QImage frame = progress->frameAt(500);
+    ASSERT_EQ(frame.size(), QSize(76, 76));
+    bool painted = false;
+    for (int y = 0; y < frame.height() && !painted; ++y) {
+        for (int x = 0; x < frame.width() && !painted; ++x) {
+            painted = qAlpha(frame.pixel(x, y)) > 0;
+        }
+    }
+    EXPECT_TRUE(painted);
+}
+
+TEST(Indicators, ProcessGroupHasFiveSlots)
+{
+    QList<MovraProcessAction> actions;
+    for (int i = 0; i < 6; ++i) {
+        actions << MovraProcessAction{glyphs::info, {}, false, MovraProcessStateType::success, i == 0};
+    }
+    auto* group = new MovraProcessGroup(actions, MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::tertiary));
+    Window w(group, 600);
+    ASSERT_EQ(group->slotBoxes().size(), 5);
+    for (QWidget* slot : group->slotBoxes()) {
+        EXPECT_EQ(slot->width(), 44);
+    }
+}
+
+} // namespace
