@@ -13,6 +13,10 @@
 #include <QImageReader>
 #include <QBuffer>
 #include <QLabel>
+#include <QAbstractScrollArea>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -473,38 +477,219 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
                              const QList<QList<RowScrollController*>>& rowScrollControllers,
                              ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                              QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), groups_(groups), controllers_(rowScrollControllers), builder_(std::move(configurationBuilder)),
+      selectedIndex_(selectedIndex)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto separator = [column] {
-        column->addSpacing(4);
-        column->addWidget(new MovraDivider);
-        column->addSpacing(4);
-    };
-    for (qsizetype g = 0; g < groups.size(); ++g) {
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    for (qsizetype g = 0; g < groups_.size(); ++g) {
         if (g > 0) {
-            separator();
+            items_ << Item{Item::Kind::separator, 9};
         }
-        const TableGroup& group = groups[g];
+        const TableGroup& group = groups_[g];
         if (group.title && !group.title->isEmpty()) {
-            column->addSpacing(12);
-            column->addWidget(new MovraText(MovraTextSpec::bodySmall(*group.title)));
-            column->addSpacing(12);
+            items_ << Item{Item::Kind::gap, 12};
+            auto* title = new MovraText(MovraTextSpec::bodySmall(*group.title), this);
+            items_ << Item{Item::Kind::title, 0, title};
+            items_ << Item{Item::Kind::gap, 12};
         }
         for (qsizetype j = 0; j < group.entries.size(); ++j) {
             if (j > 0) {
-                separator();
+                items_ << Item{Item::Kind::separator, 9};
             }
-            RowScrollController* controller = nullptr;
-            if (g < rowScrollControllers.size() && j < rowScrollControllers[g].size()) {
-                controller = rowScrollControllers[g][j];
-            }
-            auto* row = new KivoTableRow(group.entries[j], controller, configurationBuilder, {}, selectedIndex);
-            rows_ << row;
-            column->addWidget(row);
+            Item row{Item::Kind::row};
+            row.group = static_cast<int>(g);
+            row.entry = static_cast<int>(j);
+            rowItems_ << static_cast<int>(items_.size());
+            items_ << row;
         }
+    }
+}
+
+QList<KivoTableRow*> KivoTableBody::rows() const
+{
+    QList<KivoTableRow*> out;
+    for (int i : rowItems_) {
+        if (items_[i].widget) {
+            out << static_cast<KivoTableRow*>(items_[i].widget);
+        }
+    }
+    return out;
+}
+
+KivoTableRow* KivoTableBody::rowAt(int index)
+{
+    if (index < 0 || index >= rowItems_.size()) {
+        return nullptr;
+    }
+    KivoTableRow* row = build(items_[rowItems_[index]]);
+    arrange(width(), true);
+    updateGeometry();
+    return row;
+}
+
+KivoTableRow* KivoTableBody::build(Item& item)
+{
+    if (!item.widget) {
+        RowScrollController* controller = nullptr;
+        if (item.group < controllers_.size() && item.entry < controllers_[item.group].size()) {
+            controller = controllers_[item.group][item.entry];
+        }
+        auto* row = new KivoTableRow(groups_[item.group].entries[item.entry], controller, builder_, {},
+                                     selectedIndex_, this);
+        row->show();
+        item.widget = row;
+        item.measured = false;
+    }
+    return static_cast<KivoTableRow*>(item.widget);
+}
+
+int KivoTableBody::itemHeight(const Item& item, int width) const
+{
+    switch (item.kind) {
+    case Item::Kind::gap:
+    case Item::Kind::separator:
+        return item.height;
+    case Item::Kind::title:
+        return std::max(0, item.widget->heightForWidth(width));
+    case Item::Kind::row:
+        return item.widget ? std::max(0, item.widget->heightForWidth(width)) : estimatedRowHeight_;
+    }
+    return 0;
+}
+
+int KivoTableBody::arrange(int width, bool apply)
+{
+    int y = 0;
+    for (Item& item : items_) {
+        const int h = itemHeight(item, width);
+        if (apply) {
+            item.y = y;
+            item.height = h;
+            if (item.widget) {
+                item.widget->setGeometry(0, y, width, h);
+            }
+        }
+        y += h;
+    }
+    return y;
+}
+
+int KivoTableBody::heightForWidth(int width) const
+{
+    int y = 0;
+    for (const Item& item : items_) {
+        y += itemHeight(item, width);
+    }
+    return y;
+}
+
+QSize KivoTableBody::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 400;
+    return {w, heightForWidth(w)};
+}
+
+QSize KivoTableBody::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+void KivoTableBody::resizeEvent(QResizeEvent*)
+{
+    arrange(width(), true);
+    scheduleRealize();
+}
+
+void KivoTableBody::showEvent(QShowEvent*)
+{
+    watchScrollAreas();
+    scheduleRealize();
+}
+
+bool KivoTableBody::event(QEvent* e)
+{
+    if (e->type() == QEvent::LayoutRequest) {
+        const int before = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
+        const int after = arrange(width(), true);
+        if (after != before) {
+            updateGeometry();
+        }
+    } else if (e->type() == QEvent::ParentChange) {
+        watching_ = false;
+    }
+    return QWidget::event(e);
+}
+
+void KivoTableBody::paintEvent(QPaintEvent* event)
+{
+    QPainter p(this);
+    const QRgb color = movraOf(this).color.divider;
+    for (const Item& item : items_) {
+        if (item.kind == Item::Kind::separator && event->rect().intersects(QRect(0, item.y, width(), item.height))) {
+            p.fillRect(QRect(0, item.y + 4, width(), 1), QColor::fromRgba(color));
+        }
+    }
+}
+
+void KivoTableBody::watchScrollAreas()
+{
+    if (watching_) {
+        return;
+    }
+    watching_ = true;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
+            connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleRealize(); });
+        }
+    }
+}
+
+void KivoTableBody::scheduleRealize()
+{
+    if (realizePending_) {
+        return;
+    }
+    realizePending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            realizePending_ = false;
+            realizeVisible();
+        },
+        Qt::QueuedConnection);
+}
+
+void KivoTableBody::realizeVisible()
+{
+    if (!isVisible() || width() <= 0) {
+        return;
+    }
+    // Rows a little above and below the visible part are built too, so scrolling finds them.
+    for (int pass = 0; pass < 4; ++pass) {
+        const QRect visible = visibleRegion().boundingRect().adjusted(0, -300, 0, 300);
+        if (visible.isEmpty()) {
+            return;
+        }
+        bool built = false;
+        for (int index : rowItems_) {
+            Item& item = items_[index];
+            if (!item.widget && item.y < visible.bottom() && item.y + item.height > visible.top()) {
+                build(item);
+                built = true;
+            }
+        }
+        if (!built) {
+            return;
+        }
+        // Rows not built yet are assumed as high as the first real one.
+        for (int index : rowItems_) {
+            if (items_[index].widget) {
+                estimatedRowHeight_ = std::max(1, items_[index].widget->heightForWidth(width()));
+                break;
+            }
+        }
+        arrange(width(), true);
+        updateGeometry();
     }
 }
 

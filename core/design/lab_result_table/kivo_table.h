@@ -134,7 +134,9 @@ private:
     KivoTableRow* row_ = nullptr;
 };
 
-// Titled groups of rows with thin separators; it takes the height of its content.
+// Titled groups of rows with thin separators; it takes the height of its content. Rows are
+// built when they come near the visible part of the window (results can have hundreds of
+// lines); until then a row counts with the height of a single line.
 class KivoTableBody : public QWidget
 {
     Q_OBJECT
@@ -142,10 +144,52 @@ public:
     KivoTableBody(const QList<TableGroup>& groups, const QList<QList<RowScrollController*>>& rowScrollControllers,
                   ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                   QWidget* parent = nullptr);
-    QList<KivoTableRow*> rows() const { return rows_; }
+
+    int rowCount() const { return static_cast<int>(rowItems_.size()); }
+    // The row widgets built so far, in table order.
+    QList<KivoTableRow*> rows() const;
+    // The row at `index` (counting over all groups), built now if it was not yet.
+    KivoTableRow* rowAt(int index);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-    QList<KivoTableRow*> rows_;
+    struct Item
+    {
+        enum class Kind { gap, title, separator, row };
+        Kind kind = Kind::gap;
+        int height = 0;              // gap; measured title or row
+        QWidget* widget = nullptr;   // title, or the row once built
+        int group = 0;
+        int entry = 0;
+        bool measured = false;
+        int y = 0;
+    };
+    int arrange(int width, bool apply);
+    int itemHeight(const Item& item, int width) const;
+    void realizeVisible();
+    void scheduleRealize();
+    void watchScrollAreas();
+    KivoTableRow* build(Item& item);
+
+    QList<TableGroup> groups_;
+    QList<QList<RowScrollController*>> controllers_;
+    ConfigurationBuilder builder_;
+    std::optional<int> selectedIndex_;
+    QList<Item> items_;
+    QList<int> rowItems_; // index into items_ of every row
+    int estimatedRowHeight_ = 32;
+    bool realizePending_ = false;
+    bool watching_ = false;
 };
 
 // The fixed lab-result table: headline, header row (large displays only) and the groups.

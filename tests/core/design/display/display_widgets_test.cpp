@@ -206,7 +206,7 @@ TEST(LabTable, FixedTableHeaderRowOnlyOnLargeDisplays)
                                     header, {}, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
         Window w(table, width);
         EXPECT_EQ(table->header()->headerRow() != nullptr, hasRow) << width;
-        EXPECT_EQ(table->body()->rows().size(), 1);
+        EXPECT_EQ(table->body()->rowCount(), 1);
         EXPECT_TRUE(geometryIsSane(table));
     }
 }
@@ -294,7 +294,7 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
             EXPECT_DOUBLE_EQ(c->offset(), 3 * extent);
         }
     }
-    EXPECT_EQ(table->body()->rows().first()->strip()->x(), -qRound(3 * extent));
+    EXPECT_EQ(table->body()->rowAt(0)->strip()->x(), -qRound(3 * extent));
     table->handleHorizontalSwipe(301);
     EXPECT_EQ(table->selectedIndex(), 2);
     table->handleHorizontalSwipe(-300);

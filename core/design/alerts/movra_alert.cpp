@@ -1,0 +1,206 @@
+#include "core/design/alerts/movra_alert.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace movra {
+
+QRgb alertBackground(AlertStyle style, const MovraColor& c)
+{
+    switch (style) {
+    case AlertStyle::warning: return c.cautionBackground;
+    case AlertStyle::error: return c.criticalBackground;
+    case AlertStyle::info: return c.infoBackground;
+    }
+    return c.infoBackground;
+}
+
+namespace {
+
+// A container whose fill follows the theme of its context.
+class ThemedBox : public MovraContainer
+{
+public:
+    ThemedBox(QWidget* child, MovraContainerOptions options, std::function<QRgb(const MovraColor&)> fill,
+              std::function<std::optional<MovraContainerBorder>(const MovraColor&)> border = {})
+        : MovraContainer(child, std::move(options)), fill_(std::move(fill)), border_(std::move(border))
+    {
+    }
+    std::optional<MovraContainerBorder> effectiveBorder() const override
+    {
+        return border_ ? border_(movraOf(this).color) : MovraContainer::effectiveBorder();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QRgb fill = fill_(movraOf(this).color);
+        if (options().color != fill) {
+            auto o = options();
+            o.color = fill;
+            setOptions(o);
+        }
+        MovraContainer::paintEvent(e);
+    }
+
+private:
+    std::function<QRgb(const MovraColor&)> fill_;
+    std::function<std::optional<MovraContainerBorder>(const MovraColor&)> border_;
+};
+
+} // namespace
+
+MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
+{
+    auto* content = new QWidget;
+    const bool large = o.size == AlertSize::large;
+    if (large) {
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new MovraText(MovraTextSpec::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
+        if (o.onPressed && o.actionLabel) {
+            column->addSpacing(16);
+            button_ = MovraButton::tertiary(MovraButtonOptions().withLabel(*o.actionLabel).withOnPressed(o.onPressed));
+            column->addWidget(button_, 0, Qt::AlignHCenter);
+        }
+    } else {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(0);
+        if (o.title) {
+            texts->addWidget(new MovraText(MovraTextSpec::bodyMedium(*o.title)));
+        }
+        texts->addWidget(new MovraText(MovraTextSpec::bodySmall(o.text)));
+        row->addLayout(texts, 1);
+        if (o.onPressed && o.iconData) {
+            row->addSpacing(16);
+            MovraButtonOptions bo;
+            bo.withIcon(*o.iconData).withOnPressed(o.onPressed);
+            if (const auto tip = o.tooltip ? o.tooltip : o.actionLabel) {
+                bo.withTooltip(*tip);
+            }
+            button_ = MovraButton::link(bo);
+            row->addWidget(button_, 0, Qt::AlignVCenter);
+        }
+    }
+    MovraContainerOptions co;
+    co.insets = large ? QMargins(32, 20, 32, 20) : QMargins(12, 8, 12, 8);
+    const AlertStyle style = o.style;
+    auto* box = new ThemedBox(content, co, [style](const MovraColor& c) { return alertBackground(style, c); });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(box);
+}
+
+MovraInfoBar::MovraInfoBar(MovraCircularAvatar* avatar, const QString& label, const QString& value,
+                           std::optional<MovraButtonActionIcon> action, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(avatar, 0, Qt::AlignTop);
+    row->addSpacing(8);
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(new MovraText(
+        MovraTextSpec::bodySmall(label, MovraTextOptions().withColor(TextColor::secondary).withSoftWrap(false))));
+    column->addWidget(new MovraText(
+        MovraTextSpec::bodySmall(value, MovraTextOptions().withColor(TextColor::primary).withSoftWrap(false))));
+    row->addLayout(column, 1);
+    row->addSpacing(8);
+    if (action) {
+        MovraButtonOptions bo;
+        if (action->label()) {
+            bo.withLabel(*action->label());
+        }
+        if (action->iconData()) {
+            bo.withIcon(*action->iconData());
+        }
+        if (action->tooltip()) {
+            bo.withTooltip(*action->tooltip());
+        }
+        bo.withOnPressed(action->onPressed().function());
+        row->addWidget(MovraButton::link(bo), 0, Qt::AlignTop);
+    }
+}
+
+MovraInfoBar* MovraInfoBar::sidebar(IconGlyph iconData, const QString& value, const QString& label,
+                                    std::optional<MovraButtonActionIcon> action, QWidget* parent)
+{
+    MovraCircularAvatar::Options o;
+    o.style = AvatarStyle::transparent;
+    return new MovraInfoBar(MovraCircularAvatar::icon(iconData, o), label, value, std::move(action), parent);
+}
+
+MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraButtonActionIcon> topAction,
+                             std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children,
+                             MovraInfoCardStyle style, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* stack = new QWidget;
+    stack->setFixedHeight(128);
+    auto* stackLayout = new QHBoxLayout(stack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+    stackLayout->addWidget(avatarTitle, 1, Qt::AlignTop | Qt::AlignHCenter);
+    if (topAction) {
+        MovraButtonOptions bo;
+        if (topAction->iconData()) {
+            bo.withIcon(*topAction->iconData());
+        }
+        if (topAction->tooltip()) {
+            bo.withTooltip(*topAction->tooltip());
+        }
+        bo.withOnPressed(topAction->onPressed().function());
+        auto* corner = MovraButton::link(bo);
+        // A blank of the button's width on the left keeps the title centred on the card.
+        stackLayout->insertSpacing(0, corner->sizeHint().width());
+        stackLayout->addWidget(corner, 0, Qt::AlignTop | Qt::AlignRight);
+    }
+    column->addWidget(stack);
+    for (QWidget* child : children) {
+        column->addWidget(child);
+    }
+    auto* strip = new QWidget;
+    strip->setFixedHeight(8);
+    column->addWidget(strip);
+    if (bottomAction) {
+        MovraButtonOptions bo;
+        if (bottomAction->label()) {
+            bo.withLabel(*bottomAction->label());
+        }
+        if (bottomAction->iconData()) {
+            bo.withIcon(*bottomAction->iconData());
+        }
+        bo.withOnPressed(bottomAction->onPressed().function()).withExpanded();
+        bottom_ = style == MovraInfoCardStyle::error ? MovraButton::tertiary(bo) : MovraButton::secondary(bo);
+        column->addWidget(bottom_);
+    } else if (style == MovraInfoCardStyle::large) {
+        auto* placeholder = new QWidget;
+        placeholder->setFixedHeight(40);
+        column->addWidget(placeholder);
+    }
+    MovraContainerOptions co;
+    co.insets = QMargins(16, 16, 16, 16);
+    auto* box = new ThemedBox(
+        content, co,
+        [style](const MovraColor& c) { return style == MovraInfoCardStyle::error ? c.surfaceVariant : c.surface; },
+        [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border}); });
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(box);
+}
+
+} // namespace movra
