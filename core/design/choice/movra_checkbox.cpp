@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -164,8 +165,11 @@ void MovraCheckbox::handleChanged()
     }
     const auto callback = onChanged_;
     const bool next = !value_;
+    QPointer<MovraCheckbox> self(this);
     callback(next);
-    box_->setFocus(Qt::OtherFocusReason);
+    if (self) {
+        box_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MovraCheckbox::mousePressEvent(QMouseEvent* event)

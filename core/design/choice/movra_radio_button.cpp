@@ -8,6 +8,7 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -245,8 +246,11 @@ void MovraRadioButtonFormField::select(const QVariant& value)
             break;
         }
     }
+    QPointer<MovraRadioButtonFormField> self(this);
     notifyChanged();
-    setFocus(Qt::MouseFocusReason);
+    if (self) {
+        setFocus(Qt::MouseFocusReason);
+    }
 }
 
 void MovraRadioButtonFormField::move(int step)

@@ -9,6 +9,7 @@
 
 #include <QFocusEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -105,8 +106,11 @@ void MovraSegmentedControlFormField::move(int step)
         return;
     }
     activeIndex_ = wrappedIndex(activeIndex_, step, int(options_.size()));
+    QPointer<MovraSegmentedControlFormField> self(this);
     notifyChanged();
-    update();
+    if (self) {
+        update();
+    }
 }
 
 void MovraSegmentedControlFormField::notifyChanged()
@@ -191,9 +195,12 @@ void MovraSegmentedControlFormField::mouseReleaseEvent(QMouseEvent* event)
             break;
         }
     }
+    QPointer<MovraSegmentedControlFormField> self(this);
     notifyChanged();
-    setFocus(Qt::MouseFocusReason);
-    update();
+    if (self) {
+        setFocus(Qt::MouseFocusReason);
+        update();
+    }
 }
 
 void MovraSegmentedControlFormField::focusInEvent(QFocusEvent* event)

@@ -298,10 +298,15 @@ void MovraTextField::onEdited()
         return;
     }
     lastText_ = kept;
+    // The page may rebuild the field from inside its callback (or have it removed later).
+    QPointer<MovraTextField> self(this);
     if (config_.onChanged) {
-        config_.onChanged(kept);
+        const auto onChanged = config_.onChanged;
+        onChanged(kept);
     }
-    update();
+    if (self) {
+        update();
+    }
 }
 
 void MovraTextField::onFocusChange(bool focused)
@@ -323,7 +328,8 @@ void MovraTextField::onFocusChange(bool focused)
     }
     tidy = tidy.trimmed();
     if (tidy != current && config_.onChanged) {
-        config_.onChanged(tidy);
+        const auto onChanged = config_.onChanged;
+        onChanged(tidy);
     }
 }
 
@@ -340,7 +346,7 @@ bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 void MovraTextField::buildSuffix()
