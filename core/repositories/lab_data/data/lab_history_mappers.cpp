@@ -1,6 +1,7 @@
 #include "core/repositories/lab_data/data/lab_history_mappers.h"
 
 #include "core/repositories/lab_data/data/lab_result_mappers.h"
+#include "core/repositories/lab_data/data/shared_text.h"
 #include "tulm_api/conversions/proto_date_time.h"
 
 namespace movra {
@@ -34,12 +35,12 @@ LabResultHistory LabResultHistoryMapper::toEntity(const LabDeviceOrderResultHist
     if (dto.has_min_max() && !dto.min_max().value().empty()) {
         entry.minMax = text(dto.min_max().value());
     }
-    entry.unit = text(dto.unit().value());
+    entry.unit = sharedText(dto.unit().value());
     entry.valueTextFormatted = mapAll(TextElementMapper{}, dto.value_text_formatted());
-    entry.labParameterShortName = text(dto.lab_parameter_short_name());
-    entry.labParameterName = text(dto.lab_parameter_name().value());
-    entry.labParameterId = LabProfileParameterReferenceId(text(dto.lab_parameter_id().value()));
-    entry.parameterGroupId = ParameterGroupReferenceId(text(dto.parameter_group_id().value()));
+    entry.labParameterShortName = sharedText(dto.lab_parameter_short_name());
+    entry.labParameterName = sharedText(dto.lab_parameter_name().value());
+    entry.labParameterId = LabProfileParameterReferenceId(sharedText(dto.lab_parameter_id().value()));
+    entry.parameterGroupId = ParameterGroupReferenceId(sharedText(dto.parameter_group_id().value()));
     // Values without a catalogued parameter belong together only when name, short name and
     // unit all agree.
     entry.groupingKey = !entry.labParameterId.value().isEmpty()

@@ -1,6 +1,7 @@
 #include "core/repositories/lab_data/data/lab_order_mappers.h"
 
 #include "core/repositories/lab_data/data/lab_result_mappers.h"
+#include "core/repositories/lab_data/data/shared_text.h"
 #include "tulm_api/conversions/proto_date_time.h"
 #include "tulm_api/conversions/proto_values.h"
 
@@ -19,7 +20,7 @@ std::optional<Id> presentId(bool present, const google::protobuf::StringValue& v
     if (!present || value.value().empty()) {
         return std::nullopt;
     }
-    return Id(text(value.value()));
+    return Id(sharedText(value.value()));
 }
 
 google::protobuf::StringValue wrapped(const QString& value)
@@ -37,14 +38,14 @@ QString LabReportLine::parameterName() const
 LabReportLine LabReportLineMapper::toEntity(const LabReportLine_LabDataServiceDto& dto) const
 {
     LabReportLine line;
-    line.lineDescription = text(dto.line_description());
-    line.labDeviceTypeSpecificLabParameterIdentifier = text(dto.lab_device_type_specific_lab_parameter_identifier());
+    line.lineDescription = sharedText(dto.line_description());
+    line.labDeviceTypeSpecificLabParameterIdentifier = sharedText(dto.lab_device_type_specific_lab_parameter_identifier());
     line.labParameterId = presentId<LabProfileParameterReferenceId>(dto.has_lab_parameter_id(), dto.lab_parameter_id());
     line.parameterGroupId = presentId<ParameterGroupReferenceId>(dto.has_parameter_group_id(), dto.parameter_group_id());
     if (dto.has_parameter_short_name()) {
-        line.parameterShortName = text(dto.parameter_short_name().value());
+        line.parameterShortName = sharedText(dto.parameter_short_name().value());
     }
-    line.unit = text(dto.unit().value());
+    line.unit = sharedText(dto.unit().value());
     if (dto.has_parameter_group_sort_key()) {
         line.parameterGroupSortKey = dto.parameter_group_sort_key().value();
     }
@@ -174,7 +175,7 @@ LabResult LabResultMapper::toEntity(const LabResult_LabDataServiceDto& dto) cons
     for (const auto& scatter : dto.lab_result_scatters()) {
         result.chartData.push_back(scatterMapper.toEntity(scatter));
     }
-    result.labResultLines = mapAll(LabResultLineMapper{}, dto.lab_result_lines());
+    result.labResultLines = LabResultLineMapper{}.toEntities(dto.lab_result_lines());
     return result;
 }
 

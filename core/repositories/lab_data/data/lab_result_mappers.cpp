@@ -1,5 +1,7 @@
 #include "core/repositories/lab_data/data/lab_result_mappers.h"
 
+#include "core/repositories/lab_data/data/shared_text.h"
+
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +14,10 @@ QString text(const std::string& value)
     return QString::fromStdString(value);
 }
 
+// Units, indicators, names and identifiers repeat from line to line.
 std::optional<QString> presentText(bool present, const google::protobuf::StringValue& value)
 {
-    return present ? std::optional<QString>(text(value.value())) : std::nullopt;
+    return present ? std::optional<QString>(sharedText(value.value())) : std::nullopt;
 }
 
 template<class Id>
@@ -23,7 +26,7 @@ std::optional<Id> presentId(bool present, const google::protobuf::StringValue& v
     if (!present || value.value().empty()) {
         return std::nullopt;
     }
-    return Id(text(value.value()));
+    return Id(sharedText(value.value()));
 }
 
 } // namespace
@@ -95,9 +98,15 @@ LabResultImage LabResultImageMapper::toEntity(const ImageForm_LabDataServiceDto&
 LabResultLine LabResultLineMapper::toEntity(const LabResultLine_LabDataServiceDto& dto) const
 {
     LabResultLine line;
-    line.employee = text(dto.employee().value());
-    line.lineDescription = text(dto.line_description().value());
-    line.labParameterShortName = text(dto.lab_parameter_short_name());
+    fill(line, dto);
+    return line;
+}
+
+void LabResultLineMapper::fill(LabResultLine& line, const LabResultLine_LabDataServiceDto& dto) const
+{
+    line.employee = sharedText(dto.employee().value());
+    line.lineDescription = sharedText(dto.line_description().value());
+    line.labParameterShortName = sharedText(dto.lab_parameter_short_name());
     if (dto.has_value_numeric()) {
         line.valueNumeric = dto.value_numeric().value();
     }
@@ -129,7 +138,17 @@ LabResultLine LabResultLineMapper::toEntity(const LabResultLine_LabDataServiceDt
     line.valueTextFormatted = mapAll(TextElementMapper{}, dto.value_text_formatted());
     line.remarkFormatted = mapAll(TextElementMapper{}, dto.remark_formatted());
     line.resultLineType = dto.result_line_type() == MICROBIOLOGY ? ResultLineType::microbiology : ResultLineType::test;
-    return line;
+}
+
+QList<LabResultLine> LabResultLineMapper::toEntities(
+    const google::protobuf::RepeatedPtrField<LabResultLine_LabDataServiceDto>& dtos) const
+{
+    // Filled in place: a result line is large, and results carry hundreds of them.
+    QList<LabResultLine> lines(dtos.size());
+    for (int i = 0; i < dtos.size(); ++i) {
+        fill(lines[i], dtos[i]);
+    }
+    return lines;
 }
 
 LabResultCurveMarker LabResultCurveMarkerMapper::toEntity(const LabResultCurveMarker_LabDataServiceDto& dto) const

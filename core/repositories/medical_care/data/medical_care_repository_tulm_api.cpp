@@ -102,7 +102,9 @@ QCoro::Task<Result<MedicalTreatment>> MedicalCareRepositoryTulmApi::readMedicalT
         const auto response =
             responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalTreatment, std::move(request)));
         MedicalTreatment treatment = MedicalTreatmentMapper{}.toEntity(response.medical_treatment());
-        m_treatmentCache->setItem(treatment, treatment.id.value());
+        // Never read here (every read asks the backend), but kept for the change stream and the
+        // unit settings to evict; under the identifier that was asked for, as the cases are.
+        m_treatmentCache->setItem(treatment, id.value());
         co_return treatment;
     });
 }

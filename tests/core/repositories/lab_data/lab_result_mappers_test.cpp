@@ -1,4 +1,5 @@
 #include "core/repositories/lab_data/data/lab_result_mappers.h"
+#include "core/repositories/lab_data/data/shared_text.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,22 @@ TEST(TextElementMapperTest, LinesParagraphsAndUnknownKinds)
     EXPECT_EQ(line, TextElement(TextElementUnformattedLine{QStringLiteral("text")}));
     EXPECT_EQ(unknown, line);
     EXPECT_NE(paragraph, line);
+}
+
+// The pool behind the mappers' repeated texts must hand back exactly the text it was given, also
+// across collisions, pool resets and texts too long to pool.
+TEST(SharedTextTest, AlwaysTheGivenText)
+{
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 10'000; ++i) {
+            const std::string text = "9a7a0000-0000-4000-8000-" + std::to_string(i);
+            ASSERT_EQ(sharedText(text), QString::fromStdString(text)) << i;
+        }
+    }
+    EXPECT_EQ(sharedText("µmol/l"), QStringLiteral("µmol/l"));
+    EXPECT_TRUE(sharedText("").isEmpty());
+    const std::string longText(500, 'x');
+    EXPECT_EQ(sharedText(longText), QString::fromStdString(longText));
 }
 
 } // namespace
