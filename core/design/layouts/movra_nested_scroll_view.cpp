@@ -38,7 +38,7 @@ int measuredHeight(QWidget* w, int width)
     if (w->layout() && w->layout()->hasHeightForWidth()) {
         return w->layout()->totalHeightForWidth(width);
     }
-    return w->sizeHint().height();
+    return std::max(w->sizeHint().height(), w->minimumHeight());
 }
 } // namespace
 

@@ -296,14 +296,14 @@ void MovraTopBar::arrange()
 
     if (small) {
         grid->addWidget(titleWidget_, 0, 0);
-        grid->addWidget(actionSlot_, 0, 1, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(actionSlot_, 0, 1, Qt::AlignVCenter);
         grid->addWidget(search_, 1, 0, 1, 2);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
     } else {
         grid->addWidget(titleWidget_, 0, 0, Qt::AlignVCenter);
         grid->addWidget(search_, 0, 1, Qt::AlignVCenter);
-        grid->addWidget(actionSlot_, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(actionSlot_, 0, 2, Qt::AlignVCenter);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 2);
         grid->setColumnStretch(2, 1);
