@@ -250,15 +250,19 @@ TEST_F(PatientRepositoryTest, TheFlagChoosesTheMethodAndTheCacheIsKeyedByTheText
 
 TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
 {
+    const IdentificationFeature chip = IdentificationFeature::empty().copyWith(std::nullopt, std::nullopt, QStringLiteral("123"));
     const auto created = QCoro::waitFor(repository.create(Patient::build(
         {.patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerJonasWeber)), .name = QStringLiteral("Kira"),
          .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCat)),
-         .identificationFeatures = {IdentificationFeature::empty().copyWith(std::nullopt, std::nullopt, QStringLiteral("123"))},
+         .identificationFeatures = {chip},
          .birthday = DateTime::utc(2023, 8, 8),
          .weights = {AnimalWeight{UniqueId(UniqueId::nilUuid()), 3.2, DateTime::utc(2026, 1, 2, 3, 4, 5, 6), true}}})));
     ASSERT_TRUE(created.isSuccess());
     EXPECT_EQ(callCount("/PatientService/CreateAnimal"), 1u);
     EXPECT_EQ(callCount("/PatientService/CreateLiveStock"), 0u);
+    const auto sent = backend->calls("/PatientService/CreateAnimal").front().requestAs<CreateAnimalRequest>().animal();
+    EXPECT_EQ(sent.identification_marks(0).id(), chip.id.toStdString()) << "a new mark keeps the id made for it";
+    EXPECT_TRUE(sent.weights(0).id().empty()) << "a new weighing goes out without an id";
     EXPECT_FALSE(cache->isNotEmpty()) << "saving neither reads nor writes the cache";
 
     const auto read = QCoro::waitFor(repository.read(TypedAnimalId(created.data().value(), false)));
