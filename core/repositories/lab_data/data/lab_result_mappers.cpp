@@ -46,6 +46,11 @@ TextElementTable TextElementTable::fromList(int columnCount, const QStringList& 
         throw std::out_of_range("Text table of " + std::to_string(rowCount) + " x " + std::to_string(columnCount) +
                                 " with only " + std::to_string(cells.size()) + " cells");
     }
+    // Without columns the cells bound nothing, so the row count alone would decide the size.
+    constexpr int kMaxRowsWithoutColumns = 10'000;
+    if (columnCount == 0 && rowCount > kMaxRowsWithoutColumns) {
+        throw std::out_of_range("Text table of " + std::to_string(rowCount) + " rows without columns");
+    }
     TextElementTable table;
     table.header = cells.mid(0, columnCount);
     table.rows.reserve(rowCount - 1);

@@ -17,8 +17,8 @@ struct TextElementTable
     // Splits a flat cell list into `rowCount` rows of `columnCount` cells; the first row is the
     // header, cells after the first rowCount × columnCount are ignored. The backend sends the
     // counts separately from the cells, so they are checked before anything is indexed or
-    // allocated: throws std::out_of_range for a row count below 1, a negative column count, or
-    // fewer cells than rows × columns.
+    // allocated: throws std::out_of_range for a row count below 1, a negative column count,
+    // fewer cells than rows × columns, or more than 10,000 rows without columns.
     static TextElementTable fromList(int columnCount, const QStringList& cells, int rowCount);
 
     bool operator==(const TextElementTable&) const = default;

@@ -262,7 +262,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, BadTableTest,
                                            BadTable{"rowCountNegative", 2, -5, 4},
                                            BadTable{"columnCountNegative", -2, 2, 4},
                                            BadTable{"fewerCellsThanRowsTimesColumns", 2, 3, 5},
-                                           BadTable{"hugeCounts", 2'000'000'000, 2'000'000'000, 4}),
+                                           BadTable{"hugeCounts", 2'000'000'000, 2'000'000'000, 4},
+                                           BadTable{"hugeRowCountWithoutColumns", 0, 2'000'000'000, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TextElementMapperTest, LinesParagraphsAndUnknownKinds)
