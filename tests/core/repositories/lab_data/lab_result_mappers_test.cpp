@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 
 namespace movra {
@@ -132,6 +133,8 @@ struct ColorCase
 {
     long long wire;
     int red, green, blue;
+
+    friend void PrintTo(const ColorCase& c, std::ostream* out) { *out << std::hex << c.wire; }
 };
 
 class ScatterColorTest : public ::testing::TestWithParam<ColorCase>
