@@ -340,7 +340,11 @@ QSize KivoTableRow::minimumSizeHint() const
 
 int KivoTableRow::heightForWidth(int width) const
 {
-    return arrange(width, false);
+    const GridConfig cfg = gridConfig();
+    if (height_.width != width || height_.columnWidth != cfg.columnWidth || height_.displaySize != cfg.displaySize) {
+        height_ = {width, cfg.columnWidth, cfg.displaySize, arrange(width, false)};
+    }
+    return height_.height;
 }
 
 void KivoTableRow::resizeEvent(QResizeEvent*)
@@ -354,6 +358,7 @@ void KivoTableRow::resizeEvent(QResizeEvent*)
 bool KivoTableRow::event(QEvent* e)
 {
     if (e->type() == themeChangeEventType() || e->type() == QEvent::LayoutRequest) {
+        height_ = {};
         arrange(width(), true);
         updateGeometry();
     }
@@ -416,12 +421,42 @@ std::optional<QString> ParameterLabel::tagText(const std::optional<QString>& abb
 }
 
 ParameterLabel::ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent)
-    : QWidget(parent)
+    : MovraTextWithTrailing(MovraTextSpec::bodyLarge(text), std::nullopt, tagText(abbreviation), std::nullopt, parent)
 {
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(new MovraTextWithTrailing(MovraTextSpec::bodyLarge(text), std::nullopt, tagText(abbreviation),
-                                           std::nullopt));
+}
+
+QSize ParameterLabel::sizeHint() const
+{
+    if (!sizeHint_) {
+        sizeHint_ = MovraTextWithTrailing::sizeHint();
+    }
+    return *sizeHint_;
+}
+
+QSize ParameterLabel::minimumSizeHint() const
+{
+    if (!minimumSizeHint_) {
+        minimumSizeHint_ = MovraTextWithTrailing::minimumSizeHint();
+    }
+    return *minimumSizeHint_;
+}
+
+int ParameterLabel::heightForWidth(int width) const
+{
+    if (!height_ || height_->first != width) {
+        height_ = std::pair{width, MovraTextWithTrailing::heightForWidth(width)};
+    }
+    return height_->second;
+}
+
+bool ParameterLabel::event(QEvent* e)
+{
+    if (e->type() == themeChangeEventType() || e->type() == QEvent::FontChange) {
+        height_.reset();
+        sizeHint_.reset();
+        minimumSizeHint_.reset();
+    }
+    return MovraTextWithTrailing::event(e);
 }
 
 MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget* parent) : QWidget(parent)
@@ -536,6 +571,8 @@ KivoTableRow* KivoTableBody::build(Item& item)
         }
         auto* row = new KivoTableRow(groups_[item.group].entries[item.entry], controller, builder_, {},
                                      selectedIndex_, this);
+        // Sized before it is shown, so showing it does not ask for a size at a made-up width.
+        row->setGeometry(0, item.y, width(), estimatedRowHeight_);
         row->show();
         item.widget = row;
         item.measured = false;
@@ -666,7 +703,7 @@ void KivoTableBody::realizeVisible()
     }
     // Rows a little above and below the visible part are built too, so scrolling finds them.
     for (int pass = 0; pass < 4; ++pass) {
-        const QRect visible = visibleRegion().boundingRect().adjusted(0, -300, 0, 300);
+        const QRect visible = visibleRegion().boundingRect().adjusted(0, -120, 0, 120);
         if (visible.isEmpty()) {
             return;
         }

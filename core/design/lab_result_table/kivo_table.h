@@ -2,6 +2,7 @@
 
 #include "core/design/grid/grid.h"
 #include "core/design/lab_result_table/table_model.h"
+#include "core/design/text/movra_text.h"
 
 #include <QObject>
 #include <QPointer>
@@ -67,6 +68,15 @@ private:
     int arrange(int width, bool apply) const;
     GridConfig gridConfig() const;
 
+    struct HeightCache
+    {
+        int width = -1;
+        double columnWidth = -1;
+        DisplaySize displaySize = DisplaySize::small;
+        int height = 0;
+    };
+    mutable HeightCache height_;
+
     QList<TableField> rowFields_;
     ConfigurationBuilder builder_;
     std::optional<int> selectedIndex_;
@@ -92,14 +102,27 @@ public:
     explicit KivoTableTextContent(const QList<TableTextElement>& texts, QWidget* parent = nullptr);
 };
 
-// A parameter name with its abbreviation as a tag.
-class ParameterLabel : public QWidget
+// A parameter name with its abbreviation as a tag. Tables ask every row's height often, so the
+// height of the last width asked is kept until the theme changes.
+class ParameterLabel : public MovraTextWithTrailing
 {
     Q_OBJECT
 public:
     ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent = nullptr);
     // The tag text of an abbreviation: " ABBR \u200B", none for an absent or empty one.
     static std::optional<QString> tagText(const std::optional<QString>& abbreviation);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    mutable std::optional<std::pair<int, int>> height_;
+    mutable std::optional<QSize> sizeHint_;
+    mutable std::optional<QSize> minimumSizeHint_;
 };
 
 // Title with action buttons, subtitle and supplement.

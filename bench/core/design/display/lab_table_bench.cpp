@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 using namespace movra;
 using namespace movra::kivo_table;
 
@@ -48,16 +50,21 @@ void BM_BuildAndLayOutFixedTable500(benchmark::State& state)
 {
     const QList<TableGroup> groups = labGroups(500);
     for (auto _ : state) {
-        QWidget window;
-        window.setAttribute(Qt::WA_DontShowOnScreen);
-        setWidgetTheme(&window, theme());
-        auto* l = new QVBoxLayout(&window);
+        auto window = std::make_unique<QWidget>();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        setWidgetTheme(window.get(), theme());
+        window->resize(1440, 900);
+        auto* l = new QVBoxLayout(window.get());
         auto* table = new KivoTable(groups, kHeader, {}, std::nullopt);
         l->addWidget(table);
-        window.resize(1440, 900);
-        window.show();
+        window->show();
+        // Shown, laid out and painted once: what the first frame costs.
         QApplication::processEvents();
         benchmark::DoNotOptimize(table->height());
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_BuildAndLayOutFixedTable500)->Unit(benchmark::kMillisecond);

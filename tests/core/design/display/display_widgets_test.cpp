@@ -10,6 +10,8 @@
 #include "core/design/tiles/movra_tile_builder.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -299,6 +301,33 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
     EXPECT_EQ(table->selectedIndex(), 2);
     table->handleHorizontalSwipe(-300);
     EXPECT_EQ(table->selectedIndex(), 2);
+}
+
+TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
+{
+    TableGroup group{QStringLiteral("Blood"), {}};
+    for (int i = 0; i < 500; ++i) {
+        group.entries << labRow(QStringLiteral("P%1").arg(i), i % 10, 4, 8);
+    }
+    auto* table = new KivoTable({group}, TableEntry{}, {}, std::nullopt);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(table);
+    Window w(area, 1440);
+    QApplication::processEvents();
+    KivoTableBody* body = table->body();
+    EXPECT_EQ(body->rowCount(), 500);
+    const auto built = body->rows().size();
+    EXPECT_GT(built, 5);
+    EXPECT_LT(built, 100);
+    // The body is as high as all its rows, so the page scrolls over the whole table.
+    EXPECT_GT(body->height(), 500 * 20);
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_GT(body->rows().size(), built);
+    EXPECT_EQ(body->rowAt(499)->isVisible(), true);
+    EXPECT_EQ(body->rowAt(500), nullptr);
 }
 
 TEST(Indicators, LoadingFractionAndAnimationFrames)

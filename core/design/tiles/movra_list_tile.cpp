@@ -1,0 +1,265 @@
+#include "core/design/tiles/movra_list_tile.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
+#include "core/design/icons/icon_font.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QBoxLayout>
+#include <QEasingCurve>
+#include <QResizeEvent>
+
+#include <cmath>
+#include <limits>
+
+namespace movra {
+
+MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
+                             std::function<void()> onTap, bool isSelected, bool isFocused, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* inner = new QWidget;
+    row_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+    row_->setContentsMargins(16, 8, 16, 8);
+    if (leading) {
+        row_->addWidget(leading, 0, Qt::AlignTop);
+    }
+    row_->addWidget(content, 1);
+    if (trailing) {
+        row_->addWidget(trailing, 0, Qt::AlignTop);
+    }
+    tile_ = new MovraTileBuilder(inner, std::move(onTap), isSelected, isFocused);
+    indicator_ = new MovraTileStateIndicator(status, tile_);
+    indicator_->raise();
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tile_);
+    // Pinned to the left edge from top to bottom.
+    tile_->installEventFilter(this);
+    indicator_->setGeometry(0, 0, 4, tile_->height());
+    watcher_ = new DisplaySizeWatcher(this);
+    connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraListTile::applyDisplaySize);
+    applyDisplaySize(watcher_->current());
+}
+
+bool MovraListTile::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tile_ && event->type() == QEvent::Resize) {
+        indicator_->setGeometry(0, 0, 4, tile_->height());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MovraListTile::isStacked() const
+{
+    return row_->direction() == QBoxLayout::TopToBottom;
+}
+
+void MovraListTile::applyDisplaySize(DisplaySize size)
+{
+    const bool large = size == DisplaySize::large;
+    row_->setDirection(large ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    row_->setSpacing(large ? 8 : 16);
+}
+
+ListTileActionsPlan planListTileActions(int maxVisible, double actionWidth, double available)
+{
+    ListTileActionsPlan plan;
+    const int n = std::max(1, maxVisible);
+    plan.reservedWidth = actionWidth * n + (n >= 2 ? 8.0 * (n - 1) : 0.0);
+    plan.visible = (std::isnan(available) || std::isnan(plan.reservedWidth) || available >= plan.reservedWidth) ? n : 1;
+    return plan;
+}
+
+MovraListTileActions::MovraListTileActions(int maxVisible, QList<MovraButtonAction> actions, double actionWidth,
+                                           QWidget* parent)
+    : QWidget(parent), maxVisible_(std::max(1, maxVisible)), actions_(std::move(actions)), actionWidth_(actionWidth)
+{
+    const ListTileActionsPlan plan = planListTileActions(maxVisible_, actionWidth_, 0);
+    if (std::isfinite(plan.reservedWidth)) {
+        setMaximumWidth(static_cast<int>(std::ceil(plan.reservedWidth)) + 48);
+    }
+    auto* l = new QHBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    rebuild(planListTileActions(maxVisible_, actionWidth_, std::numeric_limits<double>::quiet_NaN()).visible);
+}
+
+QSize MovraListTileActions::sizeHint() const
+{
+    return row_ ? row_->sizeHint() : QSize();
+}
+
+void MovraListTileActions::resizeEvent(QResizeEvent* e)
+{
+    const int visible = planListTileActions(maxVisible_, actionWidth_, e->size().width()).visible;
+    if (visible != visible_) {
+        rebuild(visible);
+    }
+}
+
+void MovraListTileActions::rebuild(int visible)
+{
+    visible_ = visible;
+    if (row_) {
+        layout()->removeWidget(row_);
+        row_->deleteLater();
+    }
+    more_ = nullptr;
+    slotWidgets_.clear();
+    row_ = new QWidget;
+    auto* l = new QHBoxLayout(row_);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(8);
+    l->addStretch();
+    if (actions_.size() > visible_) {
+        QList<MovraButtonAction> rest(actions_.begin() + visible_, actions_.end());
+        more_ = new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest,
+                                                                              MoreButtonType::tertiary));
+        l->addWidget(more_);
+    }
+    for (int i = visible_ - 1; i >= 0; --i) {
+        QWidget* slot = nullptr;
+        if (i < actions_.size()) {
+            const MovraButtonAction& a = actions_[i];
+            MovraButtonOptions bo;
+            if (a.label()) {
+                bo.withLabel(*a.label());
+            }
+            if (a.iconData()) {
+                bo.withIcon(*a.iconData());
+            }
+            bo.withOnPressed(a.onPressed().function()).withExpanded();
+            slot = i == 0 ? MovraButton::primary(bo) : MovraButton::tertiary(bo);
+        } else {
+            // Keeps the remaining buttons in place.
+            slot = new QWidget;
+        }
+        if (std::isfinite(actionWidth_)) {
+            slot->setMaximumWidth(static_cast<int>(actionWidth_));
+            if (i >= actions_.size()) {
+                slot->setFixedWidth(static_cast<int>(actionWidth_));
+            }
+        }
+        slotWidgets_ << slot;
+        l->addWidget(slot, 1);
+    }
+    layout()->addWidget(row_);
+    updateGeometry();
+}
+
+PageStorage* PageStorage::of(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* s = w->findChild<PageStorage*>(QString(), Qt::FindDirectChildrenOnly)) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+std::optional<bool> PageStorage::read(const QString& key) const
+{
+    const auto it = values_.constFind(key);
+    return it == values_.constEnd() ? std::nullopt : std::optional<bool>(*it);
+}
+
+MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, QWidget* subtitle,
+                                       QList<QWidget*> trailing, QWidget* content, bool initiallyExpanded,
+                                       int subtitleFlex, QString storageKey, QWidget* parent)
+    : QWidget(parent), expanded_(initiallyExpanded), key_(std::move(storageKey)),
+      animation_(new QVariantAnimation(this))
+{
+    animation_->setDuration(200);
+    animation_->setEasingCurve(QEasingCurve::InCubic);
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(0.25);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        turns_ = v.toDouble();
+        chevron_->setIconTurns(turns_);
+    });
+
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* header = new QWidget;
+    const bool large = displaySizeOf(parent ? parent : this) == DisplaySize::large;
+    chevron_ = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
+    if (large) {
+        auto* row = new QHBoxLayout(header);
+        row->setContentsMargins(16, 8, 16, 8);
+        row->setSpacing(8);
+        row->addWidget(chevron_);
+        row->addWidget(title, 1);
+        row->addWidget(subtitle, std::max(1, subtitleFlex));
+        for (QWidget* t : trailing) {
+            row->addWidget(t);
+        }
+    } else {
+        auto* lines = new QVBoxLayout(header);
+        lines->setContentsMargins(16, 8, 16, 8);
+        lines->setSpacing(8);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(chevron_);
+        row->addWidget(title);
+        row->addStretch(1);
+        for (QWidget* t : trailing) {
+            row->addWidget(t);
+        }
+        lines->addLayout(row);
+        lines->addWidget(subtitle);
+    }
+    auto* indicator = new MovraTileStateIndicator(status, header);
+    indicator->setGeometry(0, 0, 4, 2000);
+    column->addWidget(header);
+    body_ = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body_);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(0);
+    bodyLayout->addWidget(new MovraDivider);
+    bodyLayout->addWidget(content);
+    column->addWidget(body_);
+    auto* tile = new MovraTileBuilder(inner);
+    tile->setFocusPolicy(Qt::NoFocus);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tile);
+    body_->setVisible(expanded_);
+    turns_ = expanded_ ? 0.25 : 0;
+    chevron_->setIconTurns(turns_);
+}
+
+void MovraExpansionTile::showEvent(QShowEvent*)
+{
+    if (storageRead_) {
+        return;
+    }
+    storageRead_ = true;
+    if (const PageStorage* storage = PageStorage::of(this)) {
+        if (const auto stored = storage->read(key_); stored && *stored != expanded_) {
+            expanded_ = *stored;
+            body_->setVisible(expanded_);
+            turns_ = expanded_ ? 0.25 : 0;
+            chevron_->setIconTurns(turns_);
+        }
+    }
+}
+
+void MovraExpansionTile::setExpanded(bool expanded)
+{
+    if (expanded == expanded_) {
+        return;
+    }
+    expanded_ = expanded;
+    if (PageStorage* storage = PageStorage::of(this)) {
+        storage->write(key_, expanded_);
+    }
+    body_->setVisible(expanded_);
+    animation_->stop();
+    animation_->setDirection(expanded_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    animation_->start();
+}
+
+} // namespace movra

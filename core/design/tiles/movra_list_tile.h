@@ -1,0 +1,127 @@
+#pragma once
+
+#include "core/design/buttons/button_actions.h"
+#include "core/design/tiles/movra_tile_builder.h"
+
+#include <QHash>
+#include <QObject>
+#include <QVariantAnimation>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QBoxLayout;
+
+namespace movra {
+
+class DisplaySizeWatcher;
+class MovraButton;
+
+// The standard list row: status bar, leading part, content and trailing actions; side by side
+// on large displays, stacked on smaller ones.
+class MovraListTile : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
+                  std::function<void()> onTap = {}, bool isSelected = false, bool isFocused = false,
+                  QWidget* parent = nullptr);
+    MovraTileBuilder* tile() const { return tile_; }
+    bool isStacked() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyDisplaySize(DisplaySize size);
+
+    MovraTileBuilder* tile_;
+    QWidget* indicator_;
+    QBoxLayout* row_;
+    DisplaySizeWatcher* watcher_;
+};
+
+// How many of a row's actions get their own button.
+struct ListTileActionsPlan
+{
+    double reservedWidth = 0; // actionWidth × maxVisible + 8 × (maxVisible − 1)
+    int visible = 1;
+};
+ListTileActionsPlan planListTileActions(int maxVisible, double actionWidth, double availableWidth);
+
+// A row's actions as buttons as far as the width allows, the rest in a more button; the first
+// action is the primary button at the right end.
+class MovraListTileActions : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraListTileActions(int maxVisible, QList<MovraButtonAction> actions, double actionWidth,
+                         QWidget* parent = nullptr);
+
+    int visibleCount() const { return visible_; }
+    // Buttons from the left: the more button (when present), then the slots (null for an empty slot).
+    QWidget* moreButton() const { return more_; }
+    QList<QWidget*> slotWidgets() const { return slotWidgets_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void rebuild(int visible);
+
+    int maxVisible_;
+    QList<MovraButtonAction> actions_;
+    double actionWidth_;
+    int visible_ = -1;
+    QWidget* more_ = nullptr;
+    QList<QWidget*> slotWidgets_;
+    QWidget* row_ = nullptr;
+};
+
+// Open states of expansion tiles of one page, by storage key: they survive rebuilds and
+// scrolling. A page makes one and its tiles find it up their parent chain.
+class PageStorage : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    static PageStorage* of(const QWidget* widget);
+    std::optional<bool> read(const QString& key) const;
+    void write(const QString& key, bool value) { values_.insert(key, value); }
+
+private:
+    QHash<QString, bool> values_;
+};
+
+// A row that opens to show more content; the chevron turns a quarter when open.
+class MovraExpansionTile : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraExpansionTile(MovraTileStatus status, QWidget* title, QWidget* subtitle, QList<QWidget*> trailing,
+                       QWidget* content, bool initiallyExpanded, int subtitleFlex, QString storageKey,
+                       QWidget* parent = nullptr);
+
+    bool isExpanded() const { return expanded_; }
+    void setExpanded(bool expanded);
+    void toggle() { setExpanded(!expanded_); }
+    double chevronTurns() const { return turns_; }
+    QWidget* body() const { return body_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool expanded_;
+    QString key_;
+    double turns_ = 0;
+    QWidget* body_;
+    MovraButton* chevron_;
+    QVariantAnimation* animation_;
+    bool storageRead_ = false;
+};
+
+} // namespace movra
