@@ -1,0 +1,121 @@
+#include "core/components/features/change_stream/change_stream_scaffold.h"
+
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "kivo_localization/l10n.h"
+
+#include <QColor>
+#include <QPainter>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+DisconnectAlertModel modelOf(const ChangeStreamState& state)
+{
+    return DisconnectAlertModel{state.isReconnectLimitReached(), state.isReconnecting, state.isStarted,
+                                state.reconnectAttempts};
+}
+
+} // namespace
+
+bool DisconnectAlertModel::isShown() const
+{
+    return isStarted && isReconnecting && reconnectAttempts >= ChangeStreamState::kAlertFromAttempt;
+}
+
+DisconnectAlert::DisconnectAlert(ChangeStreamBloc& bloc, std::function<void()> onSignOut, QWidget* parent)
+    : QWidget(parent)
+    , m_bloc(&bloc)
+    , m_onSignOut(std::move(onSignOut))
+{
+    setObjectName(QStringLiteral("disconnect-alert"));
+    // The layer keeps clicks and wheel events from the page below.
+    setAttribute(Qt::WA_NoMousePropagation);
+    setAttribute(Qt::WA_NoSystemBackground);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    hide();
+    selectFrom(bloc, this, modelOf, [this](const DisconnectAlertModel& model) { rebuild(model); });
+}
+
+void DisconnectAlert::rebuild(const DisconnectAlertModel& model)
+{
+    const bool wasShown = m_model.isShown();
+    m_model = model;
+    if (m_box) {
+        m_box->hide();
+        m_box->deleteLater();
+        m_box = nullptr;
+    }
+    if (!model.isShown()) {
+        hide();
+        if (wasShown) {
+            Q_EMIT shownChanged(false);
+        }
+        return;
+    }
+    const L10nInternal& texts = L10n::current();
+    ActionCallback first;
+    QString firstLabel = texts.disconnect_alert_is_reconnecting_button_label();
+    if (model.isReconnectLimitReached) {
+        firstLabel = texts.tavrin_box_dialog_configuration_footer();
+        const QPointer<ChangeStreamBloc> bloc = m_bloc;
+        first = [bloc] {
+            if (bloc) {
+                bloc->add(ChangeStreamReconnect{});
+            }
+        };
+    }
+    const auto signOut = m_onSignOut;
+    m_box = new MovraMessageBox(texts.disconnect_alert_title(), texts.disconnect_alert_text(),
+                                MessageBoxStyle::error, MovraBottomButtonBarAction(firstLabel, first),
+                                MovraBottomButtonBarAction(texts.settings_page_logout(),
+                                                           [signOut] {
+                                                               if (signOut) {
+                                                                   signOut();
+                                                               }
+                                                           }),
+                                std::nullopt, this);
+    m_box->setObjectName(QStringLiteral("disconnect-alert-box"));
+    layout()->addWidget(m_box);
+    show();
+    raise();
+    if (!wasShown) {
+        Q_EMIT shownChanged(true);
+    }
+}
+
+void DisconnectAlert::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.54)));
+}
+
+ChangeStreamScaffold::ChangeStreamScaffold(ChangeStreamBloc& bloc, QWidget* child, std::function<void()> onSignOut,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , m_child(child ? child : new QWidget())
+    , m_alert(nullptr)
+{
+    setObjectName(QStringLiteral("change-stream-scaffold"));
+    // One cell for both: the alert, made later, lies above the page.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_child, 0, 0);
+    m_alert = new DisconnectAlert(bloc, std::move(onSignOut), this);
+    grid->addWidget(m_alert, 0, 0);
+    m_alert->setVisible(m_alert->model().isShown());
+    m_child->setEnabled(!m_alert->model().isShown());
+    connect(m_alert, &DisconnectAlert::shownChanged, this, [this](bool shown) {
+        m_child->setEnabled(!shown);
+        if (shown) {
+            m_alert->raise();
+        }
+    });
+}
+
+} // namespace movra

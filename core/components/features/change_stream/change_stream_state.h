@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/repositories/change_stream/domain/change_event.h"
+#include "core/repositories/change_stream/domain/change_stream_repository.h"
+#include "tulm_api/failures/failure.h"
+#include "tulm_api/identifiers/unique_id.h"
+
+#include <QString>
+
+#include <optional>
+#include <typeindex>
+#include <typeinfo>
+
+namespace movra {
+
+// What a page or list item asks of the current change event. Every field is optional;
+// `id` matches by the identifier's value whatever its class, `idType` by the exact class.
+struct ChangeEventFilter
+{
+    std::optional<QString> id;
+    std::optional<std::type_index> idType;
+    std::optional<ChangeType> changeType;
+    std::optional<ChangedBy> changedBy;
+
+    static ChangeEventFilter forId(const UniqueId& id) { return ChangeEventFilter{id.value(), {}, {}, {}}; }
+    template<class Id>
+    static std::type_index typeOf()
+    {
+        return std::type_index(typeid(Id));
+    }
+};
+
+// The application-wide view of the change stream: whether it is followed, the latest event
+// that passed the debounce, and the reconnection progress that drives the disconnect alert.
+struct ChangeStreamState
+{
+    static constexpr int kMaxReconnectAttempts = 10;
+    // From this attempt on the disconnect alert covers the page.
+    static constexpr int kAlertFromAttempt = 3;
+
+    bool isStarted = false;
+    std::optional<ChangeEvent> changeEvent;
+    // The latest failure of the stream: kept for diagnosis, never shown.
+    FailurePtr failure;
+    bool isReconnecting = false;
+    int reconnectAttempts = 0;
+    int maxReconnectAttempts = kMaxReconnectAttempts;
+    ChangeStreamCaches caches;
+
+    static const ChangeStreamState& initial();
+
+    bool isReconnectLimitReached() const { return reconnectAttempts >= maxReconnectAttempts; }
+    // Whether the disconnect alert covers the page.
+    bool showsDisconnectAlert() const
+    {
+        return isStarted && isReconnecting && reconnectAttempts >= kAlertFromAttempt;
+    }
+
+    // True when the current event matches every given field. With neither id, idType nor
+    // changeType given nothing matches (the origin alone never does).
+    bool isChangeEvent(const ChangeEventFilter& filter) const;
+
+    bool operator==(const ChangeStreamState& other) const;
+};
+
+} // namespace movra
