@@ -25,8 +25,8 @@ QScrollArea* plainScrollArea(QWidget* content, QWidget* parent)
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
     area->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on
     area->setFocusPolicy(Qt::NoFocus);
     return area;
 }

@@ -179,13 +179,13 @@ MovraDialogHeadlineBar::MovraDialogHeadlineBar(const QString& title, std::functi
     }
     title_ = new MovraText(MovraTextSpec::headlineLarge(title, textOptions), row);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    rowLayout->addWidget(title_, 1);
+    rowLayout->addWidget(title_, 1, Qt::AlignVCenter);
     if (onClose) {
         close_ = MovraButton::link(
             MovraButtonOptions().withIcon(0xE08D).withTooltip(dialog_texts::cancel()).withOnPressed(std::move(onClose)),
             row);
         close_->setObjectName(QStringLiteral("close-button-dialog-headline-bar"));
-        rowLayout->addWidget(close_, 0);
+        rowLayout->addWidget(close_, 0, Qt::AlignVCenter);
     }
     column->addWidget(row);
     column->addWidget(new MovraDivider(MovraDividerOptions{}, this));
@@ -417,8 +417,10 @@ void MovraBasicDialog::relayout()
     if (stepperRow_) {
         stepperRow_->setVisible(displaySize_ == DisplaySize::small);
     }
+    // Room the content does not take (a fixed-height dialog) stays under the content, so the
+    // buttons keep to the bottom edge.
     QWidget* contentInset = contentBox_->parentWidget();
-    column_->setStretchFactor(contentInset, expands ? 1 : 0);
+    column_->setStretchFactor(contentInset, 1);
     if (auto* l = qobject_cast<QVBoxLayout*>(contentInset->layout())) {
         l->setAlignment(contentBox_, expands ? Qt::Alignment() : Qt::AlignTop);
     }

@@ -223,8 +223,8 @@ MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entrie
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    strip->setAutoFillBackground(false);
     scroll->setWidget(strip);
+    strip->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     row->addWidget(scroll, 1);
     showSteps_ = MovraButton::link(
@@ -253,8 +253,8 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setWidgetResizable(true);
     listScroll->viewport()->setAutoFillBackground(false);
-    list_->setAutoFillBackground(false);
     listScroll->setWidget(list_);
+    list_->setAutoFillBackground(false);
     listScroll->setFocusPolicy(Qt::NoFocus);
     auto* sidebar = new MovraDialogSideBar(options_.icon, options_.title, nullptr, listScroll);
     horizontal_ = new MovraStepperHorizontal(initial, [this] { showStepList(); });

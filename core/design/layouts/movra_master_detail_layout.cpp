@@ -104,8 +104,8 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
-    sidebarBox->setAutoFillBackground(false);
     scroll->setWidget(sidebarBox);
+    sidebarBox->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     ml->addWidget(scroll, 1);
     if (!options_.actions.isEmpty()) {

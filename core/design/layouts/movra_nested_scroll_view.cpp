@@ -69,6 +69,7 @@ MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* 
     }
     cl->addWidget(bodyBox_);
     scroll_->setWidget(content_);
+    content_->setAutoFillBackground(false);
 
     // The pinned header over the scrolling content: the expanded part cut off from below, the
     // collapsed part fading in above it.

@@ -41,11 +41,11 @@ MovraSidebarHeadlineBar::MovraSidebarHeadlineBar(const QString& title, std::func
             MovraButtonOptions().withIcon(kBackIcon).withTooltip(dialog_texts::back()).withOnPressed(std::move(onBack)),
             row);
         back_->setObjectName(QStringLiteral("sidebar-headline-back"));
-        l->addWidget(back_);
+        l->addWidget(back_, 0, Qt::AlignVCenter);
     }
     title_ = new MovraText(MovraTextSpec::headlineSmall(title), row);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    l->addWidget(title_, 1);
+    l->addWidget(title_, 1, Qt::AlignVCenter);
     column->addWidget(row);
     column->addWidget(new MovraDivider(MovraDividerOptions{}, this));
 }
