@@ -1,7 +1,8 @@
 // The fake Tulm backend as a program, for the local "dev" environment and manual runs:
-//   tulm_fake_backend [--port N] [--cert server.pem --key server.key] [--plaintext]
-// Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
+//   tulm_fake_backend [--port N] [--cert server.pem --key server.key] [--plaintext] [--empty]
+// Serves the seeded in-memory store unless --empty is given. Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
 
 #include <csignal>
 #include <cstdlib>
@@ -23,6 +24,7 @@ void onSignal(int) {
 
 int main(int argc, char **argv) {
     movra::fake::FakeBackendOptions options;
+    bool seeded = true;
 #ifdef MOVRA_TEST_SERVER_CERT_FILE
     options.certificateFile = MOVRA_TEST_SERVER_CERT_FILE;
     options.keyFile = MOVRA_TEST_SERVER_KEY_FILE;
@@ -42,11 +44,13 @@ int main(int argc, char **argv) {
             options.certificateFile = argv[++i];
         } else if (arg == "--key" && hasValue) {
             options.keyFile = argv[++i];
+        } else if (arg == "--empty") {
+            seeded = false;
         } else if (arg == "--plaintext") {
             options.certificateFile.clear();
             options.keyFile.clear();
         } else {
-            std::cerr << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext]\n";
+            std::cerr << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext] [--empty]\n";
             return 2;
         }
     }
@@ -57,6 +61,9 @@ int main(int argc, char **argv) {
         std::cerr << "tulm_fake_backend: " << error << "\n";
         return 1;
     }
+    std::shared_ptr<movra::fake::FakeStore> store;
+    if (seeded)
+        store = movra::fake::installSeed(backend);
     std::cout << "listening on 127.0.0.1:" << backend.port() << std::endl;
 
     std::signal(SIGINT, onSignal);
