@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -286,11 +287,8 @@ MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* par
     QList<std::pair<QKeyCombination, Intent>> keys = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), Intent::activatePrimaryButton},
         {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter), Intent::activatePrimaryButton},
-        {QKeyCombination(Qt::Key_Escape), Intent::dismiss},
     };
-    new ActionDetector(this, keys,
-                       {{Intent::activatePrimaryButton, [this] { activatePrimary(); }},
-                        {Intent::dismiss, [this] { requestClose(); }}});
+    new ActionDetector(this, keys, {{Intent::activatePrimaryButton, [this] { activatePrimary(); }}});
     surface_->installEventFilter(this);
     relayout();
 }
@@ -396,6 +394,19 @@ bool MovraBasicDialog::event(QEvent* event)
         });
     }
     return QWidget::event(event);
+}
+
+void MovraBasicDialog::keyPressEvent(QKeyEvent* event)
+{
+    // Escape reaches the dialog when nothing inside took it, so an open dropdown in the dialog
+    // (whose own shortcut takes Escape while it shows) closes first; a shortcut here would be
+    // ambiguous with it and do nothing at all.
+    if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void MovraBasicDialog::resizeEvent(QResizeEvent*)

@@ -2,7 +2,9 @@
 
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/movra_dropdown/movra_dropdown.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
 
 #include <QLineEdit>
@@ -234,6 +236,39 @@ TEST(BasicDialog, EscapeWithChangesAsksAndOnlyCancelEditingCloses)
     settle();
     EXPECT_TRUE(finished);
     EXPECT_TRUE(navigator->routes().isEmpty());
+}
+
+TEST(BasicDialog, EscapeClosesAnOpenDropdownFirstAndDropdownsOpenInsideTheContent)
+{
+    auto window = makeWindow(1400, 900);
+    ListenableOverlayPortalController controller;
+    QLineEdit* anchor = nullptr;
+    MovraDropdown* dropdown = nullptr;
+    MovraBasicDialogOptions o;
+    o.contentStyle = MovraDialogContentStyle::expanded;
+    auto* content = new QWidget;
+    auto* l = new QVBoxLayout(content);
+    anchor = new QLineEdit(content);
+    l->addWidget(anchor);
+    dropdown = new MovraDropdown(&controller, anchor, [](QWidget* p, bool) { return new QLineEdit(p); }, {}, content);
+    l->addWidget(dropdown);
+    o.content = content;
+    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(o, p); });
+    settle();
+    auto* dialog = qobject_cast<MovraBasicDialog*>(route->dialog());
+    EXPECT_EQ(dropdown->placementContainer(), dialog->contentBox());
+
+    anchor->setFocus();
+    controller.show();
+    settle();
+    ASSERT_TRUE(controller.isShowing());
+    anchor->setFocus();
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(controller.isShowing());
+    EXPECT_TRUE(route->isActive());
+    anchor->setFocus();
+    pressKey(Qt::Key_Escape);
+    EXPECT_FALSE(route->isActive());
 }
 
 TEST(BasicDialog, BarrierClickDismissesOnlyWhenTheRouteAllowsIt)
