@@ -21,7 +21,9 @@ QCoro::Task<> readBox(const BoxDataSourceTulmApi &boxes, std::optional<bool> *ok
 // The program the "dev" environment runs: it tells its port and serves TLS with the test CA.
 TEST(TulmFakeBackendProgram, ServesOnThePortItPrintsUntilTerminated) {
     QProcess program;
-    program.start(QStringLiteral(TULM_FAKE_BACKEND_PROGRAM), {QStringLiteral("--port"), QStringLiteral("0")});
+    // Without the seed every method answers with an empty response.
+    program.start(QStringLiteral(TULM_FAKE_BACKEND_PROGRAM),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--empty")});
     ASSERT_TRUE(program.waitForStarted(10000));
     ASSERT_TRUE(program.waitForReadyRead(10000));
     const QString line = QString::fromUtf8(program.readLine()).trimmed();
