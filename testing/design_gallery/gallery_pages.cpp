@@ -1,5 +1,6 @@
 #include "testing/design_gallery/gallery_pages.h"
 #include "testing/design_gallery/forms/forms_gallery_pages.h"
+#include "testing/design_gallery/display/display_gallery_pages.h"
 #include "testing/design_gallery/dialogs/dialog_gallery_pages.h"
 
 #include "core/design/brand/brand_assets.h"
@@ -604,6 +605,9 @@ std::vector<Page> pages()
         {QStringLiteral("older_theme"), olderThemePage},
     };
     for (Page& p : formPages()) {
+        all.push_back(std::move(p));
+    }
+    for (Page& p : displayPages()) {
         all.push_back(std::move(p));
     }
     for (Page& p : dialogPages()) {
