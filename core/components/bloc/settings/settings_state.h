@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/older/kivo_theme.h"
 #include "core/design/theme/movra_color.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"
 #include "core/repositories/user/domain/user_types.h"
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace movra {
-
-class QuarroThemeData;
 
 // What the whole user interface adapts to. The theme is fixed at creation; the copy cannot change
 // it, so it is compared by identity.
