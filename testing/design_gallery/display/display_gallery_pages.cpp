@@ -79,6 +79,14 @@ QWidget* row(const QList<QWidget*>& items, int spacing = 16)
     return w;
 }
 
+MovraCircularAvatar::Options styled(AvatarStyle style, AvatarSize size = AvatarSize::medium)
+{
+    MovraCircularAvatar::Options o;
+    o.style = style;
+    o.size = size;
+    return o;
+}
+
 MovraCircularAvatar* clickable(AvatarStyle style, InteractionStates states, bool dotted = false, bool border = false)
 {
     MovraCircularAvatar::Options o;
@@ -176,10 +184,10 @@ void avatarsPage(QWidget* page)
 
     l->addWidget(caption(QStringLiteral("Double avatars: standard, process")));
     l->addWidget(row({new MovraDoubleAvatar(MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")),
-                                            MovraCircularAvatar::icon(glyphs::speciesFallback, {.style = AvatarStyle::primary}),
+                                            MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary)),
                                             MovraDoubleAvatarType::standard),
-                      new MovraDoubleAvatar(MovraCircularAvatar::icon(glyphs::clock, {.style = AvatarStyle::success}),
-                                            MovraCircularAvatar::icon(glyphs::info, {.style = AvatarStyle::warning}),
+                      new MovraDoubleAvatar(MovraCircularAvatar::icon(glyphs::clock, styled(AvatarStyle::success)),
+                                            MovraCircularAvatar::icon(glyphs::info, styled(AvatarStyle::warning)),
                                             MovraDoubleAvatarType::process)}));
 
     l->addWidget(caption(QStringLiteral("Avatar title")));
@@ -187,7 +195,7 @@ void avatarsPage(QWidget* page)
                                                                          AvatarSize::large, AvatarStyle::primary),
                                            QStringLiteral("Dr. Lea Novak"), QStringLiteral("Veterinarian"),
                                            QStringLiteral("lea.novak@example.org"), true),
-                      new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::settings, {.style = AvatarStyle::info, .size = AvatarSize::large}),
+                      new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::settings, styled(AvatarStyle::info, AvatarSize::large)),
                                            QStringLiteral("Analyser 2"), QStringLiteral("Online"))}, 48));
 
     l->addWidget(caption(QStringLiteral("Avatar bars: with tag and actions, double avatar, no avatar")));
@@ -196,7 +204,7 @@ void avatarsPage(QWidget* page)
     a.tag = QStringLiteral("VIP");
     a.subtitle = QStringLiteral("Dog, 4 years, 31.5 kg, male");
     a.secondSubtitle = QStringLiteral("Chip 276098106543210");
-    a.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, {.style = AvatarStyle::primary});
+    a.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary));
     a.primaryAction = MovraButtonActionIcon(glyphs::edit, [] {}, QStringLiteral("Edit"));
     a.secondaryAction = MovraButtonActionIcon(glyphs::remove, [] {}, QStringLiteral("Remove"));
     l->addWidget(new MovraAvatarBar(a));
@@ -204,7 +212,7 @@ void avatarsPage(QWidget* page)
     b.title = QStringLiteral("Anna Berg");
     b.subtitle = QStringLiteral("Bello (Dog, Labrador Retriever, 4 years, 31.5 kg, male)");
     b.avatar = MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg"));
-    b.secondAvatar = MovraCircularAvatar::icon(glyphs::speciesFallback, {.style = AvatarStyle::primary});
+    b.secondAvatar = MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary));
     b.maxLines = 1;
     l->addWidget(new MovraAvatarBar(b));
     MovraAvatarBarOptions c;
@@ -243,7 +251,7 @@ void tilesAlertsPage(QWidget* page)
     MovraAvatarBarOptions bar2 = bar;
     bar2.title = QStringLiteral("Bello");
     bar2.subtitle = QStringLiteral("Result outstanding");
-    bar2.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, {.style = AvatarStyle::warning});
+    bar2.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::warning));
     l->addWidget(new MovraListTile(MovraTileStatus::warning, nullptr, new MovraAvatarBar(bar2),
                                    new MovraListTileActions(2, {actions[0]}, 220), [] {}, true));
 
