@@ -353,13 +353,15 @@ void MovraStepperDialog::pressPrimary()
     const int index = currentIndex_;
     const MovraStepperDialogOption option = options_.optionGroup.options[index];
     QPointer<MovraStepperDialog> self(this);
-    auto proceed = [self, index, option](bool ok) {
+    // Whether the dialog is still shown is judged by the route it was shown in when pressed.
+    QPointer<DialogRoute> route = DialogRoute::of(this);
+    const bool inRoute = route != nullptr;
+    auto proceed = [self, route, inRoute, index, option](bool ok) {
         if (!self) {
             return; // closed while the check ran: nothing happens
         }
         self->checking_ = false;
-        DialogRoute* route = DialogRoute::of(self);
-        if (!ok || (route != nullptr && !route->isActive())) {
+        if (!ok || (inRoute && (!route || !route->isActive()))) {
             return;
         }
         if (const ActionCallback& callback = option.primaryAction.onPressed()) {

@@ -240,8 +240,9 @@ TEST(BasicDialog, EscapeWithChangesAsksAndOnlyCancelEditingCloses)
 
 TEST(BasicDialog, EscapeClosesAnOpenDropdownFirstAndDropdownsOpenInsideTheContent)
 {
-    auto window = makeWindow(1400, 900);
+    // The controller outlives the window, which owns the dropdown that listens to it.
     ListenableOverlayPortalController controller;
+    auto window = makeWindow(1400, 900);
     QLineEdit* anchor = nullptr;
     MovraDropdown* dropdown = nullptr;
     MovraBasicDialogOptions o;
