@@ -214,6 +214,9 @@ void DialogNavigator::markAsHost(QWidget* host)
 
 DialogNavigator* DialogNavigator::of(QWidget* context)
 {
+    if (context == nullptr) {
+        return nullptr;
+    }
     QWidget* host = nullptr;
     for (QWidget* w = context; w; w = w->parentWidget()) {
         if (w->property(kHostProperty).toBool()) {

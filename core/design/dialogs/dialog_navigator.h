@@ -88,6 +88,7 @@ public:
 
     // The navigator of the nearest host at or above `context` (a widget marked with
     // markAsHost, else the context's window); made on first use, owned by the host.
+    // Null for a null context.
     static DialogNavigator* of(QWidget* context);
     // Makes `host` the place where dialogs opened from below it appear.
     static void markAsHost(QWidget* host);

@@ -351,6 +351,10 @@ void MovraBasicDialog::requestClose()
         confirming_ = true;
         QPointer<MovraBasicDialog> self(this);
         DialogRoute* confirmation = showDataLossConfirmationMessageBox(this);
+        if (confirmation == nullptr) {
+            confirming_ = false;
+            return;
+        }
         connect(confirmation, &DialogRoute::finished, this, [self](const QVariant& result) {
             if (!self) {
                 return;

@@ -13,7 +13,9 @@ QCoro::Task<> MovraErrorBoxPresenter::showMovraErrorMessageBox(QWidget* context,
         co_return;
     }
     DialogRoute* route = movra::showMovraErrorMessageBox(host, *failure);
-    co_await route->result();
+    if (route != nullptr) {
+        co_await route->result();
+    }
 }
 
 } // namespace movra

@@ -139,7 +139,8 @@ MovraBottomButtonBarAction popAction(const QString& label, const QVariant& resul
 DialogRoute* showMovraDialog(QWidget* context, const std::function<QWidget*(QWidget* parent)>& builder,
                              DialogRouteOptions options)
 {
-    return DialogNavigator::of(context)->push(builder, options);
+    DialogNavigator* navigator = DialogNavigator::of(context);
+    return navigator != nullptr ? navigator->push(builder, options) : nullptr;
 }
 
 DialogRoute* showMessageBox(QWidget* context, MovraBottomButtonBarAction primaryAction, const QString& text,
@@ -173,7 +174,7 @@ DialogRoute* showMovraErrorMessageBox(QWidget* context, const Failure& failure, 
         return new MovraMessageBox(content.title, content.description, MessageBoxStyle::error,
                                    popAction(dialog_texts::close()), std::nullopt, std::nullopt, parent);
     });
-    if (onClosed) {
+    if (route != nullptr && onClosed) {
         QObject::connect(route, &DialogRoute::finished, route, [onClosed](const QVariant&) { onClosed(); });
     }
     answerLater(route);
@@ -186,7 +187,7 @@ DialogRoute* showDataLossConfirmationMessageBox(QWidget* context, std::function<
         return MovraMessageBox::dataLossConfirmation([] { MovraMessageBox::popCurrent(true); },
                                                      [] { MovraMessageBox::popCurrent(false); }, parent);
     });
-    if (onClosed) {
+    if (route != nullptr && onClosed) {
         QObject::connect(route, &DialogRoute::finished, route, [onClosed](const QVariant& result) {
             if (result.isValid() && result.toBool()) {
                 onClosed();

@@ -67,7 +67,8 @@ MovraBottomButtonBarAction popAction(const QString& label, const QVariant& resul
                                      std::function<void()> then = {});
 
 // Shows a dialog element as a modal route on the root navigator of `context`, over the
-// barrier. A click on the barrier closes it without a result.
+// barrier. A click on the barrier closes it without a result. These helpers return the route
+// (its `finished` signal and `result()` deliver the result), or null without a context.
 DialogRoute* showMovraDialog(QWidget* context, const std::function<QWidget*(QWidget* parent)>& builder,
                              DialogRouteOptions options = {});
 

@@ -192,3 +192,28 @@ TEST(ErrorBoxPresenter, CompletesWhenTheBoxCloses)
 
 } // namespace
 } // namespace movra
+
+#include "core/design/dialogs/movra_file_dialog.h"
+
+namespace movra {
+namespace {
+
+TEST(FileDialog, TheSeamAnswersTheNextCallOnce)
+{
+    auto window = testing::makeWindow(800, 600);
+    MovraFileDialog::setNextFileName(QStringLiteral("/tmp/scan.png"));
+    EXPECT_EQ(QCoro::waitFor(MovraFileDialog::getOpenFileName(window.get(), QStringLiteral("Image"))),
+              QStringLiteral("/tmp/scan.png"));
+    MovraFileDialog::setNextFileName(QString()); // cancelled
+    EXPECT_EQ(QCoro::waitFor(MovraFileDialog::getSaveFileName(window.get(), QStringLiteral("Save"))), QString());
+}
+
+TEST(DialogHelpers, WithoutAContextNothingIsShownAndNothingCrashes)
+{
+    EXPECT_EQ(showMessageBox(nullptr, popAction(QStringLiteral("OK")), QStringLiteral("t"), QStringLiteral("T")), nullptr);
+    MovraErrorBoxPresenter presenter;
+    QCoro::waitFor(presenter.showMovraErrorMessageBox(nullptr, std::make_shared<const KeyedFailure>(std::nullopt, std::nullopt)));
+}
+
+} // namespace
+} // namespace movra
