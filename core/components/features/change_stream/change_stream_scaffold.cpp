@@ -82,6 +82,8 @@ void DisconnectAlert::rebuild(const DisconnectAlertModel& model)
                                 std::nullopt, this);
     m_box->setObjectName(QStringLiteral("disconnect-alert-box"));
     layout()->addWidget(m_box);
+    // Shown now, not on the next turn of the event loop: the alert may already be visible.
+    m_box->show();
     show();
     raise();
     if (!wasShown) {

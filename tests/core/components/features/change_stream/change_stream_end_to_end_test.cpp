@@ -1,0 +1,145 @@
+#include "core/authentication/session/authentication_cubit.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_session_link.h"
+#include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
+#include "core/repositories/patient_owner/data/patient_owner_repository_tulm_api.h"
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
+#include "testing/tulm_fake_store/seed_ids.h"
+#include "tulm_api/data_sources/tulm_data_sources.h"
+#include "tulm_api/identifiers/client_id.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+namespace {
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The session's tokens are never refreshed here: they expire in a day.
+class NoRefresh final : public TokenRefresher
+{
+public:
+    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override
+    {
+        co_return auth::TokenError{auth::TokenError::Kind::Refused, QStringLiteral("not in this test")};
+    }
+};
+
+TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication)
+{
+    fake::FakeTulmBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    const auto store = fake::installSeed(backend);
+    const GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+
+    // The application's side: the customer cache shared by the repository and the stream.
+    const auto clock = std::make_shared<SystemMicrosecondClock>();
+    const auto owners = std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
+    const PatientOwnerDataSourceTulmApi ownerSource{config};
+    const PatientOwnerRepositoryTulmApi customers{ownerSource, owners};
+    const StreamServiceDataSourceTulmApi streamSource{config};
+    ChangeStreamEntityCaches caches;
+    caches.patientOwners = owners;
+    const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
+        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), caches);
+
+    AuthenticationCubit session(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
+    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), sessionCheckOf(session));
+    followSession(session, bloc);
+
+    KivoCredentials credentials;
+    credentials.accessToken = QStringLiteral("access");
+    credentials.refreshToken = QStringLiteral("refresh");
+    credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
+    session.authorized(BranchId(QStringLiteral("branch")), credentials, TenantId(QStringLiteral("tenant")));
+    ASSERT_TRUE(bloc.state().isStarted);
+    ASSERT_TRUE(waitUntil([&] { return backend.openStreamCount() == 1; }));
+
+    const PatientOwnerId id(QString::fromLatin1(fake::seed::kOwnerJonasWeber));
+    const auto before = QCoro::waitFor(customers.read(id));
+    ASSERT_TRUE(before.isSuccess());
+    ASSERT_NE(owners->getItem(id.value()), nullptr);
+
+    // Another client (its own connection and client id) changes the customer.
+    const PatientOwnerDataSourceTulmApi otherSource{config, {}, [] { return QStringLiteral("other-client"); }};
+    const PatientOwnerRepositoryTulmApi other{otherSource, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
+    PatientOwnerBuildArguments renamed{.isPerson = true, .id = id, .salutationApiValue = 0,
+                                       .title = before.data()->title(), .firstName = before.data()->firstName(),
+                                       .lastName = QStringLiteral("Weber-Krause"), .street = before.data()->street(),
+                                       .zipCode = before.data()->zipCode(), .city = before.data()->city(),
+                                       .phoneNumbers = before.data()->phoneNumbers(),
+                                       .emailAddresses = before.data()->emailAddresses(),
+                                       .country = before.data()->country()};
+    ASSERT_TRUE(QCoro::waitFor(other.update(PatientOwner::build(renamed))).isSuccess());
+
+    // What a customer page asks of the state.
+    const ChangeEventFilter ofThisCustomer{id.value(), ChangeEventFilter::typeOf<PatientOwnerId>(), ChangeType::updated,
+                                           ChangedBy::otherClient};
+    ASSERT_TRUE(waitUntil([&] { return bloc.state().isChangeEvent(ofThisCustomer); }));
+    EXPECT_EQ(owners->getItem(id.value()), nullptr) << "the stale entry is gone";
+    const auto after = QCoro::waitFor(customers.read(id));
+    ASSERT_TRUE(after.isSuccess());
+    EXPECT_EQ(after.data()->lastName(), QStringLiteral("Weber-Krause"));
+
+    // Signing out ends the stream at the backend too.
+    session.unauthorized();
+    EXPECT_EQ(bloc.state(), ChangeStreamState::initial());
+    EXPECT_TRUE(waitUntil([&] { return backend.openStreamCount() == 0; }));
+    bloc.close();
+}
+
+TEST(ChangeStreamEndToEndTest, AStreamEndedByTheBackendIsRegisteredAgain)
+{
+    fake::FakeTulmBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    const GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    const auto clock = std::make_shared<SystemMicrosecondClock>();
+    const StreamServiceDataSourceTulmApi streamSource{config};
+    const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
+        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()),
+        ChangeStreamEntityCaches{});
+    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), [] { return true; });
+
+    bloc.add(ChangeStreamStart{});
+    ASSERT_TRUE(waitUntil([&] { return backend.openStreamCount() == 1; }));
+    backend.endStreams(grpc::StatusCode::UNAVAILABLE, "going away");
+    ASSERT_TRUE(waitUntil([&] { return bloc.state().reconnectAttempts == 1; }));
+    EXPECT_TRUE(bloc.state().isReconnecting);
+    ASSERT_NE(bloc.state().failure, nullptr);
+    // The first attempt comes after two seconds.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return backend.calls("/StreamService/RegisterUpdateStreams").size() == 2u &&
+                   backend.openStreamCount() == 1;
+        },
+        10000));
+    bloc.close();
+    EXPECT_TRUE(waitUntil([&] { return backend.openStreamCount() == 0; }));
+}
+
+} // namespace
+} // namespace movra
