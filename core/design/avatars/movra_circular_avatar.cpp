@@ -123,7 +123,8 @@ void paintAvatarCircle(QPainter& painter, const QRectF& rect, const AvatarCircle
         pen.setDashPattern({3.0 / 3.0, 4.2 / 3.0}); // in units of the stroke width
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(rect.adjusted(1.5, 1.5, -1.5, -1.5));
+        // Drawn 1 pixel inside the outer edge.
+        painter.drawEllipse(rect.adjusted(1, 1, -1, -1));
     }
     painter.restore();
 }

@@ -168,7 +168,7 @@ void KivoScrollableTable::rebuild()
     header_ = KivoTableHeader::scrollable([linked] { linked->animateToNextItem(); },
                                           [linked] { linked->animateToPreviousItem(); }, builder_, headerEntry_,
                                           [linked](int index) { linked->animateToIndex(index); }, headerController_,
-                                          selectedIndex_, nullptr);
+                                          selectedIndex_, nullptr, config.displaySize);
     column->addWidget(header_);
     body_ = new KivoTableBody(groups_, rowControllers_, builder_, selectedIndex_);
     auto* scroll = new QScrollArea;
@@ -186,11 +186,13 @@ void KivoScrollableTable::rebuild()
 KivoTableHeader* KivoTableHeader::scrollable(std::function<void()> onNext, std::function<void()> onPrevious,
                                              ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
                                              KivoTableRow::TapAction onTap, RowScrollController* headerController,
-                                             std::optional<int> selectedIndex, QWidget* parent)
+                                             std::optional<int> selectedIndex, QWidget* parent,
+                                             std::optional<DisplaySize> displaySize)
 {
     TableEntry entry = headerEntry;
     if (!entry.fields.isEmpty()) {
-        auto navigation = [onNext, onPrevious](QWidget* context, QWidget* text) -> QWidget* {
+        const DisplaySize size = displaySize ? *displaySize : displaySizeOf(parent);
+        auto navigation = [onNext, onPrevious, size](QWidget* context, QWidget* text) -> QWidget* {
             auto* row = new QWidget(context);
             auto* l = new QHBoxLayout(row);
             l->setContentsMargins(0, 0, 0, 0);
@@ -199,8 +201,8 @@ KivoTableHeader* KivoTableHeader::scrollable(std::function<void()> onNext, std::
                                                    .withIcon(glyphs::chevronLeft)
                                                    .withTooltip(previousColumnTooltip())
                                                    .withOnPressed(onPrevious));
-            // The display size is read when the cell is built: the table rebuilds on a change.
-            const bool large = displaySizeOf(context ? context : row) == DisplaySize::large;
+            // The table builds its header anew when the display size changes.
+            const bool large = size == DisplaySize::large;
             if (large) {
                 l->addWidget(text, 1);
                 l->addWidget(previous);

@@ -162,8 +162,11 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         cell = rangeGauge(field, GaugeType::normal);
         break;
     case TableFieldType::header: {
-        auto* tile = new MovraTileBuilder(
-            new MovraText(MovraTextSpec::make(field.text().value_or(QString()), TextLevel::labelMedium)), onTap);
+        // A little air inside the tile's outline, so the header text does not touch it.
+        auto* label = padded(new MovraText(MovraTextSpec::make(field.text().value_or(QString()), TextLevel::labelMedium)),
+                             4, 4);
+        label->layout()->setContentsMargins(6, 4, 6, 4);
+        auto* tile = new MovraTileBuilder(label, onTap);
         if (!onTap) {
             tile->setFocusPolicy(Qt::NoFocus);
         }
@@ -280,7 +283,7 @@ int KivoTableRow::arrange(int, bool apply) const
         const int fixedH = s0 > 0 ? heightFor(fixed_, fixedW) : 0;
         const bool wraps = s0 >= 12;
         const int stripSpan = wraps ? 12 : 12 - s0;
-        const int stripW = qRound(gridCellWidth(stripSpan, cfg));
+        const int stripW = static_cast<int>(std::ceil(gridCellWidth(stripSpan, cfg)));
         int x = 0;
         int stripH = 0;
         for (int i = 0; i < stripCells_.size(); ++i) {
@@ -538,6 +541,13 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
             items_ << row;
         }
     }
+    // Short tables (and the small tables inside descriptions) are built at once; only long
+    // results wait for their rows to come into view.
+    if (rowItems_.size() <= kEagerRowCount) {
+        for (int index : rowItems_) {
+            build(items_[index]);
+        }
+    }
 }
 
 QList<KivoTableRow*> KivoTableBody::rows() const
@@ -634,12 +644,14 @@ QSize KivoTableBody::minimumSizeHint() const
 void KivoTableBody::resizeEvent(QResizeEvent*)
 {
     arrange(width(), true);
-    scheduleRealize();
+    realizeVisible();
 }
 
 void KivoTableBody::showEvent(QShowEvent*)
 {
     watchScrollAreas();
+    realizeVisible();
+    // Parents finish their own layout after this; look again once they have.
     scheduleRealize();
 }
 
@@ -661,10 +673,17 @@ void KivoTableBody::paintEvent(QPaintEvent* event)
 {
     QPainter p(this);
     const QRgb color = movraOf(this).color.divider;
+    bool unbuiltInView = false;
     for (const Item& item : items_) {
-        if (item.kind == Item::Kind::separator && event->rect().intersects(QRect(0, item.y, width(), item.height))) {
+        const bool inView = event->rect().intersects(QRect(0, item.y, width(), item.height));
+        if (item.kind == Item::Kind::separator && inView) {
             p.fillRect(QRect(0, item.y + 4, width(), 1), QColor::fromRgba(color));
         }
+        unbuiltInView = unbuiltInView || (inView && item.kind == Item::Kind::row && !item.widget);
+    }
+    // Whatever brought this part into view (scrolling, a parent moving it), its rows come next.
+    if (unbuiltInView) {
+        scheduleRealize();
     }
 }
 

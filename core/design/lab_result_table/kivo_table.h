@@ -144,7 +144,8 @@ public:
     static KivoTableHeader* scrollable(std::function<void()> onNext, std::function<void()> onPrevious,
                                        ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
                                        KivoTableRow::TapAction onTap, RowScrollController* headerController,
-                                       std::optional<int> selectedIndex, QWidget* parent = nullptr);
+                                       std::optional<int> selectedIndex, QWidget* parent = nullptr,
+                                       std::optional<DisplaySize> displaySize = std::nullopt);
 
     KivoTableRow* headerRow() const { return row_; }
 
@@ -167,6 +168,9 @@ public:
     KivoTableBody(const QList<TableGroup>& groups, const QList<QList<RowScrollController*>>& rowScrollControllers,
                   ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                   QWidget* parent = nullptr);
+
+    // Tables up to this many rows build every row at once.
+    static constexpr int kEagerRowCount = 40;
 
     int rowCount() const { return static_cast<int>(rowItems_.size()); }
     // The row widgets built so far, in table order.

@@ -7,6 +7,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QBoxLayout>
+#include <QGridLayout>
 #include <QEasingCurve>
 #include <QResizeEvent>
 
@@ -78,7 +79,8 @@ MovraListTileActions::MovraListTileActions(int maxVisible, QList<MovraButtonActi
 {
     const ListTileActionsPlan plan = planListTileActions(maxVisible_, actionWidth_, 0);
     if (std::isfinite(plan.reservedWidth)) {
-        setMaximumWidth(static_cast<int>(std::ceil(plan.reservedWidth)) + 48);
+        // The reserved width plus the more button in front of the slots.
+        setMaximumWidth(static_cast<int>(std::ceil(plan.reservedWidth)) + 56);
     }
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -87,7 +89,14 @@ MovraListTileActions::MovraListTileActions(int maxVisible, QList<MovraButtonActi
 
 QSize MovraListTileActions::sizeHint() const
 {
-    return row_ ? row_->sizeHint() : QSize();
+    // Asks for the whole reserved width, so a row with room shows every visible button.
+    const QSize content = row_ ? row_->sizeHint() : QSize();
+    const double reserved = planListTileActions(maxVisible_, actionWidth_, 0).reservedWidth;
+    const int moreWidth = more_ ? more_->sizeHint().width() + 8 : 0;
+    if (std::isfinite(reserved)) {
+        return {std::max(content.width(), static_cast<int>(std::ceil(reserved)) + moreWidth), content.height()};
+    }
+    return content;
 }
 
 void MovraListTileActions::resizeEvent(QResizeEvent* e)
@@ -184,33 +193,17 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new QWidget;
-    const bool large = displaySizeOf(parent ? parent : this) == DisplaySize::large;
     chevron_ = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
-    if (large) {
-        auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(16, 8, 16, 8);
-        row->setSpacing(8);
-        row->addWidget(chevron_);
-        row->addWidget(title, 1);
-        row->addWidget(subtitle, std::max(1, subtitleFlex));
-        for (QWidget* t : trailing) {
-            row->addWidget(t);
-        }
-    } else {
-        auto* lines = new QVBoxLayout(header);
-        lines->setContentsMargins(16, 8, 16, 8);
-        lines->setSpacing(8);
-        auto* row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(chevron_);
-        row->addWidget(title);
-        row->addStretch(1);
-        for (QWidget* t : trailing) {
-            row->addWidget(t);
-        }
-        lines->addLayout(row);
-        lines->addWidget(subtitle);
-    }
+    headerGrid_ = new QGridLayout(header);
+    headerGrid_->setContentsMargins(16, 8, 16, 8);
+    headerGrid_->setSpacing(8);
+    title_ = title;
+    subtitle_ = subtitle;
+    trailing_ = trailing;
+    subtitleFlex_ = std::max(1, subtitleFlex);
+    watcher_ = new DisplaySizeWatcher(this);
+    connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraExpansionTile::arrangeHeader);
+    arrangeHeader(watcher_->current());
     auto* indicator = new MovraTileStateIndicator(status, header);
     indicator->setGeometry(0, 0, 4, 2000);
     column->addWidget(header);
@@ -229,6 +222,37 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     body_->setVisible(expanded_);
     turns_ = expanded_ ? 0.25 : 0;
     chevron_->setIconTurns(turns_);
+}
+
+void MovraExpansionTile::arrangeHeader(DisplaySize size)
+{
+    while (headerGrid_->count() > 0) {
+        delete headerGrid_->takeAt(0);
+    }
+    for (int c = 0; c < headerGrid_->columnCount(); ++c) {
+        headerGrid_->setColumnStretch(c, 0);
+    }
+    const int last = 3 + static_cast<int>(trailing_.size());
+    if (size == DisplaySize::large) {
+        // One line: chevron, title, subtitle with its share, trailing parts.
+        headerGrid_->addWidget(chevron_, 0, 0, Qt::AlignVCenter);
+        headerGrid_->addWidget(title_, 0, 1, Qt::AlignVCenter);
+        headerGrid_->addWidget(subtitle_, 0, 2, Qt::AlignVCenter);
+        headerGrid_->setColumnStretch(1, 1);
+        headerGrid_->setColumnStretch(2, subtitleFlex_);
+        for (int i = 0; i < trailing_.size(); ++i) {
+            headerGrid_->addWidget(trailing_[i], 0, 3 + i, Qt::AlignVCenter);
+        }
+    } else {
+        // Chevron, title, space and trailing parts, with the subtitle on the line below.
+        headerGrid_->addWidget(chevron_, 0, 0, Qt::AlignVCenter);
+        headerGrid_->addWidget(title_, 0, 1, Qt::AlignVCenter);
+        headerGrid_->setColumnStretch(2, 1);
+        for (int i = 0; i < trailing_.size(); ++i) {
+            headerGrid_->addWidget(trailing_[i], 0, 3 + i, Qt::AlignVCenter);
+        }
+        headerGrid_->addWidget(subtitle_, 1, 0, 1, last);
+    }
 }
 
 void MovraExpansionTile::showEvent(QShowEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/design/buttons/button_actions.h"
+#include "core/design/theme/movra_theme_data.h"
 #include "core/design/tiles/movra_tile_builder.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <optional>
 
 class QBoxLayout;
+class QGridLayout;
 
 namespace movra {
 
@@ -115,6 +117,14 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void arrangeHeader(DisplaySize size);
+
+    QGridLayout* headerGrid_ = nullptr;
+    QWidget* title_ = nullptr;
+    QWidget* subtitle_ = nullptr;
+    QList<QWidget*> trailing_;
+    int subtitleFlex_ = 1;
+    DisplaySizeWatcher* watcher_ = nullptr;
     bool expanded_;
     QString key_;
     double turns_ = 0;

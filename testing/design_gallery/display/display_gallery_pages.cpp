@@ -268,10 +268,10 @@ void tilesAlertsPage(QWidget* page)
 
     l->addWidget(heading(QStringLiteral("Alerts")));
     const std::pair<AlertStyle, const char*> styles[] = {
-        {AlertStyle::warning, "Device offline"}, {AlertStyle::error, "The results could not be loaded."},
+        {AlertStyle::warning, "Device offline"}, {AlertStyle::error, "Results not loaded"},
         {AlertStyle::info, "No lab devices yet"}};
     for (const auto& [style, text] : styles) {
-        l->addWidget(new MovraAlert({QString::fromUtf8(text) + QStringLiteral(": check the connection and try again."),
+        l->addWidget(new MovraAlert({QStringLiteral("Check the connection of the box and try again."),
                                      QString::fromUtf8(text), QStringLiteral("Retry"), [] {}, glyphs::settings,
                                      std::nullopt, AlertSize::small, style}));
     }
@@ -419,7 +419,12 @@ void labTablePage(QWidget* page)
                           QStringLiteral("In-house analyser 2, order 2026-0413"),
                           {TableAction{QStringLiteral("Send by e-mail"), glyphs::edit, [] {}},
                            TableAction{QStringLiteral("Settings"), glyphs::settings, [] {}}}};
-    l->addWidget(new KivoTable(labGroups(), header, fixedBuilder(), info));
+    auto* table = new KivoTable(labGroups(), header, fixedBuilder(), info);
+    // A still picture of the whole table: every row is built now, not when scrolled to.
+    for (int i = 0; i < table->body()->rowCount(); ++i) {
+        table->body()->rowAt(i);
+    }
+    l->addWidget(table);
     l->addStretch();
 }
 
