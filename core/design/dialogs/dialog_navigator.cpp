@@ -1,5 +1,6 @@
 #include "core/design/dialogs/dialog_navigator.h"
 
+#include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
@@ -102,7 +103,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
-        if (route_ && route_->options().barrierDismissible && route_->isActive()) {
+        if (!route_ || !route_->options().barrierDismissible || !route_->isActive()) {
+            return;
+        }
+        // A dialog frame takes its own close path, so a click beside an edit dialog with
+        // unsaved changes asks before anything is lost; a message box closes at once as before.
+        QWidget* dialog = route_->dialog();
+        auto* frame = qobject_cast<MovraBasicDialog*>(dialog);
+        if (frame == nullptr && dialog != nullptr) {
+            frame = dialog->findChild<MovraBasicDialog*>(QString(), Qt::FindDirectChildrenOnly);
+        }
+        if (frame != nullptr) {
+            frame->requestClose();
+        } else {
             route_->pop();
         }
     }

@@ -302,6 +302,24 @@ TEST(BasicDialog, BarrierClickDismissesOnlyWhenTheRouteAllowsIt)
     EXPECT_FALSE(DialogNavigator::of(window.get())->canPop());
 }
 
+TEST(BasicDialog, BarrierClickBesideAnEditDialogWithChangesAsksFirst)
+{
+    auto window = makeWindow(1400, 900);
+    Probe probe;
+    probe.dataChanged = true;
+    DialogNavigator* navigator = DialogNavigator::of(window.get());
+    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
+        return makeDialog(p, probe, MovraDialogContentStyle::messageBox);
+    });
+    settle();
+    QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(2, 2));
+    settle();
+    ASSERT_EQ(navigator->routes().size(), 2); // the question, over the dialog
+    navigator->top()->pop(); // the question closed without an answer: the dialog stays
+    settle();
+    EXPECT_TRUE(route->isActive());
+}
+
 TEST(DialogRoute, ResultArrivesThroughTheTaskAndOnceWhenTheHostGoesAway)
 {
     auto window = makeWindow(800, 600);
