@@ -1,0 +1,240 @@
+#include "pelvora/app/pelvora.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/design/dialogs/movra_error_box_presenter.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/repositories/change_stream/domain/change_stream_repository.h"
+#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "kivo_localization/l10n.h"
+#include "pelvora/app/change_stream_connection.h"
+#include "pelvora/loading/loading_cubit.h"
+#include "pelvora/loading/loading_page.h"
+#include "pelvora/pages/shell_pages.h"
+#include "pelvora/router/quarro_router.h"
+#include "pelvora/router/redirect.h"
+#include "pelvora/router/route_arguments.h"
+#include "pelvora/router/router_outlet.h"
+#include "pelvora/sign_in/sign_in_page.h"
+#include "pelvora/update_check/update_check.h"
+#include "pelvora/window/custom_window_bar.h"
+
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+QString text(QString (L10nInternal::*getter)() const noexcept, const char* english)
+{
+    if (const L10nInternal* catalogue = L10n::currentOrNull()) {
+        return (catalogue->*getter)();
+    }
+    return QString::fromUtf8(english);
+}
+
+// The country list reads every country.
+class CountryListReader final : public ReferenceListReader {
+public:
+    explicit CountryListReader(std::shared_ptr<CountryRepository> repository)
+        : m_repository(std::move(repository))
+    {
+    }
+    QCoro::Task<Result<qsizetype>> readAllCount() override
+    {
+        auto repository = m_repository;
+        auto result = co_await repository->readAll(false);
+        if (!result.isSuccess()) {
+            co_return Result<qsizetype>::failure(result.failure());
+        }
+        co_return Result<qsizetype>::success(result.data().size());
+    }
+
+private:
+    std::shared_ptr<CountryRepository> m_repository;
+};
+
+template<class Repository>
+std::shared_ptr<Repository> shared(const ProviderScope& scope)
+{
+    Repository* found = scope.get<Repository>();
+    // The scope owns it for the whole run; share without taking ownership.
+    return std::shared_ptr<Repository>(found, [](Repository*) {});
+}
+
+} // namespace
+
+Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_router(router)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("pelvora"));
+    ProviderScope* scope = ProviderScope::of(this);
+
+    // Level 1: the session.
+    m_services.session->setParent(this);
+    scope->provide<AuthenticationCubit>(m_services.session.get());
+    scope->provide<QuarroRouter>(&m_router);
+
+    // Level 2: every repository.
+    m_repositories = std::make_unique<RepositoriesProvider>(m_services.config.grpcConfig, caches, *m_services.session);
+    m_repositories->provideTo(*scope);
+
+    // Level 3: the application-wide state holders.
+    m_updateChecker = new UpdateChecker(QUrl(m_services.config.updateFeedAddress), m_services.installedVersion,
+                                        m_services.updateFeed, m_services.updateRecord, m_services.openUrl, this);
+    std::vector<std::shared_ptr<ReferenceListReader>> lists{
+        std::make_shared<CountryListReader>(shared<CountryRepository>(*scope)),
+        std::make_shared<RepositoryListReader<EMailTypeRepository>>(shared<EMailTypeRepository>(*scope)),
+        std::make_shared<RepositoryListReader<PhoneNumberTypeRepository>>(shared<PhoneNumberTypeRepository>(*scope)),
+        std::make_shared<RepositoryListReader<AnimalSpeciesRepository>>(shared<AnimalSpeciesRepository>(*scope)),
+        std::make_shared<RepositoryListReader<AnimalCoatOfHairRepository>>(shared<AnimalCoatOfHairRepository>(*scope)),
+        std::make_shared<RepositoryListReader<IdentificationFeatureTypeRepository>>(
+            shared<IdentificationFeatureTypeRepository>(*scope)),
+    };
+    auto rule = std::shared_ptr<UpdateDisplayRule>(m_updateChecker, [](UpdateDisplayRule*) {});
+    m_loading = new LoadingCubit(std::move(lists), rule, m_services.startTranslationUpdate, this);
+    scope->provide<LoadingCubit>(m_loading);
+    m_changeStream = new ChangeStreamConnection(shared<ChangeStreamRepository>(*scope),
+                                                ChangeStreamConnection::applicationStreamTypes(), this);
+    scope->provide<ChangeStreamConnection>(m_changeStream);
+
+    // The routed content inside the window bar; dialogs open over the content, below the bar.
+    m_outlet = new RouterOutlet(
+        m_router, [this](const auto& match, const QString& location, QWidget* p) { return buildPage(match, location, p); });
+    DialogNavigator::markAsHost(m_outlet);
+    scope->provide<ErrorMessageBoxPresenter>(std::make_shared<MovraErrorBoxPresenter>(m_outlet));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new CustomWindowBar(m_outlet, QStringLiteral("Movra Quarro"), m_services.window, this));
+
+    m_updateCheck = new UpdateCheck(
+        *m_updateChecker, m_outlet, [this] { m_loading->onUpdateDialogFinished(); },
+        [this] { m_loading->onUpdateDialogFinished(); }, this);
+
+    m_router.setGuard([this](const router::RouteMatch& match) {
+        return router::redirect(m_services.session->state(), m_loading->state().isLoading, match);
+    });
+    m_router.setDialogPresenter([this](const router::RouteMatch& match, const QVariant&) {
+        DialogRouteOptions options;
+        options.barrierDismissible = false;
+        options.barrierColor = qRgba(0, 0, 0, 0x8A);
+        const QString name = match.route->name;
+        return showMovraDialog(m_outlet, [name](QWidget* p) { return makePendingDialog(name, p); }, options);
+    });
+    connect(&m_router, &QuarroRouter::locationChanged, this,
+            [this](const QString& location, const QString& previous) { onLocationChanged(location, previous); });
+
+    m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState& current) {
+        m_router.refresh();
+        if (std::holds_alternative<AuthorizedState>(current)) {
+            m_changeStream->start();
+        } else {
+            m_changeStream->stop();
+        }
+    });
+
+    QTimer::singleShot(0, this, [this] { m_updateCheck->start(); });
+    if (m_router.location().isEmpty()) {
+        m_router.go(router::kInitialLocation);
+    }
+}
+
+Pelvora::~Pelvora()
+{
+    m_router.setGuard({});
+    m_router.setDialogPresenter({});
+    m_loading->close();
+}
+
+void Pelvora::onLocationChanged(const QString& location, const QString& previous)
+{
+    const bool leftLoadingPage = QUrl(previous).path() == QLatin1String("/") && QUrl(location).path() != QLatin1String("/");
+    if (!leftLoadingPage || m_services.window == nullptr) {
+        return;
+    }
+    QPointer<Pelvora> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self) {
+            WindowSizeManager::resizeWindow(*self->m_services.window, CheckPlatformDependencies(self->m_services.registry));
+        }
+    });
+}
+
+QWidget* Pelvora::buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent)
+{
+    if (!match) {
+        return new RouteErrorPage(location, [this] { m_router.go(QStringLiteral("/")); }, parent);
+    }
+    const QString& name = match->route->name;
+    if (name == router::names::loadingPage) {
+        const auto carried = match->queryValue(QStringLiteral("redirect"));
+        const QString redirect = carried && !carried->isEmpty() && router::isSafeTarget(*carried)
+            ? *carried
+            : router::kInitialLocation;
+        return new LoadingScaffold(redirect, m_router, parent);
+    }
+    if (name == router::names::authenticationPage) {
+        std::function<void()> recovery;
+        if (CheckPlatformDependencies(m_services.registry).isDeviceATavrinBox()) {
+            recovery = [this] { m_router.goNamed(router::names::recoveryMode); };
+        }
+        return new SignInPage(m_services.config, *m_services.session, m_services.signInPlatform, recovery, parent);
+    }
+    if (name == router::names::recoveryMode) {
+        return new TitledPage(QStringLiteral("recoveryModePage"), text(&L10nInternal::tooltip_action_recovery_mode,
+                                                                        "Advanced functions"),
+                              parent);
+    }
+    return buildShellPage(*match, parent);
+}
+
+QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* parent)
+{
+    const QString& name = match.route->name;
+    QWidget* page = nullptr;
+    if (name == router::names::emptyPage) {
+        page = new EmptyPage;
+    } else if (name == router::names::developerPage) {
+        page = new TitledPage(QStringLiteral("developerPage"), QStringLiteral("Developer"));
+    } else if (name == router::names::customersListPage) {
+        page = new TitledPage(QStringLiteral("customersPage"),
+                              text(&L10nInternal::customer_details_view_title, "Clients and animals"));
+    } else if (name == router::names::customerDetailsPage) {
+        const auto args = router::CustomerDetailsArguments::fromMatch(match);
+        page = new TitledPage(QStringLiteral("customerDetailsPage"),
+                              text(&L10nInternal::customer_details_view_title, "Clients and animals") + QStringLiteral(" · ")
+                                  + args.patientOwnerId.value());
+    } else if (name == router::names::patientManagerList) {
+        page = new TitledPage(QStringLiteral("patientManagerPage"),
+                              text(&L10nInternal::medical_case_list_page_title, "Patients"));
+    } else if (name == router::names::medicalCaseDetailsPage) {
+        const auto args = router::MedicalCaseDetailsArguments::fromMatch(match);
+        page = new TitledPage(QStringLiteral("medicalCaseDetailsPage"),
+                              text(&L10nInternal::medical_case_list_page_title, "Patients") + QStringLiteral(" · ")
+                                  + args.medicalCaseId.value());
+    } else if (name == router::names::deviceManagerPage) {
+        page = new TitledPage(QStringLiteral("deviceManagerPage"),
+                              text(&L10nInternal::device_manager_title, "Device management"));
+    } else if (name == router::names::testGuidePage) {
+        page = new TitledPage(QStringLiteral("testGuidePage"), text(&L10nInternal::test_guide_tool_tip, "Lab catalog"));
+    } else {
+        page = new TitledPage(QStringLiteral("userManagerPage"),
+                              text(&L10nInternal::settings_page_sidebar_title, "Settings"));
+    }
+    AuthenticatedAreaPageScaffold::Actions actions;
+    actions.goNamed = [this](const QString& route, const QList<QPair<QString, QString>>& query) {
+        m_router.goNamed(route, {}, query);
+    };
+    actions.openExternal = [this](const QUrl& url) {
+        if (m_services.openUrl) {
+            m_services.openUrl(url);
+        }
+    };
+    return new AuthenticatedAreaPageScaffold(page, match.uri.toString(), m_services.navigationVisibility,
+                                             m_services.session->tenantId(), actions, parent);
+}
+
+} // namespace movra

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "core/authentication/sign_in/sign_in_page_model.h"
+#include "core/components/config/app_config.h"
+#include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
+#include "pelvora/platform/platform_services.h"
+#include "pelvora/repositories/repositories_provider.h"
+#include "pelvora/router/route_table.h"
+#include "pelvora/update_check/update_checker.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class ChangeStreamConnection;
+class LoadingCubit;
+class QuarroRouter;
+class RouterOutlet;
+class UpdateCheck;
+
+// What the root element needs from start-up and the platform.
+struct PelvoraServices {
+    AppConfig config;
+    std::unique_ptr<AuthenticationCubit> session;
+    WindowControls* window = nullptr;
+    std::shared_ptr<const RegistryReader> registry;
+    SignInPageModel::Platform signInPlatform;
+    std::shared_ptr<UpdateFeedSource> updateFeed;
+    std::shared_ptr<UpdateRecordStore> updateRecord;
+    UpdateChecker::Opener openUrl;
+    QString installedVersion;
+    std::function<void()> startTranslationUpdate;
+    // Until the settings state holder provides it.
+    NavigationVisibility navigationVisibility;
+};
+
+// The root element: provides the session, the repositories and the application-wide state
+// holders to everything below it, ties the session to the router and the change stream, and
+// shows the routed page inside the window bar.
+class Pelvora : public QWidget {
+    Q_OBJECT
+
+public:
+    Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices services, QWidget* parent = nullptr);
+    ~Pelvora() override;
+
+    AuthenticationCubit& session() { return *m_services.session; }
+    LoadingCubit& loading() { return *m_loading; }
+    UpdateChecker& updateChecker() { return *m_updateChecker; }
+    RouterOutlet* outlet() const { return m_outlet; }
+    ChangeStreamConnection& changeStream() { return *m_changeStream; }
+
+private:
+    QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
+    QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
+    void onLocationChanged(const QString& location, const QString& previous);
+
+    QuarroRouter& m_router;
+    PelvoraServices m_services;
+    std::unique_ptr<RepositoriesProvider> m_repositories;
+    LoadingCubit* m_loading = nullptr;
+    UpdateChecker* m_updateChecker = nullptr;
+    UpdateCheck* m_updateCheck = nullptr;
+    ChangeStreamConnection* m_changeStream = nullptr;
+    RouterOutlet* m_outlet = nullptr;
+};
+
+} // namespace movra

@@ -1,0 +1,119 @@
+#include "pelvora/app_entry/start_up.h"
+
+#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/system_browser.h"
+#include "core/authentication/previous_accounts/keychain_secure_store.h"
+#include "core/common/helpers/url_launcher.h"
+#include "core/common/logging/log.h"
+#include "core/components/config/config_util.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "host/app_abi/app_host.h"
+#include "kivo_localization/kivo_localization.h"
+#include "kivo_localization/l10n.h"
+#include "pelvora/app/host_window_controls.h"
+#include "pelvora/app/pelvora.h"
+#include "pelvora/loading/loading_page.h"
+#include "pelvora/router/quarro_router.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace movra {
+
+namespace {
+
+std::shared_ptr<AppLogger> setLogger(Environment environment, std::shared_ptr<CrashReportingClient> client)
+{
+    auto logger = makeLoggerForEnvironment(environmentName(environment), std::move(client));
+    LoggerConfig::instance().setLogger(logger);
+    return logger;
+}
+
+QString installedVersion()
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral(MOVRA_APP_VERSION) : version;
+}
+
+} // namespace
+
+void StartUp::reportStartFailure(const char* what)
+{
+    std::fprintf(stderr, "movra: the application could not start: %s\n", what);
+}
+
+StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
+    : m_config(ConfigUtil::createConfig())
+    , m_crashReporting(std::make_shared<NoCrashReportingClient>())
+{
+    setLogger(m_config.environment, m_crashReporting);
+    logDebug(QStringLiteral("Environment: ") + environmentName(m_config.environment));
+
+    // Texts first: every element below reads the catalogue when it is built.
+    L10n::load(u"en");
+    m_translations = std::make_unique<UnavailableOtaTranslationClient>();
+    KivoLocalization::init(*m_translations,
+                           OtaTranslationSettings{m_config.translation.distributionId, m_config.translation.accessToken});
+    setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+
+    m_router = std::make_unique<QuarroRouter>();
+    m_router->setObserver([client = m_crashReporting](const QString& from, const QString& to) {
+        client->addNavigationBreadcrumb(from, to);
+    });
+    AppCaches caches = AppCaches::create();
+
+    m_network = std::make_unique<QNetworkAccessManager>();
+    m_browser = std::make_unique<auth::DesktopSystemBrowser>();
+    m_timers = std::make_unique<auth::QtTimerFactory>();
+    m_window = std::make_unique<HostWindowControls>(host, viewSlot);
+
+    PelvoraServices services;
+    services.config = m_config;
+    services.session = makeAuthenticationCubit(m_config, m_network.get());
+    services.window = m_window.get();
+    services.registry = std::make_shared<RegFileRegistryReader>();
+    services.signInPlatform.browser = m_browser.get();
+    services.signInPlatform.network = m_network.get();
+    services.signInPlatform.secureStore = std::make_shared<KeychainSecureStore>();
+    services.signInPlatform.clock = std::make_shared<SystemClock>();
+    services.signInPlatform.timers = m_timers.get();
+    services.updateFeed = std::make_shared<NetworkUpdateFeedSource>(m_network.get());
+    services.updateRecord = std::make_shared<SettingsUpdateRecordStore>();
+    services.openUrl = [](const QUrl& url) { return UrlLauncher::instance().launch(url.toString()); };
+    services.installedVersion = installedVersion();
+    OtaTranslationClient* translations = m_translations.get();
+    services.startTranslationUpdate = [translations] {
+        KivoLocalization::updateTranslations(*translations, [](const QString& error) {
+            logError(QStringLiteral("Updating the translations failed: ") + error, nullptr,
+                     QStringLiteral("LoadingCubit"));
+        });
+    };
+
+#ifndef MOVRA_PRODUCTION
+    // Start-up measurements: report the loading page's first frame and end the run.
+    if (qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_FIRST_FRAME")) {
+        LoadingScaffold::setFirstFrameObserver([] {
+            std::fprintf(stdout, "movra: first frame\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+        });
+    }
+#endif
+
+    auto* layout = viewSlot->layout() != nullptr ? viewSlot->layout() : new QVBoxLayout(viewSlot);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_root = new Pelvora(*m_router, caches, std::move(services), viewSlot);
+    layout->addWidget(m_root);
+}
+
+StartUp::~StartUp()
+{
+    delete m_root.data();
+}
+
+} // namespace movra

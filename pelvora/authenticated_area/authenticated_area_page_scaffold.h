@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/design/icons/icon_font.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace movra {
+
+// Which optional entries the signed-in user sees.
+struct NavigationVisibility {
+    bool showDeveloper = false; // the user is an administrator
+    bool showTestGuide = false; // the practice has reference-lab accounts
+    bool operator==(const NavigationVisibility&) const = default;
+};
+
+// One button of the navigation bar.
+struct NavigationEntry {
+    QString id;
+    QString tooltip;
+    IconGlyph icon = 0;
+    QString routeName; // empty: opens `externalUrl` outside the application
+    QList<QPair<QString, QString>> query;
+    QUrl externalUrl;
+    bool selected = false;
+};
+
+// The entries in their order, marked selected by the location's path prefix.
+QList<NavigationEntry> navigationEntries(const NavigationVisibility& visibility, const QString& location);
+// The settings button at the end of the bar.
+NavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId);
+
+// The frame of every signed-in page: the navigation bar with its entries and the settings
+// button, and the page.
+class AuthenticatedAreaPageScaffold : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void(const QString& routeName, const QList<QPair<QString, QString>>& query)> goNamed;
+        std::function<void(const QUrl& url)> openExternal;
+    };
+
+    AuthenticatedAreaPageScaffold(QWidget* child, const QString& location, NavigationVisibility visibility,
+                                  std::optional<QString> tenantId, Actions actions, QWidget* parent = nullptr);
+    QWidget* child() const { return m_child; }
+
+private:
+    QWidget* m_child;
+};
+
+} // namespace movra

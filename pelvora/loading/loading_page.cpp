@@ -1,0 +1,105 @@
+#include "pelvora/loading/loading_page.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/design/brand/brand_assets.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/sidebar/movra_sidebar.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "pelvora/loading/loading_cubit.h"
+#include "pelvora/router/quarro_router.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+std::function<void()>& firstFrameObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+} // namespace
+
+void LoadingScaffold::setFirstFrameObserver(std::function<void()> observer)
+{
+    firstFrameObserver() = std::move(observer);
+}
+
+bool LoadingScaffold::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Paint && watched == m_progress && firstFrameObserver()) {
+        auto observer = std::move(firstFrameObserver());
+        firstFrameObserver() = nullptr;
+        QTimer::singleShot(0, [observer] { observer(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+LoadingScaffold::LoadingScaffold(QString redirect, QuarroRouter& router, QWidget* parent)
+    : QWidget(parent)
+    , m_redirect(std::move(redirect))
+    , m_router(router)
+{
+    setObjectName(QStringLiteral("loadingScaffold"));
+    setThemeBrightnessOverride(this, Brightness::dark);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    LoadingCubit* cubit = findProvided<LoadingCubit>(this);
+    const LoadingState initial = cubit ? cubit->state() : LoadingState{};
+
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->addStretch(1);
+    column->addWidget(new LoginLogo(this, 265), 0, Qt::AlignHCenter);
+    column->addSpacing(48);
+    m_progress = new MovraLoadingIndicator(initial.referenceDataLoadedCount, initial.referenceDataTotalCount - 1, content);
+    m_progress->setObjectName(QStringLiteral("loadingProgress"));
+    m_progress->setMaximumWidth(265);
+    m_progress->setMinimumWidth(265);
+    column->addWidget(m_progress, 0, Qt::AlignHCenter);
+    m_progress->installEventFilter(this);
+    column->addStretch(1);
+
+    auto* background = new MovraBackground(content);
+    QPointer<LoadingScaffold> self(this);
+    auto* listener = new BlocFailureListener<LoadingCubit>(background, this, [self](const LoadingState&) {
+        // Loading starts again after every error box.
+        if (LoadingCubit* holder = self ? findProvided<LoadingCubit>(self) : nullptr) {
+            holder->startUp();
+        }
+    });
+    outer->addWidget(listener);
+
+    if (cubit == nullptr) {
+        return;
+    }
+    cubit->subscribe(this, [this](const LoadingState& previous, const LoadingState& current) {
+        if (previous.referenceDataLoadedCount != current.referenceDataLoadedCount
+            || previous.referenceDataTotalCount != current.referenceDataTotalCount) {
+            m_progress->setSteps(current.referenceDataLoadedCount, current.referenceDataTotalCount - 1);
+        }
+        if (!current.isLoading) {
+            m_router.go(m_redirect);
+        }
+    });
+    QTimer::singleShot(0, this, [self] {
+        LoadingCubit* holder = self ? findProvided<LoadingCubit>(self) : nullptr;
+        if (holder == nullptr) {
+            return;
+        }
+        if (holder->state().isLoading) {
+            holder->startUp();
+        } else {
+            // Loading already ended this run: nothing to load again.
+            self->m_router.go(self->m_redirect);
+        }
+    });
+}
+
+} // namespace movra

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "pelvora/router/quarro_router.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace movra {
+
+// Shows the router's current page: builds it anew for every new location and drops the old one
+// after the current event (the old page may be the one that asked to navigate).
+class RouterOutlet : public QWidget {
+    Q_OBJECT
+
+public:
+    using PageBuilder =
+        std::function<QWidget*(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent)>;
+
+    RouterOutlet(QuarroRouter& router, PageBuilder builder, QWidget* parent = nullptr);
+    QWidget* currentPage() const { return m_page; }
+
+private:
+    void rebuild();
+
+    QuarroRouter& m_router;
+    PageBuilder m_builder;
+    QVBoxLayout* m_layout;
+    QPointer<QWidget> m_page;
+};
+
+} // namespace movra

@@ -1,0 +1,36 @@
+# The widgets of the application and the wiring of the backend.
+add_library(pelvora_ui STATIC
+  router/quarro_router.h router/quarro_router.cpp
+  router/router_outlet.h router/router_outlet.cpp
+  pages/shell_pages.h pages/shell_pages.cpp
+  loading/loading_page.h loading/loading_page.cpp
+  update_check/update_check.h update_check/update_check.cpp
+  window/custom_window_bar.h window/custom_window_bar.cpp
+  authenticated_area/authenticated_area_page_scaffold.h authenticated_area/authenticated_area_page_scaffold.cpp
+  sign_in/sign_in_page.h sign_in/sign_in_page.cpp
+  repositories/repositories_provider.h repositories/repositories_provider.cpp
+  app/change_stream_connection.h app/change_stream_connection.cpp
+  app/host_window_controls.h app/host_window_controls.cpp
+  app/pelvora.h app/pelvora.cpp
+  app_entry/start_up.h app_entry/start_up.cpp
+)
+target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(pelvora_ui
+  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_config movra_authentication movra_cache
+         movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
+         movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data
+         movra_repo_lab_device movra_repo_tenant movra_repo_test_guide movra_repo_reference_lab
+         movra_repo_documents movra_repo_notification tulm_api movra_app_abi
+  PRIVATE kivo_localization)
+movra_warnings(pelvora_ui)
+
+add_library(app SHARED app_entry/app_entry.cpp)
+target_link_libraries(app PRIVATE pelvora_ui movra_app_abi Qt6::Widgets)
+set_target_properties(app PROPERTIES
+  OUTPUT_NAME app
+  PREFIX ""
+  SUFFIX ".so"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+movra_warnings(app)
