@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/buttons/button_actions.h"
+#include "core/design/dropdown/listenable_overlay_portal_controller.h"
+#include "core/design/theme/movra_theme_data.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+namespace movra {
+
+class DisplaySizeWatcher;
+class MovraBasicDialog;
+class MovraTileBuilder;
+
+struct MovraAvatarAccordionOptions
+{
+    // The avatar and the information bars appear in more than one place (the entry and its
+    // details dialog), so they are made by factories.
+    std::function<MovraCircularAvatar*()> avatar;
+    QString title;
+    QString dialogTitle;
+    std::function<void()> onTap;
+    std::function<void()> onEdit;
+    std::optional<QString> subtitle;
+    std::function<QList<QWidget*>()> infoBars;
+    // Each action given here must have a label.
+    std::optional<MovraButtonAction> primaryAction;
+    std::optional<MovraButtonAction> secondaryAction;
+    std::optional<MovraButtonAction> tertiaryAction;
+    bool isActive = false;
+    std::optional<int> maxLines;
+};
+
+// The content of an open entry: the avatar bar with the edit button, the information bars and
+// the actions (the first as a wide primary button, the others in a more button).
+class MovraAvatarAccordionExpandedContent : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraAvatarAccordionExpandedContent(const MovraAvatarBarAction& barAction, const QList<QWidget*>& infoBars,
+                                        const QList<MovraButtonAction>& actions, std::function<void()> onEdit,
+                                        QWidget* parent = nullptr);
+};
+
+// The selectable sidebar entry of an owner, a patient, a practice or a box: a tile with an
+// avatar bar; the active entry opens in place, or on small displays offers "Show details",
+// which shows the same content in a dialog over the page.
+class MovraAvatarAccordion : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MovraAvatarAccordion(MovraAvatarAccordionOptions options, QWidget* parent = nullptr);
+    ~MovraAvatarAccordion() override;
+
+    // The owner's new flag; the entry follows it only when it differs.
+    void setActive(bool active);
+    bool isActive() const { return isActive_; }
+    bool isOpen() const { return open_ != nullptr; }
+    MovraTileBuilder* tile() const { return tile_; }
+    QWidget* detailsButton() const { return detailsButton_; }
+    ListenableOverlayPortalController& controller() { return controller_; }
+    MovraBasicDialog* dialog() const { return dialog_; }
+
+private:
+    void rebuild();
+    void showDialog(bool show);
+    MovraAvatarBarAction barAction() const;
+
+    MovraAvatarAccordionOptions options_;
+    bool isActive_;
+    DisplaySizeWatcher* watcher_;
+    ListenableOverlayPortalController controller_;
+    QWidget* current_ = nullptr;
+    MovraTileBuilder* tile_ = nullptr;
+    QWidget* open_ = nullptr;
+    QWidget* detailsButton_ = nullptr;
+    QPointer<MovraBasicDialog> dialog_;
+};
+
+} // namespace movra

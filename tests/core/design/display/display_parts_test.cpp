@@ -1,0 +1,188 @@
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_accordion.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_list_tile.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace movra;
+
+namespace {
+
+struct Window
+{
+    QWidget window;
+    explicit Window(QWidget* content, int width)
+    {
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                    ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+        auto* l = new QVBoxLayout(&window);
+        l->addWidget(content);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(width, 700);
+        window.show();
+        QApplication::processEvents();
+    }
+};
+
+TEST(TileActions, VisibleCountByReservedWidth)
+{
+    struct Case
+    {
+        int maxVisible;
+        double actionWidth, available;
+        double reserved;
+        int visible;
+    } cases[] = {
+        {2, 220, 448, 448, 2},
+        {2, 220, 447, 448, 1},
+        {2, 220, std::nan(""), 448, 2},
+        {1, 220, 100, 220, 1},
+        {2, std::numeric_limits<double>::infinity(), 5000, std::numeric_limits<double>::infinity(), 1},
+    };
+    for (const Case& c : cases) {
+        const ListTileActionsPlan plan = planListTileActions(c.maxVisible, c.actionWidth, c.available);
+        EXPECT_EQ(plan.reservedWidth, c.reserved);
+        EXPECT_EQ(plan.visible, c.visible) << c.available;
+    }
+
+    QList<MovraButtonAction> three{MovraButtonAction(QStringLiteral("Open"), [] {}),
+                                   MovraButtonAction(QStringLiteral("Order"), [] {}),
+                                   MovraButtonAction(QStringLiteral("Remove"), [] {})};
+    auto* wide = new MovraListTileActions(2, three, 220);
+    Window w(wide, 1440);
+    ASSERT_EQ(wide->visibleCount(), 2);
+    ASSERT_NE(wide->moreButton(), nullptr);
+    // From the left: more button, the second action (tertiary), the first (primary) at the end.
+    ASSERT_EQ(wide->slotWidgets().size(), 2);
+    EXPECT_EQ(static_cast<MovraButton*>(wide->slotWidgets()[0])->type(), ButtonType::tertiary);
+    EXPECT_EQ(static_cast<MovraButton*>(wide->slotWidgets()[1])->type(), ButtonType::primary);
+    EXPECT_LT(wide->moreButton()->x(), wide->slotWidgets()[0]->x());
+
+    auto* one = new MovraListTileActions(2, {three[0]}, 220);
+    Window w2(one, 1440);
+    ASSERT_EQ(one->slotWidgets().size(), 2);
+    EXPECT_EQ(one->moreButton(), nullptr);
+    EXPECT_EQ(one->slotWidgets()[0]->width(), 220); // the empty slot keeps the button in place
+}
+
+TEST(Alerts, ButtonsOnlyWithTheirParts)
+{
+    int pressed = 0;
+    auto press = [&] { ++pressed; };
+    struct Case
+    {
+        MovraAlertOptions options;
+        bool hasButton;
+        QString tooltip;
+    } cases[] = {
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), {}, {}, {}, AlertSize::large, AlertStyle::info}, false, {}},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::large, AlertStyle::info}, true, {}},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, glyphs::settings, {}, AlertSize::small, AlertStyle::error},
+         true, QStringLiteral("Retry")},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, glyphs::settings, QStringLiteral("Settings"),
+          AlertSize::small, AlertStyle::warning},
+         true, QStringLiteral("Settings")},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::small, AlertStyle::info}, false, {}},
+    };
+    for (const Case& c : cases) {
+        MovraAlert alert(c.options);
+        EXPECT_EQ(alert.actionButton() != nullptr, c.hasButton);
+        if (alert.actionButton() && !c.tooltip.isEmpty()) {
+            EXPECT_EQ(alert.actionButton()->options().tooltip, c.tooltip);
+        }
+    }
+    EXPECT_EQ(alertBackground(AlertStyle::error, MovraColor::quarro(Brightness::light)),
+              MovraColor::quarro(Brightness::light).criticalBackground);
+}
+
+TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
+{
+    auto make = [](bool action) {
+        auto* title = new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"),
+                                                                         AvatarSize::large),
+                                           QStringLiteral("Anna Berg"));
+        std::optional<MovraButtonAction> bottom;
+        if (action) {
+            bottom = MovraButtonAction(QStringLiteral("Edit"), [] {});
+        }
+        return new MovraInfoCard(title, std::nullopt, bottom, {}, MovraInfoCardStyle::large);
+    };
+    auto* with = make(true);
+    auto* without = make(false);
+    Window a(with, 300);
+    Window b(without, 300);
+    EXPECT_EQ(with->sizeHint().height(), without->sizeHint().height());
+    auto* error = new MovraInfoCard(new MovraAvatarTitle(MovraCircularAvatar::empty(), QStringLiteral("x")), std::nullopt,
+                                    MovraButtonAction(QStringLiteral("Edit"), [] {}), {}, MovraInfoCardStyle::error);
+    EXPECT_EQ(error->bottomButton()->type(), ButtonType::tertiary);
+    delete error;
+}
+
+MovraAvatarAccordionOptions accordionOptions(int* taps)
+{
+    MovraAvatarAccordionOptions o;
+    o.avatar = [] { return MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")); };
+    o.title = QStringLiteral("Anna Berg");
+    o.dialogTitle = QStringLiteral("Customer");
+    o.subtitle = QStringLiteral("Lindenstraße 4");
+    o.onTap = [taps] { ++*taps; };
+    o.infoBars = [] { return QList<QWidget*>{MovraInfoBar::sidebar(glyphs::info, QStringLiteral("a@b.c"), QStringLiteral("E-mail"))}; };
+    o.primaryAction = MovraButtonAction(QStringLiteral("Add animal"), [] {});
+    o.secondaryAction = MovraButtonAction(QStringLiteral("Invite"), [] {});
+    o.tertiaryAction = MovraButtonAction(QStringLiteral("Remove"), [] {});
+    return o;
+}
+
+TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
+{
+    int taps = 0;
+    auto* accordion = new MovraAvatarAccordion(accordionOptions(&taps));
+    Window w(accordion, 1440);
+    ASSERT_NE(accordion->tile(), nullptr);
+    QTest::mouseClick(accordion->tile(), Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    accordion->setActive(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(accordion->isOpen());
+    EXPECT_EQ(accordion->tile(), nullptr);
+}
+
+TEST(AvatarAccordion, SmallDisplaysShowDetailsInADialogThatClosesWhenWidened)
+{
+    int taps = 0;
+    auto options = accordionOptions(&taps);
+    options.isActive = true;
+    auto* accordion = new MovraAvatarAccordion(options);
+    Window w(accordion, 600);
+    EXPECT_FALSE(accordion->isOpen());
+    ASSERT_NE(accordion->detailsButton(), nullptr);
+    static_cast<MovraButton*>(accordion->detailsButton())->click();
+    QApplication::processEvents();
+    ASSERT_NE(accordion->dialog(), nullptr);
+    EXPECT_TRUE(accordion->controller().isShowing());
+    w.window.resize(1440, 700);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_FALSE(accordion->controller().isShowing());
+    EXPECT_TRUE(accordion->isOpen());
+}
+
+TEST(AvatarAccordion, ActionsNeedLabels)
+{
+    int taps = 0;
+    auto options = accordionOptions(&taps);
+    options.secondaryAction = MovraButtonAction(std::nullopt, [] {});
+    EXPECT_THROW(MovraAvatarAccordion{options}, std::logic_error);
+}
+
+} // namespace
