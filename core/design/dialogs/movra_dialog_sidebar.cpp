@@ -1,6 +1,7 @@
 #include "core/design/dialogs/movra_dialog_sidebar.h"
 
-#include "core/design/sidebar/circle_badge.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -24,11 +25,11 @@ MovraDialogSideBar::MovraDialogSideBar(IconGlyph icon, const QString& title, QWi
     l->setContentsMargins(16, 16, 16, 16);
     l->setSpacing(0);
     // The avatar title in its large form: the icon in a large primary circle, the title below.
-    l->addWidget(CircleBadge::icon(icon, CircleBadge::Style::primary, CircleBadge::Size::large, column), 0,
-                 Qt::AlignHCenter);
-    l->addSpacing(8);
-    l->addWidget(new MovraText(MovraTextSpec::headlineLarge(title, MovraTextOptions().withAlign(Qt::AlignHCenter)),
-                               column));
+    MovraCircularAvatarOptions avatar;
+    avatar.size = AvatarSize::large;
+    avatar.style = AvatarStyle::primary;
+    l->addWidget(new MovraAvatarTitle(MovraCircularAvatar::icon(icon, avatar), title, std::nullopt, std::nullopt, true,
+                                      column));
     l->addSpacing(16);
     if (sidebarSection) {
         l->addWidget(sidebarSection);

@@ -4,7 +4,6 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
-#include "core/design/sidebar/circle_badge.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
@@ -21,19 +20,6 @@
 namespace movra {
 
 namespace {
-
-CircleBadge::Style badgeStyle(MovraStepperState state)
-{
-    switch (state) {
-    case MovraStepperState::active:
-        return CircleBadge::Style::primary;
-    case MovraStepperState::success:
-        return CircleBadge::Style::success;
-    case MovraStepperState::inactive:
-        break;
-    }
-    return CircleBadge::Style::tertiary;
-}
 
 // A piece of the vertical step line (2 wide, `surfaceVariant`).
 class StepLine : public QWidget
@@ -75,6 +61,42 @@ private:
 };
 
 } // namespace
+
+MovraStepAvatar::MovraStepAvatar(int number, MovraStepperState state, AvatarSize size, QWidget* parent)
+    : QWidget(parent), number_(number), size_(size), style_(styleFor(state))
+{
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    avatar_ = MovraCircularAvatar::text(QString::number(number_), size_, style_, this);
+    l->addWidget(avatar_);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+AvatarStyle MovraStepAvatar::styleFor(MovraStepperState state)
+{
+    switch (state) {
+    case MovraStepperState::active:
+        return AvatarStyle::primary;
+    case MovraStepperState::success:
+        return AvatarStyle::success;
+    case MovraStepperState::inactive:
+        break;
+    }
+    return AvatarStyle::tertiary;
+}
+
+void MovraStepAvatar::setState(MovraStepperState state)
+{
+    const AvatarStyle style = styleFor(state);
+    if (style == style_) {
+        return;
+    }
+    style_ = style;
+    // The text colour of an avatar follows its style, so a new style is a new avatar.
+    delete avatar_;
+    avatar_ = MovraCircularAvatar::text(QString::number(number_), size_, style_, this);
+    layout()->addWidget(avatar_);
+}
 
 MovraStepperState StepperEntry::state() const
 {
@@ -118,8 +140,7 @@ MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntr
     lineColumn->setSpacing(0);
     topLine_ = new StepLine(Qt::Vertical, content);
     topLine_->setFixedHeight(4);
-    badge_ = CircleBadge::text(QString::number(entry.number), badgeStyle(entry.state()), CircleBadge::Size::small,
-                               content);
+    badge_ = new MovraStepAvatar(entry.number, entry.state(), AvatarSize::small, content);
     bottomLine_ = new StepLine(Qt::Vertical, content);
     lineColumn->addWidget(topLine_, 0, Qt::AlignHCenter);
     lineColumn->addWidget(badge_, 0, Qt::AlignHCenter);
@@ -146,7 +167,7 @@ void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
     entry_ = entry;
     setOnPressed(entry.onTap);
     setSelected(entry.isActive);
-    badge_->setStyle(badgeStyle(entry.state()));
+    badge_->setState(entry.state());
     static_cast<StepLine*>(topLine_)->setDrawn(!entry.isFirst);
     static_cast<StepLine*>(bottomLine_)->setDrawn(!entry.isLast);
     title_->setSpec(entry.isActive ? MovraTextSpec::headlineSmall(entry.title)
@@ -208,8 +229,7 @@ MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entrie
             sl->addWidget(new StepLine(Qt::Horizontal, strip), 0, Qt::AlignVCenter);
         }
         auto* button = MovraButton::link(MovraButtonOptions(), strip);
-        auto* badge = CircleBadge::text(QString::number(entries[i].number), badgeStyle(entries[i].state()),
-                                        CircleBadge::Size::medium);
+        auto* badge = new MovraStepAvatar(entries[i].number, entries[i].state(), AvatarSize::medium);
         button->setChild(badge);
         button->setObjectName(QStringLiteral("stepper-step-%1").arg(i + 1));
         buttons_.append(button);
@@ -239,7 +259,7 @@ void MovraStepperHorizontal::setEntries(const QList<StepperEntry>& entries)
 {
     for (int i = 0; i < buttons_.size() && i < entries.size(); ++i) {
         buttons_[i]->setOnPressed(entries[i].onTap);
-        badges_[i]->setStyle(badgeStyle(entries[i].state()));
+        badges_[i]->setState(entries[i].state());
     }
 }
 
@@ -269,8 +289,7 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
         pl->setSpacing(8);
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
-        head->addWidget(CircleBadge::text(QString::number(i + 1), badgeStyle(initial[i].state()),
-                                          CircleBadge::Size::small, page));
+        head->addWidget(new MovraStepAvatar(i + 1, initial[i].state(), AvatarSize::small, page));
         head->addWidget(new MovraText(MovraTextSpec::headlineSmall(option.title), page), 1);
         pl->addLayout(head);
         if (option.builder) {
@@ -411,8 +430,8 @@ void MovraStepperDialog::refresh()
         overlayList_->setEntries(all);
     }
     for (int i = 0; i < pages_->count() && i < all.size(); ++i) {
-        if (auto* badge = pages_->widget(i)->findChild<CircleBadge*>()) {
-            badge->setStyle(badgeStyle(all[i].state()));
+        if (auto* badge = pages_->widget(i)->findChild<MovraStepAvatar*>()) {
+            badge->setState(all[i].state());
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/button_actions.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_dialog_sidebar.h"
@@ -17,7 +18,6 @@ class QStackedWidget;
 
 namespace movra {
 
-class CircleBadge;
 class DialogRoute;
 class MovraBasicDialog;
 class MovraText;
@@ -55,6 +55,25 @@ struct StepperEntry
     }
 };
 
+// The numbered avatar of a step in the style of its state: primary while active, success once
+// completed, tertiary otherwise.
+class MovraStepAvatar : public QWidget
+{
+    Q_OBJECT
+public:
+    MovraStepAvatar(int number, MovraStepperState state, AvatarSize size, QWidget* parent = nullptr);
+    void setState(MovraStepperState state);
+    AvatarStyle style() const { return style_; }
+    MovraCircularAvatar* avatar() const { return avatar_; }
+    static AvatarStyle styleFor(MovraStepperState state);
+
+private:
+    int number_;
+    AvatarSize size_;
+    AvatarStyle style_;
+    MovraCircularAvatar* avatar_ = nullptr;
+};
+
 // The entries of a step list for the current index and the options' completion marks.
 QList<StepperEntry> stepperEntries(const QList<MovraStepperDialogOption>& options, int currentIndex,
                                    const std::function<void(int)>& jump);
@@ -68,11 +87,11 @@ public:
     explicit MovraStepperNavigationListItem(const StepperEntry& entry, QWidget* parent = nullptr);
     void setEntry(const StepperEntry& entry);
     const StepperEntry& entry() const { return entry_; }
-    CircleBadge* badge() const { return badge_; }
+    MovraStepAvatar* badge() const { return badge_; }
 
 private:
     StepperEntry entry_;
-    CircleBadge* badge_ = nullptr;
+    MovraStepAvatar* badge_ = nullptr;
     MovraText* title_ = nullptr;
     QWidget* topLine_ = nullptr;
     QWidget* bottomLine_ = nullptr;
@@ -106,7 +125,7 @@ public:
 
 private:
     QList<MovraButton*> buttons_;
-    QList<CircleBadge*> badges_;
+    QList<MovraStepAvatar*> badges_;
     MovraButton* showSteps_;
 };
 

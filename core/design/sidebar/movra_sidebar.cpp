@@ -5,7 +5,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
-#include "core/design/sidebar/circle_badge.h"
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -89,7 +89,7 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
     QPointer<MovraSidebarSubtitle> self(this);
     // The face: title, count and a chevron that turns with the menu and toggles it.
     auto face = [self, title, count, button](QWidget* parent, bool isExpanded, std::function<void()> onToggle) -> QWidget* {
-        auto* badge = CircleBadge::text(QString::number(count), CircleBadge::Style::standard, CircleBadge::Size::small);
+        auto* badge = MovraCircularAvatar::text(QString::number(count), AvatarSize::small);
         auto* chevron = AnimatedRotationIcon::forChevron(kChevronIcon, isExpanded, onToggle);
         auto* layout = new MovraSidebarSubtitleLayout(title, badge, button, chevron, parent);
         if (self) {

@@ -12,7 +12,7 @@ namespace movra {
 class MovraButton;
 class MovraDropdownButton;
 class MovraText;
-class CircleBadge;
+class MovraCircularAvatar;
 
 // The headline of a sidebar or master column: an optional back button and the title, 47 high,
 // with a divider below.
@@ -55,13 +55,13 @@ public:
                          QWidget* parent = nullptr);
 
     MovraDropdownButton* dropdown() const { return dropdown_; }
-    CircleBadge* countAvatar() const { return count_; }
+    MovraCircularAvatar* countAvatar() const { return count_; }
     QWidget* chevron() const { return chevron_; }
     MovraButton* button() const { return button_; }
 
 private:
     MovraDropdownButton* dropdown_ = nullptr;
-    CircleBadge* count_ = nullptr;
+    MovraCircularAvatar* count_ = nullptr;
     QWidget* chevron_ = nullptr;
     MovraButton* button_;
 };

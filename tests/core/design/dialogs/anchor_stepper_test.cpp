@@ -5,7 +5,6 @@
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/dialogs/movra_stepper_dialog.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
-#include "core/design/sidebar/circle_badge.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
 
 #include <QLineEdit>
@@ -196,14 +195,14 @@ TEST(StepperDialog, ReachabilityFollowsCompletionAndButtonsFollowTheStep)
     dialog->setOptions(stepperOptions(probe));
     EXPECT_TRUE(items[1]->isEnabled());
     EXPECT_FALSE(items[2]->isEnabled()); // step 2 still open
-    EXPECT_EQ(items[0]->badge()->style(), CircleBadge::Style::primary); // active wins over success
+    EXPECT_EQ(items[0]->badge()->style(), AvatarStyle::primary); // active wins over success
 
     // Jumping runs no check.
     items[1]->click();
     settle();
     EXPECT_EQ(dialog->currentIndex(), 1);
     EXPECT_EQ(probe.checks, 0);
-    EXPECT_EQ(items[0]->badge()->style(), CircleBadge::Style::success);
+    EXPECT_EQ(items[0]->badge()->style(), AvatarStyle::success);
     EXPECT_EQ(dialog->basicDialog()->buttonBar()->secondaryButton()->options().label, QStringLiteral("Previous"));
     dialog->basicDialog()->buttonBar()->secondaryButton()->click();
     settle();

@@ -7,7 +7,7 @@
 #include "core/design/layouts/movra_nested_scroll_view.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
-#include "core/design/sidebar/circle_badge.h"
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_field.h"
@@ -293,7 +293,9 @@ TEST(SidebarParts, SubtitleCountsItsItemsAndHeadlineStartsWithTheTitle)
     auto* withItems = new MovraSidebarSubtitle(QStringLiteral("Boxes"), nullptr, {item("A"), item("B")}, 1, window.get());
     EXPECT_NE(withItems->dropdown(), nullptr);
     ASSERT_NE(withItems->countAvatar(), nullptr);
-    EXPECT_EQ(withItems->countAvatar()->text(), QStringLiteral("2"));
+    auto* count = qobject_cast<MovraText*>(withItems->countAvatar()->content());
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->text(), QStringLiteral("2"));
     EXPECT_NE(withItems->chevron(), nullptr);
 
     auto* button = MovraButton::link(MovraButtonOptions().withIcon(glyphs::add).withTooltip(QStringLiteral("Add")));
