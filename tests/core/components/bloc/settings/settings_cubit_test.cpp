@@ -5,6 +5,9 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +30,15 @@ class Languages : public SystemLanguageRepository {
 public:
     Result<QList<SystemLanguage>> answer = Result<QList<SystemLanguage>>::success({});
     QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override { co_return answer; }
+};
+
+// Answers only after a while, so a holder can go away while the read is pending.
+class SlowLanguages : public SystemLanguageRepository {
+public:
+    QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return Result<QList<SystemLanguage>>::success({});
+    }
 };
 
 class ReferenceLabs : public ReferenceLabRepository {
@@ -265,6 +277,15 @@ TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose) {
     cubit->changeAppLanguage(kFrench);
     EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
     EXPECT_EQ(currentCatalogue(), "en");
+}
+
+TEST_F(SettingsCubitTest, AHolderDestroyedDuringAReadIsNeverTouched) {
+    auto cubit = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries,
+                                                 std::make_shared<SlowLanguages>(), users, referenceLabs);
+    QCoro::Task<> pending = cubit->initialize();
+    cubit.reset();
+    QCoro::waitFor(std::move(pending)); // resumes after the holder is gone and ends quietly
+    EXPECT_EQ(errorsLogged(), 0);
 }
 
 } // namespace
