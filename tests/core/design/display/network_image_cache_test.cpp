@@ -1,0 +1,134 @@
+#include "core/design/avatars/network_image_cache.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace movra;
+
+namespace {
+
+// A loopback HTTP peer that answers every request with one canned response (or never).
+class ImageServer : public QObject
+{
+public:
+    explicit ImageServer(QByteArray body, bool answer = true) : body_(std::move(body)), answer_(answer)
+    {
+        server_.listen(QHostAddress::LocalHost);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++requests;
+                connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                    socket->readAll();
+                    if (!answer_) {
+                        return;
+                    }
+                    socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
+                                  QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+                    socket->disconnectFromHost();
+                });
+            }
+        });
+    }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/a.png").arg(server_.serverPort()); }
+    int requests = 0;
+
+private:
+    QTcpServer server_;
+    QByteArray body_;
+    bool answer_;
+};
+
+QByteArray png(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Outcome
+{
+    bool done = false;
+    QImage image;
+};
+
+Outcome load(NetworkImageCache& cache, const QString& url, QObject* receiver)
+{
+    auto outcome = std::make_shared<Outcome>();
+    cache.load(url, receiver, [outcome](const QImage& image) {
+        outcome->done = true;
+        outcome->image = image;
+    });
+    static_cast<void>(QTest::qWaitFor([&] { return outcome->done; }, 5000));
+    return *outcome;
+}
+
+TEST(NetworkImageCache, LoadsOncePerAddressAndServesFromTheCache)
+{
+    ImageServer server(png(8));
+    NetworkImageCache cache;
+    cache.setAllowLoopbackHttp(true);
+    QObject receiver;
+    const Outcome first = load(cache, server.url(), &receiver);
+    ASSERT_TRUE(first.done);
+    EXPECT_EQ(first.image.size(), QSize(8, 8));
+    const Outcome second = load(cache, server.url(), &receiver);
+    EXPECT_EQ(second.image.size(), QSize(8, 8));
+    EXPECT_EQ(server.requests, 1);
+    EXPECT_FALSE(cache.cached(server.url()).isNull());
+}
+
+TEST(NetworkImageCache, OversizedSlowAndBrokenDownloadsGiveNoPicture)
+{
+    QObject receiver;
+    {
+        ImageServer server(png(64));
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        cache.setMaxBytes(100);
+        const Outcome o = load(cache, server.url(), &receiver);
+        ASSERT_TRUE(o.done);
+        EXPECT_TRUE(o.image.isNull());
+        EXPECT_TRUE(cache.cached(server.url()).isNull());
+    }
+    {
+        ImageServer server({}, false);
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        cache.setTimeoutMs(200);
+        const Outcome o = load(cache, server.url(), &receiver);
+        ASSERT_TRUE(o.done);
+        EXPECT_TRUE(o.image.isNull());
+    }
+    {
+        ImageServer server("not a picture");
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        const Outcome o = load(cache, server.url(), &receiver);
+        ASSERT_TRUE(o.done);
+        EXPECT_TRUE(o.image.isNull());
+    }
+}
+
+TEST(NetworkImageCache, AGoneReceiverIsNotCalled)
+{
+    ImageServer server(png(8));
+    NetworkImageCache cache;
+    cache.setAllowLoopbackHttp(true);
+    bool called = false;
+    auto* receiver = new QObject;
+    cache.load(server.url(), receiver, [&](const QImage&) { called = true; });
+    delete receiver;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.cached(server.url()).isNull(); }, 5000));
+    EXPECT_FALSE(called);
+}
+
+} // namespace
