@@ -113,4 +113,20 @@ private:
     QList<QPointer<DialogRoute>> routes_;
 };
 
+// The result of a route as the caller's type: none when the dialog closed without a result,
+// with a result of another type, or when there is no route.
+template <class T>
+QCoro::Task<std::optional<T>> dialogResult(QPointer<DialogRoute> route)
+{
+    if (!route) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<QVariant> pending = route->result();
+    const QVariant value = co_await pending;
+    if (!value.isValid() || !value.canConvert<T>()) {
+        co_return std::nullopt;
+    }
+    co_return value.value<T>();
+}
+
 } // namespace movra

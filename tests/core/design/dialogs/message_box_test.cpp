@@ -118,8 +118,11 @@ TEST(DataLossConfirmation, ResultsAndOnClosedPerAnswer)
         auto* box = qobject_cast<MovraMessageBox*>(route->dialog());
         EXPECT_EQ(box->buttonBar()->primaryButton()->options().label, QStringLiteral("Cancel editing"));
         EXPECT_EQ(box->buttonBar()->secondaryButton()->options().label, QStringLiteral("Continue editing"));
-        const QVariant result = QCoro::waitFor(route->result());
-        EXPECT_EQ(result, c.expected);
+        const std::optional<bool> result = QCoro::waitFor(dialogResult<bool>(route));
+        EXPECT_EQ(result.has_value(), c.expected.isValid());
+        if (result) {
+            EXPECT_EQ(*result, c.expected.toBool());
+        }
         EXPECT_EQ(runs, c.onClosedRuns);
     }
     // Clicking beside the box closes it without a result and without onClosed.
