@@ -1,0 +1,133 @@
+#include "core/authentication/presentation/login_view.h"
+
+#include "core/authentication/presentation/previous_user_list_view.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+
+#include <QVBoxLayout>
+
+namespace movra::auth_ui {
+
+MovraAuthenticationDialog* makeLoadingView(QWidget* parent)
+{
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* progress = new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label(), content);
+    progress->setObjectName(QStringLiteral("sign-in-loading-progress"));
+    column->addWidget(progress, 0, Qt::AlignHCenter | Qt::AlignTop);
+    column->addStretch(1);
+    MovraAuthenticationDialogOptions options;
+    options.content = content;
+    // Nothing to press yet: the action is shown, without a callback, so it is disabled.
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().branch_selection_start_app(), nullptr);
+    auto* dialog = new MovraAuthenticationDialog(std::move(options), parent);
+    dialog->setObjectName(QStringLiteral("sign-in-loading-view"));
+    return dialog;
+}
+
+LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, QWidget* parent)
+    : QWidget(parent)
+    , actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("sign-in-login-view"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    buildFrom<PreviousUsersState>(previousUsers, this, [this](const PreviousUsersState& state) { render(state); });
+}
+
+void LoginView::render(const PreviousUsersState& state)
+{
+    if (const auto* failure = std::get_if<PreviousUsersFailureState>(&state)) {
+        if (!built_) {
+            show(Kind::loading, {});
+        }
+        // The view stays as it is while the box is open. A read that failed before any list
+        // was shown leaves the empty start view behind, so signing in stays possible.
+        if (actions_.showFailure) {
+            QPointer<LoginView> self(this);
+            actions_.showFailure(failure->failure, [self] {
+                if (self && self->kind_ == Kind::loading) {
+                    self->show(Kind::empty, {});
+                }
+            });
+        } else if (kind_ == Kind::loading) {
+            show(Kind::empty, {});
+        }
+        return;
+    }
+    if (const auto* loaded = std::get_if<PreviousUsersLoadedState>(&state)) {
+        show(Kind::loaded, loaded->users);
+    } else if (std::holds_alternative<PreviousUsersEmptyState>(state)) {
+        show(Kind::empty, {});
+    } else {
+        show(Kind::loading, {});
+    }
+}
+
+void LoginView::show(Kind kind, const QList<User>& users)
+{
+    if (built_ && kind == kind_ && users == users_) {
+        return;
+    }
+    built_ = true;
+    kind_ = kind;
+    users_ = users;
+
+    MovraAuthenticationDialog* next = nullptr;
+    if (kind == Kind::loading) {
+        next = makeLoadingView();
+    } else {
+        const L10nInternal& texts = L10n::current();
+        QWidget* content = nullptr;
+        if (kind == Kind::loaded) {
+            auto signIn = actions_.signIn;
+            content = new PreviousUserListView(users, [signIn](const User& user) {
+                if (signIn) {
+                    signIn(user.email);
+                }
+            });
+        } else {
+            // Line separators: the paragraph's own breaks (a blank line between its two parts).
+            QString text = texts.authentication_initial_login_text();
+            text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
+            content = new MovraText(MovraTextSpec::bodyLarge(text,
+                                                             MovraTextOptions().withColor(TextColor::secondary)));
+            content->setObjectName(QStringLiteral("sign-in-initial-text"));
+        }
+        MovraAuthenticationDialogOptions options;
+        options.title = texts.authentication_layout_select_account_title();
+        options.content = content;
+        auto signIn = actions_.signIn;
+        options.primaryAction = MovraBottomButtonBarAction(texts.authentication_initial_login_button_label(), [signIn] {
+            if (signIn) {
+                signIn(QString());
+            }
+        });
+        auto learnMore = actions_.learnMore;
+        options.secondaryAction = MovraBottomButtonBarAction(texts.login_dialog_learn_more_button(), [learnMore] {
+            if (learnMore) {
+                learnMore();
+            }
+        });
+        options.onAdvancedFunctions = actions_.recoveryMode;
+        next = new MovraAuthenticationDialog(std::move(options));
+        next->setObjectName(kind == Kind::loaded ? QStringLiteral("sign-in-start-view-accounts")
+                                                 : QStringLiteral("sign-in-start-view-empty"));
+    }
+
+    // The old box may be the sender of the press that led here: it goes once the press is over.
+    if (dialog_) {
+        dialog_->hide();
+        dialog_->deleteLater();
+    }
+    dialog_ = next;
+    next->setParent(this);
+    layout()->addWidget(next);
+    next->show();
+}
+
+} // namespace movra::auth_ui

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/authentication/previous_accounts/previous_users_cubit.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace movra {
+
+namespace auth_ui {
+
+// What the start view can do; each is optional except signIn.
+struct LoginViewActions
+{
+    // Starts a browser sign-in; the e-mail address of a listed account, or empty.
+    std::function<void(const QString& email)> signIn;
+    std::function<void()> learnMore;
+    // Present only on a box PC.
+    std::function<void()> recoveryMode;
+    // Shows a failure in the error box; `onClosed` runs once it is closed.
+    std::function<void(const FailurePtr& failure, std::function<void()> onClosed)> showFailure;
+};
+
+// The fixed-size box shown while waiting: "Please wait" at the top and a disabled "Log in".
+MovraAuthenticationDialog* makeLoadingView(QWidget* parent = nullptr);
+
+// The start of the sign-in: the loading view while the previous accounts are read, then the
+// start view, with the accounts when there are any. Follows the previous-accounts holder.
+class LoginView : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Kind { loading, empty, loaded };
+
+    LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, QWidget* parent = nullptr);
+
+    Kind kind() const { return kind_; }
+    MovraAuthenticationDialog* dialog() const { return dialog_; }
+
+private:
+    void render(const PreviousUsersState& state);
+    void show(Kind kind, const QList<User>& users);
+
+    LoginViewActions actions_;
+    Kind kind_ = Kind::loading;
+    QList<User> users_;
+    bool built_ = false;
+    QPointer<MovraAuthenticationDialog> dialog_;
+};
+
+} // namespace auth_ui
+} // namespace movra

@@ -1,0 +1,137 @@
+#include "core/authentication/presentation/previous_user_list_view.h"
+
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/tiles/movra_tile_builder.h"
+#include "kivo_localization/l10n.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra::auth_ui {
+
+UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidget* parent)
+    : QWidget(parent)
+    , user_(user)
+{
+    setObjectName(QStringLiteral("previous-user-tile"));
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(16, 12, 16, 12);
+    row->setSpacing(16);
+    row->addWidget(MovraCircularAvatar::initials(user.firstName, user.lastName, AvatarSize::medium,
+                                                 AvatarStyle::primary, content),
+                   0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    const QString name = QStringList{user.firstName, user.lastName}.join(QLatin1Char(' ')).trimmed();
+    auto* nameText = new MovraText(MovraTextSpec::bodyLarge(name, MovraTextOptions().withMaxLines(1)), content);
+    nameText->setObjectName(QStringLiteral("previous-user-name"));
+    texts->addWidget(nameText);
+    auto* email = new MovraText(
+        MovraTextSpec::bodyMedium(user.email, MovraTextOptions().withMaxLines(1).withColor(TextColor::secondary)), content);
+    email->setObjectName(QStringLiteral("previous-user-email"));
+    texts->addWidget(email);
+    row->addLayout(texts, 1);
+
+    tile_ = new MovraTileBuilder(content, std::move(onTap));
+    tile_->setAccessibleName(name.isEmpty() ? user.email : name + QStringLiteral(", ") + user.email);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(tile_);
+}
+
+PreviousUserListView::PreviousUserListView(const QList<User>& users, std::function<void(const User&)> onSelected,
+                                           QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("previous-user-list"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new MovraText(MovraTextSpec::bodyLarge(L10n::current().previous_user_list_title(),
+                                                             MovraTextOptions().withColor(TextColor::secondary)),
+                                    this));
+    column->addSpacing(16);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->viewport()->setAutoFillBackground(false);
+    auto* body = new QWidget;
+    body->setAutoFillBackground(false);
+    auto* list = new QVBoxLayout(body);
+    // Room for the focus outline of the tiles.
+    list->setContentsMargins(2, 2, 2, 2);
+    list->setSpacing(8);
+    auto select = std::make_shared<std::function<void(const User&)>>(std::move(onSelected));
+    for (const User& user : users) {
+        auto* tile = new UserListTile(user, [select, user] { (*select)(user); }, body);
+        tile->tile()->installEventFilter(this);
+        tiles_.append(tile);
+        list->addWidget(tile);
+    }
+    list->addStretch(1);
+    scroll_->setWidget(body);
+    column->addWidget(scroll_, 1);
+}
+
+bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int index = -1;
+        for (int i = 0; i < tiles_.size(); ++i) {
+            if (tiles_[i]->tile() == watched) {
+                index = i;
+            }
+        }
+        if (index >= 0) {
+            switch (key->key()) {
+            case Qt::Key_Tab:
+                leaveList(true);
+                return true;
+            case Qt::Key_Backtab:
+                leaveList(false);
+                return true;
+            case Qt::Key_Up:
+            case Qt::Key_Down: {
+                const int next = index + (key->key() == Qt::Key_Down ? 1 : -1);
+                if (next >= 0 && next < tiles_.size()) {
+                    tiles_[next]->tile()->setFocus(Qt::OtherFocusReason);
+                    scroll_->ensureWidgetVisible(tiles_[next]);
+                }
+                return true;
+            }
+            default:
+                break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PreviousUserListView::leaveList(bool forward)
+{
+    if (tiles_.isEmpty()) {
+        return;
+    }
+    // Past the last tile (or before the first) to the next element of the window that
+    // can take the focus.
+    QWidget* from = forward ? tiles_.last()->tile() : tiles_.first()->tile();
+    QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain();
+    for (; w && w != from; w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {
+            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
+    }
+}
+
+} // namespace movra::auth_ui

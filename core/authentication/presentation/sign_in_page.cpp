@@ -1,0 +1,223 @@
+#include "core/authentication/presentation/sign_in_page.h"
+
+#include "core/authentication/presentation/branch_selection_view.h"
+#include "core/authentication/presentation/login_view.h"
+#include "core/common/logging/log.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/design/dialogs/movra_error_box_presenter.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/sidebar/movra_sidebar.h"
+#include "kivo_localization/l10n.h"
+
+#include <QDesktopServices>
+#include <QGridLayout>
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+#include <QCoroTask>
+
+namespace movra {
+
+SignInPage::SignInPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
+                       SignInPageOptions options, QWidget* parent)
+    : QWidget(parent)
+    , login_(login)
+    , previousUsers_(previousUsers)
+    , branches_(branches)
+    , options_(std::move(options))
+{
+    setObjectName(QStringLiteral("sign-in-page"));
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(0, 0, 0, 0);
+    background_ = new MovraBackground(nullptr, this);
+    l->addWidget(background_);
+    // The boxes fill the background and centre themselves (full screen on small windows).
+    area_ = new QWidget(background_);
+    area_->setObjectName(QStringLiteral("sign-in-area"));
+    auto* areaLayout = new QVBoxLayout(area_);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    static_cast<QGridLayout*>(background_->layout())->addWidget(area_, 0, 0);
+
+    branches_.subscribe(this, [this](const BranchState&, const BranchState&) { branchStateStale_ = false; });
+    render(login_.state(), login_.state());
+    login_.subscribe(this, [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
+}
+
+SignInPage::~SignInPage()
+{
+    // The views go before the state holders they watch.
+    delete background_;
+    background_ = nullptr;
+}
+
+SignInCoordinator::Hooks SignInPage::coordinatorHooks(std::shared_ptr<QPointer<SignInPage>> page,
+                                                      const SignInPageOptions& options)
+{
+    SignInCoordinator::Hooks hooks;
+    hooks.userAuthorized = options.userAuthorized;
+    hooks.sessionStarted = options.sessionStarted;
+    hooks.showFailure = [page](const FailurePtr& failure, std::function<void()> onClosed) {
+        if (page && *page) {
+            (*page)->showFailure(failure, std::move(onClosed));
+        } else if (onClosed) {
+            onClosed();
+        }
+    };
+    return hooks;
+}
+
+void SignInPage::showFailure(const FailurePtr& failure, std::function<void()> onClosed)
+{
+    // One turn of the event loop later: a failure met while the page is being built is shown
+    // once the page sits in its window (and finds the root's error box there).
+    QPointer<SignInPage> self(this);
+    QMetaObject::invokeMethod(
+        this,
+        [self, failure, onClosed = std::move(onClosed)]() mutable {
+            if (!self) {
+                return;
+            }
+            ErrorMessageBoxPresenter* presenter = findProvided<ErrorMessageBoxPresenter>(self);
+            if (!presenter) {
+                if (!self->ownPresenter_) {
+                    self->ownPresenter_ = std::make_unique<MovraErrorBoxPresenter>(self);
+                }
+                presenter = self->ownPresenter_.get();
+            }
+            QCoro::connect(presenter->showMovraErrorMessageBox(self, failure), self.data(),
+                           [onClosed = std::move(onClosed)] {
+                               if (onClosed) {
+                                   onClosed();
+                               }
+                           });
+        },
+        Qt::QueuedConnection);
+}
+
+auth_ui::LoginView* SignInPage::loginView() const
+{
+    return content_ == Content::login ? static_cast<auth_ui::LoginView*>(current_.data()) : nullptr;
+}
+
+auth_ui::BranchSelectionView* SignInPage::branchSelectionView() const
+{
+    return content_ == Content::branchSelection ? static_cast<auth_ui::BranchSelectionView*>(current_.data())
+                                                : nullptr;
+}
+
+QUrl SignInPage::learnMoreUrl()
+{
+    return QUrl(L10n::current().learn_more_button_link(), QUrl::StrictMode);
+}
+
+void SignInPage::learnMore()
+{
+    const QUrl url = learnMoreUrl();
+    if (!url.isValid() || url.scheme() != QLatin1String("https")) {
+        logWarning(QStringLiteral("The product site address is not an https address; not opened"));
+        return;
+    }
+    if (options_.openUrl) {
+        options_.openUrl(url);
+    } else {
+        QDesktopServices::openUrl(url);
+    }
+}
+
+void SignInPage::render(const LoginState& previous, const LoginState& state)
+{
+    if (std::holds_alternative<UserAuthorizedLoginState>(previous) &&
+        !std::holds_alternative<UserAuthorizedLoginState>(state) &&
+        !std::holds_alternative<BranchSelectedLoginState>(state)) {
+        branchStateStale_ = true;
+    }
+
+    Content next = Content::login;
+    if (std::holds_alternative<LoadingLoginState>(state)) {
+        next = Content::waiting;
+    } else if (std::holds_alternative<UserAuthorizedLoginState>(state)) {
+        next = Content::branchSelection;
+    }
+    if (built_ && next == content_) {
+        return;
+    }
+    built_ = true;
+    content_ = next;
+
+    QWidget* widget = nullptr;
+    switch (next) {
+    case Content::waiting: {
+        widget = new QWidget;
+        widget->setObjectName(QStringLiteral("sign-in-waiting"));
+        auto* l = new QVBoxLayout(widget);
+        l->addWidget(new MovraProgressIndicator(true, std::nullopt, std::nullopt, widget), 0, Qt::AlignCenter);
+        break;
+    }
+    case Content::login: {
+        QPointer<LoginCubit> login(&login_);
+        QPointer<SignInPage> self(this);
+        auth_ui::LoginViewActions actions;
+        actions.signIn = [login](const QString& email) {
+            if (login) {
+                login->login(email);
+            }
+        };
+        actions.learnMore = [self] {
+            if (self) {
+                self->learnMore();
+            }
+        };
+        actions.recoveryMode = options_.recoveryMode;
+        actions.showFailure = [self](const FailurePtr& failure, std::function<void()> onClosed) {
+            if (self) {
+                self->showFailure(failure, std::move(onClosed));
+            }
+        };
+        widget = new auth_ui::LoginView(previousUsers_, std::move(actions));
+        break;
+    }
+    case Content::branchSelection: {
+        QPointer<LoginCubit> login(&login_);
+        QPointer<BranchCubit> branches(&branches_);
+        // The choice goes through the branch holder; the coordinator hands it to the sign-in.
+        widget = new auth_ui::BranchSelectionView(
+            branches_, branchStateStale_,
+            [branches](const auth::Tenant& tenant, const auth::Branch& branch) {
+                if (branches) {
+                    branches->selectTenantBranch(branch, tenant);
+                }
+            },
+            [login] {
+                if (login) {
+                    login->logOut();
+                }
+            });
+        break;
+    }
+    }
+
+    // The old content may hold the button whose press led here: it goes once the press is over.
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+    }
+    current_ = widget;
+    widget->setParent(area_);
+    area_->layout()->addWidget(widget);
+    widget->show();
+}
+
+std::unique_ptr<SignInPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,
+                                             SignInPageModel::Platform platform, SignInPageOptions options)
+{
+    auto slot = std::make_shared<QPointer<SignInPage>>();
+    auto model = std::make_unique<SignInPageModel>(config, session, std::move(platform),
+                                                   SignInPage::coordinatorHooks(slot, options));
+    auto page = std::make_unique<SignInPage>(model->login(), model->previousUsers(), model->branches(),
+                                             std::move(options));
+    *slot = page.get();
+    page->adopt(std::move(model));
+    return page;
+}
+
+} // namespace movra
