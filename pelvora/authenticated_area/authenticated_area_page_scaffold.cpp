@@ -1,6 +1,7 @@
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 
 #include "core/design/buttons/movra_button.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
 #include <QHBoxLayout>
@@ -71,6 +72,10 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
 
     auto* bar = new QWidget(this);
     bar->setObjectName(QStringLiteral("navigationBar"));
+    bar->setAutoFillBackground(true);
+    QPalette barPalette = bar->palette();
+    barPalette.setColor(QPalette::Window, QColor::fromRgba(movraOf(this).color.brand));
+    bar->setPalette(barPalette);
     auto* column = new QVBoxLayout(bar);
     column->setContentsMargins(8, 16, 8, 16);
     column->setSpacing(8);

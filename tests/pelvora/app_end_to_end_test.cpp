@@ -1,0 +1,241 @@
+// The real application library under the offscreen platform, against the seeded fake backend
+// and the fake identity provider (both as separate programs on loopback): start-up, loading,
+// sign-in with the browser flow, practice choice, and the signed-in area. A screenshot of each
+// stage is kept under the build tree.
+#include "host/app_abi/movra_app_abi.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <functional>
+
+namespace {
+
+bool processUntil(const std::function<bool()>& done, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeoutMs) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A program of ours started for the test and ended with it.
+class Peer {
+public:
+    Peer(const QString& program, const QStringList& arguments, const QString& readyPattern)
+    {
+        m_process.setProgram(program);
+        m_process.setArguments(arguments);
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        m_process.start();
+        const QRegularExpression pattern(readyPattern);
+        processUntil(
+            [&] {
+                m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+                const auto found = pattern.match(m_output);
+                if (found.hasMatch()) {
+                    m_captured = found.captured(1);
+                }
+                return !m_captured.isEmpty() || m_process.state() == QProcess::NotRunning;
+            },
+            15000);
+    }
+    ~Peer()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000)) {
+                m_process.kill();
+                m_process.waitForFinished(3000);
+            }
+        }
+    }
+    const QString& captured() const { return m_captured; }
+    QString log() { return m_output + QString::fromUtf8(m_process.readAllStandardError()); }
+
+private:
+    QProcess m_process;
+    QString m_output;
+    QString m_captured;
+};
+
+// Stands in for the system browser: loads the authorize address and follows its redirect to the
+// application's loopback listener, as a browser does after the user has consented.
+class Browser : public QObject {
+    Q_OBJECT
+
+public:
+    int opened = 0;
+
+public slots:
+    void openUrl(const QUrl& url)
+    {
+        ++opened;
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = m_network.get(request);
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            const QUrl next = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+            if (next.isValid() && !next.isEmpty()) {
+                QNetworkReply* landing = m_network.get(QNetworkRequest(next));
+                connect(landing, &QNetworkReply::finished, landing, &QObject::deleteLater);
+            }
+        });
+    }
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+// The host side of the entry point: the view slot is a plain top-level widget; window calls are
+// recorded and carried out on it.
+struct TestHost {
+    QWidget window;
+    QStringList calls;
+    MovraAppHost abi{};
+
+    TestHost()
+    {
+        window.resize(1280, 800);
+        abi.abi_version = MOVRA_APP_ABI_VERSION;
+        abi.struct_size = sizeof(MovraAppHost);
+        abi.view_slot = &window;
+        abi.host_data = this;
+        abi.invoke_method = &TestHost::invoke;
+        abi.set_event_handler = [](void*, const char*, MovraAppEventFn, void*) { return int(MOVRA_APP_OK); };
+    }
+
+    static int invoke(void* data, const char* channel, const char* method, const char*, MovraAppReplyFn reply,
+                      void* user)
+    {
+        auto* host = static_cast<TestHost*>(data);
+        const QString name = QString::fromUtf8(method);
+        host->calls.append(QString::fromUtf8(channel) + QLatin1Char(':') + name);
+        if (name == QLatin1String("show")) {
+            host->window.show();
+        } else if (name == QLatin1String("maximize")) {
+            host->window.showMaximized();
+        }
+        if (reply != nullptr) {
+            reply(user, MOVRA_APP_OK, "null", 4);
+        }
+        return MOVRA_APP_OK;
+    }
+};
+
+void saveStage(QWidget& window, const char* name)
+{
+    const QString dir = QStringLiteral(MOVRA_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    EXPECT_TRUE(window.grab().save(dir + QLatin1Char('/') + QString::fromLatin1(name) + QStringLiteral(".png")))
+        << name;
+}
+
+template<class T = QWidget>
+T* find(QWidget& root, const char* name)
+{
+    return root.findChild<T*>(QString::fromLatin1(name));
+}
+
+TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    Peer backend(QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")},
+                 QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+    ASSERT_FALSE(backend.captured().isEmpty()) << backend.log().toStdString();
+    Peer identity(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
+                  QStringLiteral("fake identity provider on (\\S+)"));
+    ASSERT_FALSE(identity.captured().isEmpty()) << identity.log().toStdString();
+
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+    qputenv("MOVRA_TEST_BACKEND_TARGET", "127.0.0.1:" + backend.captured().toUtf8());
+    qputenv("MOVRA_TEST_BACKEND_TLS", "true");
+    qputenv("MOVRA_TEST_CA_FILE", MOVRA_TEST_CA_FILE);
+    qputenv("MOVRA_TEST_IDP_SCHEME", "http");
+    qputenv("MOVRA_TEST_IDP_HOST", identity.captured().toUtf8());
+
+    Browser browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+
+    void* library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto entry = reinterpret_cast<MovraAppMainFn>(dlsym(library, MOVRA_APP_ENTRY_SYMBOL));
+    auto shutdown = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(shutdown, nullptr);
+
+    TestHost host;
+    ASSERT_EQ(entry(&host.abi), MOVRA_APP_OK);
+    host.window.show();
+    QWidget& window = host.window;
+
+    // 1. Start-up: the loading page inside the window bar.
+    ASSERT_TRUE(find(window, "loadingScaffold"));
+    ASSERT_TRUE(find(window, "windowTitleBar"));
+    saveStage(window, "01_loading");
+
+    // 2. The six lists load and the guard leads to the sign-in page; leaving "/" sizes the window.
+    ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; })) << backend.log().toStdString();
+    ASSERT_TRUE(processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:maximize")); }));
+    EXPECT_EQ(host.calls.mid(host.calls.indexOf(QStringLiteral("movra/window_manager:show")), 3),
+              (QStringList{QStringLiteral("movra/window_manager:show"), QStringLiteral("movra/window_manager:focus"),
+                           QStringLiteral("movra/window_manager:maximize")}));
+    EXPECT_FALSE(find(window, "recoveryModeButton")) << "not a box PC";
+    saveStage(window, "02_sign_in");
+
+    // 3. Sign in through the browser; the user belongs to several practices and picks one.
+    find<QLineEdit>(window, "signInEmail")->setText(QStringLiteral("vet@example.test"));
+    find<QAbstractButton>(window, "signInButton")->click();
+    ASSERT_TRUE(processUntil([&] {
+        return find(window, "branchChoice0") != nullptr || find(window, "authenticatedAreaPageScaffold") != nullptr;
+    })) << identity.log().toStdString();
+    EXPECT_EQ(browser.opened, 1);
+    if (auto* choice = find<QAbstractButton>(window, "branchChoice0")) {
+        saveStage(window, "03_practice_choice");
+        choice->click();
+    }
+
+    // 4. The signed-in area on the patient manager.
+    ASSERT_TRUE(processUntil([&] { return find(window, "patientManagerPage") != nullptr; }));
+    ASSERT_TRUE(find(window, "authenticatedAreaPageScaffold"));
+    EXPECT_TRUE(find(window, "navigationPatients"));
+    EXPECT_TRUE(find(window, "navigationCustomers"));
+    EXPECT_TRUE(find(window, "navigationSettings"));
+    processUntil([] { return false; }, 200); // let the page paint
+    saveStage(window, "04_signed_in");
+
+    // Navigation inside the shell keeps the scaffold.
+    find<QAbstractButton>(window, "navigationCustomers")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "customersPage") != nullptr; }));
+    saveStage(window, "05_customers");
+
+    shutdown();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+} // namespace
+
+#include "app_end_to_end_test.moc"

@@ -1,0 +1,24 @@
+# A program that serves the fake backend with its seeded store (the end-to-end test and the
+# local "dev" services use it).
+add_executable(movra_seeded_backend seeded_backend_main.cpp)
+set_target_properties(movra_seeded_backend PROPERTIES AUTOMOC OFF)
+target_link_libraries(movra_seeded_backend PRIVATE tulm_fake_store tulm_fake_backend_lib movra_test_certificate_paths)
+movra_warnings(movra_seeded_backend)
+
+movra_add_test(pelvora_ui_tests
+  SOURCES router_test.cpp shell_widgets_test.cpp
+  LIBS pelvora_ui kivo_localization)
+
+# The real data/app.so in this process; the peers run as their own programs, so the test links
+# no backend code of its own.
+movra_add_test(pelvora_end_to_end_tests
+  SOURCES app_end_to_end_test.cpp
+  LIBS Qt6::Widgets Qt6::Network movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS}
+  RESOURCE_LOCK loopback_55533
+  TIMEOUT 120)
+add_dependencies(pelvora_end_to_end_tests app movra_seeded_backend fake_identity_provider_server)
+target_compile_definitions(pelvora_end_to_end_tests PRIVATE
+  MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
