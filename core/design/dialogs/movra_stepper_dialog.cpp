@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
@@ -390,7 +391,7 @@ void MovraStepperDialog::pressPrimary()
             QTimer::singleShot(0, self, [callback] { callback(); });
         }
         if (index + 1 < self->options_.optionGroup.options.size()) {
-            self->jumpTo(index + 1);
+            self->moveTo(index + 1, true);
         }
     };
     if (!option.validate) {
@@ -407,17 +408,32 @@ void MovraStepperDialog::pressPrimary()
 void MovraStepperDialog::pressBack()
 {
     if (currentIndex_ > 0) {
-        jumpTo(currentIndex_ - 1);
+        moveTo(currentIndex_ - 1, true);
     }
 }
 
 void MovraStepperDialog::jumpTo(int index)
 {
+    moveTo(index, false);
+}
+
+void MovraStepperDialog::moveTo(int index, bool animated)
+{
     if (index < 0 || index >= options_.optionGroup.options.size() || index == currentIndex_) {
         return;
     }
+    const bool forward = index > currentIndex_;
     currentIndex_ = index;
     pages_->setCurrentIndex(index);
+    if (animated && pages_->isVisible()) {
+        QWidget* page = pages_->currentWidget();
+        auto* slide = new QPropertyAnimation(page, "pos", page);
+        slide->setDuration(100);
+        slide->setEasingCurve(QEasingCurve::Linear);
+        slide->setStartValue(QPoint(forward ? pages_->width() : -pages_->width(), 0));
+        slide->setEndValue(QPoint(0, 0));
+        slide->start(QAbstractAnimation::DeleteWhenStopped);
+    }
     refresh();
     applyActions();
     emit currentIndexChanged(index);

@@ -159,6 +159,7 @@ public:
     void pressPrimary();
     // The step's back button (no check).
     void pressBack();
+    // Shows a step at once (a jump from the step list).
     void jumpTo(int index);
     void showStepList();
 
@@ -166,6 +167,8 @@ signals:
     void currentIndexChanged(int index);
 
 private:
+    // Next and back slide the new page in over 100 ms.
+    void moveTo(int index, bool animated);
     void refresh();
     void applyActions();
     std::optional<MovraBottomButtonBarAction> primaryButtonAction();
