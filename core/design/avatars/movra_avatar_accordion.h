@@ -2,6 +2,7 @@
 
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/button_actions.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/theme/movra_theme_data.h"
 
@@ -14,7 +15,6 @@
 namespace movra {
 
 class DisplaySizeWatcher;
-class MovraBasicDialog;
 class MovraTileBuilder;
 
 struct MovraAvatarAccordionOptions

@@ -1,9 +1,11 @@
 #include "testing/design_gallery/display/display_gallery_pages.h"
 
 #include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/form_field/flow_layout.h"
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/progress/movra_gauge.h"
@@ -63,6 +65,17 @@ QWidget* labelled(const QString& name, QWidget* control, Qt::Alignment align = Q
     l->setSpacing(4);
     l->addWidget(caption(name));
     l->addWidget(control, 0, align);
+    return w;
+}
+
+// Items side by side, wrapping onto the next line where the page is narrow.
+QWidget* flow(const QList<QWidget*>& items)
+{
+    auto* w = new QWidget;
+    auto* l = new FlowLayout(w, 16);
+    for (QWidget* i : items) {
+        l->addWidget(i);
+    }
     return w;
 }
 
@@ -266,6 +279,29 @@ void tilesAlertsPage(QWidget* page)
     l->addWidget(new MovraExpansionTile(MovraTileStatus::standard, new MovraText(MovraTextSpec::bodyMedium(QStringLiteral("Clinical chemistry"))),
                                         caption(QStringLiteral("18 parameters")), {}, body, true, 1, QStringLiteral("g2")));
 
+    l->addWidget(caption(QStringLiteral("Avatar accordion: an inactive entry and the active one (open in place; on small displays with \"Show details\")")));
+    auto accordion = [](bool active, const QString& first, const QString& last) {
+        MovraAvatarAccordionOptions o;
+        o.avatar = [first, last] { return MovraCircularAvatar::initials(first, last); };
+        o.title = first + QStringLiteral(" ") + last;
+        o.dialogTitle = QStringLiteral("Customer");
+        o.subtitle = QStringLiteral("Lindenstraße 4, 10115 Berlin");
+        o.onEdit = [] {};
+        o.infoBars = [] {
+            return QList<QWidget*>{MovraInfoBar::sidebar(glyphs::info, QStringLiteral("anna.berg@example.org"), QStringLiteral("E-mail")),
+                                   MovraInfoBar::sidebar(glyphs::clock, QStringLiteral("+49 30 1234567"), QStringLiteral("Phone"))};
+        };
+        o.primaryAction = MovraButtonAction(QStringLiteral("Add animal"), [] {});
+        o.secondaryAction = MovraButtonAction(QStringLiteral("Send invitation"), [] {});
+        o.tertiaryAction = MovraButtonAction(QStringLiteral("Remove customer"), [] {});
+        o.isActive = active;
+        auto* a = new MovraAvatarAccordion(o);
+        a->setFixedWidth(340);
+        return a;
+    };
+    l->addWidget(flow({accordion(false, QStringLiteral("Olaf"), QStringLiteral("Lind")),
+                       accordion(true, QStringLiteral("Anna"), QStringLiteral("Berg"))}));
+
     l->addWidget(heading(QStringLiteral("Alerts")));
     const std::pair<AlertStyle, const char*> styles[] = {
         {AlertStyle::warning, "Device offline"}, {AlertStyle::error, "Results not loaded"},
@@ -296,9 +332,9 @@ void tilesAlertsPage(QWidget* page)
         c->setFixedWidth(260);
         return c;
     };
-    l->addWidget(row({card(MovraInfoCardStyle::large, true, QStringLiteral("Jana")),
-                      card(MovraInfoCardStyle::large, false, QStringLiteral("Olaf")),
-                      card(MovraInfoCardStyle::error, true, QStringLiteral("Paul"))}));
+    l->addWidget(flow({card(MovraInfoCardStyle::large, true, QStringLiteral("Jana")),
+                       card(MovraInfoCardStyle::large, false, QStringLiteral("Olaf")),
+                       card(MovraInfoCardStyle::error, true, QStringLiteral("Paul"))}));
     l->addStretch();
 }
 

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -287,7 +288,9 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
     ASSERT_NE(table->header()->headerRow(), nullptr);
     const double extent = table->linkedController()->itemExtent();
     EXPECT_GT(extent, 0);
-    table->linkedController()->animateToIndex(3);
+    // Tapping the header cell of the fourth value column selects it.
+    auto* headerCell = table->header()->headerRow()->stripCells()[3];
+    QTest::mouseClick(headerCell, Qt::LeftButton, {}, QPoint(5, 5));
     QApplication::processEvents();
     EXPECT_EQ(table->selectedIndex(), 3);
     EXPECT_DOUBLE_EQ(table->headerController()->offset(), 3 * extent);
