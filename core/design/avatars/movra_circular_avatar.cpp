@@ -220,11 +220,11 @@ MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize s
     auto spec = MovraTextSpec::dynamic(text, color, level);
     spec.softWrap = false;
     spec.maxLines = 1;
-    auto* label = new MovraText(spec);
     Options o;
     o.size = size;
     o.style = style;
-    return new MovraCircularAvatar(text.isEmpty() ? nullptr : label, o, parent);
+    // Two empty names leave an empty circle of the style.
+    return new MovraCircularAvatar(text.isEmpty() ? nullptr : new MovraText(spec), o, parent);
 }
 
 MovraCircularAvatar* MovraCircularAvatar::image(const QString& imageUrl, QWidget* parent)
