@@ -16,7 +16,7 @@ add_library(pelvora_ui STATIC
 )
 target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(pelvora_ui
-  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_config movra_authentication movra_cache
+  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_authentication movra_cache
          movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
          movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data
          movra_repo_lab_device movra_repo_tenant movra_repo_test_guide movra_repo_reference_lab

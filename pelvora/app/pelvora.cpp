@@ -1,6 +1,9 @@
 #include "pelvora/app/pelvora.h"
 
 #include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
@@ -82,7 +85,33 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     m_repositories = std::make_unique<RepositoriesProvider>(m_services.config.grpcConfig, caches, *m_services.session);
     m_repositories->provideTo(*scope);
 
-    // Level 3: the application-wide state holders.
+    // Level 3: the application-wide state holders; the settings first and at once.
+    SettingsCubit::Platform platform = SettingsCubit::systemPlatform();
+    if (m_services.platformBrightness) {
+        platform.brightness = m_services.platformBrightness;
+    }
+    if (m_services.platformLanguage) {
+        platform.languageCode = m_services.platformLanguage;
+    }
+    m_settings = new SettingsCubit(platform, std::make_shared<const QuarroThemeData>(),
+                                   shared<CountryRepository>(*scope), shared<SystemLanguageRepository>(*scope),
+                                   shared<MovraUserRepository>(*scope), shared<ReferenceLabRepository>(*scope), this);
+    scope->provide<SettingsCubit>(m_settings);
+    applySettings();
+    m_settings->subscribe(this, [this](const SettingsState& previous, const SettingsState& current) {
+        if (previous.brightness != current.brightness) {
+            applySettings();
+        }
+        const bool navigationChanged = previous.userRole != current.userRole
+            || previous.userHasReferenceLabs != current.userHasReferenceLabs;
+        const bool languageChanged = !(previous.appSystemLanguage == current.appSystemLanguage);
+        // Only the signed-in pages depend on these; a page with work in progress is left alone.
+        const bool onSignedInPage = m_router.match() && m_router.match()->route->kind == router::RouteKind::shellPage;
+        if ((navigationChanged || languageChanged) && onSignedInPage && m_outlet != nullptr) {
+            m_outlet->refreshPage();
+        }
+    });
+    m_settings->initialize();
     m_updateChecker = new UpdateChecker(QUrl(m_services.config.updateFeedAddress), m_services.installedVersion,
                                         m_services.updateFeed, m_services.updateRecord, m_services.openUrl, this);
     std::vector<std::shared_ptr<ReferenceListReader>> lists{
@@ -130,6 +159,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState& current) {
         m_router.refresh();
         if (std::holds_alternative<AuthorizedState>(current)) {
+            m_settings->fetchCurrentUserSettings();
+            m_settings->checkTestGuide();
             m_changeStream->start();
         } else {
             m_changeStream->stop();
@@ -147,6 +178,13 @@ Pelvora::~Pelvora()
     m_router.setGuard({});
     m_router.setDialogPresenter({});
     m_loading->close();
+    m_settings->close();
+}
+
+void Pelvora::applySettings()
+{
+    const SettingsState& state = m_settings->state();
+    setApplicationTheme(std::make_shared<const ToolkitTheme>(state.theme()->forBrightness(state.brightness)));
 }
 
 void Pelvora::onLocationChanged(const QString& location, const QString& previous)
@@ -221,8 +259,21 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
     } else if (name == router::names::testGuidePage) {
         page = new TitledPage(QStringLiteral("testGuidePage"), text(&L10nInternal::test_guide_tool_tip, "Lab catalog"));
     } else {
-        page = new TitledPage(QStringLiteral("userManagerPage"),
-                              text(&L10nInternal::settings_page_sidebar_title, "Settings"));
+        auto* settings = new TitledPage(QStringLiteral("userManagerPage"),
+                                        text(&L10nInternal::settings_page_sidebar_title, "Settings"));
+        // Signing out: the guard then leads to the sign-in page without a carried location.
+        QPointer<Pelvora> self(this);
+        auto* signOut = new MovraButton(ButtonType::secondary,
+                                        MovraButtonOptions()
+                                            .withLabel(text(&L10nInternal::settings_page_logout, "Logout"))
+                                            .withOnPressed([self] {
+                                                if (self) {
+                                                    self->m_services.session->unauthorized();
+                                                }
+                                            }));
+        signOut->setObjectName(QStringLiteral("signOutButton"));
+        settings->addContent(signOut);
+        page = settings;
     }
     AuthenticatedAreaPageScaffold::Actions actions;
     actions.goNamed = [this](const QString& route, const QList<QPair<QString, QString>>& query) {
@@ -233,7 +284,10 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
             m_services.openUrl(url);
         }
     };
-    return new AuthenticatedAreaPageScaffold(page, match.uri.toString(), m_services.navigationVisibility,
+    const SettingsState& settings = m_settings->state();
+    const NavigationVisibility visibility{settings.userRole == MovraTenantUserType::administrator,
+                                          settings.userHasReferenceLabs};
+    return new AuthenticatedAreaPageScaffold(page, match.uri.toString(), visibility,
                                              m_services.session->tenantId(), actions, parent);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/authentication/sign_in/sign_in_page_model.h"
 #include "core/components/config/app_config.h"
+#include "core/design/theme/movra_color.h"
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 #include "pelvora/platform/platform_services.h"
 #include "pelvora/repositories/repositories_provider.h"
@@ -17,6 +18,7 @@
 namespace movra {
 
 class ChangeStreamConnection;
+class SettingsCubit;
 class LoadingCubit;
 class QuarroRouter;
 class RouterOutlet;
@@ -34,8 +36,9 @@ struct PelvoraServices {
     UpdateChecker::Opener openUrl;
     QString installedVersion;
     std::function<void()> startTranslationUpdate;
-    // Until the settings state holder provides it.
-    NavigationVisibility navigationVisibility;
+    // The platform's appearance and language (tests pass fixed ones).
+    std::function<Brightness()> platformBrightness;
+    std::function<QString()> platformLanguage;
 };
 
 // The root element: provides the session, the repositories and the application-wide state
@@ -53,11 +56,13 @@ public:
     UpdateChecker& updateChecker() { return *m_updateChecker; }
     RouterOutlet* outlet() const { return m_outlet; }
     ChangeStreamConnection& changeStream() { return *m_changeStream; }
+    SettingsCubit& settings() { return *m_settings; }
 
 private:
     QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
     void onLocationChanged(const QString& location, const QString& previous);
+    void applySettings();
 
     QuarroRouter& m_router;
     PelvoraServices m_services;
@@ -66,6 +71,7 @@ private:
     UpdateChecker* m_updateChecker = nullptr;
     UpdateCheck* m_updateCheck = nullptr;
     ChangeStreamConnection* m_changeStream = nullptr;
+    SettingsCubit* m_settings = nullptr;
     RouterOutlet* m_outlet = nullptr;
 };
 

@@ -23,6 +23,13 @@ TitledPage::TitledPage(const QString& objectName, const QString& title, QWidget*
     layout->addStretch(1);
 }
 
+void TitledPage::addContent(QWidget* widget)
+{
+    auto* column = static_cast<QVBoxLayout*>(layout());
+    widget->setParent(this);
+    column->insertWidget(column->count() - 1, widget, 0, Qt::AlignLeft);
+}
+
 EmptyPage::EmptyPage(QWidget* parent)
     : QWidget(parent)
 {

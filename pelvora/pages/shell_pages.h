@@ -14,6 +14,8 @@ class TitledPage : public QWidget {
 public:
     TitledPage(const QString& objectName, const QString& title, QWidget* parent = nullptr);
     QString title() const { return m_title; }
+    // Places a widget below the title.
+    void addContent(QWidget* widget);
 
 private:
     QString m_title;

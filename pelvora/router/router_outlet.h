@@ -22,6 +22,8 @@ public:
 
     RouterOutlet(QuarroRouter& router, PageBuilder builder, QWidget* parent = nullptr);
     QWidget* currentPage() const { return m_page; }
+    // Builds the current page again (what it shows depends on more than the location).
+    void refreshPage() { rebuild(); }
 
 private:
     void rebuild();

@@ -232,6 +232,17 @@ TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     ASSERT_TRUE(processUntil([&] { return find(window, "customersPage") != nullptr; }));
     saveStage(window, "05_customers");
 
+    // The practice's administrator with reference-lab accounts gets every entry once the
+    // settings have read the user.
+    EXPECT_TRUE(processUntil([&] { return find(window, "navigationDeviceManager") != nullptr; }));
+    EXPECT_TRUE(find(window, "navigationTestGuide"));
+
+    // Signing out from the settings page leads back to the sign-in page.
+    find<QAbstractButton>(window, "navigationSettings")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "signOutButton") != nullptr; }));
+    find<QAbstractButton>(window, "signOutButton")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
+
     shutdown();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
 }
