@@ -27,7 +27,8 @@ TEST(DesignGallery, RendersEveryPageInBothBrightnessesAndThreeSizes)
                                "form_text_fields", "form_choice", "form_dropdown_and_values",
                                "dialog_message_boxes", "dialog_simple", "dialog_authentication_about",
                                "dialog_anchor", "dialog_stepper", "scaffold_top_bar", "master_detail",
-                               "sidebar_background"};
+                               "sidebar_background", "display_avatars", "display_tiles_alerts",
+                               "display_progress", "display_lab_table", "display_paged_table"};
     const QList<std::pair<QString, int>> sizes = {{"small", 600}, {"medium", 1024}, {"large", 1440}};
     QSet<QString> expected;
     for (const QString& page : pages) {
