@@ -7,7 +7,6 @@
 
 #include <QColor>
 #include <QPainter>
-#include <QGridLayout>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -104,20 +103,27 @@ ChangeStreamScaffold::ChangeStreamScaffold(ChangeStreamBloc& bloc, QWidget* chil
     , m_alert(nullptr)
 {
     setObjectName(QStringLiteral("change-stream-scaffold"));
-    // One cell for both: the alert, made later, lies above the page.
-    auto* grid = new QGridLayout(this);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->addWidget(m_child, 0, 0);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_child);
+    // Outside the layout: the alert, made later, lies above the page and always covers all of it.
     m_alert = new DisconnectAlert(bloc, std::move(onSignOut), this);
-    grid->addWidget(m_alert, 0, 0);
+    m_alert->setGeometry(rect());
     m_alert->setVisible(m_alert->model().isShown());
     m_child->setEnabled(!m_alert->model().isShown());
     connect(m_alert, &DisconnectAlert::shownChanged, this, [this](bool shown) {
         m_child->setEnabled(!shown);
         if (shown) {
+            m_alert->setGeometry(rect());
             m_alert->raise();
         }
     });
+}
+
+void ChangeStreamScaffold::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    m_alert->setGeometry(rect());
 }
 
 } // namespace movra

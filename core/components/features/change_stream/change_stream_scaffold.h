@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPaintEvent;
+class QResizeEvent;
 
 namespace movra {
 
@@ -66,6 +67,9 @@ public:
 
     QWidget* child() const { return m_child; }
     DisconnectAlert* alert() const { return m_alert; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* m_child;

@@ -1,0 +1,1 @@
+powershell.exe -NoProfile -NonInteractive -Command Restart-NetAdapter -Name Ethernet -Confirm:$false

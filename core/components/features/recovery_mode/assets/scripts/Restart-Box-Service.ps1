@@ -1,0 +1,1 @@
+powershell.exe -NoProfile -NonInteractive -Command Restart-Service -Name MovraTavrin -Force

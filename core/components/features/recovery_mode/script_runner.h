@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/components/features/recovery_mode/recovery_mode_script.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <chrono>
+
+namespace movra {
+
+// How a run ended.
+struct ScriptRunResult
+{
+    enum class Outcome { finished, failedToStart, crashed, timedOut };
+    Outcome outcome = Outcome::finished;
+    int exitCode = 0;
+
+    bool succeeded() const { return outcome == Outcome::finished && exitCode == 0; }
+    bool operator==(const ScriptRunResult&) const = default;
+};
+
+// Runs a program with its arguments, never through a shell.
+class ScriptRunner
+{
+public:
+    virtual ~ScriptRunner() = default;
+    virtual QCoro::Task<ScriptRunResult> run(ScriptCommand command) = 0;
+};
+
+// A QProcess per run; a run that takes longer than `timeout` is killed.
+class ProcessScriptRunner final : public ScriptRunner
+{
+public:
+    explicit ProcessScriptRunner(std::chrono::milliseconds timeout = std::chrono::minutes(10));
+    QCoro::Task<ScriptRunResult> run(ScriptCommand command) override;
+
+private:
+    std::chrono::milliseconds m_timeout;
+};
+
+} // namespace movra

@@ -1,0 +1,288 @@
+#include "core/components/features/recovery_mode/asset_bundle.h"
+#include "core/components/features/recovery_mode/recovery_access_gate.h"
+#include "core/components/features/recovery_mode/recovery_mode_cubit.h"
+#include "core/components/features/recovery_mode/recovery_mode_script.h"
+#include "core/components/features/recovery_mode/script_runner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace movra {
+namespace {
+
+class ManualClock final : public Clock
+{
+public:
+    QDateTime now() const override { return m_now; }
+    void advanceSeconds(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+
+private:
+    QDateTime m_now{QDate(2026, 3, 15), QTime(8, 20), Qt::UTC};
+};
+
+const QByteArray kKey = QByteArrayLiteral("test-key");
+// HMAC-SHA256("test-key", "2026031508"), first four bytes big-endian, modulo 10^8: the value
+// the service partner's tool issues for 15 March 2026, 08:00-08:59 UTC.
+constexpr qint64 kCodeAt08 = 63823009;
+constexpr qint64 kCodeAt09 = 55928891;
+
+TEST(RecoveryModeScriptTest, TitleAndLabelComeFromTheFileName)
+{
+    struct Case
+    {
+        const char* path;
+        const char* title;
+        const char* label;
+    };
+    const Case cases[] = {
+        {"assets/scripts/Restart-Box-Service.ps1", "Restart Box Service", "Restart"},
+        {"assets/scripts/Cleanup.ps1", "Cleanup", "Cleanup"},
+        {"assets/scripts/sub/Two-Words", "Two Words", "Two"},
+    };
+    for (const Case& c : cases) {
+        const RecoveryModeScript script = RecoveryModeScript::fromAsset(QString::fromLatin1(c.path), QStringLiteral("x"));
+        EXPECT_EQ(script.title, QString::fromLatin1(c.title)) << c.path;
+        EXPECT_EQ(script.label, QString::fromLatin1(c.label)) << c.path;
+    }
+}
+
+TEST(RecoveryModeScriptTest, CommandLineSplitsAtWhiteSpace)
+{
+    EXPECT_EQ(scriptCommandOf(QStringLiteral("prog -a  b\r\n")),
+              (ScriptCommand{QStringLiteral("prog"), {QStringLiteral("-a"), QStringLiteral("b")}}));
+    EXPECT_EQ(scriptCommandOf(QStringLiteral("prog")), (ScriptCommand{QStringLiteral("prog"), {}}));
+    EXPECT_FALSE(scriptCommandOf(QStringLiteral(" \n\t")).has_value());
+}
+
+TEST(RecoveryModeAssetsTest, TheShippedScriptsAreAmongTheResources)
+{
+    const ResourceAssetBundle assets;
+    RecoveryModeCubit cubit(std::make_shared<ResourceAssetBundle>(), nullptr, nullptr);
+    cubit.loadScripts();
+    QStringList titles;
+    for (const RecoveryModeScript& script : cubit.scripts()) {
+        titles.append(script.title);
+        EXPECT_TRUE(script.content.startsWith(QStringLiteral("powershell.exe "))) << script.title.toStdString();
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Clear Update Cache"), QStringLiteral("Reset Network Adapter"),
+                                   QStringLiteral("Restart Box Service")}));
+    EXPECT_FALSE(assets.loadString(QStringLiteral("../etc/passwd")).has_value());
+
+    // Written for Windows: on this system the program does not exist.
+    ASSERT_FALSE(cubit.scripts().isEmpty());
+    const auto command = scriptCommandOf(cubit.scripts().front().content);
+    ASSERT_TRUE(command.has_value());
+    EXPECT_EQ(QCoro::waitFor(ProcessScriptRunner().run(*command)).outcome,
+              ScriptRunResult::Outcome::failedToStart);
+}
+
+TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
+{
+    const auto clock = std::make_shared<ManualClock>();
+    RecoveryAccessGate gate(kKey, clock);
+    EXPECT_EQ(gate.currentCode(), kCodeAt08);
+    EXPECT_EQ(gate.attempt(QStringLiteral("not a number")), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate.attempt(QStringLiteral(" %1 ").arg(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
+    EXPECT_EQ(gate.failedAttempts(), 0) << "a right code clears the count";
+
+    clock->advanceSeconds(3600);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::accepted);
+
+    // Another key, other codes; no key, no code at all.
+    EXPECT_NE(RecoveryAccessGate(QByteArrayLiteral("other"), clock).currentCode(), kCodeAt09);
+    RecoveryAccessGate unconfigured(QByteArray(), clock);
+    EXPECT_FALSE(unconfigured.currentCode().has_value());
+    EXPECT_EQ(unconfigured.attempt(QStringLiteral("0")), RecoveryAccessGate::Verdict::notConfigured);
+}
+
+TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
+{
+    const auto clock = std::make_shared<ManualClock>();
+    RecoveryAccessGate gate(kKey, clock);
+    for (int i = 1; i < RecoveryAccessGate::kMaxFailedAttempts; ++i) {
+        ASSERT_EQ(gate.attempt(QString::number(i)), RecoveryAccessGate::Verdict::rejected);
+    }
+    EXPECT_EQ(gate.attempt(QStringLiteral("5")), RecoveryAccessGate::Verdict::lockedOut);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
+    EXPECT_FALSE(gate.currentCode().has_value()) << "the field accepts nothing meanwhile";
+    clock->advanceSeconds(14 * 60 + 59);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
+    clock->advanceSeconds(1);
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
+}
+
+TEST(RecoveryAccessGateTest, TheKeyComesFromTheEnvironmentOrTheConfigurationFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("quarro.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[recoveryMode]\naccessCodeKey=from-file\n");
+    file.close();
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("MOVRA_CONFIG_FILE"), ini);
+    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-file"));
+    environment.insert(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"), QStringLiteral("from-env"));
+    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-env"));
+    QProcessEnvironment none;
+    none.insert(QStringLiteral("MOVRA_CONFIG_FILE"), dir.filePath(QStringLiteral("missing.ini")));
+    EXPECT_TRUE(loadRecoveryAccessKey(none).isEmpty());
+}
+
+// A runner that records what it was asked to run.
+class RecordingRunner final : public ScriptRunner
+{
+public:
+    QCoro::Task<ScriptRunResult> run(ScriptCommand command) override
+    {
+        commands.push_back(command);
+        co_return ScriptRunResult{};
+    }
+    std::vector<ScriptCommand> commands;
+};
+
+class RecoveryModeCubitTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        // A Linux script of the tests' own: exits with its first argument.
+        const QString exitWith = root.filePath(QStringLiteral("exit_with.sh"));
+        write(exitWith, "exit \"$1\"\n");
+        write(root.filePath(QStringLiteral("assets/scripts/Exit-Three.ps1")), "/bin/sh " + exitWith.toUtf8() + " 3\n");
+        write(root.filePath(QStringLiteral("assets/scripts/Succeed.ps1")), "/bin/sh " + exitWith.toUtf8() + " 0");
+        write(root.filePath(QStringLiteral("assets/scripts/Missing-Program.ps1")), "/nonexistent/program --flag");
+        write(root.filePath(QStringLiteral("assets/other/Not-A-Script.ps1")), "/bin/true");
+    }
+
+    void write(const QString& path, const QByteArray& content)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    std::unique_ptr<RecoveryModeCubit> makeCubit(std::shared_ptr<ScriptRunner> runner)
+    {
+        auto cubit = std::make_unique<RecoveryModeCubit>(std::make_shared<DirectoryAssetBundle>(root.path()), gate,
+                                                         std::move(runner));
+        cubit->loadScripts();
+        return cubit;
+    }
+    void unlock(RecoveryModeCubit& cubit)
+    {
+        cubit.onVerificationCodeChanged(QString::number(kCodeAt08));
+        ASSERT_EQ(cubit.activate(), RecoveryAccessGate::Verdict::accepted);
+    }
+    const RecoveryModeScript& script(const RecoveryModeCubit& cubit, const QString& title)
+    {
+        for (const RecoveryModeScript& s : cubit.scripts()) {
+            if (s.title == title) {
+                return s;
+            }
+        }
+        throw std::runtime_error("no such script");
+    }
+
+    QTemporaryDir root;
+    std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
+    std::shared_ptr<RecoveryAccessGate> gate = std::make_shared<RecoveryAccessGate>(kKey, clock);
+};
+
+TEST_F(RecoveryModeCubitTest, VerificationLeadsToTheScripts)
+{
+    const auto cubit = makeCubit(std::make_shared<RecordingRunner>());
+    QStringList titles;
+    for (const RecoveryModeScript& s : cubit->scripts()) {
+        titles.append(s.title);
+    }
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Exit Three"), QStringLiteral("Missing Program"),
+                                   QStringLiteral("Succeed")}));
+
+    // A blank code is no attempt.
+    cubit->onVerificationCodeChanged(QStringLiteral("  "));
+    EXPECT_EQ(cubit->activate(), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate->failedAttempts(), 0);
+
+    cubit->onVerificationCodeChanged(QStringLiteral("12345678"));
+    EXPECT_EQ(cubit->activate(), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(cubit->state(), RecoveryModeState(VerificationState{QStringLiteral("12345678"), false}));
+    EXPECT_FALSE(cubit->isUnlocked());
+
+    unlock(*cubit);
+    EXPECT_EQ(cubit->state(), RecoveryModeState(ScriptLoadSuccess{cubit->scripts(), std::nullopt}));
+}
+
+TEST_F(RecoveryModeCubitTest, RunsOnlyLoadedScriptsAndOnlyWhenUnlocked)
+{
+    const auto runner = std::make_shared<RecordingRunner>();
+    const auto cubit = makeCubit(runner);
+    const RecoveryModeScript succeed = script(*cubit, QStringLiteral("Succeed"));
+    EXPECT_FALSE(QCoro::waitFor(cubit->runScript(succeed)).has_value());
+    EXPECT_TRUE(runner->commands.empty()) << "locked";
+
+    unlock(*cubit);
+    const RecoveryModeScript foreign{QStringLiteral("Wipe"), QStringLiteral("Wipe"), QStringLiteral("/bin/rm -rf /")};
+    EXPECT_FALSE(QCoro::waitFor(cubit->runScript(foreign)).has_value());
+    EXPECT_TRUE(runner->commands.empty()) << "not one of the application's scripts";
+    EXPECT_TRUE(std::holds_alternative<ScriptRunFailure>(cubit->state()));
+
+    EXPECT_EQ(QCoro::waitFor(cubit->runScript(succeed)), 0);
+    ASSERT_EQ(runner->commands.size(), 1u);
+    EXPECT_EQ(runner->commands[0].program, QStringLiteral("/bin/sh"));
+}
+
+TEST_F(RecoveryModeCubitTest, ARealRunReportsItsExitCode)
+{
+    const auto cubit = makeCubit(std::make_shared<ProcessScriptRunner>());
+    unlock(*cubit);
+
+    EXPECT_EQ(QCoro::waitFor(cubit->runScript(script(*cubit, QStringLiteral("Succeed")))), 0);
+    const auto* success = std::get_if<ScriptLoadSuccess>(&cubit->state());
+    ASSERT_NE(success, nullptr);
+    EXPECT_EQ(success->lastRun, (ScriptRun{QStringLiteral("Succeed"), 0}));
+
+    EXPECT_EQ(QCoro::waitFor(cubit->runScript(script(*cubit, QStringLiteral("Exit Three")))), 3);
+    const auto* failed = std::get_if<ScriptRunFailure>(&cubit->state());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->failure->message(), QStringLiteral("\"Exit Three\" ended with exit code 3"));
+    EXPECT_EQ(failed->scripts, cubit->scripts()) << "the functions stay offered";
+
+    EXPECT_FALSE(QCoro::waitFor(cubit->runScript(script(*cubit, QStringLiteral("Missing Program")))).has_value());
+    failed = std::get_if<ScriptRunFailure>(&cubit->state());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->failure->message(), QStringLiteral("\"Missing Program\" could not be started"));
+}
+
+TEST(ProcessScriptRunnerTest, NoShellAndATimeLimit)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString marker = dir.filePath(QStringLiteral("marker"));
+    ProcessScriptRunner runner(std::chrono::milliseconds(300));
+    // Shell syntax in an argument is passed on as text, never interpreted.
+    const ScriptRunResult echoed = QCoro::waitFor(
+        runner.run(ScriptCommand{QStringLiteral("/bin/echo"), {QStringLiteral(";touch"), marker}}));
+    EXPECT_TRUE(echoed.succeeded());
+    EXPECT_FALSE(QFile::exists(marker));
+
+    const ScriptRunResult slow =
+        QCoro::waitFor(runner.run(ScriptCommand{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}}));
+    EXPECT_EQ(slow.outcome, ScriptRunResult::Outcome::timedOut);
+}
+
+} // namespace
+} // namespace movra
