@@ -6,8 +6,8 @@ target_link_libraries(movra_seeded_backend PRIVATE tulm_fake_store tulm_fake_bac
 movra_warnings(movra_seeded_backend)
 
 movra_add_test(pelvora_ui_tests
-  SOURCES router_test.cpp shell_widgets_test.cpp
-  LIBS pelvora_ui kivo_localization)
+  SOURCES router_test.cpp shell_widgets_test.cpp repositories_provider_test.cpp
+  LIBS pelvora_ui kivo_localization tulm_fake_store tulm_fake_backend_lib)
 
 # The real data/app.so in this process; the peers run as their own programs, so the test links
 # no backend code of its own.
