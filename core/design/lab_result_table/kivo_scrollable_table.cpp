@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QEasingCurve>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -130,7 +131,18 @@ KivoScrollableTable::KivoScrollableTable(QList<TableGroup> groups, TableEntry he
                                         .withTooltip(nextColumnTooltip())
                                         .withOnPressed([this] { linked_->animateToNextItem(); }));
     row->addWidget(nextButton_, 0, Qt::AlignTop);
-    connect(grid_, &GridContainer::configChanged, this, [this](const GridConfig&) { rebuild(); });
+    // The rows are built once the table is shown and its grid measured; building them for the
+    // grid's first guess would throw the work away at once.
+    connect(grid_, &GridContainer::configChanged, this, [this](const GridConfig&) {
+        if (isVisible()) {
+            rebuild();
+        }
+    });
+}
+
+void KivoScrollableTable::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
     rebuild();
 }
 
@@ -142,8 +154,13 @@ void KivoScrollableTable::onSelectedIndexChanged()
         return;
     }
     selectedIndex_ = linked_->selectedIndex();
-    builtFor_.reset();
-    rebuild();
+    // Rows keep their cells; only the old and the new selected column are built anew.
+    if (header_ && header_->headerRow()) {
+        header_->headerRow()->setSelectedIndex(selectedIndex_);
+    }
+    if (body_) {
+        body_->setSelectedIndex(selectedIndex_);
+    }
 }
 
 void KivoScrollableTable::rebuild()
@@ -179,6 +196,11 @@ void KivoScrollableTable::rebuild()
     scroll->viewport()->setAutoFillBackground(false);
     body_->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
+    if (content_) {
+        // Out of the layout and out of sight now; the grid container deletes it later.
+        grid_->layout()->removeWidget(content_);
+        content_->hide();
+    }
     content_ = content;
     grid_->setChild(content);
 }

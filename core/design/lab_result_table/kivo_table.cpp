@@ -219,7 +219,7 @@ KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* control
                            ConfigurationBuilder configurationBuilder, TapAction onTap,
                            std::optional<int> selectedIndex, QWidget* parent)
     : QWidget(parent), rowFields_(entry.rowFields()), builder_(std::move(configurationBuilder)),
-      selectedIndex_(selectedIndex), controller_(controller)
+      onTap_(std::move(onTap)), selectedIndex_(selectedIndex), controller_(controller)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (!rowFields_.isEmpty()) {
@@ -227,13 +227,9 @@ KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* control
         viewport_ = new QWidget(this);
         strip_ = new QWidget(viewport_);
         for (int i = 0; i + 1 < rowFields_.size(); ++i) {
-            const bool selected = selectedIndex_ && *selectedIndex_ == i;
-            std::function<void()> tap;
-            if (onTap) {
-                tap = [onTap, i] { onTap(i); };
-            }
-            stripCells_ << buildTableCell(rowFields_[i + 1], tap, selected, strip_);
-            stripConfigs_ << effectiveConfiguration(builder_, i + 1, selected, rowFields_[i + 1].config());
+            stripCells_ << nullptr;
+            stripConfigs_ << TableFieldConfiguration{};
+            buildStripCell(i);
         }
     }
     for (const TableField& line : entry.columFields()) {
@@ -244,6 +240,39 @@ KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* control
         connect(controller_, &RowScrollController::offsetChanged, strip_,
                 [this](double offset) { strip_->move(-qRound(offset), 0); });
     }
+}
+
+void KivoTableRow::buildStripCell(int i)
+{
+    const bool selected = selectedIndex_ && *selectedIndex_ == i;
+    std::function<void()> tap;
+    if (onTap_) {
+        tap = [onTap = onTap_, i] { onTap(i); };
+    }
+    if (QWidget* old = stripCells_[i]) {
+        // The old cell may be the header tile whose tap got here: it goes after its event.
+        old->hide();
+        old->deleteLater();
+    }
+    stripCells_[i] = buildTableCell(rowFields_[i + 1], tap, selected, strip_);
+    stripConfigs_[i] = effectiveConfiguration(builder_, i + 1, selected, rowFields_[i + 1].config());
+}
+
+void KivoTableRow::setSelectedIndex(std::optional<int> selectedIndex)
+{
+    if (selectedIndex == selectedIndex_) {
+        return;
+    }
+    const std::optional<int> previous = selectedIndex_;
+    selectedIndex_ = selectedIndex;
+    for (const auto& column : {previous, selectedIndex}) {
+        if (column && *column >= 0 && *column < stripCells_.size()) {
+            buildStripCell(*column);
+        }
+    }
+    height_ = {};
+    arrange(width(), true);
+    updateGeometry();
 }
 
 int KivoTableRow::fixedSpan(DisplaySize size) const
@@ -548,6 +577,21 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
             build(items_[index]);
         }
     }
+}
+
+void KivoTableBody::setSelectedIndex(std::optional<int> selectedIndex)
+{
+    if (selectedIndex == selectedIndex_) {
+        return;
+    }
+    selectedIndex_ = selectedIndex;
+    for (int i : rowItems_) {
+        if (items_[i].widget) {
+            static_cast<KivoTableRow*>(items_[i].widget)->setSelectedIndex(selectedIndex);
+        }
+    }
+    arrange(width(), true);
+    updateGeometry();
 }
 
 QList<KivoTableRow*> KivoTableBody::rows() const

@@ -46,6 +46,11 @@ public:
     KivoTableRow(const TableEntry& entry, RowScrollController* controller, ConfigurationBuilder configurationBuilder,
                  TapAction onTap, std::optional<int> selectedIndex, QWidget* parent = nullptr);
 
+    // Moves the selection to another value column: only the cells of the old and the new
+    // column are built anew.
+    void setSelectedIndex(std::optional<int> selectedIndex);
+    std::optional<int> selectedIndex() const { return selectedIndex_; }
+
     QWidget* fixedCell() const { return fixed_; }
     // The strip's cells (one per value column), without the blank end item.
     QList<QWidget*> stripCells() const { return stripCells_; }
@@ -77,8 +82,11 @@ private:
     };
     mutable HeightCache height_;
 
+    void buildStripCell(int valueColumn);
+
     QList<TableField> rowFields_;
     ConfigurationBuilder builder_;
+    TapAction onTap_;
     std::optional<int> selectedIndex_;
     QWidget* fixed_ = nullptr;
     QWidget* viewport_ = nullptr;
@@ -177,6 +185,8 @@ public:
     QList<KivoTableRow*> rows() const;
     // The row at `index` (counting over all groups), built now if it was not yet.
     KivoTableRow* rowAt(int index);
+    // The selected value column of every row, built or not.
+    void setSelectedIndex(std::optional<int> selectedIndex);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -69,6 +69,83 @@ void BM_BuildAndLayOutFixedTable500(benchmark::State& state)
 }
 BENCHMARK(BM_BuildAndLayOutFixedTable500)->Unit(benchmark::kMillisecond);
 
+QList<TableGroup> historyGroups(int lines, int columns)
+{
+    QList<TableGroup> groups{TableGroup{QStringLiteral("History"), {}}};
+    for (int i = 0; i < lines; ++i) {
+        TableEntry e{{TableField::parameter(QStringLiteral("Parameter %1").arg(i))}};
+        for (int c = 0; c < columns; ++c) {
+            e.fields << TableField::scrollableValue({1.0 + (i + c) % 9, {}, QStringLiteral("g/l"), {}}, {2.0, 8.0, {}});
+        }
+        groups[0].entries << e;
+    }
+    return groups;
+}
+
+TableEntry historyHeader(int columns)
+{
+    TableEntry header{{TableField::header(QStringLiteral("Parameter"))}};
+    for (int c = 0; c < columns; ++c) {
+        header.fields << TableField::header(QStringLiteral("%1.01.2026").arg(c + 1, 2, 10, QLatin1Char('0')));
+    }
+    return header;
+}
+
+std::optional<TableFieldConfiguration> historySpans(int rowIndex, std::optional<bool> selected)
+{
+    if (rowIndex == 0) {
+        return TableFieldConfiguration{4, 3, 3};
+    }
+    return selected.value_or(false) ? TableFieldConfiguration{5, 4, 3} : TableFieldConfiguration{3, 2, 1};
+}
+
+// A paged history of 500 lines over 8 dates: the first frame, then paging to the next column
+// (which rebuilds the rows in view with the new selection).
+void BM_BuildAndLayOutPagedTable500(benchmark::State& state)
+{
+    const QList<TableGroup> groups = historyGroups(500, 8);
+    const TableEntry header = historyHeader(8);
+    for (auto _ : state) {
+        auto window = std::make_unique<QWidget>();
+        window->setAttribute(Qt::WA_DontShowOnScreen);
+        setWidgetTheme(window.get(), theme());
+        window->resize(1440, 900);
+        auto* l = new QVBoxLayout(window.get());
+        auto* table = new KivoScrollableTable(groups, header, historySpans);
+        l->addWidget(table);
+        window->show();
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(table->height());
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildAndLayOutPagedTable500)->Unit(benchmark::kMillisecond);
+
+void BM_PageToNextColumn500(benchmark::State& state)
+{
+    const QList<TableGroup> groups = historyGroups(500, 8);
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    setWidgetTheme(&window, theme());
+    window.resize(1440, 900);
+    auto* l = new QVBoxLayout(&window);
+    auto* table = new KivoScrollableTable(groups, historyHeader(8), historySpans);
+    table->linkedController()->setAnimationsEnabled(false);
+    l->addWidget(table);
+    window.show();
+    QApplication::processEvents();
+    int next = 1;
+    for (auto _ : state) {
+        table->linkedController()->animateToIndex(next);
+        QApplication::processEvents();
+        next = (next + 1) % 8;
+    }
+}
+BENCHMARK(BM_PageToNextColumn500)->Unit(benchmark::kMillisecond);
+
 void BM_BuildModel500(benchmark::State& state)
 {
     for (auto _ : state) {
