@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -157,39 +158,83 @@ T* find(QWidget& root, const char* name)
     return root.findChild<T*>(QString::fromLatin1(name));
 }
 
-TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
-{
+class ApplicationEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")},
+                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
+                            QStringLiteral("fake identity provider on (\\S+)"));
+        library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    }
+    static void TearDownTestSuite()
+    {
+        delete identity;
+        delete backend;
+        identity = nullptr;
+        backend = nullptr;
+    }
+
+    // Starts the application in `host` with a fresh home folder; `registry` is the text of the
+    // platform's registry file (empty: none).
+    void startApplication(const QByteArray& registry = {})
+    {
+        ASSERT_FALSE(backend->captured().isEmpty()) << backend->log().toStdString();
+        ASSERT_FALSE(identity->captured().isEmpty()) << identity->log().toStdString();
+        ASSERT_NE(library, nullptr) << dlerror();
+        ASSERT_TRUE(home.isValid());
+        const QString config = home.filePath(QStringLiteral("config"));
+        if (!registry.isEmpty()) {
+            QDir().mkpath(config + QStringLiteral("/movra-quarro"));
+            QFile file(config + QStringLiteral("/movra-quarro/registry.reg"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(registry);
+        }
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", config.toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
+        qputenv("MOVRA_TEST_BACKEND_TARGET", "127.0.0.1:" + backend->captured().toUtf8());
+        qputenv("MOVRA_TEST_BACKEND_TLS", "true");
+        qputenv("MOVRA_TEST_CA_FILE", MOVRA_TEST_CA_FILE);
+        qputenv("MOVRA_TEST_IDP_SCHEME", "http");
+        qputenv("MOVRA_TEST_IDP_HOST", identity->captured().toUtf8());
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+        auto entry = reinterpret_cast<MovraAppMainFn>(dlsym(library, MOVRA_APP_ENTRY_SYMBOL));
+        shutdown = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
+        ASSERT_NE(entry, nullptr);
+        ASSERT_NE(shutdown, nullptr);
+        ASSERT_EQ(entry(&host.abi), MOVRA_APP_OK);
+        host.window.show();
+    }
+
+    void TearDown() override
+    {
+        if (shutdown != nullptr) {
+            shutdown();
+        }
+        QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    }
+
+    static Peer* backend;
+    static Peer* identity;
+    static void* library;
     QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    Peer backend(QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")},
-                 QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-    ASSERT_FALSE(backend.captured().isEmpty()) << backend.log().toStdString();
-    Peer identity(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
-                  QStringLiteral("fake identity provider on (\\S+)"));
-    ASSERT_FALSE(identity.captured().isEmpty()) << identity.log().toStdString();
-
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
-    qputenv("MOVRA_TEST_BACKEND_TARGET", "127.0.0.1:" + backend.captured().toUtf8());
-    qputenv("MOVRA_TEST_BACKEND_TLS", "true");
-    qputenv("MOVRA_TEST_CA_FILE", MOVRA_TEST_CA_FILE);
-    qputenv("MOVRA_TEST_IDP_SCHEME", "http");
-    qputenv("MOVRA_TEST_IDP_HOST", identity.captured().toUtf8());
-
     Browser browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+    TestHost host; // outlives the application, which is shut down in TearDown
+    MovraAppShutdownFn shutdown = nullptr;
+};
 
-    void* library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto entry = reinterpret_cast<MovraAppMainFn>(dlsym(library, MOVRA_APP_ENTRY_SYMBOL));
-    auto shutdown = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
-    ASSERT_NE(entry, nullptr);
-    ASSERT_NE(shutdown, nullptr);
+Peer* ApplicationEndToEnd::backend = nullptr;
+Peer* ApplicationEndToEnd::identity = nullptr;
+void* ApplicationEndToEnd::library = nullptr;
 
-    TestHost host;
-    ASSERT_EQ(entry(&host.abi), MOVRA_APP_OK);
-    host.window.show();
+TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
+{
+    startApplication();
+    if (HasFatalFailure()) {
+        return;
+    }
     QWidget& window = host.window;
 
     // 1. Start-up: the loading page inside the window bar.
@@ -198,7 +243,7 @@ TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     saveStage(window, "01_loading");
 
     // 2. The six lists load and the guard leads to the sign-in page; leaving "/" sizes the window.
-    ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; })) << backend.log().toStdString();
+    ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; })) << backend->log().toStdString();
     ASSERT_TRUE(processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:maximize")); }));
     EXPECT_EQ(host.calls.mid(host.calls.indexOf(QStringLiteral("movra/window_manager:show")), 3),
               (QStringList{QStringLiteral("movra/window_manager:show"), QStringLiteral("movra/window_manager:focus"),
@@ -211,7 +256,7 @@ TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     find<QAbstractButton>(window, "signInButton")->click();
     ASSERT_TRUE(processUntil([&] {
         return find(window, "branchChoice0") != nullptr || find(window, "authenticatedAreaPageScaffold") != nullptr;
-    })) << identity.log().toStdString();
+    }));
     EXPECT_EQ(browser.opened, 1);
     if (auto* choice = find<QAbstractButton>(window, "branchChoice0")) {
         saveStage(window, "03_practice_choice");
@@ -243,8 +288,22 @@ TEST(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     find<QAbstractButton>(window, "signOutButton")->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
 
-    shutdown();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+}
+
+TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
+{
+    startApplication("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\n");
+    if (HasFatalFailure()) {
+        return;
+    }
+    QWidget& window = host.window;
+    ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
+    ASSERT_TRUE(processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:setFullScreen")); }));
+    EXPECT_FALSE(host.calls.contains(QStringLiteral("movra/window_manager:maximize")));
+    auto* recovery = find<QAbstractButton>(window, "recoveryModeButton");
+    ASSERT_TRUE(recovery);
+    recovery->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "recoveryModePage") != nullptr; }));
 }
 
 } // namespace
