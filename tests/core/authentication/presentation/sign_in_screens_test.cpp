@@ -1,7 +1,7 @@
 #include "core/authentication/presentation/branch_selection_view.h"
 #include "core/authentication/presentation/login_view.h"
 #include "core/authentication/presentation/previous_user_list_view.h"
-#include "core/authentication/presentation/sign_in_page.h"
+#include "core/authentication/presentation/authentication_page.h"
 #include "core/authentication/presentation/simple_combo_box.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/authentication/previous_accounts/user_data_source_secure_storage.h"
@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QNetworkAccessManager>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <QCoroTask>
@@ -233,17 +235,34 @@ class SignInScreens : public ::testing::Test {
 protected:
     void SetUp() override { L10n::load(u"en"); }
 
+    // Ends whatever is still waiting, so that no suspended call outlives the test.
+    void TearDown() override
+    {
+        for (size_t i = 0; i < flow->started.size(); ++i) {
+            if (!flow->started[i]->outcome) {
+                flow->finish(i, ended(SignInOutcome::Kind::Cancelled, QStringLiteral("CANCELED")));
+            }
+        }
+        for (const auto& gate : {tenants->hold, heldStore->hold}) {
+            if (gate) {
+                gate->release();
+            }
+        }
+        errorBox->closeAll();
+        settle();
+    }
+
     // Builds the page after the test has arranged the store and the readers.
-    void open(SignInPageOptions options = {})
+    void open(AuthenticationPageOptions options = {})
     {
         login = std::make_unique<LoginCubit>(flow, users, *clock);
         previousUsers = std::make_unique<PreviousUsersCubit>(std::make_shared<LocalUserRepositorySecureStorage>(
             std::make_shared<UserDataSourceSecureStorage>(heldStore)));
         branches = std::make_unique<BranchCubit>(tenants);
-        auto slot = std::make_shared<QPointer<SignInPage>>();
+        auto slot = std::make_shared<QPointer<AuthenticationPage>>();
         coordinator = std::make_unique<SignInCoordinator>(*login, *previousUsers, *branches, session,
-                                                          SignInPage::coordinatorHooks(slot, options));
-        page = std::make_unique<SignInPage>(*login, *previousUsers, *branches, options);
+                                                          AuthenticationPage::coordinatorHooks(slot, options));
+        page = std::make_unique<AuthenticationPage>(*login, *previousUsers, *branches, options);
         *slot = page.get();
         ProviderScope::of(page.get())->provide<ErrorMessageBoxPresenter>(errorBox);
         page->resize(1280, 900);
@@ -292,13 +311,13 @@ protected:
     std::unique_ptr<PreviousUsersCubit> previousUsers;
     std::unique_ptr<BranchCubit> branches;
     std::unique_ptr<SignInCoordinator> coordinator;
-    std::unique_ptr<SignInPage> page;
+    std::unique_ptr<AuthenticationPage> page;
 };
 
 TEST_F(SignInScreens, EmptyStartViewSignsInOnceAndWaitsThenReturnsToTheStart)
 {
     open();
-    ASSERT_EQ(page->content(), SignInPage::Content::login);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
     EXPECT_EQ(page->loginView()->kind(), auth_ui::LoginView::Kind::empty);
     auto* text = dialog()->findChild<MovraText*>(QStringLiteral("sign-in-initial-text"));
     ASSERT_NE(text, nullptr);
@@ -313,13 +332,13 @@ TEST_F(SignInScreens, EmptyStartViewSignsInOnceAndWaitsThenReturnsToTheStart)
     settle();
     ASSERT_EQ(flow->started.size(), 1u);
     EXPECT_EQ(flow->started[0]->hint, QString());
-    EXPECT_EQ(page->content(), SignInPage::Content::waiting);
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::waiting);
     EXPECT_EQ(dialog(), nullptr);
 
     // While the browser stays open the start view comes back after a second.
     clock->advance(std::chrono::seconds(1));
     settle();
-    EXPECT_EQ(page->content(), SignInPage::Content::login);
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
     EXPECT_EQ(page->loginView()->kind(), auth_ui::LoginView::Kind::empty);
     EXPECT_TRUE(errorBox->shown.isEmpty());
 }
@@ -344,7 +363,7 @@ TEST_F(SignInScreens, OutcomesOfTheBrowserShowTheErrorBoxOnlyForFailures)
         const size_t index = flow->started.size() - 1;
         flow->finish(index, c.outcome);
         settle();
-        ASSERT_EQ(page->content(), SignInPage::Content::login);
+        ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
         EXPECT_EQ(errorBox->shown.size(), c.failure ? 1 : 0);
         if (c.failure) {
             EXPECT_EQ(errorBox->shown[0]->message(), QStringLiteral("Authentication failure: No refresh token"));
@@ -429,7 +448,7 @@ TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
                                                 QStringLiteral("A"), QStringLiteral("B")}}));
     tenants->data = {{tenant("t1", "Clinic"), {branch("b1", "North"), branch("b2", "South")}}};
     tenants->hold = std::make_shared<Gate>();
-    SignInPageOptions options;
+    AuthenticationPageOptions options;
     options.recoveryMode = [&] { ++recoveries; };
     open(options);
 
@@ -447,7 +466,7 @@ TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
 
     // Tenants still loading: the loading view; then the selection. Neither offers it.
     signInAndFinish();
-    ASSERT_EQ(page->content(), SignInPage::Content::branchSelection);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::branchSelection);
     EXPECT_EQ(form(), nullptr);
     EXPECT_EQ(advanced(), nullptr);
     EXPECT_FALSE(primary()->isEnabled());
@@ -508,7 +527,7 @@ TEST_F(SignInScreens, TenantAndBranchChosenWithTheKeyboard)
     EXPECT_EQ(authorized.credentials.accessToken, QStringLiteral("fresh"));
     EXPECT_TRUE(std::holds_alternative<BranchSelectedLoginState>(login->state()));
     // The page goes back to its start box until the router leaves it.
-    EXPECT_EQ(page->content(), SignInPage::Content::login);
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
 }
 
 TEST_F(SignInScreens, SinglePracticeIsPreselected)
@@ -533,7 +552,7 @@ TEST_F(SignInScreens, SinglePracticeIsPreselected)
         signInAndFinish();
         if (c.passesThrough) {
             EXPECT_EQ(sessions, 1);
-            EXPECT_EQ(page->content(), SignInPage::Content::login);
+            EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
             EXPECT_EQ(std::get<AuthorizedState>(session.state()).branchId, BranchId(QStringLiteral("b1")));
         } else {
             EXPECT_EQ(sessions, 0);
@@ -545,7 +564,7 @@ TEST_F(SignInScreens, SinglePracticeIsPreselected)
             // "Cancel" signs the page out: the start view returns.
             QTest::mouseClick(secondary(), Qt::LeftButton);
             settle();
-            EXPECT_EQ(page->content(), SignInPage::Content::login);
+            EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
             EXPECT_EQ(session.state(), AuthenticationState(UnauthorizedState{true}));
         }
         page.reset();
@@ -562,11 +581,11 @@ TEST_F(SignInScreens, FailedBranchReadShowsTheErrorBoxAndClosingItReturnsToTheSt
     ASSERT_EQ(errorBox->shown.size(), 1);
     EXPECT_TRUE(sameFailure(errorBox->shown[0], tenants->branchFailure));
     // Still the loading view while the box is open; no session.
-    EXPECT_EQ(page->content(), SignInPage::Content::branchSelection);
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::branchSelection);
     EXPECT_EQ(form(), nullptr);
     errorBox->closeAll();
     settle();
-    EXPECT_EQ(page->content(), SignInPage::Content::login);
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
     EXPECT_EQ(session.state(), AuthenticationState(UnauthorizedState{true}));
 }
 
@@ -578,7 +597,7 @@ TEST_F(SignInScreens, BackThenSignInAgainNeverOffersTheEarlierList)
     ASSERT_NE(form(), nullptr);
     QTest::mouseClick(qobject_cast<MovraLogoDialogHeadlineBar*>(dialog()->headline())->backButton(), Qt::LeftButton);
     settle();
-    ASSERT_EQ(page->content(), SignInPage::Content::login);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
 
     // The second sign-in is slow to remember the account, so the practices are read late:
     // the earlier list must not be offered meanwhile.
@@ -586,7 +605,7 @@ TEST_F(SignInScreens, BackThenSignInAgainNeverOffersTheEarlierList)
     users->next = SignedInUser{UserId(QStringLiteral("u2")), QStringLiteral("bo@example.test"), QStringLiteral("Bo"),
                                QStringLiteral("Other")};
     signInAndFinish(QStringLiteral("second"));
-    ASSERT_EQ(page->content(), SignInPage::Content::branchSelection);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::branchSelection);
     ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches->state()));
     EXPECT_EQ(form(), nullptr);
     EXPECT_FALSE(primary()->isEnabled());
@@ -612,12 +631,53 @@ TEST_F(SignInScreens, PageDestroyedWhileTenantsLoadAndFlowPending)
 TEST_F(SignInScreens, LearnMoreOpensTheProductSite)
 {
     QList<QUrl> opened;
-    SignInPageOptions options;
+    AuthenticationPageOptions options;
     options.openUrl = [&](const QUrl& url) { opened.append(url); };
     open(options);
     QTest::mouseClick(secondary(), Qt::LeftButton);
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.movra.com")));
+}
+
+class NoBrowser final : public auth::SystemBrowser {
+public:
+    bool open(const QUrl&) override { return false; }
+};
+
+// The page as the application makes it: it owns its state holders, finds the error box of
+// the window it is placed in, and closes everything when it goes.
+TEST_F(SignInScreens, FactoryBuildsThePageOverItsOwnStateHolders)
+{
+    store->setFailing(true);
+    NoBrowser browser;
+    QNetworkAccessManager network;
+    SignInPageModel::Platform platform;
+    platform.browser = &browser;
+    platform.network = &network;
+    platform.secureStore = heldStore;
+    platform.clock = clock;
+    platform.timers = clock.get();
+    platform.users = users;
+    platform.tenants = tenants;
+    QWidget window;
+    ProviderScope::of(&window)->provide<ErrorMessageBoxPresenter>(errorBox);
+    new QVBoxLayout(&window);
+    std::unique_ptr<AuthenticationPage> created = createSignInPage(AppConfig{}, session, std::move(platform));
+    AuthenticationPage* made = created.release();
+    made->setParent(&window);
+    window.layout()->addWidget(made);
+    window.resize(1280, 900);
+    window.show();
+    settle();
+    ASSERT_EQ(errorBox->shown.size(), 1);
+    EXPECT_EQ(errorBox->shown[0]->code(), 1500);
+    errorBox->closeAll();
+    settle();
+    ASSERT_NE(made->loginView(), nullptr);
+    EXPECT_EQ(made->loginView()->kind(), auth_ui::LoginView::Kind::empty);
+    EXPECT_TRUE(made->loginView()->dialog()->buttonBar()->primaryButton()->isEnabled());
+    delete made;
+    settle();
 }
 
 // Still pictures of every screen, written next to the test binary for a look.
@@ -637,7 +697,7 @@ TEST_F(SignInScreens, Screenshots)
     tenants->data = {{tenant("t1", "Tierarztpraxis am Park"), {branch("b1", "Hauptstandort")}},
                      {tenant("t2", "Kleintierklinik Nord"), {branch("b2", "Nord"), branch("b3", "Süd")}}};
     tenants->hold = std::make_shared<Gate>();
-    SignInPageOptions options;
+    AuthenticationPageOptions options;
     options.recoveryMode = [] {};
     open(options);
     save(QStringLiteral("start_accounts"));

@@ -23,7 +23,7 @@ class BranchSelectionView;
 class LoginView;
 } // namespace auth_ui
 
-struct SignInPageOptions
+struct AuthenticationPageOptions
 {
     // Present only on a box PC: opens the recovery mode.
     std::function<void()> recoveryMode;
@@ -40,19 +40,19 @@ struct SignInPageOptions
 // state (start view with the previous accounts, waiting, practice and location). It renders
 // the state holders and reports intent to them; the steps between them are connected by the
 // sign-in coordinator, which this page serves with the error box.
-class SignInPage : public QWidget
+class AuthenticationPage : public QWidget
 {
     Q_OBJECT
 public:
     enum class Content { waiting, login, branchSelection };
 
-    SignInPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
-               SignInPageOptions options, QWidget* parent = nullptr);
-    ~SignInPage() override;
+    AuthenticationPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
+                       AuthenticationPageOptions options, QWidget* parent = nullptr);
+    ~AuthenticationPage() override;
 
     // Hooks for the coordinator of this page: the error box is this page's, the rest passed on.
-    static SignInCoordinator::Hooks coordinatorHooks(std::shared_ptr<QPointer<SignInPage>> page,
-                                                     const SignInPageOptions& options);
+    static SignInCoordinator::Hooks coordinatorHooks(std::shared_ptr<QPointer<AuthenticationPage>> page,
+                                                     const AuthenticationPageOptions& options);
 
     // Shows the failure in the error box (of the root, or the page's own when none is
     // provided); `onClosed` runs once the box is closed, if the page is still there.
@@ -76,7 +76,7 @@ private:
     LoginCubit& login_;
     PreviousUsersCubit& previousUsers_;
     BranchCubit& branches_;
-    SignInPageOptions options_;
+    AuthenticationPageOptions options_;
     MovraBackground* background_ = nullptr;
     QWidget* area_ = nullptr;
     QPointer<QWidget> current_;
@@ -90,8 +90,10 @@ private:
 };
 
 // The sign-in page with everything it runs on, for the route "/login". The page owns its
-// state holders and closes them when it is destroyed.
-std::unique_ptr<SignInPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,
-                                             SignInPageModel::Platform platform, SignInPageOptions options = {});
+// state holders and closes them when it is destroyed. The session becomes authorised from
+// inside the page's own callbacks, so whoever leaves the page removes it with deleteLater().
+std::unique_ptr<AuthenticationPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,
+                                                     SignInPageModel::Platform platform,
+                                                     AuthenticationPageOptions options = {});
 
 } // namespace movra

@@ -1,4 +1,4 @@
-#include "core/authentication/presentation/sign_in_page.h"
+#include "core/authentication/presentation/authentication_page.h"
 
 #include "core/authentication/presentation/branch_selection_view.h"
 #include "core/authentication/presentation/login_view.h"
@@ -18,8 +18,8 @@
 
 namespace movra {
 
-SignInPage::SignInPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
-                       SignInPageOptions options, QWidget* parent)
+AuthenticationPage::AuthenticationPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
+                                       AuthenticationPageOptions options, QWidget* parent)
     : QWidget(parent)
     , login_(login)
     , previousUsers_(previousUsers)
@@ -43,15 +43,15 @@ SignInPage::SignInPage(LoginCubit& login, PreviousUsersCubit& previousUsers, Bra
     login_.subscribe(this, [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
 }
 
-SignInPage::~SignInPage()
+AuthenticationPage::~AuthenticationPage()
 {
     // The views go before the state holders they watch.
     delete background_;
     background_ = nullptr;
 }
 
-SignInCoordinator::Hooks SignInPage::coordinatorHooks(std::shared_ptr<QPointer<SignInPage>> page,
-                                                      const SignInPageOptions& options)
+SignInCoordinator::Hooks AuthenticationPage::coordinatorHooks(std::shared_ptr<QPointer<AuthenticationPage>> page,
+                                                              const AuthenticationPageOptions& options)
 {
     SignInCoordinator::Hooks hooks;
     hooks.userAuthorized = options.userAuthorized;
@@ -66,11 +66,11 @@ SignInCoordinator::Hooks SignInPage::coordinatorHooks(std::shared_ptr<QPointer<S
     return hooks;
 }
 
-void SignInPage::showFailure(const FailurePtr& failure, std::function<void()> onClosed)
+void AuthenticationPage::showFailure(const FailurePtr& failure, std::function<void()> onClosed)
 {
     // One turn of the event loop later: a failure met while the page is being built is shown
     // once the page sits in its window (and finds the root's error box there).
-    QPointer<SignInPage> self(this);
+    QPointer<AuthenticationPage> self(this);
     QMetaObject::invokeMethod(
         this,
         [self, failure, onClosed = std::move(onClosed)]() mutable {
@@ -94,23 +94,23 @@ void SignInPage::showFailure(const FailurePtr& failure, std::function<void()> on
         Qt::QueuedConnection);
 }
 
-auth_ui::LoginView* SignInPage::loginView() const
+auth_ui::LoginView* AuthenticationPage::loginView() const
 {
     return content_ == Content::login ? static_cast<auth_ui::LoginView*>(current_.data()) : nullptr;
 }
 
-auth_ui::BranchSelectionView* SignInPage::branchSelectionView() const
+auth_ui::BranchSelectionView* AuthenticationPage::branchSelectionView() const
 {
     return content_ == Content::branchSelection ? static_cast<auth_ui::BranchSelectionView*>(current_.data())
                                                 : nullptr;
 }
 
-QUrl SignInPage::learnMoreUrl()
+QUrl AuthenticationPage::learnMoreUrl()
 {
     return QUrl(L10n::current().learn_more_button_link(), QUrl::StrictMode);
 }
 
-void SignInPage::learnMore()
+void AuthenticationPage::learnMore()
 {
     const QUrl url = learnMoreUrl();
     if (!url.isValid() || url.scheme() != QLatin1String("https")) {
@@ -124,7 +124,7 @@ void SignInPage::learnMore()
     }
 }
 
-void SignInPage::render(const LoginState& previous, const LoginState& state)
+void AuthenticationPage::render(const LoginState& previous, const LoginState& state)
 {
     if (std::holds_alternative<UserAuthorizedLoginState>(previous) &&
         !std::holds_alternative<UserAuthorizedLoginState>(state) &&
@@ -155,7 +155,7 @@ void SignInPage::render(const LoginState& previous, const LoginState& state)
     }
     case Content::login: {
         QPointer<LoginCubit> login(&login_);
-        QPointer<SignInPage> self(this);
+        QPointer<AuthenticationPage> self(this);
         auth_ui::LoginViewActions actions;
         actions.signIn = [login](const QString& email) {
             if (login) {
@@ -207,14 +207,15 @@ void SignInPage::render(const LoginState& previous, const LoginState& state)
     widget->show();
 }
 
-std::unique_ptr<SignInPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,
-                                             SignInPageModel::Platform platform, SignInPageOptions options)
+std::unique_ptr<AuthenticationPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,
+                                                     SignInPageModel::Platform platform,
+                                                     AuthenticationPageOptions options)
 {
-    auto slot = std::make_shared<QPointer<SignInPage>>();
+    auto slot = std::make_shared<QPointer<AuthenticationPage>>();
     auto model = std::make_unique<SignInPageModel>(config, session, std::move(platform),
-                                                   SignInPage::coordinatorHooks(slot, options));
-    auto page = std::make_unique<SignInPage>(model->login(), model->previousUsers(), model->branches(),
-                                             std::move(options));
+                                                   AuthenticationPage::coordinatorHooks(slot, options));
+    auto page = std::make_unique<AuthenticationPage>(model->login(), model->previousUsers(), model->branches(),
+                                                     std::move(options));
     *slot = page.get();
     page->adopt(std::move(model));
     return page;
