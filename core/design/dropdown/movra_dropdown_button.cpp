@@ -1,5 +1,7 @@
 #include "core/design/dropdown/movra_dropdown_button.h"
 
+#include <QShortcut>
+
 #include "core/design/buttons/animated_rotation_icon.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/design_texts.h"
@@ -96,7 +98,10 @@ MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* le
         row->addWidget(leading_);
     }
     controller_.attach([this](bool show) { setOverlayVisible(show); });
-    listener_ = controller_.addListener([this](bool) { buildTrigger(); });
+    listener_ = controller_.addListener([this](bool) {
+        buildTrigger();
+        syncEscapeShortcut();
+    });
     buildTrigger();
 
     new ActionDetector(this,
@@ -111,7 +116,18 @@ MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* le
                          }},
                         {Intent::nextFocusScope, [this] { focusNeighbourOutside(true); }},
                         {Intent::previousFocusScope, [this] { focusNeighbourOutside(false); }}});
+    syncEscapeShortcut();
+}
 
+// A closed dropdown leaves Escape to its surroundings (a dialog closes on it).
+void MovraDropdownButton::syncEscapeShortcut()
+{
+    const QKeySequence escape(Qt::Key_Escape);
+    for (QShortcut* shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
+        if (shortcut->key() == escape) {
+            shortcut->setEnabled(controller_.isShowing());
+        }
+    }
 }
 
 MovraDropdownButton::~MovraDropdownButton()

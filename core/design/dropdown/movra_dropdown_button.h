@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void syncEscapeShortcut();
     void buildTrigger();
     void setOverlayVisible(bool visible);
     void buildOverlay();
