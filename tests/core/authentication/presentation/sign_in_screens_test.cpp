@@ -713,6 +713,9 @@ TEST_F(SignInScreens, Screenshots)
     settle();
     form()->tenantBox()->comboBox()->setCurrentIndex(1);
     save(QStringLiteral("branch_selection"));
+    // A window lower than 750: the box takes the whole window.
+    page->resize(900, 640);
+    save(QStringLiteral("branch_selection_full_screen"));
 }
 
 } // namespace
