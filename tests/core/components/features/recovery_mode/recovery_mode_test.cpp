@@ -272,15 +272,14 @@ TEST(ProcessScriptRunnerTest, NoShellAndATimeLimit)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString marker = dir.filePath(QStringLiteral("marker"));
-    ProcessScriptRunner runner(std::chrono::milliseconds(300));
     // Shell syntax in an argument is passed on as text, never interpreted.
     const ScriptRunResult echoed = QCoro::waitFor(
-        runner.run(ScriptCommand{QStringLiteral("/bin/echo"), {QStringLiteral(";touch"), marker}}));
+        ProcessScriptRunner().run(ScriptCommand{QStringLiteral("/bin/echo"), {QStringLiteral(";touch"), marker}}));
     EXPECT_TRUE(echoed.succeeded());
     EXPECT_FALSE(QFile::exists(marker));
 
-    const ScriptRunResult slow =
-        QCoro::waitFor(runner.run(ScriptCommand{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}}));
+    const ScriptRunResult slow = QCoro::waitFor(
+        ProcessScriptRunner(std::chrono::milliseconds(300)).run(ScriptCommand{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}}));
     EXPECT_EQ(slow.outcome, ScriptRunResult::Outcome::timedOut);
 }
 
