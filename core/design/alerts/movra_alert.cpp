@@ -1,5 +1,7 @@
 #include "core/design/alerts/movra_alert.h"
 
+#include "core/design/alerts/themed_container.h"
+
 #include "core/design/buttons/movra_button.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
@@ -20,40 +22,6 @@ QRgb alertBackground(AlertStyle style, const MovraColor& c)
     return c.infoBackground;
 }
 
-namespace {
-
-// A container whose fill follows the theme of its context.
-class ThemedBox : public MovraContainer
-{
-public:
-    ThemedBox(QWidget* child, MovraContainerOptions options, std::function<QRgb(const MovraColor&)> fill,
-              std::function<std::optional<MovraContainerBorder>(const MovraColor&)> border = {})
-        : MovraContainer(child, std::move(options)), fill_(std::move(fill)), border_(std::move(border))
-    {
-    }
-    std::optional<MovraContainerBorder> effectiveBorder() const override
-    {
-        return border_ ? border_(movraOf(this).color) : MovraContainer::effectiveBorder();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* e) override
-    {
-        const QRgb fill = fill_(movraOf(this).color);
-        if (options().color != fill) {
-            auto o = options();
-            o.color = fill;
-            setOptions(o);
-        }
-        MovraContainer::paintEvent(e);
-    }
-
-private:
-    std::function<QRgb(const MovraColor&)> fill_;
-    std::function<std::optional<MovraContainerBorder>(const MovraColor&)> border_;
-};
-
-} // namespace
 
 MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
 {
@@ -94,7 +62,7 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
     MovraContainerOptions co;
     co.insets = large ? QMargins(32, 20, 32, 20) : QMargins(12, 8, 12, 8);
     const AlertStyle style = o.style;
-    auto* box = new ThemedBox(content, co, [style](const MovraColor& c) { return alertBackground(style, c); });
+    auto* box = new ThemedContainer(content, co, [style](const MovraColor& c) { return alertBackground(style, c); });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);
@@ -194,7 +162,7 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
     }
     MovraContainerOptions co;
     co.insets = QMargins(16, 16, 16, 16);
-    auto* box = new ThemedBox(
+    auto* box = new ThemedContainer(
         content, co,
         [style](const MovraColor& c) { return style == MovraInfoCardStyle::error ? c.surfaceVariant : c.surface; },
         [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border}); });

@@ -1,5 +1,7 @@
 #include "core/design/avatars/movra_avatar_accordion.h"
 
+#include "core/design/alerts/themed_container.h"
+
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/lab_result_table/display_texts.h"
@@ -133,8 +135,9 @@ void MovraAvatarAccordion::rebuild()
             barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, actions, options_.onEdit);
         MovraContainerOptions co;
         co.insets = QMargins(16, 16, 16, 16);
-        co.border = MovraContainerBorder{1, movraOf(this).color.primary};
-        open_ = new MovraContainer(content, co);
+        open_ = new ThemedContainer(
+            content, co, [](const MovraColor& c) { return c.surface; },
+            [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.primary}); });
         current_ = open_;
     }
     layout()->addWidget(current_);

@@ -60,7 +60,8 @@ QSize MovraGauge::sizeHint() const
 
 QSize MovraGauge::minimumSizeHint() const
 {
-    return {qCeil(metrics().markerWidth), sizeHint().height()};
+    // Narrower than this the bands cannot be told apart.
+    return {qCeil(std::max(48.0, metrics().markerWidth * 3)), sizeHint().height()};
 }
 
 std::optional<QPointF> MovraGauge::markerTip() const

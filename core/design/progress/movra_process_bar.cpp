@@ -1,5 +1,6 @@
 #include "core/design/progress/movra_process_bar.h"
 
+#include "core/design/alerts/themed_container.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/surfaces/movra_surfaces.h"
@@ -158,13 +159,13 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
     addSlot(new MovraMoreButton(moreAction));
 
     MovraContainerOptions o;
-    o.color = movraOf(this).color.background;
     o.width = 232;
     o.height = 48;
     o.radius = 24;
     o.insets = QMargins(4, 0, 4, 0);
-    o.border = MovraContainerBorder{1, movraOf(this).color.border};
-    auto* pill = new MovraContainer(row, o);
+    auto* pill = new ThemedContainer(
+        row, o, [](const MovraColor& c) { return c.background; },
+        [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border}); });
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pill);
