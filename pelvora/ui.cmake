@@ -9,19 +9,22 @@ add_library(pelvora_ui STATIC
   authenticated_area/authenticated_area_page_scaffold.h authenticated_area/authenticated_area_page_scaffold.cpp
   sign_in/sign_in_page.h sign_in/sign_in_page.cpp
   repositories/repositories_provider.h repositories/repositories_provider.cpp
-  app/change_stream_connection.h app/change_stream_connection.cpp
   app/host_window_controls.h app/host_window_controls.cpp
   app/pelvora.h app/pelvora.cpp
   app_entry/start_up.h app_entry/start_up.cpp
 )
 target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(pelvora_ui
-  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_authentication movra_cache
+  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_feature_change_stream
+         movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
          movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
          movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data
          movra_repo_lab_device movra_repo_tenant movra_repo_test_guide movra_repo_reference_lab
          movra_repo_documents movra_repo_notification tulm_api movra_app_abi
   PRIVATE kivo_localization)
+if(NOT MOVRA_ENVIRONMENT STREQUAL "prod")
+  target_link_libraries(pelvora_ui PUBLIC movra_feature_developer)
+endif()
 movra_warnings(pelvora_ui)
 
 add_library(app SHARED app_entry/app_entry.cpp)

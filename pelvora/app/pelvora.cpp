@@ -1,6 +1,19 @@
 #include "pelvora/app/pelvora.h"
 
 #include "core/components/bloc/provider_scope.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_scaffold.h"
+#include "core/components/features/change_stream/change_stream_session_link.h"
+#include "core/components/features/push_navigation/push_navigation_handler.h"
+#include "core/components/features/push_navigation/push_notification_cubit.h"
+#include "core/components/features/recovery_mode/asset_bundle.h"
+#include "core/components/features/recovery_mode/recovery_access_gate.h"
+#include "core/components/features/recovery_mode/recovery_mode_page.h"
+#include "core/components/features/recovery_mode/script_runner.h"
+#ifndef MOVRA_PRODUCTION
+#include "core/components/features/developer/developer_page.h"
+#endif
+#include "core/repositories/notification/domain/notification_repository.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/buttons/movra_button.h"
@@ -9,7 +22,6 @@
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "kivo_localization/l10n.h"
-#include "pelvora/app/change_stream_connection.h"
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/pages/shell_pages.h"
@@ -21,6 +33,7 @@
 #include "pelvora/update_check/update_check.h"
 #include "pelvora/window/custom_window_bar.h"
 
+#include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -126,9 +139,13 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     auto rule = std::shared_ptr<UpdateDisplayRule>(m_updateChecker, [](UpdateDisplayRule*) {});
     m_loading = new LoadingCubit(std::move(lists), rule, m_services.startTranslationUpdate, this);
     scope->provide<LoadingCubit>(m_loading);
-    m_changeStream = new ChangeStreamConnection(shared<ChangeStreamRepository>(*scope),
-                                                ChangeStreamConnection::applicationStreamTypes(), this);
-    scope->provide<ChangeStreamConnection>(m_changeStream);
+    m_changeStream = new ChangeStreamBloc(shared<ChangeStreamRepository>(*scope),
+                                          ChangeStreamBloc::applicationStreamTypes(),
+                                          sessionCheckOf(*m_services.session), std::make_shared<QtAsyncDelay>(), this);
+    scope->provide<ChangeStreamBloc>(m_changeStream);
+    // Push messaging never starts on the desktop; the state holder is there for the pages.
+    m_push = new PushNotificationCubit(shared<NotificationRepository>(*scope), currentTargetPlatform(), nullptr, this);
+    scope->provide<PushNotificationCubit>(m_push);
 
     // The routed content inside the window bar; dialogs open over the content, below the bar.
     m_outlet = new RouterOutlet(
@@ -161,11 +178,11 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         if (std::holds_alternative<AuthorizedState>(current)) {
             m_settings->fetchCurrentUserSettings();
             m_settings->checkTestGuide();
-            m_changeStream->start();
-        } else {
-            m_changeStream->stop();
         }
     });
+
+    // Signing in starts the change stream, anything else stops it.
+    followSession(*m_services.session, *m_changeStream);
 
     QTimer::singleShot(0, this, [this] { m_updateCheck->start(); });
     if (m_router.location().isEmpty()) {
@@ -179,6 +196,8 @@ Pelvora::~Pelvora()
     m_router.setDialogPresenter({});
     m_loading->close();
     m_settings->close();
+    m_changeStream->close();
+    m_push->close();
 }
 
 void Pelvora::applySettings()
@@ -201,7 +220,24 @@ void Pelvora::onLocationChanged(const QString& location, const QString& previous
     });
 }
 
+QWidget* Pelvora::wrapPage(QWidget* page, QWidget* parent)
+{
+    QPointer<AuthenticationCubit> session(m_services.session.get());
+    auto* scaffold = new ChangeStreamScaffold(*m_changeStream, page, [session] {
+        if (session) {
+            session->unauthorized();
+        }
+    });
+    return new PushNavigationHandler(*m_services.session, m_push, scaffold, parent);
+}
+
 QWidget* Pelvora::buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent)
+{
+    return wrapPage(buildBarePage(match, location, parent), parent);
+}
+
+QWidget* Pelvora::buildBarePage(const std::optional<router::RouteMatch>& match, const QString& location,
+                                QWidget* parent)
 {
     if (!match) {
         return new RouteErrorPage(location, [this] { m_router.go(QStringLiteral("/")); }, parent);
@@ -222,9 +258,14 @@ QWidget* Pelvora::buildPage(const std::optional<router::RouteMatch>& match, cons
         return new SignInPage(m_services.config, *m_services.session, m_services.signInPlatform, recovery, parent);
     }
     if (name == router::names::recoveryMode) {
-        return new TitledPage(QStringLiteral("recoveryModePage"), text(&L10nInternal::tooltip_action_recovery_mode,
-                                                                        "Advanced functions"),
-                              parent);
+        auto* page = createRecoveryModeScaffold(
+            std::make_shared<ResourceAssetBundle>(),
+            std::make_shared<RecoveryAccessGate>(loadRecoveryAccessKey(QProcessEnvironment::systemEnvironment()),
+                                                 std::make_shared<SystemClock>()),
+            std::make_shared<ProcessScriptRunner>(), [this] { m_router.goNamed(router::names::authenticationPage); },
+            parent);
+        page->setObjectName(QStringLiteral("recoveryModePage"));
+        return page;
     }
     return buildShellPage(*match, parent);
 }
@@ -236,7 +277,26 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
     if (name == router::names::emptyPage) {
         page = new EmptyPage;
     } else if (name == router::names::developerPage) {
-        page = new TitledPage(QStringLiteral("developerPage"), QStringLiteral("Developer"));
+#ifndef MOVRA_PRODUCTION
+        QPointer<Pelvora> self(this);
+        auto editImage = [self](QWidget*, std::optional<QByteArray> image,
+                                bool isCircular) -> QCoro::Task<std::optional<QByteArray>> {
+            if (!self) {
+                co_return std::nullopt;
+            }
+            const QVariant result = co_await self->m_router.push(
+                QStringLiteral("imageUpload"), router::ImageUploadArguments{isCircular, std::nullopt}.query(),
+                image ? QVariant(*image) : QVariant());
+            if (!result.canConvert<QByteArray>() || !result.isValid()) {
+                co_return std::nullopt;
+            }
+            co_return result.toByteArray();
+        };
+        page = new DeveloperPage(DeveloperPage::actionsFor(*m_services.session, editImage));
+        page->setObjectName(QStringLiteral("developerPage"));
+#else
+        page = new EmptyPage;
+#endif
     } else if (name == router::names::customersListPage) {
         page = new TitledPage(QStringLiteral("customersPage"),
                               text(&L10nInternal::customer_details_view_title, "Clients and animals"));
@@ -284,11 +344,17 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
             m_services.openUrl(url);
         }
     };
+    QWidget* scaffoldParent = parent;
     const SettingsState& settings = m_settings->state();
     const NavigationVisibility visibility{settings.userRole == MovraTenantUserType::administrator,
                                           settings.userHasReferenceLabs};
-    return new AuthenticatedAreaPageScaffold(page, match.uri.toString(), visibility,
-                                             m_services.session->tenantId(), actions, parent);
+    auto* scaffold = new AuthenticatedAreaPageScaffold(page, match.uri.toString(), visibility,
+                                                       m_services.session->tenantId(), actions, scaffoldParent);
+    // A push message naming a medical case opens it.
+    followPushNavigation(*m_push, scaffold, [this](const QString& route, const QMap<QString, QString>& pathParameters) {
+        m_router.goNamed(route, pathParameters);
+    });
+    return scaffold;
 }
 
 } // namespace movra

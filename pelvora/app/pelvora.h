@@ -17,7 +17,8 @@
 
 namespace movra {
 
-class ChangeStreamConnection;
+class ChangeStreamBloc;
+class PushNotificationCubit;
 class SettingsCubit;
 class LoadingCubit;
 class QuarroRouter;
@@ -55,14 +56,17 @@ public:
     LoadingCubit& loading() { return *m_loading; }
     UpdateChecker& updateChecker() { return *m_updateChecker; }
     RouterOutlet* outlet() const { return m_outlet; }
-    ChangeStreamConnection& changeStream() { return *m_changeStream; }
+    ChangeStreamBloc& changeStream() { return *m_changeStream; }
     SettingsCubit& settings() { return *m_settings; }
 
 private:
     QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
+    QWidget* buildBarePage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
+    // The frame of every routed page: push navigation and the change stream's disconnect alert.
+    QWidget* wrapPage(QWidget* page, QWidget* parent);
 
     QuarroRouter& m_router;
     PelvoraServices m_services;
@@ -70,7 +74,8 @@ private:
     LoadingCubit* m_loading = nullptr;
     UpdateChecker* m_updateChecker = nullptr;
     UpdateCheck* m_updateCheck = nullptr;
-    ChangeStreamConnection* m_changeStream = nullptr;
+    ChangeStreamBloc* m_changeStream = nullptr;
+    PushNotificationCubit* m_push = nullptr;
     SettingsCubit* m_settings = nullptr;
     RouterOutlet* m_outlet = nullptr;
 };

@@ -304,6 +304,7 @@ TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
     ASSERT_TRUE(recovery);
     recovery->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "recoveryModePage") != nullptr; }));
+    saveStage(window, "06_recovery_mode");
 }
 
 } // namespace
