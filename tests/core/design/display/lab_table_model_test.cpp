@@ -1,5 +1,6 @@
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/table_model.h"
+#include "core/design/lab_result_table/text_element_adapter.h"
 #include "core/design/progress/movra_gauge.h"
 #include "core/design/progress/movra_process_bar.h"
 
@@ -249,6 +250,33 @@ TEST(PagedTable, WithoutValueColumnsPagingDoesNothing)
     EXPECT_DOUBLE_EQ(c->offset(), 0);
     // A hidden column has no extent (not a negative one).
     EXPECT_DOUBLE_EQ(group.itemExtent(), 0);
+}
+
+// The shape of the lab-data text elements, without depending on them.
+struct FakeTable
+{
+    QStringList header;
+    QList<QStringList> rows;
+};
+struct FakeParagraph
+{
+    QString text;
+};
+struct FakeLine
+{
+    QString text;
+};
+
+TEST(LabTableTexts, AdapterKeepsKindOrderAndCells)
+{
+    using Element = std::variant<FakeTable, FakeParagraph, FakeLine>;
+    const QList<Element> elements{FakeParagraph{QStringLiteral("p")}, FakeLine{QStringLiteral("l")},
+                                  FakeTable{{QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("2")}}}};
+    const QList<TableTextElement> mapped = toTableTextElements(elements);
+    EXPECT_EQ(mapped, (QList<TableTextElement>{TableTextElement::paragraph(QStringLiteral("p")),
+                                               TableTextElement::line(QStringLiteral("l")),
+                                               TableTextElement::table({QStringLiteral("a"), QStringLiteral("b")},
+                                                                       {{QStringLiteral("1"), QStringLiteral("2")}})}));
 }
 
 } // namespace
