@@ -1,0 +1,177 @@
+#pragma once
+
+#include "core/components/combo_box/movra_combo_box_cubit.h"
+#include "core/components/combo_box/movra_combo_box_types.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/dropdown/listenable_overlay_portal_controller.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/icons/movra_focus_indicator.h"
+#include "core/design/text_fields/movra_text_field.h"
+#include "core/design/validation/movra_form_validator.h"
+#include "tulm_api/failures/failure.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QKeyEvent;
+class QScrollArea;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace movra {
+
+class MovraDropdown;
+
+// What the typed combo box hands its view: the parameters that do not depend on the value types.
+struct MovraComboBoxViewConfig
+{
+    QString label;
+    std::optional<MovraFormValidator> validator;
+    bool isEnabled = true;
+    std::optional<double> overlayHeight;
+    bool hasParentBuilder = false;
+    bool hasSelectedOptionBuilder = false;
+    std::optional<QString> optionActionLabel;
+    std::optional<MovraComboBoxFooterAction> footerAction;
+    std::optional<MovraAlertOptions> alert;
+    bool hasStickyHeaders = false;
+    bool indentOptions = false;
+};
+
+// The state of both holders as the view reads it, without the value types.
+struct MovraComboBoxViewSnapshot
+{
+    QList<int> optionCounts; // options per group, add-new entries not counted
+    quint64 groupsRevision = 0; // changes whenever the groups change
+    quint64 selectionRevision = 0; // changes whenever the selection changes
+    std::optional<MovraComboBoxOptionIndex> currentOptionIndex;
+    std::optional<MovraComboBoxOptionIndex> selectedOptionIndex;
+    std::optional<QString> focusedOptionLabel;
+    bool isAddNewOptionFocused = false;
+    bool isFooterFocused = false;
+    bool isOverlayVisible = false;
+    MovraComboBoxFocusState currentFocus = MovraComboBoxFocusState::textField;
+    bool hasFocus = false;
+    bool hasSelection = false;
+    QString textFieldValue;
+    // paged data
+    bool isLoading = false;
+    bool hasNextPage = true;
+    FailurePtr failure;
+};
+
+// The field, its overlay and its keyboard handling. The typed MovraComboBox derives from it and
+// answers the hooks from its two state holders; the view only reads snapshots and reports
+// intent. The option list never takes the focus: the keyboard moves a mark kept by the state
+// holder.
+class MovraComboBoxViewBase : public QWidget
+{
+    Q_OBJECT
+public:
+    ~MovraComboBoxViewBase() override;
+
+    const MovraComboBoxViewConfig& viewConfig() const { return config_; }
+    ListenableOverlayPortalController& overlayController() { return controller_; }
+
+    // Parts, for tests and owners that lay the field out.
+    MovraFormField* formField() const { return formField_; }
+    MovraTextField* inlineTextField() const { return inlineField_; }
+    MovraTextField* fullScreenTextField() const { return fullScreenField_; }
+    MovraFormField* selectedOptionField() const { return selectedField_; }
+    MovraDropdown* dropdown() const { return dropdown_; }
+    // The row widget of (group, row) while the list shows, else null.
+    QWidget* rowWidget(int parentIndex, int optionIndex) const;
+    QWidget* overlayContent() const;
+    // Rows per group as keyboard navigation counts them (0 while the list is not shown).
+    QList<int> rowCounts() const;
+    // Validates the field now, as leaving it does.
+    bool validate();
+
+protected:
+    MovraComboBoxViewBase(MovraComboBoxViewConfig config, QWidget* parent);
+
+    // Builds the widgets; the derived class calls it once its holders exist.
+    void initialiseView();
+    // The derived class calls this after every change of either holder.
+    void applySnapshot(const MovraComboBoxViewSnapshot& next);
+    const MovraComboBoxViewSnapshot& snapshot() const { return last_; }
+    void setValidator(std::optional<MovraFormValidator> validator);
+    void setViewEnabled(bool enabled);
+    // Removes the widgets while the hooks still work; the derived destructor calls it first.
+    void shutdownView();
+
+    // Operations of the state holders.
+    virtual void search(const QString& text) = 0;
+    virtual void submit() = 0;
+    virtual void dismiss() = 0;
+    virtual void clear() = 0;
+    virtual void toggleOverlay() = 0;
+    virtual void updateOverlayVisibility(bool visible) = 0;
+    virtual void updateCurrentOptionIndex(std::optional<MovraComboBoxOptionIndex> index) = 0;
+    virtual void updateFooterFocus(bool focused) = 0;
+    virtual void focusChanged(bool hasFocus) = 0;
+    virtual bool isValidTextValue(const QString& text) const = 0;
+    virtual void selectRow(int parentIndex, int optionIndex) = 0;
+    virtual void pressOptionAction(int parentIndex) = 0;
+    virtual void loadNextPage() = 0;
+    // Typed builders.
+    virtual QWidget* buildOptionContent(int parentIndex, int optionIndex, bool isFocused, bool isSelected,
+                                        QWidget* parent) = 0;
+    virtual bool isRowSelected(int parentIndex, int optionIndex) const = 0;
+    virtual QWidget* buildParentHeader(int parentIndex, QWidget* parent) = 0;
+    virtual QWidget* buildSelectedOption(QWidget* parent) = 0;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Row;
+
+    MovraFormValidator formValidator() const;
+    QWidget* buildOverlay(QWidget* parent, bool isFullScreen);
+    void rebuildList();
+    void refreshRows();
+    void refreshFields();
+    void refreshSelectedField();
+    void refreshAlert();
+    void overlayVisibilityChanged(bool visible);
+    void maybeLoadMore();
+    bool owns(const QWidget* widget) const;
+    void watchKeys(QWidget* widget);
+    bool isKeyBound(const QKeyEvent* key) const;
+    bool handleKey(const QKeyEvent* key);
+    void focusNeighbour(bool next);
+
+    // Keyboard navigation.
+    void scrollToIndex(std::optional<MovraComboBoxOptionIndex> index);
+    void scrollToNextOption();
+    void scrollToPreviousOption();
+    void scrollToLastOption();
+    void scrollToCurrentOption();
+    void onAddNewOption(int parentIndex);
+    void onAddNewParentOption();
+
+    MovraComboBoxViewConfig config_;
+    MovraComboBoxViewSnapshot last_;
+    bool initialised_ = false;
+    bool listShown_ = false;
+    ListenableOverlayPortalController controller_;
+    MovraFormField* formField_ = nullptr;
+    QWidget* alertHost_ = nullptr;
+    MovraDropdown* dropdown_ = nullptr;
+    QStackedLayout* anchorStack_ = nullptr;
+    MovraTextField* inlineField_ = nullptr;
+    QPointer<MovraFormField> selectedField_;
+    QPointer<MovraTextField> fullScreenField_;
+    QPointer<QWidget> overlayRoot_;
+    QPointer<QVBoxLayout> listLayout_;
+    QPointer<QScrollArea> scroll_;
+    QPointer<MovraFocusIndicator> footerIndicator_;
+    QList<QList<Row*>> rows_;
+    QMetaObject::Connection focusWatch_;
+};
+
+} // namespace movra
