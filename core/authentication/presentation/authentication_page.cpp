@@ -169,11 +169,23 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
         };
         actions.recoveryMode = options_.recoveryMode;
         actions.showFailure = [self](const FailurePtr& failure, std::function<void()> onClosed) {
-            if (self) {
-                self->showFailure(failure, std::move(onClosed));
+            if (!self) {
+                return;
             }
+            // Remembering the account after the user is known may fail; that is logged and
+            // does not stop (nor interrupt) the sign-in.
+            const LoginState& state = self->login_.state();
+            if (std::holds_alternative<UserAuthorizedLoginState>(state) ||
+                std::holds_alternative<BranchSelectedLoginState>(state)) {
+                if (onClosed) {
+                    onClosed();
+                }
+                return;
+            }
+            self->showFailure(failure, std::move(onClosed));
         };
-        widget = new auth_ui::LoginView(previousUsers_, std::move(actions));
+        widget = new auth_ui::LoginView(previousUsers_, std::move(actions), !loginViewShown_);
+        loginViewShown_ = true;
         break;
     }
     case Content::branchSelection: {

@@ -85,6 +85,7 @@ private:
     // Set when the sign-in returns to its start: whatever the branch holder still holds
     // belongs to the earlier sign-in.
     bool branchStateStale_ = false;
+    bool loginViewShown_ = false;
     std::unique_ptr<MovraErrorBoxPresenter> ownPresenter_;
     std::unique_ptr<SignInPageModel> model_;
 };

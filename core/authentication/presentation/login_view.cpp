@@ -1,7 +1,6 @@
 #include "core/authentication/presentation/login_view.h"
 
 #include "core/authentication/presentation/previous_user_list_view.h"
-#include "core/components/bloc/state_binding.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
@@ -29,24 +28,32 @@ MovraAuthenticationDialog* makeLoadingView(QWidget* parent)
     return dialog;
 }
 
-LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, QWidget* parent)
+LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, bool reportsInitialFailure,
+                     QWidget* parent)
     : QWidget(parent)
     , actions_(std::move(actions))
 {
     setObjectName(QStringLiteral("sign-in-login-view"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    buildFrom<PreviousUsersState>(previousUsers, this, [this](const PreviousUsersState& state) { render(state); });
+    render(previousUsers.state(), reportsInitialFailure);
+    previousUsers.subscribe(this, [this](const PreviousUsersState&, const PreviousUsersState& current) {
+        render(current, true);
+    });
 }
 
-void LoginView::render(const PreviousUsersState& state)
+void LoginView::render(const PreviousUsersState& state, bool report)
 {
     if (const auto* failure = std::get_if<PreviousUsersFailureState>(&state)) {
+        // The view stays as it is while the box is open. A read that failed before any list
+        // was shown leaves the empty start view behind, so signing in stays possible.
+        if (!report) {
+            show(Kind::empty, {});
+            return;
+        }
         if (!built_) {
             show(Kind::loading, {});
         }
-        // The view stays as it is while the box is open. A read that failed before any list
-        // was shown leaves the empty start view behind, so signing in stays possible.
         if (actions_.showFailure) {
             QPointer<LoginView> self(this);
             actions_.showFailure(failure->failure, [self] {

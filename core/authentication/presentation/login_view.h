@@ -35,13 +35,17 @@ class LoginView : public QWidget
 public:
     enum class Kind { loading, empty, loaded };
 
-    LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, QWidget* parent = nullptr);
+    // `reportsInitialFailure`: a failure the holder already has when the view is made is shown
+    // too (the page's first view: the page's own read failed). A later view shows only new
+    // failures, so a failed write during the sign-in is not brought up on the way back.
+    LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, bool reportsInitialFailure = true,
+              QWidget* parent = nullptr);
 
     Kind kind() const { return kind_; }
     MovraAuthenticationDialog* dialog() const { return dialog_; }
 
 private:
-    void render(const PreviousUsersState& state);
+    void render(const PreviousUsersState& state, bool report);
     void show(Kind kind, const QList<User>& users);
 
     LoginViewActions actions_;

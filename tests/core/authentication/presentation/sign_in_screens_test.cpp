@@ -440,6 +440,21 @@ TEST_F(SignInScreens, UnreadableAccountsShowTheErrorBoxThenTheEmptyStartView)
     EXPECT_EQ(errorBox->shown.size(), 1);
 }
 
+TEST_F(SignInScreens, FailedWriteOfTheAccountDoesNotStopTheSignInNorComeUpLater)
+{
+    store->setFailWrites(true);
+    tenants->data = {{tenant("t1", "A"), {branch("b1", "One")}}, {tenant("t2", "B"), {branch("b2", "Two")}}};
+    open();
+    signInAndFinish();
+    ASSERT_NE(form(), nullptr);
+    QTest::mouseClick(secondary(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
+    EXPECT_TRUE(errorBox->shown.isEmpty());
+    EXPECT_EQ(page->loginView()->kind(), auth_ui::LoginView::Kind::empty);
+    EXPECT_TRUE(primary()->isEnabled());
+}
+
 TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
 {
     int recoveries = 0;
