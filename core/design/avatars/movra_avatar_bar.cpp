@@ -94,9 +94,13 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
         auto* button = new MovraButton(ButtonType::link, MovraButtonOptions().withOnPressed(
                                                              o.onPressed->onPressed().function()).withExpanded());
         button->setChild(content);
+        // The icon actions inside stay pressable; a press anywhere else is not taken by the
+        // texts, so it reaches the bar's button.
+        content->setAttribute(Qt::WA_TransparentForMouseEvents, false);
         if (button->layout()) {
             button->layout()->setContentsMargins(0, 0, 0, 0);
         }
+        pressTarget_ = button;
         outer->addWidget(button);
     } else {
         outer->addWidget(content);

@@ -60,8 +60,11 @@ public:
     int leadingSpacing() const { return leadingSpacing_; }
     QWidget* texts() const { return texts_; }
     QList<QWidget*> actionButtons() const { return actionButtons_; }
+    // The button that makes the whole bar pressable (none without onPressed).
+    QWidget* pressTarget() const { return pressTarget_; }
 
 private:
+    QWidget* pressTarget_ = nullptr;
     QWidget* leading_ = nullptr;
     int leadingSpacing_ = 0;
     QWidget* texts_ = nullptr;

@@ -143,6 +143,26 @@ MovraAvatarAccordionOptions accordionOptions(int* taps)
     return o;
 }
 
+TEST(AvatarBar, PressableBarKeepsItsActionsPressable)
+{
+    int bar = 0;
+    int action = 0;
+    MovraAvatarBarOptions o;
+    o.title = QStringLiteral("Anna Berg");
+    o.onPressed = MovraButtonActionOnPressed([&] { ++bar; });
+    o.primaryAction = MovraButtonActionIcon(glyphs::edit, [&] { ++action; }, QStringLiteral("Edit"));
+    auto* widget = new MovraAvatarBar(o);
+    Window w(widget, 800);
+    QTest::mouseClick(widget->actionButtons().first(), Qt::LeftButton);
+    EXPECT_EQ(action, 1);
+    EXPECT_EQ(bar, 0);
+    QWidget* title = widget->texts();
+    QTest::mouseClick(w.window.windowHandle(), Qt::LeftButton, {},
+                      title->mapTo(&w.window, QPoint(5, title->height() / 2)));
+    EXPECT_EQ(bar, 1);
+    EXPECT_EQ(action, 1);
+}
+
 TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
 {
     int taps = 0;
