@@ -22,15 +22,23 @@ QByteArray loadRecoveryAccessKey(const QProcessEnvironment& environment)
     return file.value(QStringLiteral("recoveryMode/accessCodeKey")).toString().toUtf8();
 }
 
-RecoveryAccessGate::RecoveryAccessGate(QByteArray key, std::shared_ptr<const Clock> clock)
+std::shared_ptr<RecoveryAttemptLedger> RecoveryAttemptLedger::processWide()
+{
+    static const auto ledger = std::make_shared<RecoveryAttemptLedger>();
+    return ledger;
+}
+
+RecoveryAccessGate::RecoveryAccessGate(QByteArray key, std::shared_ptr<const Clock> clock,
+                                       std::shared_ptr<RecoveryAttemptLedger> ledger)
     : m_key(std::move(key))
     , m_clock(std::move(clock))
+    , m_ledger(ledger ? std::move(ledger) : std::make_shared<RecoveryAttemptLedger>())
 {
 }
 
 bool RecoveryAccessGate::isLockedOut() const
 {
-    return m_lockedUntil.isValid() && m_clock->now() < m_lockedUntil;
+    return m_ledger->lockedUntil.isValid() && m_clock->now() < m_ledger->lockedUntil;
 }
 
 std::optional<qint64> RecoveryAccessGate::currentCode() const
@@ -53,13 +61,14 @@ RecoveryAccessGate::Verdict RecoveryAccessGate::attempt(const QString& typed)
     const qint64 value = typed.trimmed().toLongLong(&isNumber, 10);
     const std::optional<qint64> code = currentCode();
     if (isNumber && code && value == *code) {
-        m_failed = 0;
-        m_lockedUntil = QDateTime();
+        m_ledger->failed = 0;
+        m_ledger->lockedUntil = QDateTime();
         return Verdict::accepted;
     }
-    if (++m_failed >= kMaxFailedAttempts) {
-        m_failed = 0;
-        m_lockedUntil = m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
+    if (++m_ledger->failed >= kMaxFailedAttempts) {
+        m_ledger->failed = 0;
+        m_ledger->lockedUntil =
+            m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
         return Verdict::lockedOut;
     }
     return Verdict::rejected;

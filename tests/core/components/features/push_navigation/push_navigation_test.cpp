@@ -1,4 +1,6 @@
+#include "core/authentication/session/authentication_cubit.h"
 #include "core/common/logging/log.h"
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/features/push_navigation/push_navigation_handler.h"
 #include "core/components/features/push_navigation/push_notification_cubit.h"
 
@@ -164,6 +166,37 @@ TEST_F(PushNavigationTest, OnlyAMedicalCaseNotificationNavigatesAndOnlyOnce)
     const auto before = cubit.state();
     cubit.handleMessage(QVariantMap());
     EXPECT_EQ(cubit.state(), before);
+}
+
+class NoRefresh final : public TokenRefresher
+{
+public:
+    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override
+    {
+        co_return auth::TokenError{auth::TokenError::Kind::Refused, QStringLiteral("not in this test")};
+    }
+};
+
+TEST_F(PushNavigationTest, TheHandlerStartsTheHolderOnEveryNewSession)
+{
+    AuthenticationCubit session(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
+    auto* cubit = new PushNotificationCubit(repository, TargetPlatform::iOS, service);
+    auto* page = new QWidget();
+    PushNavigationHandler handler(session, cubit, page);
+    cubit->setParent(&handler);
+    EXPECT_EQ(findProvided<PushNotificationCubit>(page), cubit);
+
+    KivoCredentials credentials;
+    credentials.accessToken = QStringLiteral("a");
+    credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
+    session.authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
+    EXPECT_EQ(repository->registered.size(), 1u);
+    // A token refresh is a new authorised state: registered again.
+    credentials.accessToken = QStringLiteral("a2");
+    session.authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
+    EXPECT_EQ(repository->registered.size(), 2u);
+    session.unauthorized();
+    EXPECT_EQ(repository->registered.size(), 2u);
 }
 
 } // namespace

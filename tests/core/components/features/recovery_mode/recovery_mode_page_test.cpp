@@ -45,7 +45,8 @@ protected:
     }
 
     std::shared_ptr<RecoveryAccessGate> gate =
-        std::make_shared<RecoveryAccessGate>(QByteArrayLiteral("test-key"), std::make_shared<FixedClock>());
+        std::make_shared<RecoveryAccessGate>(QByteArrayLiteral("test-key"), std::make_shared<FixedClock>(),
+                                             std::make_shared<RecoveryAttemptLedger>());
     std::unique_ptr<RecoveryModePage> page;
     int leaves = 0;
 };

@@ -86,7 +86,7 @@ TEST(RecoveryModeAssetsTest, TheShippedScriptsAreAmongTheResources)
 TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
 {
     const auto clock = std::make_shared<ManualClock>();
-    RecoveryAccessGate gate(kKey, clock);
+    RecoveryAccessGate gate(kKey, clock, std::make_shared<RecoveryAttemptLedger>());
     EXPECT_EQ(gate.currentCode(), kCodeAt08);
     EXPECT_EQ(gate.attempt(QStringLiteral("not a number")), RecoveryAccessGate::Verdict::rejected);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::rejected);
@@ -98,8 +98,8 @@ TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::accepted);
 
     // Another key, other codes; no key, no code at all.
-    EXPECT_NE(RecoveryAccessGate(QByteArrayLiteral("other"), clock).currentCode(), kCodeAt09);
-    RecoveryAccessGate unconfigured(QByteArray(), clock);
+    EXPECT_NE(RecoveryAccessGate(QByteArrayLiteral("other"), clock, nullptr).currentCode(), kCodeAt09);
+    RecoveryAccessGate unconfigured(QByteArray(), clock, nullptr);
     EXPECT_FALSE(unconfigured.currentCode().has_value());
     EXPECT_EQ(unconfigured.attempt(QStringLiteral("0")), RecoveryAccessGate::Verdict::notConfigured);
 }
@@ -107,7 +107,7 @@ TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
 TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
 {
     const auto clock = std::make_shared<ManualClock>();
-    RecoveryAccessGate gate(kKey, clock);
+    RecoveryAccessGate gate(kKey, clock, std::make_shared<RecoveryAttemptLedger>());
     for (int i = 1; i < RecoveryAccessGate::kMaxFailedAttempts; ++i) {
         ASSERT_EQ(gate.attempt(QString::number(i)), RecoveryAccessGate::Verdict::rejected);
     }
@@ -116,6 +116,14 @@ TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
     EXPECT_FALSE(gate.currentCode().has_value()) << "the field accepts nothing meanwhile";
     clock->advanceSeconds(14 * 60 + 59);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
+    // Leaving the page and coming back (a new gate over the process's ledger) changes nothing.
+    const auto ledger = std::make_shared<RecoveryAttemptLedger>();
+    RecoveryAccessGate first(kKey, clock, ledger);
+    for (int i = 0; i < RecoveryAccessGate::kMaxFailedAttempts; ++i) {
+        first.attempt(QStringLiteral("1"));
+    }
+    EXPECT_EQ(RecoveryAccessGate(kKey, clock, ledger).attempt(QString::number(kCodeAt08)),
+              RecoveryAccessGate::Verdict::lockedOut);
     clock->advanceSeconds(1);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
 }
@@ -199,7 +207,8 @@ protected:
 
     QTemporaryDir root;
     std::shared_ptr<ManualClock> clock = std::make_shared<ManualClock>();
-    std::shared_ptr<RecoveryAccessGate> gate = std::make_shared<RecoveryAccessGate>(kKey, clock);
+    std::shared_ptr<RecoveryAccessGate> gate =
+        std::make_shared<RecoveryAccessGate>(kKey, clock, std::make_shared<RecoveryAttemptLedger>());
 };
 
 TEST_F(RecoveryModeCubitTest, VerificationLeadsToTheScripts)
