@@ -48,34 +48,34 @@ void LoginView::render(const PreviousUsersState& state, bool report)
         // The view stays as it is while the box is open. A read that failed before any list
         // was shown leaves the empty start view behind, so signing in stays possible.
         if (!report) {
-            show(Kind::empty, {});
+            showKind(Kind::empty, {});
             return;
         }
         if (!built_) {
-            show(Kind::loading, {});
+            showKind(Kind::loading, {});
         }
         if (actions_.showFailure) {
             QPointer<LoginView> self(this);
             actions_.showFailure(failure->failure, [self] {
                 if (self && self->kind_ == Kind::loading) {
-                    self->show(Kind::empty, {});
+                    self->showKind(Kind::empty, {});
                 }
             });
         } else if (kind_ == Kind::loading) {
-            show(Kind::empty, {});
+            showKind(Kind::empty, {});
         }
         return;
     }
     if (const auto* loaded = std::get_if<PreviousUsersLoadedState>(&state)) {
-        show(Kind::loaded, loaded->users);
+        showKind(Kind::loaded, loaded->users);
     } else if (std::holds_alternative<PreviousUsersEmptyState>(state)) {
-        show(Kind::empty, {});
+        showKind(Kind::empty, {});
     } else {
-        show(Kind::loading, {});
+        showKind(Kind::loading, {});
     }
 }
 
-void LoginView::show(Kind kind, const QList<User>& users)
+void LoginView::showKind(Kind kind, const QList<User>& users)
 {
     if (built_ && kind == kind_ && users == users_) {
         return;

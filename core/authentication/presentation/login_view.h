@@ -46,7 +46,7 @@ public:
 
 private:
     void render(const PreviousUsersState& state, bool report);
-    void show(Kind kind, const QList<User>& users);
+    void showKind(Kind kind, const QList<User>& users);
 
     LoginViewActions actions_;
     Kind kind_ = Kind::loading;
