@@ -7,7 +7,6 @@ add_library(pelvora_ui STATIC
   update_check/update_check.h update_check/update_check.cpp
   window/custom_window_bar.h window/custom_window_bar.cpp
   authenticated_area/authenticated_area_page_scaffold.h authenticated_area/authenticated_area_page_scaffold.cpp
-  sign_in/sign_in_page.h sign_in/sign_in_page.cpp
   repositories/repositories_provider.h repositories/repositories_provider.cpp
   app/host_window_controls.h app/host_window_controls.cpp
   app/pelvora.h app/pelvora.cpp
@@ -15,7 +14,7 @@ add_library(pelvora_ui STATIC
 )
 target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(pelvora_ui
-  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_feature_change_stream
+  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
          movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
          movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
          movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data

@@ -1,5 +1,6 @@
 #include "pelvora/app/pelvora.h"
 
+#include "core/authentication/presentation/authentication_page.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_scaffold.h"
@@ -29,7 +30,6 @@
 #include "pelvora/router/redirect.h"
 #include "pelvora/router/route_arguments.h"
 #include "pelvora/router/router_outlet.h"
-#include "pelvora/sign_in/sign_in_page.h"
 #include "pelvora/update_check/update_check.h"
 #include "pelvora/window/custom_window_bar.h"
 
@@ -90,7 +90,6 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     ProviderScope* scope = ProviderScope::of(this);
 
     // Level 1: the session.
-    m_services.session->setParent(this);
     scope->provide<AuthenticationCubit>(m_services.session.get());
     scope->provide<QuarroRouter>(&m_router);
 
@@ -173,12 +172,9 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     connect(&m_router, &QuarroRouter::locationChanged, this,
             [this](const QString& location, const QString& previous) { onLocationChanged(location, previous); });
 
-    m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState& current) {
+    // Every change of the session (not the initial state) runs the guard again.
+    m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState&) {
         m_router.refresh();
-        if (std::holds_alternative<AuthorizedState>(current)) {
-            m_settings->fetchCurrentUserSettings();
-            m_settings->checkTestGuide();
-        }
     });
 
     // Signing in starts the change stream, anything else stops it.
@@ -194,10 +190,16 @@ Pelvora::~Pelvora()
 {
     m_router.setGuard({});
     m_router.setDialogPresenter({});
-    m_loading->close();
-    m_settings->close();
-    m_changeStream->close();
-    m_push->close();
+    // Pages first, then the state holders, while the repositories and the session they use are
+    // still there.
+    delete m_outlet;
+    m_outlet = nullptr;
+    delete m_updateCheck;
+    delete m_loading;
+    delete m_settings;
+    delete m_changeStream;
+    delete m_push;
+    delete m_updateChecker;
 }
 
 void Pelvora::applySettings()
@@ -251,11 +253,32 @@ QWidget* Pelvora::buildBarePage(const std::optional<router::RouteMatch>& match, 
         return new LoadingScaffold(redirect, m_router, parent);
     }
     if (name == router::names::authenticationPage) {
-        std::function<void()> recovery;
+        AuthenticationPageOptions options;
         if (CheckPlatformDependencies(m_services.registry).isDeviceATavrinBox()) {
-            recovery = [this] { m_router.goNamed(router::names::recoveryMode); };
+            options.recoveryMode = [this] { m_router.goNamed(router::names::recoveryMode); };
         }
-        return new SignInPage(m_services.config, *m_services.session, m_services.signInPlatform, recovery, parent);
+        options.openUrl = [this](const QUrl& url) {
+            if (m_services.openUrl) {
+                m_services.openUrl(url);
+            }
+        };
+        QPointer<SettingsCubit> settings(m_settings);
+        options.userAuthorized = [settings](const QString& accessToken) {
+            if (settings) {
+                settings->fetchCurrentUserSettings(accessToken);
+            }
+        };
+        options.sessionStarted = [settings] {
+            if (settings) {
+                settings->fetchCurrentUserSettings();
+                settings->checkTestGuide();
+            }
+        };
+        AuthenticationPage* page =
+            createSignInPage(m_services.config, *m_services.session, m_services.signInPlatform, options).release();
+        page->setObjectName(QStringLiteral("signInPage"));
+        page->setParent(parent);
+        return page;
     }
     if (name == router::names::recoveryMode) {
         auto* page = createRecoveryModeScaffold(

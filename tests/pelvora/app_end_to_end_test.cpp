@@ -5,6 +5,8 @@
 #include "host/app_abi/movra_app_abi.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QTest>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -158,6 +160,24 @@ T* find(QWidget& root, const char* name)
     return root.findChild<T*>(QString::fromLatin1(name));
 }
 
+// A visible, enabled button by its accessible name (its label, else its tooltip).
+QAbstractButton* button(QWidget& root, const QString& name)
+{
+    for (QAbstractButton* candidate : root.findChildren<QAbstractButton*>()) {
+        if (candidate->accessibleName() == name && candidate->isVisible() && candidate->isEnabled()) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// The first combo box inside the widget named `name`.
+QComboBox* comboIn(QWidget& root, const char* name)
+{
+    QWidget* box = find(root, name);
+    return box ? box->findChild<QComboBox*>() : nullptr;
+}
+
 class ApplicationEndToEnd : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -193,7 +213,6 @@ protected:
         }
         qputenv("HOME", home.path().toUtf8());
         qputenv("XDG_CONFIG_HOME", config.toUtf8());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
         qputenv("MOVRA_TEST_BACKEND_TARGET", "127.0.0.1:" + backend->captured().toUtf8());
         qputenv("MOVRA_TEST_BACKEND_TLS", "true");
         qputenv("MOVRA_TEST_CA_FILE", MOVRA_TEST_CA_FILE);
@@ -248,21 +267,27 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     EXPECT_EQ(host.calls.mid(host.calls.indexOf(QStringLiteral("movra/window_manager:show")), 3),
               (QStringList{QStringLiteral("movra/window_manager:show"), QStringLiteral("movra/window_manager:focus"),
                            QStringLiteral("movra/window_manager:maximize")}));
-    EXPECT_FALSE(find(window, "recoveryModeButton")) << "not a box PC";
+    EXPECT_FALSE(button(window, QStringLiteral("Advanced functions"))) << "not a box PC";
     saveStage(window, "02_sign_in");
 
     // 3. Sign in through the browser; the user belongs to several practices and picks one.
-    find<QLineEdit>(window, "signInEmail")->setText(QStringLiteral("vet@example.test"));
-    find<QAbstractButton>(window, "signInButton")->click();
+    ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Enter Movra account")) != nullptr; }));
+    button(window, QStringLiteral("Enter Movra account"))->click();
     ASSERT_TRUE(processUntil([&] {
-        return find(window, "branchChoice0") != nullptr || find(window, "authenticatedAreaPageScaffold") != nullptr;
-    }));
+        return comboIn(window, "branch-selection-tenant") != nullptr
+            || find(window, "authenticatedAreaPageScaffold") != nullptr;
+    })) << identity->log().toStdString();
     EXPECT_EQ(browser.opened, 1);
-    if (auto* choice = find<QAbstractButton>(window, "branchChoice0")) {
+    if (QComboBox* tenants = comboIn(window, "branch-selection-tenant")) {
+        tenants->setFocus();
+        QTest::keyClick(tenants, Qt::Key_Down); // the first practice, with two locations
+        QComboBox* branches = comboIn(window, "branch-selection-branch");
+        ASSERT_TRUE(branches);
+        branches->setFocus();
+        QTest::keyClick(branches, Qt::Key_Down);
         saveStage(window, "03_practice_choice");
-        choice->click();
+        QTest::keyClick(branches, Qt::Key_Return);
     }
-
     // 4. The signed-in area on the patient manager.
     ASSERT_TRUE(processUntil([&] { return find(window, "patientManagerPage") != nullptr; }));
     ASSERT_TRUE(find(window, "authenticatedAreaPageScaffold"));
@@ -300,9 +325,8 @@ TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
     ASSERT_TRUE(processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:setFullScreen")); }));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("movra/window_manager:maximize")));
-    auto* recovery = find<QAbstractButton>(window, "recoveryModeButton");
-    ASSERT_TRUE(recovery);
-    recovery->click();
+    ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Advanced functions")) != nullptr; }));
+    button(window, QStringLiteral("Advanced functions"))->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "recoveryModePage") != nullptr; }));
     saveStage(window, "06_recovery_mode");
 }

@@ -6,19 +6,28 @@ target_link_libraries(movra_seeded_backend PRIVATE tulm_fake_store tulm_fake_bac
 movra_warnings(movra_seeded_backend)
 
 movra_add_test(pelvora_ui_tests
-  SOURCES router_test.cpp shell_widgets_test.cpp repositories_provider_test.cpp
+  SOURCES router_test.cpp shell_widgets_test.cpp repositories_provider_test.cpp pelvora_root_test.cpp
   LIBS pelvora_ui kivo_localization tulm_fake_store tulm_fake_backend_lib)
 
 # The real data/app.so in this process; the peers run as their own programs, so the test links
-# no backend code of its own.
-movra_add_test(pelvora_end_to_end_tests
-  SOURCES app_end_to_end_test.cpp
-  LIBS Qt6::Widgets Qt6::Network movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS}
-  RESOURCE_LOCK loopback_55533
-  TIMEOUT 120)
-add_dependencies(pelvora_end_to_end_tests app movra_seeded_backend fake_identity_provider_server)
-target_compile_definitions(pelvora_end_to_end_tests PRIVATE
-  MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
-  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
-  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
-  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+# no backend code of its own. It runs on a private D-Bus session with a fresh keyring, so the
+# sign-in also remembers the account in the real secret store.
+if(NOT MOVRA_SANITIZED_ONLY)
+  add_executable(pelvora_end_to_end_tests app_end_to_end_test.cpp)
+  target_link_libraries(pelvora_end_to_end_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                        movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+  movra_warnings(pelvora_end_to_end_tests)
+  add_dependencies(pelvora_end_to_end_tests app movra_seeded_backend fake_identity_provider_server)
+  target_compile_definitions(pelvora_end_to_end_tests PRIVATE
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  foreach(case StartsLoadsSignsInAndShowsTheSignedInArea ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
+    add_test(NAME ApplicationEndToEnd.${case}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+              $<TARGET_FILE:pelvora_end_to_end_tests> --gtest_filter=ApplicationEndToEnd.${case})
+    set_tests_properties(ApplicationEndToEnd.${case} PROPERTIES
+      LABELS unit TIMEOUT 120 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endif()

@@ -1,0 +1,152 @@
+// The root element with its real wiring: start-up loading against a backend that is down (the
+// error box, then loading again) and against the seeded fake backend, where the session drives
+// the guard and the change stream.
+#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/system_browser.h"
+#include "core/authentication/previous_accounts/in_memory_secure_store.h"
+#include "core/components/config/config_util.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "kivo_localization/l10n.h"
+#include "pelvora/app/pelvora.h"
+#include "pelvora/loading/loading_cubit.h"
+#include "pelvora/router/quarro_router.h"
+#include "pelvora/router/router_outlet.h"
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
+
+#include <QNetworkAccessManager>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+class NoRefresh final : public TokenRefresher {
+public:
+    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override { co_return auth::TokenResult{}; }
+};
+
+class NoBrowser final : public auth::SystemBrowser {
+public:
+    bool open(const QUrl&) override { return false; }
+};
+
+class NoFeed final : public UpdateFeedSource {
+public:
+    QCoro::Task<std::optional<QByteArray>> read(QUrl) override { co_return std::nullopt; }
+};
+
+class NoRegistry final : public RegistryReader {
+public:
+    bool keyOpens(RegistryRoot, const QString&) const override { return false; }
+};
+
+class IgnoredWindow final : public WindowControls {
+public:
+    void show() override { ++shown; }
+    void focus() override {}
+    void maximize() override {}
+    void setFullScreen(bool) override {}
+    void minimize() override {}
+    void maximizeOrRestore() override {}
+    void close() override {}
+    void startDragging() override {}
+    int shown = 0;
+};
+
+struct Root {
+    explicit Root(int port)
+    {
+        L10n::load(u"en");
+        AppConfig config = ConfigUtil::storedConfig(Environment::dev);
+        config.grpcConfig.grpcHost = QStringLiteral("127.0.0.1");
+        config.grpcConfig.grpcPort = port;
+        config.grpcConfig.grpcTransportSecure = false;
+        PelvoraServices services;
+        services.config = config;
+        services.session = std::make_unique<AuthenticationCubit>(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
+        services.window = &window;
+        services.registry = std::make_shared<NoRegistry>();
+        services.signInPlatform = {&browser, &network, std::make_shared<InMemorySecureStore>(),
+                                   std::make_shared<SystemClock>(), &timers, nullptr, nullptr};
+        services.updateFeed = std::make_shared<NoFeed>();
+        services.updateRecord = std::make_shared<InMemoryUpdateRecordStore>();
+        services.installedVersion = QStringLiteral("1.0.6");
+        services.platformLanguage = [] { return QStringLiteral("en"); };
+        services.platformBrightness = [] { return Brightness::light; };
+        host.resize(1024, 768);
+        host.show();
+        pelvora = new Pelvora(router, AppCaches::create(), std::move(services), &host);
+        pelvora->resize(host.size());
+    }
+    ~Root() { delete pelvora; }
+
+    MovraMessageBox* box() const
+    {
+        const auto boxes = host.findChildren<MovraMessageBox*>();
+        for (MovraMessageBox* candidate : boxes) {
+            if (DialogRoute* route = DialogRoute::of(candidate); route && route->isActive()) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    QWidget host;
+    IgnoredWindow window;
+    NoBrowser browser;
+    QNetworkAccessManager network;
+    auth::QtTimerFactory timers;
+    QuarroRouter router;
+    Pelvora* pelvora = nullptr;
+};
+
+TEST(PelvoraRoot, AnUnreachableBackendShowsTheErrorBoxAndLoadsAgainAfterIt)
+{
+    Root root(1); // nothing listens on port 1
+    EXPECT_TRUE(root.router.location().startsWith(QStringLiteral("/?redirect=")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.box() != nullptr; }, 10000));
+    QPointer<MovraMessageBox> first = root.box();
+    EXPECT_EQ(first->title(), QStringLiteral("Data could not be loaded"));
+    EXPECT_EQ(first->text(), QStringLiteral("An error has occurred in our system. Please contact Movra support right away."));
+    EXPECT_TRUE(root.pelvora->loading().state().isLoading);
+    QTest::keyClick(first, Qt::Key_Escape);
+    // Closing the box starts loading again, which fails again and shows a new box.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return root.box() != nullptr; }, 10000));
+    EXPECT_TRUE(root.router.location().startsWith(QStringLiteral("/?redirect=")));
+    EXPECT_EQ(root.window.shown, 0);
+}
+
+TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
+{
+    fake::FakeTulmBackend backend;
+    const auto store = fake::installSeed(backend);
+    ASSERT_TRUE(backend.start(fake::FakeBackendOptions{}));
+    {
+        Root root(backend.port());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
+        EXPECT_EQ(root.router.location(), QStringLiteral("/login?redirect=/patient_manager%3F"));
+        EXPECT_FALSE(root.pelvora->changeStream().state().isStarted) << "the initial state starts nothing";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.window.shown == 1; }, 2000)) << "leaving \"/\" shows the window";
+
+        KivoCredentials credentials;
+        credentials.accessToken = QStringLiteral("token");
+        credentials.expiration = QDateTime::currentDateTimeUtc().addSecs(3600);
+        root.pelvora->session().authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
+        EXPECT_EQ(root.router.location(), QStringLiteral("/patient_manager?"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.pelvora->changeStream().state().isStarted; }, 5000));
+
+        root.pelvora->session().unauthorized();
+        EXPECT_EQ(root.router.location(), QStringLiteral("/login?"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !root.pelvora->changeStream().state().isStarted; }, 5000));
+    }
+    backend.stop();
+}
+
+} // namespace
+} // namespace movra
