@@ -302,8 +302,16 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
     EXPECT_EQ(table->body()->rowAt(0)->strip()->x(), -qRound(3 * extent));
     table->handleHorizontalSwipe(301);
     EXPECT_EQ(table->selectedIndex(), 2);
+    // A quick drag to the left over a row pages forward.
+    QWidget* firstRow = table->body()->rowAt(0);
+    const QPoint start = firstRow->mapTo(&w.window, QPoint(firstRow->width() / 2, firstRow->height() / 2));
+    QTest::mousePress(w.window.windowHandle(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(w.window.windowHandle(), start - QPoint(200, 0), 20);
+    QTest::mouseMove(w.window.windowHandle(), start - QPoint(400, 0), 20);
+    QTest::mouseRelease(w.window.windowHandle(), Qt::LeftButton, {}, start - QPoint(400, 0), 5);
+    EXPECT_EQ(table->selectedIndex(), 3);
     table->handleHorizontalSwipe(-300);
-    EXPECT_EQ(table->selectedIndex(), 2);
+    EXPECT_EQ(table->selectedIndex(), 3);
 }
 
 TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
