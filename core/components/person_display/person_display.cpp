@@ -1,0 +1,82 @@
+#include "core/components/person_display/person_display.h"
+
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+void placeAlone(QWidget *host, QWidget *child) {
+    auto *layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(child);
+}
+
+// A limit of 0 lines means no limit: the texts are never hidden.
+std::optional<int> lineLimit(int maxLines) {
+    return maxLines > 0 ? std::optional(maxLines) : std::nullopt;
+}
+
+} // namespace
+
+PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed,
+                               QWidget *parent)
+    : QWidget(parent), content_(patient ? patientDetailsContent(*patient) : PatientDetailsContent{}) {
+    MovraAvatarBarOptions options;
+    options.avatar = MovraCircularAvatar::icon(content_.glyph);
+    options.title = content_.title;
+    options.subtitle = content_.subtitle;
+    options.onPressed = std::move(onPressed);
+    bar_ = new MovraAvatarBar(std::move(options));
+    placeAlone(this, bar_);
+}
+
+PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
+                                         std::optional<MovraButtonActionOnPressed> onPressed, QWidget *parent)
+    : QWidget(parent), content_(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{}) {
+    MovraAvatarBarOptions options;
+    options.avatar = MovraCircularAvatar::initials(content_.initialsFirstName, content_.initialsLastName);
+    options.title = content_.title;
+    options.subtitle = content_.subtitle;
+    options.onPressed = std::move(onPressed);
+    bar_ = new MovraAvatarBar(std::move(options));
+    placeAlone(this, bar_);
+}
+
+PatientOwnerAndPatientItem::PatientOwnerAndPatientItem(PatientOwnerPtr owner, const PatientPtr &patient,
+                                                       std::optional<MovraButtonActionIcon> actionIcon, int maxLines,
+                                                       QWidget *parent)
+    : QWidget(parent),
+      value_(OwnerAndPatient::compute(std::move(owner), patient, std::move(actionIcon), maxLines)),
+      bar_(build(value_)) {
+    placeAlone(this, bar_);
+}
+
+MovraAvatarBar *PatientOwnerAndPatientItem::build(const OwnerAndPatient &value, QWidget *parent) {
+    MovraAvatarBarOptions options;
+    options.avatar = MovraCircularAvatar::initials(value.owner ? value.owner->firstName() : QString(),
+                                                   value.owner ? value.owner->lastName() : QString());
+    if (value.hasPatient) {
+        options.secondAvatar = MovraCircularAvatar::icon(value.glyph);
+    }
+    options.title = value.title;
+    options.subtitle = value.subtitle;
+    options.primaryAction = value.action;
+    options.maxLines = lineLimit(value.maxLines);
+    return new MovraAvatarBar(std::move(options), parent);
+}
+
+QList<MovraInfoBar *> PatientSidebarItemInfoItem::items(const ActionCallback &addWeight, const Patient &patient,
+                                                        const IntlFormatter::Clock &clock) {
+    QList<MovraInfoBar *> bars;
+    for (const SidebarInfo &info : patientSidebarInfos(addWeight, patient, clock)) {
+        bars << MovraInfoBar::sidebar(info.glyph, info.text, info.title, info.trailing);
+    }
+    return bars;
+}
+
+} // namespace movra
