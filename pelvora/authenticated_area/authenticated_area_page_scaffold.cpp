@@ -1,10 +1,9 @@
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 
 #include "core/design/buttons/movra_button.h"
-#include "core/design/theme/toolkit_theme.h"
+#include "core/design/scaffold/movra_app_scaffold.h"
 #include "kivo_localization/l10n.h"
 
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -66,19 +65,6 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     , m_child(child)
 {
     setObjectName(QStringLiteral("authenticatedAreaPageScaffold"));
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("navigationBar"));
-    bar->setAutoFillBackground(true);
-    QPalette barPalette = bar->palette();
-    barPalette.setColor(QPalette::Window, QColor::fromRgba(movraOf(this).color.brand));
-    bar->setPalette(barPalette);
-    auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(8, 16, 8, 16);
-    column->setSpacing(8);
     const auto makeButton = [&](const NavigationEntry& entry) {
         auto options = MovraButtonOptions().withIcon(entry.icon).withTooltip(entry.tooltip).withSelected(entry.selected);
         options.withOnPressed([actions, entry] {
@@ -90,21 +76,22 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
                 actions.openExternal(entry.externalUrl);
             }
         });
-        auto* button = new MovraButton(ButtonType::navigationBar, options, bar);
+        auto* button = new MovraButton(ButtonType::navigationBar, options);
         button->setObjectName(entry.id);
         return button;
     };
+    QList<MovraButton*> entries;
     for (const NavigationEntry& entry : navigationEntries(visibility, location)) {
-        column->addWidget(makeButton(entry), 0, Qt::AlignHCenter);
+        entries.append(makeButton(entry));
     }
-    column->addStretch(1);
-    column->addWidget(makeButton(settingsEntry(location, tenantId)), 0, Qt::AlignHCenter);
-    row->addWidget(bar);
-
-    if (child != nullptr) {
-        child->setParent(this);
-        row->addWidget(child, 1);
+    MovraButton* settings = makeButton(settingsEntry(location, tenantId));
+    if (child == nullptr) {
+        m_child = new QWidget;
     }
+    auto* scaffold = new MovraAppScaffold(entries, nullptr, settings, m_child, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(scaffold);
 }
 
 } // namespace movra
