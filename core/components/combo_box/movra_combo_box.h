@@ -67,7 +67,7 @@ public:
         : MovraComboBoxViewBase(viewConfigOf(params), parent), m_params(std::move(params))
     {
         m_cubit = new Cubit(m_params.excludedOptions, this);
-        ProviderScope::of(this)->provide<Cubit>(m_cubit);
+        ProviderScope::of(this)->template provide<Cubit>(m_cubit);
         m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { onCubitChanged(previous, current); });
         createPagedData();
         initialiseView();
@@ -225,7 +225,7 @@ private:
         }
         auto delay = m_params.searchDelay ? m_params.searchDelay : std::make_shared<QtAsyncDelay>();
         m_paged = new PagedBloc(m_params.useCase, kPageSize, std::move(delay), this);
-        ProviderScope::of(this)->provide<PagedBloc>(m_paged);
+        ProviderScope::of(this)->template provide<PagedBloc>(m_paged);
         m_paged->subscribe(this, [this](const auto& previous, const auto& current) {
             if (previous.results != current.results) {
                 m_cubit->updateOptionParents(current.results);

@@ -182,6 +182,10 @@ void MovraComboBoxViewBase::initialiseView()
     }
 
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // Focus that goes nowhere because the window went away or to the background is no leave.
+        if (now == nullptr && QApplication::activeWindow() != window()) {
+            return;
+        }
         const bool inside = owns(now);
         if (inside != last_.hasFocus) {
             focusChanged(inside);
@@ -326,7 +330,9 @@ void MovraComboBoxViewBase::refreshFields()
             continue;
         }
         field->setValue(shown);
-        field->setAction(action);
+        if (field->config().action != action) {
+            field->setAction(action);
+        }
         if (MovraButton* b = field->actionButton()) {
             b->setFocusPolicy(Qt::NoFocus);
         }

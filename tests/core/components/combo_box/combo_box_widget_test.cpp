@@ -1,1 +1,470 @@
+#include "core/components/combo_box/movra_combo_box.h"
+#include "core/components/combo_box/movra_multi_select_combo_box.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace std::chrono_literals;
+using Group = MovraComboBoxOptionParent<QString, int>;
+using Groups = QList<Group>;
+using Selected = MovraComboBoxSelectedOption<QString, int>;
+using Combo = MovraComboBox<QString, int>;
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Pages answered at once from a fixed table; searching keeps options containing the text.
+class PagedUseCase final : public MovraComboBoxUseCase<QString, int>
+{
+public:
+    explicit PagedUseCase(QList<Groups> pages) : pages(std::move(pages)) {}
+
+    QCoro::Task<Result<Groups>> get(int limit, int page) override
+    {
+        calls.append(QStringLiteral("get %1/%2").arg(page).arg(limit));
+        co_return answer(page, {});
+    }
+    QCoro::Task<Result<Groups>> search(int limit, int page, QString query) override
+    {
+        calls.append(QStringLiteral("search %1/%2 %3").arg(page).arg(limit).arg(query));
+        co_return answer(page, query);
+    }
+    QCoro::Task<Result<PaginatedData<Group>>> getPageForElement(Group, int) override
+    {
+        co_return Result<PaginatedData<Group>>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
+    }
+
+    Result<Groups> answer(int page, const QString& query)
+    {
+        if (failOnPage == page) {
+            return Result<Groups>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("boom")));
+        }
+        Groups groups = page - 1 < pages.size() ? pages[page - 1] : Groups{};
+        if (!query.isEmpty()) {
+            for (Group& g : groups) {
+                g.options.removeIf([&](const auto& o) { return !o.label.contains(query, Qt::CaseInsensitive); });
+            }
+            groups.removeIf([](const Group& g) { return g.options.isEmpty(); });
+        }
+        return Result<Groups>::success(groups);
+    }
+
+    QList<Groups> pages;
+    QStringList calls;
+    int failOnPage = 0;
+};
+
+Group group(const char* parent, QList<MovraComboBoxOption<int>> options)
+{
+    return Group{QString::fromLatin1(parent), std::nullopt, std::move(options)};
+}
+
+class ComboBoxWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        window.resize(1400, 900);
+        layout = new QVBoxLayout(&window);
+        before = new QLineEdit(&window);
+        before->setObjectName(QStringLiteral("before"));
+        layout->addWidget(before);
+    }
+
+    template<class W>
+    W* place(W* widget)
+    {
+        layout->addWidget(widget);
+        after = new QLineEdit(&window);
+        after->setObjectName(QStringLiteral("after"));
+        layout->addWidget(after);
+        layout->addStretch();
+        window.show();
+        QApplication::setActiveWindow(&window);
+        settle();
+        return widget;
+    }
+
+    Combo* groupedCombo(std::shared_ptr<PagedUseCase> useCase, Combo::Params extra = {})
+    {
+        extra.label = QStringLiteral("Owner");
+        extra.useCase = std::move(useCase);
+        extra.searchDelay = delay;
+        // Like a real owner, it hands every reported selection back.
+        extra.onChanged = [this](const std::optional<Selected>& s) {
+            reported.append(s);
+            if (owned) {
+                Combo::Params next = owned->params();
+                next.selectedOption = s;
+                owned->update(next);
+            }
+        };
+        owned = place(new Combo(std::move(extra), &window));
+        return owned;
+    }
+
+    QWidget* editor(MovraComboBoxViewBase* combo) { return combo->inlineTextField()->editor(); }
+    QLineEdit* line(MovraComboBoxViewBase* combo) { return combo->inlineTextField()->lineEdit(); }
+
+    void focusField(MovraComboBoxViewBase* combo)
+    {
+        editor(combo)->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+
+    void key(MovraComboBoxViewBase* combo, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor(combo);
+        QTest::keyClick(target, k, mods);
+        settle();
+    }
+
+    void type(MovraComboBoxViewBase* combo, const QString& text)
+    {
+        QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : editor(combo), text);
+        settle();
+        delay->advance(300ms);
+        settle();
+    }
+
+    QWidget window;
+    QVBoxLayout* layout = nullptr;
+    QLineEdit* before = nullptr;
+    QLineEdit* after = nullptr;
+    std::shared_ptr<testing::ManualAsyncDelay> delay = std::make_shared<testing::ManualAsyncDelay>();
+    QList<std::optional<Selected>> reported;
+    QPointer<Combo> owned;
+};
+
+using Index = std::optional<MovraComboBoxOptionIndex>;
+Index at(int p, int o)
+{
+    return MovraComboBoxOptionIndex{p, o};
+}
+
+TEST_F(ComboBoxWidgetTest, ArrowsMoveTheMarkAcrossGroupsToTheFooterAndEnterSelects)
+{
+    auto useCase = std::make_shared<PagedUseCase>(
+        QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}}), group("B", {{"Bert", 3}})}});
+    Combo::Params params;
+    int footerPresses = 0;
+    params.footerAction = MovraComboBoxFooterAction(QStringLiteral("New owner"), ActionCallback([&] { ++footerPresses; }));
+    Combo* combo = groupedCombo(useCase, params);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+
+    key(combo, Qt::Key_Down); // closed: opens, nothing selected so nothing marked
+    ASSERT_TRUE(cubit.state().isOverlayVisible);
+    ASSERT_TRUE(combo->overlayController().isShowing());
+    EXPECT_EQ(cubit.state().currentOptionIndex, std::nullopt);
+    EXPECT_EQ(combo->rowCounts(), (QList<int>{2, 1}));
+
+    key(combo, Qt::Key_Down);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 0));
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Anna")) << "the field shows the marked label";
+    key(combo, Qt::Key_Down);
+    key(combo, Qt::Key_Down);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(1, 0));
+    key(combo, Qt::Key_Down);
+    EXPECT_TRUE(cubit.state().isFooterFocused);
+    key(combo, Qt::Key_Down);
+    EXPECT_TRUE(cubit.state().isFooterFocused) << "no wrap-around";
+    key(combo, Qt::Key_Up);
+    EXPECT_FALSE(cubit.state().isFooterFocused);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(1, 0));
+    key(combo, Qt::Key_Home);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 0));
+    key(combo, Qt::Key_End);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(1, 0));
+    key(combo, Qt::Key_Up);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 1));
+
+    key(combo, Qt::Key_Return);
+    EXPECT_FALSE(cubit.state().isOverlayVisible);
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(reported[0], (Selected{"Arno", 2, QStringLiteral("A")}));
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Arno"));
+    EXPECT_EQ(footerPresses, 0);
+
+    // Closed with a loaded selection: Down opens and marks the selection.
+    key(combo, Qt::Key_Down);
+    EXPECT_TRUE(cubit.state().isOverlayVisible);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 1));
+    // Up on the first row closes.
+    key(combo, Qt::Key_Home);
+    key(combo, Qt::Key_Up);
+    EXPECT_FALSE(cubit.state().isOverlayVisible);
+    EXPECT_FALSE(combo->overlayController().isShowing());
+
+    // Open without a mark: Up marks the last row; Enter on the footer runs it and clears.
+    key(combo, Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(cubit.state().isOverlayVisible);
+    key(combo, Qt::Key_Up);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(1, 0));
+    key(combo, Qt::Key_Down);
+    key(combo, Qt::Key_Return);
+    EXPECT_EQ(footerPresses, 1);
+    EXPECT_FALSE(cubit.state().isOverlayVisible);
+    EXPECT_FALSE(cubit.state().selectedOption.has_value());
+    ASSERT_EQ(reported.size(), 2);
+    EXPECT_EQ(reported[1], std::nullopt);
+}
+
+TEST_F(ComboBoxWidgetTest, EnterOnAnAddNewEntryRunsItWithItsGroupsParent)
+{
+    auto useCase = std::make_shared<PagedUseCase>(
+        QList<Groups>{{group("A", {{"Anna", 1}}), group("B", {{"Bert", 3}})}});
+    Combo::Params params;
+    QList<std::optional<QString>> pressed;
+    params.optionAction = MovraComboBoxOptionAction<QString>(
+        QStringLiteral("Add animal"), [&](const std::optional<QString>& parent) { pressed.append(parent); });
+    Combo* combo = groupedCombo(useCase, params);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+    type(combo, QStringLiteral("n"));
+    ASSERT_TRUE(cubit.state().isOverlayVisible);
+    EXPECT_EQ(combo->rowCounts(), (QList<int>{2})) << "Anna and the group's add-new entry";
+    key(combo, Qt::Key_Down);
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Anna"));
+    key(combo, Qt::Key_Down);
+    EXPECT_TRUE(cubit.state().isAddNewOptionFocused());
+    EXPECT_EQ(line(combo)->text(), QString()) << "an add-new entry empties the field";
+    EXPECT_EQ(cubit.state().searchQuery, QStringLiteral("n")) << "the search text is not changed";
+    key(combo, Qt::Key_Return);
+    EXPECT_EQ(pressed, (QList<std::optional<QString>>{QStringLiteral("A")}));
+    EXPECT_FALSE(cubit.state().isOverlayVisible);
+    EXPECT_FALSE(cubit.state().searchQuery.has_value());
+}
+
+TEST_F(ComboBoxWidgetTest, EscapeAndTabLeaveTheField)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}})}});
+    Combo* combo = groupedCombo(useCase);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+
+    // Tab with the overlay open after typing an exact label: selected, focus moves on.
+    type(combo, QStringLiteral("arno"));
+    ASSERT_TRUE(cubit.state().isOverlayVisible);
+    key(combo, Qt::Key_Tab);
+    EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_FALSE(cubit.state().hasFocus);
+
+    // Back in with Shift+Tab (closed: focus moves at once), then Escape clears the selection.
+    focusField(combo);
+    key(combo, Qt::Key_Escape);
+    EXPECT_FALSE(cubit.state().selectedOption.has_value());
+    EXPECT_EQ(line(combo)->text(), QString());
+    EXPECT_EQ(QApplication::focusWidget(), editor(combo));
+    EXPECT_EQ(reported.last(), std::nullopt);
+
+    // Escape in a closed, empty combo box is left to the elements around it.
+    QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor(combo), &probe);
+    EXPECT_FALSE(probe.isAccepted() && cubit.state().isOverlayVisible);
+    key(combo, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+TEST_F(ComboBoxWidgetTest, LeavingWithTextThatMatchesNothingShowsTheInvalidEntryMessage)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
+    Combo* combo = groupedCombo(useCase);
+    focusField(combo);
+    type(combo, QStringLiteral("zz"));
+    after->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_FALSE(combo->cubit().state().isOverlayVisible);
+    ASSERT_TRUE(combo->formField()->displayedMessage().has_value());
+    EXPECT_EQ(*combo->formField()->displayedMessage(), QStringLiteral("Please select an entry from the list."));
+}
+
+TEST_F(ComboBoxWidgetTest, PagesAreMergedAndPagingStopsAtAnEmptyPage)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{
+        {group("A", {{"Anna", 1}}), group("B", {{"Bert", 2}})}, {group("B", {{"Bob", 3}}), group("C", {{"Cleo", 4}})}});
+    Combo* combo = groupedCombo(useCase);
+    EXPECT_EQ(useCase->calls, QStringList{QStringLiteral("get 1/10")}) << "page size 10, first page at once";
+    focusField(combo);
+    key(combo, Qt::Key_Down);
+    settle();
+    // The last row came into sight: pages 2 and 3 (empty) were asked for, then no more.
+    EXPECT_EQ(useCase->calls,
+              (QStringList{QStringLiteral("get 1/10"), QStringLiteral("get 2/10"), QStringLiteral("get 3/10")}));
+    const auto& groups = combo->cubit().state().optionParents;
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups[1].parent, QStringLiteral("B"));
+    EXPECT_EQ(groups[1].options.size(), 2);
+    EXPECT_EQ(combo->rowCounts(), (QList<int>{1, 2, 1}));
+
+    // Searching restarts from page 1 with the text as typed.
+    useCase->calls.clear();
+    type(combo, QStringLiteral("b"));
+    ASSERT_FALSE(useCase->calls.isEmpty());
+    EXPECT_EQ(useCase->calls.first(), QStringLiteral("search 1/10 b"));
+    EXPECT_EQ(combo->cubit().state().optionParents.size(), 1);
+}
+
+TEST_F(ComboBoxWidgetTest, EmptyFirstPageAndFailuresShowTheirAlerts)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
+    useCase->failOnPage = 2;
+    Combo* combo = groupedCombo(useCase);
+    focusField(combo);
+    key(combo, Qt::Key_Down);
+    // Page 2 failed while a group was listed: the error alert replaces the list.
+    ASSERT_TRUE(combo->pagedData().state().failure);
+    EXPECT_TRUE(combo->overlayContent()->findChild<MovraAlert*>(QStringLiteral("comboBoxFailure")));
+    EXPECT_EQ(combo->rowCounts(), (QList<int>{0}));
+
+    // A search without results: "No search results", and no second page is asked for.
+    useCase->calls.clear();
+    type(combo, QStringLiteral("xyz"));
+    EXPECT_EQ(useCase->calls, QStringList{QStringLiteral("search 1/10 xyz")});
+    auto* none = combo->overlayContent()->findChild<MovraAlert*>(QStringLiteral("comboBoxNoResults"));
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->isVisible());
+}
+
+TEST_F(ComboBoxWidgetTest, GivingTheReportedSelectionBackDoesNotReportItAgain)
+{
+    auto useCase = std::make_shared<PagedUseCase>(
+        QList<Groups>{{group("A", {{"Same", 1}}), group("B", {{"Same", 1}})}});
+    Combo* combo = groupedCombo(useCase);
+    // The helper's owner hands the selection back at once.
+    combo->cubit().selectOption(Selected{"Same", 1, QStringLiteral("A")});
+    settle();
+    ASSERT_EQ(reported.size(), 1);
+    EXPECT_EQ(combo->params().selectedOption, reported.last());
+    // The same label and value from another group is another selection.
+    combo->cubit().selectOption(Selected{"Same", 1, QStringLiteral("B")});
+    EXPECT_EQ(reported.size(), 2);
+}
+
+TEST_F(ComboBoxWidgetTest, AnotherUseCaseObjectIsNotUsedByAPagedComboBox)
+{
+    auto first = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
+    Combo* combo = groupedCombo(first);
+    auto* paged = &combo->pagedData();
+    auto second = std::make_shared<PagedUseCase>(QList<Groups>{{group("Z", {{"Zoe", 9}})}});
+    Combo::Params params = combo->params();
+    params.useCase = second;
+    combo->update(params);
+    focusField(combo);
+    type(combo, QStringLiteral("a"));
+    EXPECT_EQ(&combo->pagedData(), paged);
+    EXPECT_TRUE(second->calls.isEmpty());
+    EXPECT_TRUE(first->calls.contains(QStringLiteral("search 1/10 a")));
+}
+
+// ---- simple and multi-select ----
+
+using Simple = MovraSimpleComboBox<QString>;
+
+TEST_F(ComboBoxWidgetTest, SimpleComboBoxFiltersSelectsByTypedTextAndKeepsAnEqualList)
+{
+    QList<std::optional<MovraComboBoxOption<QString>>> changes;
+    Simple::Params params;
+    params.label = QStringLiteral("Species");
+    params.options = {{QStringLiteral("Dog"), QStringLiteral("dog")}, {QStringLiteral("Cat"), QStringLiteral("cat")}};
+    params.onChanged = [&](const auto& option) { changes.append(option); };
+    params.searchDelay = delay;
+    auto* simple = place(new Simple(params, &window));
+    auto* combo = simple->comboBox();
+    focusField(combo);
+
+    type(combo, QStringLiteral("o"));
+    ASSERT_EQ(combo->cubit().state().optionParents.size(), 1);
+    EXPECT_EQ(combo->cubit().state().optionParents[0].options.size(), 1);
+    EXPECT_EQ(combo->cubit().state().optionParents[0].options[0].label, QStringLiteral("Dog"));
+
+    line(combo)->clear();
+    type(combo, QStringLiteral("CAT"));
+    key(combo, Qt::Key_Tab);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0], (MovraComboBoxOption<QString>{QStringLiteral("Cat"), QStringLiteral("cat")}));
+
+    // An equal list keeps the paged data; another list starts again.
+    auto* paged = &combo->pagedData();
+    params.selectedOption = changes[0];
+    simple->update(params);
+    EXPECT_EQ(&combo->pagedData(), paged);
+    params.options.append({QStringLiteral("Cow"), QStringLiteral("cow")});
+    simple->update(params);
+    settle();
+    EXPECT_NE(&combo->pagedData(), paged);
+    EXPECT_EQ(changes.size(), 1);
+}
+
+using Multi = MovraMultiSelectComboBox<QString, int>;
+
+TEST_F(ComboBoxWidgetTest, MultiSelectAddsChosenOptionsAboveTheFieldAndRequiresOne)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}})}});
+    QList<QList<Selected>> reports;
+    Multi* multi = nullptr;
+    Multi::Params params;
+    params.label = QStringLiteral("Tests");
+    params.useCase = useCase;
+    params.searchDelay = delay;
+    params.selectedItemBuilder = [](const Selected& s, std::function<void()>, QWidget* parent) {
+        auto* text = new MovraText(s.label, TextLevel::bodyMedium, parent);
+        text->setObjectName(QStringLiteral("chosen-") + s.label);
+        return text;
+    };
+    params.onChanged = [&](const QList<Selected>& list) { reports.append(list); };
+    multi = place(new Multi(params, &window));
+    auto* combo = multi->comboBox();
+
+    // Leaving with nothing chosen: "Required".
+    focusField(combo);
+    after->setFocus(Qt::OtherFocusReason);
+    settle();
+    ASSERT_TRUE(combo->formField()->displayedMessage().has_value());
+    EXPECT_EQ(*combo->formField()->displayedMessage(), QStringLiteral("Required"));
+
+    focusField(combo);
+    type(combo, QStringLiteral("anna"));
+    key(combo, Qt::Key_Return);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports[0], (QList<Selected>{{"Anna", 1, QStringLiteral("A")}}));
+    EXPECT_TRUE(multi->findChild<MovraText*>(QStringLiteral("chosen-Anna")));
+    EXPECT_EQ(line(combo)->text(), QString()) << "the field is cleared after each choice";
+    EXPECT_FALSE(combo->cubit().state().selectedOption.has_value());
+    // Still offered (once the cleared search has reloaded) until the owner hands the new list back.
+    delay->advance(300ms);
+    settle();
+    EXPECT_EQ(combo->cubit().state().optionParents.value(0).options.size(), 2);
+
+    params.selectedOptions = reports[0];
+    multi->update(params);
+    settle();
+    ASSERT_EQ(combo->cubit().state().optionParents.size(), 1);
+    EXPECT_EQ(combo->cubit().state().optionParents[0].options.size(), 1);
+    EXPECT_EQ(combo->cubit().state().optionParents[0].options[0].label, QStringLiteral("Arno"));
+    EXPECT_EQ(reports.size(), 1);
+}
+
+} // namespace
+} // namespace movra
