@@ -1,0 +1,168 @@
+#include "core/components/use_cases/medical_treatment_use_case.h"
+
+#include "core/components/use_cases/provided_repository.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <vector>
+
+namespace movra {
+namespace {
+
+struct ConcurrentReads
+{
+    std::vector<std::optional<TestGuide>> entries;
+    FailurePtr firstFailure;
+};
+
+QCoro::Task<> readOne(std::shared_ptr<TestGuideRepository> repository, TestGuideId id,
+                      std::shared_ptr<ConcurrentReads> reads, std::size_t index)
+{
+    const Result<TestGuide> result = co_await repository->readTestGuide(std::move(id));
+    if (result.isFailure()) {
+        if (!reads->firstFailure) {
+            reads->firstFailure = result.failure();
+        }
+    } else {
+        reads->entries[index] = result.data();
+    }
+}
+
+FailurePtr notAPersonFailure()
+{
+    return std::make_shared<const UnknownFailure>(UnknownFailure::kCode,
+                                                  QStringLiteral("Unknown failure: the user is not a person"));
+}
+
+} // namespace
+
+QCoro::Task<Result<QList<TestGuide>>> readTestGuidesConcurrently(std::shared_ptr<TestGuideRepository> repository,
+                                                                 QList<TestGuideId> ids)
+{
+    auto reads = std::make_shared<ConcurrentReads>();
+    reads->entries.resize(static_cast<std::size_t>(ids.size()));
+    // Tasks start at once; awaiting them in turn only waits for all to finish.
+    std::vector<QCoro::Task<>> running;
+    running.reserve(reads->entries.size());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        running.push_back(readOne(repository, ids[i], reads, static_cast<std::size_t>(i)));
+    }
+    for (auto& task : running) {
+        co_await std::move(task);
+    }
+    if (reads->firstFailure) {
+        co_return Result<QList<TestGuide>>::failure(reads->firstFailure);
+    }
+    QList<TestGuide> entries;
+    entries.reserve(ids.size());
+    for (auto& entry : reads->entries) {
+        entries.push_back(std::move(*entry));
+    }
+    co_return Result<QList<TestGuide>>::success(std::move(entries));
+}
+
+MedicalTreatmentUseCase::MedicalTreatmentUseCase(std::shared_ptr<MedicalCareRepository> medicalCare,
+                                                 std::shared_ptr<PatientRepository> patients,
+                                                 std::shared_ptr<PatientOwnerRepository> patientOwners,
+                                                 std::shared_ptr<MovraUserRepository> users,
+                                                 std::shared_ptr<TestGuideRepository> testGuides)
+    : m_medicalCare(std::move(medicalCare))
+    , m_patients(std::move(patients))
+    , m_patientOwners(std::move(patientOwners))
+    , m_users(std::move(users))
+    , m_testGuides(std::move(testGuides))
+{
+}
+
+std::shared_ptr<MedicalTreatmentUseCase> MedicalTreatmentUseCase::of(const QWidget* from)
+{
+    auto medicalCare = providedRepository<MedicalCareRepository>(from);
+    auto patients = providedRepository<PatientRepository>(from);
+    auto owners = providedRepository<PatientOwnerRepository>(from);
+    auto users = providedRepository<MovraUserRepository>(from);
+    auto testGuides = providedRepository<TestGuideRepository>(from);
+    if (!medicalCare || !patients || !owners || !users || !testGuides) {
+        return nullptr;
+    }
+    return std::make_shared<MedicalTreatmentUseCase>(std::move(medicalCare), std::move(patients), std::move(owners),
+                                                     std::move(users), std::move(testGuides));
+}
+
+QCoro::Task<Result<MedicalTreatmentRecord>>
+MedicalTreatmentUseCase::readMedicalTreatment(MedicalTreatmentId id, ReadMedicalTreatmentOptions options) const
+{
+    using R = Result<MedicalTreatmentRecord>;
+    // Copies: the operation may outlive the use case that started it.
+    const auto medicalCare = m_medicalCare;
+    const auto patients = m_patients;
+    const auto owners = m_patientOwners;
+    const auto users = m_users;
+    const auto testGuides = m_testGuides;
+
+    const Result<MedicalTreatment> treatment = co_await medicalCare->readMedicalTreatment(std::move(id));
+    if (treatment.isFailure()) {
+        co_return R::failure(treatment.failure());
+    }
+    MedicalTreatmentRecord record;
+    record.medicalTreatment = treatment.data();
+    const MedicalTreatment& read = record.medicalTreatment;
+
+    if (options.shouldLoadPatientAndPatientOwner) {
+        const Result<PatientPtr> patient = co_await patients->read(read.patientId);
+        if (patient.isFailure()) {
+            co_return R::failure(patient.failure());
+        }
+        record.patient = patient.data();
+        const Result<PatientOwnerPtr> owner = co_await owners->read(record.patient->patientOwnerId());
+        if (owner.isFailure()) {
+            co_return R::failure(owner.failure());
+        }
+        record.patientOwner = owner.data();
+    }
+    if (options.shouldLoadOrderedBy) {
+        const auto user = co_await users->readUser<MovraUserHuman>(read.userId);
+        if (user.isFailure()) {
+            co_return R::failure(user.failure());
+        }
+        if (!user.data()) {
+            co_return R::failure(notAPersonFailure());
+        }
+        record.veterinarian = user.data();
+    }
+    if (options.shouldLoadMedicalCase) {
+        const Result<MedicalCase> medicalCase = co_await medicalCare->readMedicalCase(read.medicalCaseId);
+        if (medicalCase.isFailure()) {
+            co_return R::failure(medicalCase.failure());
+        }
+        record.medicalCase = medicalCase.data();
+    }
+    if (const ExternalLabOrder* order = read.externalLabOrder()) {
+        const Result<QList<TestGuide>> entries = co_await readTestGuidesConcurrently(testGuides, order->testGuideIds);
+        if (entries.isFailure()) {
+            co_return R::failure(entries.failure());
+        }
+        record.testGuides = entries.data();
+    }
+    co_return R::success(std::move(record));
+}
+
+QCoro::Task<Result<MedicalTreatmentId>> MedicalTreatmentUseCase::updateMedicalTreatment(MedicalTreatmentId id,
+                                                                                        QString reason,
+                                                                                        UserId responsibleUser) const
+{
+    const auto medicalCare = m_medicalCare;
+    co_return co_await medicalCare->updateMedicalTreatment(std::move(id), std::move(reason), std::move(responsibleUser));
+}
+
+QCoro::Task<Result<bool>> MedicalTreatmentUseCase::deleteMedicalTreatment(MedicalTreatmentId id) const
+{
+    const auto medicalCare = m_medicalCare;
+    co_return co_await medicalCare->deleteMedicalTreatment(std::move(id));
+}
+
+QCoro::Task<Result<bool>> MedicalTreatmentUseCase::markMedicalTreatmentAsRead(MedicalTreatmentId id) const
+{
+    const auto medicalCare = m_medicalCare;
+    co_return co_await medicalCare->markMedicalTreatmentAsRead(std::move(id));
+}
+
+} // namespace movra
