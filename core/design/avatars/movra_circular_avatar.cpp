@@ -262,8 +262,6 @@ QSize MovraCircularAvatar::sizeHint() const
     return {d, d};
 }
 
-void MovraCircularAvatar::paintEvent(QPaintEvent*) {}
-
 void MovraCircularAvatar::resizeEvent(QResizeEvent*)
 {
     placeContent();

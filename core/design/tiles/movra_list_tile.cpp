@@ -9,6 +9,7 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QEasingCurve>
+#include <QMouseEvent>
 #include <QResizeEvent>
 
 #include <cmath>
@@ -157,6 +158,32 @@ void MovraListTileActions::rebuild(int visible)
     updateGeometry();
 }
 
+namespace {
+
+// The header of an expansion tile: a click anywhere on it opens or closes the tile.
+class ClickableHeader : public QWidget
+{
+public:
+    explicit ClickableHeader(std::function<void()> onClick) : onClick_(std::move(onClick))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { e->accept(); }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+            onClick_();
+        }
+    }
+
+private:
+    std::function<void()> onClick_;
+};
+
+} // namespace
+
 PageStorage* PageStorage::of(const QWidget* widget)
 {
     for (const QWidget* w = widget; w; w = w->parentWidget()) {
@@ -192,7 +219,7 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* header = new QWidget;
+    auto* header = new ClickableHeader([this] { toggle(); });
     chevron_ = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
     headerGrid_ = new QGridLayout(header);
     headerGrid_->setContentsMargins(16, 8, 16, 8);

@@ -163,6 +163,30 @@ TEST(AvatarBar, PressableBarKeepsItsActionsPressable)
     EXPECT_EQ(action, 1);
 }
 
+TEST(ExpansionTile, HeaderTogglesAndThePageRemembers)
+{
+    auto* page = new QWidget;
+    auto* storage = new PageStorage(page);
+    auto* l = new QVBoxLayout(page);
+    auto* tile = new MovraExpansionTile(MovraTileStatus::standard, new QWidget, new QWidget, {}, new QWidget, false, 1,
+                                        QStringLiteral("haematology"));
+    l->addWidget(tile);
+    Window w(page, 1440);
+    EXPECT_FALSE(tile->isExpanded());
+    EXPECT_TRUE(tile->body()->isHidden());
+    tile->toggle();
+    EXPECT_TRUE(tile->isExpanded());
+    EXPECT_EQ(storage->read(QStringLiteral("haematology")), true);
+
+    // A new tile under the same key starts as the page left it, chevron turned a quarter.
+    auto* again = new MovraExpansionTile(MovraTileStatus::standard, new QWidget, new QWidget, {}, new QWidget, false, 1,
+                                         QStringLiteral("haematology"));
+    l->addWidget(again);
+    QApplication::processEvents();
+    EXPECT_TRUE(again->isExpanded());
+    EXPECT_DOUBLE_EQ(again->chevronTurns(), 0.25);
+}
+
 TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
 {
     int taps = 0;
