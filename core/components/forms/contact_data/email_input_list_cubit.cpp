@@ -1,0 +1,96 @@
+#include "core/components/forms/contact_data/email_input_list_cubit.h"
+
+#include <algorithm>
+
+namespace movra {
+
+EMailInputListCubit::EMailInputListCubit(std::shared_ptr<const EMailTypeRepository> repository, QList<EMail> eMails,
+                                         PreselectEmailType preselect, RowsChanged onRowsChanged, QObject* parent)
+    : SafeEmit<Cubit<EMailInputListState>>(EMailInputListState{true, std::move(eMails), {}}, parent)
+    , m_repository(std::move(repository))
+    , m_preselect(preselect)
+    , m_onRowsChanged(std::move(onRowsChanged))
+{
+}
+
+QCoro::Task<> EMailInputListCubit::initialize()
+{
+    QList<EMailTypeReference> types;
+    try {
+        const auto read = co_await guard(m_repository->readAll());
+        if (read.isSuccess()) {
+            types = read.data();
+        }
+    } catch (const OperationCancelled&) {
+        co_return; // closed meanwhile: the types are dropped
+    }
+    std::stable_sort(types.begin(), types.end(),
+                     [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
+    EMailInputListState next = state();
+    next.eMailTypes = std::move(types);
+    next.isLoading = false;
+    emitState(std::move(next));
+    if (state().eMails.isEmpty()) {
+        addEMail();
+    }
+}
+
+void EMailInputListCubit::addEMail()
+{
+    const QList<EMailTypeReference>& types = state().eMailTypes;
+    const QString wanted = preselectedTypeId(m_preselect);
+    auto found = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.id().value() == wanted; });
+    EMailTypeReference type;
+    if (found != types.end()) {
+        type = *found;
+    } else if (!types.isEmpty()) {
+        type = types.front();
+    }
+    QList<EMail> rows = state().eMails;
+    rows.push_back(EMail::empty(type));
+    emitRows(std::move(rows));
+}
+
+void EMailInputListCubit::updateEMail(const EMail& eMail)
+{
+    QList<EMail> rows = state().eMails;
+    for (EMail& row : rows) {
+        if (row.localId == eMail.localId) {
+            row = eMail;
+        }
+    }
+    emitRows(std::move(rows));
+}
+
+void EMailInputListCubit::deleteEMail(const EMail& eMail)
+{
+    QList<EMail> rows = state().eMails;
+    // Rows are equal by type and address, so two empty rows look alike: the row's own key
+    // says which one the user deleted.
+    auto found = std::find_if(rows.begin(), rows.end(), [&](const EMail& row) { return row.localId == eMail.localId; });
+    if (found == rows.end()) {
+        found = std::find(rows.begin(), rows.end(), eMail);
+    }
+    if (found != rows.end()) {
+        rows.erase(found);
+    }
+    emitRows(std::move(rows));
+}
+
+void EMailInputListCubit::emitRows(QList<EMail> rows)
+{
+    if (isClosed()) {
+        return;
+    }
+    EMailInputListState next = state();
+    next.eMails = std::move(rows);
+    if (next == state()) {
+        return;
+    }
+    emitState(std::move(next));
+    if (m_onRowsChanged) {
+        m_onRowsChanged(state().eMails);
+    }
+}
+
+} // namespace movra
