@@ -91,6 +91,13 @@ protected:
         layout->addWidget(before);
     }
 
+    // Searches still waiting for their keystroke pause finish, so no suspended call outlives a test.
+    void TearDown() override
+    {
+        delay->advance(1000ms);
+        settle();
+    }
+
     template<class W>
     W* place(W* widget)
     {

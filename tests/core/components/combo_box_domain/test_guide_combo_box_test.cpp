@@ -1,0 +1,171 @@
+#include "core/components/combo_box_domain/test_guide_combo_box.h"
+#include "core/design/buttons/movra_button.h"
+#include "kivo_localization/formatter/number_formatter.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QCoreApplication>
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+TestGuide entry(const char* id, const char* name, double list = 0, double owner = 0, const char* symbol = "€")
+{
+    TestGuide t;
+    t.id = TestGuideId(QString::fromLatin1(id));
+    t.name = QString::fromLatin1(name);
+    t.price = Price{Currency{QStringLiteral("X"), QString::fromUtf8(symbol)}, list, owner};
+    return t;
+}
+
+class FakeSearch final : public ElasticSearchRepository
+{
+public:
+    QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int, int, QString) const override
+    {
+        co_return Result<PatientOwnerPage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
+    }
+    QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
+    {
+        co_return Result<MedicalCasePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
+    }
+    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
+    {
+        co_return Result<MedicalCasePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
+    }
+    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int page, int pageSize, QString query) const override
+    {
+        calls.append(QStringLiteral("%1/%2 '%3'").arg(page).arg(pageSize).arg(query));
+        if (fail) {
+            co_return Result<TestGuidePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("search")));
+        }
+        TestGuidePage result;
+        result.page = page;
+        result.pageSize = pageSize;
+        if (page == 1) {
+            for (const QString& id : ids) {
+                result.ids.append(TestGuideId(id));
+            }
+        }
+        co_return Result<TestGuidePage>::success(result);
+    }
+
+    QStringList ids;
+    bool fail = false;
+    mutable QStringList calls;
+};
+
+class FakeTestGuides final : public TestGuideRepository
+{
+public:
+    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override
+    {
+        if (!entries.contains(id.value())) {
+            co_return Result<TestGuide>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("missing")));
+        }
+        co_return Result<TestGuide>::success(entries.value(id.value()));
+    }
+    QCoro::Task<Result<QList<TestGuide>>> readAll() const override { co_return Result<QList<TestGuide>>::success({}); }
+    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
+
+    QMap<QString, TestGuide> entries;
+};
+
+struct Fixture
+{
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::shared_ptr<FakeTestGuides> guides = std::make_shared<FakeTestGuides>();
+    Fixture()
+    {
+        guides->entries.insert(QStringLiteral("t1"), entry("t1", "Blood count", 10.0, 12.0));
+        guides->entries.insert(QStringLiteral("t2"), entry("t2", "Thyroid", 5.5, 6.0, "$"));
+    }
+};
+
+TEST(TestGuideComboBoxUseCase, PagesAreOneGroupInIdentifierOrderAndAnyFailureFailsThePage)
+{
+    Fixture f;
+    TestGuideComboBoxUseCase useCase(f.search, f.guides);
+    f.search->ids = {QStringLiteral("t2"), QStringLiteral("t1")};
+    const auto page = QCoro::waitFor(useCase.get(10, 1));
+    ASSERT_TRUE(page.isSuccess());
+    ASSERT_EQ(page.data().size(), 1);
+    const auto& options = page.data()[0].options;
+    ASSERT_EQ(options.size(), 2);
+    EXPECT_EQ(options[0].label, QStringLiteral("Thyroid"));
+    EXPECT_EQ(options[1].value.id, TestGuideId(QStringLiteral("t1")));
+    EXPECT_FALSE(page.data()[0].parent.has_value());
+    EXPECT_EQ(f.search->calls, QStringList{QStringLiteral("1/10 ''")}) << "get is the search with the empty text";
+
+    EXPECT_TRUE(QCoro::waitFor(useCase.search(10, 2, QStringLiteral("x"))).data().isEmpty())
+        << "no identifiers: no groups";
+
+    f.search->ids = {QStringLiteral("t1"), QStringLiteral("gone")};
+    EXPECT_TRUE(QCoro::waitFor(useCase.search(10, 1, QStringLiteral("b"))).isFailure())
+        << "one failing entry read fails the whole page";
+    f.search->fail = true;
+    EXPECT_TRUE(QCoro::waitFor(useCase.get(10, 1)).isFailure());
+}
+
+TEST(TestGuideComboBoxTotalPrice, SumsBothPricesAndShowsWhatTheInvoicedPartyPays)
+{
+    L10n::load(u"en");
+    const QList<TestGuide> entries{entry("a", "A", 10.0, 12.0, "€"), entry("b", "B", 5.5, 6.0, "$")};
+    const Price total = totalTestGuidePrice(entries);
+    EXPECT_DOUBLE_EQ(total.listPrice, 15.5);
+    EXPECT_DOUBLE_EQ(total.petOwnerListPrice, 18.0);
+    EXPECT_EQ(total.currency.symbol, QStringLiteral("$")) << "the last entry's currency";
+    EXPECT_DOUBLE_EQ(invoicedAmount(total, InvoiceRecipientType::practice), 15.5);
+    EXPECT_DOUBLE_EQ(invoicedAmount(total, InvoiceRecipientType::owner), 18.0);
+    const Price none = totalTestGuidePrice({});
+    EXPECT_DOUBLE_EQ(none.listPrice, 0.0);
+    EXPECT_TRUE(none.currency.symbol.isEmpty());
+
+    TestGuideComboBoxTotalPrice owner(InvoiceRecipientType::owner, entries);
+    EXPECT_EQ(owner.amountText(), NumberFormatterExtension::toCurrencyString(18.0, u"$"));
+}
+
+TEST(TestGuideComboBox, ChosenEntriesShowTheirActionsAndTheTotalOnlyWhenSomethingIsChosen)
+{
+    L10n::load(u"en");
+    Fixture f;
+    f.search->ids = {QStringLiteral("t1"), QStringLiteral("t2")};
+    QList<TestGuideId> infos;
+    TestGuideComboBoxParams params;
+    params.search = f.search;
+    params.testGuides = f.guides;
+    params.onInfo = [&](const TestGuideId& id) { infos.append(id); };
+
+    {
+        TestGuideComboBox empty(params);
+        EXPECT_FALSE(empty.findChild<TestGuideComboBoxTotalPrice*>()) << "no entry chosen: no total";
+    }
+
+    params.selectedOptions = {testGuideComboBoxSelectedOption(f.guides->entries.value(QStringLiteral("t1")))};
+    params.isEnabled = false;
+    TestGuideComboBox disabled(params);
+    EXPECT_TRUE(disabled.findChild<TestGuideComboBoxTotalPrice*>());
+    EXPECT_FALSE(disabled.findChild<MovraButton*>(QStringLiteral("testGuideRemove")));
+    auto* info = disabled.findChild<MovraButton*>(QStringLiteral("testGuideInfo"));
+    ASSERT_TRUE(info);
+    info->click();
+    EXPECT_EQ(infos, QList<TestGuideId>{TestGuideId(QStringLiteral("t1"))});
+    EXPECT_EQ(disabled.multiSelect()->excludedValues().size(), 1);
+
+    QList<QList<TestGuideComboBoxSelectedOption>> reports;
+    params.isEnabled = true;
+    params.onChanged = [&](const auto& list) { reports.append(list); };
+    TestGuideComboBox enabled(params);
+    auto* remove = enabled.findChild<MovraButton*>(QStringLiteral("testGuideRemove"));
+    ASSERT_TRUE(remove);
+    remove->click();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].isEmpty());
+}
+
+} // namespace
+} // namespace movra
