@@ -268,10 +268,10 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
               (QStringList{QStringLiteral("movra/window_manager:show"), QStringLiteral("movra/window_manager:focus"),
                            QStringLiteral("movra/window_manager:maximize")}));
     EXPECT_FALSE(button(window, QStringLiteral("Advanced functions"))) << "not a box PC";
-    saveStage(window, "02_sign_in");
 
     // 3. Sign in through the browser; the user belongs to several practices and picks one.
     ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Enter Movra account")) != nullptr; }));
+    saveStage(window, "02_sign_in");
     button(window, QStringLiteral("Enter Movra account"))->click();
     ASSERT_TRUE(processUntil([&] {
         return comboIn(window, "branch-selection-tenant") != nullptr
