@@ -2,6 +2,7 @@
 add_library(pelvora_ui STATIC
   router/quarro_router.h router/quarro_router.cpp
   router/router_outlet.h router/router_outlet.cpp
+  router/dialog_route_builders.h router/dialog_route_builders.cpp
   pages/shell_pages.h pages/shell_pages.cpp
   loading/loading_page.h loading/loading_page.cpp
   update_check/update_check.h update_check/update_check.cpp

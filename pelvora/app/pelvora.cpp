@@ -26,6 +26,7 @@
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/pages/shell_pages.h"
+#include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/redirect.h"
 #include "pelvora/router/route_arguments.h"
@@ -162,12 +163,21 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     m_router.setGuard([this](const router::RouteMatch& match) {
         return router::redirect(m_services.session->state(), m_loading->state().isLoading, match);
     });
-    m_router.setDialogPresenter([this](const router::RouteMatch& match, const QVariant&) {
+    m_dialogs = new DialogRouteBuilders(this);
+    scope->provide<DialogRouteBuilders>(m_dialogs);
+    m_router.setDialogPresenter([this](const router::RouteMatch& match, const QVariant& attached) {
+        // A modal dialog over a black barrier at 54 % that a click does not close.
         DialogRouteOptions options;
         options.barrierDismissible = false;
         options.barrierColor = qRgba(0, 0, 0, 0x8A);
         const QString name = match.route->name;
-        return showMovraDialog(m_outlet, [name](QWidget* p) { return makePendingDialog(name, p); }, options);
+        const DialogRouteBuilders::Builder builder = m_dialogs->builderFor(name);
+        return showMovraDialog(
+            m_outlet,
+            [name, builder, match, attached](QWidget* p) {
+                return builder ? builder(match, attached, p) : makePendingDialog(name, p);
+            },
+            options);
     });
     connect(&m_router, &QuarroRouter::locationChanged, this,
             [this](const QString& location, const QString& previous) { onLocationChanged(location, previous); });

@@ -18,6 +18,7 @@
 namespace movra {
 
 class ChangeStreamBloc;
+class DialogRouteBuilders;
 class PushNotificationCubit;
 class SettingsCubit;
 class LoadingCubit;
@@ -58,6 +59,7 @@ public:
     RouterOutlet* outlet() const { return m_outlet; }
     ChangeStreamBloc& changeStream() { return *m_changeStream; }
     SettingsCubit& settings() { return *m_settings; }
+    DialogRouteBuilders& dialogs() { return *m_dialogs; }
 
 private:
     QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
@@ -76,6 +78,7 @@ private:
     UpdateCheck* m_updateCheck = nullptr;
     ChangeStreamBloc* m_changeStream = nullptr;
     PushNotificationCubit* m_push = nullptr;
+    DialogRouteBuilders* m_dialogs = nullptr;
     SettingsCubit* m_settings = nullptr;
     RouterOutlet* m_outlet = nullptr;
 };

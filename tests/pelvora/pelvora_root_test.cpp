@@ -11,11 +11,13 @@
 #include "kivo_localization/l10n.h"
 #include "pelvora/app/pelvora.h"
 #include "pelvora/loading/loading_cubit.h"
+#include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/router_outlet.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
 
+#include <QAbstractButton>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTest>
@@ -140,6 +142,30 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         root.pelvora->session().authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
         EXPECT_EQ(root.router.location(), QStringLiteral("/patient_manager?"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return root.pelvora->changeStream().state().isStarted; }, 5000));
+
+        // Dialogs are routes: a registered builder gets the location and the attached object, and
+        // the push completes with what the dialog pops.
+        QVariant seenAttached;
+        root.pelvora->dialogs().registerBuilder(
+            QStringLiteral("imageUpload"), [&](const router::RouteMatch& match, const QVariant& attached, QWidget* p) {
+                seenAttached = attached;
+                auto* dialog = new QWidget(p);
+                dialog->setObjectName(QStringLiteral("imageDialog") + match.queryValue(QStringLiteral("isAvatar")).value_or(QString()));
+                return dialog;
+            });
+        auto pushed = root.router.push(QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}},
+                                       QByteArray("png"));
+        auto* dialog = root.host.findChild<QWidget*>(QStringLiteral("imageDialogtrue"));
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(seenAttached, QVariant(QByteArray("png")));
+        DialogRoute::of(dialog)->pop(QByteArray("edited"));
+        EXPECT_EQ(QCoro::waitFor(std::move(pushed)), QVariant(QByteArray("edited")));
+        // A dialog without a builder yet: its pending frame closes without a result.
+        auto pending = root.router.push(QStringLiteral("resetPassword"));
+        auto* close = root.host.findChild<QAbstractButton*>(QStringLiteral("pendingDialogClose"));
+        ASSERT_TRUE(close);
+        close->click();
+        EXPECT_FALSE(QCoro::waitFor(std::move(pending)).isValid());
 
         root.pelvora->session().unauthorized();
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?"));

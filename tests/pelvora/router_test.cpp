@@ -2,6 +2,7 @@
 // push returns their result.
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/redirect.h"
 
@@ -107,6 +108,18 @@ TEST(QuarroRouter, APushedDialogReturnsItsResultWhenPopped)
     EXPECT_FALSE(QCoro::waitFor(r.router.push(QStringLiteral("resetPassword"))).isValid());
     EXPECT_EQ(presented.size(), 1);
     EXPECT_TRUE(r.router.location().startsWith(QStringLiteral("/login?redirect=")));
+}
+
+TEST(DialogRouteBuilders, OnlyDialogRoutesTakeABuilder)
+{
+    DialogRouteBuilders builders;
+    const auto builder = [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return new QWidget(parent); };
+    EXPECT_TRUE(builders.registerBuilder(QStringLiteral("editCustomer"), builder));
+    EXPECT_FALSE(builders.registerBuilder(QStringLiteral("customersListPage"), builder));
+    EXPECT_FALSE(builders.registerBuilder(QStringLiteral("noSuchRoute"), builder));
+    EXPECT_FALSE(builders.registerBuilder(QStringLiteral("editAnimal"), {}));
+    EXPECT_TRUE(builders.builderFor(QStringLiteral("editCustomer")));
+    EXPECT_FALSE(builders.builderFor(QStringLiteral("editAnimal")));
 }
 
 } // namespace
