@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class QVBoxLayout;
+
+namespace movra {
+
+// Wraps the last row of a paged list (or option list): while more may come it asks for more
+// and shows a progress indicator under the row; the last row otherwise gets 16 pixels of
+// space below it.
+class LoadMoreWrapper : public QWidget {
+    Q_OBJECT
+public:
+    LoadMoreWrapper(std::function<void()> loadMore, QWidget *content, bool moreMayCome, bool isLast,
+                    QWidget *parent = nullptr);
+
+    // A rebuild with new flags: asks again while both are true (the holder ignores a request
+    // while it loads or when there is nothing more).
+    void setFlags(bool moreMayCome, bool isLast);
+
+    QWidget *content() const { return content_; }
+    bool showsProgress() const { return progress_ != nullptr; }
+    int spaceBelow() const;
+
+private:
+    void apply();
+
+    std::function<void()> loadMore_;
+    QWidget *content_;
+    QVBoxLayout *layout_;
+    QPointer<QWidget> progress_;
+    bool moreMayCome_;
+    bool isLast_;
+};
+
+} // namespace movra

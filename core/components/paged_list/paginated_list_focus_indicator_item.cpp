@@ -1,0 +1,97 @@
+#include "core/components/paged_list/paginated_list_focus_indicator_item.h"
+
+#include "core/design/icons/movra_focus_indicator.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace movra {
+
+PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast,
+                                                                 QWidget *parent)
+    : QWidget(parent), content_(content), isFirst_(isFirst), isLast_(isLast) {
+    setObjectName(QStringLiteral("ListItemFocusIndicator"));
+    // Reachable by arrow keys and clicks, but not a stop of the Tab order by itself.
+    setFocusPolicy(Qt::ClickFocus);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content_);
+    indicator_ = new MovraFocusIndicator(content_, true, this);
+}
+
+void PaginatedListFocusIndicatorItem::setEdges(bool isFirst, bool isLast) {
+    isFirst_ = isFirst;
+    isLast_ = isLast;
+}
+
+void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus) {
+    if (focusFlag_ == hasFocus) {
+        return;
+    }
+    focusFlag_ = hasFocus;
+    indicator_->setHasFocus(hasFocus);
+}
+
+bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key) {
+    switch (key) {
+    case Qt::Key_Up:
+        if (!isFirst_) {
+            emit moveRequested(this, -1);
+        }
+        return true;
+    case Qt::Key_Down:
+        if (!isLast_) {
+            emit moveRequested(this, 1);
+        }
+        return true;
+    case Qt::Key_Right: moveInside(true); return true;
+    case Qt::Key_Left: moveInside(false); return true;
+    default: return false;
+    }
+}
+
+void PaginatedListFocusIndicatorItem::keyPressEvent(QKeyEvent *event) {
+    if (event->modifiers() == Qt::NoModifier && handleDirectionalKey(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+QList<QWidget *> PaginatedListFocusIndicatorItem::focusableInside() const {
+    QList<QWidget *> result;
+    for (QWidget *w = nextInFocusChain(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())) {
+            result << w;
+        }
+    }
+    return result;
+}
+
+void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason) {
+    const QList<QWidget *> focusable = focusableInside();
+    if (focusable.isEmpty()) {
+        setFocus(reason);
+    } else {
+        focusable.first()->setFocus(reason);
+    }
+}
+
+void PaginatedListFocusIndicatorItem::moveInside(bool forward) {
+    const QList<QWidget *> focusable = focusableInside();
+    if (focusable.isEmpty()) {
+        return;
+    }
+    // Within the row the order wraps around, as a closed focus scope does.
+    const qsizetype current = focusable.indexOf(QApplication::focusWidget());
+    qsizetype next = 0;
+    if (current < 0) {
+        next = forward ? 0 : focusable.size() - 1;
+    } else {
+        next = (current + (forward ? 1 : -1) + focusable.size()) % focusable.size();
+    }
+    focusable[next]->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+} // namespace movra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+namespace movra {
+
+class MovraFocusIndicator;
+
+// One row of a paged list: draws the focus outline while the keyboard focus is on the row or
+// inside it, and turns arrow keys into moves: up and down to the neighbouring row (not beyond
+// the first or the last loaded row), right and left to the next or previous focusable element
+// inside the row.
+class PaginatedListFocusIndicatorItem : public QWidget {
+    Q_OBJECT
+public:
+    PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast, QWidget *parent = nullptr);
+
+    void setEdges(bool isFirst, bool isLast);
+    bool isFirst() const { return isFirst_; }
+    bool isLast() const { return isLast_; }
+    QWidget *content() const { return content_; }
+
+    // Follows the focus: true while `focusWidget` is this row or inside it.
+    void setFocusFlag(bool hasFocus);
+    bool focusFlag() const { return focusFlag_; }
+
+    // Handles an arrow key pressed on this row or inside it; false when it is not one.
+    bool handleDirectionalKey(int key);
+
+    // Focuses the row: its first focusable element, or the row itself when it has none.
+    void focusFirst(Qt::FocusReason reason = Qt::OtherFocusReason);
+
+signals:
+    // -1: to the row above, +1: to the row below.
+    void moveRequested(movra::PaginatedListFocusIndicatorItem *item, int direction);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QList<QWidget *> focusableInside() const;
+    void moveInside(bool forward);
+
+    QWidget *content_;
+    MovraFocusIndicator *indicator_;
+    bool isFirst_;
+    bool isLast_;
+    bool focusFlag_ = false;
+};
+
+} // namespace movra

@@ -1,0 +1,324 @@
+#include "core/components/paged_list/load_more_wrapper.h"
+#include "core/components/paged_list/paginated_list.h"
+#include "core/components/paged_list/paginated_list_focus_indicator_item.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using namespace movra;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Elements are the numbers 0 .. total-1; every call answers at once.
+class CountingUseCase final : public PaginatedDataUseCase<int> {
+public:
+    explicit CountingUseCase(int total) : total(total) {}
+
+    QCoro::Task<Result<QList<int>>> get(int limit, int page) override {
+        ++getCalls;
+        pagesAsked << page;
+        co_return answer(limit, page);
+    }
+    QCoro::Task<Result<QList<int>>> search(int limit, int page, QString query) override {
+        ++searchCalls;
+        if (query == QStringLiteral("none")) {
+            co_return Result<QList<int>>::success({});
+        }
+        co_return answer(limit, page);
+    }
+    QCoro::Task<Result<PaginatedData<int>>> getPageForElement(int element, int limit) override {
+        const int page = element / limit + 1;
+        co_return Result<PaginatedData<int>>::success(PaginatedData<int>{page, answer(limit, page).dataOrThrow()});
+    }
+
+    int total;
+    FailurePtr failure;
+    int getCalls = 0;
+    int searchCalls = 0;
+    QList<int> pagesAsked;
+
+private:
+    Result<QList<int>> answer(int limit, int page) const {
+        if (failure) {
+            return Result<QList<int>>::failure(failure);
+        }
+        QList<int> elements;
+        for (int element = (page - 1) * limit; element < std::min(page * limit, total); ++element) {
+            elements << element;
+        }
+        return Result<QList<int>>::success(elements);
+    }
+};
+
+void settle() {
+    for (int i = 0; i < 10; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+// A row of two buttons, 40 pixels high.
+QWidget *row(int element, std::map<int, int> &builds) {
+    ++builds[element];
+    auto *widget = new QWidget;
+    widget->setFixedHeight(40);
+    auto *layout = new QHBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *open = new QPushButton(QStringLiteral("open %1").arg(element));
+    open->setObjectName(QStringLiteral("open-%1").arg(element));
+    auto *more = new QPushButton(QStringLiteral("more"));
+    more->setObjectName(QStringLiteral("more-%1").arg(element));
+    layout->addWidget(open);
+    layout->addWidget(more);
+    return widget;
+}
+
+QWidget *label(const QString &name) {
+    auto *widget = new QLabel(name);
+    widget->setObjectName(name);
+    return widget;
+}
+
+struct Fixture {
+    explicit Fixture(int total, int limit = 10, int height = 400)
+        : useCase(std::make_shared<CountingUseCase>(total)), delay(std::make_shared<movra::testing::ManualAsyncDelay>()),
+          bloc(useCase, limit, delay) {
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                    ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+        auto *layout = new QVBoxLayout(&window);
+        before = new QPushButton(QStringLiteral("before"));
+        after = new QPushButton(QStringLiteral("after"));
+        PaginatedList<int>::Builders builders;
+        builders.loading = [](QWidget *) { return label(QStringLiteral("loading")); };
+        builders.item = [this](QWidget *, const int &element) { return row(element, builds); };
+        builders.placeholder = [this](QWidget *) {
+            ++placeholders;
+            auto *widget = new QWidget;
+            widget->setFixedHeight(40);
+            return widget;
+        };
+        builders.failure = [](QWidget *, const FailurePtr &failure) { return label(failure->message()); };
+        builders.noResult = [](QWidget *) { return label(QStringLiteral("no result")); };
+        builders.empty = [](QWidget *) { return label(QStringLiteral("empty")); };
+        list = new PaginatedList<int>(&bloc, builders);
+        layout->addWidget(before);
+        layout->addWidget(list, 1);
+        layout->addWidget(after);
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        window.resize(400, height);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        settle();
+    }
+
+    PaginatedListView<int> *view() const { return list->listView(); }
+    QString shown() const { return list->content() ? list->content()->objectName() : QString(); }
+    QWidget *focused() const { return QApplication::focusWidget(); }
+    QWidget *button(const QString &name) const { return window.findChild<QWidget *>(name); }
+    void scrollToEnd() {
+        view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
+        settle();
+    }
+
+    std::shared_ptr<CountingUseCase> useCase;
+    std::shared_ptr<movra::testing::ManualAsyncDelay> delay;
+    PaginatedDataBloc<int> bloc;
+    QWidget window;
+    QPushButton *before = nullptr;
+    QPushButton *after = nullptr;
+    PaginatedList<int> *list = nullptr;
+    std::map<int, int> builds;
+    int placeholders = 0;
+};
+
+} // namespace
+
+TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached) {
+    Fixture f(25);
+    EXPECT_EQ(f.shown(), QStringLiteral("empty")); // nothing asked for yet: not loading, nothing loaded
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    // Page 1 fits the viewport, so its last row is built and asks for page 2; the last row of
+    // page 2 is out of sight and asks for nothing.
+    ASSERT_NE(f.view(), nullptr);
+    EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2}));
+    EXPECT_EQ(f.view()->itemCount(), 20);
+    EXPECT_FALSE(f.view()->isBuilt(19));
+    // Rows are built once, also across pages.
+    for (const auto &[element, count] : f.builds) {
+        EXPECT_EQ(count, 1) << element;
+    }
+
+    // At the end page 3 comes, its rows are near enough to be built, and its last row asks for
+    // page 4, which is empty: nothing more comes, and nothing is asked again.
+    f.scrollToEnd();
+    f.scrollToEnd();
+    EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2, 3, 4}));
+    EXPECT_FALSE(f.bloc.state().hasNextPage);
+    EXPECT_EQ(f.view()->itemCount(), 25);
+    LoadMoreWrapper *last = f.view()->wrapperAt(24);
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->showsProgress());
+    EXPECT_EQ(last->spaceBelow(), 16);
+    EXPECT_EQ(f.view()->wrapperAt(23)->spaceBelow(), 0);
+}
+
+TEST(PaginatedList, LoadMoreWrapperShowsProgressAndAsksOnEveryRebuild) {
+    int asked = 0;
+    LoadMoreWrapper wrapper([&asked] { ++asked; }, new QWidget, true, true);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(wrapper.showsProgress());
+    wrapper.setFlags(true, true);
+    EXPECT_EQ(asked, 2);
+    wrapper.setFlags(false, true);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(wrapper.showsProgress());
+    EXPECT_EQ(wrapper.spaceBelow(), 16);
+    wrapper.setFlags(true, false);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(wrapper.spaceBelow(), 0);
+}
+
+TEST(PaginatedList, EmptyNoResultAndFailureViews) {
+    Fixture empty(0);
+    empty.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    EXPECT_EQ(empty.shown(), QStringLiteral("empty"));
+
+    Fixture searched(30);
+    searched.bloc.add(PaginatedSearchEvent{QStringLiteral("none")});
+    searched.delay->advance(300ms);
+    settle();
+    EXPECT_EQ(searched.shown(), QStringLiteral("no result"));
+
+    Fixture failing(30);
+    failing.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    EXPECT_NE(failing.view(), nullptr);
+    failing.useCase->failure = std::make_shared<const UnknownFailure>(nullptr);
+    failing.scrollToEnd(); // the next page fails: the loaded rows give way to the failure
+    EXPECT_EQ(failing.shown(), failing.useCase->failure->message());
+    EXPECT_EQ(failing.view(), nullptr);
+}
+
+TEST(PaginatedList, OpensAtTheFocusedElementBehindPlaceholders) {
+    Fixture f(1000, 100);
+    f.bloc.add(PaginatedFocusElementEvent<int>{250});
+    settle();
+    ASSERT_NE(f.view(), nullptr);
+    // Page 3 holds the element: 200 positions of pages 1 and 2 come first, and the list opens
+    // at the element. Its first loaded row (200) is out of sight, so nothing more is asked.
+    EXPECT_EQ(f.view()->offset(), 200);
+    EXPECT_EQ(f.view()->itemCount(), 300);
+    EXPECT_EQ(f.view()->firstVisiblePosition(), 250);
+    EXPECT_NE(f.button(QStringLiteral("open-250")), nullptr);
+    EXPECT_TRUE(f.useCase->pagesAsked.isEmpty());
+    EXPECT_EQ(f.placeholders, 0);
+
+    // Scrolling up to the first loaded row asks for page 2, which replaces its placeholders;
+    // the rows in view stay where they are.
+    f.view()->scrollToPosition(200);
+    settle();
+
+    EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{2}));
+    EXPECT_EQ(f.view()->offset(), 100);
+    EXPECT_EQ(f.view()->firstVisiblePosition(), 200);
+    EXPECT_NE(f.view()->itemAt(200), nullptr);
+    EXPECT_EQ(f.builds[200], 1);
+
+    // The focused element opens the list at the page's first element: it is built at once and
+    // asks for the page before.
+    Fixture g(1000, 100);
+    g.bloc.add(PaginatedFocusElementEvent<int>{200});
+    settle();
+    EXPECT_EQ(g.useCase->pagesAsked, (QList<int>{2}));
+    EXPECT_EQ(g.bloc.state().firstPageLoaded, 2);
+    EXPECT_EQ(g.view()->firstVisiblePosition(), 200);
+}
+
+TEST(PaginatedList, FocusedElementThatIsNotLoadedOpensBeforeTheFirstLoadedRow) {
+    auto useCase = std::make_shared<CountingUseCase>(1000);
+    PaginatedDataBloc<int> bloc(useCase, 100, std::make_shared<movra::testing::ManualAsyncDelay>());
+    PaginatedListView<int> view(&bloc, [](QWidget *, const int &) { return new QWidget; }, {});
+    PaginatedDataState<int> state = PaginatedDataState<int>::initial(100);
+    state.firstPageLoaded = 3;
+    state.lastPageLoaded = 3;
+    for (int element = 200; element < 300; ++element) {
+        state.results << element;
+    }
+    state.focusedResult = 7; // not among the results
+    view.update(state);
+    EXPECT_EQ(view.startPosition(), 199);
+    state.firstPageLoaded = 1;
+    view.update(state);
+    EXPECT_EQ(view.startPosition(), 0);
+}
+
+TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabLeavesTheList) {
+    Fixture f(3);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    ASSERT_FALSE(f.bloc.state().hasNextPage);
+    f.button(QStringLiteral("open-0"))->setFocus();
+    settle();
+    ASSERT_EQ(f.focused(), f.button(QStringLiteral("open-0")));
+    EXPECT_TRUE(f.view()->itemAt(0)->focusFlag());
+
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char *focusAfter;
+    } steps[] = {
+        {Qt::Key_Up, Qt::NoModifier, "open-0"},     // first row: nowhere to go
+        {Qt::Key_Right, Qt::NoModifier, "more-0"},  // inside the row
+        {Qt::Key_Right, Qt::NoModifier, "open-0"},  // wraps inside the row
+        {Qt::Key_Left, Qt::NoModifier, "more-0"},
+        {Qt::Key_Down, Qt::NoModifier, "open-1"},
+        {Qt::Key_Down, Qt::NoModifier, "open-2"},
+        {Qt::Key_Down, Qt::NoModifier, "open-2"},   // last row: nowhere to go
+        {Qt::Key_Up, Qt::NoModifier, "open-1"},
+        {Qt::Key_Tab, Qt::NoModifier, "after"},     // the list is one Tab stop
+    };
+    f.after->setObjectName(QStringLiteral("after"));
+    f.before->setObjectName(QStringLiteral("before"));
+    for (const Step &step : steps) {
+        QTest::keyClick(f.focused(), step.key, step.modifiers);
+        settle();
+        ASSERT_NE(f.focused(), nullptr);
+        EXPECT_EQ(f.focused()->objectName(), QString::fromLatin1(step.focusAfter)) << step.focusAfter;
+    }
+    EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
+
+    f.button(QStringLiteral("more-1"))->setFocus();
+    settle();
+    EXPECT_TRUE(f.view()->itemAt(1)->focusFlag());
+    QTest::keyClick(f.focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(f.focused(), f.before);
+    EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
+}
+
+TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers) {
+    Fixture f(5);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    QWidget *rowOf3 = f.view()->itemAt(3);
+    f.bloc.add(PaginatedElementDeletedEvent<int>{2});
+    settle();
+    EXPECT_EQ(f.view()->itemCount(), 4);
+    EXPECT_EQ(f.view()->itemAt(2), rowOf3); // kept, one position up
+    EXPECT_EQ(f.button(QStringLiteral("open-2")), nullptr);
+    EXPECT_EQ(f.builds[3], 1);
+}
