@@ -1,0 +1,110 @@
+#include "core/components/edit_image/image_checks.h"
+
+#include "core/components/edit_image/image_failures.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+
+namespace movra {
+
+namespace {
+
+FailurePtr unknown(const QString& text)
+{
+    return makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(text));
+}
+
+} // namespace
+
+ImageFormat detectImageFormat(const QByteArray& bytes)
+{
+    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
+    static const QByteArray jpeg("\xFF\xD8\xFF", 3);
+    if (bytes.startsWith(png)) {
+        return ImageFormat::png;
+    }
+    if (bytes.startsWith(jpeg)) {
+        return ImageFormat::jpeg;
+    }
+    return ImageFormat::unsupported;
+}
+
+const char* imageFormatName(ImageFormat format)
+{
+    switch (format) {
+    case ImageFormat::png:
+        return "PNG";
+    case ImageFormat::jpeg:
+        return "JPEG";
+    case ImageFormat::unsupported:
+        break;
+    }
+    return nullptr;
+}
+
+std::optional<QSize> readImageHeaderSize(const QByteArray& bytes)
+{
+    const char* format = imageFormatName(detectImageFormat(bytes));
+    if (format == nullptr) {
+        return std::nullopt;
+    }
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    return size;
+}
+
+bool isImageSizeSufficient(QSize size, int minimumWidth)
+{
+    return size.width() >= minimumWidth && size.height() >= kMinImageHeight;
+}
+
+ImageCheckOutcome checkImageBytes(const QByteArray& bytes, bool isAvatar)
+{
+    const ImageFormat format = detectImageFormat(bytes);
+    if (format == ImageFormat::unsupported) {
+        return {makeFailure<UnsupportedFileFormatFailure>(), std::nullopt};
+    }
+    if (bytes.size() > kMaxImageBytes) {
+        return {makeFailure<FileSizeToLargeFailure>(), std::nullopt};
+    }
+    const std::optional<QSize> size = readImageHeaderSize(bytes);
+    if (!size) {
+        return {unknown(QStringLiteral("The image header cannot be read")), std::nullopt};
+    }
+    if (qint64(size->width()) * size->height() > kMaxImagePixels) {
+        return {makeFailure<FileSizeToLargeFailure>(), size};
+    }
+    if (!isImageSizeSufficient(*size, minimumImageWidth(isAvatar))) {
+        return {makeFailure<PictureDimensionToSmall>(PictureDimensionToSmall::avatarErrorCode()), size};
+    }
+    const QImage decoded = QImage::fromData(bytes, imageFormatName(format));
+    if (decoded.isNull()) {
+        return {unknown(QStringLiteral("The image cannot be decoded")), size};
+    }
+    return {nullptr, decoded.size()};
+}
+
+std::optional<QByteArray> readImageFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(kMaxImageBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace movra

@@ -1,0 +1,59 @@
+#include "core/components/user_avatar/movra_user_avatar.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/user_avatar/user_avatar_cubit.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/repositories/user/domain/movra_user_repository.h"
+
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+std::shared_ptr<MovraUserRepository> userRepositoryAbove(const QWidget* from)
+{
+    MovraUserRepository* found = findProvided<MovraUserRepository>(from);
+    // The root provides the repositories for the whole run: a non-owning handle.
+    return found ? std::shared_ptr<MovraUserRepository>(std::shared_ptr<MovraUserRepository>(), found) : nullptr;
+}
+
+} // namespace
+
+MovraUserAvatarProvider::MovraUserAvatarProvider(QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new UserAvatarCubit(userRepositoryAbove(parent), this))
+{
+    setObjectName(QStringLiteral("movraUserAvatar"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    buildFrom<UserAvatarState>(*m_cubit, this, [this, layout](const UserAvatarState& state) {
+        if (m_avatar) {
+            m_avatar->hide();
+            m_avatar->deleteLater();
+        }
+        m_avatar = MovraCircularAvatar::initials(state.firstName, state.lastName);
+        m_avatar->setObjectName(QStringLiteral("userAvatarCircle"));
+        layout->addWidget(m_avatar);
+    });
+
+    if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
+        const QPointer<UserAvatarCubit> cubit = m_cubit;
+        listenTo<ChangeStreamState>(*changes, this, [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
+            if (cubit && UserAvatarCubit::isUpdateOf(current, cubit->state().userId)) {
+                cubit->fetchData();
+            }
+        });
+    }
+    m_cubit->fetchData();
+}
+
+MovraUserAvatarProvider::~MovraUserAvatarProvider()
+{
+    m_cubit->close();
+}
+
+} // namespace movra
