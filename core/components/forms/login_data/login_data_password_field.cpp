@@ -1,5 +1,6 @@
 #include "core/components/forms/login_data/login_data_password_field.h"
 
+#include "core/components/forms/form_grid.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/validation/validators.h"
@@ -74,7 +75,7 @@ LoginDataPasswordField::LoginDataPasswordField(PasswordFieldType type, std::opti
         type, [repeatedText] { const auto text = repeatedText.lock(); return text ? *text : QString(); },
         std::move(estimator));
     config.action = MovraTextFieldAction(kShowPasswordGlyph, [this] { toggleClearText(); });
-    m_field = new MovraTextFormField(std::move(config), this);
+    m_field = followingTextField(std::move(config), this);
     m_field->setObjectName(QStringLiteral("passwordField"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

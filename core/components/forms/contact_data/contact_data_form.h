@@ -1,0 +1,170 @@
+#pragma once
+
+#include "core/components/forms/contact_data/contact_data_cubit.h"
+#include "core/components/forms/contact_data/email_input_list_cubit.h"
+#include "core/components/forms/contact_data/phone_input_list_cubit.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class MovraInputHighlightList;
+class MovraProgressIndicator;
+class MovraTextFormField;
+template<class T>
+class MovraSimpleComboBox;
+
+// One phone row: type, calling code and number. Type and calling code are required only while
+// the number is not empty.
+class PhoneInput : public QWidget
+{
+    Q_OBJECT
+public:
+    PhoneInput(QList<PhoneNumberTypeReference> types, PhoneNumber phoneNumber,
+               std::function<void(const PhoneNumber&)> onChanged, QStringList callingCodes,
+               QWidget* parent = nullptr);
+
+    // The row as the list now holds it; the inputs keep focus and caret.
+    void setPhoneNumber(const PhoneNumber& phoneNumber);
+    const PhoneNumber& phoneNumber() const { return m_row; }
+
+    MovraSimpleComboBox<PhoneNumberTypeReference>* typeField() const { return m_type; }
+    MovraSimpleComboBox<QString>* callingCodeField() const { return m_callingCode; }
+    MovraTextFormField* numberField() const { return m_number; }
+
+private:
+    void applyRequired();
+
+    QList<PhoneNumberTypeReference> m_types;
+    QStringList m_callingCodes;
+    PhoneNumber m_row;
+    std::function<void(const PhoneNumber&)> m_onChanged;
+    MovraSimpleComboBox<PhoneNumberTypeReference>* m_type;
+    MovraSimpleComboBox<QString>* m_callingCode;
+    MovraTextFormField* m_number;
+};
+
+// One e-mail row: type and address. The type is required only while the address is not empty;
+// clearing it sets the nil type.
+class EMailInput : public QWidget
+{
+    Q_OBJECT
+public:
+    EMailInput(QList<EMailTypeReference> types, EMail eMail, std::function<void(const EMail&)> onChanged,
+               QWidget* parent = nullptr);
+
+    void setEMail(const EMail& eMail);
+    const EMail& eMail() const { return m_row; }
+
+    MovraSimpleComboBox<EMailTypeReference>* typeField() const { return m_type; }
+    MovraTextFormField* addressField() const { return m_address; }
+
+private:
+    void applyRequired();
+
+    QList<EMailTypeReference> m_types;
+    EMail m_row;
+    std::function<void(const EMail&)> m_onChanged;
+    MovraSimpleComboBox<EMailTypeReference>* m_type;
+    MovraTextFormField* m_address;
+};
+
+// The phone rows with their add link; a spinner while the types load.
+class PhoneInputList : public QWidget
+{
+    Q_OBJECT
+public:
+    PhoneInputList(const QList<CountryEntity>& countries, const CountryEntity& defaultCountry,
+                   std::shared_ptr<const PhoneNumberTypeRepository> repository, QList<PhoneNumber> phoneNumbers,
+                   std::function<void(const QList<PhoneNumber>&)> onChanged, PreselectPhoneNumberType preselect,
+                   QWidget* parent = nullptr);
+    ~PhoneInputList() override;
+
+    PhoneInputListCubit* cubit() const { return m_cubit; }
+    QList<PhoneInput*> rows() const { return m_rows; }
+    MovraInputHighlightList* list() const { return m_list; }
+    bool isShowingProgress() const;
+
+private:
+    void render(const PhoneInputListState& previous, const PhoneInputListState& current);
+    void rebuild();
+
+    PhoneInputListCubit* m_cubit;
+    MovraProgressIndicator* m_progress = nullptr;
+    MovraInputHighlightList* m_list = nullptr;
+    QList<PhoneInput*> m_rows;
+};
+
+// The e-mail rows with their add link; a spinner while the types load.
+class EMailInputList : public QWidget
+{
+    Q_OBJECT
+public:
+    EMailInputList(std::shared_ptr<const EMailTypeRepository> repository, QList<EMail> eMails,
+                   std::function<void(const QList<EMail>&)> onChanged, PreselectEmailType preselect,
+                   QWidget* parent = nullptr);
+    ~EMailInputList() override;
+
+    EMailInputListCubit* cubit() const { return m_cubit; }
+    QList<EMailInput*> rows() const { return m_rows; }
+    MovraInputHighlightList* list() const { return m_list; }
+    bool isShowingProgress() const;
+
+private:
+    void render(const EMailInputListState& previous, const EMailInputListState& current);
+    void rebuild();
+
+    EMailInputListCubit* m_cubit;
+    MovraProgressIndicator* m_progress = nullptr;
+    MovraInputHighlightList* m_list = nullptr;
+    QList<EMailInput*> m_rows;
+};
+
+struct ContactDataFormParams
+{
+    CountryEntity defaultCountry;
+    QList<CountryEntity> countries;
+    QList<EMail> eMails;
+    QList<PhoneNumber> phoneNumbers;
+    std::function<void(const QList<PhoneNumber>&)> onPhoneNumbersChanged;
+    std::function<void(const QList<EMail>&)> onEMailsChanged;
+    PreselectPhoneNumberType phonePreselection = PreselectPhoneNumberType::privateMobile;
+    PreselectEmailType eMailPreselection = PreselectEmailType::privateType;
+    std::shared_ptr<const PhoneNumberTypeRepository> phoneNumberTypes;
+    std::shared_ptr<const EMailTypeRepository> eMailTypes;
+};
+
+// The phone numbers above the e-mail addresses of a customer or the practice. The lists keep
+// their own rows; after every change the whole list goes to the dialog.
+class ContactDataForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ContactDataForm(ContactDataFormParams params, QWidget* parent = nullptr);
+    ~ContactDataForm() override;
+
+    // A new default country (by value) or country list (another list) from the dialog; new
+    // initial rows are not taken up.
+    void setCountries(const CountryEntity& defaultCountry, const QList<CountryEntity>& countries);
+
+    ContactDataCubit* contactFormCubit() const { return m_cubit; }
+    PhoneInputList* phoneList() const { return m_phones; }
+    EMailInputList* eMailList() const { return m_eMails; }
+
+private:
+    void rebuildPhones();
+
+    ContactDataFormParams m_params;
+    ContactDataCubit* m_cubit;
+    QWidget* m_phoneHost;
+    PhoneInputList* m_phones = nullptr;
+    EMailInputList* m_eMails = nullptr;
+};
+
+} // namespace movra

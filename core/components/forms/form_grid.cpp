@@ -1,0 +1,38 @@
+#include "core/components/forms/form_grid.h"
+
+namespace movra {
+
+GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent)
+{
+    return GridContainer::builder(
+        [&cells](QWidget*, const GridConfig&) {
+            QList<GridItem*> items;
+            for (const FormCell& cell : cells) {
+                items << new GridItem(cell.small, cell.medium, cell.large, cell.widget);
+            }
+            return new GridWrap(items, 8.0);
+        },
+        parent);
+}
+
+} // namespace movra
+
+namespace movra {
+
+MovraTextFormField* followingTextField(MovraTextFormFieldConfig config, QWidget* parent)
+{
+    auto self = std::make_shared<QPointer<MovraTextFormField>>();
+    config.onChanged = [self, onChanged = std::move(config.onChanged)](const QString& text) {
+        if (*self) {
+            (*self)->setTextValue(text);
+        }
+        if (onChanged) {
+            onChanged(text);
+        }
+    };
+    auto* field = new MovraTextFormField(std::move(config), parent);
+    *self = field;
+    return field;
+}
+
+} // namespace movra
