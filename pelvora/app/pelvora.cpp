@@ -184,7 +184,7 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
 
     // Every change of the session (not the initial state) runs the guard again.
     m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState&) {
-        m_router.refresh();
+        m_router.onAuthenticationStateChange();
     });
 
     // Signing in starts the change stream, anything else stops it.

@@ -45,6 +45,8 @@ public:
                  const QList<QPair<QString, QString>>& query = {});
     // Re-runs the guard for the current location.
     void refresh();
+    // The root element calls this for every change of the session.
+    void onAuthenticationStateChange() { refresh(); }
 
     // Opens a dialog route by name and completes with its result when it is popped (an invalid
     // QVariant for "no result"; also when the guard turned the navigation elsewhere).
