@@ -1,0 +1,332 @@
+#include "core/components/charts/kivo_chart.h"
+
+#include "core/components/charts/chart_mapping.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/formatter/date_time_format.h"
+#include "kivo_localization/l10n.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace movra {
+
+namespace {
+
+// The chart colours of the context; a theme without the older colour set gets the light ones.
+StandardChartTheme chartThemeOf(const QWidget *widget) {
+    try {
+        return ui::theme(widget).controlTheme.chartTheme;
+    } catch (const std::exception &) {
+        return StandardChartTheme::light(QuarroThemeData());
+    }
+}
+
+struct Extent {
+    std::optional<double> min, max;
+    void add(double value) {
+        if (!std::isfinite(value)) {
+            return;
+        }
+        min = min ? std::min(*min, value) : value;
+        max = max ? std::max(*max, value) : value;
+    }
+};
+
+void styleAxis(QAbstractAxis *axis, const QString &title, QRgb textColour) {
+    QFont titleFont = axis->titleFont();
+    titleFont.setPixelSize(12);
+    titleFont.setBold(false);
+    axis->setTitleFont(titleFont);
+    axis->setTitleText(title);
+    axis->setTitleBrush(QColor::fromRgba(textColour));
+    axis->setLabelsColor(QColor::fromRgba(textColour));
+    axis->setLinePen(QPen(QColor::fromRgba(textColour), 1.0));
+    QPen grid(QColor(0xE5, 0xE5, 0xE5), 0.7);
+    axis->setGridLinePen(grid);
+    grid.setWidthF(0.5);
+    axis->setMinorGridLinePen(grid);
+}
+
+class LegendDot : public QWidget {
+public:
+    explicit LegendDot(QColor colour) : colour_(colour) { setFixedSize(20, 20); }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour_);
+        painter.drawEllipse(QRectF(rect()));
+    }
+
+private:
+    QColor colour_;
+};
+
+} // namespace
+
+KivoChartBase::KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
+                             QWidget *parent)
+    : QWidget(parent), isDateTime_(isDateTimeAxis), information_(std::move(information)) {
+    build(series);
+}
+
+void KivoChartBase::build(const QList<PlainSeries> &series) {
+    const StandardChartTheme theme = chartThemeOf(this);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    title_ = new MovraText(MovraTextSpec::make(information_.title, TextLevel::bodyMedium));
+    column->addWidget(title_);
+
+    chart_ = new QChart;
+    chart_->setBackgroundVisible(false);
+    chart_->setMargins(QMargins(0, 0, 16, 0));
+    chart_->setAnimationOptions(QChart::NoAnimation);
+    chart_->legend()->hide();
+    view_ = new QChartView(chart_);
+    view_->setRenderHint(QPainter::Antialiasing);
+    view_->setStyleSheet(QStringLiteral("background: transparent"));
+    column->addWidget(view_, 1);
+
+    // Axis ranges from the data, the chart's limits and the guards against empty, single-valued
+    // and non-finite data.
+    Extent xs, ys;
+    QList<int> pointCounts;
+    for (const PlainSeries &one : series) {
+        pointCounts << int(one.points.size());
+        for (const PlainPoint &point : one.points) {
+            xs.add(point.x);
+            if (one.type == ChartType::rangeArea) {
+                if (point.range && !point.range->isEmpty()) {
+                    ys.add(*point.range->min);
+                    ys.add(*point.range->max);
+                }
+            } else if (one.type != ChartType::markerPlot) {
+                ys.add(point.y);
+            }
+        }
+    }
+    AxisRange xRange;
+    if (isDateTime_) {
+        xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs);
+        auto *axis = new QDateTimeAxis;
+        axis->setFormat(qtDateFormat(DateTimeFormats::dateFormat().pattern()));
+        if (usesDayInterval(pointCounts)) {
+            xRange.min = std::min(xRange.min, (xs.min ? *xs.min : xRange.min) - kDayMs);
+            xRange.max = std::max(xRange.max, (xs.max ? *xs.max : xRange.max) + kDayMs);
+            axis->setTickCount(std::clamp(int(std::lround((xRange.max - xRange.min) / kDayMs)) + 1, 2, 12));
+        }
+        axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(xRange.min)),
+                       QDateTime::fromMSecsSinceEpoch(qint64(xRange.max)));
+        xAxis_ = axis;
+    } else {
+        xRange = resolveAxisRange(xs.min, xs.max, information_.minX, information_.maxX);
+        auto *axis = new QValueAxis;
+        axis->setRange(xRange.min, xRange.max);
+        xAxis_ = axis;
+    }
+    if (information_.maxY) {
+        ys.add(*information_.maxY);
+    }
+    const AxisRange yRange = resolveAxisRange(ys.min, ys.max, information_.minY, information_.maxY);
+    auto *yAxis = new QValueAxis;
+    yAxis->setRange(yRange.min, yRange.max);
+    yAxis_ = yAxis;
+    const QRgb textColour = theme.tooltipText;
+    styleAxis(xAxis_, information_.xAxisTitle, textColour);
+    styleAxis(yAxis_, information_.yAxisTitle, textColour);
+    chart_->addAxis(xAxis_, Qt::AlignBottom);
+    chart_->addAxis(yAxis_, Qt::AlignLeft);
+
+    const auto attach = [this](QAbstractSeries *s) {
+        chart_->addSeries(s);
+        s->attachAxis(xAxis_);
+        s->attachAxis(yAxis_);
+    };
+    const auto tappable = [this](QXYSeries *s) {
+        connect(s, &QXYSeries::clicked, this, [this, s](const QPointF &point) {
+            showTooltip(point.x(), point.y(), chart_->mapToPosition(point, s));
+        });
+    };
+
+    const QList<int> markers = markerNumbers([&series] {
+        QList<ChartType> types;
+        for (const PlainSeries &one : series) {
+            types << one.type;
+        }
+        return types;
+    }());
+    QList<std::pair<QString, QRgb>> legendItems;
+    for (qsizetype index = 0; index < series.size(); ++index) {
+        const PlainSeries &one = series[index];
+        const QString name = one.label.value_or(QString());
+        const QColor colour = one.colour.value_or(QColor::fromRgba(theme.palette[0]));
+        QList<XY> points;
+        for (const PlainPoint &point : one.points) {
+            points << XY{point.x, point.y};
+        }
+        switch (one.type) {
+        case ChartType::dotPlot: {
+            auto *dots = new QScatterSeries;
+            dots->setName(name);
+            dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+            dots->setMarkerSize(8);
+            dots->setColor(colour);
+            dots->setBorderColor(colour);
+            for (const QList<XY> &part : splitAtGaps(points)) {
+                for (const XY &p : part) {
+                    dots->append(p.x, p.y);
+                }
+            }
+            attach(dots);
+            tappable(dots);
+            break;
+        }
+        case ChartType::linePlot: {
+            // Each stretch between missing values is a line of its own.
+            QList<PlainPoint> kept;
+            for (const PlainPoint &point : one.points) {
+                if (std::isfinite(point.x) && std::isfinite(point.y)) {
+                    kept << point;
+                }
+            }
+            qsizetype consumed = 0;
+            for (const QList<XY> &part : splitAtGaps(points)) {
+                auto *line = new QLineSeries;
+                line->setName(name);
+                line->setColor(colour);
+                for (const XY &p : part) {
+                    line->append(p.x, p.y);
+                }
+                if (one.hasRange) {
+                    line->setPointsVisible(true);
+                    line->setMarkerSize(6);
+                    for (qsizetype i = 0; i < part.size(); ++i) {
+                        const PlainPoint &source = kept[consumed + i];
+                        line->setPointConfiguration(
+                            int(i), QXYSeries::PointConfiguration::Color,
+                            QColor::fromRgba(linePointColour(isWithinRange(source.y, source.range))));
+                    }
+                }
+                consumed += part.size();
+                attach(line);
+                tappable(line);
+            }
+            break;
+        }
+        case ChartType::markerPlot: {
+            const int number = markers[index];
+            const QString markerName = L10n::current().chart_marker_lable(number);
+            const QColor markerColor = QColor::fromRgba(markerColour(number, theme.palette));
+            const double top = information_.maxY.value_or(yRange.max);
+            for (const PlainPoint &point : one.points) {
+                if (!std::isfinite(point.x)) {
+                    continue;
+                }
+                auto *column = new QLineSeries;
+                column->setName(markerName);
+                column->setPen(QPen(markerColor, 3));
+                column->append(point.x, yRange.min);
+                column->append(point.x, top);
+                attach(column);
+            }
+            legendItems << std::pair(markerName, markerColor.rgba());
+            break;
+        }
+        case ChartType::rangeArea: {
+            QList<PlainPoint> band;
+            const auto flush = [&] {
+                if (band.isEmpty()) {
+                    return;
+                }
+                auto *upper = new QLineSeries;
+                auto *lower = new QLineSeries;
+                for (const PlainPoint &point : std::as_const(band)) {
+                    upper->append(point.x, *point.range->max);
+                    lower->append(point.x, *point.range->min);
+                }
+                auto *area = new QAreaSeries(upper, lower);
+                area->setName(name);
+                area->setBrush(colour);
+                area->setPen(QPen(Qt::transparent));
+                attach(area);
+                band.clear();
+            };
+            for (const PlainPoint &point : one.points) {
+                const bool usable = std::isfinite(point.x) && point.range && !point.range->isEmpty() &&
+                                    std::isfinite(*point.range->min) && std::isfinite(*point.range->max);
+                if (usable) {
+                    band << point;
+                } else {
+                    flush();
+                }
+            }
+            flush();
+            break;
+        }
+        }
+    }
+
+    if (information_.legendVisible) {
+        legend_ = new QWidget;
+        auto *row = new QHBoxLayout(legend_);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(16);
+        row->addStretch();
+        for (const auto &[name, colour] : std::as_const(legendItems)) {
+            auto *item = new QHBoxLayout;
+            item->setSpacing(12);
+            item->addWidget(new LegendDot(QColor::fromRgba(colour)));
+            item->addWidget(new MovraTag(legendTagText(name)));
+            row->addLayout(item);
+            legendNames_ << name;
+        }
+        row->addStretch();
+        column->addWidget(legend_);
+    }
+}
+
+QStringList KivoChartBase::tooltipLines(double x, double y) const {
+    const QString xText = isDateTime_
+                              ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
+                              : chartNumberText(x);
+    return {chartNumberText(y), xText};
+}
+
+void KivoChartBase::showTooltip(double x, double y, const QPointF &at) {
+    const StandardChartTheme theme = chartThemeOf(this);
+    if (!tooltip_) {
+        tooltip_ = new QLabel(view_);
+        tooltip_->setObjectName(QStringLiteral("kivo-chart-tooltip"));
+        tooltip_->setTextFormat(Qt::RichText);
+    }
+    tooltip_->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px; border-radius: 4px")
+                                .arg(QColor::fromRgba(theme.tooltipBackground).name(),
+                                     QColor::fromRgba(theme.tooltipText).name()));
+    const QStringList lines = tooltipLines(x, y);
+    tooltip_->setText(QStringLiteral("<b style='font-size:14px'>%1</b><br>%2")
+                          .arg(lines[0].toHtmlEscaped(), lines[1].toHtmlEscaped()));
+    tooltip_->adjustSize();
+    tooltip_->move(at.toPoint() + QPoint(8, -tooltip_->height() - 8));
+    tooltip_->show();
+    tooltip_->raise();
+}
+
+} // namespace movra

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "core/components/charts/chart_values.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QAbstractAxis;
+class QChart;
+class QChartView;
+#include <QLabel>
+
+namespace movra {
+
+class MovraText;
+
+// The chart element without its x type: x values are axis positions (numbers, or milliseconds
+// since the epoch on a date-time axis).
+class KivoChartBase : public QWidget {
+    Q_OBJECT
+public:
+    struct PlainPoint {
+        double x = 0;
+        double y = 0;
+        std::optional<PointRange> range;
+    };
+    struct PlainSeries {
+        QList<PlainPoint> points;
+        ChartType type = ChartType::linePlot;
+        std::optional<QString> label;
+        std::optional<QColor> colour;
+        bool hasRange = false;
+    };
+    struct PlainInformation {
+        QString title;
+        std::optional<double> minX, maxX, minY, maxY;
+        bool legendVisible = false;
+        QString xAxisTitle;
+        QString yAxisTitle;
+    };
+
+    KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
+                  QWidget *parent = nullptr);
+
+    QChart *chart() const { return chart_; }
+    QChartView *chartView() const { return view_; }
+    QAbstractAxis *xAxis() const { return xAxis_; }
+    QAbstractAxis *yAxis() const { return yAxis_; }
+    // The names shown in the legend (only marker series show one).
+    QStringList legendNames() const { return legendNames_; }
+    QWidget *legend() const { return legend_; }
+    // The two lines of the tooltip for a tapped point.
+    QStringList tooltipLines(double x, double y) const;
+    QLabel *tooltip() const { return tooltip_; }
+    void showTooltip(double x, double y, const QPointF &at);
+
+private:
+    void build(const QList<PlainSeries> &series);
+
+    bool isDateTime_;
+    PlainInformation information_;
+    MovraText *title_ = nullptr;
+    QChart *chart_ = nullptr;
+    QChartView *view_ = nullptr;
+    QAbstractAxis *xAxis_ = nullptr;
+    QAbstractAxis *yAxis_ = nullptr;
+    QWidget *legend_ = nullptr;
+    QStringList legendNames_;
+    QPointer<QLabel> tooltip_;
+};
+
+// A cartesian chart of series under a title; X is double (numeric axis) or QDateTime (date-time
+// axis). Series are drawn in list order.
+template <class X>
+class KivoChart : public KivoChartBase {
+public:
+    KivoChart(ChartInformation<X> information, QList<KivoChartSeries<X>> series, QWidget *parent = nullptr)
+        : KivoChartBase(std::is_same_v<X, QDateTime>, plain(information), plain(series), parent) {}
+
+private:
+    static PlainInformation plain(const ChartInformation<X> &information) {
+        PlainInformation result;
+        result.title = information.title;
+        result.minX = information.minX();
+        result.maxX = information.maxX();
+        result.minY = information.minY();
+        result.maxY = information.maxY();
+        result.legendVisible = information.legendVisible;
+        result.xAxisTitle = information.xAxisTitle;
+        result.yAxisTitle = information.yAxisTitle;
+        return result;
+    }
+    static QList<PlainSeries> plain(const QList<KivoChartSeries<X>> &series) {
+        QList<PlainSeries> result;
+        for (const KivoChartSeries<X> &one : series) {
+            PlainSeries plainSeries;
+            for (const Point<X> &point : one.points) {
+                plainSeries.points << PlainPoint{chartAxisValue(point.x), point.y, point.range};
+            }
+            plainSeries.type = one.type;
+            plainSeries.label = one.label;
+            plainSeries.colour = one.colour;
+            plainSeries.hasRange = one.hasRange();
+            result << plainSeries;
+        }
+        return result;
+    }
+};
+
+} // namespace movra

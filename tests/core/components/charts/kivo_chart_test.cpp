@@ -1,0 +1,178 @@
+#include "core/components/charts/kivo_chart.h"
+
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
+
+#include <QAreaSeries>
+#include <QChart>
+#include <QDateTimeAxis>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace movra;
+
+namespace {
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+class KivoChartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L10n::load(u"en");
+        setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    }
+};
+
+// Every point of every series is a finite number: nothing NaN reaches the drawing.
+void expectFiniteGeometry(const QChart &chart) {
+    for (QAbstractSeries *series : chart.series()) {
+        QList<QXYSeries *> parts;
+        if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+            parts << area->upperSeries() << area->lowerSeries();
+        } else if (auto *xy = qobject_cast<QXYSeries *>(series)) {
+            parts << xy;
+        }
+        for (QXYSeries *part : parts) {
+            if (!part) {
+                continue;
+            }
+            for (const QPointF &p : part->points()) {
+                EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << series->name().toStdString();
+            }
+        }
+    }
+    for (QAbstractAxis *axis : chart.axes()) {
+        if (auto *value = qobject_cast<QValueAxis *>(axis)) {
+            EXPECT_TRUE(std::isfinite(value->min()) && std::isfinite(value->max()));
+            EXPECT_LT(value->min(), value->max());
+        }
+    }
+}
+
+QList<QLineSeries *> linesOf(const QChart &chart) {
+    QList<QLineSeries *> lines;
+    for (QAbstractSeries *series : chart.series()) {
+        if (auto *line = qobject_cast<QLineSeries *>(series)) {
+            lines << line;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers) {
+    ChartInformation<double> info;
+    info.title = QStringLiteral("Glucose");
+    info.minimumPoint = Point<double>{0, 0, {}};
+    info.maximumPoint = Point<double>{10, 50, {}};
+    info.legendVisible = true;
+    const PointRange range{4.0, 8.0};
+    QList<KivoChartSeries<double>> series{
+        {{{1, 8.0, range}, {2, 8.01, range}, {3, 5, std::nullopt}}, ChartType::linePlot, QStringLiteral("value"), {}},
+        {{{1, 3}, {2, 4}}, ChartType::dotPlot, QStringLiteral("dots"), QColor(Qt::blue)},
+        {{{4, 0}}, ChartType::markerPlot, QStringLiteral("ignored label"), {}},
+        {{{6, 0}}, ChartType::markerPlot, {}, {}},
+    };
+    KivoChart<double> chart(info, series);
+    expectFiniteGeometry(*chart.chart());
+
+    auto *x = qobject_cast<QValueAxis *>(chart.xAxis());
+    auto *y = qobject_cast<QValueAxis *>(chart.yAxis());
+    ASSERT_NE(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(x->max(), 10.0); // the limit
+    EXPECT_EQ(x->min(), 1.0);  // from the data: a limit of 0 is not set
+    EXPECT_EQ(y->max(), 50.0);
+
+    const QList<QLineSeries *> lines = linesOf(*chart.chart());
+    ASSERT_EQ(lines.size(), 3); // the value line and one column per marker point
+    QLineSeries *value = lines[0];
+    EXPECT_TRUE(value->pointsVisible()); // a ranged point shows markers on every point
+    EXPECT_EQ(value->pointConfiguration(0).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+              QColor(0x64, 0xC7, 0x74));
+    EXPECT_EQ(value->pointConfiguration(1).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+              QColor(0xDC, 0x58, 0x6E));
+    EXPECT_EQ(value->pointConfiguration(2).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
+              QColor(0xAE, 0xAE, 0xAE));
+    EXPECT_EQ(lines[1]->name(), QStringLiteral("Marker 1"));
+    EXPECT_EQ(lines[2]->name(), QStringLiteral("Marker 2"));
+    EXPECT_EQ(lines[1]->points().last().y(), 50.0); // up to maxY
+    EXPECT_NE(lines[1]->pen().color(), lines[2]->pen().color());
+    EXPECT_EQ(chart.legendNames(), (QStringList{"Marker 1", "Marker 2"}));
+
+    EXPECT_EQ(chart.tooltipLines(2, 8.0), (QStringList{"8.0", "2.0"}));
+    chart.showTooltip(2, 8.0, QPointF(10, 10));
+    ASSERT_NE(chart.tooltip(), nullptr);
+    EXPECT_TRUE(chart.tooltip()->text().contains(QStringLiteral("8.0")));
+}
+
+TEST_F(KivoChartTest, LineWithoutRangesHasNoMarkersAndGapsSplitIt) {
+    QList<KivoChartSeries<double>> series{
+        {{{1, 1}, {2, kNaN}, {3, 3}, {4, 4}}, ChartType::linePlot, QStringLiteral("value"), {}},
+    };
+    KivoChart<double> chart(ChartInformation<double>{}, series);
+    const QList<QLineSeries *> lines = linesOf(*chart.chart());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_FALSE(lines[0]->pointsVisible());
+    EXPECT_EQ(lines[1]->count(), 2);
+    EXPECT_EQ(chart.legend(), nullptr); // no legend unless asked
+    expectFiniteGeometry(*chart.chart());
+}
+
+TEST_F(KivoChartTest, EmptyAndDegenerateInputsMakeFiniteAxes) {
+    struct Case {
+        const char *what;
+        QList<KivoChartSeries<double>> series;
+    } cases[] = {
+        {"no series", {}},
+        {"empty series", {{{}, ChartType::linePlot, {}, {}}}},
+        {"one point", {{{{5, 5}}, ChartType::dotPlot, {}, {}}}},
+        {"only missing values", {{{{kNaN, kNaN}, {1, kNaN}}, ChartType::linePlot, {}, {}}}},
+        {"range band with holes",
+         {{{{1, 0, PointRange{1, 2}}, {2, 0, PointRange{1, std::nullopt}}, {3, 0, PointRange{kNaN, 3}},
+            {4, 0, PointRange{2, 3}}},
+           ChartType::rangeArea,
+           {},
+           {}}}},
+        {"marker without a maximum", {{{{3, 0}}, ChartType::markerPlot, {}, {}}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KivoChart<double> chart(ChartInformation<double>{}, c.series);
+        expectFiniteGeometry(*chart.chart());
+    }
+    KivoChart<double> band(ChartInformation<double>{}, cases[4].series);
+    int areas = 0;
+    for (QAbstractSeries *series : band.chart()->series()) {
+        areas += qobject_cast<QAreaSeries *>(series) ? 1 : 0;
+    }
+    EXPECT_EQ(areas, 2); // split where a bound is missing
+}
+
+TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays) {
+    const QDateTime day(QDate(2024, 3, 1), QTime(10, 0));
+    QList<KivoChartSeries<QDateTime>> one{{{{day, 5.0, {}}}, ChartType::linePlot, {}, {}}};
+    KivoChart<QDateTime> single(ChartInformation<QDateTime>{}, one);
+    auto *axis = qobject_cast<QDateTimeAxis *>(single.xAxis());
+    ASSERT_NE(axis, nullptr);
+    EXPECT_LT(axis->min(), day);
+    EXPECT_GT(axis->max(), day);
+    EXPECT_EQ(axis->min().msecsTo(axis->max()) % (24 * 3600 * 1000), 0);
+    EXPECT_EQ(axis->format(), QStringLiteral("M/d/yyyy"));
+
+    L10n::load(u"de");
+    QList<KivoChartSeries<QDateTime>> two{{{{day, 5.0, {}}, {day.addDays(3), 6.0, {}}}, ChartType::linePlot, {}, {}}};
+    KivoChart<QDateTime> pair(ChartInformation<QDateTime>{}, two);
+    auto *pairAxis = qobject_cast<QDateTimeAxis *>(pair.xAxis());
+    EXPECT_EQ(pairAxis->min(), day);
+    EXPECT_EQ(pairAxis->max(), day.addDays(3));
+    EXPECT_EQ(pairAxis->format(), QStringLiteral("dd.MM.yyyy"));
+}
