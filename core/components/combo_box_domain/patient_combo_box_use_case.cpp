@@ -1,0 +1,167 @@
+#include "core/components/combo_box_domain/patient_combo_box_use_case.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace movra {
+
+PatientComboBoxOption patientComboBoxOption(const PatientPtr& patient)
+{
+    return {patient ? patient->name() : QString(), patient};
+}
+
+PatientComboBoxSelectedOption patientComboBoxSelectedOption(const PatientPtr& patient, const PatientOwnerPtr& owner)
+{
+    return {patient ? patient->name() : QString(), patient, owner};
+}
+
+PatientComboBoxUseCase::PatientComboBoxUseCase(std::shared_ptr<const PatientOwnerRepository> owners,
+                                               std::shared_ptr<const ElasticSearchRepository> search,
+                                               std::shared_ptr<const PatientRepository> patients)
+    : m_owners(std::move(owners)), m_search(std::move(search)), m_patients(std::move(patients))
+{
+}
+
+QCoro::Task<Result<PatientComboBoxUseCase::Groups>> PatientComboBoxUseCase::get(int limit, int page)
+{
+    const auto owners = m_owners;
+    const auto patients = m_patients;
+    auto ids = co_await owners->readAllIds(page, limit);
+    co_return co_await ownersWithPatients(owners, patients, std::move(ids));
+}
+
+QCoro::Task<Result<PatientComboBoxUseCase::Groups>> PatientComboBoxUseCase::search(int limit, int page, QString query)
+{
+    const auto owners = m_owners;
+    const auto patients = m_patients;
+    const auto searchRepository = m_search;
+    auto ids = co_await searchRepository->searchPatientOwner(page, limit, std::move(query));
+    co_return co_await ownersWithPatients(owners, patients, std::move(ids));
+}
+
+QCoro::Task<Result<PatientComboBoxUseCase::Groups>> PatientComboBoxUseCase::ownersWithPatients(
+    std::shared_ptr<const PatientOwnerRepository> owners, std::shared_ptr<const PatientRepository> patients,
+    Result<PatientOwnerPage> ids)
+{
+    if (ids.isFailure()) {
+        co_return Result<Groups>::failure(ids.failure());
+    }
+    // Every owner read starts at once (tasks run eagerly); answers are taken in page order.
+    std::vector<QCoro::Task<Result<PatientOwnerPtr>>> ownerReads;
+    for (const PatientOwnerId& id : ids.data().ids) {
+        ownerReads.push_back(owners->read(id));
+    }
+    std::vector<Result<PatientOwnerPtr>> ownerAnswers;
+    for (auto& read : ownerReads) {
+        ownerAnswers.push_back(co_await std::move(read));
+    }
+    Groups groups;
+    for (const Result<PatientOwnerPtr>& answer : ownerAnswers) {
+        if (answer.isFailure()) {
+            co_return Result<Groups>::failure(answer.failure());
+        }
+        const PatientOwnerPtr owner = answer.data();
+        if (!owner) {
+            continue;
+        }
+        std::vector<QCoro::Task<Result<PatientPtr>>> patientReads;
+        for (const TypedAnimalId& id : owner->animalIds()) {
+            patientReads.push_back(patients->read(id));
+        }
+        PatientComboBoxGroup group{owner, std::nullopt, {}};
+        bool complete = true;
+        for (auto& read : patientReads) {
+            const Result<PatientPtr> patient = co_await std::move(read);
+            if (patient.isFailure() || !patient.data()) {
+                complete = false;
+                continue; // the rest are still awaited, so no read outlives this page
+            }
+            group.options.append(patientComboBoxOption(patient.data()));
+        }
+        if (complete) {
+            groups.append(std::move(group));
+        }
+    }
+    co_return Result<Groups>::success(groups);
+}
+
+QCoro::Task<Result<PaginatedData<PatientComboBoxGroup>>> PatientComboBoxUseCase::getPageForElement(PatientComboBoxGroup,
+                                                                                                int)
+{
+    throw std::logic_error("PatientComboBoxUseCase has no page for an element");
+    co_return Result<PaginatedData<PatientComboBoxGroup>>::success({});
+}
+
+GetNewPatientCubit::GetNewPatientCubit(std::shared_ptr<const PatientOwnerRepository> owners,
+                                       std::shared_ptr<const PatientRepository> patients, QObject* parent)
+    : KivoCubitBase(GetNewPatientState{}, parent), m_owners(std::move(owners)), m_patients(std::move(patients))
+{
+}
+
+void GetNewPatientCubit::setSelectedPatient(std::optional<PatientComboBoxSelectedOption> option)
+{
+    GetNewPatientState next = state();
+    next.selectedPatient = std::move(option);
+    emitState(std::move(next));
+}
+
+QCoro::Task<> GetNewPatientCubit::loadPatient(std::optional<TypedAnimalId> id)
+{
+    if (!id) {
+        setSelectedPatient(std::nullopt);
+        co_return;
+    }
+    GetNewPatientState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    const auto owners = m_owners;
+    const auto patients = m_patients;
+    try {
+        const Result<PatientPtr> patient = co_await guard(patients->read(*id));
+        FailurePtr failure = patient.failure();
+        std::optional<PatientComboBoxSelectedOption> loaded;
+        if (!failure) {
+            const Result<PatientOwnerPtr> owner = co_await guard(owners->read(patient.data()->patientOwnerId()));
+            failure = owner.failure();
+            if (!failure) {
+                loaded = patientComboBoxSelectedOption(patient.data(), owner.data());
+            }
+        }
+        GetNewPatientState next = state();
+        next.isLoading = false;
+        if (failure) {
+            next.failure = failure;
+        } else {
+            next.selectedPatient = std::move(loaded);
+        }
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+        // Closed meanwhile: nothing to show any more.
+    }
+}
+
+QCoro::Task<> GetNewPatientCubit::onChangeEvent(const ChangeEvent& event)
+{
+    const auto& held = state().selectedPatient;
+    const TypedAnimalId* changed = event.idAs<TypedAnimalId>();
+    if (!held || !held->value || !changed) {
+        co_return;
+    }
+    if (event.changeType() != ChangeType::created && event.changeType() != ChangeType::updated) {
+        co_return;
+    }
+    if (changed->value() != held->value->typedAnimalId().value()) {
+        co_return;
+    }
+    co_await loadPatient(*changed);
+}
+
+QCoro::Task<> GetNewPatientCubit::resetFailure()
+{
+    GetNewPatientState next = state();
+    next.failure = nullptr;
+    emitState(std::move(next));
+    co_return;
+}
+
+} // namespace movra

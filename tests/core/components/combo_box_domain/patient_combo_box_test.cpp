@@ -1,0 +1,189 @@
+#include "core/components/combo_box_domain/patient_combo_box_use_case.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QMap>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+FailurePtr failure(const char* what)
+{
+    return std::make_shared<UnknownFailure>(500, QString::fromLatin1(what));
+}
+
+PatientPtr animal(const char* id, const char* owner, const char* name)
+{
+    PatientFields fields;
+    fields.id = PatientId(QString::fromLatin1(id));
+    fields.patientOwnerId = PatientOwnerId(QString::fromLatin1(owner));
+    fields.name = QString::fromLatin1(name);
+    return std::make_shared<Animal>(fields, AnimalFields{});
+}
+
+PatientOwnerPtr owner(const char* id, QStringList animals)
+{
+    PatientOwnerFields fields;
+    fields.id = PatientOwnerId(QString::fromLatin1(id));
+    fields.lastName = QString::fromLatin1(id);
+    for (const QString& a : animals) {
+        fields.animalIds.append(TypedAnimalId(a, false));
+    }
+    return std::make_shared<PatientOwnerPerson>(fields);
+}
+
+class FakeOwners final : public PatientOwnerRepository
+{
+public:
+    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override
+    {
+        reads.append(id.value());
+        if (!owners.contains(id.value())) {
+            co_return Result<PatientOwnerPtr>::failure(failure("owner"));
+        }
+        co_return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+    }
+    QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr) const override { co_return Result<PatientOwnerId>::failure(failure("no")); }
+    QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr) const override { co_return Result<PatientOwnerId>::failure(failure("no")); }
+    QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override
+    {
+        calls.append(QStringLiteral("all %1/%2").arg(page).arg(pageSize));
+        PatientOwnerPage result{{}, page, pageSize};
+        for (const QString& id : pageIds) {
+            result.ids.append(PatientOwnerId(id));
+        }
+        co_return Result<PatientOwnerPage>::success(result);
+    }
+    QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId, int) const override
+    {
+        co_return Result<PatientOwnerPage>::failure(failure("no"));
+    }
+    QCoro::Task<Result<void>> remove(PatientOwnerPtr) const override { co_return Result<void>::failure(failure("no")); }
+
+    QMap<QString, PatientOwnerPtr> owners;
+    QStringList pageIds;
+    mutable QStringList calls;
+    mutable QStringList reads;
+};
+
+class FakePatients final : public PatientRepository
+{
+public:
+    QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override
+    {
+        if (!patients.contains(id.value())) {
+            co_return Result<PatientPtr>::failure(failure("patient"));
+        }
+        co_return Result<PatientPtr>::success(patients.value(id.value()));
+    }
+    QCoro::Task<Result<PatientId>> create(PatientPtr) const override { co_return Result<PatientId>::failure(failure("no")); }
+    QCoro::Task<Result<PatientId>> update(PatientPtr) const override { co_return Result<PatientId>::failure(failure("no")); }
+    QCoro::Task<Result<void>> remove(PatientId) const override { co_return Result<void>::failure(failure("no")); }
+
+    QMap<QString, PatientPtr> patients;
+};
+
+class FakeSearch final : public ElasticSearchRepository
+{
+public:
+    QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int page, int pageSize, QString query) const override
+    {
+        calls.append(QStringLiteral("search %1/%2 %3").arg(page).arg(pageSize).arg(query));
+        PatientOwnerPage result{{PatientOwnerId(QStringLiteral("o3"))}, page, pageSize};
+        co_return Result<PatientOwnerPage>::success(result);
+    }
+    QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
+    {
+        co_return Result<MedicalCasePage>::failure(failure("no"));
+    }
+    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
+    {
+        co_return Result<MedicalCasePage>::failure(failure("no"));
+    }
+    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
+    {
+        co_return Result<TestGuidePage>::failure(failure("no"));
+    }
+    mutable QStringList calls;
+};
+
+struct Store
+{
+    std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
+    std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+
+    Store()
+    {
+        owners->owners.insert(QStringLiteral("o1"), owner("o1", {QStringLiteral("p1"), QStringLiteral("p2")}));
+        owners->owners.insert(QStringLiteral("o2"), owner("o2", {QStringLiteral("p3"), QStringLiteral("gone")}));
+        owners->owners.insert(QStringLiteral("o3"), owner("o3", {}));
+        patients->patients.insert(QStringLiteral("p1"), animal("p1", "o1", "Bella"));
+        patients->patients.insert(QStringLiteral("p2"), animal("p2", "o1", "Rex"));
+        patients->patients.insert(QStringLiteral("p3"), animal("p3", "o2", "Tom"));
+    }
+};
+
+TEST(PatientComboBoxUseCase, OwnersHeadTheirAnimalsAndIncompleteOwnersAreLeftOut)
+{
+    Store s;
+    PatientComboBoxUseCase useCase(s.owners, s.search, s.patients);
+    s.owners->pageIds = {QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")};
+    const auto page = QCoro::waitFor(useCase.get(10, 2));
+    EXPECT_EQ(s.owners->calls, QStringList{QStringLiteral("all 2/10")});
+    ASSERT_TRUE(page.isSuccess());
+    const auto& groups = page.data();
+    ASSERT_EQ(groups.size(), 2) << "o2's animal 'gone' cannot be read: o2 is left out without a failure";
+    EXPECT_EQ((*groups[0].parent)->id(), PatientOwnerId(QStringLiteral("o1")));
+    ASSERT_EQ(groups[0].options.size(), 2);
+    EXPECT_EQ(groups[0].options[0].label, QStringLiteral("Bella"));
+    EXPECT_EQ(groups[0].options[1].label, QStringLiteral("Rex"));
+    EXPECT_EQ((*groups[1].parent)->id(), PatientOwnerId(QStringLiteral("o3")));
+    EXPECT_TRUE(groups[1].options.isEmpty()) << "an owner without animals is a group without options";
+
+    const auto found = QCoro::waitFor(useCase.search(10, 1, QStringLiteral("Mül")));
+    EXPECT_EQ(s.search->calls, QStringList{QStringLiteral("search 1/10 Mül")});
+    ASSERT_EQ(found.data().size(), 1);
+
+    s.owners->pageIds = {QStringLiteral("o1"), QStringLiteral("missing"), QStringLiteral("o3")};
+    EXPECT_TRUE(QCoro::waitFor(useCase.get(10, 1)).isFailure()) << "one owner read failure fails the page";
+}
+
+TEST(GetNewPatientCubit, LoadsPatientAndOwnerKeepsTheSelectionOnFailureAndFollowsChanges)
+{
+    Store s;
+    GetNewPatientCubit cubit(s.owners, s.patients);
+    QList<bool> loading;
+    cubit.subscribe(nullptr, [&](const auto&, const auto& current) { loading.append(current.isLoading); });
+
+    QCoro::waitFor(cubit.loadPatient(TypedAnimalId(QStringLiteral("p1"), false)));
+    ASSERT_TRUE(cubit.state().selectedPatient.has_value());
+    EXPECT_EQ(cubit.state().selectedPatient->label, QStringLiteral("Bella"));
+    EXPECT_EQ((*cubit.state().selectedPatient->parent)->id(), PatientOwnerId(QStringLiteral("o1")));
+    EXPECT_EQ(loading, (QList<bool>{true, false}));
+
+    QCoro::waitFor(cubit.loadPatient(TypedAnimalId(QStringLiteral("gone"), false)));
+    EXPECT_TRUE(cubit.state().failure);
+    EXPECT_EQ(cubit.state().selectedPatient->label, QStringLiteral("Bella")) << "a failure keeps the selection";
+    QCoro::waitFor(cubit.resetFailure());
+    EXPECT_FALSE(cubit.state().failure);
+
+    // Another client renames the held patient: it is read again.
+    s.patients->patients.insert(QStringLiteral("p1"), animal("p1", "o1", "Bella II"));
+    const auto event = [](const char* id, ChangeType type) {
+        return ChangeEvent::of(TypedAnimalId(QString::fromLatin1(id), false), type, QString(), ChangedBy::otherClient,
+                               DateTime(), StreamType::patientOwner);
+    };
+    QCoro::waitFor(cubit.onChangeEvent(event("p2", ChangeType::updated)));
+    QCoro::waitFor(cubit.onChangeEvent(event("p1", ChangeType::deleted)));
+    EXPECT_EQ(cubit.state().selectedPatient->label, QStringLiteral("Bella")) << "other patients and deletions: nothing";
+    QCoro::waitFor(cubit.onChangeEvent(event("p1", ChangeType::updated)));
+    EXPECT_EQ(cubit.state().selectedPatient->label, QStringLiteral("Bella II"));
+
+    QCoro::waitFor(cubit.loadPatient(std::nullopt));
+    EXPECT_FALSE(cubit.state().selectedPatient.has_value());
+}
+
+} // namespace
+} // namespace movra
