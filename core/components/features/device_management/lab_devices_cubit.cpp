@@ -1,0 +1,116 @@
+#include "core/components/features/device_management/lab_devices_cubit.h"
+
+#include "tulm_api/failures/grpc_failure.h"
+
+#include <ostream>
+
+namespace movra {
+
+LabDevicesCubit::LabDevicesCubit(BoxSerialNumber serialNumber, std::shared_ptr<LabDeviceRepository> labDevices,
+                                 std::shared_ptr<BoxRepository> boxes, QObject* parent)
+    : SafeEmit<Cubit<LabDevicesState>>(LabDevicesState{}, parent)
+    , m_serialNumber(std::move(serialNumber))
+    , m_labDevices(std::move(labDevices))
+    , m_boxes(std::move(boxes))
+{
+}
+
+QCoro::Task<> LabDevicesCubit::fetch()
+{
+    const quint64 generation = ++m_generation;
+    const auto labDevices = m_labDevices;
+    const auto boxes = m_boxes;
+    const BoxSerialNumber serialNumber = m_serialNumber;
+    LabDevicesState loading = state();
+    loading.isLoading = true;
+    emitState(std::move(loading));
+    try {
+        const Result<QList<LabDeviceId>> ids = co_await guard(labDevices->readLabDeviceIds(serialNumber));
+        if (generation != m_generation) {
+            co_return;
+        }
+        if (ids.isFailure()) {
+            emitState(LabDevicesState{false, ids.failure(), std::nullopt, std::nullopt});
+            co_return;
+        }
+        const Result<Box> box = co_await guard(boxes->read(serialNumber));
+        if (generation != m_generation) {
+            co_return;
+        }
+        if (box.isFailure()) {
+            emitState(LabDevicesState{false, box.failure(), std::nullopt, std::nullopt});
+            co_return;
+        }
+        emitState(LabDevicesState{false, nullptr, ids.data(), box.data()});
+    } catch (const OperationCancelled&) {
+        // Closed meanwhile: the answer has no one to go to.
+    }
+}
+
+void PrintTo(const LabDeviceState& state, std::ostream* out)
+{
+    *out << "LabDeviceState(isLoading: " << state.isLoading << ", failure: "
+         << (state.failure ? state.failure->toString().toStdString() : std::string("null")) << ", labDevice: "
+         << (state.labDevice ? state.labDevice->toString().toStdString() : std::string("null"))
+         << ", isDeleted: " << state.isDeleted << ")";
+}
+
+LabDeviceCubit::LabDeviceCubit(LabDeviceId id, std::shared_ptr<LabDeviceRepository> labDevices, QObject* parent)
+    : SafeEmit<Cubit<LabDeviceState>>(LabDeviceState{}, parent)
+    , m_id(std::move(id))
+    , m_labDevices(std::move(labDevices))
+{
+}
+
+QCoro::Task<> LabDeviceCubit::fetch(std::optional<ChangedBy> changedBy)
+{
+    if (state().isDeleted) {
+        co_return;
+    }
+    const quint64 generation = ++m_generation;
+    const auto labDevices = m_labDevices;
+    const LabDeviceId id = m_id;
+    LabDeviceState loading = state();
+    loading.isLoading = true;
+    emitState(loading);
+    try {
+        const Result<LabDevice> device = co_await guard(labDevices->read(id));
+        if (generation != m_generation || state().isDeleted) {
+            co_return;
+        }
+        LabDeviceState next = state();
+        next.isLoading = false;
+        if (device.isFailure()) {
+            const bool notFound = dynamic_cast<const GrpcEntityNotFoundFailure*>(device.failure().get()) != nullptr;
+            if (notFound && changedBy) {
+                next.isDeleted = true;
+            } else {
+                next.failure = device.failure();
+            }
+        } else {
+            next.labDevice = device.data();
+            next.isDeleted = false;
+            next.failure = nullptr;
+        }
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> LabDeviceCubit::refresh(ChangeEvent event)
+{
+    if (state().isDeleted) {
+        co_return;
+    }
+    if (event.changeType() == ChangeType::deleted) {
+        ++m_generation; // a read still running must not bring the device back
+        LabDeviceState deleted = state();
+        deleted.isDeleted = true;
+        deleted.isLoading = false;
+        emitState(std::move(deleted));
+        co_return;
+    }
+    co_await fetch(event.changedBy());
+}
+
+} // namespace movra

@@ -1,0 +1,329 @@
+#include "core/components/features/device_management/lab_devices_page.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/device_management/device_management_routes.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/grid/grid.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "kivo_localization/l10n.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kLabDeviceIcon = 57354;
+constexpr IconGlyph kDeletedLabDeviceIcon = 57355;
+constexpr IconGlyph kEditIcon = 57362;
+
+template<class T>
+std::shared_ptr<T> provided(const QWidget* context)
+{
+    T* found = findProvided<T>(context);
+    // The root provides the repositories for the whole run.
+    return found ? std::shared_ptr<T>(std::shared_ptr<T>(), found) : nullptr;
+}
+
+void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
+{
+    if (current) {
+        current->hide();
+        current->deleteLater();
+    }
+    current = next;
+    host->layout()->addWidget(next);
+}
+
+// "Close" of an error box shown inside a page: closes the route above the page, if any.
+MovraBottomButtonBarAction closeCurrentRouteAction(QWidget* context)
+{
+    const QPointer<QWidget> guard(context);
+    return MovraBottomButtonBarAction(L10n::current().recovery_mode_script_page_close_button(), [guard] {
+        if (!guard) {
+            return;
+        }
+        if (DialogNavigator* navigator = DialogNavigator::of(guard); navigator && navigator->top()) {
+            navigator->top()->pop();
+        }
+    });
+}
+
+MovraCircularAvatar* largeIcon(IconGlyph glyph)
+{
+    MovraCircularAvatarOptions options;
+    options.size = AvatarSize::large;
+    return MovraCircularAvatar::icon(glyph, options);
+}
+
+QVBoxLayout* bareColumn(QWidget* widget)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QWidget* centred(QWidget* child)
+{
+    auto* box = new QWidget;
+    auto* layout = bareColumn(box);
+    layout->addWidget(child, 0, Qt::AlignCenter);
+    return box;
+}
+
+} // namespace
+
+bool isBoxUsable(BoxMode mode)
+{
+    return static_cast<int>(mode) < static_cast<int>(BoxMode::maintenance);
+}
+
+LabDevicesAlertContent noLabDevicesAlertContent(const Box& box)
+{
+    const L10nInternal& l10n = L10n::current();
+    switch (box.status.mode) {
+    case BoxMode::maintenance:
+        return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance()};
+    case BoxMode::offline:
+    case BoxMode::errorNotReachable:
+        return {AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline()};
+    default:
+        return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(box.config.name)};
+    }
+}
+
+std::optional<LabDevicesAlertContent> labDevicesAlertContent(const Box& box)
+{
+    if (isBoxUsable(box.status.mode)) {
+        return std::nullopt;
+    }
+    const L10nInternal& l10n = L10n::current();
+    if (box.status.mode == BoxMode::maintenance) {
+        return LabDevicesAlertContent{AlertStyle::info, l10n.tenant_partner_lab_device_connected_but_maintenance()};
+    }
+    return LabDevicesAlertContent{AlertStyle::error, l10n.tenant_partner_lab_device_connected_but_offline()};
+}
+
+LabDevicesDependencies LabDevicesDependencies::fromProvided(const QWidget* context)
+{
+    return {provided<LabDeviceRepository>(context), provided<BoxRepository>(context),
+            findProvided<ChangeStreamBloc>(context)};
+}
+
+// --- one card -------------------------------------------------------------------------------
+
+LabDeviceView::LabDeviceView(LabDeviceCubit* cubit, Box box, StateHolder<ChangeStreamState>* changeStream,
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(cubit)
+    , m_box(std::move(box))
+{
+    setObjectName(QStringLiteral("labDeviceView"));
+    bareColumn(this);
+    buildFrom<LabDeviceState>(*cubit, this, [this](const LabDeviceState& state) { rebuild(state); });
+    follow(changeStream);
+}
+
+void LabDeviceView::follow(StateHolder<ChangeStreamState>* changeStream)
+{
+    if (!changeStream) {
+        return;
+    }
+    m_changeStream = changeStream;
+    const QPointer<LabDeviceCubit> cubit(m_cubit);
+    m_changeSubscription = listenTo<ChangeStreamState>(
+        *changeStream, this,
+        [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
+            if (cubit && !cubit->state().isDeleted &&
+                current.isChangeEvent(ChangeEventFilter::forId(cubit->labDeviceId()))) {
+                cubit->refresh(*current.changeEvent);
+            }
+        },
+        [](const ChangeStreamState& previous, const ChangeStreamState& current) {
+            return current.changeEvent && !(previous.changeEvent == current.changeEvent);
+        });
+}
+
+void LabDeviceView::rebuild(const LabDeviceState& state)
+{
+    const L10nInternal& l10n = L10n::current();
+    QWidget* next = nullptr;
+    if (!state.isLoading && !state.isDeleted && state.labDevice) {
+        const LabDevice& device = *state.labDevice;
+        const ActionCallback edit =
+            isBoxUsable(m_box.status.mode) ? ActionCallback([this] { openEditDialog(); }) : ActionCallback();
+        auto* title = new MovraAvatarTitle(
+            largeIcon(kLabDeviceIcon),
+            device.displayName, device.deviceTypeIdentifier);
+        next = new MovraInfoCard(title,
+                                 MovraButtonActionIcon(kEditIcon, edit, l10n.box_edit_labor_device_dialog_anchor_label()),
+                                 std::nullopt, {}, MovraInfoCardStyle::small);
+        next->setObjectName(QStringLiteral("labDeviceCard"));
+    } else if (state.isDeleted) {
+        // A deleted device no longer changes.
+        if (m_changeSubscription && m_changeStream) {
+            m_changeStream->unsubscribe(*m_changeSubscription);
+        }
+        m_changeSubscription.reset();
+        const QString text = l10n.tenant_partner_lab_device_deleted_state_title();
+        auto* title = new MovraAvatarTitle(
+            largeIcon(kDeletedLabDeviceIcon),
+            text, text);
+        next = new MovraInfoCard(title, std::nullopt, std::nullopt, {}, MovraInfoCardStyle::small);
+        next->setObjectName(QStringLiteral("deletedLabDeviceCard"));
+    } else if (state.failure) {
+        const ErrorBoxContent texts = errorBoxContent(*state.failure);
+        next = new MovraMessageBox(texts.title, texts.description, MessageBoxStyle::error,
+                                   closeCurrentRouteAction(this));
+        next->setObjectName(QStringLiteral("labDeviceError"));
+    } else {
+        next = centred(new MovraProgressIndicator(false));
+        next->setObjectName(QStringLiteral("labDeviceLoading"));
+    }
+    replaceContent(this, m_content, next);
+}
+
+void LabDeviceView::openEditDialog()
+{
+    const LabDeviceState& state = m_cubit->state();
+    DeviceManagementRoutes* routes = DeviceManagementRoutes::of(this);
+    if (!routes || !state.labDevice) {
+        return;
+    }
+    routes->pushAddLabDevice(m_box.config.serialNumber, m_box.status.version, m_box.status.mode == BoxMode::update,
+                             state.labDevice->id);
+}
+
+DashboardLabDevice::DashboardLabDevice(LabDeviceId id, Box box, const LabDevicesDependencies& dependencies,
+                                       QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new LabDeviceCubit(std::move(id), dependencies.labDevices, this))
+{
+    setObjectName(QStringLiteral("dashboardLabDevice"));
+    ProviderScope::of(this)->provide(m_cubit);
+    m_view = new LabDeviceView(m_cubit, std::move(box), dependencies.changeStream, this);
+    bareColumn(this)->addWidget(m_view);
+    m_cubit->fetch();
+}
+
+DashboardLabDevice::~DashboardLabDevice()
+{
+    m_cubit->close();
+}
+
+// --- the tab --------------------------------------------------------------------------------
+
+LabDevicesLoadedView::LabDevicesLoadedView(const QList<LabDeviceId>& ids, const Box& box,
+                                           const LabDevicesDependencies& dependencies, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labDevicesLoadedView"));
+    QVBoxLayout* column = bareColumn(this);
+    if (ids.isEmpty()) {
+        const LabDevicesAlertContent content = noLabDevicesAlertContent(box);
+        MovraAlertOptions options;
+        options.text = content.text;
+        options.style = content.style;
+        options.size = AlertSize::large;
+        auto* alert = new MovraAlert(options);
+        alert->setObjectName(QStringLiteral("noLabDevicesAlert"));
+        column->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
+        column->addStretch(1);
+        return;
+    }
+    auto* inner = new QWidget;
+    QVBoxLayout* innerColumn = bareColumn(inner);
+    if (const auto content = labDevicesAlertContent(box)) {
+        MovraAlertOptions options;
+        options.text = content->text;
+        options.style = content->style;
+        options.size = AlertSize::small;
+        auto* alert = new MovraAlert(options);
+        alert->setObjectName(QStringLiteral("labDevicesAlert"));
+        innerColumn->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
+        innerColumn->addSpacing(12);
+    }
+    QList<GridItem*> items;
+    for (const LabDeviceId& id : ids) {
+        auto* card = new DashboardLabDevice(id, box, dependencies);
+        m_cards.append(card);
+        items.append(new GridItem(12, 4, 3, card));
+    }
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* wrapHost = new QWidget;
+    QVBoxLayout* wrapColumn = bareColumn(wrapHost);
+    wrapColumn->addWidget(new GridWrap(items));
+    wrapColumn->addStretch(1);
+    scroll->setWidget(wrapHost);
+    innerColumn->addWidget(scroll, 1);
+    column->addWidget(new GridContainer(inner, GridPadding{}));
+}
+
+LabDevicesView::LabDevicesView(LabDevicesCubit* cubit, LabDevicesDependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(cubit)
+    , m_dependencies(std::move(dependencies))
+{
+    setObjectName(QStringLiteral("labDevicesView"));
+    bareColumn(this);
+    buildFrom<LabDevicesState>(*cubit, this, [this](const LabDevicesState& state) { rebuild(state); });
+    if (m_dependencies.changeStream) {
+        const QPointer<LabDevicesCubit> guard(cubit);
+        listenTo<ChangeStreamState>(
+            *m_dependencies.changeStream, this,
+            [guard](const ChangeStreamState&, const ChangeStreamState& current) {
+                ChangeEventFilter anyBox;
+                anyBox.idType = ChangeEventFilter::typeOf<BoxSerialNumber>();
+                if (guard && current.isChangeEvent(anyBox)) {
+                    guard->fetch();
+                }
+            },
+            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
+                return current.changeEvent && !(previous.changeEvent == current.changeEvent);
+            });
+    }
+}
+
+void LabDevicesView::rebuild(const LabDevicesState& state)
+{
+    QWidget* next = nullptr;
+    if (!state.isLoading && state.labDeviceIds && state.box) {
+        next = new LabDevicesLoadedView(*state.labDeviceIds, *state.box, m_dependencies);
+    } else if (state.failure) {
+        const L10nInternal& l10n = L10n::current();
+        next = new MovraMessageBox(l10n.common_error(), errorBoxContent(*state.failure).description,
+                                   MessageBoxStyle::error, closeCurrentRouteAction(this));
+        next->setObjectName(QStringLiteral("labDevicesError"));
+    } else {
+        next = centred(new MovraProgressIndicator(true));
+        next->setObjectName(QStringLiteral("labDevicesLoading"));
+    }
+    replaceContent(this, m_content, next);
+}
+
+LabDevicesPage::LabDevicesPage(BoxSerialNumber serialNumber, LabDevicesDependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new LabDevicesCubit(serialNumber, dependencies.labDevices, dependencies.boxes, this))
+{
+    setObjectName(QStringLiteral("labDevicesPage_") + serialNumber.value());
+    ProviderScope::of(this)->provide(m_cubit);
+    m_view = new LabDevicesView(m_cubit, std::move(dependencies), this);
+    bareColumn(this)->addWidget(m_view);
+    m_cubit->fetch();
+}
+
+LabDevicesPage::~LabDevicesPage()
+{
+    m_cubit->close();
+}
+
+} // namespace movra
