@@ -1,6 +1,8 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
+#include "core/components/edit_image/edit_image_button.h"
+#include "core/components/forms/image_section/image_section_form.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
 #include "core/design/buttons/movra_button.h"
@@ -291,6 +293,60 @@ TEST_F(FormsWidgetTest, PersonalDataChecksTheMailAndIgnoresADisabledSalutation)
     form->setValues(Salutation::female, MovraTenantUserType::veterinarian, QString(), QStringLiteral("Anna"),
                     QStringLiteral("Schmidt"), QStringLiteral("anna@example.org"));
     EXPECT_TRUE(validateForm(form));
+}
+
+// --- Image section ------------------------------------------------------------------------------
+
+TEST_F(FormsWidgetTest, ImageCardsOpenTheDialogAndPassItsResultOn)
+{
+    struct Opened
+    {
+        std::optional<QByteArray> image;
+        bool isCircular;
+    };
+    QList<Opened> opened;
+    std::optional<std::optional<QByteArray>> answer; // none: the dialog closed unchanged
+    QList<std::optional<QByteArray>> avatars;
+    QList<std::optional<QByteArray>> logos;
+    ImageSectionFormParams p;
+    p.avatar = QByteArray("avatar");
+    p.logo = QByteArray("logo");
+    p.warning = QStringLiteral("Add both images");
+    p.onAvatarChanged = [&](const auto& image) { avatars << image; };
+    p.onLogoChanged = [&](const auto& image) { logos << image; };
+    p.editImage = [&](QWidget*, std::optional<QByteArray> image, bool isCircular)
+        -> QCoro::Task<std::optional<QByteArray>> {
+        opened << Opened{image, isCircular};
+        co_return answer.has_value() ? *answer : image;
+    };
+    auto* form = new ImageSectionForm(p, &window);
+    window.resize(1000, 700);
+    window.show();
+    settle();
+    EXPECT_FALSE(form->cardsSideBySide()) << "medium display: the avatar above the logo";
+    EXPECT_NE(form->findChild<QWidget*>(QStringLiteral("imageSectionWarning")), nullptr);
+
+    // Closed without a change: the image it was opened with.
+    form->avatarCard()->button()->click();
+    settle();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].isCircular);
+    ASSERT_EQ(avatars.size(), 1);
+    EXPECT_EQ(avatars[0], QByteArray("avatar"));
+
+    // Deleted and saved: nothing.
+    answer = std::optional<QByteArray>();
+    form->logoCard()->button()->click();
+    settle();
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_FALSE(opened[1].isCircular);
+    EXPECT_EQ(opened[1].image, QByteArray("logo"));
+    ASSERT_EQ(logos.size(), 1);
+    EXPECT_EQ(logos[0], std::nullopt);
+
+    window.resize(1400, 800);
+    settle();
+    EXPECT_TRUE(form->cardsSideBySide());
 }
 
 } // namespace
