@@ -1,0 +1,150 @@
+#include "core/components/features/patient_history/presentation/parameter_history_graph.h"
+
+#include "core/design/theme/basic_colors.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/formatter/date_time_format.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace movra {
+
+namespace {
+
+constexpr int kMargin = 16;
+constexpr int kTitleHeight = 20;
+constexpr int kAxisHeight = 18;
+constexpr int kAxisWidth = 40;
+
+QColor neutral(int shade, int fallback)
+{
+    const ColorSwatch& swatch = BasicColors::neutral();
+    if (swatch.has(shade)) {
+        return QColor(swatch.shade(shade));
+    }
+    return QColor(swatch.has(fallback) ? swatch.shade(fallback) : swatch.value());
+}
+
+} // namespace
+
+ParameterHistoryGraph::ParameterHistoryGraph(ParameterHistoryGraphModel model, QWidget* parent)
+    : QWidget(parent)
+    , model_(std::move(model))
+{
+    setObjectName(QStringLiteral("parameterHistoryGraph"));
+    setMinimumHeight(160);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void ParameterHistoryGraph::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = movraOf(this).platformBrightness == Brightness::dark;
+    const QColor lineColor = dark ? neutral(600, 500) : neutral(400, 500);
+    const QColor outerColor = dark ? neutral(900, 800) : neutral(200, 100);
+    const QColor innerColor = dark ? neutral(700, 800) : neutral(300, 200);
+    const QColor textColor = palette().color(QPalette::WindowText);
+
+    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    painter.setPen(textColor);
+    painter.drawText(QRect(area.left(), area.top(), area.width(), kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     model_.title);
+    const QRect plot(area.left() + kAxisWidth, area.top() + kTitleHeight, area.width() - kAxisWidth,
+                     area.height() - kTitleHeight - kAxisHeight);
+    if (plot.width() <= 0 || plot.height() <= 0 || model_.end <= model_.start) {
+        return;
+    }
+
+    // The y range covers every value and every band, with a little air above and below.
+    double low = std::numeric_limits<double>::infinity();
+    double high = -std::numeric_limits<double>::infinity();
+    auto include = [&](double v) {
+        if (std::isfinite(v)) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    };
+    for (const HistoryBandSeries& series : model_.bands) {
+        if (series.band) {
+            include(series.band->min);
+            include(series.band->max);
+        }
+    }
+    for (const HistoryValuePoint& point : model_.points) {
+        include(point.y);
+    }
+    if (!std::isfinite(low)) {
+        low = 0.0;
+        high = 1.0;
+    }
+    if (high - low < 1e-9) {
+        low -= 1.0;
+        high += 1.0;
+    }
+    const double air = (high - low) * 0.1;
+    low -= air;
+    high += air;
+
+    const double span = static_cast<double>(model_.end.microsecondsSinceEpoch() - model_.start.microsecondsSinceEpoch());
+    auto xOf = [&](const DateTime& x) {
+        return plot.left() + plot.width() * (static_cast<double>(x.microsecondsSinceEpoch() -
+                                                                 model_.start.microsecondsSinceEpoch()) / span);
+    };
+    auto yOf = [&](double y) { return plot.bottom() - plot.height() * ((y - low) / (high - low)); };
+
+    for (const HistoryBandSeries& series : model_.bands) {
+        if (!series.band) {
+            continue;
+        }
+        const double top = yOf(std::max(series.band->min, series.band->max));
+        const double bottom = yOf(std::min(series.band->min, series.band->max));
+        painter.fillRect(QRectF(plot.left(), top, plot.width(), bottom - top),
+                         series.kind == HistoryBandKind::outer ? outerColor : innerColor);
+    }
+
+    painter.setPen(QPen(textColor, 1));
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    const QFontMetrics metrics(font());
+    painter.drawText(QRect(area.left(), plot.top() - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(high, 'g', 4));
+    painter.drawText(QRect(area.left(), plot.bottom() - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
+                     Qt::AlignRight | Qt::AlignVCenter, QString::number(low, 'g', 4));
+    const QRect axis(plot.left(), plot.bottom() + 2, plot.width(), kAxisHeight);
+    painter.drawText(axis, Qt::AlignLeft | Qt::AlignVCenter,
+                     DateTimeExtension::formattedDate(model_.start.toQDateTime().toLocalTime()));
+    painter.drawText(axis, Qt::AlignRight | Qt::AlignVCenter,
+                     DateTimeExtension::formattedDate(model_.end.toQDateTime().toLocalTime()));
+
+    if (model_.points.isEmpty()) {
+        return;
+    }
+    QPainterPath line;
+    for (qsizetype i = 0; i < model_.points.size(); ++i) {
+        const QPointF p(xOf(model_.points[i].x), yOf(model_.points[i].y));
+        if (i == 0) {
+            line.moveTo(p);
+        } else {
+            line.lineTo(p);
+        }
+    }
+    painter.setPen(QPen(lineColor, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(line);
+    for (const HistoryValuePoint& point : model_.points) {
+        const QPointF p(xOf(point.x), yOf(point.y));
+        const QColor mark = point.isOutside() ? QColor(BasicColors::systemCritical().value()) : lineColor;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(mark);
+        painter.drawEllipse(p, 4, 4);
+    }
+}
+
+} // namespace movra

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/components/features/patient_history/domain/parameter_history_graph_model.h"
+
+#include <QWidget>
+
+namespace movra {
+
+// The course of one lab parameter: the outer and inner reference bands over the whole span,
+// then the value line with the points outside their own range marked.
+class ParameterHistoryGraph : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ParameterHistoryGraph(ParameterHistoryGraphModel model, QWidget* parent = nullptr);
+    explicit ParameterHistoryGraph(const ParameterHistory& parameter, QWidget* parent = nullptr)
+        : ParameterHistoryGraph(ParameterHistoryGraphModel::build(parameter), parent)
+    {
+    }
+
+    const ParameterHistoryGraphModel& model() const { return model_; }
+
+    QSize sizeHint() const override { return {480, 240}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return width / 2; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    ParameterHistoryGraphModel model_;
+};
+
+} // namespace movra

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "core/components/features/patient_history/domain/patient_history.h"
+#include "tulm_api/identifiers/identifiers.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class DialogRoute;
+class LabDataRepository;
+class PatientHistoryCubit;
+
+// Opens a named dialog route with its query parameters; the router registers it.
+using DialogRoutePresenter =
+    std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+
+// The history table: one card with the scrollable table (parameters down, dates across).
+class HistoryTable : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HistoryTable(const PatientHistory& history, QWidget* parent = nullptr);
+};
+
+// The small table of one parameter's results beside its graph.
+class GraphViewHistoryTable : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GraphViewHistoryTable(const ParameterHistory& parameter, QWidget* parent = nullptr);
+};
+
+// Table tab: the table with a column of parameter graphs beside it (the table alone when narrow).
+class PatientHistoryTableView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PatientHistoryTableView(const PatientHistory& history, QWidget* parent = nullptr);
+};
+
+// Graph tab: per parameter its graph and its side table.
+class PatientHistoryGraphView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PatientHistoryGraphView(const PatientHistory& history, QWidget* parent = nullptr);
+};
+
+// The dialog's content: the progress cover until the history is there, then the tab switch
+// (table 0, graph 1) over the active tab. Switching tabs reads nothing again.
+class PatientHistoryView : public QWidget
+{
+    Q_OBJECT
+public:
+    PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent = nullptr);
+
+    int activeTab() const { return activeTab_; }
+    void setActiveTab(int tab);
+
+private:
+    void rebuild();
+
+    PatientHistoryCubit& cubit_;
+    int activeTab_ = 0;
+    QWidget* body_ = nullptr;
+    QWidget* switcher_ = nullptr;
+};
+
+// The dialog page: owns the state holder, starts the read, shows the view in a simple dialog
+// with a "Close" action; a failed read shows the error box and then closes the dialog.
+class PatientHistoryPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a repository, the one provided above `parent` is used.
+    PatientHistoryPage(bool isTableTab, MedicalTreatmentId medicalTreatmentId,
+                       std::shared_ptr<LabDataRepository> repository, QWidget* parent = nullptr);
+    ~PatientHistoryPage() override;
+
+    PatientHistoryCubit* cubit() const { return cubit_; }
+    PatientHistoryView* view() const { return view_; }
+
+private:
+    void close();
+
+    PatientHistoryCubit* cubit_ = nullptr;
+    PatientHistoryView* view_ = nullptr;
+};
+
+class PatientHistoryDialog
+{
+public:
+    static constexpr const char* kRouteName = "patientHistory";
+
+    // Pushes the route and completes when the dialog has closed.
+    static QCoro::Task<> push(DialogRoutePresenter presenter, bool isTableTab, MedicalTreatmentId medicalTreatmentId);
+    // What the route shows, from its query parameters.
+    static QWidget* build(QWidget* parent, bool isTableTab, MedicalTreatmentId medicalTreatmentId);
+};
+
+} // namespace movra
