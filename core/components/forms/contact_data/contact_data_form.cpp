@@ -1,5 +1,6 @@
 #include "core/components/forms/contact_data/contact_data_form.h"
 
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -352,6 +353,16 @@ ContactDataForm::ContactDataForm(ContactDataFormParams params, QWidget* parent)
                                    this))
     , m_phoneHost(new QWidget)
 {
+    // Repositories not handed in come from those provided above the form.
+    const auto provided = [parent]<class R>(std::shared_ptr<const R> given) -> std::shared_ptr<const R> {
+        if (given || !parent) {
+            return given;
+        }
+        const R* found = findProvided<R>(parent);
+        return found ? std::shared_ptr<const R>(std::shared_ptr<const R>(), found) : nullptr;
+    };
+    m_params.phoneNumberTypes = provided(m_params.phoneNumberTypes);
+    m_params.eMailTypes = provided(m_params.eMailTypes);
     auto* layout = bareColumn(this);
     bareColumn(m_phoneHost);
     layout->addWidget(m_phoneHost);

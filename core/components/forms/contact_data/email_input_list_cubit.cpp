@@ -17,9 +17,12 @@ QCoro::Task<> EMailInputListCubit::initialize()
 {
     QList<EMailTypeReference> types;
     try {
-        const auto read = co_await guard(m_repository->readAll());
-        if (read.isSuccess()) {
-            types = read.data();
+        // Without a repository the list goes on without types, as after a failed read.
+        if (m_repository) {
+            const auto read = co_await guard(m_repository->readAll());
+            if (read.isSuccess()) {
+                types = read.data();
+            }
         }
     } catch (const OperationCancelled&) {
         co_return; // closed meanwhile: the types are dropped

@@ -1,6 +1,10 @@
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/use_cases/medical_case_use_case.h"
+#include "core/components/use_cases/medical_treatment_use_case.h"
 #include "tests/core/components/use_cases/use_case_fixture.h"
 #include "tulm_api/conversions/proto_date_time.h"
+
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,33 @@ TEST_F(MedicalCaseUseCaseTest, DeleteAndCreateTreatmentPassTheRepositoryResults)
     const auto created = awaitResult(useCase.createMedicalTreatment(fresh));
     ASSERT_TRUE(created.isSuccess()) << created.failure()->toString().toStdString();
     EXPECT_FALSE(created.data().isEmptyUuid());
+}
+
+} // namespace
+} // namespace movra::testing
+
+namespace movra::testing {
+namespace {
+
+TEST_F(MedicalCaseUseCaseTest, UseCasesAreBuiltFromTheRepositoriesProvidedAbove)
+{
+    QWidget root;
+    auto* page = new QWidget(&root);
+    ProviderScope* scope = ProviderScope::of(&root);
+    scope->provide<MedicalCareRepository>(medicalCare);
+    scope->provide<PatientRepository>(patients);
+    scope->provide<PatientOwnerRepository>(owners);
+    EXPECT_EQ(MedicalCaseUseCase::of(page), nullptr) << "the user repository is missing";
+
+    scope->provide<MovraUserRepository>(users);
+    const auto fromScope = MedicalCaseUseCase::of(page);
+    ASSERT_NE(fromScope, nullptr);
+    const auto result = awaitResult(fromScope->readMedicalCase(MedicalCaseId(id(seed::kCaseBelloCheckUp))));
+    EXPECT_TRUE(result.isSuccess());
+
+    EXPECT_EQ(MedicalTreatmentUseCase::of(page), nullptr) << "the test-guide repository is missing";
+    scope->provide<TestGuideRepository>(testGuides);
+    EXPECT_NE(MedicalTreatmentUseCase::of(page), nullptr);
 }
 
 } // namespace
