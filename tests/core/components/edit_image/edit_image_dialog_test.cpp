@@ -1,0 +1,271 @@
+#include "core/components/bloc/error_message_box_presenter.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/edit_image/edit_image_cubit.h"
+#include "core/components/edit_image/edit_image_dialog.h"
+#include "core/components/edit_image/image_checks.h"
+#include "core/components/edit_image/image_failures.h"
+#include "core/components/edit_image/movra_image_cropper.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_file_dialog.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "tests/core/components/edit_image/image_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+namespace movra {
+namespace {
+
+using testing::encodedImage;
+
+// Records every failure shown; each box closes at once.
+class RecordingErrorBox final : public ErrorMessageBoxPresenter
+{
+public:
+    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
+    {
+        shown.push_back(failure);
+        co_return;
+    }
+    std::vector<FailurePtr> shown;
+};
+
+class EditImageDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        root.resize(1400, 900);
+        DialogNavigator::markAsHost(&root);
+        ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(errors);
+        root.show();
+    }
+
+    void TearDown() override { MovraFileDialog::setNextFileName(std::nullopt); }
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return path;
+    }
+
+    EditImagePage* open(std::optional<QByteArray> image, bool isCircular)
+    {
+        pending.emplace(EditImageDialog::show(&root, std::move(image), isCircular));
+        EditImagePage* page = root.findChild<EditImagePage*>();
+        if (page) {
+            QCoreApplication::processEvents();
+        }
+        return page;
+    }
+
+    std::optional<QByteArray> result()
+    {
+        std::optional<QByteArray> value = QCoro::waitFor(std::move(*pending));
+        pending.reset();
+        return value;
+    }
+
+    bool isOpen() const { return root.findChild<EditImagePage*>() != nullptr && DialogNavigator::of(
+                                     const_cast<QWidget*>(&root))->canPop(); }
+
+    static void pressSave(EditImagePage* page)
+    {
+        QTest::keyClick(page->view()->dialog(), Qt::Key_Return, Qt::ControlModifier);
+    }
+
+    QTemporaryDir dir;
+    QWidget root;
+    std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
+    std::optional<QCoro::Task<std::optional<QByteArray>>> pending;
+};
+
+TEST_F(EditImageDialogTest, WithoutAnImageOnlyTheImageButtonLeadsInAndSaveGivesNothing)
+{
+    EditImagePage* page = open(std::nullopt, false);
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->view()->changeButton()->isEnabled());
+    EXPECT_FALSE(page->view()->deleteButton()->isEnabled());
+    EXPECT_TRUE(page->view()->cropper()->imageButton());
+    pressSave(page);
+    EXPECT_EQ(result(), std::nullopt);
+}
+
+TEST_F(EditImageDialogTest, UnchangedCancelledDeletedAndClosedResults)
+{
+    const QByteArray initial = encodedImage(300, 300);
+    struct Case
+    {
+        const char* name;
+        std::function<void(EditImagePage*)> act;
+        std::optional<QByteArray> expected;
+    };
+    const std::vector<Case> cases = {
+        {"save unchanged", [](EditImagePage* p) { pressSave(p); }, initial},
+        {"cancel", [](EditImagePage* p) { p->view()->cancel(); }, initial},
+        {"escape unchanged", [](EditImagePage* p) { QTest::keyClick(p->view()->dialog(), Qt::Key_Escape); }, initial},
+        {"delete then save",
+         [](EditImagePage* p) {
+             QTest::mouseClick(p->view()->deleteButton(), Qt::LeftButton);
+             pressSave(p);
+         },
+         std::nullopt},
+        {"delete then cancel",
+         [](EditImagePage* p) {
+             QTest::mouseClick(p->view()->deleteButton(), Qt::LeftButton);
+             EXPECT_TRUE(p->editCubit()->hasDataChanged());
+             EXPECT_FALSE(p->view()->changeButton()->isEnabled());
+             p->view()->cancel();
+         },
+         initial},
+    };
+    for (const Case& c : cases) {
+        EditImagePage* page = open(initial, true);
+        ASSERT_TRUE(page) << c.name;
+        EXPECT_TRUE(page->view()->changeButton()->isEnabled()) << c.name;
+        c.act(page);
+        EXPECT_EQ(result(), c.expected) << c.name;
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(EditImageDialogTest, PickedLogoIsCroppedToItsRatio)
+{
+    EditImagePage* page = open(std::nullopt, false);
+    ASSERT_TRUE(page);
+    // The content decides, not the name: a PNG called .jpg.
+    MovraFileDialog::setNextFileName(file(QStringLiteral("logo.jpg"), encodedImage(1200, 900)));
+    QTest::mouseClick(page->view()->cropper()->imageButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->view()->cropper()->cropEditor());
+    EXPECT_TRUE(page->view()->changeButton()->isEnabled());
+
+    pressSave(page);
+    const std::optional<QByteArray> cropped = result();
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(detectImageFormat(*cropped), ImageFormat::png);
+    const QImage image = QImage::fromData(*cropped);
+    EXPECT_EQ(image.size(), QSize(1200, 400));
+}
+
+TEST_F(EditImageDialogTest, AvatarCropIsACircleAtTheSourceResolution)
+{
+    EditImagePage* page = open(encodedImage(300, 300), true);
+    ASSERT_TRUE(page);
+    MovraFileDialog::setNextFileName(file(QStringLiteral("me.jpeg"), encodedImage(640, 480, "JPEG")));
+    QTest::mouseClick(page->view()->changeButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->view()->cropper()->cropEditor());
+
+    pressSave(page);
+    const std::optional<QByteArray> cropped = result();
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(detectImageFormat(*cropped), ImageFormat::jpeg);
+    const QImage image = QImage::fromData(*cropped);
+    EXPECT_EQ(image.size(), QSize(480, 480));
+    EXPECT_GT(qGreen(image.pixel(1, 1)), 240); // the white corner outside the circle
+}
+
+TEST_F(EditImageDialogTest, ARefusedFileIsShownAndTheDialogStaysUsable)
+{
+    EditImagePage* page = open(std::nullopt, true);
+    ASSERT_TRUE(page);
+    MovraFileDialog::setNextFileName(file(QStringLiteral("anim.png"), QByteArray("GIF89a-not-a-png")));
+    QTest::mouseClick(page->view()->cropper()->imageButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(errors->shown.front()->code(), UnsupportedFileFormatFailure::kCode);
+    EXPECT_EQ(page->cropperCubit()->state().failure, nullptr); // cleared after the box closed
+    EXPECT_TRUE(page->view()->cropper()->imageButton());
+
+    MovraFileDialog::setNextFileName(file(QStringLiteral("small.png"), encodedImage(256, 255)));
+    QTest::mouseClick(page->view()->cropper()->imageButton(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors->shown.size(), 2u);
+    EXPECT_EQ(errors->shown.back()->code(), PictureDimensionToSmall::kCode);
+    page->view()->cancel();
+    EXPECT_EQ(result(), std::nullopt);
+}
+
+TEST_F(EditImageDialogTest, AFailedCropEndsTheBusyStateSoTheUserCanGoOn)
+{
+    EditImagePage* page = open(std::nullopt, false);
+    ASSERT_TRUE(page);
+    MovraFileDialog::setNextFileName(file(QStringLiteral("logo.png"), encodedImage(900, 300)));
+    QTest::mouseClick(page->view()->cropper()->imageButton(), Qt::LeftButton);
+    ASSERT_TRUE(page->view()->cropper()->cropEditor());
+
+    page->cropperCubit()->state().controller->detach(); // the editor can no longer crop
+    pressSave(page);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(errors->shown.front()->code(), 500);
+    EXPECT_FALSE(page->editCubit()->state().isLoading);
+    EXPECT_FALSE(page->view()->loadingOverlay()->isVisible());
+    page->view()->cancel();
+    EXPECT_EQ(result(), std::nullopt);
+}
+
+TEST_F(EditImageDialogTest, DroppingSeveralFilesUsesTheFirst)
+{
+    EditImagePage* page = open(std::nullopt, true);
+    ASSERT_TRUE(page);
+    MovraImageCropper* cropper = page->view()->cropper();
+    const QString first = file(QStringLiteral("first.png"), encodedImage(400, 300));
+    const QString second = file(QStringLiteral("second.gif"), QByteArray("GIF89a"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)});
+
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cropper, &enter);
+    EXPECT_TRUE(page->cropperCubit()->state().isFileDragged);
+    EXPECT_TRUE(cropper->imageButton()->isFileDragged());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cropper, &drop);
+    QCoreApplication::processEvents();
+
+    EXPECT_FALSE(page->cropperCubit()->state().isFileDragged);
+    EXPECT_TRUE(errors->shown.empty());
+    ASSERT_TRUE(page->cropperCubit()->state().newImage);
+    EXPECT_EQ(*page->cropperCubit()->state().newImage, encodedImage(400, 300));
+    EXPECT_TRUE(cropper->cropEditor());
+    page->view()->cancel();
+    EXPECT_EQ(result(), std::nullopt);
+}
+
+TEST(EditImageDialogRoute, QueryAndResultsTravelThroughTheRouter)
+{
+    EXPECT_EQ(EditImageDialog::query(true), (EditImageDialog::Query{{QStringLiteral("isAvatar"), QStringLiteral("true")}}));
+    EXPECT_EQ(EditImageDialog::query(false).front().second, QStringLiteral("false"));
+
+    const QByteArray initial("initial");
+    EXPECT_EQ(EditImageDialog::resultFrom(QVariant(), initial), initial);
+    EXPECT_EQ(EditImageDialog::resultFrom(EditImageDialog::resultVariant(std::nullopt), initial), std::nullopt);
+    EXPECT_EQ(EditImageDialog::resultFrom(EditImageDialog::resultVariant(QByteArray("new")), initial),
+              QByteArray("new"));
+
+    QString pushedName;
+    EditImageDialog::Query pushedQuery;
+    QVariant attached;
+    auto push = [&](QString name, EditImageDialog::Query query, QVariant object) -> QCoro::Task<QVariant> {
+        pushedName = name;
+        pushedQuery = query;
+        attached = object;
+        co_return EditImageDialog::resultVariant(QByteArray("cropped"));
+    };
+    const auto result = QCoro::waitFor(EditImageDialog::show(push, initial, true));
+    EXPECT_EQ(pushedName, QStringLiteral("imageUpload"));
+    EXPECT_EQ(pushedQuery, EditImageDialog::query(true));
+    EXPECT_EQ(attached.toByteArray(), initial);
+    EXPECT_EQ(result, QByteArray("cropped"));
+}
+
+} // namespace
+} // namespace movra
