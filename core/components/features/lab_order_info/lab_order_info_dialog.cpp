@@ -1,0 +1,210 @@
+#include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/lab_order_info/lab_order_info_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_content.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/text/movra_text.h"
+#include "core/repositories/test_guide/domain/test_guide_repository.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kTestGuideGlyph = 0xE06D;
+
+QString failureText(const QString& key)
+{
+    const QString text = L10n::message(key);
+    return text.isEmpty() ? key : text;
+}
+
+QWidget* entryDialog(const TestGuide& entry, QWidget* parent)
+{
+    MovraAvatarBarOptions head;
+    head.avatar = MovraCircularAvatar::icon(kTestGuideGlyph);
+    head.title = entry.name;
+    if (!entry.regionalCode.isEmpty()) {
+        head.tag = QLatin1Char(' ') + entry.regionalCode + QLatin1Char(' ') + QChar(0x200B);
+    }
+    head.subtitle = entry.preferredSpecimenRequirement;
+    head.secondSubtitle = entry.turnAroundTime;
+    auto* header = new QWidget;
+    auto* headerLayout = new QVBoxLayout(header);
+    headerLayout->setContentsMargins(0, 12, 0, 12);
+    auto* bar = new MovraAvatarBar(std::move(head), header);
+    bar->setObjectName(QStringLiteral("labOrderInfoHead"));
+    headerLayout->addWidget(bar);
+
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(new TestGuideContent(entry, true));
+
+    QPointer<QWidget> guard(parent);
+    MovraSimpleDialogOptions options;
+    options.title = L10n::current().lab_order_info_dialog_title();
+    options.header = header;
+    options.content = area;
+    options.contentStyle = MovraDialogContentStyle::shrinked;
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().ombrix_close_button(), [guard] {
+        if (DialogRoute* route = guard ? DialogRoute::of(guard) : nullptr) {
+            route->pop();
+        }
+    });
+    return new MovraSimpleDialog(std::move(options), parent);
+}
+
+template<class T>
+std::shared_ptr<T> borrowProvided(const QWidget* from)
+{
+    T* found = findProvided<T>(from);
+    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
+}
+
+} // namespace
+
+LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std::function<void()> retry,
+                                                 QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labOrderInfoFailure"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    const QString titleText = failureText(failure ? failure->titleCode() : Failure::defaultTitleCode());
+    const QString bodyText = failureText(failure ? failure->errorCode() : Failure::defaultErrorCode());
+    auto* title = new MovraText(titleText, TextLevel::bodyMedium, this);
+    title->setObjectName(QStringLiteral("labOrderInfoFailureTitle"));
+    auto* text = new MovraText(bodyText, TextLevel::bodySmall, this);
+    // The whole tile retries; the link makes that reachable from the keyboard.
+    auto* button = new MovraButton(ButtonType::link, MovraButtonOptions{}.withLabel(titleText).withOnPressed(retry),
+                                   this);
+    retry_ = std::move(retry);
+    button->setObjectName(QStringLiteral("labOrderInfoRetry"));
+    layout->addWidget(title);
+    layout->addWidget(text);
+    layout->addWidget(button, 0, Qt::AlignLeft);
+}
+
+void LabOrderInfoFailureTile::mouseReleaseEvent(QMouseEvent* event)
+{
+    QWidget::mouseReleaseEvent(event);
+    if (retry_) {
+        retry_();
+    }
+}
+
+LabOrderInfoLoadingTile::LabOrderInfoLoadingTile(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labOrderInfoLoading"));
+    setMinimumHeight(72);
+}
+
+void LabOrderInfoLoadingTile::paintEvent(QPaintEvent*)
+{
+    // Placeholder shapes for the avatar, two text lines and two actions.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor shade = palette().color(QPalette::Mid);
+    shade.setAlpha(90);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(shade);
+    const int mid = height() / 2;
+    painter.drawEllipse(QRect(16, mid - 20, 40, 40));
+    painter.drawRoundedRect(QRect(72, mid - 14, std::max(0, width() / 2 - 72), 10), 4, 4);
+    painter.drawRoundedRect(QRect(72, mid + 4, std::max(0, width() / 3 - 72), 10), 4, 4);
+    painter.drawEllipse(QRect(width() - 96, mid - 16, 32, 32));
+    painter.drawEllipse(QRect(width() - 56, mid - 16, 32, 32));
+}
+
+LabOrderInfoView::LabOrderInfoView(LabOrderInfoCubit& cubit, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+{
+    setObjectName(QStringLiteral("labOrderInfoView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrom<LabOrderInfoState>(cubit_, this, [this](const LabOrderInfoState&) { rebuild(); });
+}
+
+void LabOrderInfoView::rebuild()
+{
+    if (current_) {
+        layout()->removeWidget(current_);
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    const LabOrderInfoState& state = cubit_.state();
+    QPointer<LabOrderInfoCubit> holder(&cubit_);
+    auto retry = [holder] {
+        if (holder) {
+            holder->init();
+        }
+    };
+    if (state.isLoading) {
+        current_ = new LabOrderInfoLoadingTile(this);
+    } else if (state.failure) {
+        current_ = new LabOrderInfoFailureTile(state.failure, retry, this);
+    } else if (!state.testGuideEntry) {
+        current_ = new LabOrderInfoFailureTile(
+            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null")), retry, this);
+    } else {
+        current_ = entryDialog(*state.testGuideEntry, this);
+    }
+    layout()->addWidget(current_);
+}
+
+LabOrderInfoPage::LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepository> repository, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labOrderInfoPage"));
+    if (!repository) {
+        repository = borrowProvided<TestGuideRepository>(parent);
+    }
+    cubit_ = new LabOrderInfoCubit(std::move(repository), std::move(id), this);
+    ProviderScope::of(this)->provide<LabOrderInfoCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new LabOrderInfoView(*cubit_, this);
+    layout->addWidget(view_);
+    cubit_->init();
+}
+
+LabOrderInfoPage::~LabOrderInfoPage()
+{
+    cubit_->close();
+}
+
+QCoro::Task<> LabOrderInfoDialog::push(Presenter presenter, TestGuideId id)
+{
+    if (!presenter) {
+        co_return;
+    }
+    QPointer<DialogRoute> route =
+        presenter(QString::fromLatin1(kRouteName), {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
+    if (!route) {
+        co_return;
+    }
+    co_await route->result();
+}
+
+QWidget* LabOrderInfoDialog::build(QWidget* parent, TestGuideId id)
+{
+    return new LabOrderInfoPage(std::move(id), nullptr, parent);
+}
+
+} // namespace movra

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tulm_api/failures/failure.h"
+#include "tulm_api/identifiers/identifiers.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class DialogRoute;
+class LabOrderInfoCubit;
+class TestGuideRepository;
+
+// A failed read in place of the content: the failure's title and text, tapped to retry.
+class LabOrderInfoFailureTile : public QWidget
+{
+    Q_OBJECT
+public:
+    LabOrderInfoFailureTile(const FailurePtr& failure, std::function<void()> retry, QWidget* parent = nullptr);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void()> retry_;
+};
+
+// The placeholder while the entry is read.
+class LabOrderInfoLoadingTile : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LabOrderInfoLoadingTile(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// Rebuilds from the state: placeholder while loading, failure tile (retrying the read) on a
+// failure or when nothing was read, else the dialog with the entry's head and its texts.
+class LabOrderInfoView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit LabOrderInfoView(LabOrderInfoCubit& cubit, QWidget* parent = nullptr);
+
+    QWidget* current() const { return current_; }
+
+private:
+    void rebuild();
+
+    LabOrderInfoCubit& cubit_;
+    QWidget* current_ = nullptr;
+};
+
+// The dialog page: owns the state holder and starts the read.
+class LabOrderInfoPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a repository, the one provided above `parent` is used.
+    LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepository> repository, QWidget* parent = nullptr);
+    ~LabOrderInfoPage() override;
+
+    LabOrderInfoCubit* cubit() const { return cubit_; }
+    LabOrderInfoView* view() const { return view_; }
+
+private:
+    LabOrderInfoCubit* cubit_ = nullptr;
+    LabOrderInfoView* view_ = nullptr;
+};
+
+class LabOrderInfoDialog
+{
+public:
+    static constexpr const char* kRouteName = "labOrderInfo";
+    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+
+    // Pushes the route and completes when the dialog has closed (it has no result).
+    static QCoro::Task<> push(Presenter presenter, TestGuideId id);
+    static QWidget* build(QWidget* parent, TestGuideId id);
+};
+
+} // namespace movra

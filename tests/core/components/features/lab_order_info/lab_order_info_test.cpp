@@ -1,0 +1,128 @@
+#include "core/components/features/lab_order_info/lab_order_info_cubit.h"
+#include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/lab_order_info/test_guide_content.h"
+#include "core/repositories/test_guide/domain/test_guide_repository.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+class FakeTestGuides : public TestGuideRepository
+{
+public:
+    QList<Result<TestGuide>> answers;
+    mutable int calls = 0;
+
+    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId) const override
+    {
+        const int index = std::min<int>(calls++, static_cast<int>(answers.size()) - 1);
+        co_return answers.at(index);
+    }
+    QCoro::Task<Result<QList<TestGuide>>> readAll() const override
+    {
+        co_return Result<QList<TestGuide>>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("no")));
+    }
+    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
+};
+
+TestGuide fullEntry()
+{
+    TestGuide e;
+    e.name = QStringLiteral("Thyroxine");
+    e.regionalCode = QStringLiteral("T4");
+    e.price = Price{Currency::euro(), 12.5, 0.0};
+    e.sampleCollectionMethod = QStringLiteral("a");
+    e.clinicalSignificance = QStringLiteral("b");
+    e.interferences = QStringLiteral("c");
+    e.transportTemperature = QStringLiteral("d");
+    e.specimenStability = QStringLiteral("e");
+    e.methodology = QStringLiteral("f");
+    e.methodologyAbbreviation = QStringLiteral("g");
+    e.clientFacingDescription = QStringLiteral("h");
+    e.components = QStringLiteral("i");
+    e.storage = QStringLiteral("j");
+    e.acceptableSpecimenRequirement = QStringLiteral("k");
+    e.rejectCriteria = QStringLiteral("l");
+    e.species = QStringLiteral("m");
+    e.specimenTubeType = QStringLiteral("n");
+    e.additionalInformation = QStringLiteral("o");
+    return e;
+}
+
+class LabOrderInfoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+};
+
+TEST_F(LabOrderInfoTest, ContentLabelsInOrderWithPricesOnlyInTheDialog)
+{
+    const QList<TestGuideContentEntryData> dialog = testGuideContentEntries(fullEntry(), true);
+    QStringList titles;
+    for (const auto& e : dialog) {
+        titles << e.title;
+    }
+    EXPECT_EQ(titles, (QStringList{"Price (practice)", "Price (client)", "Sample collection", "Clinical significance",
+                                   "Interferences", "Transport temperature", "Sample stability", "Test method",
+                                   "Test method abbreviation", "Test", "Test content", "Storage",
+                                   "Accepted sample material", "Rejection criteria", "Species", "Sample container",
+                                   "Additional Information"}));
+    EXPECT_EQ(dialog[2].value, QStringLiteral("a"));
+    EXPECT_EQ(dialog.last().value, QStringLiteral("o"));
+    // A price of 0 is still shown.
+    EXPECT_FALSE(dialog[1].value.isEmpty());
+    EXPECT_TRUE(dialog[0].value.contains(QStringLiteral("€")));
+
+    const QList<TestGuideContentEntryData> page = testGuideContentEntries(fullEntry(), false);
+    EXPECT_EQ(page.size(), 15);
+    EXPECT_EQ(page.first().title, QStringLiteral("Sample collection"));
+
+    // Empty texts count as absent: only the prices remain in the dialog, nothing on the page.
+    TestGuide bare;
+    bare.price = Price{Currency::euro(), 0.0, 0.0};
+    EXPECT_EQ(testGuideContentEntries(bare, true).size(), 2);
+    EXPECT_TRUE(testGuideContentEntries(bare, false).isEmpty());
+    TestGuideContent pageContent(bare, false);
+    EXPECT_EQ(pageContent.entryCount(), 0);
+}
+
+TEST_F(LabOrderInfoTest, FailureTileRetriesAndThenShowsTheEntry)
+{
+    auto repository = std::make_shared<FakeTestGuides>();
+    repository->answers = {Result<TestGuide>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))),
+                           Result<TestGuide>::success(fullEntry())};
+    LabOrderInfoPage page(TestGuideId(QStringLiteral("tg1")), repository);
+    page.resize(900, 700);
+    page.show();
+    QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure")) != nullptr);
+    EXPECT_TRUE(page.cubit()->state().failure);
+    auto* tile = page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure"));
+    QTest::mouseClick(tile, Qt::LeftButton);
+    QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideContent")) != nullptr);
+    EXPECT_EQ(repository->calls, 2);
+    EXPECT_FALSE(page.cubit()->state().failure);
+    EXPECT_EQ(page.findChild<TestGuideContent*>()->entryCount(), 17);
+}
+
+TEST_F(LabOrderInfoTest, NothingReadShowsTheUnknownFailure)
+{
+    auto repository = std::make_shared<FakeTestGuides>();
+    repository->answers = {Result<TestGuide>::success(fullEntry())};
+    LabOrderInfoCubit cubit(repository, TestGuideId(QStringLiteral("tg1")));
+    EXPECT_FALSE(cubit.state().isLoading);
+    // Before init the view already has something to show: the failure tile.
+    LabOrderInfoView view(cubit);
+    EXPECT_NE(view.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure")), nullptr);
+    QCoro::waitFor(cubit.init());
+    ASSERT_TRUE(cubit.state().testGuideEntry.has_value());
+    EXPECT_EQ(cubit.state().testGuideEntry->name, QStringLiteral("Thyroxine"));
+}
+
+} // namespace
+} // namespace movra
