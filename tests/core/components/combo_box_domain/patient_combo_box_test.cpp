@@ -1,4 +1,8 @@
+#include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/combo_box_domain/patient_combo_box_use_case.h"
+#include "kivo_localization/l10n.h"
+
+#include <QCoreApplication>
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QMap>
@@ -183,6 +187,55 @@ TEST(GetNewPatientCubit, LoadsPatientAndOwnerKeepsTheSelectionOnFailureAndFollow
 
     QCoro::waitFor(cubit.loadPatient(std::nullopt));
     EXPECT_FALSE(cubit.state().selectedPatient.has_value());
+}
+
+TEST(PatientComboBox, ACreatedAnimalIsSelectedAndReportedOnceAndACancelledDialogReportsNothing)
+{
+    L10n::load(u"en");
+    Store s;
+    s.owners->pageIds = {QStringLiteral("o1")};
+    QList<std::optional<PatientComboBoxSelectedOption>> reported;
+    QList<TypedAnimalId> nextCreated{TypedAnimalId(QStringLiteral("p2"), false)};
+    QStringList dialogs;
+    PatientComboBoxParams params;
+    params.owners = s.owners;
+    params.patients = s.patients;
+    params.search = s.search;
+    params.onChanged = [&](const auto& selection) { reported.append(selection); };
+    params.addAnimal = [&](PatientOwnerId owner) -> QCoro::Task<QList<TypedAnimalId>> {
+        dialogs.append(QStringLiteral("animal for ") + owner.value());
+        co_return nextCreated;
+    };
+    std::optional<PatientOwnerId> nextOwner;
+    params.addOwner = [&]() -> QCoro::Task<std::optional<PatientOwnerId>> {
+        dialogs.append(QStringLiteral("owner"));
+        co_return nextOwner;
+    };
+    QWidget window;
+    window.resize(1400, 900);
+    auto* box = new PatientComboBox(params, &window);
+    window.show();
+    QCoreApplication::processEvents();
+
+    ASSERT_TRUE(box->comboBox()->params().optionAction.has_value());
+    box->comboBox()->params().optionAction->press(s.owners->owners.value(QStringLiteral("o1")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("animal for o1")});
+    ASSERT_EQ(reported.size(), 1);
+    ASSERT_TRUE(reported[0].has_value());
+    EXPECT_EQ(reported[0]->label, QStringLiteral("Rex"));
+    EXPECT_EQ((*reported[0]->parent)->id(), PatientOwnerId(QStringLiteral("o1")));
+    EXPECT_TRUE(box->comboBox()->viewConfig().isEnabled);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->comboBox()->cubit().state().selectedOption, reported[0]) << "the combo box shows the new animal";
+
+    // A new customer whose animal dialog is cancelled: no selection, nothing reported.
+    nextOwner = PatientOwnerId(QStringLiteral("o3"));
+    nextCreated.clear();
+    QCoro::waitFor(box->addOwnerAndAnimal());
+    EXPECT_EQ(dialogs.mid(1), (QStringList{QStringLiteral("owner"), QStringLiteral("animal for o3")}));
+    EXPECT_FALSE(box->cubit().state().selectedPatient.has_value());
+    EXPECT_EQ(reported.size(), 1);
 }
 
 } // namespace
