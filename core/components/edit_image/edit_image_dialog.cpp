@@ -1,5 +1,6 @@
 #include "core/components/edit_image/edit_image_dialog.h"
 
+#include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/edit_image/edit_image_cubit.h"
@@ -16,6 +17,8 @@
 #include <QHBoxLayout>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace movra {
 
@@ -85,7 +88,8 @@ EditImageView::EditImageView(QWidget* parent)
     MovraSimpleDialogOptions options;
     options.title = isAvatar ? text(&L10nInternal::edit_tenant_view_dialog_image_form_avatar_title, "Practice image")
                              : text(&L10nInternal::edit_image_dialog_title_logo, "Practice logo");
-    options.content = content;
+    // The dialog's own failures (none so far, but any later one) go to the error box too.
+    options.content = new BlocFailureListener<EditImageCubit>(content, this);
     options.contentStyle = MovraDialogContentStyle::shrinked;
     options.hasDataChanged = [self] { return self && self->m_edit && self->m_edit->hasDataChanged(); };
     options.primaryAction = MovraBottomButtonBarAction{text(&L10nInternal::common_save, "Save"), [self] {
