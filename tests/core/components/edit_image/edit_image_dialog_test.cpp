@@ -1,5 +1,6 @@
 #include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
+#include "core/components/edit_image/crop_editor.h"
 #include "core/components/edit_image/edit_image_cubit.h"
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/edit_image/image_checks.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -238,6 +240,47 @@ TEST_F(EditImageDialogTest, DroppingSeveralFilesUsesTheFirst)
     EXPECT_TRUE(cropper->cropEditor());
     page->view()->cancel();
     EXPECT_EQ(result(), std::nullopt);
+}
+
+TEST(CropEditorTest, KeysAndDraggingKeepTheAreaWithinItsLimits)
+{
+    auto controller = std::make_shared<CropController>();
+    CropEditor editor(controller, encodedImage(2000, 1000), 3.0, QSizeF(768, 256), false);
+    editor.resize(400, 200);
+    editor.show();
+    EXPECT_EQ(editor.area(), QRectF(0, 1000.0 / 2 - 2000.0 / 6, 2000, 2000.0 / 3));
+
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(&editor, Qt::Key_Plus);
+    }
+    EXPECT_DOUBLE_EQ(editor.area().width(), 768);
+    EXPECT_DOUBLE_EQ(editor.area().height(), 256);
+
+    // Dragging far to the left and up stops at the image's corner.
+    QTest::mousePress(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), editor.mapToGlobal(QPointF(0, 0)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&editor, &move);
+    QTest::mouseRelease(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
+    EXPECT_EQ(editor.area().topLeft(), QPointF(0, 0));
+
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(&editor, Qt::Key_Minus);
+        QTest::keyClick(&editor, Qt::Key_Right);
+    }
+    EXPECT_DOUBLE_EQ(editor.area().width(), 2000);
+    EXPECT_LE(editor.area().bottom(), 1000);
+
+    // The controller crops what the editor shows.
+    std::optional<QByteArray> cropped;
+    controller->setResultListener([&](const Result<QByteArray>& r) {
+        if (r.isSuccess()) {
+            cropped = r.data();
+        }
+    });
+    controller->crop(false);
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(QImage::fromData(*cropped).size(), QSize(2000, 667));
 }
 
 TEST(EditImageDialogRoute, QueryAndResultsTravelThroughTheRouter)
