@@ -64,6 +64,11 @@ LabDeviceCubit::LabDeviceCubit(LabDeviceId id, std::shared_ptr<LabDeviceReposito
 
 QCoro::Task<> LabDeviceCubit::fetch(std::optional<ChangedBy> changedBy)
 {
+    return read(changedBy.has_value());
+}
+
+QCoro::Task<> LabDeviceCubit::read(bool causedByChangeEvent)
+{
     if (state().isDeleted) {
         co_return;
     }
@@ -82,7 +87,7 @@ QCoro::Task<> LabDeviceCubit::fetch(std::optional<ChangedBy> changedBy)
         next.isLoading = false;
         if (device.isFailure()) {
             const bool notFound = dynamic_cast<const GrpcEntityNotFoundFailure*>(device.failure().get()) != nullptr;
-            if (notFound && changedBy) {
+            if (notFound && causedByChangeEvent) {
                 next.isDeleted = true;
             } else {
                 next.failure = device.failure();
@@ -110,7 +115,7 @@ QCoro::Task<> LabDeviceCubit::refresh(ChangeEvent event)
         emitState(std::move(deleted));
         co_return;
     }
-    co_await fetch(event.changedBy());
+    co_await read(true);
 }
 
 } // namespace movra

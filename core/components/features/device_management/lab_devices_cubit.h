@@ -84,6 +84,8 @@ public:
     QCoro::Task<> refresh(ChangeEvent event);
 
 private:
+    QCoro::Task<> read(bool causedByChangeEvent);
+
     LabDeviceId m_id;
     std::shared_ptr<LabDeviceRepository> m_labDevices;
     quint64 m_generation = 0;

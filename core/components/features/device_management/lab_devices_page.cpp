@@ -238,34 +238,39 @@ LabDevicesLoadedView::LabDevicesLoadedView(const QList<LabDeviceId>& ids, const 
         column->addStretch(1);
         return;
     }
-    auto* inner = new QWidget;
-    QVBoxLayout* innerColumn = bareColumn(inner);
-    if (const auto content = labDevicesAlertContent(box)) {
-        MovraAlertOptions options;
-        options.text = content->text;
-        options.style = content->style;
-        options.size = AlertSize::small;
-        auto* alert = new MovraAlert(options);
-        alert->setObjectName(QStringLiteral("labDevicesAlert"));
-        innerColumn->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
-        innerColumn->addSpacing(12);
-    }
-    QList<GridItem*> items;
-    for (const LabDeviceId& id : ids) {
-        auto* card = new DashboardLabDevice(id, box, dependencies);
-        m_cards.append(card);
-        items.append(new GridItem(12, 4, 3, card));
-    }
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* wrapHost = new QWidget;
-    QVBoxLayout* wrapColumn = bareColumn(wrapHost);
-    wrapColumn->addWidget(new GridWrap(items));
-    wrapColumn->addStretch(1);
-    scroll->setWidget(wrapHost);
-    innerColumn->addWidget(scroll, 1);
-    column->addWidget(new GridContainer(inner, GridPadding{}));
+    // The cells find their container while they are made, so they are made inside it.
+    column->addWidget(GridContainer::builder(
+        [&](QWidget* container, const GridConfig&) -> QWidget* {
+            auto* inner = new QWidget(container);
+            QVBoxLayout* innerColumn = bareColumn(inner);
+            if (const auto content = labDevicesAlertContent(box)) {
+                MovraAlertOptions options;
+                options.text = content->text;
+                options.style = content->style;
+                options.size = AlertSize::small;
+                auto* alert = new MovraAlert(options, inner);
+                alert->setObjectName(QStringLiteral("labDevicesAlert"));
+                innerColumn->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
+                innerColumn->addSpacing(12);
+            }
+            auto* scroll = new QScrollArea(inner);
+            scroll->setFrameShape(QFrame::NoFrame);
+            scroll->setWidgetResizable(true);
+            auto* wrapHost = new QWidget(scroll->viewport());
+            QVBoxLayout* wrapColumn = bareColumn(wrapHost);
+            QList<GridItem*> items;
+            for (const LabDeviceId& id : ids) {
+                auto* card = new DashboardLabDevice(id, box, dependencies);
+                m_cards.append(card);
+                items.append(new GridItem(12, 4, 3, card, wrapHost));
+            }
+            wrapColumn->addWidget(new GridWrap(items, std::nullopt, wrapHost));
+            wrapColumn->addStretch(1);
+            scroll->setWidget(wrapHost);
+            innerColumn->addWidget(scroll, 1);
+            return inner;
+        },
+        this));
 }
 
 LabDevicesView::LabDevicesView(LabDevicesCubit* cubit, LabDevicesDependencies dependencies, QWidget* parent)

@@ -1,0 +1,288 @@
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/features/device_management/device_management_routes.h"
+#include "core/components/features/device_management/lab_devices_page.h"
+#include "core/design/buttons/movra_button.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "tests/core/components/features/device_management/test_change_stream.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeBoxRepository;
+using testing::FakeLabDeviceRepository;
+using testing::grpcFailure;
+using testing::makeBox;
+using testing::notFound;
+using testing::TestChangeStream;
+
+const QString kSerial = QStringLiteral("QB-1");
+
+class LabDevicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+
+    LabDevicesDependencies dependencies() { return {labDevices, boxes, &changeStream}; }
+
+    std::shared_ptr<FakeLabDeviceRepository> labDevices = std::make_shared<FakeLabDeviceRepository>();
+    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    TestChangeStream changeStream;
+};
+
+TEST_F(LabDevicesTest, FetchReadsTheIdentifiersThenTheBox)
+{
+    labDevices->ids.result = Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))});
+    boxes->setBox(makeBox(kSerial, BoxMode::online));
+    LabDevicesCubit cubit(BoxSerialNumber(kSerial), labDevices, boxes);
+    EXPECT_TRUE(cubit.state().isLoading);
+    QCoro::waitFor(cubit.fetch());
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_EQ(cubit.state().labDeviceIds, QList<LabDeviceId>{LabDeviceId(QStringLiteral("d1"))});
+    ASSERT_TRUE(cubit.state().box);
+    EXPECT_EQ(cubit.state().box->config.serialNumber.value(), kSerial);
+    EXPECT_FALSE(cubit.state().failure);
+
+    // A failed re-read drops the old values and keeps the failure.
+    boxes->failBox(kSerial, grpcFailure(QStringLiteral("error_box")));
+    QCoro::waitFor(cubit.fetch());
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_FALSE(cubit.state().box);
+    EXPECT_FALSE(cubit.state().labDeviceIds);
+    ASSERT_TRUE(cubit.state().failure);
+    EXPECT_EQ(cubit.state().failure->errorCode(), "error_box");
+
+    labDevices->ids.result = Result<QList<LabDeviceId>>::failure(grpcFailure(QStringLiteral("error_ids")));
+    const int boxReads = boxes->readCalls.size();
+    QCoro::waitFor(cubit.fetch());
+    EXPECT_EQ(cubit.state().failure->errorCode(), "error_ids");
+    EXPECT_EQ(boxes->readCalls.size(), boxReads) << "no box read after the identifiers failed";
+}
+
+TEST_F(LabDevicesTest, AnOlderReadNeverOverwritesANewerOne)
+{
+    labDevices->ids = {Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("old"))}), 60ms};
+    boxes->setBox(makeBox(kSerial, BoxMode::online));
+    LabDevicesCubit cubit(BoxSerialNumber(kSerial), labDevices, boxes);
+    auto first = cubit.fetch();
+    labDevices->ids = {Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("new"))}), 10ms};
+    QCoro::waitFor(cubit.fetch());
+    QCoro::waitFor(std::move(first));
+    EXPECT_EQ(cubit.state().labDeviceIds, QList<LabDeviceId>{LabDeviceId(QStringLiteral("new"))});
+}
+
+TEST_F(LabDevicesTest, DeviceCardFollowsDeletionAndNotFound)
+{
+    struct Case
+    {
+        const char* name;
+        bool present;
+        std::optional<ChangeType> event; // none: the first read
+        bool expectDeleted;
+        bool expectFailure;
+        int expectedReads;
+    };
+    const Case cases[] = {
+        {"first read not found: failure", false, std::nullopt, false, true, 1},
+        {"deletion event: deleted without a read", true, ChangeType::deleted, true, false, 1},
+        {"update then not found: deleted", false, ChangeType::updated, true, false, 2},
+        {"update of a present device: re-read", true, ChangeType::updated, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto repository = std::make_shared<FakeLabDeviceRepository>();
+        repository->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
+        LabDeviceCubit cubit(LabDeviceId(QStringLiteral("d1")), repository);
+        QCoro::waitFor(cubit.fetch());
+        if (!c.present) {
+            repository->devices.clear();
+            if (!c.event) {
+                QCoro::waitFor(cubit.fetch());
+                repository->readCalls.removeFirst();
+            }
+        }
+        if (c.event) {
+            QCoro::waitFor(cubit.refresh(ChangeEvent::of(LabDeviceId(QStringLiteral("d1")), *c.event, QString(),
+                                                         ChangedBy::otherClient, DateTime::utc(2026),
+                                                         StreamType::labDevice)));
+        }
+        EXPECT_EQ(cubit.state().isDeleted, c.expectDeleted);
+        EXPECT_EQ(bool(cubit.state().failure), c.expectFailure) << (cubit.state().failure ? typeid(*cubit.state().failure).name() : "");
+        EXPECT_FALSE(cubit.state().isLoading);
+        EXPECT_EQ(repository->readCalls.size(), c.expectedReads);
+    }
+}
+
+TEST_F(LabDevicesTest, ADeletionWhileAReadRunsStaysDeleted)
+{
+    labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"), 40ms);
+    LabDeviceCubit cubit(LabDeviceId(QStringLiteral("d1")), labDevices);
+    auto reading = cubit.fetch();
+    QCoro::waitFor(cubit.refresh(ChangeEvent::of(LabDeviceId(QStringLiteral("d1")), ChangeType::deleted, QString(),
+                                                 ChangedBy::otherClient, DateTime::utc(2026),
+                                                 StreamType::labDevice)));
+    QCoro::waitFor(std::move(reading));
+    EXPECT_TRUE(cubit.state().isDeleted);
+    QCoro::waitFor(cubit.fetch());
+    EXPECT_TRUE(cubit.state().isDeleted) << "deleted is final";
+}
+
+TEST_F(LabDevicesTest, AlertsFollowTheBoxMode)
+{
+    struct Case
+    {
+        BoxMode mode;
+        AlertStyle noDevicesStyle;
+        QString noDevicesText;
+        std::optional<AlertStyle> aboveGrid;
+    };
+    const L10nInternal& l10n = L10n::current();
+    const Case cases[] = {
+        {BoxMode::online, AlertStyle::info, QStringLiteral("No lab devices have been added to the Movra Tavrin box \"Labor\" yet."), std::nullopt},
+        {BoxMode::update, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(u"Labor"), std::nullopt},
+        {BoxMode::warningOutdated, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(u"Labor"), std::nullopt},
+        {BoxMode::maintenance, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance(), AlertStyle::info},
+        {BoxMode::offline, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(), AlertStyle::error},
+        {BoxMode::errorNotReachable, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(), AlertStyle::error},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(toString(c.mode).toStdString());
+        const Box box = makeBox(kSerial, c.mode);
+        EXPECT_EQ(noLabDevicesAlertContent(box), (LabDevicesAlertContent{c.noDevicesStyle, c.noDevicesText}));
+        const auto above = labDevicesAlertContent(box);
+        EXPECT_EQ(above.has_value(), c.aboveGrid.has_value());
+        if (above && c.aboveGrid) {
+            EXPECT_EQ(above->style, *c.aboveGrid);
+        }
+    }
+}
+
+int countShown(QWidget* page, const QString& name)
+{
+    int count = 0;
+    for (QWidget* widget : page->findChildren<QWidget*>(name)) {
+        count += widget->isVisibleTo(page) ? 1 : 0;
+    }
+    return count;
+}
+
+// The edit control of each card: its top-right link button.
+QList<MovraButton*> editButtons(QWidget* page)
+{
+    QList<MovraButton*> buttons;
+    for (QWidget* card : page->findChildren<QWidget*>(QStringLiteral("labDeviceCard"))) {
+        if (card->isVisibleTo(page))
+            buttons.append(card->findChildren<MovraButton*>());
+    }
+    return buttons;
+}
+
+TEST_F(LabDevicesTest, PageShowsCardsAlertsAndOpensTheEditDialog)
+{
+    struct Pushed
+    {
+        QString name;
+        RouteQuery query;
+    };
+    std::vector<Pushed> pushed;
+    auto routes = std::make_shared<DeviceManagementRoutes>(
+        [&pushed](const QString& name, const RouteQuery& query) -> QCoro::Task<QVariant> {
+            pushed.push_back({name, query});
+            co_return QVariant();
+        });
+    for (BoxMode mode : {BoxMode::offline, BoxMode::update}) {
+        SCOPED_TRACE(toString(mode).toStdString());
+        pushed.clear();
+        labDevices->ids.result = Result<QList<LabDeviceId>>::success(
+            {LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2")), LabDeviceId(QStringLiteral("d3"))});
+        for (const char* id : {"d1", "d2", "d3"}) {
+            labDevices->setDevice(QString::fromLatin1(id), QString::fromLatin1(id));
+        }
+        boxes->setBox(makeBox(kSerial, mode, QStringLiteral("Labor"), QStringLiteral("4.1.0")));
+        QWidget root;
+        ProviderScope::of(&root)->provide(routes);
+        auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);
+        root.resize(1400, 900);
+        root.show();
+        ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 3; }));
+        EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("labDevicesAlert")) != nullptr, mode == BoxMode::offline);
+        const QList<MovraButton*> buttons = editButtons(page);
+        ASSERT_EQ(buttons.size(), 3);
+        for (MovraButton* button : buttons) {
+            EXPECT_EQ(button->isEnabled(), mode == BoxMode::update);
+        }
+        if (mode == BoxMode::update) {
+            buttons[1]->click();
+            ASSERT_EQ(pushed.size(), 1u);
+            EXPECT_EQ(pushed[0].name, QStringLiteral("AddLaboratoryDeviceDialog"));
+            EXPECT_EQ(pushed[0].query,
+                      (RouteQuery{{"boxSerialNumber", kSerial}, {"boxVersion", "4.1.0"}, {"labDeviceId", "d2"},
+                                  {"isUpdatePossible", "true"}}));
+        }
+    }
+}
+
+TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
+{
+    labDevices->ids.result =
+        Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))});
+    labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
+    labDevices->setDevice(QStringLiteral("d2"), QStringLiteral("Blut"));
+    boxes->setBox(makeBox(kSerial, BoxMode::online));
+    QWidget root;
+    auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);
+    root.show();
+    ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 2; }));
+    EXPECT_EQ(labDevices->readIdsCalls, 1);
+
+    // Another box changed: the shown box's list is read again.
+    changeStream.publish(BoxSerialNumber(QStringLiteral("QB-other")), ChangeType::updated);
+    ASSERT_TRUE(testing::processUntil([&] { return labDevices->readIdsCalls == 2; }));
+    // A change of a patient owner is no box change.
+    changeStream.publish(PatientOwnerId(QStringLiteral("o1")), ChangeType::updated, ChangedBy::otherClient,
+                         StreamType::patientOwner);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(labDevices->readIdsCalls, 2);
+    ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 2; }));
+
+    const int reads = labDevices->readCalls.size();
+    changeStream.publish(LabDeviceId(QStringLiteral("d2")), ChangeType::deleted, ChangedBy::otherClient,
+                         StreamType::labDevice);
+    ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("deletedLabDeviceCard")) == 1; }));
+    EXPECT_EQ(countShown(page, QStringLiteral("labDeviceCard")), 1);
+    EXPECT_EQ(labDevices->readCalls.size(), reads) << "a deletion needs no backend call";
+}
+
+TEST_F(LabDevicesTest, AFailedBoxReadShowsTheErrorBoxInsteadOfLoading)
+{
+    labDevices->ids.result = Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))});
+    boxes->failBox(kSerial, grpcFailure(QStringLiteral("error_unknown_key_for_this_test")));
+    QWidget root;
+    auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);
+    root.show();
+    ASSERT_TRUE(testing::processUntil([&] { return page->findChild<QWidget*>(QStringLiteral("labDevicesError")); }));
+    EXPECT_FALSE(page->findChild<QWidget*>(QStringLiteral("labDevicesLoading")) &&
+                 page->findChild<QWidget*>(QStringLiteral("labDevicesLoading"))->isVisible());
+}
+
+TEST(DeviceManagementRoutesTest, QueriesOfTheBoxDialogs)
+{
+    const BoxSerialNumber serial(QStringLiteral("QB-9"));
+    EXPECT_EQ(DeviceManagementRoutes::createBoxQuery(TenantId(QStringLiteral("t1"))), (RouteQuery{{"tenantId", "t1"}}));
+    EXPECT_EQ(DeviceManagementRoutes::editBoxQuery(TenantId(QStringLiteral("t1")), serial),
+              (RouteQuery{{"tenantId", "t1"}, {"boxSerialNumber", "QB-9"}}));
+    EXPECT_EQ(DeviceManagementRoutes::addLabDeviceQuery(serial, QStringLiteral("4.2"), false, std::nullopt),
+              (RouteQuery{{"boxSerialNumber", "QB-9"}, {"boxVersion", "4.2"}, {"isUpdatePossible", "false"}}));
+    EXPECT_EQ(DeviceManagementRoutes::addLabDeviceQuery(serial, QStringLiteral("4.2"), false, LabDeviceId(QString())),
+              (RouteQuery{{"boxSerialNumber", "QB-9"}, {"boxVersion", "4.2"}, {"isUpdatePossible", "false"}}))
+        << "an empty identifier is no identifier";
+}
+
+} // namespace
+} // namespace movra

@@ -1,0 +1,122 @@
+#include "core/components/features/device_management/remote_box_access.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/device_management/fake_box_repositories.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace movra {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::FakeBoxRepository;
+
+const BoxSerialNumber kSerial(QStringLiteral("QB-1"));
+
+class RemoteBoxAccessTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        host.resize(1000, 700);
+        host.show();
+    }
+
+    RemoteBoxAccessView* open()
+    {
+        route = RemoteBoxAccessDialog::show(&host, kSerial, boxes);
+        return route ? qobject_cast<RemoteBoxAccessView*>(route->dialog()) : nullptr;
+    }
+
+    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    QWidget host;
+    QPointer<DialogRoute> route;
+};
+
+QList<MovraButton*> buttonsOf(RemoteBoxAccessView* view)
+{
+    return view->messageBox()->findChildren<MovraButton*>();
+}
+
+TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
+{
+    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-4711"), QStringLiteral("s3cr3t")}), 50ms};
+    RemoteBoxAccessView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->messageBox()->title(), "Connect to Movra Tavrin box");
+    EXPECT_EQ(view->messageBox()->text(), "Please wait");
+    ASSERT_EQ(buttonsOf(view).size(), 2);
+    for (MovraButton* button : buttonsOf(view)) {
+        EXPECT_FALSE(button->isEnabled());
+    }
+    ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
+    EXPECT_TRUE(view->messageBox()->text().endsWith("\n\nID: tv-4711\nPassword: s3cr3t")) << view->messageBox()->text().toStdString();
+    ASSERT_EQ(buttonsOf(view).size(), 2);
+    EXPECT_EQ(boxes->remoteCalls, QStringList{"QB-1"});
+
+    // "Cancel" closes the dialog as "Close" does.
+    MovraButton* cancel = nullptr;
+    for (MovraButton* button : buttonsOf(view)) {
+        EXPECT_TRUE(button->isEnabled());
+        if (button->options().label == QStringLiteral("Cancel")) {
+            cancel = button;
+        }
+    }
+    ASSERT_TRUE(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
+}
+
+TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
+{
+    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QString()}), 0ms};
+    RemoteBoxAccessView* view = open();
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(view->messageBox()->text().endsWith("ID: tv-1\nPassword: "));
+    route->pop();
+    QCoreApplication::processEvents();
+
+    boxes->remote = {Result<RemoteBoxAccessInfo>::failure(std::make_shared<const UnknownFailure>(
+                         UnknownFailure::kCode, QStringLiteral("Unknown failure: boom"))),
+                     0ms};
+    view = open();
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->messageBox()->style(), MessageBoxStyle::error);
+    EXPECT_EQ(view->messageBox()->title(), "Error");
+    EXPECT_EQ(view->messageBox()->text(), L10n::current().error_common_error_description());
+    ASSERT_EQ(buttonsOf(view).size(), 1);
+}
+
+TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
+{
+    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}), 40ms};
+    ASSERT_TRUE(open());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Escape);
+    route->pop();
+    ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
+    QTest::qWait(80); // the answer arrives after the dialog has gone
+    EXPECT_EQ(boxes->remoteCalls.size(), 1);
+}
+
+TEST_F(RemoteBoxAccessTest, ClosingTheCubitForgetsThePassword)
+{
+    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")}), 0ms};
+    RemoteBoxAccessCubit cubit(kSerial, boxes);
+    QCoro::waitFor(cubit.fetch());
+    ASSERT_TRUE(cubit.state().remoteBoxAccessInfo);
+    std::ostringstream printed;
+    PrintTo(cubit.state(), &printed);
+    EXPECT_EQ(printed.str().find("pw-99"), std::string::npos);
+    cubit.close();
+    EXPECT_FALSE(cubit.state().remoteBoxAccessInfo);
+}
+
+} // namespace
+} // namespace movra
