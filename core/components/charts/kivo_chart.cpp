@@ -13,6 +13,7 @@
 #include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
@@ -61,6 +62,83 @@ void styleAxis(QAbstractAxis *axis, const QString &title, QRgb textColour) {
     grid.setWidthF(0.5);
     axis->setMinorGridLinePen(grid);
 }
+
+// Legend items side by side, centred, wrapping onto further rows when the width runs out.
+class CentredFlowLayout : public QLayout {
+public:
+    explicit CentredFlowLayout(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~CentredFlowLayout() override {
+        while (QLayoutItem *item = takeAt(0)) {
+            delete item;
+        }
+    }
+    void addItem(QLayoutItem *item) override { items_ << item; }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem *takeAt(int index) override {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override {
+        int width = 0;
+        int height = 0;
+        for (QLayoutItem *item : items_) {
+            width += item->sizeHint().width() + (width > 0 ? kGap : 0);
+            height = std::max(height, item->sizeHint().height());
+        }
+        return {width, height};
+    }
+    QSize minimumSize() const override {
+        QSize size;
+        for (QLayoutItem *item : items_) {
+            size = size.expandedTo(item->minimumSize());
+        }
+        return size;
+    }
+    void setGeometry(const QRect &rect) override {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    static constexpr int kGap = 16;
+
+    int arrange(const QRect &rect, bool place) const {
+        int y = rect.y();
+        int index = 0;
+        while (index < items_.size()) {
+            // Fill one row, then centre it.
+            int rowWidth = 0;
+            int rowHeight = 0;
+            int end = index;
+            while (end < items_.size()) {
+                const QSize hint = items_[end]->sizeHint();
+                const int needed = rowWidth + (end > index ? kGap : 0) + hint.width();
+                if (end > index && needed > rect.width()) {
+                    break;
+                }
+                rowWidth = needed;
+                rowHeight = std::max(rowHeight, hint.height());
+                ++end;
+            }
+            if (place) {
+                int x = rect.x() + std::max(0, (rect.width() - rowWidth) / 2);
+                for (int i = index; i < end; ++i) {
+                    const QSize hint = items_[i]->sizeHint();
+                    items_[i]->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
+                    x += hint.width() + kGap;
+                }
+            }
+            y += rowHeight + (end < items_.size() ? 8 : 0);
+            index = end;
+        }
+        return y - rect.y();
+    }
+
+    QList<QLayoutItem *> items_;
+};
 
 class LegendDot : public QWidget {
 public:
@@ -286,19 +364,17 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
 
     if (information_.legendVisible) {
         legend_ = new QWidget;
-        auto *row = new QHBoxLayout(legend_);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(16);
-        row->addStretch();
+        auto *flow = new CentredFlowLayout(legend_);
         for (const auto &[name, colour] : std::as_const(legendItems)) {
-            auto *item = new QHBoxLayout;
-            item->setSpacing(12);
-            item->addWidget(new LegendDot(QColor::fromRgba(colour)));
-            item->addWidget(new MovraTag(legendTagText(name)));
-            row->addLayout(item);
+            auto *item = new QWidget;
+            auto *itemRow = new QHBoxLayout(item);
+            itemRow->setContentsMargins(0, 0, 0, 0);
+            itemRow->setSpacing(12);
+            itemRow->addWidget(new LegendDot(QColor::fromRgba(colour)));
+            itemRow->addWidget(new MovraTag(legendTagText(name)));
+            flow->addWidget(item);
             legendNames_ << name;
         }
-        row->addStretch();
         column->addWidget(legend_);
     }
 }

@@ -5,6 +5,7 @@
 #include "kivo_localization/l10n.h"
 
 #include <QAreaSeries>
+#include <QLayout>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLineSeries>
@@ -107,6 +108,12 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers) {
     EXPECT_EQ(lines[1]->points().last().y(), 50.0); // up to maxY
     EXPECT_NE(lines[1]->pen().color(), lines[2]->pen().color());
     EXPECT_EQ(chart.legendNames(), (QStringList{"Marker 1", "Marker 2"}));
+    // The legend wraps its items when the width runs out.
+    ASSERT_NE(chart.legend(), nullptr);
+    ASSERT_NE(chart.legend()->layout(), nullptr);
+    const int oneRow = chart.legend()->layout()->heightForWidth(1000);
+    EXPECT_GT(oneRow, 0);
+    EXPECT_GT(chart.legend()->layout()->heightForWidth(60), oneRow);
 
     EXPECT_EQ(chart.tooltipLines(2, 8.0), (QStringList{"8.0", "2.0"}));
     chart.showTooltip(2, 8.0, QPointF(10, 10));
