@@ -1,4 +1,8 @@
+#include "core/components/combo_box_domain/medical_case_combo_box.h"
 #include "core/components/combo_box_domain/medical_case_combo_box_use_case.h"
+#include "kivo_localization/l10n.h"
+
+#include <QCoreApplication>
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QMap>
@@ -83,6 +87,59 @@ TEST(MedicalCaseComboBoxUseCase, OpenCasesWithTheirVetsUnassignedLeftOutAndOneFa
     const auto none = backend.useCase(std::nullopt);
     EXPECT_TRUE(QCoro::waitFor(none->get(10, 1)).data().isEmpty()) << "without a patient the list is empty";
     EXPECT_EQ(backend.calls.size(), 2);
+}
+
+TEST(MedicalCaseComboBox, ACreatedCaseIsSelectedAndReportedOnceAndAnUnsavedDialogClearsSilently)
+{
+    L10n::load(u"en");
+    Backend backend;
+    const auto eva = vet("Dr.", "Eva", "Weber");
+    MedicalCase created;
+    created.id = MedicalCaseId(QStringLiteral("new"));
+    created.reason = QStringLiteral("Fever");
+    created.veterinarianId = UserId(QStringLiteral("v1"));
+    QList<std::optional<MedicalCaseWithResponsibleUser>> reported;
+    std::optional<MedicalCaseId> dialogAnswer = created.id;
+    QStringList dialogs;
+
+    MedicalCaseComboBoxParams params;
+    params.label = QStringLiteral("Case");
+    params.onChanged = [&](const auto& value) { reported.append(value); };
+    params.useCase = backend.useCase(PatientId(QStringLiteral("p1")));
+    params.readCase = [&](MedicalCaseId) -> QCoro::Task<Result<MedicalCase>> {
+        co_return Result<MedicalCase>::success(created);
+    };
+    params.readUser = [&](UserId) -> QCoro::Task<Result<std::shared_ptr<const MovraUserHuman>>> {
+        co_return Result<std::shared_ptr<const MovraUserHuman>>::success(eva);
+    };
+    params.createCase = [&](PatientOwnerId owner, TypedAnimalId patient) -> QCoro::Task<std::optional<MedicalCaseId>> {
+        dialogs.append(owner.value() + u'/' + patient.value());
+        co_return dialogAnswer;
+    };
+    {
+        MedicalCaseComboBox withoutPatient(params);
+        QCoro::waitFor(withoutPatient.createCase());
+        EXPECT_TRUE(dialogs.isEmpty()) << "no dialog without customer and patient";
+    }
+    PatientFields pf;
+    pf.id = PatientId(QStringLiteral("p1"));
+    params.patient = std::make_shared<Animal>(pf, AnimalFields{});
+    PatientOwnerFields of;
+    of.id = PatientOwnerId(QStringLiteral("o1"));
+    params.patientOwner = std::make_shared<PatientOwnerPerson>(of);
+    MedicalCaseComboBox box(params);
+    QCoro::waitFor(box.createCase());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialogs, QStringList{QStringLiteral("o1/p1")});
+    ASSERT_EQ(reported.size(), 1);
+    ASSERT_TRUE(reported[0].has_value());
+    EXPECT_EQ(reported[0]->medicalCase.id, created.id);
+    EXPECT_EQ(box.comboBox()->cubit().state().selectedOption->label, QStringLiteral("Fever, Dr. Eva Weber"));
+
+    dialogAnswer.reset();
+    QCoro::waitFor(box.createCase());
+    EXPECT_FALSE(box.cubit().state().initialOption.has_value());
+    EXPECT_EQ(reported.size(), 1);
 }
 
 } // namespace
