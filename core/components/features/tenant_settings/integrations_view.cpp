@@ -1,0 +1,214 @@
+#include "core/components/features/tenant_settings/integrations_view.h"
+
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+// The document glyph: the icon font has no copy glyph of its own.
+constexpr IconGlyph kCopyIcon = 57458;
+
+QVBoxLayout* column(QWidget* widget, int spacing = 8)
+{
+    auto* layout = new QVBoxLayout(widget);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
+void replaceContent(QVBoxLayout* body, QPointer<QWidget>& content, QWidget* next)
+{
+    if (content) {
+        content->hide();
+        content->deleteLater();
+    }
+    content = next;
+    body->addWidget(next);
+}
+
+} // namespace
+
+ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure, bool canCopy,
+                 std::function<void()> onRetry, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = column(this, 4);
+    const L10nInternal& texts = L10n::current();
+    if (failure) {
+        MovraAlertOptions options;
+        // The failure's own message: for a backend error, the backend's words.
+        options.text = failure->message();
+        options.style = AlertStyle::error;
+        options.size = AlertSize::small;
+        options.actionLabel = texts.tenant_settings_api_key_refresh_button();
+        options.onPressed = std::move(onRetry);
+        auto* alert = new MovraAlert(options, this);
+        alert->setObjectName(QStringLiteral("apiItemFailure"));
+        layout->addWidget(alert);
+        return;
+    }
+    MovraAvatarBarOptions bar;
+    bar.title = title;
+    if (canCopy) {
+        bar.primaryAction = MovraButtonActionIcon(
+            kCopyIcon, [value] { QGuiApplication::clipboard()->setText(value); },
+            texts.tenant_settings_api_key_copy_button());
+    }
+    auto* avatarBar = new MovraAvatarBar(bar, this);
+    avatarBar->setObjectName(QStringLiteral("apiItemBar"));
+    layout->addWidget(avatarBar);
+    auto* text = new MovraText(MovraTextSpec::bodyLarge(value), this);
+    text->setObjectName(QStringLiteral("apiItemValue"));
+    layout->addWidget(text);
+}
+
+MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new MovraApiItemCubit(std::move(users), this))
+{
+    auto* layout = column(this);
+    layout->addWidget(new MovraText(
+        MovraTextSpec::headlineSmall(L10n::current().tenant_settings_api_login_data_title()), this));
+    auto* body = new QWidget(this);
+    m_body = column(body);
+    layout->addWidget(body);
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const MovraApiItemState&, const MovraApiItemState& current) { rebuild(current); });
+    m_cubit->init();
+}
+
+void MovraApiItemView::rebuild(const MovraApiItemState& state)
+{
+    QWidget* next = nullptr;
+    if (state.isLoading) {
+        next = new MovraProgressIndicator(false);
+    } else {
+        QPointer<MovraApiItemCubit> cubit(m_cubit);
+        next = new ApiItem(state.webApiKey.value_or(QString()), L10n::current().tenant_settings_api_access_token(),
+                           state.failure, true, [cubit] {
+                               if (cubit) {
+                                   cubit->init();
+                               }
+                           });
+    }
+    next->setObjectName(QStringLiteral("movraApiContent"));
+    replaceContent(m_body, m_content, next);
+}
+
+AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new AntechApiCubit(std::move(users), this))
+{
+    auto* layout = column(this);
+    layout->addWidget(new MovraText(
+        MovraTextSpec::headlineSmall(L10n::current().tenant_settings_antech_api_login_data_title()), this));
+    auto* body = new QWidget(this);
+    m_body = column(body);
+    layout->addWidget(body);
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const AntechApiItemState&, const AntechApiItemState& current) { rebuild(current); });
+    m_cubit->init();
+}
+
+void AntechApiItemView::rebuild(const AntechApiItemState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    QPointer<AntechApiCubit> cubit(m_cubit);
+    const auto request = [cubit] {
+        if (cubit) {
+            cubit->request();
+        }
+    };
+    QWidget* next = nullptr;
+    switch (antechApiContent(state)) {
+    case AntechApiContent::failure:
+        next = new ApiItem(QString(), QString(), state.failure, false, request);
+        break;
+    case AntechApiContent::loading: next = new MovraProgressIndicator(false); break;
+    case AntechApiContent::freshCredentials:
+    case AntechApiContent::storedCredentials: {
+        next = new QWidget;
+        auto* layout = column(next);
+        if (state.isSecretCopyable()) {
+            MovraAlertOptions warning;
+            warning.text = texts.tenant_settings_antech_api_warning();
+            warning.style = AlertStyle::warning;
+            auto* alert = new MovraAlert(warning, next);
+            alert->setObjectName(QStringLiteral("antechSecretWarning"));
+            layout->addWidget(alert);
+        }
+        auto* id = new ApiItem(*state.id, texts.tenant_settings_antech_api_id_title(), nullptr, true, {}, next);
+        id->setObjectName(QStringLiteral("antechClientId"));
+        layout->addWidget(id);
+        auto* secret = new ApiItem(*state.secret, texts.tenant_settings_antech_api_client_sercret_title(), nullptr,
+                                   state.isSecretCopyable(), {}, next);
+        secret->setObjectName(QStringLiteral("antechClientSecret"));
+        layout->addWidget(secret);
+        QPointer<AntechApiItemView> self(this);
+        auto* renew = MovraButton::link(MovraButtonOptions()
+                                            .withLabel(texts.tenant_settings_antech_api_button_renew())
+                                            .withOnPressed([self] {
+                                                if (self) {
+                                                    self->confirmRenewal();
+                                                }
+                                            }),
+                                        next);
+        renew->setObjectName(QStringLiteral("antechRenewButton"));
+        layout->addWidget(renew, 0, Qt::AlignLeft);
+        break;
+    }
+    case AntechApiContent::addButton: {
+        auto* add = MovraButton::link(
+            MovraButtonOptions().withLabel(texts.tenant_settings_antech_api_button_generate()).withOnPressed(request));
+        add->setObjectName(QStringLiteral("antechAddButton"));
+        next = add;
+        break;
+    }
+    }
+    if (next->objectName().isEmpty()) {
+        next->setObjectName(QStringLiteral("antechApiContent"));
+    }
+    replaceContent(m_body, m_content, next);
+}
+
+void AntechApiItemView::confirmRenewal()
+{
+    const L10nInternal& texts = L10n::current();
+    QPointer<AntechApiCubit> cubit(m_cubit);
+    showMessageBox(this,
+                   popAction(texts.tenant_settings_antech_api_renew_dialog_primary_action(), true,
+                             [cubit] {
+                                 if (cubit) {
+                                     cubit->renew();
+                                 }
+                             }),
+                   texts.tenant_settings_antech_api_renew_dialog_text(),
+                   texts.tenant_settings_antech_api_renew_dialog_title(),
+                   popAction(texts.lab_device_delete_dialog_abort_button(), false));
+}
+
+TenantSettingsApi::TenantSettingsApi(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = column(this, 24);
+    auto* key = new MovraApiItemView(users, this);
+    key->setObjectName(QStringLiteral("movraApiItem"));
+    layout->addWidget(key);
+    auto* credentials = new AntechApiItemView(users, this);
+    credentials->setObjectName(QStringLiteral("antechApiItem"));
+    layout->addWidget(credentials);
+    layout->addStretch(1);
+}
+
+} // namespace movra

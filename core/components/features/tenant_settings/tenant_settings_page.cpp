@@ -1,0 +1,404 @@
+#include "core/components/features/tenant_settings/tenant_settings_page.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/display_texts/display_texts.h"
+#include "core/components/features/tenant_settings/integrations_view.h"
+#include "core/components/features/tenant_settings/legal_documents_view.h"
+#include "core/components/features/tenant_settings/unit_settings_view.h"
+#include "core/components/features/tenant_settings/user_settings_view.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_accordion.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/brand/brand_assets.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/grid/grid.h"
+#include "core/design/layouts/movra_master_detail_layout.h"
+#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/sidebar/movra_sidebar.h"
+#include "kivo_localization/l10n.h"
+
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kEmailIcon = 57360;
+constexpr IconGlyph kPhoneIcon = 57470;
+
+MovraCircularAvatar* productLogo()
+{
+    MovraCircularAvatarOptions options;
+    options.size = AvatarSize::medium;
+    options.style = AvatarStyle::standard;
+    return new MovraCircularAvatar(new SvgAssetWidget(appLogoAssetPath(AppName::quarro), 20, 20), options);
+}
+
+MovraCircularAvatar* practiceAvatar(const TenantTenant& tenant, const std::optional<QString>& avatar)
+{
+    if (avatar && !avatar->isEmpty()) {
+        return MovraCircularAvatar::image(*avatar);
+    }
+    // The name given as both parts: its first letter shows twice.
+    return MovraCircularAvatar::initials(tenant.name, tenant.name, AvatarSize::medium);
+}
+
+MovraCircularAvatar* userAvatar(const MovraUserHuman& user)
+{
+    return MovraCircularAvatar::initials(user.humanUserData().firstName, user.humanUserData().lastName,
+                                         AvatarSize::medium);
+}
+
+} // namespace
+
+MountWhileShown::MountWhileShown(std::function<QWidget*(QWidget* parent)> builder, QWidget* parent)
+    : QWidget(parent)
+    , m_builder(std::move(builder))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+void MountWhileShown::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_content && m_builder) {
+        m_content = m_builder(this);
+        if (m_content) {
+            layout()->addWidget(m_content);
+        }
+    }
+}
+
+void MountWhileShown::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A tab left behind closes its state holder with its content; a hidden window is not leaving.
+    if (m_content && !event->spontaneous()) {
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+}
+
+TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(std::move(services))
+    , m_cubit(new TenantSettingsCubit(std::move(tenantId), m_services.tenants, m_services.users, m_services.version,
+                                      this))
+    , m_layout(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("tenantSettingsPage"));
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    ProviderScope::of(this)->provide<TenantSettingsCubit>(m_cubit);
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const TenantSettingsState& previous, const TenantSettingsState& current) {
+        onState(previous, current);
+    });
+    if (m_services.followChanges) {
+        QPointer<TenantSettingsCubit> cubit(m_cubit);
+        m_services.followChanges(this, [this, cubit](const ChangeEvent& event) {
+            // Only the loaded view listens: the error view is never reloaded by an event.
+            if (!cubit || m_kind != TenantSettingsViewKind::loaded) {
+                return;
+            }
+            const TenantSettingsState& state = cubit->state();
+            if ((state.user && concernsId(event, state.user->userId()))
+                || (state.tenant && concernsId(event, state.tenant->id))) {
+                cubit->init();
+            }
+        });
+    }
+    m_cubit->init();
+}
+
+void TenantSettingsPage::onState(const TenantSettingsState& previous, const TenantSettingsState& current)
+{
+    const TenantSettingsViewKind kind = tenantSettingsViewKind(current);
+    if (kind != m_kind) {
+        rebuild(current);
+        return;
+    }
+    if (kind != TenantSettingsViewKind::loaded) {
+        if (kind == TenantSettingsViewKind::error && !sameFailure(previous.failure, current.failure)) {
+            rebuild(current);
+        }
+        return;
+    }
+    const bool sameUser = previous.user == current.user || (previous.user && current.user && *previous.user == *current.user);
+    if (!sameUser || previous.tenant != current.tenant || previous.avatar != current.avatar
+        || previous.activeSidebarItem != current.activeSidebarItem || previous.packageInfo != current.packageInfo) {
+        rebuild(current);
+    }
+}
+
+void TenantSettingsPage::rebuild(const TenantSettingsState& state)
+{
+    m_kind = tenantSettingsViewKind(state);
+    QWidget* next = nullptr;
+    switch (m_kind) {
+    case TenantSettingsViewKind::loaded: next = loadedView(state); break;
+    case TenantSettingsViewKind::error: next = errorView(state); break;
+    case TenantSettingsViewKind::loading: {
+        next = new QWidget;
+        auto* layout = new QVBoxLayout(next);
+        layout->addWidget(new MovraProgressIndicator(true), 0, Qt::AlignCenter);
+        next->setObjectName(QStringLiteral("tenantSettingsLoading"));
+        break;
+    }
+    }
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = next;
+    m_layout->addWidget(next);
+}
+
+QWidget* TenantSettingsPage::errorView(const TenantSettingsState& state)
+{
+    QString text = L10n::message(state.failure ? state.failure->errorCode() : Failure::defaultErrorCode());
+    if (text.isEmpty()) {
+        text = L10n::message(Failure::defaultErrorCode());
+    }
+    MovraAlertOptions options;
+    options.text = text;
+    options.size = AlertSize::large;
+    options.style = AlertStyle::error;
+    auto* alert = new MovraAlert(options);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->addStretch(1);
+    layout->addWidget(new GridRow({new GridItem(12, 12, 6, alert)}, GridRow::MainAxisAlignment::center));
+    layout->addStretch(1);
+    auto* view = new GridContainer(column);
+    view->setObjectName(QStringLiteral("tenantSettingsError"));
+    return view;
+}
+
+QWidget* TenantSettingsPage::loadedView(const TenantSettingsState& state)
+{
+    MovraMasterDetailLayoutOptions options;
+    options.title = L10n::current().settings_page_sidebar_title();
+    options.sidebar = sidebar(state);
+    options.expandedHeader = sidebar(state);
+    options.collapsedHeader = collapsedHeader(state);
+    m_tabs = tabView(state);
+    options.tabs = m_tabs;
+    auto* layout = new MovraMasterDetailLayout(options);
+    layout->setObjectName(QStringLiteral("tenantSettingsLoaded"));
+    return layout;
+}
+
+MovraTabPageView* TenantSettingsPage::tabView(const TenantSettingsState& state)
+{
+    const bool admin = m_services.settings && isTabAdministrator(m_services.settings->state());
+    QList<MovraTabPageEntry> entries;
+    for (const TenantSettingsTab tab : tenantSettingsTabs(state.activeSidebarItem, admin)) {
+        const TenantSettingsState snapshot = state;
+        QPointer<TenantSettingsPage> self(this);
+        entries.append(MovraTabPageEntry{tenantSettingsTabTitle(tab), [self, tab, snapshot](QWidget* parent) -> QWidget* {
+                                             return new MountWhileShown(
+                                                 [self, tab, snapshot](QWidget* mountParent) -> QWidget* {
+                                                     return self ? self->tabPage(tab, snapshot, mountParent)
+                                                                 : new QWidget(mountParent);
+                                                 },
+                                                 parent);
+                                         }});
+    }
+    auto* tabs = new MovraTabPageView(entries, QMargins(16, 16, 16, 16));
+    tabs->setObjectName(QStringLiteral("tenantSettingsTabs_") + sectionName(state.activeSidebarItem));
+    return tabs;
+}
+
+QWidget* TenantSettingsPage::tabPage(TenantSettingsTab tab, const TenantSettingsState& state, QWidget* parent)
+{
+    QWidget* page = nullptr;
+    switch (tab) {
+    case TenantSettingsTab::userSettings: page = new TenantSettingsSettings(state.user, m_services, parent); break;
+    case TenantSettingsTab::userLegal: page = createUserLegalView(*state.user, m_services.openUrl, parent); break;
+    case TenantSettingsTab::team:
+        page = m_services.teamPage ? m_services.teamPage(parent) : new QWidget(parent);
+        break;
+    case TenantSettingsTab::tenantLegal: page = createTenantLegalView(*state.tenant, m_services.openUrl, parent); break;
+    case TenantSettingsTab::integrations: page = new TenantSettingsApi(m_services.users, parent); break;
+    case TenantSettingsTab::units: {
+        QPointer<SettingsCubit> settings = m_services.settings;
+        page = new UnitSettings(
+            m_services.labData, [settings] { return settings && isTabAdministrator(settings->state()); }, parent);
+        break;
+    }
+    }
+    static const char* const names[] = {"userSettingsTab", "userLegalTab",     "teamTab",
+                                        "tenantLegalTab",  "integrationsTab", "unitsTab"};
+    page->setObjectName(QString::fromLatin1(names[int(tab)]));
+    return page;
+}
+
+QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    const MovraUserHuman& user = *state.user;
+    const TenantTenant& tenant = *state.tenant;
+    const bool admin = isSidebarAdministrator(state.user.get());
+    const TenantSettingsSidebarType active = state.activeSidebarItem;
+    QPointer<TenantSettingsCubit> cubit(m_cubit);
+    const auto select = [cubit](TenantSettingsSidebarType section) {
+        return [cubit, section] {
+            if (cubit) {
+                cubit->changeActiveSidebarItem(section);
+            }
+        };
+    };
+    const auto pushNamed = m_services.pushNamed;
+    const auto push = [pushNamed](const QString& name, const TenantSettingsServices::Query& query) {
+        return [pushNamed, name, query] {
+            if (pushNamed) {
+                pushNamed(name, query);
+            }
+        };
+    };
+
+    // "My data"
+    MovraAvatarAccordionOptions me;
+    const auto userPtr = state.user;
+    me.avatar = [userPtr] { return userAvatar(*userPtr); };
+    me.title = displayName(user);
+    me.subtitle = displayRole(user);
+    me.dialogTitle = texts.settings_veterinarian_sidebar_item_title();
+    me.onTap = select(TenantSettingsSidebarType::user);
+    me.onEdit = push(QStringLiteral("editUser"), {});
+    const QString email = user.email();
+    const QString emailLabel = texts.personal_data_form_email();
+    me.infoBars = [email, emailLabel] { return QList<QWidget*>{MovraInfoBar::sidebar(kEmailIcon, email, emailLabel)}; };
+    const auto signOut = m_services.signOut;
+    me.primaryAction = MovraButtonAction(texts.settings_page_logout(), [signOut] {
+        if (signOut) {
+            signOut();
+        }
+    });
+    me.isActive = active == TenantSettingsSidebarType::user;
+    me.maxLines = 2;
+    auto* meItem = new MovraAvatarAccordion(me);
+    meItem->setObjectName(QStringLiteral("veterinarianSidebarItem"));
+
+    // The practice
+    MovraAvatarAccordionOptions practice;
+    const std::optional<QString> avatar = state.avatar;
+    practice.avatar = [tenant, avatar] { return practiceAvatar(tenant, avatar); };
+    practice.title = tenant.name;
+    practice.subtitle = displayAddress(tenant.address);
+    practice.dialogTitle = texts.tenant_sidebar_item_mobile_dialog_title();
+    practice.onTap = select(TenantSettingsSidebarType::tenant);
+    if (admin) {
+        practice.onEdit = push(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), tenant.id.value()}});
+        practice.primaryAction = MovraButtonAction(texts.tenant_sidebar_item_invite_team_member(),
+                                                   push(QStringLiteral("inviteTeamMember"),
+                                                        {{QStringLiteral("tenantId"), tenant.id.value()}}));
+    }
+    const QString emailTitle = texts.tenant_sidebar_item_email();
+    const QString phoneTitle = texts.tenant_sidebar_item_mobile();
+    practice.infoBars = [tenant, emailTitle, phoneTitle] {
+        QList<QWidget*> bars;
+        if (!tenant.emailAddresses.isEmpty()) {
+            bars.append(MovraInfoBar::sidebar(kEmailIcon, tenant.emailAddresses.first().address, emailTitle));
+        }
+        if (!tenant.phoneNumbers.isEmpty()) {
+            bars.append(MovraInfoBar::sidebar(kPhoneIcon, displayPhoneNumber(tenant.phoneNumbers.first()), phoneTitle));
+        }
+        return bars;
+    };
+    practice.isActive = active == TenantSettingsSidebarType::tenant;
+    practice.maxLines = 2;
+    auto* practiceItem = new MovraAvatarAccordion(practice);
+    practiceItem->setObjectName(QStringLiteral("tenantSidebarItem"));
+
+    // The software
+    MovraAvatarAccordionOptions software;
+    software.avatar = [] { return productLogo(); };
+    software.title = texts.external_lab_profile_edit_view_form_external_lab();
+    software.subtitle = texts.settings_software_subtitle();
+    software.dialogTitle = texts.settings_software_mobile_dialog_title();
+    software.onTap = select(TenantSettingsSidebarType::software);
+    QPointer<TenantSettingsPage> self(this);
+    const std::optional<PackageInfo> packageInfo = state.packageInfo;
+    software.primaryAction = MovraButtonAction(texts.settings_page_about_dialog_button(), [self, packageInfo] {
+        if (self) {
+            self->showAboutDialog(packageInfo);
+        }
+    });
+    software.isActive = active == TenantSettingsSidebarType::software;
+    software.maxLines = 2;
+    auto* softwareItem = new MovraAvatarAccordion(software);
+    softwareItem->setObjectName(QStringLiteral("quarroSidebarItem"));
+
+    auto* column = new MovraMasterDetailSidebar(
+        nullptr, {new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_veterinarian_sidebar_item_title()),
+                                          {meItem}),
+                  new MovraSidebarSection(new MovraSidebarSubtitle(texts.tenant_sidebar_item_mobile_dialog_title()),
+                                          {practiceItem}),
+                  new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_software_mobile_dialog_title()),
+                                          {softwareItem})});
+    column->setObjectName(QStringLiteral("tenantSettingsSidebar"));
+    return column;
+}
+
+QWidget* TenantSettingsPage::collapsedHeader(const TenantSettingsState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    MovraAvatarBarOptions options;
+    switch (state.activeSidebarItem) {
+    case TenantSettingsSidebarType::user:
+        options.avatar = userAvatar(*state.user);
+        options.title = displayName(*state.user);
+        options.subtitle = displayRole(*state.user);
+        break;
+    case TenantSettingsSidebarType::tenant:
+        options.avatar = practiceAvatar(*state.tenant, state.avatar);
+        options.title = state.tenant->name;
+        options.subtitle = displayAddress(state.tenant->address);
+        break;
+    case TenantSettingsSidebarType::software:
+        options.avatar = productLogo();
+        options.title = texts.external_lab_profile_edit_view_form_external_lab();
+        options.subtitle = texts.settings_software_subtitle();
+        break;
+    }
+    auto* bar = new MovraAvatarBar(options);
+    bar->setObjectName(QStringLiteral("tenantSettingsCollapsedHeader"));
+    return bar;
+}
+
+void TenantSettingsPage::showAboutDialog(const std::optional<PackageInfo>& packageInfo)
+{
+    const L10nInternal& texts = L10n::current();
+    const QString version = packageInfo ? packageInfo->displayText() : QString();
+    QString text;
+    if (!version.isEmpty()) {
+        text = version + QStringLiteral("\n\n");
+    }
+    text += texts.settings_page_about_dialog_content_title() + QLatin1Char('\n')
+            + texts.settings_page_about_dialog_content_text();
+    DialogRoute* route = showMessageBox(this, popAction(texts.recovery_mode_script_page_close_button()), text,
+                                        texts.settings_software_subtitle());
+    if (!route) {
+        return;
+    }
+    QPointer<TenantSettingsPage> self(this);
+    connect(route, &DialogRoute::finished, this, [self] {
+        // Texts the dialog may have switched are made current again.
+        if (self && self->m_services.settings) {
+            self->m_services.settings->reloadAppLanguage();
+        }
+    });
+}
+
+QWidget* createTenantSettingsPage(const TenantId& tenantId, const TenantSettingsServices& services, QWidget* parent)
+{
+    return new TenantSettingsPage(tenantId, services, parent);
+}
+
+} // namespace movra

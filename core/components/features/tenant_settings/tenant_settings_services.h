@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/components/features/tenant_settings/tenant_settings_cubit.h"
+#include "core/repositories/change_stream/domain/change_event.h"
+#include "core/repositories/lab_data/domain/lab_data_repository.h"
+#include "core/repositories/notification/domain/notification_repository.h"
+#include "core/repositories/tenant/domain/tenant_repository.h"
+#include "core/repositories/user/domain/movra_user_repository.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace movra {
+
+class SettingsCubit;
+
+// What the settings page needs from the application: the repositories, the settings state
+// holder, the change stream, navigation and the sign-out. The shell fills it once.
+struct TenantSettingsServices
+{
+    using Query = QList<QPair<QString, QString>>;
+
+    std::shared_ptr<MovraUserRepository> users;
+    std::shared_ptr<TenantRepository> tenants;
+    std::shared_ptr<NotificationRepository> notifications;
+    std::shared_ptr<LabDataRepository> labData;
+    QPointer<SettingsCubit> settings;
+    // Calls `onEvent` with every new change event until `context` is destroyed.
+    std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
+    // Opens a dialog route by name (the result is not used here).
+    std::function<void(const QString& name, const Query& query)> pushNamed;
+    // Opens an address outside the application; the outcome is not reported.
+    std::function<void(const QUrl& url)> openUrl;
+    std::function<void()> signOut;
+    TenantSettingsCubit::VersionReader version;
+    // The "Team" tab's page, made by the team list; an empty page when not given.
+    std::function<QWidget*(QWidget* parent)> teamPage;
+};
+
+// Builds its content when it is shown and destroys it when it is hidden, so a tab's state
+// holder lives only while its tab is shown.
+class MountWhileShown : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MountWhileShown(std::function<QWidget*(QWidget* parent)> builder, QWidget* parent = nullptr);
+    QWidget* content() const { return m_content; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    std::function<QWidget*(QWidget* parent)> m_builder;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace movra

@@ -1,0 +1,156 @@
+#include "core/components/features/tenant_settings/unit_settings_view.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/design/choice/movra_radio_button.h"
+#include "core/design/grid/grid.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/formatter/number_formatter.h"
+#include "kivo_localization/l10n.h"
+
+#include <QFrame>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+GridRow* tableRow(QWidget* parameter, QWidget* si, QWidget* conventional, QWidget* factor)
+{
+    return new GridRow({new GridItem(6, 6, 6, parameter), new GridItem(3, 3, 2, si),
+                        new GridItem(3, 3, 2, conventional), new GridItem(0, 0, 2, factor)},
+                       GridRow::MainAxisAlignment::start);
+}
+
+QWidget* separator()
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 4, 0, 4);
+    auto* line = new QFrame(holder);
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    return holder;
+}
+
+} // namespace
+
+UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& configurations, bool isAdministrator,
+                                     OnChange onChange, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+    auto* list = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(list);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(0);
+
+    const L10nInternal& texts = L10n::current();
+    bool first = true;
+    int rowIndex = 0;
+    for (const UnitSettingsGroup& group : unitSettingsGroups(configurations)) {
+        if (first) {
+            layout->addWidget(tableRow(new MovraText(texts.history_table_header_parameter(), TextLevel::labelLarge),
+                                       new MovraText(texts.unit_settings_si_header(), TextLevel::labelLarge),
+                                       new MovraText(texts.unit_settings_conventional_header(), TextLevel::labelLarge),
+                                       new MovraText(texts.unit_settings_conversion_factor_header(),
+                                                     TextLevel::labelLarge)));
+            first = false;
+        } else {
+            layout->addWidget(separator());
+        }
+        layout->addSpacing(12);
+        layout->addWidget(new MovraText(MovraTextSpec::bodySmall(group.groupId.translation())));
+        layout->addSpacing(12);
+        bool firstRow = true;
+        for (const ParameterConfiguration& configuration : group.rows) {
+            if (!firstRow) {
+                layout->addWidget(separator());
+            }
+            firstRow = false;
+            const bool enabled = unitChoiceEnabled(configuration, isAdministrator);
+            const QVariant active = QVariant::fromValue(int(configuration.activeUnitType));
+            const auto choose = [onChange, configuration, enabled](UnitType unit) -> std::function<void(const QVariant&)> {
+                if (!enabled || !onChange) {
+                    return {};
+                }
+                return [onChange, configuration, unit](const QVariant&) { onChange(configuration, unit); };
+            };
+            const QString name = configuration.labParameterId.translation();
+            auto* parameter = new MovraText(MovraTextSpec::bodyLarge(
+                name.isEmpty() ? configuration.parameterShortName
+                               : name + QStringLiteral(" (") + configuration.parameterShortName + QLatin1Char(')')));
+            auto* si = new MovraRadioButton(configuration.siUnit, int(UnitType::siUnit), active, choose(UnitType::siUnit));
+            auto* conventional = new MovraRadioButton(configuration.conventionalUnit, int(UnitType::conventionalUnit),
+                                                      active, choose(UnitType::conventionalUnit));
+            si->setObjectName(QStringLiteral("siUnit%1").arg(rowIndex));
+            conventional->setObjectName(QStringLiteral("conventionalUnit%1").arg(rowIndex));
+            ++rowIndex;
+            auto* factor = new MovraText(
+                MovraTextSpec::bodySmall(NumberFormatterExtension::roundedString(configuration.factorSiToConventional)));
+            layout->addWidget(tableRow(parameter, si, conventional, factor));
+        }
+    }
+    layout->addStretch(1);
+    scroll->setWidget(new GridContainer(list));
+}
+
+UnitSettings::UnitSettings(std::shared_ptr<LabDataRepository> labData, std::function<bool()> isAdministrator,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_cubit(new TenantUnitSettingsCubit(std::move(labData), this))
+    , m_isAdministrator(std::move(isAdministrator))
+{
+    ProviderScope::of(this)->provide<TenantUnitSettingsCubit>(m_cubit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    QPointer<TenantUnitSettingsCubit> cubit(m_cubit);
+    // Closing the error box reads the configuration again, so the table shows what is stored.
+    layout->addWidget(new BlocFailureListener<TenantUnitSettingsCubit>(body, this, [cubit](const auto&) {
+        if (cubit) {
+            cubit->init();
+        }
+    }));
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const TenantUnitSettingsState&, const TenantUnitSettingsState& current) {
+        rebuild(current);
+    });
+    m_cubit->init();
+}
+
+void UnitSettings::rebuild(const TenantUnitSettingsState& state)
+{
+    QWidget* next = nullptr;
+    if (state.isLoading) {
+        next = new MovraProgressIndicator(true);
+    } else if (state.failure) {
+        next = new MovraText(MovraTextSpec::bodyLarge(state.failure->message()));
+    } else {
+        QPointer<TenantUnitSettingsCubit> cubit(m_cubit);
+        next = new UnitSettingsTable(state.parameterConfigurations, m_isAdministrator && m_isAdministrator(),
+                                     [cubit](const ParameterConfiguration& configuration, UnitType unit) {
+                                         if (cubit) {
+                                             cubit->changeParametersActiveUnit(configuration, unit);
+                                         }
+                                     });
+    }
+    next->setObjectName(QStringLiteral("unitSettingsContent"));
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = next;
+    m_body->addWidget(next);
+}
+
+} // namespace movra

@@ -1,0 +1,169 @@
+#include "core/components/features/tenant_settings/user_settings_view.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/choice/movra_checkbox.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHuman> user,
+                                               const TenantSettingsServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_user(std::move(user))
+    , m_services(services)
+    , m_cubit(new UserSettingsCubit(services.users, services.notifications, this))
+{
+    ProviderScope::of(this)->provide<UserSettingsCubit>(m_cubit);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget;
+    m_body = new QVBoxLayout(body);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new BlocFailureListener<UserSettingsCubit>(body, this));
+
+    QPointer<SettingsCubit> settings = services.settings;
+    m_cubit->subscribe(this, [this, settings](const UserSettingsState& previous, const UserSettingsState& current) {
+        if (!previous.isSaved && current.isSaved && settings) {
+            settings->fetchCurrentUserSettings();
+        }
+        if (previous.isLoading != current.isLoading || previous.notificationSettings != current.notificationSettings) {
+            rebuild(current);
+        }
+    });
+    if (services.followChanges && m_user) {
+        const UserId userId = m_user->userId();
+        QPointer<UserSettingsCubit> cubit(m_cubit);
+        services.followChanges(this, [cubit, userId](const ChangeEvent& event) {
+            if (cubit && concernsId(event, userId)) {
+                cubit->initialize();
+            }
+        });
+    }
+    rebuild(m_cubit->state());
+    m_cubit->initialize();
+}
+
+void TenantSettingsSettings::rebuild(const UserSettingsState& state)
+{
+    QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
+    next->setObjectName(QStringLiteral("userSettingsContent"));
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
+    m_content = next;
+    m_body->addWidget(next);
+}
+
+QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    layout->addWidget(new MovraText(MovraTextSpec::headlineSmall(texts.settings_page_general_headline())));
+
+    const HumanUserData person = m_user ? m_user->humanUserData() : HumanUserData{};
+    QPointer<UserSettingsCubit> cubit(m_cubit);
+    QPointer<SettingsCubit> settings = m_services.settings;
+
+    // Language: the application's languages in the settings' order.
+    MovraSimpleComboBoxParams<QString> language;
+    language.label = texts.tavrin_box_dialog_network_language_language_title();
+    if (settings) {
+        for (const SystemLanguage& entry : settings->state().systemLanguageReferences) {
+            const MovraComboBoxOption<QString> option{entry.reference.name(), entry.reference.id().value()};
+            language.options.append(option);
+            if (person.systemLanguageId && *person.systemLanguageId == entry.reference) {
+                language.selectedOption = option;
+            }
+        }
+    }
+    language.onChanged = [cubit, person](const std::optional<MovraComboBoxOption<QString>>& picked) {
+        if (!cubit || !picked) {
+            return;
+        }
+        if (const auto choice = languageChoice(person, SystemLanguageReference(picked->value))) {
+            cubit->saveUserAppSettings(choice->language, choice->color);
+        }
+    };
+    auto* languageBox = new MovraSimpleComboBox<QString>(language);
+    languageBox->setObjectName(QStringLiteral("languageComboBox"));
+    languageBox->setFixedWidth(300);
+    layout->addWidget(languageBox);
+
+    // Colour scheme: light, dark, system.
+    MovraSimpleComboBoxParams<int> color;
+    color.label = texts.settings_page_color_scheme();
+    for (const SystemColor scheme : {SystemColor::light, SystemColor::dark, SystemColor::system}) {
+        const MovraComboBoxOption<int> option{system_color::name(scheme), int(scheme)};
+        color.options.append(option);
+        if (person.systemColor == scheme) {
+            color.selectedOption = option;
+        }
+    }
+    color.onChanged = [cubit, person, settings](const std::optional<MovraComboBoxOption<int>>& picked) {
+        if (!cubit || !picked) {
+            return;
+        }
+        const SystemLanguageReference current =
+            settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
+        if (const auto choice = colorChoice(person, SystemColor(picked->value), current)) {
+            cubit->saveUserAppSettings(choice->language, choice->color);
+        }
+    };
+    auto* colorBox = new MovraSimpleComboBox<int>(color);
+    colorBox->setObjectName(QStringLiteral("colorSchemeComboBox"));
+    colorBox->setFixedWidth(300);
+    layout->addWidget(colorBox);
+
+    const auto pushNamed = m_services.pushNamed;
+    auto* resetPassword = MovraButton::link(MovraButtonOptions()
+                                                .withLabel(texts.settings_page_reset_password())
+                                                .withOnPressed([pushNamed] {
+                                                    if (pushNamed) {
+                                                        pushNamed(QStringLiteral("resetPassword"), {});
+                                                    }
+                                                }));
+    resetPassword->setObjectName(QStringLiteral("resetPasswordButton"));
+    layout->addWidget(resetPassword, 0, Qt::AlignLeft);
+
+    layout->addWidget(new MovraText(MovraTextSpec::headlineSmall(texts.settings_page_notifications_headline())));
+    layout->addWidget(new MovraText(MovraTextSpec::bodySmall(texts.settings_page_notifications_label())));
+    // The boxes show the stored flags only: a click shows once the backend has answered.
+    const NotificationSettings flags = state.notificationSettings.value_or(NotificationSettings{});
+    auto* email = new MovraCheckbox(texts.settings_page_notifications_email(), flags.isEmailNotificationActive,
+                                    [cubit](bool value) {
+                                        if (cubit) {
+                                            cubit->saveNotificationSettings(value, std::nullopt);
+                                        }
+                                    });
+    email->setObjectName(QStringLiteral("emailNotificationCheckbox"));
+    layout->addWidget(email);
+    auto* push = new MovraCheckbox(texts.settings_page_notifications_pushmessage(), flags.isPushNotificationActive,
+                                   [cubit](bool value) {
+                                       if (cubit) {
+                                           cubit->saveNotificationSettings(std::nullopt, value);
+                                       }
+                                   });
+    push->setObjectName(QStringLiteral("pushNotificationCheckbox"));
+    layout->addWidget(push);
+    layout->addStretch(1);
+    scroll->setWidget(column);
+    return scroll;
+}
+
+} // namespace movra

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/components/features/tenant_settings/tenant_settings_services.h"
+#include "core/components/features/tenant_settings/user_settings_cubit.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class QVBoxLayout;
+
+namespace movra {
+
+// The user's own settings tab: language, colour scheme, the change-password link and the
+// notification channels. A saved language or scheme makes the application re-read the user.
+class TenantSettingsSettings : public QWidget
+{
+    Q_OBJECT
+public:
+    TenantSettingsSettings(std::shared_ptr<const MovraUserHuman> user, const TenantSettingsServices& services,
+                           QWidget* parent = nullptr);
+    UserSettingsCubit* cubit() const { return m_cubit; }
+
+private:
+    void rebuild(const UserSettingsState& state);
+    QWidget* loaded(const UserSettingsState& state);
+
+    std::shared_ptr<const MovraUserHuman> m_user;
+    TenantSettingsServices m_services;
+    UserSettingsCubit* m_cubit;
+    QVBoxLayout* m_body = nullptr;
+    QPointer<QWidget> m_content;
+};
+
+} // namespace movra

@@ -1,0 +1,301 @@
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/features/tenant_settings/integrations_view.h"
+#include "core/components/features/tenant_settings/tenant_settings_page.h"
+#include "core/components/features/tenant_settings/unit_settings_view.h"
+#include "core/components/features/tenant_settings/user_settings_view.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/choice/movra_radio_button.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using testing::waitFor;
+
+class FakeLabDataRepository final : public LabDataRepository
+{
+public:
+    QList<ParameterConfiguration> configurations;
+    std::vector<std::pair<QString, UnitType>> updates;
+
+    QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId) override
+    {
+        co_return Result<LabHistory>::success({});
+    }
+    QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId) override
+    {
+        co_return Result<LabHistory>::success({});
+    }
+    QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() override
+    {
+        co_return Result<QList<ParameterConfiguration>>::success(configurations);
+    }
+    QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(LabProfileParameterReferenceId id,
+                                                                                     UnitType unit) override
+    {
+        updates.emplace_back(id.value(), unit);
+        co_return Result<LabProfileParameterReferenceId>::success(id);
+    }
+};
+
+ParameterConfiguration parameter(const char* id, const char* si, const char* conventional, double factor)
+{
+    ParameterConfiguration c;
+    c.labParameterId = LabProfileParameterReferenceId(QString::fromLatin1(id));
+    c.parameterShortName = QString::fromLatin1(id);
+    c.siUnit = QString::fromLatin1(si);
+    c.conventionalUnit = QString::fromLatin1(conventional);
+    c.factorSiToConventional = factor;
+    c.parameterGroupId = ParameterGroupReferenceId(QStringLiteral("g"));
+    return c;
+}
+
+QList<MovraButton*> buttonsLabelled(QWidget* root, const QString& label)
+{
+    QList<MovraButton*> found;
+    for (MovraButton* button : root->findChildren<MovraButton*>()) {
+        if (button->options().label == label && button->isVisibleTo(root)) {
+            found.append(button);
+        }
+    }
+    return found;
+}
+
+class TenantSettingsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+
+    // The settings holder with the given role, as the application's start-up leaves it.
+    void signIn(MovraTenantUserType settingsRole, MovraTenantUserType loadedRole)
+    {
+        settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, nullptr, nullptr, users, nullptr);
+        settings->initializeUser(Result<std::shared_ptr<const MovraUserHuman>>::success(
+            testing::practiceMember(settingsRole)));
+        users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(loadedRole));
+    }
+
+    TenantSettingsServices services()
+    {
+        TenantSettingsServices s;
+        s.users = users;
+        s.tenants = tenants;
+        s.notifications = notifications;
+        s.labData = labData;
+        s.settings = settings.get();
+        s.followChanges = [this](QObject*, std::function<void(const ChangeEvent&)> onEvent) {
+            changeListeners.push_back(std::move(onEvent));
+        };
+        s.pushNamed = [this](const QString& name, const TenantSettingsServices::Query& query) {
+            pushed.emplace_back(name, query);
+        };
+        s.openUrl = [this](const QUrl& url) { opened.push_back(url); };
+        s.signOut = [this] { ++signOuts; };
+        return s;
+    }
+
+    std::unique_ptr<TenantSettingsPage> loadedPage()
+    {
+        auto page = std::make_unique<TenantSettingsPage>(TenantId(QStringLiteral("t-1")), services());
+        page->resize(1400, 900);
+        page->show();
+        EXPECT_TRUE(waitFor([&] { return page->shownKind() == TenantSettingsViewKind::loaded && page->tabs(); }));
+        return page;
+    }
+
+    void selectSection(TenantSettingsPage& page, TenantSettingsSidebarType section)
+    {
+        page.cubit()->changeActiveSidebarItem(section);
+        ASSERT_TRUE(waitFor([&] {
+            return page.tabs() && page.tabs()->objectName().endsWith(sectionName(section));
+        }));
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
+    std::shared_ptr<testing::FakeTenantRepository> tenants = std::make_shared<testing::FakeTenantRepository>();
+    std::shared_ptr<testing::FakeNotificationRepository> notifications =
+        std::make_shared<testing::FakeNotificationRepository>();
+    std::shared_ptr<FakeLabDataRepository> labData = std::make_shared<FakeLabDataRepository>();
+    std::unique_ptr<SettingsCubit> settings;
+    std::vector<std::function<void(const ChangeEvent&)>> changeListeners;
+    std::vector<std::pair<QString, TenantSettingsServices::Query>> pushed;
+    std::vector<QUrl> opened;
+    int signOuts = 0;
+};
+
+TEST_F(TenantSettingsPageTest, PracticeActionsAndIntegrationsByRole)
+{
+    const struct
+    {
+        MovraTenantUserType settingsRole;
+        MovraTenantUserType loadedRole;
+        int practiceTabs;
+        bool practiceActions;
+    } cases[] = {
+        {MovraTenantUserType::administrator, MovraTenantUserType::administrator, 3, true},
+        {MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian, 2, false},
+        {MovraTenantUserType::employee, MovraTenantUserType::employee, 2, false},
+        // The two flags come from different sources.
+        {MovraTenantUserType::administrator, MovraTenantUserType::veterinarian, 3, false},
+        {MovraTenantUserType::veterinarian, MovraTenantUserType::administrator, 2, true},
+    };
+    for (const auto& c : cases) {
+        signIn(c.settingsRole, c.loadedRole);
+        auto page = loadedPage();
+        selectSection(*page, TenantSettingsSidebarType::tenant);
+        EXPECT_EQ(page->tabs()->tabBar()->count(), c.practiceTabs) << int(c.settingsRole) << int(c.loadedRole);
+        const auto invite = buttonsLabelled(page.get(), QStringLiteral("Add team member"));
+        EXPECT_EQ(!invite.isEmpty(), c.practiceActions) << int(c.settingsRole) << int(c.loadedRole);
+        if (!invite.isEmpty()) {
+            QTest::mouseClick(invite.first(), Qt::LeftButton);
+            ASSERT_FALSE(pushed.empty());
+            EXPECT_EQ(pushed.back().first, QStringLiteral("inviteTeamMember"));
+            EXPECT_EQ(pushed.back().second.value(0).second, QStringLiteral("t-1"));
+        }
+    }
+}
+
+TEST_F(TenantSettingsPageTest, LogoutCallsTheSignOutAndSectionsStartAtTheirFirstTab)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    auto page = loadedPage();
+    const auto logout = buttonsLabelled(page.get(), QStringLiteral("Logout"));
+    ASSERT_FALSE(logout.isEmpty());
+    QTest::mouseClick(logout.first(), Qt::LeftButton);
+    EXPECT_EQ(signOuts, 1);
+
+    page->tabs()->tabBar()->setCurrentIndex(1); // "Legal" of "My data"
+    selectSection(*page, TenantSettingsSidebarType::tenant);
+    EXPECT_EQ(page->tabs()->currentIndex(), 0); // "Team"
+}
+
+TEST_F(TenantSettingsPageTest, ChangeOfTheUserReloadsWithoutTheProgressIndicator)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    auto page = loadedPage();
+    const int readsBefore = users->currentUserReads;
+    users->delay = std::chrono::milliseconds(20);
+    std::vector<TenantSettingsViewKind> kinds;
+    page->cubit()->subscribe(nullptr, [&](const TenantSettingsState&, const TenantSettingsState& current) {
+        kinds.push_back(tenantSettingsViewKind(current));
+    });
+    const ChangeEvent other = ChangeEvent::of(UserId(QStringLiteral("u-9")), ChangeType::updated, QStringLiteral("c"),
+                                              ChangedBy::otherClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(other);
+    }
+    EXPECT_EQ(users->currentUserReads, readsBefore);
+    const ChangeEvent mine = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
+                                             ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(mine);
+    }
+    ASSERT_TRUE(waitFor([&] { return users->currentUserReads == readsBefore + 1 && !page->cubit()->state().isLoading; }));
+    for (const TenantSettingsViewKind kind : kinds) {
+        EXPECT_EQ(kind, TenantSettingsViewKind::loaded);
+    }
+}
+
+TEST_F(TenantSettingsPageTest, LegalTabOpensTheDocumentsOverHttps)
+{
+    signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
+    auto page = loadedPage();
+    page->tabs()->tabBar()->setCurrentIndex(1);
+    QWidget* tab = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (tab = page->findChild<QWidget*>(QStringLiteral("userLegalTab"))) != nullptr; }));
+    auto* privacy = tab->findChild<MovraAlert*>(QStringLiteral("legalDocument1"));
+    ASSERT_TRUE(privacy && privacy->actionButton());
+    QTest::mouseClick(privacy->actionButton(), Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].scheme(), QStringLiteral("https"));
+    EXPECT_EQ(opened[0].fragment(), QStringLiteral("Datenschutzbestimmungen"));
+}
+
+TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce)
+{
+    signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
+    const int readsBefore = users->currentUserReads;
+    TenantSettingsSettings view(testing::practiceMember(MovraTenantUserType::veterinarian), services());
+    ASSERT_TRUE(waitFor([&] { return view.cubit()->state().notificationSettings.has_value(); }));
+    view.cubit()->saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::light);
+    ASSERT_TRUE(waitFor([&] { return users->currentUserReads == readsBefore + 1; }));
+    QTest::qWait(20);
+    EXPECT_EQ(users->currentUserReads, readsBefore + 1);
+}
+
+TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
+{
+    labData->configurations = {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("PH", "", "", 1.0)};
+    for (const bool admin : {true, false}) {
+        UnitSettings view(labData, [admin] { return admin; });
+        view.resize(1400, 600);
+        view.show();
+        MovraRadioButton* glucose = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            return (glucose = view.findChild<MovraRadioButton*>(QStringLiteral("conventionalUnit0"))) != nullptr;
+        }));
+        auto* ph = view.findChild<MovraRadioButton*>(QStringLiteral("conventionalUnit1"));
+        ASSERT_TRUE(ph);
+        EXPECT_EQ(glucose->isActive(), admin);
+        EXPECT_FALSE(ph->isActive());
+        EXPECT_FALSE(glucose->isSelected());
+    }
+}
+
+TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboard)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("probe"));
+    if (QGuiApplication::clipboard()->text() != QStringLiteral("probe")) {
+        GTEST_SKIP() << "this platform keeps no clipboard";
+    }
+    QGuiApplication::clipboard()->clear();
+    MovraApiItemView view(users);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.cubit()->state().webApiKey.has_value(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    auto* bar = view.findChild<MovraAvatarBar*>(QStringLiteral("apiItemBar"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->actionButtons().size(), 1);
+    auto* copy = qobject_cast<MovraButton*>(bar->actionButtons().first());
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->isEnabled());
+    copy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123"));
+}
+
+TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    auto* view = new AntechApiItemView(users, &window);
+    window.show();
+    MovraButton* renew = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (renew = view->findChild<MovraButton*>(QStringLiteral("antechRenewButton"))) != nullptr; }));
+    EXPECT_EQ(view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")), nullptr);
+
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
+    QTest::mouseClick(renew, Qt::LeftButton);
+    QTest::qWait(30);
+    EXPECT_EQ(users->uagRenewals, 0);
+
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
+    renew = view->findChild<MovraButton*>(QStringLiteral("antechRenewButton"));
+    QTest::mouseClick(renew, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return view->cubit()->state().kind == AntechApiStateKind::renew; }));
+    EXPECT_EQ(users->uagRenewals, 1);
+    ASSERT_TRUE(waitFor([&] { return view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")) != nullptr; }));
+}
+
+} // namespace
+} // namespace movra
