@@ -85,7 +85,11 @@ ImageCheckOutcome checkImageBytes(const QByteArray& bytes, bool isAvatar)
         return {makeFailure<FileSizeToLargeFailure>(), size};
     }
     if (!isImageSizeSufficient(*size, minimumImageWidth(isAvatar))) {
-        return {makeFailure<PictureDimensionToSmall>(PictureDimensionToSmall::avatarErrorCode()), size};
+        // Each kind names its own minimum: a logo refused with the avatar's 256 x 256 would
+        // tell the user a size that still fails.
+        return {makeFailure<PictureDimensionToSmall>(isAvatar ? PictureDimensionToSmall::avatarErrorCode()
+                                                              : PictureDimensionToSmall::logoErrorCode()),
+                size};
     }
     const QImage decoded = QImage::fromData(bytes, imageFormatName(format));
     if (decoded.isNull()) {

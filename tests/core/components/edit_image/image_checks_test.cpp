@@ -75,7 +75,10 @@ TEST(ImageChecks, FailuresCarryTheirCatalogueKeys)
 {
     const auto tooSmall = checkImageBytes(encodedImage(767, 256), false).failure;
     ASSERT_TRUE(tooSmall);
-    EXPECT_EQ(tooSmall->errorCode(), QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small"));
+    EXPECT_EQ(tooSmall->errorCode(), QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small_logo"));
+    const auto avatarTooSmall = checkImageBytes(encodedImage(256, 255), true).failure;
+    ASSERT_TRUE(avatarTooSmall);
+    EXPECT_EQ(avatarTooSmall->errorCode(), QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small"));
     EXPECT_EQ(tooSmall->titleCode(), QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small_title"));
     EXPECT_EQ(tooSmall->message(), QStringLiteral("Picture sizes dont match"));
 
