@@ -47,9 +47,9 @@ struct ImageCheckOutcome
 };
 
 // The checks of a chosen file, in this order: format by content (9997), byte size (9999),
-// header dimensions (9998 with the text of the kind, or 9999 beyond kMaxImagePixels), then a full decode; an image that
-// cannot be read is an unknown failure (500). The pixels are decoded only after every other
-// check has passed.
+// header dimensions (9998 with the text of the kind, or 9999 beyond kMaxImagePixels), then a
+// full decode; an image that cannot be read is an unknown failure (500). The pixels are decoded
+// only after every other check has passed.
 ImageCheckOutcome checkImageBytes(const QByteArray& bytes, bool isAvatar);
 
 // Reads at most kMaxImageBytes + 1 bytes of a file: enough to refuse a larger file as too large
