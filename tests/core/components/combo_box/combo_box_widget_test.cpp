@@ -2,6 +2,7 @@
 #include "core/components/combo_box/movra_multi_select_combo_box.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/alerts/movra_alert.h"
+#include "core/design/movra_dropdown/movra_dropdown.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
@@ -383,6 +384,26 @@ TEST_F(ComboBoxWidgetTest, AnotherUseCaseObjectIsNotUsedByAPagedComboBox)
     EXPECT_EQ(&combo->pagedData(), paged);
     EXPECT_TRUE(second->calls.isEmpty());
     EXPECT_TRUE(first->calls.contains(QStringLiteral("search 1/10 a")));
+}
+
+TEST_F(ComboBoxWidgetTest, OnASmallDisplayTheOverlayCoversTheWindowWithItsOwnField)
+{
+    window.resize(700, 900);
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}})}});
+    Combo* combo = groupedCombo(useCase);
+    focusField(combo);
+    key(combo, Qt::Key_Down);
+    ASSERT_TRUE(combo->overlayController().isShowing());
+    MovraTextField* own = combo->fullScreenTextField();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(QApplication::focusWidget(), own->editor()) << "the full-screen field takes the focus";
+    EXPECT_EQ(combo->dropdown()->overlay()->geometry(), window.rect());
+    type(combo, QStringLiteral("arno"));
+    EXPECT_EQ(combo->cubit().state().searchQuery, QStringLiteral("arno"));
+    key(combo, Qt::Key_Return);
+    EXPECT_EQ(combo->cubit().state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    EXPECT_FALSE(combo->overlayController().isShowing());
+    EXPECT_EQ(QApplication::focusWidget(), editor(combo)) << "closing returns the focus to the inline field";
 }
 
 // ---- simple and multi-select ----
