@@ -341,6 +341,9 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
                     lower->append(point.x, *point.range->min);
                 }
                 auto *area = new QAreaSeries(upper, lower);
+                // The area does not own its bounding lines.
+                upper->setParent(area);
+                lower->setParent(area);
                 area->setName(name);
                 area->setBrush(colour);
                 area->setPen(QPen(Qt::transparent));
