@@ -1,4 +1,7 @@
+#include "core/components/paged_list/list_tiles.h"
 #include "core/components/paged_list/load_more_wrapper.h"
+#include "core/design/tiles/movra_tile_builder.h"
+#include "kivo_localization/l10n.h"
 #include "core/components/paged_list/paginated_list.h"
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -92,7 +95,8 @@ QWidget *label(const QString &name) {
 }
 
 struct Fixture {
-    explicit Fixture(int total, int limit = 10, int height = 400)
+    explicit Fixture(int total, int limit = 10, int height = 400,
+                     std::function<QWidget *(int element)> makeRow = {})
         : useCase(std::make_shared<CountingUseCase>(total)), delay(std::make_shared<movra::testing::ManualAsyncDelay>()),
           bloc(useCase, limit, delay) {
         setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
@@ -102,7 +106,9 @@ struct Fixture {
         after = new QPushButton(QStringLiteral("after"));
         PaginatedList<int>::Builders builders;
         builders.loading = [](QWidget *) { return label(QStringLiteral("loading")); };
-        builders.item = [this](QWidget *, const int &element) { return row(element, builds); };
+        builders.item = [this, makeRow](QWidget *, const int &element) {
+            return makeRow ? makeRow(element) : row(element, builds);
+        };
         builders.placeholder = [this](QWidget *) {
             ++placeholders;
             auto *widget = new QWidget;
@@ -321,4 +327,43 @@ TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers) {
     EXPECT_EQ(f.view()->itemAt(2), rowOf3); // kept, one position up
     EXPECT_EQ(f.button(QStringLiteral("open-2")), nullptr);
     EXPECT_EQ(f.builds[3], 1);
+}
+
+// Item views put the loading, failure and deleted rows in an element's place.
+TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted) {
+    L10n::load(u"en");
+    int retries = 0;
+    const auto makeRow = [&retries](int element) -> QWidget * {
+        switch (element) {
+        case 0: return new ListTileShimmerLoading(2);
+        case 1:
+            return new ListTileFailure(std::make_shared<const UnknownFailure>(nullptr), [&retries] { ++retries; });
+        default: return new ListTileDeleted(QStringLiteral("Bello"), QStringLiteral("Deleted"));
+        }
+    };
+    Fixture f(3, 10, 400, makeRow);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    ASSERT_NE(f.view(), nullptr);
+    EXPECT_NE(qobject_cast<ListTileShimmerLoading *>(f.view()->itemAt(0)->content()), nullptr);
+    auto *failure = qobject_cast<ListTileFailure *>(f.view()->itemAt(1)->content());
+    ASSERT_NE(failure, nullptr);
+    EXPECT_EQ(failure->title(), QStringLiteral("Error"));
+    EXPECT_NE(qobject_cast<ListTileDeleted *>(f.view()->itemAt(2)->content()), nullptr);
+
+    auto *frame = failure->findChild<MovraTileBuilder *>();
+    ASSERT_NE(frame, nullptr);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    EXPECT_EQ(retries, 1);
+
+    // The failure row takes the keyboard: Enter retries, arrows reach its neighbours.
+    frame->setFocus();
+    settle();
+    EXPECT_TRUE(f.view()->itemAt(1)->focusFlag());
+    QTest::keyClick(frame, Qt::Key_Return);
+    EXPECT_EQ(retries, 2);
+    QTest::keyClick(frame, Qt::Key_Down);
+    settle();
+    EXPECT_TRUE(f.view()->itemAt(2)->isAncestorOf(QApplication::focusWidget()) ||
+                QApplication::focusWidget() == f.view()->itemAt(2));
 }
