@@ -5,6 +5,7 @@
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/legal_documents_view.h"
+#include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/unit_settings_view.h"
 #include "core/components/features/tenant_settings/user_settings_view.h"
 #include "core/design/alerts/movra_alert.h"
@@ -221,7 +222,7 @@ QWidget* TenantSettingsPage::tabPage(TenantSettingsTab tab, const TenantSettings
     case TenantSettingsTab::userSettings: page = new TenantSettingsSettings(state.user, m_services, parent); break;
     case TenantSettingsTab::userLegal: page = createUserLegalView(*state.user, m_services.openUrl, parent); break;
     case TenantSettingsTab::team:
-        page = m_services.teamPage ? m_services.teamPage(parent) : new QWidget(parent);
+        page = m_services.teamPage ? m_services.teamPage(parent) : new TenantTeamMember(m_services, parent);
         break;
     case TenantSettingsTab::tenantLegal: page = createTenantLegalView(*state.tenant, m_services.openUrl, parent); break;
     case TenantSettingsTab::integrations: page = new TenantSettingsApi(m_services.users, parent); break;

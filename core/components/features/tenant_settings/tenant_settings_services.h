@@ -40,7 +40,7 @@ struct TenantSettingsServices
     std::function<void(const QUrl& url)> openUrl;
     std::function<void()> signOut;
     TenantSettingsCubit::VersionReader version;
-    // The "Team" tab's page, made by the team list; an empty page when not given.
+    // Replaces the "Team" tab's own team list when given (tests, previews).
     std::function<QWidget*(QWidget* parent)> teamPage;
 };
 

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -43,7 +44,8 @@ inline FailurePtr grpcFailure(const QString& message, std::optional<QString> err
     return std::make_shared<GrpcFailure>(13, message, std::move(errorCode));
 }
 
-inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType role, const QString& id = "u-1")
+inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType role, const QString& id = "u-1",
+                                                             bool inviteFinished = true, bool inviteExpired = false)
 {
     HumanUserData person;
     person.firstName = QStringLiteral("Anna");
@@ -54,7 +56,8 @@ inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType
     TenantUserData membership;
     membership.tenantId = TenantId(QStringLiteral("t-1"));
     membership.tenantUserType = role;
-    membership.inviteFinished = true;
+    membership.inviteFinished = inviteFinished;
+    membership.inviteExpired = inviteExpired;
     return std::make_shared<const MovraUserTenant>(UniqueId(QStringLiteral("b2c")), UserId(id),
                                                    QStringLiteral("anna@praxis.example"), person, LegalData{},
                                                    membership);
@@ -89,6 +92,11 @@ public:
     Result<AntechUserAuthenticationAccess> uagRenew =
         Result<AntechUserAuthenticationAccess>::success({QStringLiteral("client-1"), QStringLiteral("secret-3")});
 
+    Result<QList<UserId>> allUsers = Result<QList<UserId>>::success({});
+    std::map<QString, Result<MovraUserPtr>> members;
+    Result<InviteCode> resendResult = Result<InviteCode>::success(InviteCode(QStringLiteral("c")));
+    std::vector<std::pair<QString, TenantId>> resent;
+    int userReads = 0;
     int currentUserReads = 0;
     int uagReads = 0;
     int uagRequests = 0;
@@ -101,11 +109,13 @@ public:
         ++currentUserReads;
         return answer(currentUser);
     }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId, MovraUserKind) override { return answer(currentUser); }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override
+    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
     {
-        return answer(Result<QList<UserId>>::success({}));
+        ++userReads;
+        const auto found = members.find(id.value());
+        return answer(found != members.end() ? found->second : currentUser);
     }
+    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { return answer(allUsers); }
     QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override
     {
         return answer(Result<QList<TenantState>>::success({}));
@@ -129,9 +139,10 @@ public:
         return answer(Result<void>::success());
     }
     QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { return answer(settingsResult); }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override
+    QCoro::Task<Result<InviteCode>> resendUserInvite(QString email, TenantId tenantId) override
     {
-        return answer(Result<InviteCode>::success(InviteCode(QStringLiteral("c"))));
+        resent.emplace_back(email, tenantId);
+        return answer(resendResult);
     }
     QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override
     {

@@ -1,0 +1,207 @@
+#include "core/components/features/tenant_settings/team_member_cubits.h"
+
+namespace movra {
+
+namespace {
+
+bool sameUser(const std::shared_ptr<const MovraUserTenant>& a, const std::shared_ptr<const MovraUserTenant>& b)
+{
+    return a == b || (a && b && *a == *b);
+}
+
+} // namespace
+
+TenantTeamMemberViewKind tenantTeamMemberViewKind(const TenantTeamMemberState& state)
+{
+    if (!state.failure && !state.isLoading) {
+        return state.teamMemberIds.isEmpty() ? TenantTeamMemberViewKind::empty : TenantTeamMemberViewKind::loaded;
+    }
+    if (state.isLoading) {
+        return TenantTeamMemberViewKind::loading;
+    }
+    return TenantTeamMemberViewKind::error;
+}
+
+bool reloadsTeamList(const ChangeEvent& event)
+{
+    return event.idAs<UserId>() != nullptr && event.changeType() == ChangeType::updated
+           && event.changedBy() == ChangedBy::thisClient;
+}
+
+TenantTeamMemberCubit::TenantTeamMemberCubit(std::shared_ptr<MovraUserRepository> users, QObject* parent)
+    : KivoCubitBase<TenantTeamMemberState>(TenantTeamMemberState(), parent)
+    , m_users(std::move(users))
+{
+}
+
+QCoro::Task<> TenantTeamMemberCubit::init()
+{
+    try {
+        TenantTeamMemberState loading = state();
+        loading.isLoading = true;
+        emitState(std::move(loading));
+        const auto users = m_users;
+        const Result<QList<UserId>> result = co_await guard(users->readAllUsers());
+        TenantTeamMemberState next = state();
+        next.isLoading = false;
+        if (result.isFailure()) {
+            next.failure = result.failure();
+        } else {
+            next.teamMemberIds = result.data();
+        }
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> TenantTeamMemberCubit::resetFailure()
+{
+    TenantTeamMemberState next = state();
+    next.failure.reset();
+    emitState(std::move(next));
+    co_return;
+}
+
+bool TenantTeamMemberItemState::operator==(const TenantTeamMemberItemState& other) const
+{
+    return KivoCubitBaseState::operator==(other) && sameUser(teamMember, other.teamMember)
+           && tenantId == other.tenantId && isDeleted == other.isDeleted && sameUser(currentUser, other.currentUser);
+}
+
+InvitationState invitationState(const TenantUserData& data)
+{
+    if (data.inviteExpired) {
+        return InvitationState::expired;
+    }
+    return data.inviteFinished ? InvitationState::completed : InvitationState::pending;
+}
+
+AvatarStyle invitationAvatarStyle(InvitationState state)
+{
+    switch (state) {
+    case InvitationState::expired: return AvatarStyle::error;
+    case InvitationState::completed: return AvatarStyle::success;
+    case InvitationState::pending: return AvatarStyle::warning;
+    }
+    return AvatarStyle::warning;
+}
+
+TeamMemberCardActions teamMemberCardActions(const MovraUserTenant& member, const MovraUserTenant& currentUser)
+{
+    const bool admin = currentUser.tenantUserData().tenantUserType == MovraTenantUserType::administrator;
+    const bool finished = member.tenantUserData().inviteFinished;
+    return TeamMemberCardActions{admin && finished, admin && !finished};
+}
+
+TeamMemberCardKind teamMemberCardKind(const TenantTeamMemberItemState& state)
+{
+    if (state.isDeleted) {
+        return TeamMemberCardKind::hidden;
+    }
+    if (!state.isLoading && state.teamMember && state.currentUser) {
+        return TeamMemberCardKind::member;
+    }
+    if (state.failure) {
+        return TeamMemberCardKind::error;
+    }
+    return TeamMemberCardKind::loading;
+}
+
+TenantTeamMemberItemCubit::TenantTeamMemberItemCubit(std::shared_ptr<MovraUserRepository> users, QObject* parent)
+    : KivoCubitBase<TenantTeamMemberItemState>(TenantTeamMemberItemState(), parent)
+    , m_users(std::move(users))
+{
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
+{
+    try {
+        TenantTeamMemberItemState loading = state();
+        loading.isLoading = true;
+        emitState(std::move(loading));
+        QCoro::Task<> member = loadMember(std::move(userId));
+        QCoro::Task<> current = loadCurrentUser();
+        co_await std::move(member);
+        co_await std::move(current);
+        TenantTeamMemberItemState done = state();
+        done.isLoading = false;
+        emitState(std::move(done));
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
+{
+    try {
+        const auto users = m_users;
+        const Result<std::shared_ptr<const MovraUserTenant>> result =
+            co_await guard(users->readUser<MovraUserTenant>(std::move(userId)));
+        TenantTeamMemberItemState next = state();
+        if (result.isFailure()) {
+            next.failure = result.failure();
+        } else if (result.data()) {
+            next.teamMember = result.data();
+            next.tenantId = result.data()->tenantUserData().tenantId;
+        }
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::loadCurrentUser()
+{
+    try {
+        const auto users = m_users;
+        const Result<std::shared_ptr<const MovraUserTenant>> result =
+            co_await guard(users->readCurrentUser<MovraUserTenant>());
+        TenantTeamMemberItemState next = state();
+        if (result.isFailure()) {
+            next.failure = result.failure();
+        } else if (result.data()) {
+            next.currentUser = result.data();
+        }
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::refresh(ChangeEvent event)
+{
+    if (event.changeType() == ChangeType::deleted) {
+        TenantTeamMemberItemState next = state();
+        next.isDeleted = true;
+        emitState(std::move(next));
+        co_return;
+    }
+    if (state().teamMember) {
+        co_await init(state().teamMember->userId());
+    }
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::resendInvitation()
+{
+    try {
+        if (!state().teamMember || !state().tenantId) {
+            co_return;
+        }
+        const auto users = m_users;
+        const Result<InviteCode> result =
+            co_await guard(users->resendUserInvite(state().teamMember->email(), *state().tenantId));
+        if (result.isFailure()) {
+            TenantTeamMemberItemState next = state();
+            next.failure = result.failure();
+            emitState(std::move(next));
+        }
+    } catch (const OperationCancelled&) {
+    }
+}
+
+QCoro::Task<> TenantTeamMemberItemCubit::resetFailure()
+{
+    TenantTeamMemberItemState next = state();
+    next.failure.reset();
+    emitState(std::move(next));
+    co_return;
+}
+
+} // namespace movra

@@ -1,0 +1,217 @@
+#include "core/components/features/tenant_settings/team_member_view.h"
+
+#include "core/components/display_texts/display_texts.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/grid/grid.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "kivo_localization/l10n.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kEditIcon = 57362;
+constexpr IconGlyph kEmailIcon = 57360;
+constexpr IconGlyph kErrorIcon = 57504;
+
+void replaceContent(QVBoxLayout* body, QPointer<QWidget>& content, QWidget* next)
+{
+    if (content) {
+        content->hide();
+        content->deleteLater();
+    }
+    content = next;
+    body->addWidget(next);
+}
+
+QString messageOr(const QString& key, const QString& fallbackKey)
+{
+    const QString text = L10n::message(key);
+    return text.isEmpty() ? L10n::message(fallbackKey) : text;
+}
+
+} // namespace
+
+TenantTeamMemberItem::TenantTeamMemberItem(UserId userId, const TenantSettingsServices& services,
+                                           std::function<void()> reloadList, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_reloadList(std::move(reloadList))
+    , m_cubit(new TenantTeamMemberItemCubit(services.users, this))
+{
+    setObjectName(QStringLiteral("teamMember_") + userId.value());
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const TenantTeamMemberItemState&, const TenantTeamMemberItemState& current) {
+        rebuild(current);
+    });
+    if (services.followChanges) {
+        QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
+        services.followChanges(this, [cubit](const ChangeEvent& event) {
+            if (cubit && cubit->state().teamMember && concernsId(event, cubit->state().teamMember->userId())) {
+                cubit->refresh(event);
+            }
+        });
+    }
+    m_cubit->init(std::move(userId));
+}
+
+void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    QWidget* next = nullptr;
+    switch (teamMemberCardKind(state)) {
+    case TeamMemberCardKind::hidden: next = new QWidget; break;
+    case TeamMemberCardKind::loading: next = new MovraProgressIndicator(false); break;
+    case TeamMemberCardKind::member: {
+        const MovraUserTenant& member = *state.teamMember;
+        const TeamMemberCardActions actions = teamMemberCardActions(member, *state.currentUser);
+        auto* avatar = MovraCircularAvatar::initials(member.humanUserData().firstName, member.humanUserData().lastName,
+                                                     AvatarSize::large,
+                                                     invitationAvatarStyle(invitationState(member.tenantUserData())));
+        auto* title = new MovraAvatarTitle(avatar, displayName(member), displayType(member), std::nullopt, true);
+        std::optional<MovraButtonActionIcon> edit;
+        if (actions.canEdit) {
+            const auto pushNamed = m_services.pushNamed;
+            const QString id = member.userId().value();
+            edit = MovraButtonActionIcon(kEditIcon, [pushNamed, id] {
+                if (pushNamed) {
+                    pushNamed(QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id}});
+                }
+            }, texts.tooltip_edit_team_member());
+        }
+        std::optional<MovraButtonAction> remind;
+        if (actions.canRemind) {
+            QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
+            remind = MovraButtonAction(texts.tenant_team_member_item_resend_invitation(), [cubit] {
+                if (cubit) {
+                    cubit->resendInvitation();
+                }
+            });
+        }
+        auto* email = new MovraInfoBar(MovraCircularAvatar::icon(kEmailIcon), texts.tenant_sidebar_item_email(),
+                                       member.email());
+        QList<QWidget*> children{email};
+        if (state.failure) {
+            // The member card is chosen before a failure, so a failed reminder would otherwise go
+            // unnoticed: it is shown on the card.
+            MovraAlertOptions failed;
+            failed.text = messageOr(state.failure->errorCode(), Failure::defaultErrorCode());
+            failed.style = AlertStyle::error;
+            auto* alert = new MovraAlert(failed);
+            alert->setObjectName(QStringLiteral("teamMemberFailure"));
+            children.append(alert);
+        }
+        next = new MovraInfoCard(title, edit, remind, children, MovraInfoCardStyle::large);
+        break;
+    }
+    case TeamMemberCardKind::error: {
+        MovraCircularAvatarOptions options;
+        options.size = AvatarSize::large;
+        auto* avatar = MovraCircularAvatar::icon(kErrorIcon, options);
+        const QString heading =
+            messageOr(state.failure->titleCode(), Failure::defaultTitleCode());
+        auto* title = new MovraAvatarTitle(avatar, heading.isEmpty() ? texts.common_error() : heading,
+                                           texts.team_member_system_error_subtitle(),
+                                           texts.team_member_system_error_subsubtitle(), true);
+        auto* space = new QWidget;
+        space->setFixedHeight(32);
+        const auto reload = m_reloadList;
+        next = new MovraInfoCard(title, std::nullopt,
+                                 MovraButtonAction(texts.device_manager_retry_loading_devices(), [reload] {
+                                     if (reload) {
+                                         reload();
+                                     }
+                                 }),
+                                 {space}, MovraInfoCardStyle::error);
+        break;
+    }
+    }
+    replaceContent(m_body, m_content, next);
+}
+
+TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_cubit(new TenantTeamMemberCubit(services.users, this))
+{
+    m_body = new QVBoxLayout(this);
+    m_body->setContentsMargins(0, 0, 0, 0);
+    rebuild(m_cubit->state());
+    m_cubit->subscribe(this, [this](const TenantTeamMemberState& previous, const TenantTeamMemberState& current) {
+        if (tenantTeamMemberViewKind(previous) != tenantTeamMemberViewKind(current)
+            || previous.teamMemberIds != current.teamMemberIds) {
+            rebuild(current);
+        }
+    });
+    if (services.followChanges) {
+        QPointer<TenantTeamMemberCubit> cubit(m_cubit);
+        services.followChanges(this, [cubit](const ChangeEvent& event) {
+            if (cubit && reloadsTeamList(event)) {
+                cubit->init();
+            }
+        });
+    }
+    m_cubit->init();
+}
+
+void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    QWidget* next = nullptr;
+    switch (tenantTeamMemberViewKind(state)) {
+    case TenantTeamMemberViewKind::loading: {
+        next = new QWidget;
+        auto* layout = new QVBoxLayout(next);
+        layout->addWidget(new MovraProgressIndicator(true), 0, Qt::AlignCenter);
+        break;
+    }
+    case TenantTeamMemberViewKind::error: {
+        MovraAlertOptions options;
+        options.text = messageOr(state.failure->errorCode(), Failure::defaultErrorCode());
+        options.size = AlertSize::large;
+        options.style = AlertStyle::error;
+        next = new QWidget;
+        auto* layout = new QVBoxLayout(next);
+        layout->addWidget(new MovraAlert(options), 0, Qt::AlignTop | Qt::AlignHCenter);
+        layout->addStretch(1);
+        break;
+    }
+    case TenantTeamMemberViewKind::empty: {
+        MovraAlertOptions options;
+        options.text = texts.settings_tenant_no_team_members();
+        next = new QWidget;
+        auto* layout = new QVBoxLayout(next);
+        layout->addWidget(new MovraAlert(options), 0, Qt::AlignTop | Qt::AlignLeft);
+        layout->addStretch(1);
+        break;
+    }
+    case TenantTeamMemberViewKind::loaded: {
+        QList<GridItem*> cells;
+        QPointer<TenantTeamMemberCubit> cubit(m_cubit);
+        const auto reload = [cubit] {
+            if (cubit) {
+                cubit->init();
+            }
+        };
+        for (const UserId& id : state.teamMemberIds) {
+            cells.append(new GridItem(12, 3, 3, new TenantTeamMemberItem(id, m_services, reload)));
+        }
+        auto* scroll = new QScrollArea;
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(new GridContainer(new GridWrap(cells)));
+        next = scroll;
+        break;
+    }
+    }
+    next->setObjectName(QStringLiteral("teamMemberContent"));
+    replaceContent(m_body, m_content, next);
+}
+
+} // namespace movra

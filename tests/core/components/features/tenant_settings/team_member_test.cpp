@@ -1,0 +1,155 @@
+#include "core/components/features/tenant_settings/team_member_cubits.h"
+#include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using testing::practiceMember;
+using testing::waitFor;
+using Role = MovraTenantUserType;
+
+ChangeEvent userEvent(const QString& id, ChangeType type, ChangedBy by)
+{
+    return ChangeEvent::of(UserId(id), type, QStringLiteral("c"), by, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+}
+
+TEST(TeamMemberRulesTest, InvitationStateGivesTheAvatarStyle)
+{
+    const struct
+    {
+        bool finished;
+        bool expired;
+        InvitationState state;
+        AvatarStyle style;
+    } cases[] = {
+        {true, true, InvitationState::expired, AvatarStyle::error},
+        {false, true, InvitationState::expired, AvatarStyle::error},
+        {true, false, InvitationState::completed, AvatarStyle::success},
+        {false, false, InvitationState::pending, AvatarStyle::warning},
+    };
+    for (const auto& c : cases) {
+        TenantUserData data;
+        data.inviteFinished = c.finished;
+        data.inviteExpired = c.expired;
+        EXPECT_EQ(invitationState(data), c.state);
+        EXPECT_EQ(invitationAvatarStyle(invitationState(data)), c.style);
+    }
+}
+
+TEST(TeamMemberRulesTest, CardActionsByRoleAndInvitation)
+{
+    const struct
+    {
+        Role signedIn;
+        bool finished;
+        bool expired;
+        TeamMemberCardActions actions;
+    } cases[] = {
+        {Role::administrator, true, false, {true, false}},
+        {Role::administrator, false, false, {false, true}},
+        {Role::administrator, false, true, {false, true}},
+        {Role::veterinarian, true, false, {false, false}},
+        {Role::veterinarian, false, false, {false, false}},
+        {Role::employee, false, true, {false, false}},
+    };
+    for (const auto& c : cases) {
+        const auto member = practiceMember(Role::employee, QStringLiteral("m"), c.finished, c.expired);
+        const auto me = practiceMember(c.signedIn);
+        EXPECT_EQ(teamMemberCardActions(*member, *me), c.actions) << int(c.signedIn) << c.finished << c.expired;
+    }
+}
+
+TEST(TeamMemberRulesTest, OnlyThisClientsUserUpdatesReloadTheList)
+{
+    EXPECT_TRUE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::updated, ChangedBy::thisClient)));
+    EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::updated, ChangedBy::otherClient)));
+    EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::created, ChangedBy::thisClient)));
+    EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::deleted, ChangedBy::thisClient)));
+    EXPECT_FALSE(reloadsTeamList(ChangeEvent::of(TenantId(QStringLiteral("t")), ChangeType::updated, QString(),
+                                                 ChangedBy::thisClient, DateTime::utc(2026, 1, 1),
+                                                 StreamType::tenant)));
+}
+
+TEST(TenantTeamMemberCubitTest, ListViewByResult)
+{
+    auto users = std::make_shared<testing::FakeUserRepository>();
+    TenantTeamMemberCubit empty(users);
+    EXPECT_EQ(tenantTeamMemberViewKind(empty.state()), TenantTeamMemberViewKind::loading);
+    empty.init();
+    ASSERT_TRUE(waitFor([&] { return !empty.state().isLoading; }));
+    EXPECT_EQ(tenantTeamMemberViewKind(empty.state()), TenantTeamMemberViewKind::empty);
+
+    users->allUsers = Result<QList<UserId>>::success({UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))});
+    TenantTeamMemberCubit listed(users);
+    listed.init();
+    ASSERT_TRUE(waitFor([&] { return !listed.state().isLoading; }));
+    EXPECT_EQ(listed.state().teamMemberIds, (QList<UserId>{UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))}));
+    EXPECT_EQ(tenantTeamMemberViewKind(listed.state()), TenantTeamMemberViewKind::loaded);
+
+    users->allUsers = Result<QList<UserId>>::failure(testing::grpcFailure(QStringLiteral("x")));
+    listed.init();
+    ASSERT_TRUE(waitFor([&] { return listed.state().failure != nullptr && !listed.state().isLoading; }));
+    EXPECT_EQ(tenantTeamMemberViewKind(listed.state()), TenantTeamMemberViewKind::error);
+}
+
+class TeamMemberItemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        users->members[QStringLiteral("m")] =
+            Result<MovraUserPtr>::success(practiceMember(Role::veterinarian, QStringLiteral("m"), false, false));
+        cubit.init(UserId(QStringLiteral("m")));
+        ASSERT_TRUE(waitFor([&] { return !cubit.state().isLoading; }));
+    }
+
+    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
+    TenantTeamMemberItemCubit cubit{users};
+};
+
+TEST_F(TeamMemberItemTest, LoadsTheMemberWithItsPracticeAndTheSignedInUser)
+{
+    EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::member);
+    EXPECT_EQ(cubit.state().tenantId, std::optional<TenantId>(TenantId(QStringLiteral("t-1"))));
+    EXPECT_EQ(cubit.state().currentUser->userId(), UserId(QStringLiteral("u-1")));
+}
+
+TEST_F(TeamMemberItemTest, DeletionHidesTheCardAndOtherEventsReread)
+{
+    const int reads = users->userReads;
+    cubit.refresh(userEvent(QStringLiteral("m"), ChangeType::updated, ChangedBy::otherClient));
+    ASSERT_TRUE(waitFor([&] { return users->userReads == reads + 1 && !cubit.state().isLoading; }));
+    cubit.refresh(userEvent(QStringLiteral("m"), ChangeType::deleted, ChangedBy::otherClient));
+    EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::hidden);
+}
+
+TEST_F(TeamMemberItemTest, ReminderGoesToTheMembersAddressAndAFailureShowsTheErrorCard)
+{
+    const TenantTeamMemberItemState before = cubit.state();
+    cubit.resendInvitation();
+    ASSERT_TRUE(waitFor([&] { return users->resent.size() == 1u; }));
+    EXPECT_EQ(users->resent[0].first, QStringLiteral("anna@praxis.example"));
+    EXPECT_EQ(users->resent[0].second, TenantId(QStringLiteral("t-1")));
+    EXPECT_EQ(cubit.state(), before);
+
+    users->resendResult = Result<InviteCode>::failure(testing::grpcFailure(QStringLiteral("no")));
+    cubit.resendInvitation();
+    ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
+    // The member card is chosen before the failure while the member is loaded.
+    EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::member);
+}
+
+TEST(TeamMemberItemFailureTest, AMemberThatCannotBeReadGivesTheErrorCard)
+{
+    auto users = std::make_shared<testing::FakeUserRepository>();
+    users->members[QStringLiteral("x")] = Result<MovraUserPtr>::failure(testing::grpcFailure(QStringLiteral("gone")));
+    TenantTeamMemberItemCubit cubit(users);
+    cubit.init(UserId(QStringLiteral("x")));
+    ASSERT_TRUE(waitFor([&] { return !cubit.state().isLoading; }));
+    EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::error);
+}
+
+} // namespace
+} // namespace movra
