@@ -78,8 +78,16 @@ public:
         co_return serialNumbers;
     }
     QCoro::Task<Result<BoxSerialNumber>> createBoxConfig(BoxConfig) override { co_return unused<BoxSerialNumber>(); }
-    QCoro::Task<Result<BoxSerialNumber>> updateBoxConfig(BoxConfig) override { co_return unused<BoxSerialNumber>(); }
-    QCoro::Task<Result<BoxSerialNumber>> deleteBox(BoxSerialNumber) override { co_return unused<BoxSerialNumber>(); }
+    QCoro::Task<Result<BoxSerialNumber>> updateBoxConfig(BoxConfig config) override
+    {
+        updatedConfigs.append(config);
+        co_return writeResult.isSuccess() ? Result<BoxSerialNumber>::success(config.serialNumber) : writeResult;
+    }
+    QCoro::Task<Result<BoxSerialNumber>> deleteBox(BoxSerialNumber serialNumber) override
+    {
+        deleteCalls.append(serialNumber.value());
+        co_return writeResult.isSuccess() ? Result<BoxSerialNumber>::success(serialNumber) : writeResult;
+    }
     QCoro::Task<Result<bool>> isSerialNumberValid(BoxSerialNumber) override { co_return unused<bool>(); }
     QCoro::Task<Result<bool>> readBoxIsOnlineAsync(BoxSerialNumber) override { co_return unused<bool>(); }
     QCoro::Task<Result<BoxSerialNumber>> updateBoxVersion(BoxSerialNumber serialNumber) override
@@ -112,6 +120,10 @@ public:
     Result<QList<BoxSerialNumber>> serialNumbers = Result<QList<BoxSerialNumber>>::success({});
     QHash<QString, Scripted<Box>> boxes;
     Scripted<RemoteBoxAccessInfo> remote{Result<RemoteBoxAccessInfo>::success({}), {}};
+    // The answer of updates and deletions: a success echoes the serial number.
+    Result<BoxSerialNumber> writeResult = Result<BoxSerialNumber>::success(BoxSerialNumber(QString()));
+    QList<BoxConfig> updatedConfigs;
+    QStringList deleteCalls;
     int readAllCalls = 0;
     QStringList readCalls;
     QStringList finishedReads;
