@@ -2,6 +2,7 @@
 #include "core/components/edit_image/image_checks.h"
 #include "core/components/edit_image/image_cropper_cubit.h"
 #include "core/components/edit_image/image_failures.h"
+#include "tests/core/components/bloc/manual_event.h"
 #include "tests/core/components/edit_image/image_fixtures.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +10,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <utility>
+
 #include <qcoro/qcorotask.h>
 
 namespace movra {
@@ -24,24 +25,22 @@ struct ManualPicker
 {
     int opened = 0;
     std::optional<QByteArray> next;
-    QTimer gate;
-
-    ManualPicker() { gate.setSingleShot(true); }
+    testing::ManualEvent gate;
 
     ImageFilePicker picker()
     {
         return [this]() -> QCoro::Task<std::optional<QByteArray>> {
             ++opened;
-            co_await qCoro(&gate, &QTimer::timeout);
+            testing::ManualEvent open = gate; // copies share the state
+            co_await open;
             co_return next;
         };
     }
     void answer(std::optional<QByteArray> bytes)
     {
         next = std::move(bytes);
-        gate.start(0);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        testing::ManualEvent answered = std::exchange(gate, testing::ManualEvent{});
+        answered.set();
     }
 };
 

@@ -4,14 +4,12 @@
 #include "core/components/user_avatar/user_avatar_cubit.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
+#include "tests/core/components/bloc/manual_event.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <functional>
 
@@ -40,22 +38,17 @@ public:
     {
         ++reads;
         if (holdReads) {
-            co_await qCoro(&gate, &QTimer::timeout);
+            testing::ManualEvent pending = gate; // copies share the state
+            co_await pending;
         }
         co_return next;
     }
-    void release()
-    {
-        gate.setSingleShot(true);
-        gate.start(0);
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
+    void release() { gate.set(); }
 
     Result<MovraUserPtr> next = Result<MovraUserPtr>::failure(failure());
     bool holdReads = false;
     int reads = 0;
-    QTimer gate;
+    testing::ManualEvent gate;
 
     // Not used by the avatar.
     QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId, MovraUserKind) override { co_return failed<MovraUserPtr>(); }
