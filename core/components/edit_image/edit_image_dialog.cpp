@@ -243,7 +243,14 @@ QCoro::Task<std::optional<QByteArray>> EditImageDialog::show(RoutePusher push, s
     if (!push) {
         co_return image;
     }
-    const QVariant result = co_await push(routeName(), query(isCircular), image ? QVariant(*image) : QVariant());
+    // Built before the co_await: GCC 12 destroys temporaries of a conditional expression
+    // inside a co_await operand twice.
+    QVariant attached;
+    if (image) {
+        attached = QVariant(*image);
+    }
+    QCoro::Task<QVariant> pushed = push(routeName(), query(isCircular), std::move(attached));
+    const QVariant result = co_await std::move(pushed);
     co_return resultFrom(result, image);
 }
 
