@@ -52,6 +52,8 @@ public:
     void updateDisplayableAddress(const QString& text);
     // A new kind empties the address; the same kind changes nothing.
     void updateEmailInputType(EmailInputType type);
+    // Takes the row as the dialog now holds it (after the customer was read again, say).
+    void adopt(const EMailInputState& row) { emitState(row); }
 };
 
 } // namespace movra

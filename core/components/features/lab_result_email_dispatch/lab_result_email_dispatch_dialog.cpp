@@ -1,0 +1,485 @@
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_cubit.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/icons/icon_font.h"
+#include "core/design/icons/movra_icon.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/validation/movra_form_validator.h"
+#include "core/repositories/documents/domain/lab_documents.h"
+#include "core/repositories/medical_care/domain/medical_care_repository.h"
+#include "core/repositories/patient/domain/patient_repository.h"
+#include "core/repositories/patient_owner/domain/patient_owner_repository.h"
+#include "core/repositories/user/domain/movra_user_repository.h"
+#include "kivo_localization/l10n.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kAttachmentGlyph = 0xE059;
+constexpr int kGap = 16;
+
+template<class T>
+std::shared_ptr<T> borrowProvided(const QWidget* from)
+{
+    T* found = findProvided<T>(from);
+    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
+}
+
+QString userLabel(const MovraUserHumanPtr& user)
+{
+    if (!user) {
+        return QString();
+    }
+    return (user->humanUserData().firstName + QLatin1Char(' ') + user->humanUserData().lastName).trimmed();
+}
+
+} // namespace
+
+EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const EMailInputState& row, bool deletable,
+                               OpenCustomerDialog openCustomerDialog, QWidget* parent)
+    : QWidget(parent)
+    , dialog_(dialog)
+    , row_(new EMailInputCubit(row, this))
+    , localId_(row.email.localId)
+    , openCustomerDialog_(std::move(openCustomerDialog))
+{
+    setObjectName(QStringLiteral("emailInputView"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    QList<MovraComboBoxOption<EmailInputType>> kinds;
+    for (EmailInputType type : {EmailInputType::patientOwner, EmailInputType::anotherRecipient}) {
+        kinds.append({emailInputTypeLabel(type), type});
+    }
+    MovraSimpleComboBoxParams<EmailInputType> kindParams;
+    kindParams.label = L10n::current().lab_result_email_dispatch_view_email_input_combobox_mobile_dialog_title();
+    kindParams.options = kinds;
+    kindParams.selectedOption = MovraComboBoxOption<EmailInputType>{emailInputTypeLabel(row.emailInputType),
+                                                                   row.emailInputType};
+    kindParams.overlayHeight = 300;
+    QPointer<EmailInputView> self(this);
+    kindParams.onChanged = [self](const std::optional<MovraComboBoxOption<EmailInputType>>& option) {
+        if (self) {
+            self->row_->updateEmailInputType(option ? option->value : EmailInputType::patientOwner);
+        }
+    };
+    auto* kind = new MovraSimpleComboBox<EmailInputType>(kindParams, this);
+    kind->setObjectName(QStringLiteral("recipientKind"));
+    layout->addWidget(kind, 4);
+
+    auto* addressHost = new QWidget(this);
+    addressSlot_ = new QVBoxLayout(addressHost);
+    addressSlot_->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(addressHost, 8);
+
+    mark_ = new MovraIcon(glyphs::error, IconColor::textPrimary, IconSize::m, this);
+    mark_->setObjectName(QStringLiteral("recipientRefusedMark"));
+    mark_->setVisible(false);
+    layout->addWidget(mark_);
+
+    if (deletable) {
+        auto* remove = new MovraButton(
+            ButtonType::tertiary,
+            MovraButtonOptions{}
+                .withIcon(glyphs::remove)
+                .withTooltip(L10n::current().lab_result_email_dispatch_view_email_input_tooltip())
+                .withOnPressed([self] {
+                    if (self) {
+                        self->dialog_.deleteEMailField(self->index());
+                    }
+                }),
+            this);
+        remove->setObjectName(QStringLiteral("recipientDelete"));
+        layout->addWidget(remove);
+    }
+
+    rebuildAddress();
+    showDelivery(row.delivery);
+    listenTo<EMailInputState>(
+        *row_, this,
+        [this](const EMailInputState& previous, const EMailInputState& current) {
+            dialog_.updateEmailField(current, index());
+            if (previous.emailInputType != current.emailInputType) {
+                rebuildAddress();
+            }
+        },
+        [](const EMailInputState& previous, const EMailInputState& current) {
+            return previous.emailInputType != current.emailInputType || !(previous.email == current.email);
+        });
+}
+
+int EmailInputView::index() const
+{
+    const QList<EMailInputState>& rows = dialog_.state().eMailInputStates;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows[i].email.localId == localId_) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void EmailInputView::showDelivery(RecipientDelivery delivery)
+{
+    mark_->setVisible(delivery == RecipientDelivery::failed || delivery == RecipientDelivery::invalid);
+}
+
+void EmailInputView::adopt(const EMailInputState& row)
+{
+    const EMailInputState& own = row_->state();
+    if (own.emailInputType == row.emailInputType && own.email == row.email) {
+        return;
+    }
+    const bool kindChanged = own.emailInputType != row.emailInputType;
+    row_->adopt(row);
+    if (!kindChanged) {
+        rebuildAddress();
+    }
+}
+
+void EmailInputView::rebuildAddress()
+{
+    if (address_) {
+        addressSlot_->removeWidget(address_);
+        address_->deleteLater();
+        address_ = nullptr;
+    }
+    const EMailInputState& row = row_->state();
+    QPointer<EmailInputView> self(this);
+    if (row.emailInputType == EmailInputType::anotherRecipient) {
+        MovraTextFormFieldConfig config;
+        config.label = L10n::current().external_lab_send_lab_results_dialog_combobox_label();
+        config.keyboardType = MovraKeyboardType::text;
+        config.value = row.email.address;
+        MovraFormValidator validator =
+            MovraFormValidator::mail(L10n::current().email_input_field_error_message(),
+                                     MovraFormValidator::required(L10n::current().common_field_validation_error_message())
+                                         .validators());
+        config.validator = validator;
+        config.onChanged = [self](const QString& text) {
+            if (self) {
+                self->row_->updateDisplayableAddress(text);
+            }
+        };
+        address_ = new MovraTextFormField(config, this);
+        address_->setObjectName(QStringLiteral("recipientAddress"));
+    } else {
+        const PatientOwnerPtr owner = dialog_.state().patientOwner;
+        MovraSimpleComboBoxParams<EMail> params;
+        params.label = L10n::current().external_lab_send_lab_results_dialog_combobox_label();
+        if (owner) {
+            for (const EMail& mail : owner->emailAddresses()) {
+                params.options.append({emailLabel(mail), mail});
+            }
+        }
+        if (!row.email.address.isEmpty()) {
+            params.selectedOption = MovraComboBoxOption<EMail>{emailLabel(row.email), row.email};
+        }
+        params.validator = MovraFormValidator::required();
+        params.overlayHeight = 300;
+        params.onChanged = [self](const std::optional<MovraComboBoxOption<EMail>>& option) {
+            if (self && option) {
+                self->row_->updateEmail(option->value);
+            }
+        };
+        if (openCustomerDialog_ && owner) {
+            const PatientOwnerId ownerId = owner->id();
+            params.footerAction = MovraComboBoxFooterAction(
+                L10n::current().external_lab_send_lab_results_dialog_combobox_label(), [self, ownerId] {
+                    if (!self) {
+                        return;
+                    }
+                    self->openCustomerDialog_(ownerId).then([self] {
+                        if (self) {
+                            self->dialog_.refreshPatientOwner(self->index());
+                        }
+                    });
+                });
+        }
+        address_ = new MovraSimpleComboBox<EMail>(params, this);
+        address_->setObjectName(QStringLiteral("recipientOwnerAddress"));
+    }
+    addressSlot_->addWidget(address_);
+}
+
+EmailListView::EmailListView(LabResultEmailDispatchDialogCubit& dialog, OpenCustomerDialog openCustomerDialog,
+                             QWidget* parent)
+    : QWidget(parent)
+    , dialog_(dialog)
+    , openCustomerDialog_(std::move(openCustomerDialog))
+{
+    setObjectName(QStringLiteral("emailListView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* rowsHost = new QWidget(this);
+    rowsLayout_ = new QVBoxLayout(rowsHost);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    rowsLayout_->setSpacing(8);
+    layout->addWidget(rowsHost);
+    QPointer<EmailListView> self(this);
+    auto* add = new MovraButton(ButtonType::link,
+                                MovraButtonOptions{}
+                                    .withIcon(glyphs::add)
+                                    .withLabel(L10n::current().send_lab_results_dialog_add_email_button())
+                                    .withOnPressed([self] {
+                                        if (self) {
+                                            self->dialog_.addEMailField();
+                                        }
+                                    }),
+                                this);
+    add->setObjectName(QStringLiteral("recipientAdd"));
+    layout->addWidget(add, 0, Qt::AlignLeft);
+    buildFrom<LabResultEmailDispatchDialogState>(dialog_, this,
+                                                 [this](const LabResultEmailDispatchDialogState&) { sync(); });
+}
+
+void EmailListView::sync()
+{
+    const LabResultEmailDispatchDialogState& state = dialog_.state();
+    QStringList ids;
+    for (const EMailInputState& row : state.eMailInputStates) {
+        ids << row.email.localId;
+    }
+    if (ids != shownIds_) {
+        // Rows keep their own state holder while others come and go; new rows start from the
+        // state (or from the address the last customer refresh chose for them).
+        QList<EmailInputView*> kept;
+        for (EmailInputView* view : rows_) {
+            if (ids.contains(view->localId()) && (ids.size() > 1) == (rows_.size() > 1)) {
+                kept << view;
+            } else {
+                rowsLayout_->removeWidget(view);
+                view->deleteLater();
+            }
+        }
+        rows_.clear();
+        for (int i = 0; i < state.eMailInputStates.size(); ++i) {
+            EMailInputState row = state.eMailInputStates[i];
+            auto found = std::find_if(kept.begin(), kept.end(),
+                                      [&](EmailInputView* v) { return v->localId() == row.email.localId; });
+            if (found != kept.end()) {
+                rows_ << *found;
+                continue;
+            }
+            if (i == state.lastChangedIndex && state.lastChangedMail) {
+                row.email = *state.lastChangedMail;
+            }
+            rows_ << new EmailInputView(dialog_, row, state.eMailInputStates.size() > 1, openCustomerDialog_);
+        }
+        for (int i = 0; i < rows_.size(); ++i) {
+            rowsLayout_->insertWidget(i, rows_[i]);
+        }
+        shownIds_ = ids;
+    }
+    for (int i = 0; i < rows_.size() && i < state.eMailInputStates.size(); ++i) {
+        rows_[i]->adopt(state.eMailInputStates[i]);
+        rows_[i]->showDelivery(state.eMailInputStates[i].delivery);
+    }
+}
+
+LabResultEmailDispatchView::LabResultEmailDispatchView(LabResultEmailDispatchDialogCubit& cubit,
+                                                       OpenCustomerDialog openCustomerDialog, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+    , openCustomerDialog_(std::move(openCustomerDialog))
+{
+    setObjectName(QStringLiteral("labResultEmailDispatchView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // Only loading and the loaded customer change the frame; everything else updates in place.
+    selectFrom(cubit_, this,
+               [](const LabResultEmailDispatchDialogState& s) {
+                   return std::make_pair(s.isLoading && !s.patientOwner, s.patientOwner.get());
+               },
+               [this](const std::pair<bool, const PatientOwner*>&) { rebuild(); });
+}
+
+void LabResultEmailDispatchView::rebuild()
+{
+    if (current_) {
+        layout()->removeWidget(current_);
+        current_->deleteLater();
+        current_ = nullptr;
+        form_ = nullptr;
+    }
+    const LabResultEmailDispatchDialogState& state = cubit_.state();
+    if (state.isLoading || !state.patientOwner) {
+        // Without a loaded customer there is no form to show: the cover stays behind the error box.
+        current_ = new MovraProgressIndicatorOverlay(std::nullopt, this);
+        current_->setObjectName(QStringLiteral("labResultEmailDispatchProgress"));
+        layout()->addWidget(current_);
+        return;
+    }
+    QPointer<LabResultEmailDispatchView> self(this);
+    form_ = new QWidget;
+    form_->setObjectName(QStringLiteral("labResultEmailDispatchForm"));
+    auto* column = new QVBoxLayout(form_);
+    column->setSpacing(kGap);
+
+    MovraSimpleComboBoxParams<MovraUserHumanPtr> contact;
+    contact.label = L10n::current().external_lab_send_lab_results_dialog_combobox_veterinarian();
+    for (const MovraUserHumanPtr& user : state.users) {
+        contact.options.append({userLabel(user), user});
+    }
+    if (state.selectedUser) {
+        contact.selectedOption = MovraComboBoxOption<MovraUserHumanPtr>{userLabel(state.selectedUser), state.selectedUser};
+    }
+    contact.validator = MovraFormValidator::required();
+    contact.onChanged = [self](const std::optional<MovraComboBoxOption<MovraUserHumanPtr>>& option) {
+        if (self) {
+            self->cubit_.updateSelectedUser(option ? option->value : nullptr);
+        }
+    };
+    auto* contactBox = new MovraSimpleComboBox<MovraUserHumanPtr>(contact, form_);
+    contactBox->setObjectName(QStringLiteral("contactPerson"));
+    column->addWidget(contactBox);
+
+    column->addWidget(new EmailListView(cubit_, openCustomerDialog_, form_));
+
+    MovraTextFormFieldConfig notes;
+    notes.label = L10n::current().external_lab_send_lab_results_dialog_addional_notes();
+    notes.value = state.additionalNotes;
+    notes.maxLines = 3;
+    notes.minLines = 3;
+    notes.onChanged = [self](const QString& text) {
+        if (self) {
+            self->cubit_.updateAdditionalNotes(text);
+        }
+    };
+    auto* notesField = new MovraTextFormField(notes, form_);
+    notesField->setObjectName(QStringLiteral("additionalNotes"));
+    column->addWidget(notesField);
+
+    column->addWidget(new MovraText(L10n::current().external_lab_send_lab_results_dialog_addional_attachment(),
+                                    TextLevel::bodyLarge, form_));
+    auto* attachment = new QWidget(form_);
+    auto* attachmentRow = new QHBoxLayout(attachment);
+    attachmentRow->setContentsMargins(0, 0, 0, 0);
+    attachmentRow->setSpacing(8);
+    attachmentRow->addWidget(new MovraIcon(kAttachmentGlyph, IconColor::textPrimary, IconSize::m, attachment));
+    auto* fileName = new MovraText(state.fileName, TextLevel::bodySmall, attachment);
+    fileName->setObjectName(QStringLiteral("attachmentFileName"));
+    attachmentRow->addWidget(fileName, 1);
+    column->addWidget(attachment);
+    column->addStretch(1);
+
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidget(form_);
+
+    MovraSimpleDialogOptions options;
+    options.title = L10n::current().external_lab_send_lab_results_dialog_title();
+    options.content = area;
+    options.contentStyle = MovraDialogContentStyle::expanded;
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().external_lab_send_lab_results_dialog_main_action(),
+                                                       [self] {
+                                                           if (self) {
+                                                               self->send();
+                                                           }
+                                                       });
+    current_ = new MovraSimpleDialog(std::move(options), this);
+    layout()->addWidget(current_);
+}
+
+void LabResultEmailDispatchView::send()
+{
+    if (!form_ || cubit_.isSending() || !validateForm(form_)) {
+        return;
+    }
+    QPointer<LabResultEmailDispatchView> self(this);
+    cubit_.sendEmail().then([self](bool allSent) {
+        // A refused recipient keeps the dialog open, with the refused rows marked.
+        if (!self || !allSent) {
+            return;
+        }
+        if (DialogRoute* route = DialogRoute::of(self)) {
+            route->pop();
+        }
+    });
+}
+
+LabResultEmailDispatchPage::LabResultEmailDispatchPage(MedicalTreatmentId medicalTreatmentId,
+                                                       PatientOwnerId patientOwnerId, TypedAnimalId patientId,
+                                                       bool isExternalPms, SystemLanguage language,
+                                                       std::shared_ptr<LabResultEmailDispatchDependencies> dependencies,
+                                                       OpenCustomerDialog openCustomerDialog, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labResultEmailDispatchPage"));
+    LabResultEmailDispatchDependencies deps;
+    if (dependencies) {
+        deps = *dependencies;
+    } else {
+        deps.users = borrowProvided<MovraUserRepository>(parent);
+        deps.patientOwners = borrowProvided<PatientOwnerRepository>(parent);
+        deps.medicalCare = borrowProvided<MedicalCareRepository>(parent);
+        deps.email = borrowProvided<ExternalLabSendLabResultEmailRepository>(parent);
+        deps.patients = borrowProvided<PatientRepository>(parent);
+    }
+    cubit_ = new LabResultEmailDispatchDialogCubit(std::move(deps), std::move(medicalTreatmentId), std::move(language),
+                                                   this);
+    ProviderScope::of(this)->provide<LabResultEmailDispatchDialogCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(this);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    view_ = new LabResultEmailDispatchView(*cubit_, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog),
+                                           content);
+    contentLayout->addWidget(new BlocFailureListener<LabResultEmailDispatchDialogCubit>(view_, content));
+    layout->addWidget(content);
+    cubit_->init(std::move(patientId), std::move(patientOwnerId));
+}
+
+LabResultEmailDispatchPage::~LabResultEmailDispatchPage()
+{
+    cubit_->close();
+}
+
+QCoro::Task<> LabResultEmailDispatchDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId,
+                                                 TypedAnimalId patientId, PatientOwnerId patientOwnerId)
+{
+    if (!presenter) {
+        co_return;
+    }
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName),
+                                            {{QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()},
+                                             {QStringLiteral("patientOwnerIdQueryParam"), patientOwnerId.value()},
+                                             {QStringLiteral("patientIdQueryParam"), patientId.value()},
+                                             {QStringLiteral("isExternalPmsQueryParam"), QStringLiteral("false")}});
+    if (!route) {
+        co_return;
+    }
+    co_await route->result();
+}
+
+QWidget* LabResultEmailDispatchDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId,
+                                             PatientOwnerId patientOwnerId, TypedAnimalId patientId,
+                                             bool isExternalPms, SystemLanguage language,
+                                             OpenCustomerDialog openCustomerDialog)
+{
+    return new LabResultEmailDispatchPage(std::move(medicalTreatmentId), std::move(patientOwnerId),
+                                          std::move(patientId), isExternalPms, std::move(language), nullptr,
+                                          std::move(openCustomerDialog), parent);
+}
+
+} // namespace movra

@@ -1,0 +1,95 @@
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_cubit.h"
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
+#include "core/design/buttons/movra_button.h"
+#include "fake_dispatch_repositories.h"
+#include "kivo_localization/l10n.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_dispatch;
+
+struct ViewFixture
+{
+    std::shared_ptr<FakeUsers> users = std::make_shared<FakeUsers>();
+    std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
+    std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
+    std::shared_ptr<FakeMedicalCare> care = std::make_shared<FakeMedicalCare>();
+    std::shared_ptr<FakeEmail> email = std::make_shared<FakeEmail>();
+    std::unique_ptr<LabResultEmailDispatchPage> page;
+
+    ViewFixture()
+    {
+        L10n::load(u"en");
+        PatientOwnerBuildArguments o;
+        o.id = PatientOwnerId(QStringLiteral("o-1"));
+        o.firstName = QStringLiteral("Jana");
+        o.lastName = QStringLiteral("Novak");
+        owners->answers = {PatientOwner::build(o)};
+        PatientBuildArguments p;
+        p.name = QStringLiteral("Bello");
+        patients->patient = Patient::build(p);
+        care->treatment.id = MedicalTreatmentId(QStringLiteral("mt-1"));
+        auto deps = std::make_shared<LabResultEmailDispatchDependencies>(
+            LabResultEmailDispatchDependencies{users, owners, care, email, patients, {}});
+        page = std::make_unique<LabResultEmailDispatchPage>(
+            MedicalTreatmentId(QStringLiteral("mt-1")), PatientOwnerId(QStringLiteral("o-1")),
+            TypedAnimalId(QStringLiteral("p-1"), false), false, SystemLanguage{}, deps, OpenCustomerDialog());
+        page->resize(1000, 800);
+        page->show();
+    }
+
+    QList<QWidget*> named(const QString& name) const { return page->findChildren<QWidget*>(name); }
+};
+
+TEST(LabResultEmailDispatchViewTest, OneUndeletableRowThenRowsWithDelete)
+{
+    ViewFixture f;
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    QTRY_COMPARE(f.named(QStringLiteral("emailInputView")).size(), 1);
+    EXPECT_TRUE(f.named(QStringLiteral("recipientDelete")).isEmpty());
+    EXPECT_EQ(f.page->findChild<QWidget*>(QStringLiteral("attachmentFileName")) != nullptr, true);
+
+    auto* add = f.page->findChild<MovraButton*>(QStringLiteral("recipientAdd"));
+    ASSERT_NE(add, nullptr);
+    QTest::mouseClick(add, Qt::LeftButton);
+    QTRY_COMPARE(f.page->cubit()->state().eMailInputStates.size(), 2);
+    QTRY_COMPARE(f.named(QStringLiteral("recipientDelete")).size(), 2);
+
+    // An invalid form sends nothing.
+    f.page->view()->send();
+    QTest::qWait(20);
+    EXPECT_TRUE(f.email->calls.isEmpty());
+}
+
+TEST(LabResultEmailDispatchViewTest, RefusedRecipientIsMarkedAndTheDialogStays)
+{
+    ViewFixture f;
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    auto& cubit = *f.page->cubit();
+    cubit.addEMailField();
+    for (int i = 0; i < 2; ++i) {
+        EMailInputState row = cubit.state().eMailInputStates[i];
+        row.emailInputType = EmailInputType::anotherRecipient;
+        row.email.address = i == 0 ? QStringLiteral("bad@example.com") : QStringLiteral("ok@example.com");
+        cubit.updateEmailField(row, i);
+    }
+    f.email->rejected = {QStringLiteral("bad@example.com")};
+    EXPECT_FALSE(QCoro::waitFor(cubit.sendEmail()));
+    EXPECT_EQ(f.email->calls.size(), 2);
+    auto* list = f.page->findChild<EmailListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 2);
+    auto mark = [&](int i) { return list->rows()[i]->findChild<QWidget*>(QStringLiteral("recipientRefusedMark")); };
+    QTRY_VERIFY(mark(0)->isVisibleTo(f.page.get()));
+    EXPECT_FALSE(mark(1)->isVisibleTo(f.page.get()));
+    // The dialog is still there with the rows' addresses.
+    EXPECT_EQ(list->rows()[0]->rowCubit().state().email.address, QStringLiteral("bad@example.com"));
+}
+
+} // namespace
+} // namespace movra
