@@ -1,6 +1,7 @@
 #include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/edit_image/crop_editor.h"
+#include "core/components/edit_image/edit_image_button.h"
 #include "core/components/edit_image/edit_image_cubit.h"
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/edit_image/image_checks.h"
@@ -281,6 +282,36 @@ TEST(CropEditorTest, KeysAndDraggingKeepTheAreaWithinItsLimits)
     controller->crop(false);
     ASSERT_TRUE(cropped);
     EXPECT_EQ(QImage::fromData(*cropped).size(), QSize(2000, 667));
+}
+
+TEST(EditImageButtonLookTest, HighlightBorderAndDarkeningFollowTheStates)
+{
+    struct Case
+    {
+        bool hasImage, enabled, hovered, focused, pressed;
+        EditImageButtonLook expected;
+    };
+    const Case cases[] = {
+        // No image: always highlighted with the add icon, nothing to darken.
+        {false, true, false, false, false, {true, 1, 0, true}},
+        {false, true, false, true, false, {true, 2, 0, true}},
+        // An image at rest shows only the image.
+        {true, true, false, false, false, {false, 0, 0, false}},
+        {true, true, true, false, false, {true, 1, 0.3, true}},
+        {true, true, false, true, false, {true, 2, 0.3, true}}, // focused, or a file dragged over it
+        {true, true, true, false, true, {true, 2, 0.5, true}},
+        {true, false, true, false, false, {true, 1, 0, true}}, // disabled: never darkened
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(editImageButtonLook(c.hasImage, c.enabled, c.hovered, c.focused, c.pressed), c.expected)
+            << c.hasImage << c.enabled << c.hovered << c.focused << c.pressed;
+    }
+
+    EditImageButton button(EditImageButtonShape::circle, encodedImage(300, 300), false, [] {});
+    EXPECT_EQ(button.look().darken, 0);
+    button.setFileDragged(true);
+    EXPECT_EQ(button.look().borderWidth, 2);
+    EXPECT_EQ(button.look().darken, 0.3);
 }
 
 TEST(EditImageDialogRoute, QueryAndResultsTravelThroughTheRouter)
