@@ -41,7 +41,7 @@ QString historyRowAbbreviation(const HistoryParameterRow& row);
 // cell; anything else goes to a description line below the row.
 std::optional<QString> inlineValueText(const QList<TextElement>& texts);
 
-// "dd.MM.yyyy\nHH:mm" in the current language's patterns.
+// The formatted date and time of a result date, in the current language's patterns.
 QString historyDateHeader(const DateTime& date);
 
 } // namespace movra

@@ -16,7 +16,7 @@ namespace movra {
 namespace {
 
 constexpr int kMargin = 16;
-constexpr int kTitleHeight = 20;
+constexpr int kTitleHeight = 28;
 constexpr int kAxisHeight = 18;
 constexpr int kAxisWidth = 40;
 
