@@ -218,7 +218,10 @@ TEST_F(BlocTest, aThrowingHandlerIsLoggedAndTheBlocGoesOn)
     ThrowingBloc bloc;
     bloc.add(Boom{});
     bloc.add(Boom{});
-    QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(20)));
+    // Both handlers run one after the other; a loaded machine may need more than a few ms.
+    for (int i = 0; i < 500 && log.records().size() < 2; ++i) {
+        QCoro::waitFor(QCoro::sleepFor(std::chrono::milliseconds(10)));
+    }
     bloc.add(Tick{});
     EXPECT_EQ(bloc.state().ticks, 1);
     ASSERT_EQ(log.records().size(), 2);
