@@ -76,11 +76,20 @@ QString remoteBoxAccessText(const RemoteBoxAccessState& state)
 
 RemoteBoxAccessView::RemoteBoxAccessView(RemoteBoxAccessCubit* cubit, QWidget* parent)
     : QWidget(parent)
+    , m_cubit(cubit)
 {
     setObjectName(QStringLiteral("remoteBoxAccessView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<RemoteBoxAccessState>(*cubit, this, [this](const RemoteBoxAccessState& state) { rebuild(state); });
+    m_subscription =
+        buildFrom<RemoteBoxAccessState>(*cubit, this, [this](const RemoteBoxAccessState& state) { rebuild(state); });
+}
+
+RemoteBoxAccessView::~RemoteBoxAccessView()
+{
+    // Not told of the cleared state: the view is going.
+    m_cubit->unsubscribe(m_subscription);
+    m_cubit->close();
 }
 
 void RemoteBoxAccessView::rebuild(const RemoteBoxAccessState& state)
@@ -133,7 +142,6 @@ DialogRoute* RemoteBoxAccessDialog::show(QWidget* context, BoxSerialNumber seria
         auto* view = new RemoteBoxAccessView(cubit, parent);
         // The view owns the cubit: it closes (and forgets the password) with the dialog.
         cubit->setParent(view);
-        QObject::connect(view, &QObject::destroyed, cubit, [cubit] { cubit->close(); });
         ProviderScope::of(view)->provide(cubit);
         cubit->fetch();
         return view;

@@ -61,12 +61,16 @@ class RemoteBoxAccessView : public QWidget
     Q_OBJECT
 public:
     explicit RemoteBoxAccessView(RemoteBoxAccessCubit* cubit, QWidget* parent = nullptr);
+    // Closes the cubit (which forgets the access data) before anything of the view is gone.
+    ~RemoteBoxAccessView() override;
 
     MovraMessageBox* messageBox() const { return m_box; }
 
 private:
     void rebuild(const RemoteBoxAccessState& state);
 
+    RemoteBoxAccessCubit* m_cubit;
+    SubscriptionId m_subscription = 0;
     MovraMessageBox* m_box = nullptr;
 };
 
