@@ -1,5 +1,6 @@
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
+#include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/tenant_settings/unit_settings_view.h"
 #include "core/components/features/tenant_settings/user_settings_view.h"
@@ -16,6 +17,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace movra {
 namespace {
@@ -295,6 +298,48 @@ TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
     ASSERT_TRUE(waitFor([&] { return view->cubit()->state().kind == AntechApiStateKind::renew; }));
     EXPECT_EQ(users->uagRenewals, 1);
     ASSERT_TRUE(waitFor([&] { return view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")) != nullptr; }));
+}
+
+TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    QList<UserId> ids;
+    for (int i = 0; i < 5; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        ids.append(UserId(id));
+        // m0 and m1 have completed their invitation, the others not (m4's has expired).
+        users->members[id] = Result<MovraUserPtr>::success(
+            testing::practiceMember(MovraTenantUserType::veterinarian, id, i < 2, i == 4));
+    }
+    users->allUsers = Result<QList<UserId>>::success(ids);
+    TenantTeamMember view(services());
+    view.resize(1400, 900);
+    view.show();
+    QList<TenantTeamMemberItem*> cards;
+    ASSERT_TRUE(waitFor([&] {
+        cards = view.findChildren<TenantTeamMemberItem*>();
+        return cards.size() == 5 && std::all_of(cards.begin(), cards.end(), [](TenantTeamMemberItem* card) {
+                   return teamMemberCardKind(card->cubit()->state()) == TeamMemberCardKind::member;
+               });
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (TenantTeamMemberItem* card : cards) {
+        auto* infoCard = card->findChild<MovraInfoCard*>();
+        ASSERT_TRUE(infoCard);
+        const bool completed = card->objectName() == QStringLiteral("teamMember_m0")
+                               || card->objectName() == QStringLiteral("teamMember_m1");
+        EXPECT_EQ(infoCard->bottomButton() != nullptr, !completed) << card->objectName().toStdString();
+    }
+
+    const ChangeEvent deleted = ChangeEvent::of(UserId(QStringLiteral("m2")), ChangeType::deleted, QStringLiteral("c"),
+                                                ChangedBy::otherClient, DateTime::utc(2026, 1, 1),
+                                                StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(deleted);
+    }
+    for (TenantTeamMemberItem* card : view.findChildren<TenantTeamMemberItem*>()) {
+        EXPECT_EQ(card->cubit()->state().isDeleted, card->objectName() == QStringLiteral("teamMember_m2"));
+    }
 }
 
 } // namespace
