@@ -105,6 +105,19 @@ TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
     EXPECT_EQ(boxes->remoteCalls.size(), 1);
 }
 
+TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
+{
+    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}), 20ms};
+    RemoteBoxAccessView* view = open();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    EXPECT_TRUE(route->layer()->isAncestorOf(focus)) << "the focus stays inside the dialog";
+    QTest::keyClick(focus, Qt::Key_Escape);
+    ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
+}
+
 TEST_F(RemoteBoxAccessTest, ClosingTheCubitForgetsThePassword)
 {
     boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")}), 0ms};
