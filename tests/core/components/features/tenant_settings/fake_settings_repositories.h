@@ -67,6 +67,8 @@ class DelayedAnswers
 {
 public:
     std::chrono::milliseconds delay{0};
+    // Answers handed back so far (a test waits for them so no call outlives it).
+    int answered = 0;
 
 protected:
     template<class T>
@@ -75,6 +77,7 @@ protected:
         if (delay.count() > 0) {
             co_await QCoro::sleepFor(delay);
         }
+        ++answered;
         co_return value;
     }
 };

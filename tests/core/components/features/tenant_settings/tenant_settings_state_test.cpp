@@ -172,9 +172,11 @@ TEST_F(UserSettingsCubitTest, TwoQuickClicksSendTheSameValueTwice)
 {
     initialized();
     notifications->delay = 20ms;
+    const int answeredBefore = notifications->answered;
     cubit.saveNotificationSettings(false);
     cubit.saveNotificationSettings(false);
-    ASSERT_TRUE(waitFor([&] { return notifications->updates.size() == 2u && !cubit.state().isLoading; }));
+    ASSERT_TRUE(waitFor([&] { return notifications->answered == answeredBefore + 2; }));
+    ASSERT_EQ(notifications->updates.size(), 2u);
     EXPECT_EQ(notifications->updates[0], notifications->updates[1]);
 }
 
