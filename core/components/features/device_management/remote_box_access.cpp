@@ -58,8 +58,10 @@ void RemoteBoxAccessCubit::close()
     if (isClosed()) {
         return;
     }
-    RemoteBoxAccessState cleared = state();
-    cleared.remoteBoxAccessInfo.reset();
+    // Built field by field: the access data is never copied into the cleared state.
+    RemoteBoxAccessState cleared;
+    cleared.isLoading = state().isLoading;
+    cleared.failure = state().failure;
     emitState(std::move(cleared));
     SafeEmit<Cubit<RemoteBoxAccessState>>::close();
 }
