@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-open-sans fonts-material-design-icons-iconfont
-  python3
+  python3 curl
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #include "pelvora/app/pelvora.h"
 
 #include "core/authentication/presentation/authentication_page.h"
+#include "core/components/edit_image/edit_image_dialog.h"
+#include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/patient_history/presentation/patient_history_dialog.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_scaffold.h"
@@ -165,6 +168,7 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     });
     m_dialogs = new DialogRouteBuilders(this);
     scope->provide<DialogRouteBuilders>(m_dialogs);
+    registerFeatureDialogs();
     m_router.setDialogPresenter([this](const router::RouteMatch& match, const QVariant& attached) {
         // A modal dialog over a black barrier at 54 % that a click does not close.
         DialogRouteOptions options;
@@ -303,6 +307,30 @@ QWidget* Pelvora::buildBarePage(const std::optional<router::RouteMatch>& match, 
     return buildShellPage(*match, parent);
 }
 
+// The dialog routes whose features have landed; the others show a pending dialog.
+void Pelvora::registerFeatureDialogs()
+{
+    m_dialogs->registerBuilder(QStringLiteral("imageUpload"),
+                               [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
+                                   std::optional<QByteArray> image;
+                                   if (attached.isValid() && attached.canConvert<QByteArray>()) {
+                                       image = attached.toByteArray();
+                                   }
+                                   const auto args = router::ImageUploadArguments::fromMatch(match, image);
+                                   return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
+                               });
+    m_dialogs->registerBuilder(QStringLiteral("patientHistory"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   const auto args = router::PatientHistoryArguments::fromMatch(match);
+                                   return PatientHistoryDialog::build(parent, args.isTableTab, args.medicalTreatmentId);
+                               });
+    m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   const auto args = router::LabOrderInfoArguments::fromMatch(match);
+                                   return LabOrderInfoDialog::build(parent, args.testGuideId);
+                               });
+}
+
 QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* parent)
 {
     const QString& name = match.route->name;
@@ -317,13 +345,14 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
             if (!self) {
                 co_return std::nullopt;
             }
-            const QVariant result = co_await self->m_router.push(
-                QStringLiteral("imageUpload"), router::ImageUploadArguments{isCircular, std::nullopt}.query(),
-                image ? QVariant(*image) : QVariant());
-            if (!result.canConvert<QByteArray>() || !result.isValid()) {
-                co_return std::nullopt;
+            // Built before the await: GCC 12 destroys temporaries inside a co_await twice.
+            const auto query = router::ImageUploadArguments{isCircular, std::nullopt}.query();
+            QVariant attached;
+            if (image) {
+                attached = QVariant(*image);
             }
-            co_return result.toByteArray();
+            const QVariant result = co_await self->m_router.push(QStringLiteral("imageUpload"), query, attached);
+            co_return EditImageDialog::resultFrom(result, image);
         };
         page = new DeveloperPage(DeveloperPage::actionsFor(*m_services.session, editImage));
         page->setObjectName(QStringLiteral("developerPage"));

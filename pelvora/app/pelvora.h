@@ -64,6 +64,7 @@ public:
 private:
     QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
     QWidget* buildBarePage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
+    void registerFeatureDialogs();
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
