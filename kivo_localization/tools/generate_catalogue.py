@@ -183,10 +183,10 @@ def parse_argument_messages(path, catalogue, taken):
         if key in taken:
             fail(path, line, f'key "{key}" is also a text key ({taken[key]})')
         args = []
-        for spec in args_cell.split():
-            m = re.fullmatch(r"([A-Za-z][A-Za-z0-9]*):(int|text)", spec)
+        for item in args_cell.split():
+            m = re.fullmatch(r"([A-Za-z][A-Za-z0-9]*):(int|text)", item)
             if not m:
-                fail(path, line, f'argument "{spec}" must read name:int or name:text')
+                fail(path, line, f'argument "{item}" must read name:int or name:text')
             args.append((m.group(1), m.group(2)))
         if form not in ("", "zero", "one", "other"):
             fail(path, line, f'form "{form}" must be empty, zero, one or other')

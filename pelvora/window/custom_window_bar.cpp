@@ -112,11 +112,11 @@ CustomWindowBar::CustomWindowBar(QWidget* child, const QString& title, WindowCon
     row->setContentsMargins(8, 0, 0, 0);
     row->setSpacing(8);
     auto* logo = new AppLogo(m_titleBar, std::nullopt, 20);
-    MovraTextSpec spec;
-    spec.text = title;
-    spec.level = TextLevel::bodyLarge;
-    spec.textColor = TextColor::white;
-    auto* titleText = new MovraText(spec, m_titleBar);
+    MovraTextDef def;
+    def.text = title;
+    def.level = TextLevel::bodyLarge;
+    def.textColor = TextColor::white;
+    auto* titleText = new MovraText(def, m_titleBar);
     titleText->setObjectName(QStringLiteral("windowTitle"));
     row->addWidget(logo, 0, Qt::AlignVCenter);
     row->addWidget(titleText, 0, Qt::AlignVCenter);

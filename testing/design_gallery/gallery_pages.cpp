@@ -119,7 +119,7 @@ QVBoxLayout* pageLayout(QWidget* page)
 
 void section(QVBoxLayout* l, const QString& title, QWidget* content = nullptr)
 {
-    l->addWidget(new MovraText(MovraTextSpec::headlineMedium(title)));
+    l->addWidget(new MovraText(MovraTextDef::headlineMedium(title)));
     if (content) {
         l->addWidget(content);
     }
@@ -127,7 +127,7 @@ void section(QVBoxLayout* l, const QString& title, QWidget* content = nullptr)
 
 QWidget* caption(const QString& text)
 {
-    return new MovraText(MovraTextSpec::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
+    return new MovraText(MovraTextDef::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
 }
 
 void tokensPage(QWidget* page)
@@ -150,7 +150,7 @@ void tokensPage(QWidget* page)
         {"headlineLarge", TextLevel::headlineLarge}};
     for (const auto& [name, level] : levels) {
         const TextStyle& s = typographyStyle(t.typography, level);
-        tl->addWidget(new MovraText(MovraTextSpec::make(
+        tl->addWidget(new MovraText(MovraTextDef::make(
             QStringLiteral("%1 · %2 px · %3 · the patient's lab results").arg(QLatin1String(name)).arg(s.size).arg(s.weight),
             level)));
     }
@@ -184,7 +184,7 @@ void iconsPage(QWidget* page)
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(2);
         cl->addWidget(new MovraIcon(cp, IconColor::textPrimary, IconSize::l), 0, Qt::AlignHCenter);
-        cl->addWidget(new MovraText(MovraTextSpec::make(QString::number(cp), TextLevel::labelMedium,
+        cl->addWidget(new MovraText(MovraTextDef::make(QString::number(cp), TextLevel::labelMedium,
                                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary))),
                       0, Qt::AlignHCenter);
         cell->setFixedSize(56, 44);
@@ -219,7 +219,7 @@ void textPage(QWidget* page)
         {"selectionOff", TextColor::selectionOff}, {"placeholder", TextColor::placeholder},
         {"error", TextColor::error}};
     for (const auto& [name, c] : textColors) {
-        cl->addWidget(new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("Text colour %1").arg(QLatin1String(name)),
+        cl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Text colour %1").arg(QLatin1String(name)),
                                                              MovraTextOptions().withColor(c))));
     }
     section(l, QStringLiteral("Text colours"), colors);
@@ -227,12 +227,12 @@ void textPage(QWidget* page)
         "Bello is a seven-year-old Labrador with a history of recurring ear infections; the last blood count was "
         "normal and the owner asked for a follow-up appointment in two weeks.");
     section(l, QStringLiteral("softWrap false: one line with an ellipsis"),
-            new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withSoftWrap(false))));
+            new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withSoftWrap(false))));
     section(l, QStringLiteral("maxLines 2: cut after two lines"),
-            new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withMaxLines(2))));
+            new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withMaxLines(2))));
     section(l, QStringLiteral("Text with trailing text and tag"),
-            new MovraTextWithTrailing(MovraTextSpec::headlineSmall(QStringLiteral("Bello")),
-                                      MovraTextSpec::bodySmall(QStringLiteral("Dog, Labrador, 7 years"),
+            new MovraTextWithTrailing(MovraTextDef::headlineSmall(QStringLiteral("Bello")),
+                                      MovraTextDef::bodySmall(QStringLiteral("Dog, Labrador, 7 years"),
                                                                MovraTextOptions().withColor(TextColor::secondary)),
                                       QStringLiteral("Livestock"), 2));
     l->addStretch();
@@ -377,7 +377,7 @@ void surfacesPage(QWidget* page)
         auto* holder = new QWidget;
         auto* hl = new QVBoxLayout(holder);
         hl->setContentsMargins(16, 16, 16, 16);
-        hl->addWidget(new MovraText(MovraTextSpec::bodyLarge(text)));
+        hl->addWidget(new MovraText(MovraTextDef::bodyLarge(text)));
         return holder;
     };
     auto* card = new MovraCard(padded(QStringLiteral("Bordered card")), true);
@@ -428,7 +428,7 @@ QWidget* gridCell(const QString& text, QRgb color)
     MovraContainerOptions o;
     o.color = color;
     o.insets = QMargins(8, 8, 8, 8);
-    return new MovraContainer(new MovraText(MovraTextSpec::bodyMedium(text)), o);
+    return new MovraContainer(new MovraText(MovraTextDef::bodyMedium(text)), o);
 }
 
 void gridPage(QWidget* page)
@@ -564,7 +564,7 @@ void brandPage(QWidget* page)
     dark->setAutoFillBackground(true);
     dark->setPalette(paletteFor(MovraColor::quarro(Brightness::dark)));
     auto* dl = new QHBoxLayout(dark);
-    dl->addWidget(new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("Always dark below the override"))));
+    dl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Always dark below the override"))));
     dl->addWidget(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Continue")).withOnPressed([] {})));
     dl->addStretch();
     section(l, QStringLiteral("Brightness override"), dark);

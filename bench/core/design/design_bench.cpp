@@ -54,7 +54,7 @@ void BM_TextHeightForWidth(benchmark::State& state)
 {
     QWidget root;
     setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
-    MovraText text(MovraTextSpec::bodyLarge(QStringLiteral("Bello is a seven-year-old Labrador with a history of "
+    MovraText text(MovraTextDef::bodyLarge(QStringLiteral("Bello is a seven-year-old Labrador with a history of "
                                                            "recurring ear infections and a normal blood count."),
                                             MovraTextOptions().withMaxLines(3)),
                    &root);

@@ -101,7 +101,7 @@ void LoginView::showKind(Kind kind, const QList<User>& users)
             // Line separators: the paragraph's own breaks (a blank line between its two parts).
             QString text = texts.authentication_initial_login_text();
             text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-            content = new MovraText(MovraTextSpec::bodyLarge(text,
+            content = new MovraText(MovraTextDef::bodyLarge(text,
                                                              MovraTextOptions().withColor(TextColor::secondary)));
             content->setObjectName(QStringLiteral("sign-in-initial-text"));
         }

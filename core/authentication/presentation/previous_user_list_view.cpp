@@ -29,11 +29,11 @@ UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidge
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     const QString name = QStringList{user.firstName, user.lastName}.join(QLatin1Char(' ')).trimmed();
-    auto* nameText = new MovraText(MovraTextSpec::bodyLarge(name, MovraTextOptions().withMaxLines(1)), content);
+    auto* nameText = new MovraText(MovraTextDef::bodyLarge(name, MovraTextOptions().withMaxLines(1)), content);
     nameText->setObjectName(QStringLiteral("previous-user-name"));
     texts->addWidget(nameText);
     auto* email = new MovraText(
-        MovraTextSpec::bodyMedium(user.email, MovraTextOptions().withMaxLines(1).withColor(TextColor::secondary)), content);
+        MovraTextDef::bodyMedium(user.email, MovraTextOptions().withMaxLines(1).withColor(TextColor::secondary)), content);
     email->setObjectName(QStringLiteral("previous-user-email"));
     texts->addWidget(email);
     row->addLayout(texts, 1);
@@ -53,7 +53,7 @@ PreviousUserListView::PreviousUserListView(const QList<User>& users, std::functi
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(new MovraText(MovraTextSpec::bodyLarge(L10n::current().previous_user_list_title(),
+    column->addWidget(new MovraText(MovraTextDef::bodyLarge(L10n::current().previous_user_list_title(),
                                                              MovraTextOptions().withColor(TextColor::secondary)),
                                     this));
     column->addSpacing(16);

@@ -58,7 +58,7 @@ SimpleComboBox::SimpleComboBox(const QString& label, int width, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    label_ = new MovraText(MovraTextSpec::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)),
+    label_ = new MovraText(MovraTextDef::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)),
                            this);
     column->addWidget(label_);
     combo_ = new ChevronComboBox(this);

@@ -170,7 +170,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    title_ = new MovraText(MovraTextSpec::make(information_.title, TextLevel::bodyMedium));
+    title_ = new MovraText(MovraTextDef::make(information_.title, TextLevel::bodyMedium));
     column->addWidget(title_);
 
     chart_ = new QChart;

@@ -172,7 +172,7 @@ protected:
         if (m_params.itemBuilder) {
             return m_params.itemBuilder(option, isFocused, isSelected, parent);
         }
-        return new MovraText(isSelected ? MovraTextSpec::bodyMedium(option.label) : MovraTextSpec::bodySmall(option.label),
+        return new MovraText(isSelected ? MovraTextDef::bodyMedium(option.label) : MovraTextDef::bodySmall(option.label),
                              parent);
     }
     bool isRowSelected(int p, int o) const override

@@ -23,13 +23,13 @@ QWidget* entryRow(const TestGuide& entry, InvoiceRecipientType recipient, const 
     auto* row = new QWidget(parent);
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* name = new MovraText(MovraTextSpec::bodyMedium(entry.name), row);
+    auto* name = new MovraText(MovraTextDef::bodyMedium(entry.name), row);
     name->setObjectName(QStringLiteral("testGuideName"));
     l->addWidget(name, 1);
     const double amount = recipient == InvoiceRecipientType::owner ? entry.price.petOwnerListPrice
                                                                    : entry.price.listPrice;
     l->addWidget(new MovraText(
-        MovraTextSpec::bodySmall(NumberFormatterExtension::toCurrencyString(amount, entry.price.currency.symbol)), row));
+        MovraTextDef::bodySmall(NumberFormatterExtension::toCurrencyString(amount, entry.price.currency.symbol)), row));
     auto* info = MovraButton::link(MovraButtonOptions()
                                        .withIcon(kGlyphInfo)
                                        .withTooltip(L10n::current().multi_select_combo_box_info_selected_item_tooltip())
@@ -80,9 +80,9 @@ TestGuideComboBoxTotalPrice::TestGuideComboBoxTotalPrice(InvoiceRecipientType re
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     // The owner-invoiced label reads the same in every language.
-    row->addWidget(new MovraText(MovraTextSpec::bodyLarge(L10n::current().test_guide_combo_box_total_price_practice()),
+    row->addWidget(new MovraText(MovraTextDef::bodyLarge(L10n::current().test_guide_combo_box_total_price_practice()),
                                  content));
-    auto* amount = new MovraText(MovraTextSpec::headlineSmall(m_amount), content);
+    auto* amount = new MovraText(MovraTextDef::headlineSmall(m_amount), content);
     amount->setObjectName(QStringLiteral("testGuideTotalAmount"));
     row->addWidget(amount);
     MovraContainerOptions o;

@@ -19,9 +19,9 @@ QWidget *titles(const QString &title, const QString &subtitle) {
     auto *layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new MovraText(MovraTextSpec::make(title, TextLevel::bodyLarge)));
+    layout->addWidget(new MovraText(MovraTextDef::make(title, TextLevel::bodyLarge)));
     layout->addWidget(new MovraText(
-        MovraTextSpec::make(subtitle, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::secondary))));
+        MovraTextDef::make(subtitle, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::secondary))));
     return column;
 }
 

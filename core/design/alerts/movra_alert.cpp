@@ -31,7 +31,7 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(new MovraText(MovraTextSpec::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
+        column->addWidget(new MovraText(MovraTextDef::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
         if (o.onPressed && o.actionLabel) {
             column->addSpacing(16);
             button_ = MovraButton::tertiary(MovraButtonOptions().withLabel(*o.actionLabel).withOnPressed(o.onPressed));
@@ -44,9 +44,9 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         if (o.title) {
-            texts->addWidget(new MovraText(MovraTextSpec::bodyMedium(*o.title)));
+            texts->addWidget(new MovraText(MovraTextDef::bodyMedium(*o.title)));
         }
-        texts->addWidget(new MovraText(MovraTextSpec::bodySmall(o.text)));
+        texts->addWidget(new MovraText(MovraTextDef::bodySmall(o.text)));
         row->addLayout(texts, 1);
         if (o.onPressed && o.iconData) {
             row->addSpacing(16);
@@ -80,9 +80,9 @@ MovraInfoBar::MovraInfoBar(MovraCircularAvatar* avatar, const QString& label, co
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
     column->addWidget(new MovraText(
-        MovraTextSpec::bodySmall(label, MovraTextOptions().withColor(TextColor::secondary).withSoftWrap(false))));
+        MovraTextDef::bodySmall(label, MovraTextOptions().withColor(TextColor::secondary).withSoftWrap(false))));
     column->addWidget(new MovraText(
-        MovraTextSpec::bodySmall(value, MovraTextOptions().withColor(TextColor::primary).withSoftWrap(false))));
+        MovraTextDef::bodySmall(value, MovraTextOptions().withColor(TextColor::primary).withSoftWrap(false))));
     row->addLayout(column, 1);
     row->addSpacing(8);
     if (action) {

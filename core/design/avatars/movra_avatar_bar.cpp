@@ -18,15 +18,15 @@ MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& t
     column->setSpacing(0);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     column->addSpacing(8);
-    auto titleSpec = MovraTextSpec::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
+    auto titleDef = MovraTextDef::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
                                          MovraTextOptions().withAlign(Qt::AlignHCenter).withSoftWrap(false).withMaxLines(2));
-    column->addWidget(new MovraText(titleSpec));
+    column->addWidget(new MovraText(titleDef));
     if (subtitle) {
-        column->addWidget(new MovraText(MovraTextSpec::bodySmall(
+        column->addWidget(new MovraText(MovraTextDef::bodySmall(
             *subtitle, MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withMaxLines(1))));
     }
     if (secondSubtitle) {
-        column->addWidget(new MovraText(MovraTextSpec::bodySmall(
+        column->addWidget(new MovraText(MovraTextDef::bodySmall(
             *secondSubtitle,
             MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withMaxLines(2))));
     }
@@ -57,14 +57,14 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
     auto* column = new QVBoxLayout(texts_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    MovraTextSpec title = MovraTextSpec::bodyMedium(o.title);
+    MovraTextDef title = MovraTextDef::bodyMedium(o.title);
     title.maxLines = o.maxLines;
     column->addWidget(new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines));
     for (const auto& sub : {o.subtitle, o.secondSubtitle}) {
         if (sub) {
-            MovraTextSpec spec = MovraTextSpec::bodySmall(*sub, MovraTextOptions().withColor(TextColor::secondary));
-            spec.maxLines = o.maxLines;
-            column->addWidget(new MovraText(spec));
+            MovraTextDef def = MovraTextDef::bodySmall(*sub, MovraTextOptions().withColor(TextColor::secondary));
+            def.maxLines = o.maxLines;
+            column->addWidget(new MovraText(def));
         }
     }
     row->addWidget(texts_, 1, Qt::AlignTop);

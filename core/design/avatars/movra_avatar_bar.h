@@ -39,7 +39,7 @@ struct MovraAvatarBarOptions
     std::optional<QString> subtitle;
     std::optional<QString> secondSubtitle;
     QWidget* trailing = nullptr;
-    std::optional<MovraTextSpec> titleTrailing;
+    std::optional<MovraTextDef> titleTrailing;
     MovraCircularAvatar* avatar = nullptr;
     QWidget* secondAvatar = nullptr;
     std::optional<MovraButtonActionOnPressed> onPressed;

@@ -217,14 +217,14 @@ MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize s
 {
     const TextLevel level = size == AvatarSize::large ? TextLevel::headlineLarge : TextLevel::headlineSmall;
     const TextColor color = style == AvatarStyle::tertiary ? TextColor::secondary : TextColor::white;
-    auto spec = MovraTextSpec::dynamic(text, color, level);
-    spec.softWrap = false;
-    spec.maxLines = 1;
+    auto def = MovraTextDef::dynamic(text, color, level);
+    def.softWrap = false;
+    def.maxLines = 1;
     Options o;
     o.size = size;
     o.style = style;
     // Two empty names leave an empty circle of the style.
-    return new MovraCircularAvatar(text.isEmpty() ? nullptr : new MovraText(spec), o, parent);
+    return new MovraCircularAvatar(text.isEmpty() ? nullptr : new MovraText(def), o, parent);
 }
 
 MovraCircularAvatar* MovraCircularAvatar::image(const QString& imageUrl, QWidget* parent)

@@ -115,7 +115,7 @@ MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<voi
     row->setSpacing(2);
     box_ = new CheckboxBox(this);
     row->addWidget(box_, 0, Qt::AlignVCenter);
-    label_ = new MovraText(MovraTextSpec::make(label, TextLevel::bodySmall, MovraTextOptions().withMaxLines(1)), this);
+    label_ = new MovraText(MovraTextDef::make(label, TextLevel::bodySmall, MovraTextOptions().withMaxLines(1)), this);
     label_->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label_, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
@@ -151,9 +151,9 @@ void MovraCheckbox::setOnChanged(std::function<void(bool)> onChanged)
 void MovraCheckbox::refresh()
 {
     box_->setFocusPolicy(isActive() ? Qt::StrongFocus : Qt::NoFocus);
-    MovraTextSpec spec = label_->spec();
-    spec.textColor = isActive() ? TextColor::primary : TextColor::placeholder;
-    label_->setSpec(spec);
+    MovraTextDef def = label_->def();
+    def.textColor = isActive() ? TextColor::primary : TextColor::placeholder;
+    label_->setDef(def);
     setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     box_->update();
 }
@@ -242,9 +242,9 @@ void MovraCheckboxFormField::rebuildBoxes()
             MovraCheckbox* box = boxes_[i];
             box->setValue(o.value.toBool());
             box->setOnChanged(cb);
-            MovraTextSpec spec = box->labelText()->spec();
-            spec.text = o.label;
-            box->labelText()->setSpec(spec);
+            MovraTextDef def = box->labelText()->def();
+            def.text = o.label;
+            box->labelText()->setDef(def);
             box->setAccessibleName(o.label);
             continue;
         }

@@ -52,7 +52,7 @@ MovraAnchorSidebarEntry::MovraAnchorSidebarEntry(bool isSelected, const QString&
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* l = new QHBoxLayout(this);
     l->setSpacing(0);
-    title_ = new MovraText(MovraTextSpec::bodyLarge(title), this);
+    title_ = new MovraText(MovraTextDef::bodyLarge(title), this);
     l->addWidget(title_, 1);
     setSelected(isSelected);
 }
@@ -62,8 +62,8 @@ void MovraAnchorSidebarEntry::setSelected(bool selected)
     selected_ = selected;
     // Selected: bar (4) + 8 of space before the title; otherwise 12 from the left.
     layout()->setContentsMargins(selected ? 12 : 12, 8, 8, 8);
-    title_->setSpec(selected ? MovraTextSpec::headlineSmall(title_->text())
-                             : MovraTextSpec::bodyLarge(title_->text(),
+    title_->setDef(selected ? MovraTextDef::headlineSmall(title_->text())
+                             : MovraTextDef::bodyLarge(title_->text(),
                                                         MovraTextOptions().withColor(TextColor::selectionOff)));
     update();
 }
@@ -160,7 +160,7 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
             sl->setContentsMargins(0, 0, 0, 0);
             sl->setSpacing(8);
             if (!option.title.isEmpty()) {
-                sl->addWidget(new MovraText(MovraTextSpec::headlineSmall(option.title), sectionBox));
+                sl->addWidget(new MovraText(MovraTextDef::headlineSmall(option.title), sectionBox));
             }
             if (option.builder) {
                 if (QWidget* element = option.builder(sectionBox)) {

@@ -178,7 +178,7 @@ MovraDialogHeadlineBar::MovraDialogHeadlineBar(const QString& title, std::functi
     if (textColor) {
         textOptions.withColor(*textColor);
     }
-    title_ = new MovraText(MovraTextSpec::headlineLarge(title, textOptions), row);
+    title_ = new MovraText(MovraTextDef::headlineLarge(title, textOptions), row);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     rowLayout->addWidget(title_, 1, Qt::AlignVCenter);
     if (onClose) {

@@ -78,7 +78,7 @@ MovraBasicDialogOptions MovraMessageBox::makeOptions(const QString& title, const
     o.headlineBuilder = [title, titleColor](QWidget* parent) {
         return new MovraDialogHeadlineBar(title, {}, titleColor, parent);
     };
-    auto* textWidget = new MovraText(MovraTextSpec::bodyLarge(text));
+    auto* textWidget = new MovraText(MovraTextDef::bodyLarge(text));
     textWidget->setObjectName(QStringLiteral("movra-message-box-text"));
     o.content = textWidget;
     o.primaryAction = std::move(primary);

@@ -106,7 +106,7 @@ MovraBasicDialogOptions MovraAuthenticationDialog::basicOptions(MovraAuthenticat
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     if (options.title) {
-        l->addWidget(new MovraText(MovraTextSpec::headlineLarge(*options.title), column));
+        l->addWidget(new MovraText(MovraTextDef::headlineLarge(*options.title), column));
         l->addSpacing(16);
     }
     if (options.content) {
@@ -151,8 +151,8 @@ MovraBasicDialogOptions MovraAboutDialog::basicOptions(const std::optional<Movra
     row->addWidget(new LoginLogo(top, std::nullopt, 48, top), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(new MovraText(MovraTextSpec::headlineSmall(name), top));
-    auto* version = new MovraText(MovraTextSpec::bodyMedium(versionText(versionInfo)), top);
+    texts->addWidget(new MovraText(MovraTextDef::headlineSmall(name), top));
+    auto* version = new MovraText(MovraTextDef::bodyMedium(versionText(versionInfo)), top);
     version->setObjectName(QStringLiteral("about-version"));
     texts->addWidget(version);
     texts->addStretch(1);

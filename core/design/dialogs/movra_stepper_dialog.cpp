@@ -150,7 +150,7 @@ MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntr
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addSpacing(8);
-    title_ = new MovraText(MovraTextSpec::bodyLarge(entry.title), content);
+    title_ = new MovraText(MovraTextDef::bodyLarge(entry.title), content);
     texts->addWidget(title_);
     summaryBox_ = new QWidget(content);
     auto* sl = new QVBoxLayout(summaryBox_);
@@ -173,8 +173,8 @@ void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
     badge_->setState(entry.state());
     static_cast<StepLine*>(topLine_)->setDrawn(!entry.isFirst);
     static_cast<StepLine*>(bottomLine_)->setDrawn(!entry.isLast);
-    title_->setSpec(entry.isActive ? MovraTextSpec::headlineSmall(entry.title)
-                                   : MovraTextSpec::bodyLarge(entry.title,
+    title_->setDef(entry.isActive ? MovraTextDef::headlineSmall(entry.title)
+                                   : MovraTextDef::bodyLarge(entry.title,
                                                               MovraTextOptions().withColor(TextColor::secondary)));
     if (summaryChanged) {
         while (QLayoutItem* item = summaryBox_->layout()->takeAt(0)) {
@@ -293,7 +293,7 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
         auto* head = new QHBoxLayout;
         head->setSpacing(8);
         head->addWidget(new MovraStepAvatar(i + 1, initial[i].state(), AvatarSize::small, page));
-        head->addWidget(new MovraText(MovraTextSpec::headlineSmall(option.title), page), 1);
+        head->addWidget(new MovraText(MovraTextDef::headlineSmall(option.title), page), 1);
         pl->addLayout(head);
         if (option.builder) {
             if (QWidget* element = option.builder(page)) {

@@ -96,7 +96,7 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     auto* content = new QVBoxLayout();
     content->setSpacing(0);
     content->setContentsMargins(0, 0, 0, 0);
-    label_ = new MovraText(MovraTextSpec::make({}, TextLevel::labelMedium, MovraTextOptions().withMaxLines(1)), box_);
+    label_ = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium, MovraTextOptions().withMaxLines(1)), box_);
     label_->setObjectName(QStringLiteral("formFieldLabel"));
     content->addWidget(label_);
     control_ = builder ? builder(this) : nullptr;
@@ -119,11 +119,11 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     }
     column->addWidget(box_);
 
-    messageText_ = new MovraText(MovraTextSpec::make({}, TextLevel::labelLarge));
+    messageText_ = new MovraText(MovraTextDef::make({}, TextLevel::labelLarge));
     messageText_->setObjectName(QStringLiteral("formFieldMessage"));
     messageBox_ = padded(messageText_, this);
     column->addWidget(messageBox_);
-    helper_ = new MovraText(MovraTextSpec::make({}, TextLevel::labelMedium,
+    helper_ = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium,
                                                 MovraTextOptions().withColor(TextColor::secondary)));
     helper_->setObjectName(QStringLiteral("formFieldHelper"));
     helperBox_ = padded(helper_, this);
@@ -246,7 +246,7 @@ void MovraFormField::refresh()
     }
     const bool showLabel = framed && !config_.label.isEmpty();
     label_->setVisible(showLabel);
-    label_->setSpec(MovraTextSpec::make(
+    label_->setDef(MovraTextDef::make(
         labelOptionalOrRequired(), TextLevel::labelMedium,
         MovraTextOptions().withMaxLines(1).withColor(config_.enabled ? TextColor::secondary : TextColor::placeholder)));
     if (button_) {
@@ -262,7 +262,7 @@ void MovraFormField::refresh()
         if (const auto color = stateColor()) {
             o.withCustomColor(*color);
         }
-        messageText_->setSpec(MovraTextSpec::make(*message_, TextLevel::labelLarge, o));
+        messageText_->setDef(MovraTextDef::make(*message_, TextLevel::labelLarge, o));
     }
     messageBox_->setVisible(message_.has_value());
     if (config_.helperText) {

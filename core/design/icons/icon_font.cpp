@@ -21,14 +21,14 @@ using S = IconFont::Source;
 // Material Icons code points (Apache 2.0 font) chosen by meaning.
 constexpr char16_t mPets = 0xe91d, mRodent = 0xf0fd, mRabbit = 0xe799, mBug = 0xf0fa, mHive = 0xeaa6;
 
-constexpr const char* svgHoofed = ":/core/icons/species_hoofed.svg";
-constexpr const char* svgBird = ":/core/icons/species_bird.svg";
-constexpr const char* svgLizard = ":/core/icons/species_lizard.svg";
-constexpr const char* svgSnake = ":/core/icons/species_snake.svg";
-constexpr const char* svgFrog = ":/core/icons/species_frog.svg";
-constexpr const char* svgSnail = ":/core/icons/species_snail.svg";
-constexpr const char* svgFish = ":/core/icons/species_fish.svg";
-constexpr const char* svgTurtle = ":/core/icons/species_turtle.svg";
+constexpr const char* svgHoofed = ":/core/icons/animal_hoofed.svg";
+constexpr const char* svgBird = ":/core/icons/animal_bird.svg";
+constexpr const char* svgLizard = ":/core/icons/animal_lizard.svg";
+constexpr const char* svgSnake = ":/core/icons/animal_snake.svg";
+constexpr const char* svgFrog = ":/core/icons/animal_frog.svg";
+constexpr const char* svgSnail = ":/core/icons/animal_snail.svg";
+constexpr const char* svgFish = ":/core/icons/animal_fish.svg";
+constexpr const char* svgTurtle = ":/core/icons/animal_turtle.svg";
 
 constexpr std::array kSources = {
     S{57344, mBug, nullptr, "spider"},

@@ -92,7 +92,7 @@ QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isB
                                 isBold),
                  1, Qt::AlignTop);
     if (value.flag) {
-        l->addWidget(new MovraText(MovraTextSpec::bodyLarge(*value.flag)), 0, Qt::AlignTop);
+        l->addWidget(new MovraText(MovraTextDef::bodyLarge(*value.flag)), 0, Qt::AlignTop);
     }
     return row;
 }
@@ -153,7 +153,7 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         break;
     case TableFieldType::range:
         cell = new MovraText(
-            MovraTextSpec::bodyLarge(field.fieldRange().display(), MovraTextOptions().withAlign(Qt::AlignHCenter)));
+            MovraTextDef::bodyLarge(field.fieldRange().display(), MovraTextOptions().withAlign(Qt::AlignHCenter)));
         break;
     case TableFieldType::parameter:
         cell = new ParameterLabel(field.text().value_or(QString()), field.abbreviation());
@@ -163,7 +163,7 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         break;
     case TableFieldType::header: {
         // A little air inside the tile's outline, so the header text does not touch it.
-        auto* label = padded(new MovraText(MovraTextSpec::make(field.text().value_or(QString()), TextLevel::labelMedium)),
+        auto* label = padded(new MovraText(MovraTextDef::make(field.text().value_or(QString()), TextLevel::labelMedium)),
                              4, 4);
         label->layout()->setContentsMargins(6, 4, 6, 4);
         auto* tile = new MovraTileBuilder(label, onTap);
@@ -186,7 +186,7 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
             c->setContentsMargins(0, 0, 0, 0);
             c->setSpacing(4);
             if (field.fieldRange().isNotEmpty()) {
-                c->addWidget(new MovraText(MovraTextSpec::bodyLarge(field.fieldRange().display())));
+                c->addWidget(new MovraText(MovraTextDef::bodyLarge(field.fieldRange().display())));
             }
             c->addWidget(rangeGauge(field, GaugeType::small));
             l->addWidget(side, 1, Qt::AlignTop);
@@ -198,7 +198,7 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         }
         break;
     case TableFieldType::headerWithNavigation: {
-        auto* text = new MovraText(MovraTextSpec::bodySmall(field.text().value_or(QString())));
+        auto* text = new MovraText(MovraTextDef::bodySmall(field.text().value_or(QString())));
         cell = field.builder() ? field.builder()(nullptr, text) : text;
         break;
     }
@@ -410,12 +410,12 @@ KivoTableTextContent::KivoTableTextContent(const QList<TableTextElement>& texts,
             if (spaceAbove) {
                 column->addSpacing(8);
             }
-            column->addWidget(new MovraText(MovraTextSpec::make(t.text, TextLevel::labelMedium)));
+            column->addWidget(new MovraText(MovraTextDef::make(t.text, TextLevel::labelMedium)));
             column->addSpacing(8);
             break;
         }
         case TableTextElement::Kind::unformattedLine:
-            column->addWidget(new MovraText(MovraTextSpec::make(t.text, TextLevel::labelMedium)));
+            column->addWidget(new MovraText(MovraTextDef::make(t.text, TextLevel::labelMedium)));
             break;
         case TableTextElement::Kind::table: {
             TableEntry header;
@@ -453,7 +453,7 @@ std::optional<QString> ParameterLabel::tagText(const std::optional<QString>& abb
 }
 
 ParameterLabel::ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent)
-    : MovraTextWithTrailing(MovraTextSpec::bodyLarge(text), std::nullopt, tagText(abbreviation), std::nullopt, parent)
+    : MovraTextWithTrailing(MovraTextDef::bodyLarge(text), std::nullopt, tagText(abbreviation), std::nullopt, parent)
 {
 }
 
@@ -498,15 +498,15 @@ MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget*
     column->setSpacing(0);
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
-    top->addWidget(new MovraText(MovraTextSpec::headlineMedium(information.title)), 1);
+    top->addWidget(new MovraText(MovraTextDef::headlineMedium(information.title)), 1);
     for (const TableAction& a : information.actions) {
         top->addWidget(MovraButton::link(
             MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
     }
     column->addLayout(top);
-    column->addWidget(new MovraText(MovraTextSpec::bodyMedium(information.subtitle)));
+    column->addWidget(new MovraText(MovraTextDef::bodyMedium(information.subtitle)));
     column->addWidget(new MovraText(
-        MovraTextSpec::bodySmall(information.supplement, MovraTextOptions().withColor(TextColor::secondary))));
+        MovraTextDef::bodySmall(information.supplement, MovraTextOptions().withColor(TextColor::secondary))));
 }
 
 KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,
@@ -555,7 +555,7 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
         const TableGroup& group = groups_[g];
         if (group.title && !group.title->isEmpty()) {
             items_ << Item{Item::Kind::gap, 12};
-            auto* title = new MovraText(MovraTextSpec::bodySmall(*group.title), this);
+            auto* title = new MovraText(MovraTextDef::bodySmall(*group.title), this);
             items_ << Item{Item::Kind::title, 0, title};
             items_ << Item{Item::Kind::gap, 12};
         }

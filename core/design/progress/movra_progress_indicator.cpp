@@ -117,7 +117,7 @@ MovraProgressIndicator::MovraProgressIndicator(bool isLarge, std::optional<QStri
     column->addWidget(view_, 0, Qt::AlignHCenter);
     if (label) {
         column->addSpacing(12);
-        column->addWidget(new MovraText(MovraTextSpec::bodyLarge(*label, MovraTextOptions().withAlign(Qt::AlignHCenter))));
+        column->addWidget(new MovraText(MovraTextDef::bodyLarge(*label, MovraTextOptions().withAlign(Qt::AlignHCenter))));
     }
     reload();
 }

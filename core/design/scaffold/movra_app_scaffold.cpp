@@ -211,7 +211,7 @@ MovraTopBar::MovraTopBar(const QString& title, std::optional<MovraButtonAction> 
     : QWidget(parent), title_(title), action_(std::move(action)), onSearch_(std::move(onSearch))
 {
     setObjectName(QStringLiteral("movra-top-bar"));
-    titleWidget_ = new MovraText(MovraTextSpec::headlineLarge(title), this);
+    titleWidget_ = new MovraText(MovraTextDef::headlineLarge(title), this);
     auto report = [this](const QString& text) {
         if (onSearch_) {
             onSearch_(text);

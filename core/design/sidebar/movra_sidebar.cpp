@@ -43,7 +43,7 @@ MovraSidebarHeadlineBar::MovraSidebarHeadlineBar(const QString& title, std::func
         back_->setObjectName(QStringLiteral("sidebar-headline-back"));
         l->addWidget(back_, 0, Qt::AlignVCenter);
     }
-    title_ = new MovraText(MovraTextSpec::headlineSmall(title), row);
+    title_ = new MovraText(MovraTextDef::headlineSmall(title), row);
     title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     l->addWidget(title_, 1, Qt::AlignVCenter);
     column->addWidget(row);
@@ -58,7 +58,7 @@ MovraSidebarSubtitleLayout::MovraSidebarSubtitleLayout(const QString& title, QWi
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    title_ = new MovraText(MovraTextSpec::headlineMedium(title, MovraTextOptions().withMaxLines(1).withSoftWrap(false)),
+    title_ = new MovraText(MovraTextDef::headlineMedium(title, MovraTextOptions().withMaxLines(1).withSoftWrap(false)),
                            this);
     l->addWidget(title_, 0, Qt::AlignVCenter);
     for (QWidget* w : {countAvatar, chevron}) {

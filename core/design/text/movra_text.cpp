@@ -9,7 +9,7 @@
 
 namespace movra {
 
-MovraText::MovraText(MovraTextSpec spec, QWidget* parent) : QWidget(parent), spec_(std::move(spec))
+MovraText::MovraText(MovraTextDef def, QWidget* parent) : QWidget(parent), def_(std::move(def))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -18,7 +18,7 @@ MovraText::MovraText(MovraTextSpec spec, QWidget* parent) : QWidget(parent), spe
 }
 
 MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
-    : MovraText(MovraTextSpec::make(text, level), parent)
+    : MovraText(MovraTextDef::make(text, level), parent)
 {
 }
 
@@ -31,9 +31,9 @@ void MovraText::refreshCache() const
     }
 }
 
-void MovraText::setSpec(MovraTextSpec spec)
+void MovraText::setDef(MovraTextDef def)
 {
-    spec_ = std::move(spec);
+    def_ = std::move(def);
     cache_ = Cache{};
     updateGeometry();
     update();
@@ -41,10 +41,10 @@ void MovraText::setSpec(MovraTextSpec spec)
 
 void MovraText::setText(const QString& text)
 {
-    if (spec_.text == text) {
+    if (def_.text == text) {
         return;
     }
-    spec_.text = text;
+    def_.text = text;
     cache_ = Cache{};
     updateGeometry();
     update();
@@ -52,13 +52,13 @@ void MovraText::setText(const QString& text)
 
 TextStyle MovraText::resolvedStyle() const
 {
-    return spec_.coloredStyle(movraOf(this));
+    return def_.coloredStyle(movraOf(this));
 }
 
 ParagraphLayout MovraText::paragraph() const
 {
-    return ParagraphLayout({ParagraphLayout::Span{spec_.text, resolvedStyle(), std::nullopt, 0}}, spec_.softWrap,
-                           spec_.maxLines, spec_.textAlign);
+    return ParagraphLayout({ParagraphLayout::Span{def_.text, resolvedStyle(), std::nullopt, 0}}, def_.softWrap,
+                           def_.maxLines, def_.textAlign);
 }
 
 int MovraText::lineCount() const
@@ -83,7 +83,7 @@ QSize MovraText::sizeHint() const
 
 QSize MovraText::minimumSizeHint() const
 {
-    if (!spec_.softWrap) {
+    if (!def_.softWrap) {
         // An ellipsis may end the text, so it can shrink to almost nothing.
         return QSize(0, sizeHint().height());
     }
@@ -123,7 +123,7 @@ bool MovraText::event(QEvent* event)
     return QWidget::event(event);
 }
 
-MovraTextWithTrailing::MovraTextWithTrailing(MovraTextSpec text, std::optional<MovraTextSpec> trailing,
+MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing,
                                              std::optional<QString> tag, std::optional<int> maxLines, QWidget* parent)
     : QWidget(parent), text_(std::move(text)), trailing_(std::move(trailing)), tag_(std::move(tag)),
       maxLines_(maxLines)

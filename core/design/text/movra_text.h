@@ -15,12 +15,12 @@ class MovraText : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MovraText(MovraTextSpec spec = {}, QWidget* parent = nullptr);
+    explicit MovraText(MovraTextDef def = {}, QWidget* parent = nullptr);
     MovraText(const QString& text, TextLevel level, QWidget* parent = nullptr);
 
-    const MovraTextSpec& spec() const { return spec_; }
-    void setSpec(MovraTextSpec spec);
-    QString text() const { return spec_.text; }
+    const MovraTextDef& def() const { return def_; }
+    void setDef(MovraTextDef def);
+    QString text() const { return def_.text; }
     void setText(const QString& text);
 
     // The style and colour as painted in this widget's context.
@@ -42,7 +42,7 @@ private:
     // Layouts ask for sizes often; the answers hold until the text or its style changes.
     void refreshCache() const;
 
-    MovraTextSpec spec_;
+    MovraTextDef def_;
     struct Cache
     {
         std::optional<TextStyle> style;
@@ -55,12 +55,12 @@ private:
 };
 
 // A text followed, in the same paragraph, by an optional trailing text and an optional tag,
-// 4 pixels apart. Only the texts and styles of the inner specs are used.
+// 4 pixels apart. Only the texts and styles of the inner text definitions are used.
 class MovraTextWithTrailing : public QWidget
 {
     Q_OBJECT
 public:
-    MovraTextWithTrailing(MovraTextSpec text, std::optional<MovraTextSpec> trailing, std::optional<QString> tag,
+    MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing, std::optional<QString> tag,
                           std::optional<int> maxLines, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
@@ -75,8 +75,8 @@ protected:
 private:
     ParagraphLayout paragraph() const;
 
-    MovraTextSpec text_;
-    std::optional<MovraTextSpec> trailing_;
+    MovraTextDef text_;
+    std::optional<MovraTextDef> trailing_;
     std::optional<QString> tag_;
     std::optional<int> maxLines_;
 };

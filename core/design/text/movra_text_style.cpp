@@ -55,9 +55,9 @@ QRgb movraTextColor(std::optional<TextColor> textColor, std::optional<QRgb> cust
     return c.textPrimary;
 }
 
-MovraTextSpec MovraTextSpec::make(const QString& text, TextLevel level, const Options& o)
+MovraTextDef MovraTextDef::make(const QString& text, TextLevel level, const Options& o)
 {
-    MovraTextSpec s;
+    MovraTextDef s;
     s.text = text;
     s.level = level;
     s.maxLines = o.maxLines;
@@ -68,39 +68,39 @@ MovraTextSpec MovraTextSpec::make(const QString& text, TextLevel level, const Op
     return s;
 }
 
-MovraTextSpec MovraTextSpec::bodySmall(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::bodySmall(const QString& text, const Options& o)
 {
     return make(text, TextLevel::bodySmall, o);
 }
-MovraTextSpec MovraTextSpec::bodyMedium(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::bodyMedium(const QString& text, const Options& o)
 {
     return make(text, TextLevel::bodyMedium, o);
 }
-MovraTextSpec MovraTextSpec::bodyLarge(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::bodyLarge(const QString& text, const Options& o)
 {
     return make(text, TextLevel::bodyLarge, o);
 }
-MovraTextSpec MovraTextSpec::headlineSmall(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::headlineSmall(const QString& text, const Options& o)
 {
     return make(text, TextLevel::headlineSmall, o);
 }
-MovraTextSpec MovraTextSpec::headlineMedium(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::headlineMedium(const QString& text, const Options& o)
 {
     return make(text, TextLevel::headlineMedium, o);
 }
-MovraTextSpec MovraTextSpec::headlineLarge(const QString& text, const Options& o)
+MovraTextDef MovraTextDef::headlineLarge(const QString& text, const Options& o)
 {
     return make(text, TextLevel::headlineLarge, o);
 }
 
-MovraTextSpec MovraTextSpec::forTextStyle(const QString& text, const TextStyle& style, const Options& o)
+MovraTextDef MovraTextDef::forTextStyle(const QString& text, const TextStyle& style, const Options& o)
 {
-    MovraTextSpec s = make(text, TextLevel::custom, o);
+    MovraTextDef s = make(text, TextLevel::custom, o);
     s.style = style;
     return s;
 }
 
-MovraTextSpec MovraTextSpec::dynamic(const QString& text, std::optional<TextColor> textColor, TextLevel level)
+MovraTextDef MovraTextDef::dynamic(const QString& text, std::optional<TextColor> textColor, TextLevel level)
 {
     if (level == TextLevel::custom) {
         throw std::invalid_argument("Use MovraText.forTextStyle for custom text styles");
@@ -110,7 +110,7 @@ MovraTextSpec MovraTextSpec::dynamic(const QString& text, std::optional<TextColo
     return make(text, level, o);
 }
 
-QRgb MovraTextSpec::color(const MovraColor& colors) const
+QRgb MovraTextDef::color(const MovraColor& colors) const
 {
     if (textColor == TextColor::custom && customTextColor) {
         return *customTextColor;
@@ -118,7 +118,7 @@ QRgb MovraTextSpec::color(const MovraColor& colors) const
     return movraTextColor(textColor, std::nullopt, colors);
 }
 
-TextStyle MovraTextSpec::coloredStyle(const MovraThemeData& theme) const
+TextStyle MovraTextDef::coloredStyle(const MovraThemeData& theme) const
 {
     if (level == TextLevel::custom) {
         if (!style) {

@@ -47,7 +47,7 @@ struct MovraTextOptions
 };
 
 // Everything that decides how a text looks and wraps. The element is a thin view over it.
-struct MovraTextSpec
+struct MovraTextDef
 {
     QString text;
     TextLevel level = TextLevel::bodyLarge;
@@ -61,20 +61,20 @@ struct MovraTextSpec
     using Options = MovraTextOptions;
 
     // The general form; a custom colour makes the text colour `custom`.
-    static MovraTextSpec make(const QString& text, TextLevel level, const Options& options = {});
-    static MovraTextSpec bodySmall(const QString& text, const Options& options = {});
-    static MovraTextSpec bodyMedium(const QString& text, const Options& options = {});
-    static MovraTextSpec bodyLarge(const QString& text, const Options& options = {});
-    static MovraTextSpec headlineSmall(const QString& text, const Options& options = {});
-    static MovraTextSpec headlineMedium(const QString& text, const Options& options = {});
-    static MovraTextSpec headlineLarge(const QString& text, const Options& options = {});
+    static MovraTextDef make(const QString& text, TextLevel level, const Options& options = {});
+    static MovraTextDef bodySmall(const QString& text, const Options& options = {});
+    static MovraTextDef bodyMedium(const QString& text, const Options& options = {});
+    static MovraTextDef bodyLarge(const QString& text, const Options& options = {});
+    static MovraTextDef headlineSmall(const QString& text, const Options& options = {});
+    static MovraTextDef headlineMedium(const QString& text, const Options& options = {});
+    static MovraTextDef headlineLarge(const QString& text, const Options& options = {});
     // A caller-given style, used unchanged (neither text colour nor custom colour apply).
-    static MovraTextSpec forTextStyle(const QString& text, const TextStyle& style, const Options& options = {});
+    static MovraTextDef forTextStyle(const QString& text, const TextStyle& style, const Options& options = {});
     // Throws std::invalid_argument("Use MovraText.forTextStyle for custom text styles") for `custom`.
-    static MovraTextSpec dynamic(const QString& text, std::optional<TextColor> textColor, TextLevel level);
+    static MovraTextDef dynamic(const QString& text, std::optional<TextColor> textColor, TextLevel level);
 
     // The resolved colour and the style with that colour applied (for `custom` the given style
-    // unchanged; a `custom` spec without a style throws std::logic_error).
+    // unchanged; a `custom` text definition without a style throws std::logic_error).
     QRgb color(const MovraColor& colors) const;
     TextStyle coloredStyle(const MovraThemeData& theme) const;
 };

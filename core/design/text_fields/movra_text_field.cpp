@@ -365,7 +365,7 @@ void MovraTextField::buildSuffix()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (config_.unit) {
-        auto* unit = new MovraText(MovraTextSpec::make(movraUnitName(*config_.unit), TextLevel::bodySmall,
+        auto* unit = new MovraText(MovraTextDef::make(movraUnitName(*config_.unit), TextLevel::bodySmall,
                                                        MovraTextOptions().withColor(TextColor::placeholder)),
                                    suffix_);
         unit->setObjectName(QStringLiteral("movraTextFieldUnit"));

@@ -178,7 +178,7 @@ void MovraInputHighlightList::focusInto(QWidget* scope)
 
 // ---------------------------------------------------------------------------------------------
 
-MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraTextSpec> title,
+MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraTextDef> title,
                                                          std::function<void()> onDelete, const QString& deleteTooltip,
                                                          QWidget* content, QWidget* parent)
     : QWidget(parent), content_(content)
@@ -257,7 +257,7 @@ MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : 
         auto* row = new QHBoxLayout();
         row->setSpacing(4);
         row->addWidget(new NumberBadge(i + 1, this), 0, Qt::AlignTop);
-        row->addWidget(new MovraText(MovraTextSpec::bodyLarge(items[i]), this), 1);
+        row->addWidget(new MovraText(MovraTextDef::bodyLarge(items[i]), this), 1);
         column->addLayout(row);
     }
     column->addStretch(1);
@@ -266,15 +266,15 @@ MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : 
 
 // ---------------------------------------------------------------------------------------------
 
-MovraValue::Specs MovraValue::specs(const std::optional<QString>& text, const std::optional<QString>& unit,
+MovraValue::Defs MovraValue::defs(const std::optional<QString>& text, const std::optional<QString>& unit,
                                     ValueState state, bool isBold)
 {
-    Specs s;
+    Defs s;
     const TextColor color = state == ValueState::ok ? TextColor::primary : TextColor::error;
-    s.text = MovraTextSpec::make(text.value_or(QString()), isBold ? TextLevel::headlineSmall : TextLevel::bodyLarge,
+    s.text = MovraTextDef::make(text.value_or(QString()), isBold ? TextLevel::headlineSmall : TextLevel::bodyLarge,
                                  MovraTextOptions().withColor(color));
     if (unit && !unit->isEmpty()) {
-        s.unit = MovraTextSpec::make(*unit, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::placeholder));
+        s.unit = MovraTextDef::make(*unit, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::placeholder));
     }
     return s;
 }
@@ -283,7 +283,7 @@ MovraValue::MovraValue(std::optional<QString> text, std::optional<QString> unit,
                        QWidget* parent)
     : QWidget(parent)
 {
-    const Specs s = specs(text, unit, state, isBold);
+    const Defs s = defs(text, unit, state, isBold);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(new MovraTextWithTrailing(s.text, s.unit, std::nullopt, std::nullopt, this));
@@ -300,11 +300,11 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
     row->addWidget(new MovraIcon(glyphs::clock, IconColor::textSecondary, IconSize::m, this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    auto* time = new MovraText(MovraTextSpec::bodySmall(time_, MovraTextOptions().withColor(TextColor::secondary)), this);
+    auto* time = new MovraText(MovraTextDef::bodySmall(time_, MovraTextOptions().withColor(TextColor::secondary)), this);
     time->setObjectName(QStringLiteral("timestampTime"));
     column->addWidget(time);
     auto* date = new MovraText(
-        MovraTextSpec::bodySmall(date_, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
+        MovraTextDef::bodySmall(date_, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
         this);
     date->setObjectName(QStringLiteral("timestampDate"));
     column->addWidget(date);

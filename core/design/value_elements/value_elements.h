@@ -53,7 +53,7 @@ class MovraInputHighlightListItem : public QWidget
 {
     Q_OBJECT
 public:
-    MovraInputHighlightListItem(std::optional<MovraTextSpec> title, std::function<void()> onDelete,
+    MovraInputHighlightListItem(std::optional<MovraTextDef> title, std::function<void()> onDelete,
                                 const QString& deleteTooltip, QWidget* content, QWidget* parent = nullptr);
 
     MovraButton* deleteButton() const { return delete_; }
@@ -86,12 +86,12 @@ public:
     MovraValue(std::optional<QString> text, std::optional<QString> unit, ValueState state, bool isBold = false,
                QWidget* parent = nullptr);
 
-    struct Specs
+    struct Defs
     {
-        MovraTextSpec text;
-        std::optional<MovraTextSpec> unit;
+        MovraTextDef text;
+        std::optional<MovraTextDef> unit;
     };
-    static Specs specs(const std::optional<QString>& text, const std::optional<QString>& unit, ValueState state,
+    static Defs defs(const std::optional<QString>& text, const std::optional<QString>& unit, ValueState state,
                        bool isBold);
 };
 

@@ -43,7 +43,7 @@ public:
         auto* l = new QVBoxLayout(this);
         l->setContentsMargins(24, 24, 24, 24);
         for (int i = 0; i < 3; ++i) {
-            l->addWidget(new MovraText(MovraTextSpec::bodyLarge(
+            l->addWidget(new MovraText(MovraTextDef::bodyLarge(
                 QStringLiteral("The page underneath the dialog, with some text that the barrier dims."))));
         }
         l->addStretch(1);
@@ -59,7 +59,7 @@ protected:
 
 QWidget* caption(const QString& text)
 {
-    return new MovraText(MovraTextSpec::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
+    return new MovraText(MovraTextDef::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
 }
 
 // Adds a fake window of `height` to the page and shows the dialog built by `builder` on it.
@@ -130,7 +130,7 @@ void simpleDialogsPage(QWidget* page)
     hostDialog(page, QStringLiteral("Simple dialog with a header band (expanded)"), 800, [](QWidget* p) {
         MovraSimpleDialogOptions o;
         o.title = QStringLiteral("Lab profile");
-        o.header = new MovraText(MovraTextSpec::bodyMedium(QStringLiteral("Bella (cat), Miller household")));
+        o.header = new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Bella (cat), Miller household")));
         o.content = fields({QStringLiteral("Profile"), QStringLiteral("Sample material"), QStringLiteral("Note")});
         o.primaryAction = MovraBottomButtonBarAction(QStringLiteral("Save"), [] {});
         o.secondaryAction = MovraBottomButtonBarAction(QStringLiteral("Cancel"), [] {});
@@ -139,7 +139,7 @@ void simpleDialogsPage(QWidget* page)
     hostDialog(page, QStringLiteral("Simple dialog without actions (shrinked)"), 760, [](QWidget* p) {
         MovraSimpleDialogOptions o;
         o.title = QStringLiteral("Password reset");
-        o.content = new MovraText(MovraTextSpec::bodyLarge(
+        o.content = new MovraText(MovraTextDef::bodyLarge(
             QStringLiteral("We have sent you an e-mail with a link to choose a new password.")));
         o.contentStyle = MovraDialogContentStyle::shrinked;
         return new MovraSimpleDialog(o, p);
@@ -169,7 +169,7 @@ void authenticationPage(QWidget* page)
         DialogRouteOptions{false, 0x00000000});
     hostDialog(page, QStringLiteral("About dialog"), 560, [](QWidget* p) {
         return new MovraAboutDialog(MovraVersionInfo{QStringLiteral("1.0.6"), QStringLiteral("42")},
-                                    {new MovraText(MovraTextSpec::bodyMedium(
+                                    {new MovraText(MovraTextDef::bodyMedium(
                                         QStringLiteral("Kivo GmbH, Musterstraße 1, 12345 Musterstadt")))},
                                     p);
     });
@@ -218,7 +218,7 @@ void stepperPage(QWidget* page)
             o.isCompleted = i == 0;
             if (i == 0) {
                 o.summaryBuilder = [](QWidget* parent) {
-                    return new MovraText(MovraTextSpec::bodySmall(QStringLiteral("SN 4711-0815"),
+                    return new MovraText(MovraTextDef::bodySmall(QStringLiteral("SN 4711-0815"),
                                                                   MovraTextOptions().withColor(TextColor::secondary)),
                                          parent);
                 };
@@ -256,7 +256,7 @@ void scaffoldPage(QWidget* page)
                                                     QStringLiteral("Add customer")),
                                   QStringLiteral("Miller"), [](const QString&) {},
                                   QStringLiteral("Name, animal, phone number")));
-    bl->addWidget(new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("The customer list goes here."))));
+    bl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("The customer list goes here."))));
     bl->addStretch(1);
     auto* avatar = new MovraButton(ButtonType::avatar, MovraButtonOptions().withLabel(QStringLiteral("AM")));
     auto* scaffold = new MovraAppScaffold({navButton(57395, QStringLiteral("Medical cases"), true),
@@ -278,14 +278,14 @@ QWidget* masterSidebar()
         auto* l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(2);
-        l->addWidget(new MovraText(MovraTextSpec::headlineSmall(title)));
-        l->addWidget(new MovraText(MovraTextSpec::bodyMedium(sub, MovraTextOptions().withColor(TextColor::secondary))));
+        l->addWidget(new MovraText(MovraTextDef::headlineSmall(title)));
+        l->addWidget(new MovraText(MovraTextDef::bodyMedium(sub, MovraTextOptions().withColor(TextColor::secondary))));
         return w;
     };
     auto* add = MovraButton::link(MovraButtonOptions().withIcon(57411).withTooltip(QStringLiteral("Add animal")).withOnPressed([] {}));
     auto dropdownItem = [](const QString& text) {
         return MovraButtonActionBuilder([text](QWidget* p, bool, std::function<void()>) {
-            return new MovraText(MovraTextSpec::bodyLarge(text), p);
+            return new MovraText(MovraTextDef::bodyLarge(text), p);
         }, [] {});
     };
     return new MovraMasterDetailSidebar(
@@ -311,16 +311,16 @@ void masterDetailPage(QWidget* page)
     auto* summary = new QWidget;
     auto* sl = new QVBoxLayout(summary);
     sl->setContentsMargins(0, 0, 0, 0);
-    sl->addWidget(new MovraText(MovraTextSpec::headlineMedium(QStringLiteral("Anna Miller"))));
+    sl->addWidget(new MovraText(MovraTextDef::headlineMedium(QStringLiteral("Anna Miller"))));
     for (const QString& line : {QStringLiteral("Musterstraße 1, Musterstadt"), QStringLiteral("+49 170 1234567"),
                                 QStringLiteral("anna.miller@example.org")}) {
-        sl->addWidget(new MovraText(MovraTextSpec::bodyMedium(line, MovraTextOptions().withColor(TextColor::secondary))));
+        sl->addWidget(new MovraText(MovraTextDef::bodyMedium(line, MovraTextOptions().withColor(TextColor::secondary))));
     }
     o.expandedHeader = summary;
-    o.collapsedHeader = new MovraText(MovraTextSpec::headlineSmall(QStringLiteral("Anna Miller")));
+    o.collapsedHeader = new MovraText(MovraTextDef::headlineSmall(QStringLiteral("Anna Miller")));
     auto tab = [](const QString& title) {
         return MovraTabPageEntry{title, [title](QWidget* p) {
-                                     return new MovraText(MovraTextSpec::bodyLarge(title + QStringLiteral(" of Bella")), p);
+                                     return new MovraText(MovraTextDef::bodyLarge(title + QStringLiteral(" of Bella")), p);
                                  }};
     };
     o.tabs = new MovraTabPageView({tab(QStringLiteral("Treatments")), tab(QStringLiteral("Lab values")),
@@ -346,7 +346,7 @@ void sidebarPage(QWidget* page)
     box->setMaximumWidth(360);
     page->layout()->addWidget(box);
     page->layout()->addWidget(caption(QStringLiteral("Branded background")));
-    auto* background = new MovraBackground(new MovraText(MovraTextSpec::headlineLarge(
+    auto* background = new MovraBackground(new MovraText(MovraTextDef::headlineLarge(
         QStringLiteral("Welcome"), MovraTextOptions().withColor(TextColor::white))));
     background->setFixedHeight(300);
     page->layout()->addWidget(background);

@@ -49,12 +49,12 @@ QVBoxLayout* column(QWidget* page)
 
 QWidget* heading(const QString& text)
 {
-    return new MovraText(MovraTextSpec::headlineMedium(text));
+    return new MovraText(MovraTextDef::headlineMedium(text));
 }
 
 QWidget* caption(const QString& text)
 {
-    return new MovraText(MovraTextSpec::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
+    return new MovraText(MovraTextDef::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
 }
 
 QWidget* labelled(const QString& name, QWidget* control, Qt::Alignment align = Qt::AlignLeft)
@@ -243,7 +243,7 @@ void tilesAlertsPage(QWidget* page)
         auto* box = new QWidget;
         auto* bl = new QVBoxLayout(box);
         bl->setContentsMargins(16, 12, 16, 12);
-        bl->addWidget(new MovraText(MovraTextSpec::bodyMedium(t)));
+        bl->addWidget(new MovraText(MovraTextDef::bodyMedium(t)));
         return box;
     };
     auto* resting = new MovraTileBuilder(tileText(QStringLiteral("Resting")));
@@ -269,14 +269,14 @@ void tilesAlertsPage(QWidget* page)
                                    new MovraListTileActions(2, {actions[0]}, 220), [] {}, true));
 
     l->addWidget(caption(QStringLiteral("Expansion tiles: closed and open")));
-    l->addWidget(new MovraExpansionTile(MovraTileStatus::none, new MovraText(MovraTextSpec::bodyMedium(QStringLiteral("Haematology"))),
+    l->addWidget(new MovraExpansionTile(MovraTileStatus::none, new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Haematology"))),
                                         caption(QStringLiteral("12 parameters")), {}, caption(QStringLiteral("content")),
                                         false, 1, QStringLiteral("g1")));
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 8, 16, 8);
-    bodyLayout->addWidget(new MovraText(MovraTextSpec::bodySmall(QStringLiteral("Leukocytes, erythrocytes, haemoglobin, haematocrit"))));
-    l->addWidget(new MovraExpansionTile(MovraTileStatus::standard, new MovraText(MovraTextSpec::bodyMedium(QStringLiteral("Clinical chemistry"))),
+    bodyLayout->addWidget(new MovraText(MovraTextDef::bodySmall(QStringLiteral("Leukocytes, erythrocytes, haemoglobin, haematocrit"))));
+    l->addWidget(new MovraExpansionTile(MovraTileStatus::standard, new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Clinical chemistry"))),
                                         caption(QStringLiteral("18 parameters")), {}, body, true, 1, QStringLiteral("g2")));
 
     l->addWidget(caption(QStringLiteral("Avatar accordion: an inactive entry and the active one (open in place; on small displays with \"Show details\")")));
@@ -392,7 +392,7 @@ void progressPage(QWidget* page)
     auto* overlayHost = new QWidget;
     overlayHost->setFixedHeight(200);
     auto* hostLayout = new QVBoxLayout(overlayHost);
-    hostLayout->addWidget(new MovraText(MovraTextSpec::bodyLarge(QStringLiteral("A dialog under the overlay"))));
+    hostLayout->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("A dialog under the overlay"))));
     new MovraProgressIndicatorOverlay(QStringLiteral("Saving..."), overlayHost);
     l->addWidget(labelled(QStringLiteral("Overlay"), overlayHost));
     l->addStretch();

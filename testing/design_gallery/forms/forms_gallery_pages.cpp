@@ -41,12 +41,12 @@ QVBoxLayout* column(QWidget* page)
 
 QWidget* heading(const QString& text)
 {
-    return new MovraText(MovraTextSpec::headlineMedium(text));
+    return new MovraText(MovraTextDef::headlineMedium(text));
 }
 
 QWidget* caption(const QString& text)
 {
-    return new MovraText(MovraTextSpec::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
+    return new MovraText(MovraTextDef::bodySmall(text, MovraTextOptions().withColor(TextColor::secondary)));
 }
 
 // A grid cell: a caption over a control.
@@ -266,7 +266,7 @@ void valuesPage(QWidget* page)
             auto* col = new QVBoxLayout(list);
             col->setContentsMargins(12, 8, 12, 8);
             for (const char* b : {"Labrador Retriever", "Labradoodle", "Lakeland Terrier"}) {
-                col->addWidget(new MovraText(MovraTextSpec::bodyLarge(QString::fromLatin1(b))));
+                col->addWidget(new MovraText(MovraTextDef::bodyLarge(QString::fromLatin1(b))));
             }
             col->addStretch();
             return list;
@@ -289,7 +289,7 @@ void valuesPage(QWidget* page)
             MovraTextFieldConfig c;
             c.label = QStringLiteral("E-mail");
             c.value = mails[i];
-            return new MovraInputHighlightListItem(i == 0 ? std::optional(MovraTextSpec::bodyLarge(QStringLiteral("Private")))
+            return new MovraInputHighlightListItem(i == 0 ? std::optional(MovraTextDef::bodyLarge(QStringLiteral("Private")))
                                                           : std::nullopt,
                                                    [] {}, QStringLiteral("Delete"), new MovraTextField(c), parent);
         },

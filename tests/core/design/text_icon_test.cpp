@@ -68,28 +68,28 @@ TEST(TextColors, RolesInBothBrightnesses)
     EXPECT_EQ(movraTextColor(TextColor::custom, 0xFF123456, light), 0xFF123456u);
 }
 
-TEST(TextSpecs, ConstructorsStylesAndCustomLevel)
+TEST(TextDefs, ConstructorsStylesAndCustomLevel)
 {
     const MovraThemeData theme = MovraThemeData::quarro(Brightness::light);
     // A custom colour turns the text colour into `custom`.
-    const MovraTextSpec colored = MovraTextSpec::bodyLarge("x", MovraTextOptions().withCustomColor(0xFF00FF00));
+    const MovraTextDef colored = MovraTextDef::bodyLarge("x", MovraTextOptions().withCustomColor(0xFF00FF00));
     EXPECT_EQ(colored.textColor, TextColor::custom);
     EXPECT_EQ(colored.coloredStyle(theme).color, 0xFF00FF00u);
-    EXPECT_EQ(MovraTextSpec::headlineLarge("x").coloredStyle(theme).size, 20);
+    EXPECT_EQ(MovraTextDef::headlineLarge("x").coloredStyle(theme).size, 20);
 
     // The custom level uses its style unchanged; the custom colour is ignored.
     TextStyle red = theme.typography.bodySmall.withColor(0xFFFF0000);
-    const MovraTextSpec custom = MovraTextSpec::forTextStyle("x", red, MovraTextOptions().withCustomColor(0xFF0000FF));
+    const MovraTextDef custom = MovraTextDef::forTextStyle("x", red, MovraTextOptions().withCustomColor(0xFF0000FF));
     EXPECT_EQ(custom.level, TextLevel::custom);
     EXPECT_EQ(custom.coloredStyle(theme), red);
 
     try {
-        MovraTextSpec::dynamic("x", TextColor::primary, TextLevel::custom);
+        MovraTextDef::dynamic("x", TextColor::primary, TextLevel::custom);
         FAIL() << "expected an argument error";
     } catch (const std::invalid_argument& e) {
         EXPECT_STREQ(e.what(), "Use MovraText.forTextStyle for custom text styles");
     }
-    const TextStyle link = MovraTextSpec::dynamic("x", std::nullopt, TextLevel::hyperlink).coloredStyle(theme);
+    const TextStyle link = MovraTextDef::dynamic("x", std::nullopt, TextLevel::hyperlink).coloredStyle(theme);
     EXPECT_TRUE(link.underline);
     EXPECT_EQ(link.size, 14);
     EXPECT_EQ(link.color, 0xFF000000u);
@@ -101,20 +101,20 @@ TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
     setWidgetTheme(&root, themeFor(Brightness::light));
     const QString longText = QStringLiteral("The quick brown fox jumps over the lazy dog again and again and again");
 
-    auto* noWrap = new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withSoftWrap(false)), &root);
+    auto* noWrap = new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withSoftWrap(false)), &root);
     noWrap->resize(120, noWrap->heightForWidth(120));
     EXPECT_EQ(noWrap->lineCount(), 1);
     EXPECT_TRUE(noWrap->isElided());
 
-    auto* twoLines = new MovraText(MovraTextSpec::bodyLarge(longText, MovraTextOptions().withMaxLines(2)), &root);
+    auto* twoLines = new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withMaxLines(2)), &root);
     twoLines->resize(120, twoLines->heightForWidth(120));
     EXPECT_EQ(twoLines->lineCount(), 2);
     EXPECT_FALSE(twoLines->isElided());
-    auto* free = new MovraText(MovraTextSpec::bodyLarge(longText), &root);
+    auto* free = new MovraText(MovraTextDef::bodyLarge(longText), &root);
     free->resize(120, free->heightForWidth(120));
     EXPECT_GT(free->lineCount(), 2);
     // Two 20-pixel line boxes: the second line starts exactly 20 pixels below the first.
-    const int oneLine = MovraText(MovraTextSpec::bodyLarge("x"), &root).heightForWidth(500);
+    const int oneLine = MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(500);
     EXPECT_EQ(twoLines->heightForWidth(120) - oneLine, 20);
 }
 
@@ -124,10 +124,10 @@ TEST(MovraTextWidget, DrawsInTheRoleOfItsContext)
         QWidget root;
         setWidgetTheme(&root, themeFor(b));
         root.setAutoFillBackground(false);
-        auto* text = new MovraText(MovraTextSpec::headlineLarge("Movra"), &root);
+        auto* text = new MovraText(MovraTextDef::headlineLarge("Movra"), &root);
         text->resize(text->sizeHint());
         EXPECT_EQ(text->resolvedStyle().color, b == Brightness::light ? 0xFF000000u : 0xFFFFFFFFu);
-        auto* error = new MovraText(MovraTextSpec::headlineLarge("Error", MovraTextOptions().withColor(TextColor::error)), &root);
+        auto* error = new MovraText(MovraTextDef::headlineLarge("Error", MovraTextOptions().withColor(TextColor::error)), &root);
         error->resize(error->sizeHint());
         EXPECT_GT(pixelsOf(*error, 0xFFDC586E), 5);
     }
@@ -137,8 +137,8 @@ TEST(MovraTextWithTrailing, OneParagraphWithFourPixelGaps)
 {
     QWidget root;
     setWidgetTheme(&root, themeFor(Brightness::light));
-    const MovraTextSpec lead = MovraTextSpec::bodyLarge("Bello");
-    const MovraTextSpec trail = MovraTextSpec::bodySmall("(Dog)");
+    const MovraTextDef lead = MovraTextDef::bodyLarge("Bello");
+    const MovraTextDef trail = MovraTextDef::bodySmall("(Dog)");
     MovraText a(lead, &root);
     MovraText b(trail, &root);
     MovraTextWithTrailing both(lead, trail, std::nullopt, std::nullopt, &root);

@@ -51,11 +51,11 @@ TestGuideContentEntry::TestGuideContentEntry(const QString& title, const QString
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(4);
-    MovraTextSpec titleSpec;
-    titleSpec.text = title;
-    titleSpec.level = TextLevel::labelMedium;
-    titleSpec.textColor = TextColor::secondary;
-    auto* titleText = new MovraText(titleSpec, this);
+    MovraTextDef titleDef;
+    titleDef.text = title;
+    titleDef.level = TextLevel::labelMedium;
+    titleDef.textColor = TextColor::secondary;
+    auto* titleText = new MovraText(titleDef, this);
     titleText->setObjectName(QStringLiteral("testGuideContentTitle"));
     auto* valueText = new MovraText(value, TextLevel::bodySmall, this);
     valueText->setObjectName(QStringLiteral("testGuideContentValue"));

@@ -68,7 +68,7 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     auto* avatarBar = new MovraAvatarBar(bar, this);
     avatarBar->setObjectName(QStringLiteral("apiItemBar"));
     layout->addWidget(avatarBar);
-    auto* text = new MovraText(MovraTextSpec::bodyLarge(value), this);
+    auto* text = new MovraText(MovraTextDef::bodyLarge(value), this);
     text->setObjectName(QStringLiteral("apiItemValue"));
     layout->addWidget(text);
 }
@@ -79,7 +79,7 @@ MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, Q
 {
     auto* layout = column(this);
     layout->addWidget(new MovraText(
-        MovraTextSpec::headlineSmall(L10n::current().tenant_settings_api_login_data_title()), this));
+        MovraTextDef::headlineSmall(L10n::current().tenant_settings_api_login_data_title()), this));
     auto* body = new QWidget(this);
     m_body = column(body);
     layout->addWidget(body);
@@ -112,7 +112,7 @@ AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users,
 {
     auto* layout = column(this);
     layout->addWidget(new MovraText(
-        MovraTextSpec::headlineSmall(L10n::current().tenant_settings_antech_api_login_data_title()), this));
+        MovraTextDef::headlineSmall(L10n::current().tenant_settings_antech_api_login_data_title()), this));
     auto* body = new QWidget(this);
     m_body = column(body);
     layout->addWidget(body);

@@ -67,7 +67,7 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
             layout->addWidget(separator());
         }
         layout->addSpacing(12);
-        layout->addWidget(new MovraText(MovraTextSpec::bodySmall(group.groupId.translation())));
+        layout->addWidget(new MovraText(MovraTextDef::bodySmall(group.groupId.translation())));
         layout->addSpacing(12);
         bool firstRow = true;
         for (const ParameterConfiguration& configuration : group.rows) {
@@ -84,7 +84,7 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
                 return [onChange, configuration, unit](const QVariant&) { onChange(configuration, unit); };
             };
             const QString name = configuration.labParameterId.translation();
-            auto* parameter = new MovraText(MovraTextSpec::bodyLarge(
+            auto* parameter = new MovraText(MovraTextDef::bodyLarge(
                 name.isEmpty() ? configuration.parameterShortName
                                : name + QStringLiteral(" (") + configuration.parameterShortName + QLatin1Char(')')));
             auto* si = new MovraRadioButton(configuration.siUnit, int(UnitType::siUnit), active, choose(UnitType::siUnit));
@@ -94,7 +94,7 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
             conventional->setObjectName(QStringLiteral("conventionalUnit%1").arg(rowIndex));
             ++rowIndex;
             auto* factor = new MovraText(
-                MovraTextSpec::bodySmall(NumberFormatterExtension::roundedString(configuration.factorSiToConventional)));
+                MovraTextDef::bodySmall(NumberFormatterExtension::roundedString(configuration.factorSiToConventional)));
             layout->addWidget(tableRow(parameter, si, conventional, factor));
         }
     }
@@ -134,7 +134,7 @@ void UnitSettings::rebuild(const TenantUnitSettingsState& state)
     if (state.isLoading) {
         next = new MovraProgressIndicator(true);
     } else if (state.failure) {
-        next = new MovraText(MovraTextSpec::bodyLarge(state.failure->message()));
+        next = new MovraText(MovraTextDef::bodyLarge(state.failure->message()));
     } else {
         QPointer<TenantUnitSettingsCubit> cubit(m_cubit);
         next = new UnitSettingsTable(state.parameterConfigurations, m_isAdministrator && m_isAdministrator(),

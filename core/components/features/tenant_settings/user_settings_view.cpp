@@ -74,7 +74,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
-    layout->addWidget(new MovraText(MovraTextSpec::headlineSmall(texts.settings_page_general_headline())));
+    layout->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.settings_page_general_headline())));
 
     const HumanUserData person = m_user ? m_user->humanUserData() : HumanUserData{};
     QPointer<UserSettingsCubit> cubit(m_cubit);
@@ -141,8 +141,8 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     resetPassword->setObjectName(QStringLiteral("resetPasswordButton"));
     layout->addWidget(resetPassword, 0, Qt::AlignLeft);
 
-    layout->addWidget(new MovraText(MovraTextSpec::headlineSmall(texts.settings_page_notifications_headline())));
-    layout->addWidget(new MovraText(MovraTextSpec::bodySmall(texts.settings_page_notifications_label())));
+    layout->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.settings_page_notifications_headline())));
+    layout->addWidget(new MovraText(MovraTextDef::bodySmall(texts.settings_page_notifications_label())));
     // The boxes show the stored flags only: a click shows once the backend has answered.
     const NotificationSettings flags = state.notificationSettings.value_or(NotificationSettings{});
     auto* email = new MovraCheckbox(texts.settings_page_notifications_email(), flags.isEmailNotificationActive,

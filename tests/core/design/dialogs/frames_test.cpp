@@ -287,7 +287,7 @@ TEST(SidebarParts, SubtitleCountsItsItemsAndHeadlineStartsWithTheTitle)
     auto window = makeWindow(1000, 600);
     auto item = [](const QString& text) {
         return MovraButtonActionBuilder([text](QWidget* p, bool, std::function<void()>) {
-            return new MovraText(MovraTextSpec::bodyLarge(text), p);
+            return new MovraText(MovraTextDef::bodyLarge(text), p);
         }, [] {});
     };
     auto* withItems = new MovraSidebarSubtitle(QStringLiteral("Boxes"), nullptr, {item("A"), item("B")}, 1, window.get());

@@ -86,7 +86,7 @@ TEST_F(Choice, TappingACheckboxLabelTogglesItAndFocusesTheBox)
 
     QTest::mouseClick(disabled, Qt::LeftButton);
     EXPECT_EQ(disabled->box()->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(disabled->labelText()->spec().textColor, TextColor::placeholder);
+    EXPECT_EQ(disabled->labelText()->def().textColor, TextColor::placeholder);
     EXPECT_FALSE(disabled->box()->hasFocus());
 }
 

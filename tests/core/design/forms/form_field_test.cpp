@@ -63,7 +63,7 @@ TEST_F(FormField, OnlyErrorsFailTheForm)
     EXPECT_FALSE(validateForm(&page));
     EXPECT_EQ(warning->displayedMessage(), QStringLiteral("Rather short"));
     EXPECT_EQ(warning->stateColor(), movraOf(warning).color.systemCaution.value());
-    EXPECT_EQ(warning->messageText()->spec().customTextColor, movraOf(warning).color.systemCaution.value());
+    EXPECT_EQ(warning->messageText()->def().customTextColor, movraOf(warning).color.systemCaution.value());
     EXPECT_EQ(required->displayedMessage(), QStringLiteral("Required"));
     EXPECT_EQ(required->labelOptionalOrRequired(), QStringLiteral("Name*"));
 

@@ -84,7 +84,7 @@ TEST_F(ValueElements, HighlightItemPadsContentByTitle)
     QWidget window;
     auto* l = new QVBoxLayout(&window);
     auto* plain = new MovraInputHighlightListItem(std::nullopt, {}, QStringLiteral("Delete"), new QLineEdit, &window);
-    auto* titled = new MovraInputHighlightListItem(MovraTextSpec::bodyLarge(QStringLiteral("Phone")), {},
+    auto* titled = new MovraInputHighlightListItem(MovraTextDef::bodyLarge(QStringLiteral("Phone")), {},
                                                    QStringLiteral("Delete"), new QLineEdit, &window);
     l->addWidget(plain);
     l->addWidget(titled);
@@ -100,12 +100,12 @@ TEST_F(ValueElements, HighlightItemPadsContentByTitle)
 
 TEST_F(ValueElements, ValueColourFollowsItsState)
 {
-    const auto critical = MovraValue::specs(QStringLiteral("7.2"), QStringLiteral("mmol/l"), ValueState::critical, false);
+    const auto critical = MovraValue::defs(QStringLiteral("7.2"), QStringLiteral("mmol/l"), ValueState::critical, false);
     EXPECT_EQ(critical.text.textColor, TextColor::error);
     EXPECT_EQ(critical.text.level, TextLevel::bodyLarge);
     ASSERT_TRUE(critical.unit.has_value());
     EXPECT_EQ(critical.unit->textColor, TextColor::placeholder);
-    const auto ok = MovraValue::specs(std::nullopt, QString(), ValueState::ok, true);
+    const auto ok = MovraValue::defs(std::nullopt, QString(), ValueState::ok, true);
     EXPECT_EQ(ok.text.text, QString());
     EXPECT_EQ(ok.text.textColor, TextColor::primary);
     EXPECT_EQ(ok.text.level, TextLevel::headlineSmall);
