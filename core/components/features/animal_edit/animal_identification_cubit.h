@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/components/bloc/state_holder.h"
+#include "core/repositories/patient/domain/patient.h"
+#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "core/repositories/reference_data/domain/reference_entities.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace movra {
+
+// The operations on the rows of an identification list, shared by both kinds of patient.
+namespace identification_rows {
+QList<IdentificationFeature> updated(QList<IdentificationFeature> rows, const IdentificationFeature& feature);
+QList<IdentificationFeature> without(QList<IdentificationFeature> rows, const IdentificationFeature& feature);
+} // namespace identification_rows
+
+struct AnimalIdentificationState
+{
+    QList<AnimalCoatOfHairReference> animalCoatOfHairList;
+    QList<IdentificationFeatureType> identificationFeatureTypeList;
+    std::optional<QString> hairColor;
+    std::optional<AnimalCoatOfHairReference> animalCoatOfHair;
+    QList<IdentificationFeature> identificationFeatures; // all rows, those without a number too
+
+    bool operator==(const AnimalIdentificationState&) const = default;
+};
+
+// Coat type, colour and identification rows of a single animal.
+class AnimalIdentificationCubit : public Cubit<AnimalIdentificationState>
+{
+public:
+    AnimalIdentificationCubit(QList<AnimalCoatOfHairReference> coatTypes, QList<IdentificationFeatureType> types,
+                              QObject* parent = nullptr);
+
+    // The one empty row every single-animal form starts with; made once per run.
+    static const QList<IdentificationFeature>& defaultFeatures();
+
+    void setHairColor(const std::optional<QString>& color);
+    // Nothing keeps the chosen coat type.
+    void setAnimalCoatOfHair(const std::optional<AnimalCoatOfHairReference>& reference);
+    // An empty list keeps the rows.
+    void setIdentificationFeatures(const QList<IdentificationFeature>& features);
+    void setIdentificationFeatureTypeList(const QList<IdentificationFeatureType>& types);
+    void setAnimalCoatOfHairList(const QList<AnimalCoatOfHairReference>& coatTypes);
+    void addIdentificationFeature(const IdentificationFeature& feature);
+    void updateIdentificationFeature(const IdentificationFeature& feature);
+    void deleteIdentificationFeature(const IdentificationFeature& feature);
+};
+
+struct AnimalIdentificationPopulationState
+{
+    QList<IdentificationFeatureType> identificationFeatureTypeList;
+    QList<IdentificationFeature> identificationFeatures;
+
+    bool operator==(const AnimalIdentificationPopulationState&) const = default;
+};
+
+// The identification rows of a population, with the types it reads itself (livestock types).
+class AnimalIdentificationPopulationCubit : public Cubit<AnimalIdentificationPopulationState>
+{
+public:
+    explicit AnimalIdentificationPopulationCubit(std::shared_ptr<const IdentificationFeatureTypeRepository> repository,
+                                                 QObject* parent = nullptr);
+
+    // Reads the types (a failure leaves none, silently), then takes over the rows that
+    // `currentFeatures` gives at that moment, when given.
+    QCoro::Task<> initialize(std::function<QList<IdentificationFeature>()> currentFeatures = {});
+    void setIdentificationFeatures(const QList<IdentificationFeature>& features);
+    void addIdentificationFeature(const IdentificationFeature& feature);
+    void updateIdentificationFeature(const IdentificationFeature& feature);
+    void deleteIdentificationFeature(const IdentificationFeature& feature);
+
+private:
+    std::shared_ptr<const IdentificationFeatureTypeRepository> m_repository;
+};
+
+} // namespace movra

@@ -1,0 +1,313 @@
+#include "core/components/features/animal_edit/animal_species_form.h"
+
+#include "core/common/clock.h"
+#include "core/components/forms/form_grid.h"
+#include "core/design/choice/movra_checkbox.h"
+#include "core/design/choice/movra_radio_button.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/validation/validators.h"
+#include "kivo_localization/formatter/intl_formatter.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/identifiers/unique_id.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+QVariant breedTypeValue(const std::optional<AnimalBreedType>& type)
+{
+    if (!type || *type == AnimalBreedType::unspecified) {
+        return QVariant(); // selects nothing, so the required check fails
+    }
+    return QVariant(static_cast<int>(*type));
+}
+
+MovraFormValidator requiredValidator()
+{
+    return MovraFormValidator::required(L10n::current().common_field_validation_error_message());
+}
+
+MovraFormFieldOptions breedTypeOptions()
+{
+    MovraFormFieldOptions options;
+    for (AnimalBreedType type : animal_breed_type::selectableEntries()) {
+        MovraFormFieldOption option;
+        option.label = animal_breed_type::translationKey(type);
+        option.value = breedTypeValue(type);
+        options.append(option);
+    }
+    return options;
+}
+
+MovraFormValidator birthdayValidator()
+{
+    const DateTimeFormat format = DateTimeFormats::dateFormat();
+    ValidatorList further;
+    further.append(std::make_shared<RequiredValidator>(L10n::current().common_field_validation_error_message()));
+    further.append(std::make_shared<PastDateValidator>(format, std::make_shared<SystemClock>(),
+                                                       L10n::current().common_past_date_field_error_message(),
+                                                       ValidationState::error));
+    return MovraFormValidator::date(format, DateValidator::defaultMessage(format), further);
+}
+
+} // namespace
+
+AnimalSpeciesForm::AnimalSpeciesForm(AnimalSpeciesFormValues values, Callbacks callbacks, QWidget* parent)
+    : QWidget(parent)
+    , m_isPopulation(values.isPopulation)
+    , m_callbacks(std::move(callbacks))
+    , m_cubit(new AnimalSpeciesFormCubit(values.toState(), this))
+{
+    setObjectName(QStringLiteral("animalSpeciesForm"));
+    const auto& texts = L10n::current();
+    m_species = new MovraSimpleComboBox<QString>(speciesParams());
+    m_species->setObjectName(QStringLiteral("animalSpeciesInput"));
+    const QString foodLabel = texts.label_food_animal();
+    m_foodAnimal = new MovraCheckboxFormField(foodAnimalOptions(), foodLabel,
+                                              !m_isPopulation || m_cubit->state().species.has_value());
+    m_foodAnimal->setObjectName(QStringLiteral("animalFoodAnimalInput"));
+    m_breed = new MovraSimpleComboBox<QString>(breedParams());
+    m_breed->setObjectName(QStringLiteral("animalBreedInput"));
+    m_breedType = new MovraRadioButtonFormField(
+        breedTypeOptions(),
+        [this](const QVariant& value) {
+            const auto type = value.isValid() ? static_cast<AnimalBreedType>(value.toInt()) : AnimalBreedType::unspecified;
+            m_cubit->updateBreedType(type);
+            if (m_callbacks.onBreedTypeChanged) {
+                m_callbacks.onBreedTypeChanged(type);
+            }
+        },
+        texts.create_animal_view_breed_type_field_label(), requiredValidator().validators(),
+        breedTypeValue(m_cubit->state().breedType));
+    m_breedType->setObjectName(QStringLiteral("animalBreedTypeInput"));
+
+    QList<FormCell> cells{FormCell{m_species, 12, 6, 6}, FormCell{m_foodAnimal, 12, 6, 6},
+                          FormCell{m_breed, 12, 6, 6}, FormCell{m_breedType, 12, 6, 6}};
+    if (!m_isPopulation) {
+        m_birthday = MovraTextFormField::date(
+            m_cubit->state().singleAnimalBirthday, texts.create_animal_view_birthday_field_label(),
+            [this](const QString& text) {
+                m_cubit->updateSingleAnimalBirthday(text);
+                if (m_callbacks.onBirthdayChanged) {
+                    m_callbacks.onBirthdayChanged(text);
+                }
+            },
+            dateDisplayFormatter(DateTimeFormats::dateFormat()), birthdayValidator(), birthdayHint());
+        m_birthday->setObjectName(QStringLiteral("animalBirthdayInput"));
+        m_estimated = new MovraCheckboxFormField(estimatedOptions(), texts.estimated_age_label());
+        m_estimated->setObjectName(QStringLiteral("animalBirthdayEstimatedInput"));
+        m_gender = new MovraSimpleComboBox<QString>(genderParams());
+        m_gender->setObjectName(QStringLiteral("animalGenderInput"));
+        cells << FormCell{m_birthday, 12, 6, 6} << FormCell{m_estimated, 12, 6, 6} << FormCell{m_gender, 12, 6, 6};
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(formGrid(cells));
+    m_cubit->subscribe(this, [this](const AnimalSpeciesFormState&, const AnimalSpeciesFormState&) { render(); });
+}
+
+AnimalSpeciesForm::~AnimalSpeciesForm()
+{
+    m_cubit->close();
+}
+
+bool AnimalSpeciesForm::isFoodAnimalChangeable() const
+{
+    const auto& species = m_cubit->state().species;
+    return species && species->isFoodProducingVisible;
+}
+
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::speciesParams() const
+{
+    const AnimalSpeciesFormState& s = m_cubit->state();
+    MovraSimpleComboBoxParams<QString> p;
+    p.label = L10n::current().create_animal_view_anchor_title_single_animal_species();
+    for (const AnimalSpecies& species : s.animalSpecies) {
+        p.options.append({species.reference.name(), species.reference.id().value()});
+    }
+    if (s.species) {
+        p.selectedOption = MovraComboBoxOption<QString>{s.species->reference.name(), s.species->reference.id().value()};
+    } else if (!m_isPopulation && s.pimsSpeciesName && !s.pimsSpeciesName->isEmpty()) {
+        // The name the practice's own system gave, until a species is chosen.
+        p.selectedOption = MovraComboBoxOption<QString>{*s.pimsSpeciesName, UniqueId::nilUuid()};
+    }
+    p.validator = requiredValidator();
+    const QPointer<const AnimalSpeciesForm> self(this);
+    p.onChanged = [self](const std::optional<MovraComboBoxOption<QString>>& option) {
+        if (!self) {
+            return;
+        }
+        std::optional<AnimalSpecies> chosen;
+        if (option) {
+            for (const AnimalSpecies& species : self->m_cubit->state().animalSpecies) {
+                if (species.reference.id().value() == option->value) {
+                    chosen = species;
+                    break;
+                }
+            }
+        }
+        const Callbacks callbacks = self->m_callbacks;
+        const bool isPopulation = self->m_isPopulation;
+        self->m_cubit->selectSpecies(chosen);
+        if (callbacks.onSpeciesChanged) {
+            callbacks.onSpeciesChanged(chosen ? std::optional<AnimalSpeciesReference>(chosen->reference)
+                                              : std::nullopt);
+        }
+        if (callbacks.onBreedChanged) {
+            callbacks.onBreedChanged(std::nullopt);
+        }
+        if (!isPopulation && callbacks.onGenderChanged) {
+            callbacks.onGenderChanged(std::nullopt);
+        }
+    };
+    return p;
+}
+
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
+{
+    const AnimalSpeciesFormState& s = m_cubit->state();
+    MovraSimpleComboBoxParams<QString> p;
+    p.label = L10n::current().create_animal_view_breed_field_label();
+    if (s.species) {
+        for (const AnimalBreedReference& breed : s.species->breedReferences) {
+            p.options.append({breed.name(), breed.id().value()});
+        }
+    }
+    if (s.breed) {
+        p.selectedOption = MovraComboBoxOption<QString>{s.breed->name(), s.breed->id().value()};
+    } else if (!m_isPopulation && s.pimsBreedName && !s.pimsBreedName->isEmpty()) {
+        p.selectedOption = MovraComboBoxOption<QString>{*s.pimsBreedName, UniqueId::nilUuid()};
+    }
+    p.validator = requiredValidator();
+    p.isEnabled = s.species.has_value();
+    const QPointer<const AnimalSpeciesForm> self(this);
+    p.onChanged = [self](const std::optional<MovraComboBoxOption<QString>>& option) {
+        if (!self) {
+            return;
+        }
+        std::optional<AnimalBreedReference> chosen;
+        if (option && self->m_cubit->state().species) {
+            for (const AnimalBreedReference& breed : self->m_cubit->state().species->breedReferences) {
+                if (breed.id().value() == option->value) {
+                    chosen = breed;
+                    break;
+                }
+            }
+        }
+        const auto onBreedChanged = self->m_callbacks.onBreedChanged;
+        self->m_cubit->updateBreed(chosen);
+        if (onBreedChanged) {
+            onBreedChanged(chosen);
+        }
+    };
+    return p;
+}
+
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::genderParams() const
+{
+    const AnimalSpeciesFormState& s = m_cubit->state();
+    MovraSimpleComboBoxParams<QString> p;
+    p.label = L10n::current().create_animal_view_gender_field_label();
+    if (s.species) {
+        for (const AnimalGenderReference& gender : s.species->genderReferences) {
+            p.options.append({gender.name(), gender.id().value()});
+        }
+    }
+    if (s.gender) {
+        p.selectedOption = MovraComboBoxOption<QString>{s.gender->name(), s.gender->id().value()};
+    }
+    p.validator = requiredValidator();
+    p.isEnabled = s.species.has_value();
+    const QPointer<const AnimalSpeciesForm> self(this);
+    p.onChanged = [self](const std::optional<MovraComboBoxOption<QString>>& option) {
+        if (!self) {
+            return;
+        }
+        std::optional<AnimalGenderReference> chosen;
+        if (option && self->m_cubit->state().species) {
+            for (const AnimalGenderReference& gender : self->m_cubit->state().species->genderReferences) {
+                if (gender.id().value() == option->value) {
+                    chosen = gender;
+                    break;
+                }
+            }
+        }
+        const auto onGenderChanged = self->m_callbacks.onGenderChanged;
+        self->m_cubit->updateGender(chosen);
+        if (onGenderChanged) {
+            onGenderChanged(chosen);
+        }
+    };
+    return p;
+}
+
+MovraFormFieldOptions AnimalSpeciesForm::foodAnimalOptions() const
+{
+    MovraFormFieldOption option;
+    option.label = L10n::current().common_estimated_label();
+    option.value = m_cubit->state().isFoodAnimal;
+    if (isFoodAnimalChangeable()) {
+        option.onChanged = OptionCallback([this](bool value) {
+            const auto onFoodAnimalChanged = m_callbacks.onFoodAnimalChanged;
+            m_cubit->updateIsFoodAnimal(value);
+            if (onFoodAnimalChanged) {
+                onFoodAnimalChanged(value);
+            }
+        });
+    }
+    return {option};
+}
+
+MovraFormFieldOptions AnimalSpeciesForm::estimatedOptions() const
+{
+    MovraFormFieldOption option;
+    option.label = L10n::current().common_estimated_label();
+    option.value = m_cubit->state().isBirthdayKnown;
+    option.onChanged = OptionCallback([this](bool value) {
+        const auto onEstimatedChanged = m_callbacks.onBirthdayEstimatedChanged;
+        m_cubit->updateIsBirthdayKnown(value);
+        if (onEstimatedChanged) {
+            onEstimatedChanged(value);
+        }
+    });
+    return {option};
+}
+
+std::optional<QString> AnimalSpeciesForm::birthdayHint() const
+{
+    const auto& text = m_cubit->state().singleAnimalBirthday;
+    if (!text || text->isEmpty()) {
+        return std::nullopt;
+    }
+    const auto day = IntlFormatter::parseDate(*text, DateTimeFormats::dateFormat());
+    if (!day || !day->isValid()) {
+        return std::nullopt;
+    }
+    return IntlFormatter::formatAge(QDateTime(*day, QTime(0, 0)), true);
+}
+
+void AnimalSpeciesForm::render()
+{
+    const AnimalSpeciesFormState& s = m_cubit->state();
+    m_species->update(speciesParams());
+    m_foodAnimal->setOptions(foodAnimalOptions());
+    m_foodAnimal->setGroupEnabled(!m_isPopulation || s.species.has_value());
+    m_breed->update(breedParams());
+    m_breedType->setValue(breedTypeValue(s.breedType));
+    if (!m_isPopulation) {
+        m_birthday->setTextValue(s.singleAnimalBirthday);
+        m_birthday->setHelperText(birthdayHint());
+        m_estimated->setOptions(estimatedOptions());
+        m_gender->update(genderParams());
+    }
+}
+
+void AnimalSpeciesForm::setValues(const AnimalSpeciesFormValues& values)
+{
+    m_cubit->restart(values.toState());
+}
+
+} // namespace movra

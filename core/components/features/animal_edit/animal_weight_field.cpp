@@ -1,0 +1,58 @@
+#include "core/components/features/animal_edit/animal_weight_field.h"
+
+#include "kivo_localization/formatter/date_time_format.h"
+#include "kivo_localization/formatter/number_formatter.h"
+
+namespace movra {
+
+QString formatWeightValue(double kilograms)
+{
+    return NumberFormatterExtension::formatFixed(kilograms, 3, false);
+}
+
+AnimalWeightField AnimalWeightField::fromAnimalWeight(const AnimalWeight& weight)
+{
+    AnimalWeightField row;
+    row.id = weight.id;
+    if (weight.weight) {
+        row.value = formatWeightValue(*weight.weight);
+    }
+    row.date = weight.date ? DateTimeExtension::formattedDate(weight.date->toQDateTime()) : QString();
+    row.isEstimated = weight.isEstimated;
+    return row;
+}
+
+AnimalWeightField AnimalWeightField::empty()
+{
+    return AnimalWeightField{};
+}
+
+AnimalWeightField AnimalWeightField::emptyOn(QDate today)
+{
+    AnimalWeightField row;
+    row.date = DateTimeExtension::formattedDate(today);
+    return row;
+}
+
+AnimalWeightField AnimalWeightField::withValue(std::optional<QString> next) const
+{
+    AnimalWeightField copy = *this;
+    copy.value = std::move(next);
+    return copy;
+}
+
+AnimalWeightField AnimalWeightField::withDate(std::optional<QString> next) const
+{
+    AnimalWeightField copy = *this;
+    copy.date = std::move(next);
+    return copy;
+}
+
+AnimalWeightField AnimalWeightField::withEstimated(bool next) const
+{
+    AnimalWeightField copy = *this;
+    copy.isEstimated = next;
+    return copy;
+}
+
+} // namespace movra

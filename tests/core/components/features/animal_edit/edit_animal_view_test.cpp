@@ -1,0 +1,212 @@
+#include "core/components/features/animal_edit/animal_identification_form.h"
+#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/edit_animal_dialog.h"
+#include "core/components/features/animal_edit/edit_animal_view.h"
+#include "core/components/features/animal_edit/single_animal_form.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/choice/movra_segmented_control.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_anchor_dialog.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "kivo_localization/formatter/date_time_format.h"
+#include "kivo_localization/l10n.h"
+
+#include "animal_edit_fakes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_animal_edit;
+
+class EditAnimalViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        fakes.species->list = {dog(), cow()};
+        root.resize(1400, 900);
+        DialogNavigator::markAsHost(&root);
+        root.show();
+    }
+
+    void TearDown() override { MovraMessageBox::setNextAnswer(std::nullopt); }
+
+    EditAnimalPage* open(std::optional<TypedAnimalId> animalId = std::nullopt)
+    {
+        route = DialogNavigator::of(&root)->push([this, animalId](QWidget* parent) {
+            return new EditAnimalPage(PatientOwnerId(QStringLiteral("owner-1")), animalId, false,
+                                      fakes.repositories(), parent);
+        });
+        QObject::connect(route.data(), &DialogRoute::finished, &root, [this](const QVariant& result) {
+            finished = true;
+            routeResult = result;
+        });
+        settle();
+        return root.findChild<EditAnimalPage*>();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 8; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+    static void fillSingleAnimal(EditAnimalCubit& cubit)
+    {
+        cubit.updateName(QStringLiteral("Rex"));
+        cubit.updateSpeciesReference(dog().reference);
+        cubit.updateBreedReference(dog().breedReferences[0]);
+        cubit.updateBreedType(AnimalBreedType::mixedBreed);
+        cubit.updateAnimalBirthday(DateTimeFormats::dateFormat().format(QDate(2020, 6, 7)));
+        cubit.updateGenderReference(dog().genderReferences[0]);
+    }
+
+    QStringList sectionTitles(EditAnimalView* view) const
+    {
+        QStringList titles;
+        for (int i = 0; view->anchorDialog()->section({0, i}); ++i) {
+            const auto texts = view->anchorDialog()->section({0, i})->findChildren<MovraText*>(
+                QString(), Qt::FindDirectChildrenOnly);
+            titles << (texts.isEmpty() ? QString() : texts[0]->text());
+        }
+        return titles;
+    }
+
+    Fakes fakes;
+    QWidget root;
+    QPointer<DialogRoute> route;
+    bool finished = false;
+    QVariant routeResult;
+};
+
+TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNamesIt)
+{
+    EditAnimalPage* page = open();
+    ASSERT_TRUE(page);
+    EditAnimalView* view = page->view();
+    ASSERT_TRUE(view->anchorDialog());
+    EXPECT_EQ(sectionTitles(view), (QStringList{QString(), QStringLiteral("Name"), QStringLiteral("General data "),
+                                                QStringLiteral("Weight"), QStringLiteral("Identification and appearance"),
+                                                QStringLiteral("Important information")}));
+    EXPECT_TRUE(view->creationTypeSwitch()->control()->isEnabledControl());
+    EXPECT_TRUE(root.findChild<QWidget*>(QStringLiteral("editAnimalOwnerSection")));
+
+    view->save();
+    settle();
+    EXPECT_TRUE(fakes.patients->created.isEmpty()); // nothing is sent while required inputs are empty
+    EXPECT_FALSE(finished);
+
+    fillSingleAnimal(*page->cubit());
+    settle();
+    EXPECT_EQ(view->singleAnimalForm()->nameField()->textField()->text(), QStringLiteral("Rex"));
+    view->save();
+    settle();
+    ASSERT_EQ(fakes.patients->created.size(), 1);
+    ASSERT_TRUE(finished);
+    const auto ids = EditAnimalDialog::resultFrom(routeResult);
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), 1);
+    EXPECT_EQ(ids->at(0).value(), QStringLiteral("new-patient"));
+    EXPECT_FALSE(ids->at(0).isLivestock());
+}
+
+TEST_F(EditAnimalViewTest, APopulationShowsItsOwnSectionsAndItsResultCarriesTheLivestockFlag)
+{
+    EditAnimalPage* page = open();
+    ASSERT_TRUE(page);
+    EditAnimalView* view = page->view();
+    // The switch hands the choice on from inside its own callback; the dialog is rebuilt safely.
+    view->creationTypeSwitch()->control()->setFocus();
+    QTest::keyClick(view->creationTypeSwitch()->control(), Qt::Key_Right);
+    settle();
+    ASSERT_EQ(page->cubit()->state().animalType, AnimalType::liveStock);
+    ASSERT_TRUE(view->populationForm());
+    EXPECT_TRUE(view->identificationPopulationForm());
+    EXPECT_FALSE(view->singleAnimalForm());
+
+    EditAnimalCubit& cubit = *page->cubit();
+    cubit.updateName(QStringLiteral("Herd"));
+    cubit.updateSpeciesReference(cow().reference);
+    cubit.updateBreedReference(cow().breedReferences[0]);
+    cubit.updateBreedType(AnimalBreedType::pureBreed);
+    settle();
+    view->save();
+    settle();
+    ASSERT_TRUE(finished);
+    const auto ids = EditAnimalDialog::resultFrom(routeResult);
+    ASSERT_TRUE(ids && ids->size() == 1);
+    EXPECT_TRUE(ids->at(0).isLivestock());
+}
+
+TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
+{
+    fakes.patients->patient = Patient::build({.isAnimal = true,
+                                              .id = PatientId(QStringLiteral("animal-1")),
+                                              .name = QStringLiteral("Rex"),
+                                              .speciesReference = dog().reference,
+                                              .breedReference = dog().breedReferences[0],
+                                              .breedType = AnimalBreedType::mixedBreed,
+                                              .birthday = DateTime::utc(2020, 6, 7),
+                                              .genderReference = dog().genderReferences[0]});
+    fakes.owners->fails = true;
+    EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("animal-1"), false));
+    ASSERT_TRUE(page);
+    EditAnimalView* view = page->view();
+    ASSERT_TRUE(view->anchorDialog());
+    EXPECT_FALSE(view->creationTypeSwitch()->control()->isEnabledControl());
+    EXPECT_FALSE(root.findChild<QWidget*>(QStringLiteral("editAnimalOwnerSection")));
+
+    page->cubit()->updateName(QStringLiteral("Rexy"));
+    settle();
+    fakes.patients->saveFailure = failure();
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
+    view->save();
+    settle();
+    ASSERT_EQ(fakes.patients->updated.size(), 1);
+    EXPECT_FALSE(finished);
+    ASSERT_TRUE(view->anchorDialog());
+    EXPECT_EQ(view->singleAnimalForm()->nameField()->textField()->text(), QStringLiteral("Rexy"));
+
+    fakes.patients->saveFailure = nullptr;
+    view->save();
+    settle();
+    ASSERT_TRUE(finished);
+    EXPECT_FALSE(EditAnimalDialog::resultFrom(routeResult)); // an update has no result
+}
+
+TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
+{
+    fakes.patients->readFailure = failure();
+    EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("animal-1"), false));
+    ASSERT_TRUE(page);
+    auto* box = qobject_cast<MovraMessageBox*>(page->view()->current());
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(page->view()->anchorDialog());
+    QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+    settle();
+    if (!finished) {
+        // Press the action itself when the box takes no shortcut.
+        for (auto* button : box->findChildren<MovraButton*>()) {
+            if (button->options().label == L10n::current().ombrix_close_button()) {
+                QTest::mouseClick(button, Qt::LeftButton);
+            }
+        }
+        settle();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(routeResult.isValid());
+}
+
+} // namespace
+} // namespace movra
