@@ -1,0 +1,86 @@
+#include "core/components/features/lab_results/medical_treatment_expander.h"
+
+#include "core/components/display_texts/display_texts.h"
+#include "core/components/features/lab_results/lab_order_details.h"
+#include "core/components/features/lab_results/lab_result_table_model.h"
+#include "core/components/features/lab_results/medical_treatment_table.h"
+#include "core/components/features/lab_results/visibility_watcher.h"
+#include "core/components/glyphs/domain_glyphs.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/progress/movra_process_bar.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "kivo_localization/formatter/date_time_format.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace movra {
+
+QString MedicalTreatmentExpander::timeTagText(const MedicalTreatment& treatment)
+{
+    return QLatin1Char(' ') + DateTimeExtension::formattedTime(treatment.treatmentDateUtc.toQDateTime()) +
+           QLatin1Char(' ') + QChar(0x200B);
+}
+
+MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptions options, QWidget* parent)
+    : QWidget(parent)
+    , options_(std::move(options))
+{
+    const MedicalTreatment& treatment = options_.treatment;
+    setObjectName(QStringLiteral("medicalTreatmentExpander"));
+
+    auto* tag = new MovraTag(timeTagText(treatment));
+    tag->setObjectName(QStringLiteral("medical-treatment-") + treatment.id.value());
+    tag_ = tag;
+    watcher_ = new VisibilityWatcher(tag, [this](double fraction) { onVisibilityChanged(fraction); });
+
+    MovraAvatarBarOptions bar;
+    bar.title = treatment.reason;
+    const HumanUserData person = options_.user ? options_.user->humanUserData() : HumanUserData{};
+    bar.subtitle = options_.user ? displayName(*options_.user) : QString();
+    bar.avatar = MovraCircularAvatar::initials(person.firstName, person.lastName);
+    MovraProcessAction process;
+    process.iconData = icon(treatment.detailedType);
+    process.state = lab_results::processStateOf(treatment);
+    process.hasDottedBorder = treatment.progressState == MedicalTreatmentProgressState::partialCompleted;
+    process.showBadge = treatment.unread;
+    auto* processItem = new MovraProcessItem(process);
+    processItem->setObjectName(QStringLiteral("medicalTreatmentProcess"));
+    bar.trailing = processItem;
+    auto* avatarBar = new MovraAvatarBar(std::move(bar));
+    avatarBar->setObjectName(QStringLiteral("medicalTreatmentBar"));
+
+    if (lab_results::showsResults(treatment, options_.showResults)) {
+        content_ = new MedicalTreatmentTable(treatment, options_.testGuides, options_.tableActions);
+    } else if (const ExternalLabOrder* order = treatment.externalLabOrder()) {
+        content_ = new ExternalLabOrderDetails(*order, options_.testGuides, options_.onPrint,
+                                               options_.onTestGuideInfo);
+    } else if (const LabOrder* order = treatment.labOrder()) {
+        content_ = new LabOrderDetails(*order);
+    }
+
+    auto* trailing = new QWidget;
+    auto* trailingRow = new QHBoxLayout(trailing);
+    trailingRow->setContentsMargins(0, 0, 0, 0);
+    for (QWidget* action : std::as_const(options_.actions)) {
+        trailingRow->addWidget(action);
+    }
+
+    tile_ = new MovraExpansionTile(MovraTileStatus::none, tag, avatarBar, {trailing}, content_, true, 68,
+                                   treatment.id.value(), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(tile_);
+}
+
+void MedicalTreatmentExpander::onVisibilityChanged(double fraction)
+{
+    // Only the line seen as a whole counts as read.
+    if (fraction == 1.0 && options_.treatment.unread && options_.onRead) {
+        options_.onRead();
+    }
+}
+
+} // namespace movra

@@ -1,0 +1,264 @@
+#include "core/components/features/lab_results/lab_order_details.h"
+#include "core/components/features/lab_results/lab_result_table_model.h"
+#include "core/components/features/lab_results/medical_treatment_expander.h"
+#include "core/components/features/lab_results/medical_treatment_lab_result_chart.h"
+#include "core/components/features/lab_results/medical_treatment_table.h"
+#include "core/components/features/lab_results/visibility_watcher.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/lab_result_table/kivo_table.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/lab_results/lab_results_fixtures.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_lab_results;
+
+class LabResultsWidgetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+};
+
+LabResult resultWithCharts(int chartCount)
+{
+    LabResult result;
+    result.labResultLines << line(QStringLiteral("a"), 1, 1);
+    for (int i = 0; i < chartCount; ++i) {
+        LabResultChartData chart;
+        chart.name = QStringLiteral("chart %1").arg(i);
+        chart.points = {{0, 1}, {1, 2}};
+        result.chartData << chart;
+    }
+    return result;
+}
+
+QStringList texts(const QWidget* root)
+{
+    QStringList out;
+    for (const MovraText* text : root->findChildren<MovraText*>()) {
+        out << text->text();
+    }
+    return out;
+}
+
+TEST_F(LabResultsWidgetsTest, EachLabResultHasItsTableAndChartsThenTheNotes)
+{
+    MedicalTreatment treatment = internalTreatment({resultWithCharts(2), resultWithCharts(1)});
+    treatment.labOrderResult->orderNotes = {TextElementParagraph{QStringLiteral("Sample haemolytic")}};
+    // A result without lines shows its charts only.
+    LabResult chartsOnly = resultWithCharts(1);
+    chartsOnly.labResultLines.clear();
+    treatment.labOrderResult->labResults << chartsOnly;
+
+    bool pressed = false;
+    MedicalTreatmentTable table(treatment, {}, {kivo_table::TableAction{QStringLiteral("Print"), 0xE059,
+                                                                        [&pressed] { pressed = true; }}});
+    const QList<MedicalTreatmentLabResultTable*> tables = table.list()->tables();
+    ASSERT_EQ(tables.size(), 2);
+    EXPECT_EQ(table.findChildren<MedicalTreatmentLabResultChart*>().size(), 4);
+    // Every table carries the same headline.
+    for (MedicalTreatmentLabResultTable* one : tables) {
+        const QStringList shown = texts(one);
+        EXPECT_TRUE(shown.contains(QStringLiteral("Lab result")));
+        EXPECT_TRUE(shown.contains(QStringLiteral("N/A  (ALB)")));
+        EXPECT_TRUE(shown.contains(QStringLiteral(" | Box A | device-type | Order number: 0123")));
+    }
+    // The charts of the first result come before the second table.
+    const QWidget* firstBlock = tables[0]->parentWidget();
+    EXPECT_EQ(firstBlock->findChildren<MedicalTreatmentLabResultChart*>().size(), 2);
+    ASSERT_NE(table.findChild<MedicalTreatmentLabResultOrderNotes*>(), nullptr);
+    EXPECT_TRUE(texts(&table).contains(QStringLiteral("Note from the lab")));
+
+    const QList<MovraButton*> buttons = tables[1]->findChildren<MovraButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    buttons.first()->click();
+    EXPECT_TRUE(pressed);
+}
+
+TEST_F(LabResultsWidgetsTest, OrderDetailsHeadersAndEntries)
+{
+    LabOrderDetails internal(std::get<MedicalTreatmentInternal>(internalTreatment().variant).labOrder);
+    EXPECT_EQ(internal.header()->orderIdText(), QStringLiteral("Order number: 0123"));
+    EXPECT_EQ(internal.header()->printButton(), nullptr);
+
+    int printed = 0;
+    QStringList opened;
+    const QList<TestGuide> guides{testGuide("t1", "Thyroxine", "T4"), testGuide("t2", "Cortisol", "CO"),
+                                  testGuide("t3", "Fructosamine", "FR")};
+    const ExternalLabOrder order = *externalTreatment(std::nullopt, QString(), std::nullopt).externalLabOrder();
+    ExternalLabOrderDetails external(order, guides, [&printed] { ++printed; },
+                                     [&opened](const TestGuideId& id) { opened << id.value(); });
+    EXPECT_EQ(external.header()->orderIdText(), QStringLiteral("Order number: N/A"));
+    ASSERT_NE(external.header()->printButton(), nullptr);
+    external.header()->printButton()->click();
+    EXPECT_EQ(printed, 1);
+    ASSERT_EQ(external.entries().size(), 3);
+    for (LabProfileEntry* entry : external.entries()) {
+        ASSERT_EQ(entry->actionButtons().size(), 1);
+        entry->actionButtons().first()->click();
+    }
+    EXPECT_EQ(opened, (QStringList{"t1", "t2", "t3"}));
+}
+
+TEST_F(LabResultsWidgetsTest, InternalProfileEntryTexts)
+{
+    LabProfile single;
+    LabProfileParameter p;
+    p.labParameterId = LabProfileParameterReferenceId(QStringLiteral("glu"));
+    p.shortName = QStringLiteral("GLU");
+    single.parameters << p;
+    const LabProfileEntryTexts one = LabProfileEntryTexts::internal(single, false);
+    EXPECT_EQ(one.title, QStringLiteral("reference_data_glu"));
+    EXPECT_EQ(one.tag, QStringLiteral("GLU"));
+    EXPECT_TRUE(one.parameters.isEmpty());
+    EXPECT_FALSE(one.boxLine.has_value());
+
+    LabProfile standard;
+    standard.kivoProfileReferenceId = KivoProfileReferenceId(QStringLiteral("kp"));
+    standard.boxName = QStringLiteral("Box");
+    standard.deviceName = QStringLiteral("Dev");
+    for (int i = 0; i < 12; ++i) {
+        LabProfileParameter q;
+        q.shortName = QStringLiteral("P%1").arg(i);
+        q.parameterGroupSortKey = 1;
+        q.sortKey = i;
+        q.includedInKivoProfile = i < 10;
+        standard.parameters << q;
+    }
+    const LabProfileEntryTexts many = LabProfileEntryTexts::internal(standard, true);
+    EXPECT_EQ(many.title, QStringLiteral("reference_data_kp (N/A) | 10"));
+    EXPECT_EQ(many.titleTrailing, QStringLiteral("(+2)"));
+    EXPECT_EQ(many.boxLine, QStringLiteral("Box  |  Dev"));
+    // Sort keys compare as text: 1_10 before 1_2.
+    ASSERT_EQ(many.parameters.size(), 12);
+    EXPECT_EQ(many.parameters[1].first, QStringLiteral("P1"));
+    EXPECT_EQ(many.parameters[2].first, QStringLiteral("P10"));
+    EXPECT_FALSE(many.parameters[2].second);
+}
+
+MedicalTreatmentExpanderOptions expanderOptions(MedicalTreatment treatment)
+{
+    MedicalTreatmentExpanderOptions options;
+    options.treatment = std::move(treatment);
+    return options;
+}
+
+TEST_F(LabResultsWidgetsTest, ExpanderShowsResultsOrOrderDetails)
+{
+    LabResult result = resultWithCharts(0);
+    struct Case
+    {
+        MedicalTreatment treatment;
+        bool showResults;
+        bool expectTable;
+    };
+    const Case cases[] = {
+        {internalTreatment({result}), true, true},
+        {internalTreatment({result}, MedicalTreatmentProgressState::proceeding), true, false},
+        {internalTreatment({result}, MedicalTreatmentProgressState::partialCompleted), true, true},
+        {internalTreatment({result}), false, false},
+        {externalTreatment(LabResultType::finalResult, QStringLiteral("B"), std::nullopt), false, false},
+    };
+    for (const Case& c : cases) {
+        MedicalTreatmentExpanderOptions options = expanderOptions(c.treatment);
+        options.showResults = c.showResults;
+        MedicalTreatmentExpander expander(options);
+        ASSERT_NE(expander.content(), nullptr);
+        EXPECT_EQ(qobject_cast<MedicalTreatmentTable*>(expander.content()) != nullptr, c.expectTable);
+        if (!c.expectTable) {
+            EXPECT_TRUE(qobject_cast<LabOrderDetails*>(expander.content()) ||
+                        qobject_cast<ExternalLabOrderDetails*>(expander.content()));
+        }
+        EXPECT_TRUE(expander.tile()->isExpanded());
+        EXPECT_EQ(expander.timeTag()->objectName(), QStringLiteral("medical-treatment-") + c.treatment.id.value());
+    }
+}
+
+TEST_F(LabResultsWidgetsTest, UnreadTreatmentIsMarkedOnceWhenItsLineIsFullyVisible)
+{
+    QScrollArea area;
+    area.resize(600, 200);
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    auto* spacer = new QWidget;
+    spacer->setFixedHeight(600);
+    layout->addWidget(spacer);
+    MedicalTreatment treatment = internalTreatment();
+    treatment.unread = true;
+    MedicalTreatmentExpanderOptions options = expanderOptions(treatment);
+    int reads = 0;
+    options.onRead = [&reads] { ++reads; };
+    auto* expander = new MedicalTreatmentExpander(options);
+    layout->addWidget(expander);
+    auto* below = new QWidget;
+    below->setFixedHeight(600);
+    layout->addWidget(below);
+    area.setWidget(column);
+    area.setWidgetResizable(true);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QWidget* tag = expander->timeTag();
+    auto settle = [&] {
+        QApplication::processEvents();
+        expander->watcher()->check();
+    };
+    settle();
+    EXPECT_EQ(expander->watcher()->lastFraction(), 0.0);
+    EXPECT_EQ(reads, 0);
+
+    // Scroll so that only the upper half of the tag shows.
+    const int tagTop = tag->mapTo(column, QPoint(0, 0)).y();
+    area.verticalScrollBar()->setValue(tagTop + tag->height() / 2 - area.viewport()->height());
+    settle();
+    EXPECT_GT(expander->watcher()->lastFraction(), 0.0);
+    EXPECT_LT(expander->watcher()->lastFraction(), 1.0);
+    EXPECT_EQ(reads, 0);
+
+    area.verticalScrollBar()->setValue(tagTop - 20);
+    settle();
+    EXPECT_EQ(expander->watcher()->lastFraction(), 1.0);
+    EXPECT_EQ(reads, 1);
+    // Staying in view does not mark again; leaving and coming back does (until the item gets
+    // the updated treatment).
+    area.verticalScrollBar()->setValue(tagTop - 10);
+    settle();
+    EXPECT_EQ(reads, 1);
+    area.verticalScrollBar()->setValue(0);
+    settle();
+    area.verticalScrollBar()->setValue(tagTop - 20);
+    settle();
+    EXPECT_EQ(reads, 2);
+}
+
+TEST_F(LabResultsWidgetsTest, ReadTreatmentIsNotMarked)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    int reads = 0;
+    MedicalTreatmentExpanderOptions options = expanderOptions(internalTreatment());
+    options.onRead = [&reads] { ++reads; };
+    auto* expander = new MedicalTreatmentExpander(options);
+    layout->addWidget(expander);
+    window.resize(600, 600);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    expander->watcher()->check();
+    EXPECT_EQ(expander->watcher()->lastFraction(), 1.0);
+    EXPECT_EQ(reads, 0);
+}
+
+} // namespace
+} // namespace movra
