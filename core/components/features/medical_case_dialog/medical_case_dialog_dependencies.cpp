@@ -1,0 +1,65 @@
+#include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/use_cases/provided_repository.h"
+
+namespace movra {
+
+namespace {
+
+template<class T>
+void fill(std::shared_ptr<T>& member, const QWidget* from)
+{
+    if (!member) {
+        member = providedRepository<T>(from);
+    }
+}
+
+} // namespace
+
+void MedicalCaseDialogDependencies::completeFrom(const QWidget* from)
+{
+    fill(medicalCare, from);
+    fill(patients, from);
+    fill(patientOwners, from);
+    fill(users, from);
+    fill(search, from);
+    fill(testGuides, from);
+    fill(pdfs, from);
+    if (!changeStream) {
+        changeStream = findProvided<ChangeStreamBloc>(from);
+    }
+    if (!languageCode) {
+        QPointer<SettingsCubit> settings = findProvided<SettingsCubit>(from);
+        languageCode = [settings] {
+            return settings ? settings->state().appSystemLanguage.languageCode : QStringLiteral("en");
+        };
+    }
+}
+
+std::shared_ptr<MedicalCaseUseCase> MedicalCaseDialogDependencies::medicalCaseUseCase() const
+{
+    return std::make_shared<MedicalCaseUseCase>(medicalCare, patients, patientOwners, users);
+}
+
+std::shared_ptr<MedicalTreatmentUseCase> MedicalCaseDialogDependencies::medicalTreatmentUseCase() const
+{
+    return std::make_shared<MedicalTreatmentUseCase>(medicalCare, patients, patientOwners, users, testGuides);
+}
+
+namespace lab_order_routes {
+
+DialogQuery query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId)
+{
+    DialogQuery items{{QStringLiteral("medicalCaseIdQueryParam"), medicalCaseId.value()}};
+    if (treatmentId) {
+        items.append({QStringLiteral("treatmentIdQueryParam"), treatmentId->value()});
+    }
+    return items;
+}
+
+} // namespace lab_order_routes
+
+} // namespace movra
