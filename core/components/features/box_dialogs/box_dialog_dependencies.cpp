@@ -1,0 +1,28 @@
+#include "core/components/features/box_dialogs/box_dialog_dependencies.h"
+
+#include "core/components/bloc/provider_scope.h"
+
+namespace movra {
+
+namespace {
+
+template<class T>
+std::shared_ptr<T> orProvided(std::shared_ptr<T> given, const QWidget* context)
+{
+    if (given || !context) {
+        return given;
+    }
+    T* found = findProvided<T>(context);
+    // Borrowed: the provider outlives every dialog.
+    return found ? std::shared_ptr<T>(std::shared_ptr<T>(), found) : nullptr;
+}
+
+} // namespace
+
+BoxDialogDependencies BoxDialogDependencies::completedFrom(const QWidget* context) const
+{
+    return {orProvided(boxes, context), orProvided(countries, context), orProvided(boxLanguages, context),
+            orProvided(boxTimezones, context)};
+}
+
+} // namespace movra

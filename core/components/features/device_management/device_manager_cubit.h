@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/components/box_sidebar/box_use_case.h"
+
+#include <QList>
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <optional>
+
+namespace movra {
+
+// The practice's boxes as the device manager shows them. Once read, the list stays: later
+// reads and updates replace it only when they succeed.
+struct DeviceManagerState : KivoCubitBaseState
+{
+    std::optional<QList<Box>> boxes;
+
+    static DeviceManagerState initial()
+    {
+        DeviceManagerState state;
+        state.isLoading = true;
+        return state;
+    }
+
+    bool operator==(const DeviceManagerState& other) const = default;
+};
+
+class DeviceManagerCubit : public KivoCubitBase<DeviceManagerState>
+{
+public:
+    DeviceManagerCubit(BoxUseCase useCase, TenantId tenantId, QObject* parent = nullptr);
+
+    // Reads every box of the tenant. Only the first state is marked loading; a newer read
+    // supersedes an older one still running.
+    QCoro::Task<> init();
+    // Asks the backend to update the box's software; its new state comes with the change stream.
+    QCoro::Task<> updateBoxVersion(BoxSerialNumber boxSerialNumber);
+    QCoro::Task<> resetFailure() override;
+
+private:
+    BoxUseCase m_useCase;
+    TenantId m_tenantId;
+    quint64 m_readGeneration = 0;
+};
+
+// The box that stays active for a new list: none for an empty list; the one with the active
+// serial number while it is in the list; else the first.
+std::optional<BoxSerialNumber> activeBoxFor(const QList<Box>& boxes, const std::optional<BoxSerialNumber>& active);
+
+} // namespace movra
