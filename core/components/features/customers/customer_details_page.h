@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QWidget>
+
+#include "core/components/features/customers/customer_details_cubit.h"
+#include "core/components/features/customers/customers_navigation.h"
+#include "core/design/icons/icon_font.h"
+#include "core/design/theme/movra_theme_data.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+namespace movra {
+
+class DisplaySizeWatcher;
+class MovraAvatarAccordion;
+class MovraMasterDetailLayout;
+
+// The phone and e-mail rows of a customer in the sidebar.
+struct CustomerContactRow
+{
+    IconGlyph glyph = 0;
+    QString value;
+    QString caption;
+    bool operator==(const CustomerContactRow&) const = default;
+};
+QList<CustomerContactRow> customerContactRows(const PatientOwner& owner);
+
+// "species, breed[, gender]" of an animal in the sidebar (empty parts left out).
+QString patientSidebarText(const Patient& patient);
+
+// The customer in the sidebar; opens with the contact rows and "Add animal".
+MovraAvatarAccordion* patientOwnerSidebarItem(const PatientOwner& owner, bool isSelected, bool isSmall,
+                                              std::function<void()> onPressed, std::function<void()> onEdit,
+                                              std::function<void()> onAddAnimal);
+// An animal in the sidebar; opens with its information rows.
+MovraAvatarAccordion* patientSidebarItem(const PatientPtr& patient, bool isSelected, bool isSmall,
+                                         std::function<void()> onPressed, std::function<void()> onEdit,
+                                         std::function<void()> onAddWeight);
+
+// The loaded customer: sidebar with the customer and the animals, the header naming the
+// customer and the active animal, and one tab (the overview, or the active animal's
+// treatments). Data and active identifier are handed down again on every change; the tab is
+// built anew only when the active entity changes.
+class CustomerDetailsLoaded : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomerDetailsLoaded(const CustomersNavigation& navigation, std::function<void(const QString&)> changeActiveId,
+                          QWidget* parent = nullptr);
+
+    void setData(PatientOwnerPtr owner, QList<PatientPtr> patients, const QString& activeId);
+
+    const QString& activeId() const { return activeId_; }
+    const std::optional<QString>& selectedPatientId() const { return selectedPatientId_; }
+    MovraMasterDetailLayout* masterDetail() const { return layout_; }
+    QWidget* sidebar() const { return sidebarHost_; }
+    QWidget* header() const { return headerHost_; }
+
+private:
+    void rebuildAll();
+    void rebuildSidebar();
+    void rebuildHeader();
+    QWidget* buildSidebar(bool isSmall);
+    QString tabKey() const;
+    PatientPtr patientWithValue(const QString& value) const;
+    void selectPatient(const PatientPtr& patient);
+
+    void addAnimal() const;
+    void editOwner() const;
+    void editPatient(const PatientPtr& patient, bool addWeight) const;
+
+    CustomersNavigation navigation_;
+    std::function<void(const QString&)> changeActiveId_;
+    DisplaySizeWatcher* watcher_;
+    PatientOwnerPtr owner_;
+    QList<PatientPtr> patients_;
+    QString activeId_;
+    std::optional<QString> selectedPatientId_;
+    QString builtTabKey_;
+    bool hasData_ = false;
+    MovraMasterDetailLayout* layout_ = nullptr;
+    QWidget* sidebarHost_ = nullptr;
+    QWidget* sidebarContent_ = nullptr;
+    QWidget* compactSidebarHost_ = nullptr;
+    QWidget* compactSidebarContent_ = nullptr;
+    QWidget* headerHost_ = nullptr;
+    QWidget* headerContent_ = nullptr;
+};
+
+// Shows loading or the loaded customer, the error box of a new failure (closing it leaves
+// the page), and follows the change stream while loaded.
+class CustomerDetailsView : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomerDetailsView(CustomerDetailsCubit* cubit, const CustomersDependencies& dependencies,
+                        const CustomersNavigation& navigation, QWidget* parent = nullptr);
+
+    QWidget* current() const { return current_; }
+    CustomerDetailsLoaded* loaded() const { return loaded_; }
+
+private:
+    void rebuild(const CustomerDetailsState& state);
+    void onChangeEvent(const ChangeEvent& event);
+    void leave() const;
+
+    CustomerDetailsCubit* cubit_;
+    CustomersNavigation navigation_;
+    QWidget* current_ = nullptr;
+    QPointer<CustomerDetailsLoaded> loaded_;
+};
+
+// The details page of one customer; owns its holder and starts the load.
+class CustomerDetailsPage : public QWidget
+{
+    Q_OBJECT
+public:
+    CustomerDetailsPage(PatientOwnerId patientOwnerId, std::optional<QString> activeId,
+                        const CustomersDependencies& dependencies, CustomersNavigation navigation,
+                        QWidget* parent = nullptr);
+    ~CustomerDetailsPage() override;
+
+    CustomerDetailsCubit* cubit() const { return cubit_; }
+    CustomerDetailsView* view() const { return view_; }
+
+private:
+    CustomerDetailsCubit* cubit_;
+    CustomerDetailsView* view_;
+};
+
+} // namespace movra

@@ -1,0 +1,315 @@
+#include "core/components/features/customers/customer_list_item.h"
+
+#include "core/components/features/customers/change_event_follower.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/components/person_display/person_display.h"
+#include "core/components/shimmer/shimmer_loading.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/layout/layout_utilities.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "kivo_localization/l10n.h"
+
+#include <QBoxLayout>
+#include <QDebug>
+#include <QPointer>
+
+namespace movra {
+
+namespace {
+
+constexpr double kAddAnimalWidth = 220;
+
+void clearInto(QWidget* host, QWidget*& current, QWidget* next)
+{
+    if (current) {
+        // Out of the tree at once, so that nothing finds the old content any more.
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    current = next;
+    if (next) {
+        host->layout()->addWidget(next);
+    }
+}
+
+QVBoxLayout* bareColumn(QWidget* host)
+{
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QWidget* animalLoadingView(DisplaySize size)
+{
+    // A circle of the medium avatar size, with one bar below it on small displays and two
+    // beside it on larger ones.
+    const QColor shape(Qt::white);
+    auto* shapes = new QWidget;
+    const int diameter = avatarDiameter(AvatarSize::medium);
+    if (size == DisplaySize::small) {
+        auto* column = new QVBoxLayout(shapes);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(8);
+        column->addWidget(ShimmerLoading::circle(shape, diameter), 0, Qt::AlignLeft);
+        column->addWidget(ShimmerLoading::box(shape, 12, 120), 0, Qt::AlignLeft);
+    } else {
+        auto* row = new QHBoxLayout(shapes);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(8);
+        row->addWidget(ShimmerLoading::circle(shape, diameter));
+        auto* bars = new QVBoxLayout;
+        bars->setSpacing(6);
+        bars->addWidget(ShimmerLoading::box(shape, 12, 120));
+        bars->addWidget(ShimmerLoading::box(shape, 12, 80));
+        row->addLayout(bars);
+        row->addStretch(1);
+    }
+    auto* view = new ShimmerLoading(shapes);
+    view->setObjectName(QStringLiteral("animalItemLoading"));
+    return view;
+}
+
+} // namespace
+
+QWidget* customerListLoadingItem(QWidget* parent)
+{
+    auto* item = new ListTileShimmerLoading(1, parent);
+    item->setObjectName(QStringLiteral("customerListLoadingItem"));
+    return item;
+}
+
+QWidget* customerListDeletedItem(QWidget* parent)
+{
+    const L10nInternal& l10n = L10n::current();
+    auto* item = new ListTileDeleted(l10n.customers_list_page_deleted_state_title(),
+                                     l10n.customers_list_page_deleted_state_description(), parent);
+    item->setObjectName(QStringLiteral("customerListDeletedItem"));
+    return item;
+}
+
+// --- animals --------------------------------------------------------------------------------
+
+AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependencies, std::function<void()> onTap,
+                       QWidget* parent)
+    : QWidget(parent)
+    , cubit_(new AnimalCubit(id, dependencies.patients, this))
+    , onTap_(std::move(onTap))
+    , watcher_(new DisplaySizeWatcher(this))
+{
+    setObjectName(QStringLiteral("animalItem"));
+    bareColumn(this);
+    listenTo<AnimalState>(*cubit_, this, [](const AnimalState&, const AnimalState& current) {
+        if (current.kind == AnimalState::Kind::error && current.failure) {
+            qDebug().noquote() << QStringLiteral("error ") + current.failure->toString();
+        }
+    });
+    buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] { rebuild(cubit_->state()); });
+    const QPointer<AnimalCubit> cubit(cubit_);
+    followChangeEvents(dependencies.changeStream, this, [cubit](const ChangeEvent& event) {
+        if (cubit && event.id().value() == cubit->animalId().value()) {
+            cubit->loadAnimal();
+        }
+    });
+    cubit_->loadAnimal();
+}
+
+AnimalItem::~AnimalItem()
+{
+    cubit_->close();
+}
+
+void AnimalItem::rebuild(const AnimalState& state)
+{
+    QWidget* next = nullptr;
+    if (state.kind == AnimalState::Kind::loaded) {
+        auto onTap = onTap_;
+        next = new PatientDetails(state.patient, MovraButtonActionOnPressed([onTap] {
+                                      if (onTap) {
+                                          onTap();
+                                      }
+                                  }));
+        next->setObjectName(QStringLiteral("animalItemLoaded"));
+    } else {
+        next = animalLoadingView(watcher_->current());
+    }
+    clearInto(this, current_, next);
+}
+
+double AnimalList::itemWidthFor(DisplaySize size)
+{
+    switch (size) {
+    case DisplaySize::large: return 240;
+    case DisplaySize::medium: return 208;
+    case DisplaySize::small: return 256;
+    }
+    return 240;
+}
+
+AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies& dependencies,
+                       std::function<void(const TypedAnimalId&)> onOpen, QWidget* parent)
+    : QWidget(parent)
+    , patientOwner_(std::move(patientOwner))
+    , dependencies_(dependencies)
+    , onOpen_(std::move(onOpen))
+    , watcher_(new DisplaySizeWatcher(this))
+{
+    setObjectName(QStringLiteral("animalList"));
+    bareColumn(this);
+    rebuild(watcher_->current());
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+}
+
+void AnimalList::rebuild(DisplaySize size)
+{
+    const QList<TypedAnimalId> ids = patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{};
+    const CustomersDependencies dependencies = dependencies_;
+    const auto onOpen = onOpen_;
+    auto* list = new ResponsiveItemsList(
+        int(ids.size()),
+        [ids, dependencies, onOpen](int index, QWidget* parent) -> QWidget* {
+            const TypedAnimalId id = ids.at(index);
+            return new AnimalItem(id, dependencies, [onOpen, id] {
+                if (onOpen) {
+                    onOpen(id);
+                }
+            }, parent);
+        },
+        itemWidthFor(size), size == DisplaySize::small ? Qt::AlignJustify : Qt::AlignLeft);
+    clearInto(this, current_, list);
+}
+
+// --- the loaded entry -----------------------------------------------------------------------
+
+CustomerListLoadedItem::CustomerListLoadedItem(PatientOwnerPtr patientOwner, const CustomersDependencies& dependencies,
+                                               const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
+                                               QWidget* parent)
+    : QWidget(parent)
+    , patientOwner_(std::move(patientOwner))
+    , dependencies_(dependencies)
+    , navigation_(navigation)
+    , openDetails_(std::move(openDetails))
+    , watcher_(new DisplaySizeWatcher(this))
+{
+    setObjectName(QStringLiteral("customerListLoadedItem"));
+    bareColumn(this);
+    rebuild(watcher_->current());
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+}
+
+void CustomerListLoadedItem::rebuild(DisplaySize size)
+{
+    const PatientOwnerPtr owner = patientOwner_;
+    const auto openDetails = openDetails_;
+    const auto open = [owner, openDetails] {
+        if (openDetails && owner) {
+            openDetails(owner->id());
+        }
+    };
+    const CustomersNavigation navigation = navigation_;
+    const auto openAnimal = [owner, navigation](const TypedAnimalId& animalId) {
+        if (navigation.openCustomerDetails && owner) {
+            navigation.openCustomerDetails(owner->id(), animalId.value());
+        }
+    };
+    const auto addAnimal = [owner, navigation] {
+        if (navigation.editAnimal && owner) {
+            navigation.editAnimal(owner->id(), std::nullopt, false);
+        }
+    };
+
+    auto* content = new QWidget;
+    auto* details = new PatientOwnerDetails(owner, MovraButtonActionOnPressed(open));
+    details->setObjectName(QStringLiteral("customerDetails"));
+    const bool hasAnimals = owner && !owner->animalIds().isEmpty();
+    if (size == DisplaySize::large) {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(24);
+        details->setFixedWidth(330);
+        row->addWidget(details, 0, Qt::AlignTop);
+        row->addWidget(new AnimalList(owner, dependencies_, openAnimal), 1, Qt::AlignTop);
+    } else {
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        column->addWidget(details);
+        if (hasAnimals) {
+            column->addWidget(new AnimalList(owner, dependencies_, openAnimal));
+        }
+    }
+    const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();
+    auto* actions = new MovraListTileActions(1, {MovraButtonAction(addLabel, addAnimal)}, kAddAnimalWidth);
+    actions->setObjectName(QStringLiteral("customerActions"));
+    auto* tile = new MovraListTile(MovraTileStatus::standard, nullptr, content, actions, open);
+    tile->setObjectName(QStringLiteral("customerTile"));
+    clearInto(this, content_, tile);
+}
+
+// --- the entry ------------------------------------------------------------------------------
+
+CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const CustomersDependencies& dependencies,
+                                           const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+    , dependencies_(dependencies)
+    , navigation_(navigation)
+    , openDetails_(std::move(openDetails))
+{
+    setObjectName(QStringLiteral("customerListItemView"));
+    bareColumn(this);
+    buildFrom<CustomerState>(*cubit_, this, [this](const CustomerState& state) { rebuild(state); });
+    const QPointer<CustomerCubit> guarded(cubit_);
+    followChangeEvents(dependencies_.changeStream, this, [guarded](const ChangeEvent& event) {
+        if (guarded && event.id().value() == guarded->patientOwnerId().value()) {
+            guarded->refresh(event);
+        }
+    });
+}
+
+void CustomerListItemView::rebuild(const CustomerState& state)
+{
+    QWidget* next = nullptr;
+    switch (state.kind) {
+    case CustomerState::Kind::loaded:
+        next = new CustomerListLoadedItem(state.patientOwner, dependencies_, navigation_, openDetails_);
+        break;
+    case CustomerState::Kind::error: {
+        const QPointer<CustomerCubit> guarded(cubit_);
+        next = new ListTileFailure(state.failure, [guarded] {
+            if (guarded) {
+                guarded->loadCustomer();
+            }
+        });
+        next->setObjectName(QStringLiteral("customerListFailureItem"));
+        break;
+    }
+    case CustomerState::Kind::deleted: next = customerListDeletedItem(); break;
+    case CustomerState::Kind::loading: next = customerListLoadingItem(); break;
+    }
+    clearInto(this, current_, next);
+}
+
+CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const CustomersDependencies& dependencies,
+                                   const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , cubit_(new CustomerCubit(std::move(patientOwnerId), dependencies.patientOwners, this))
+{
+    setObjectName(QStringLiteral("customerListItem"));
+    bareColumn(this);
+    view_ = new CustomerListItemView(cubit_, dependencies, navigation, std::move(openDetails), this);
+    layout()->addWidget(view_);
+    cubit_->loadCustomer();
+}
+
+CustomerListItem::~CustomerListItem()
+{
+    cubit_->close();
+}
+
+} // namespace movra

@@ -1,0 +1,199 @@
+#include "core/components/features/test_guide/test_guide_list_item.h"
+
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/lab_order_info/test_guide_content.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "kivo_localization/formatter/number_formatter.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+namespace movra {
+
+namespace {
+
+MovraText* text(const QString& value, TextLevel level, bool wrap, std::optional<TextColor> color = {},
+                Qt::Alignment align = Qt::AlignLeft)
+{
+    MovraTextDef def;
+    def.text = value;
+    def.level = level;
+    def.softWrap = wrap;
+    def.textColor = color;
+    def.textAlign = align;
+    if (!wrap) {
+        def.maxLines = 1;
+    }
+    return new MovraText(def);
+}
+
+QWidget* pairRow(QWidget* left, QWidget* right)
+{
+    auto* row = new QWidget;
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(32);
+    layout->addWidget(left, 1, Qt::AlignTop);
+    layout->addWidget(right, 1, Qt::AlignTop);
+    return row;
+}
+
+void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
+{
+    if (current) {
+        // Out of the tree at once, so that nothing finds the old content any more.
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    current = next;
+    if (next) {
+        host->layout()->addWidget(next);
+    }
+}
+
+QWidget* entryTile(const TestGuide& entry)
+{
+    auto* title = new QWidget;
+    title->setObjectName(QStringLiteral("testGuideTitle"));
+    auto* titleLayout = new QHBoxLayout(title);
+    titleLayout->setContentsMargins(0, 0, 0, 0);
+    titleLayout->setSpacing(4);
+    auto* name = text(entry.name, TextLevel::bodyMedium, true);
+    name->setObjectName(QStringLiteral("testGuideName"));
+    titleLayout->addWidget(name, 1);
+    if (!entry.regionalCode.isEmpty()) {
+        auto* tag = new MovraTag(QLatin1Char(' ') + entry.regionalCode + QLatin1Char(' ') + QChar(0x200B));
+        tag->setObjectName(QStringLiteral("testGuideCode"));
+        titleLayout->addWidget(tag, 0, Qt::AlignTop);
+    }
+    auto* tile = new MovraExpansionTile(MovraTileStatus::none, title, new TestGuideHeader(entry), {},
+                                        new TestGuideContent(entry, false), false, 68, entry.id.value());
+    tile->setObjectName(QStringLiteral("testGuideTile"));
+    return tile;
+}
+
+} // namespace
+
+QString testGuideListPrice(const TestGuide& entry)
+{
+    return NumberFormatterExtension::toCurrencyString(entry.price.listPrice, entry.price.currency.symbol);
+}
+
+QString testGuideOwnerPrice(const TestGuide& entry)
+{
+    return NumberFormatterExtension::toCurrencyString(entry.price.petOwnerListPrice, entry.price.currency.symbol);
+}
+
+TitleDescription::TitleDescription(const QString& title, const QString& description, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addWidget(text(title, TextLevel::labelMedium, true, TextColor::secondary));
+    layout->addWidget(text(description, TextLevel::bodySmall, true, TextColor::primary));
+}
+
+TestGuideHeader::TestGuideHeader(TestGuide entry, QWidget* parent)
+    : QWidget(parent)
+    , entry_(std::move(entry))
+    , watcher_(new DisplaySizeWatcher(this))
+{
+    setObjectName(QStringLiteral("testGuideHeader"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    rebuild(watcher_->current());
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+}
+
+void TestGuideHeader::rebuild(DisplaySize size)
+{
+    const L10nInternal& l10n = L10n::current();
+    auto* content = new QWidget;
+    isRow_ = size == DisplaySize::large;
+    if (isRow_) {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(40);
+        row->addWidget(text(entry_.preferredSpecimenRequirement, TextLevel::bodySmall, false), 3, Qt::AlignTop);
+        row->addWidget(text(entry_.turnAroundTime, TextLevel::bodySmall, true), 1, Qt::AlignTop);
+        row->addWidget(text(testGuideListPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight), 1,
+                       Qt::AlignTop);
+        row->addWidget(text(testGuideOwnerPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight), 1,
+                       Qt::AlignTop);
+    } else {
+        auto* column = new QVBoxLayout(content);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(12);
+        column->addWidget(
+            pairRow(new TitleDescription(l10n.test_guide_header_large_title_sample_material(),
+                                         entry_.preferredSpecimenRequirement),
+                    new TitleDescription(l10n.test_guide_header_large_title_processing_time(), entry_.turnAroundTime)));
+        column->addWidget(pairRow(
+            new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(entry_)),
+            new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(), testGuideOwnerPrice(entry_))));
+    }
+    replaceIn(this, current_, content);
+}
+
+TestGuideListItemView::TestGuideListItemView(TestGuideListItemCubit* cubit, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+{
+    setObjectName(QStringLiteral("testGuideListItemView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrom<TestGuideListItemState>(*cubit_, this, [this](const TestGuideListItemState& state) { rebuild(state); });
+}
+
+void TestGuideListItemView::rebuild(const TestGuideListItemState& state)
+{
+    const QPointer<TestGuideListItemCubit> cubit(cubit_);
+    const auto retry = [cubit] {
+        if (cubit) {
+            cubit->init();
+        }
+    };
+    QWidget* next = nullptr;
+    if (state.isLoading) {
+        next = new ListTileShimmerLoading(0);
+        next->setObjectName(QStringLiteral("testGuideLoadingItem"));
+    } else if (state.failure) {
+        next = new ListTileFailure(state.failure, retry);
+        next->setObjectName(QStringLiteral("testGuideFailureItem"));
+    } else if (!state.testGuideEntry) {
+        next = new ListTileFailure(
+            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null")), retry);
+        next->setObjectName(QStringLiteral("testGuideFailureItem"));
+    } else {
+        next = entryTile(*state.testGuideEntry);
+    }
+    replaceIn(this, current_, next);
+}
+
+TestGuideListItem::TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
+                                     QWidget* parent)
+    : QWidget(parent)
+    , cubit_(new TestGuideListItemCubit(std::move(id), std::move(repository), this))
+{
+    setObjectName(QStringLiteral("testGuideListItem"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new TestGuideListItemView(cubit_, this);
+    layout->addWidget(view_);
+    cubit_->init();
+}
+
+TestGuideListItem::~TestGuideListItem()
+{
+    cubit_->close();
+}
+
+} // namespace movra

@@ -1,0 +1,225 @@
+#include "core/components/features/test_guide/test_guide_page.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/test_guide/paginated_test_guide_use_case.h"
+#include "core/components/features/test_guide/test_guide_list_item.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/grid/grid.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/scaffold/movra_app_scaffold.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "core/repositories/search/domain/elastic_search_repository.h"
+#include "core/repositories/test_guide/domain/test_guide_repository.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+namespace movra {
+
+namespace {
+
+template<class T>
+std::shared_ptr<const T> provided(const QWidget* context)
+{
+    T* found = findProvided<T>(context);
+    // The root provides the repositories for the whole run.
+    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
+}
+
+QString messageText(const QString& key)
+{
+    const QString text = L10n::message(key);
+    return text.isEmpty() ? L10n::message(Failure::defaultErrorCode()) : text;
+}
+
+MovraText* columnTitle(const QString& value, Qt::Alignment align = Qt::AlignLeft)
+{
+    MovraTextDef def;
+    def.text = value;
+    def.level = TextLevel::labelMedium;
+    def.textColor = TextColor::secondary;
+    def.textAlign = align;
+    return new MovraText(def);
+}
+
+} // namespace
+
+TestGuideDependencies TestGuideDependencies::fromProvided(const QWidget* context)
+{
+    return {provided<ElasticSearchRepository>(context), provided<TestGuideRepository>(context)};
+}
+
+QWidget* testGuideLoadingView(QWidget* parent)
+{
+    auto* host = new QWidget(parent);
+    host->setObjectName(QStringLiteral("testGuideLoadingView"));
+    auto* layout = new QVBoxLayout(host);
+    layout->addWidget(new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label()), 0,
+                      Qt::AlignCenter);
+    return host;
+}
+
+QWidget* testGuideErrorView(const FailurePtr& failure, QWidget* parent)
+{
+    MovraAlertOptions options;
+    options.text = messageText(failure ? failure->errorCode() : Failure::defaultErrorCode());
+    options.size = AlertSize::large;
+    options.style = AlertStyle::error;
+    auto* alert = new MovraAlert(std::move(options));
+    auto* host = GridContainer::builder([alert](QWidget*, const GridConfig&) -> QWidget* {
+        auto* cell = new GridItem(12, 12, 6, alert);
+        auto* column = new QWidget;
+        auto* layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new GridRow({cell}, GridRow::MainAxisAlignment::center));
+        layout->addStretch(1);
+        return column;
+    }, parent);
+    host->setObjectName(QStringLiteral("testGuideErrorView"));
+    return host;
+}
+
+QWidget* testGuideNoSearchResultsView(QWidget* parent)
+{
+    MovraAlertOptions options;
+    options.title = L10n::current().search_no_results_title();
+    // The large alert shows its text alone.
+    options.text = *options.title;
+    options.size = AlertSize::large;
+    options.style = AlertStyle::warning;
+    auto* host = new QWidget(parent);
+    host->setObjectName(QStringLiteral("testGuideNoSearchResultsView"));
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MovraAlert(std::move(options)), 0, Qt::AlignTop | Qt::AlignHCenter);
+    layout->addStretch(1);
+    return host;
+}
+
+QStringList TestGuideHeaderRow::titles()
+{
+    const L10nInternal& l10n = L10n::current();
+    return {l10n.test_guide_list_item_content_title_client_facing_description(),
+            l10n.test_guide_header_large_title_sample_material(), l10n.test_guide_header_large_title_processing_time(),
+            l10n.test_guide_header_large_title_list_price(), l10n.test_guide_header_large_title_pet_owner_list_price()};
+}
+
+TestGuideHeaderRow::TestGuideHeaderRow(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("testGuideHeaderRow"));
+    const QStringList names = titles();
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(40, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(columnTitle(names.at(0)), 32);
+    auto* values = new QHBoxLayout;
+    values->setSpacing(40);
+    values->addWidget(columnTitle(names.at(1)), 3);
+    values->addWidget(columnTitle(names.at(2)), 1);
+    values->addWidget(columnTitle(names.at(3), Qt::AlignRight), 1);
+    values->addWidget(columnTitle(names.at(4), Qt::AlignRight), 1);
+    row->addLayout(values, 68);
+}
+
+TestGuideView::TestGuideView(PaginatedDataBloc<TestGuideId>* bloc,
+                             std::shared_ptr<const TestGuideRepository> testGuides, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("testGuideView"));
+    PaginatedList<TestGuideId>::Builders builders;
+    builders.loading = [](QWidget* parent) { return testGuideLoadingView(parent); };
+    builders.item = [testGuides](QWidget* parent, const TestGuideId& id) -> QWidget* {
+        return new TestGuideListItem(id, testGuides, parent);
+    };
+    builders.placeholder = [](QWidget* parent) -> QWidget* { return new ListTileShimmerLoading(0, parent); };
+    builders.failure = [](QWidget* parent, const FailurePtr& failure) { return testGuideErrorView(failure, parent); };
+    builders.noResult = [](QWidget* parent) { return testGuideNoSearchResultsView(parent); };
+    // The catalogue is never empty for a practice with reference labs: an empty answer is an error.
+    builders.empty = [](QWidget* parent) {
+        return testGuideErrorView(
+            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null")), parent);
+    };
+    list_ = new PaginatedList<TestGuideId>(bloc, std::move(builders), this);
+    list_->setObjectName(QStringLiteral("testGuideList"));
+    // Open rows stay open while they scroll out and back in.
+    new PageStorage(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+}
+
+TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuideView* list, QWidget* parent)
+    : QWidget(parent)
+    , watcher_(new DisplaySizeWatcher(this))
+{
+    setObjectName(QStringLiteral("testGuideLayout"));
+    const L10nInternal& l10n = L10n::current();
+    const QPointer<QObject> blocGuard(bloc);
+    auto onSearch = [bloc, blocGuard](const QString& text) {
+        if (blocGuard && !bloc->isClosed()) {
+            bloc->add(PaginatedSearchEvent{text});
+        }
+    };
+    topBar_ = new MovraTopBar(l10n.test_guide_tool_tip(), std::nullopt, bloc->state().query, onSearch,
+                              l10n.test_guide_search_hint_text(), this);
+    topBar_->setObjectName(QStringLiteral("testGuideTopBar"));
+    selectFrom(*bloc, topBar_, [](const PaginatedDataState<TestGuideId>& state) { return state.query; },
+               [this](const QString& query) {
+                   if (topBar_->searchBar()) {
+                       topBar_->searchBar()->setSearchText(query);
+                   }
+               });
+
+    headerRow_ = new QWidget(this);
+    headerRow_->setObjectName(QStringLiteral("testGuideHeaderRowHost"));
+    auto* headerLayout = new QHBoxLayout(headerRow_);
+    headerLayout->setContentsMargins(8, 0, 20, 0);
+    headerLayout->addWidget(new TestGuideHeaderRow(headerRow_), 1);
+    headerRow_->setVisible(watcher_->current() == DisplaySize::large);
+    connect(watcher_, &DisplaySizeWatcher::changed, this,
+            [this](DisplaySize size) { headerRow_->setVisible(size == DisplaySize::large); });
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(topBar_);
+    layout->addWidget(headerRow_);
+    layout->addSpacing(8);
+    layout->addWidget(list, 1);
+}
+
+TestGuideOverViewPage::TestGuideOverViewPage(const TestGuideDependencies& dependencies, QWidget* parent)
+    : TestGuideOverViewPage(dependencies, std::make_shared<QtAsyncDelay>(), parent)
+{
+}
+
+TestGuideOverViewPage::TestGuideOverViewPage(const TestGuideDependencies& dependencies,
+                                             std::shared_ptr<AsyncDelay> delay, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("testGuidePage"));
+    bloc_ = new PaginatedDataBloc<TestGuideId>(std::make_shared<PaginatedTestGuideUseCase>(dependencies.search),
+                                               PaginatedDataBloc<TestGuideId>::kDefaultLimit, std::move(delay), this);
+    ProviderScope::of(this)->provide<PaginatedDataBloc<TestGuideId>>(bloc_);
+    view_ = new TestGuideView(bloc_, dependencies.testGuides);
+    layout_ = new TestGuideLayout(bloc_, view_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new GridContainer(layout_, GridPadding{false, true, true, false}, this));
+    bloc_->add(PaginatedLoadNextPageEvent{});
+}
+
+TestGuideOverViewPage::~TestGuideOverViewPage()
+{
+    bloc_->close();
+}
+
+} // namespace movra

@@ -1,0 +1,396 @@
+#include "core/components/features/customers/customer_details_page.h"
+#include "core/components/features/customers/customer_list_item.h"
+#include "core/components/features/customers/customers_page.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/scaffold/movra_app_scaffold.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/components/features/customers/fake_customer_repositories.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_customers;
+using namespace std::chrono_literals;
+
+// What the pages asked of the shell.
+struct Recorder
+{
+    QList<std::pair<QString, std::optional<QString>>> details;
+    QList<std::optional<QString>> customerDialogs;
+    struct AnimalDialog
+    {
+        QString owner;
+        std::optional<QString> animal;
+        bool addWeight = false;
+        bool operator==(const AnimalDialog&) const = default;
+    };
+    QList<AnimalDialog> animalDialogs;
+    int leaves = 0;
+    QList<QString> treatmentPages;
+
+    CustomersNavigation navigation()
+    {
+        CustomersNavigation n;
+        n.openCustomerDetails = [this](const PatientOwnerId& id, const std::optional<QString>& active) {
+            details.append({id.value(), active});
+        };
+        n.editCustomer = [this](const std::optional<PatientOwnerId>& id) {
+            customerDialogs.append(id ? std::optional(id->value()) : std::nullopt);
+        };
+        n.editAnimal = [this](const PatientOwnerId& id, const std::optional<TypedAnimalId>& animal, bool addWeight) {
+            animalDialogs.append({id.value(), animal ? std::optional(animal->value()) : std::nullopt, addWeight});
+        };
+        n.leave = [this] { ++leaves; };
+        n.treatmentsPage = [this](const PatientOwnerPtr&, const PatientPtr& patient, QWidget* parent) {
+            treatmentPages.append(patient->id().value());
+            return new QWidget(parent);
+        };
+        return n;
+    }
+};
+
+class CustomersWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+
+    CustomersDependencies dependencies()
+    {
+        return {owners, patients, search, &changes};
+    }
+
+    std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
+    std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    TestChangeStream changes;
+    Recorder recorder;
+};
+
+template<class T = QWidget>
+T* named(const QWidget* root, const QString& name)
+{
+    return root->findChild<T*>(name);
+}
+
+// --- customers page -------------------------------------------------------------------------
+
+TEST_F(CustomersWidgetTest, EmptyPracticeOffersTheFirstClientFromBothButtons)
+{
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    CustomersPage page(dependencies(), recorder.navigation(), delay);
+    page.resize(1400, 900);
+    page.show();
+    QTRY_VERIFY(named(&page, QStringLiteral("customersEmptyView")) != nullptr);
+    auto* alert = named(&page, QStringLiteral("customersEmptyView"))->findChild<MovraAlert*>();
+    ASSERT_TRUE(alert && alert->actionButton());
+    EXPECT_EQ(alert->actionButton()->options().label.value_or(QString()), QStringLiteral("Add client now"));
+    QTest::mouseClick(alert->actionButton(), Qt::LeftButton);
+    auto* topBar = named<MovraTopBar>(&page, QStringLiteral("customersTopBar"));
+    ASSERT_TRUE(topBar && topBar->actionButton());
+    QTest::mouseClick(topBar->actionButton(), Qt::LeftButton);
+    EXPECT_EQ(recorder.customerDialogs, (QList<std::optional<QString>>{std::nullopt, std::nullopt}));
+}
+
+TEST_F(CustomersWidgetTest, TypingSearchesOnceAfterThePauseAndShowsNoResults)
+{
+    owners->all = {PatientOwnerId(QStringLiteral("o-1"))};
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    CustomersPage page(dependencies(), recorder.navigation(), delay);
+    page.resize(1400, 900);
+    page.show();
+    QTRY_VERIFY(named(&page, QStringLiteral("customerListLoadedItem")) != nullptr);
+
+    auto* edit = named<MovraTopBar>(&page, QStringLiteral("customersTopBar"))->findChild<QLineEdit*>();
+    ASSERT_TRUE(edit);
+    QTest::keyClicks(edit, QStringLiteral("zzz"));
+    QCoreApplication::processEvents();
+    delay->advance(300ms);
+    QTRY_VERIFY(named(&page, QStringLiteral("customersSearchNoResultsView")) != nullptr);
+    ASSERT_EQ(search->ownerCalls.size(), 1);
+    EXPECT_EQ(search->ownerCalls.first(), (SearchCall{1, 100, QStringLiteral("zzz")}));
+    EXPECT_EQ(page.bloc()->state().query, QStringLiteral("zzz"));
+}
+
+TEST_F(CustomersWidgetTest, ACustomerCreatedHereIsFocusedOthersAreNot)
+{
+    for (int i = 1; i <= 150; ++i) {
+        owners->all.append(PatientOwnerId(QStringLiteral("o-%1").arg(i)));
+    }
+    CustomersPage page(dependencies(), recorder.navigation(), std::make_shared<testing::ManualAsyncDelay>());
+    QTRY_COMPARE(page.bloc()->state().lastPageLoaded, 1);
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::created, ChangedBy::otherClient);
+    changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::updated, ChangedBy::thisClient);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(owners->pageForIdCalls.isEmpty());
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::created, ChangedBy::thisClient);
+    QTRY_COMPARE(page.bloc()->state().focusedResult, std::optional(PatientOwnerId(QStringLiteral("o-140"))));
+    EXPECT_EQ(owners->pageForIdCalls, (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
+    EXPECT_EQ(page.bloc()->state().firstPageLoaded, 2);
+}
+
+TEST_F(CustomersWidgetTest, AFailedSearchShowsTheFailuresOwnText)
+{
+    struct FailingSearch final : ElasticSearchRepository
+    {
+        QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int, int, QString) const override
+        {
+            co_return Result<PatientOwnerPage>::failure(serverDown());
+        }
+        QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
+        {
+            co_return unused<MedicalCasePage>();
+        }
+        QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
+        {
+            co_return unused<MedicalCasePage>();
+        }
+        QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
+        {
+            co_return unused<TestGuidePage>();
+        }
+    };
+    CustomersDependencies deps = dependencies();
+    deps.search = std::make_shared<FailingSearch>();
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    CustomersPage page(deps, recorder.navigation(), delay);
+    page.bloc()->add(PaginatedSearchEvent{QStringLiteral("x")});
+    QCoreApplication::processEvents();
+    delay->advance(300ms);
+    QTRY_VERIFY(named(&page, QStringLiteral("customersErrorView")) != nullptr);
+
+    // The failure's own key decides the text; without one the generic description.
+    const auto texts = [](QWidget* view) {
+        QStringList all;
+        for (const MovraText* text : view->findChildren<MovraText*>()) {
+            all << text->text();
+        }
+        return all;
+    };
+    std::unique_ptr<QWidget> own(customersErrorView(
+        std::make_shared<const GrpcFailure>(3, QStringLiteral("x"), QStringLiteral("error_StandardNotFound"))));
+    ASSERT_FALSE(L10n::message(QStringLiteral("error_StandardNotFound")).isEmpty());
+    EXPECT_TRUE(texts(own.get()).contains(L10n::message(QStringLiteral("error_StandardNotFound"))));
+    std::unique_ptr<QWidget> generic(customersErrorView(nullptr));
+    EXPECT_TRUE(texts(generic.get()).contains(L10n::message(Failure::defaultErrorCode())));
+}
+
+// --- entries --------------------------------------------------------------------------------
+
+TEST_F(CustomersWidgetTest, EntryOpensDetailsAtAnAnimalAndAddsAnimals)
+{
+    owners->reads.add(QStringLiteral("o-1"),
+                      Result<PatientOwnerPtr>::success(
+                          owner(QStringLiteral("o-1"), {animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))})));
+    patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"), "Bello")));
+    patients->reads.add(QStringLiteral("a-2"), Result<PatientPtr>::success(animal(QStringLiteral("a-2"), "Mia")));
+    CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(),
+                          [this](const PatientOwnerId& id) { recorder.details.append({id.value(), std::nullopt}); });
+    item.resize(1400, 200);
+    item.show();
+    QTRY_COMPARE(item.findChildren<QWidget*>(QStringLiteral("animalItemLoaded")).size(), 2);
+
+    // The animals in the customer's order; choosing one opens the details at it.
+    auto* second = item.findChildren<QWidget*>(QStringLiteral("animalItemLoaded")).at(1);
+    auto* press = second->findChild<MovraButton*>();
+    ASSERT_TRUE(press);
+    QTest::mouseClick(press, Qt::LeftButton);
+    ASSERT_FALSE(recorder.details.isEmpty());
+    EXPECT_EQ(recorder.details.last(), std::make_pair(QStringLiteral("o-1"), std::optional(QStringLiteral("a-2"))));
+
+    auto* actions = named<MovraListTileActions>(&item, QStringLiteral("customerActions"));
+    ASSERT_TRUE(actions);
+    auto* add = actions->findChild<MovraButton*>();
+    ASSERT_TRUE(add);
+    EXPECT_EQ(add->options().label.value_or(QString()), QStringLiteral("Add animal"));
+    QTest::mouseClick(add, Qt::LeftButton);
+    EXPECT_EQ(recorder.animalDialogs,
+              (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
+}
+
+TEST_F(CustomersWidgetTest, EntryFollowsItsCustomersEventsOnly)
+{
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));
+    owners->reads.add(QStringLiteral("o-1"),
+                      Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), {}, QStringLiteral("Horak"))));
+    CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(), {});
+    EXPECT_EQ(item.cubit()->state().kind, CustomerState::Kind::loaded);
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-2")), ChangeType::updated);
+    EXPECT_EQ(owners->reads.calls().size(), 1);
+    changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated);
+    EXPECT_EQ(item.cubit()->state().patientOwner->lastName(), QStringLiteral("Horak"));
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::deleted, ChangedBy::thisClient);
+    QTRY_VERIFY(named(&item, QStringLiteral("customerListDeletedItem")) != nullptr);
+    auto* deleted = named<ListTileDeleted>(&item, QStringLiteral("customerListDeletedItem"));
+    ASSERT_TRUE(deleted);
+    EXPECT_EQ(owners->reads.calls().size(), 2);
+}
+
+TEST_F(CustomersWidgetTest, AFailedEntryRetriesWhenTapped)
+{
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::failure(notFound()));
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));
+    CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(), {});
+    item.resize(1000, 200);
+    item.show();
+    QTRY_VERIFY(named(&item, QStringLiteral("customerListFailureItem")) != nullptr);
+    auto* frame = named<ListTileFailure>(&item, QStringLiteral("customerListFailureItem"))->findChild<MovraTileBuilder*>();
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    QTRY_VERIFY(named(&item, QStringLiteral("customerListLoadedItem")) != nullptr);
+}
+
+// --- details page ---------------------------------------------------------------------------
+
+class CustomerDetailsPageTest : public CustomersWidgetTest
+{
+protected:
+    void givenCustomer(QList<TypedAnimalId> animals)
+    {
+        owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), animals)));
+        for (const TypedAnimalId& id : animals) {
+            patients->reads.add(id.value(), Result<PatientPtr>::success(animal(id.value(), QStringLiteral("Pet ") + id.value())));
+        }
+    }
+
+    std::unique_ptr<CustomerDetailsPage> open(std::optional<QString> activeId)
+    {
+        auto page = std::make_unique<CustomerDetailsPage>(PatientOwnerId(QStringLiteral("o-1")), activeId, dependencies(),
+                                                          recorder.navigation());
+        page->resize(1400, 900);
+        page->show();
+        return page;
+    }
+};
+
+TEST_F(CustomerDetailsPageTest, AnAnimalNamedByTheAddressOpensItsTreatments)
+{
+    givenCustomer({animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))});
+    auto page = open(QStringLiteral("a-2"));
+    QTRY_VERIFY(page->view()->loaded() != nullptr);
+    EXPECT_EQ(page->view()->loaded()->selectedPatientId(), std::optional(QStringLiteral("a-2")));
+    QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2")}));
+
+    // Choosing the customer shows the overview; the treatments page is not built again.
+    page->cubit()->changeActiveId(QStringLiteral("o-1"));
+    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("customerOverview")) != nullptr);
+    EXPECT_EQ(recorder.treatmentPages.size(), 1);
+    // Choosing the other animal builds a new treatments page for it.
+    page->cubit()->changeActiveId(QStringLiteral("a-1"));
+    QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2"), QStringLiteral("a-1")}));
+    EXPECT_EQ(owners->reads.calls().size(), 1);
+}
+
+TEST_F(CustomerDetailsPageTest, WithoutAnimalsTheOverviewSaysSoAndOffersTheFirstAnimal)
+{
+    givenCustomer({});
+    auto page = open(std::nullopt);
+    QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("customerNoAnimalsAlert")) != nullptr);
+    EXPECT_TRUE(recorder.treatmentPages.isEmpty());
+    auto* add = page->findChild<MovraButton*>(QStringLiteral("addFirstAnimalButton"));
+    ASSERT_TRUE(add);
+    add->click();
+    EXPECT_EQ(recorder.animalDialogs, (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
+}
+
+TEST_F(CustomerDetailsPageTest, FollowsTheCustomerItsAnimalsAndUsers)
+{
+    givenCustomer({animalId(QStringLiteral("a-1"))});
+    auto page = open(std::nullopt);
+    QTRY_VERIFY(page->view()->loaded() != nullptr);
+    struct Step
+    {
+        std::function<void()> publish;
+        int reads;
+    };
+    const QList<Step> steps = {
+        {[&] { changes.publish(animalId(QStringLiteral("a-9")), ChangeType::updated); }, 1},
+        {[&] { changes.publish(animalId(QStringLiteral("a-1")), ChangeType::created); }, 1},
+        {[&] { changes.publish(PatientOwnerId(QStringLiteral("o-2")), ChangeType::updated); }, 1},
+        {[&] { changes.publish(animalId(QStringLiteral("a-1")), ChangeType::updated); }, 2},
+        {[&] { changes.publish(UserId(QStringLiteral("u-1")), ChangeType::updated); }, 3},
+        {[&] { changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated); }, 4},
+    };
+    for (int i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        steps[i].publish();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(owners->reads.calls().size(), steps[i].reads);
+    }
+    // The layout stayed on screen throughout.
+    EXPECT_TRUE(page->view()->loaded() != nullptr);
+    EXPECT_EQ(recorder.leaves, 0);
+}
+
+TEST_F(CustomerDetailsPageTest, DeletionsHereLeaveDeletionsElsewhereTellTheUser)
+{
+    givenCustomer({animalId(QStringLiteral("a-1"))});
+    auto page = open(std::nullopt);
+    QTRY_VERIFY(page->view()->loaded() != nullptr);
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::deleted, ChangedBy::otherClient);
+    DialogNavigator* navigator = DialogNavigator::of(page.get());
+    ASSERT_TRUE(navigator->top() != nullptr);
+    EXPECT_EQ(recorder.leaves, 0);
+    navigator->top()->pop();
+
+    changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::deleted, ChangedBy::thisClient);
+    EXPECT_EQ(recorder.leaves, 1);
+}
+
+TEST_F(CustomerDetailsPageTest, AFailedLoadShowsTheErrorBoxAndClosingItLeaves)
+{
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::failure(serverDown()));
+    auto page = open(std::nullopt);
+    QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("customerDetailsLoading")) != nullptr);
+    DialogNavigator* navigator = DialogNavigator::of(page.get());
+    QTRY_VERIFY(navigator->top() != nullptr);
+    EXPECT_EQ(recorder.leaves, 0);
+    navigator->top()->pop();
+    QTRY_COMPARE(recorder.leaves, 1);
+}
+
+TEST(CustomerSidebarTextsTest, ContactRowsAndAnimalText)
+{
+    L10n::load(u"en");
+    PatientOwnerBuildArguments args;
+    args.id = PatientOwnerId(QStringLiteral("o-1"));
+    EXPECT_TRUE(customerContactRows(*PatientOwner::build(args)).isEmpty());
+
+    PhoneNumber phone;
+    phone.countryCallingCode = QStringLiteral("+43");
+    phone.number = QStringLiteral("1234");
+    EMail mail;
+    mail.address = QStringLiteral("jana@example.org");
+    args.phoneNumbers = {phone, phone};
+    args.emailAddresses = {mail};
+    const QList<CustomerContactRow> rows = customerContactRows(*PatientOwner::build(args));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].glyph, IconGlyph(57470));
+    EXPECT_EQ(rows[0].caption, QStringLiteral("Phone"));
+    EXPECT_EQ(rows[1].glyph, IconGlyph(57360));
+    EXPECT_EQ(rows[1].value, QStringLiteral("jana@example.org"));
+    EXPECT_EQ(rows[1].caption, mail.typeReference.name());
+
+    // Empty parts leave no stray separators.
+    EXPECT_FALSE(patientSidebarText(*animal(QStringLiteral("a-1"))).startsWith(QStringLiteral(",")));
+}
+
+} // namespace
+} // namespace movra

@@ -1,0 +1,188 @@
+#include "core/components/features/test_guide/paginated_test_guide_use_case.h"
+#include "core/components/features/test_guide/test_guide_list_item.h"
+#include "core/components/features/test_guide/test_guide_list_item_cubit.h"
+#include "core/components/features/test_guide/test_guide_page.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/repositories/test_guide/domain/test_guide_repository.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/components/features/customers/fake_customer_repositories.h"
+
+#include "core/design/tiles/movra_list_tile.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_customers;
+using namespace std::chrono_literals;
+
+class FakeTestGuides final : public TestGuideRepository
+{
+public:
+    mutable Script<TestGuide> reads;
+
+    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override { return reads.next(id.value()); }
+    QCoro::Task<Result<QList<TestGuide>>> readAll() const override { co_return unused<QList<TestGuide>>(); }
+    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
+};
+
+TestGuide entry(const QString& id, const QString& code = QStringLiteral("T4"))
+{
+    TestGuide e;
+    e.id = TestGuideId(id);
+    e.name = QStringLiteral("Thyroxine");
+    e.regionalCode = code;
+    e.preferredSpecimenRequirement = QStringLiteral("Serum");
+    e.turnAroundTime = QStringLiteral("1 day");
+    e.price = Price{Currency::euro(), 12.5, 20.0};
+    return e;
+}
+
+QStringList textsOf(const QWidget* root)
+{
+    QStringList all;
+    for (const MovraText* text : root->findChildren<MovraText*>()) {
+        all << text->text();
+    }
+    return all;
+}
+
+class TestGuideTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { L10n::load(u"en"); }
+    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::shared_ptr<FakeTestGuides> testGuides = std::make_shared<FakeTestGuides>();
+};
+
+TEST_F(TestGuideTest, EveryPageComesFromTheSearchAndNoPageIsFoundForAnEntry)
+{
+    search->testGuideHits = {TestGuideId(QStringLiteral("t-1")), TestGuideId(QStringLiteral("t-2"))};
+    PaginatedTestGuideUseCase useCase(search);
+    Result<QList<TestGuideId>> all = Result<QList<TestGuideId>>::failure(nullptr);
+    [&]() -> QCoro::Task<> {
+        all = co_await useCase.get(100, 1);
+        co_await useCase.search(50, 3, QStringLiteral("thyro"));
+    }();
+    ASSERT_TRUE(all.isSuccess());
+    EXPECT_EQ(all.data().size(), 2);
+    EXPECT_EQ(search->testGuideCalls,
+              (QList<SearchCall>{{1, 100, QString()}, {3, 50, QStringLiteral("thyro")}}));
+
+    search->testGuideFailure = serverDown();
+    Result<QList<TestGuideId>> failed = Result<QList<TestGuideId>>::success({});
+    Result<PaginatedData<TestGuideId>> page = Result<PaginatedData<TestGuideId>>::success({});
+    [&]() -> QCoro::Task<> {
+        failed = co_await useCase.get(100, 1);
+        page = co_await useCase.getPageForElement(TestGuideId(QStringLiteral("t-1")), 100);
+    }();
+    EXPECT_TRUE(sameFailure(failed.failure(), serverDown()));
+    ASSERT_TRUE(page.isFailure());
+    EXPECT_TRUE(page.failure()->message().contains(QStringLiteral("not implemented")));
+}
+
+TEST_F(TestGuideTest, RowShowsFailureThenPlaceholderThenTheEntryOnRetry)
+{
+    testing::ManualEvent retryGate;
+    testGuides->reads.add(QStringLiteral("t-1"), Result<TestGuide>::failure(serverDown()));
+    testGuides->reads.add(QStringLiteral("t-1"), Result<TestGuide>::success(entry(QStringLiteral("t-1"))), retryGate);
+    TestGuideListItem row(TestGuideId(QStringLiteral("t-1")), testGuides);
+    row.resize(1400, 120);
+    row.show();
+    ASSERT_TRUE(row.findChild<ListTileFailure*>(QStringLiteral("testGuideFailureItem")));
+    EXPECT_TRUE(sameFailure(row.cubit()->state().failure, serverDown()));
+
+    auto* frame = row.findChild<ListTileFailure*>()->findChild<MovraTileBuilder*>();
+    ASSERT_TRUE(frame);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
+    QTRY_VERIFY(row.findChild<QWidget*>(QStringLiteral("testGuideLoadingItem")) != nullptr);
+    retryGate.set();
+    QTRY_VERIFY(row.findChild<QWidget*>(QStringLiteral("testGuideTile")) != nullptr);
+    EXPECT_FALSE(row.cubit()->state().failure);
+    EXPECT_EQ(row.cubit()->state().testGuideEntry, entry(QStringLiteral("t-1")));
+}
+
+TEST_F(TestGuideTest, CodeTagOnlyForAnEntryWithACode)
+{
+    struct Case
+    {
+        QString code;
+        bool hasTag;
+    };
+    for (const Case& c : {Case{QStringLiteral("T4"), true}, Case{QString(), false}}) {
+        SCOPED_TRACE(c.code.toStdString());
+        auto repository = std::make_shared<FakeTestGuides>();
+        repository->reads.add(QStringLiteral("t-1"), Result<TestGuide>::success(entry(QStringLiteral("t-1"), c.code)));
+        TestGuideListItem row(TestGuideId(QStringLiteral("t-1")), repository);
+        auto* tag = row.findChild<MovraTag*>(QStringLiteral("testGuideCode"));
+        EXPECT_EQ(tag != nullptr, c.hasTag);
+        if (tag) {
+            EXPECT_EQ(tag->text(), QStringLiteral(" T4 ") + QChar(0x200B));
+        }
+    }
+}
+
+TEST_F(TestGuideTest, PricesCarryTheCurrencyAndSmallDisplaysLabelEachValue)
+{
+    EXPECT_EQ(testGuideListPrice(entry(QStringLiteral("t-1"))), QStringLiteral("€12.50"));
+    EXPECT_EQ(testGuideOwnerPrice(entry(QStringLiteral("t-1"))), QStringLiteral("€20.00"));
+
+    QWidget window;
+    window.resize(600, 800);
+    auto* header = new TestGuideHeader(entry(QStringLiteral("t-1")), &window);
+    window.show();
+    QTRY_VERIFY(!header->isRow());
+    const QStringList small = textsOf(header);
+    for (const QString& label : {QStringLiteral("Sample material"), QStringLiteral("Processing time"),
+                                 QStringLiteral("Price (practice)"), QStringLiteral("Price (client)")}) {
+        EXPECT_TRUE(small.contains(label)) << label.toStdString();
+    }
+    window.resize(1500, 800);
+    QTRY_VERIFY(header->isRow());
+    EXPECT_FALSE(textsOf(header).contains(QStringLiteral("Sample material")));
+    EXPECT_TRUE(textsOf(header).contains(QStringLiteral("Serum")));
+}
+
+TEST_F(TestGuideTest, PageListsEntriesAndShowsColumnTitlesOnlyOnLargeDisplays)
+{
+    search->testGuideHits = {TestGuideId(QStringLiteral("t-1")), TestGuideId(QStringLiteral("t-2"))};
+    testGuides->reads.add(QStringLiteral("t-1"), Result<TestGuide>::success(entry(QStringLiteral("t-1"))));
+    testGuides->reads.add(QStringLiteral("t-2"), Result<TestGuide>::success(entry(QStringLiteral("t-2"))));
+    TestGuideOverViewPage page({search, testGuides}, std::make_shared<testing::ManualAsyncDelay>());
+    page.resize(1500, 900);
+    page.show();
+    QTRY_COMPARE(page.findChildren<QWidget*>(QStringLiteral("testGuideTile")).size(), 2);
+    EXPECT_TRUE(page.pageLayout()->headerRow()->isVisible());
+    EXPECT_EQ(TestGuideHeaderRow::titles(),
+              (QStringList{QStringLiteral("Test"), QStringLiteral("Sample material"), QStringLiteral("Processing time"),
+                           QStringLiteral("Price (practice)"), QStringLiteral("Price (client)")}));
+    page.resize(700, 900);
+    QTRY_VERIFY(!page.pageLayout()->headerRow()->isVisible());
+}
+
+TEST_F(TestGuideTest, EmptyCatalogueIsAnErrorAndASearchWithoutHitsAWarning)
+{
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    TestGuideOverViewPage page({search, testGuides}, delay);
+    page.resize(1500, 900);
+    page.show();
+    QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideErrorView")) != nullptr);
+    EXPECT_TRUE(textsOf(page.findChild<QWidget*>(QStringLiteral("testGuideErrorView")))
+                    .contains(L10n::message(Failure::defaultErrorCode())));
+
+    page.bloc()->add(PaginatedSearchEvent{QStringLiteral("nothing")});
+    QCoreApplication::processEvents();
+    delay->advance(300ms);
+    QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideNoSearchResultsView")) != nullptr);
+    EXPECT_EQ(search->testGuideCalls.last(), (SearchCall{1, 100, QStringLiteral("nothing")}));
+}
+
+} // namespace
+} // namespace movra
