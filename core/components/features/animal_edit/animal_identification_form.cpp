@@ -314,10 +314,12 @@ AnimalIdentificationPopulationForm::AnimalIdentificationPopulationForm(
     const AnimalIdentificationPopulationState& s = m_cubit->state();
     m_features = new IdentificationFeatureInputList(s.identificationFeatureTypeList, s.identificationFeatures, list);
     column(this)->layout()->addWidget(m_features);
-    m_cubit->subscribe(this, [this, onChanged = std::move(onChanged)](const AnimalIdentificationPopulationState&,
+    m_cubit->subscribe(this, [this, onChanged = std::move(onChanged)](const AnimalIdentificationPopulationState& previous,
                                                                       const AnimalIdentificationPopulationState& current) {
         m_features->setData(current.identificationFeatureTypeList, current.identificationFeatures);
-        if (onChanged) {
+        // Only changed rows go up: reporting the arrival of the types would hand the dialog this
+        // form's first empty row and so drop the population's features before they are taken over.
+        if (onChanged && previous.identificationFeatures != current.identificationFeatures) {
             onChanged(current.identificationFeatures);
         }
     });

@@ -1,13 +1,39 @@
 #include "core/components/features/animal_edit/animal_weight_field.h"
 
 #include "kivo_localization/formatter/date_time_format.h"
+#include "kivo_localization/formatter/intl_formatter.h"
 #include "kivo_localization/formatter/number_formatter.h"
+
+#include <QLocale>
 
 namespace movra {
 
 QString formatWeightValue(double kilograms)
 {
-    return NumberFormatterExtension::formatFixed(kilograms, 3, false);
+    QString text = NumberFormatterExtension::formatFixed(kilograms, 3, false);
+    const QString decimalSign = QLocale().decimalPoint();
+    if (decimalSign != QStringLiteral(".")) {
+        text.replace(QLatin1Char('.'), decimalSign);
+    }
+    return text;
+}
+
+std::optional<double> readWeightValue(const QString& text)
+{
+    // The shared reader takes "." as the decimal sign and skips ",": a typed "12,5" must not
+    // become 125 kg.
+    QString normalized = text;
+    const QString decimalSign = QLocale().decimalPoint();
+    if (decimalSign != QStringLiteral(".")) {
+        if (normalized.contains(QLatin1Char('.')) && normalized.contains(decimalSign)) {
+            return std::nullopt;
+        }
+        normalized.replace(decimalSign, QStringLiteral("."));
+    }
+    if (normalized.count(QLatin1Char('.')) > 1) {
+        return std::nullopt;
+    }
+    return IntlFormatter::parseWeight(normalized);
 }
 
 AnimalWeightField AnimalWeightField::fromAnimalWeight(const AnimalWeight& weight)

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -37,7 +38,11 @@ struct AnimalWeightField
     bool operator==(const AnimalWeightField&) const = default;
 };
 
-// Weights are written with three decimals ("12.500").
+// Weights as the weight inputs show them: three decimals with the decimal sign of the current
+// locale ("12.500", "12,500"), the sign that the inputs' filter and check admit.
 QString formatWeightValue(double kilograms);
+// A typed weight with the current locale's decimal sign (a "." is read as well); nothing for an
+// empty or unreadable text.
+std::optional<double> readWeightValue(const QString& text);
 
 } // namespace movra

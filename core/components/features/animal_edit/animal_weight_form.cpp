@@ -204,7 +204,7 @@ AnimalWeightPopulationForm::AnimalWeightPopulationForm(std::optional<double> ave
                                                                       const AnimalWeightPopulationState& current) {
         m_field->setTextValue(current.averageWeight);
         if (onChanged) {
-            onChanged(IntlFormatter::parseWeight(current.averageWeight.value_or(QString())));
+            onChanged(readWeightValue(current.averageWeight.value_or(QString())));
         }
     });
 }
@@ -217,7 +217,7 @@ AnimalWeightPopulationForm::~AnimalWeightPopulationForm()
 void AnimalWeightPopulationForm::setAverageWeight(std::optional<double> averageWeight)
 {
     // The dialog echoes what was typed: keep the text while it reads as that weight.
-    const auto shown = IntlFormatter::parseWeight(m_cubit->state().averageWeight.value_or(QString()));
+    const auto shown = readWeightValue(m_cubit->state().averageWeight.value_or(QString()));
     m_given = averageWeight;
     if (shown == averageWeight) {
         return;

@@ -251,7 +251,7 @@ PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
     for (const AnimalWeightField& row : s.weights.value_or(QList<AnimalWeightField>())) {
         AnimalWeight weight;
         weight.id = row.id;
-        weight.weight = row.value ? IntlFormatter::parseWeight(*row.value) : std::nullopt;
+        weight.weight = row.value ? readWeightValue(*row.value) : std::nullopt;
         if (row.date) {
             if (const auto day = IntlFormatter::parseDate(*row.date, DateTimeFormats::dateFormat())) {
                 weight.date = DateTime::local(day->year(), day->month(), day->day());

@@ -28,6 +28,13 @@ public:
     explicit FakeReferences(QList<Entity> list = {}, bool fails = false) : list(std::move(list)), fails(fails) {}
     QCoro::Task<Result<QList<Entity>>> readAll() const override
     {
+        if (answerLater) {
+            // Answers from the event loop, as the backend does.
+            QTimer later;
+            later.setSingleShot(true);
+            later.start(0);
+            co_await qCoro(&later, &QTimer::timeout);
+        }
         if (fails) {
             co_return Result<QList<Entity>>::failure(failure());
         }
@@ -35,6 +42,7 @@ public:
     }
     QList<Entity> list;
     bool fails;
+    bool answerLater = false;
 };
 
 using FakeSpecies = FakeReferences<AnimalSpeciesRepository, AnimalSpecies>;

@@ -55,6 +55,30 @@ TEST_F(AnimalEditFormsTest, WeightRowsAreAddedDatedTodayChangedAndDeletedByPosit
     EXPECT_EQ(cubit.state().weights[0].value, QStringLiteral("3"));
 }
 
+TEST_F(AnimalEditFormsTest, WeightsFollowTheLocalesDecimalSignBothWays)
+{
+    const QLocale saved;
+    struct Case
+    {
+        QLocale locale;
+        QString shown;
+        QString typed;
+        std::optional<double> read;
+    };
+    const QList<Case> cases{{QLocale(QLocale::German), QStringLiteral("12,500"), QStringLiteral("12,5"), 12.5},
+                            {QLocale(QLocale::German), QStringLiteral("12,500"), QStringLiteral("1.2,5"), std::nullopt},
+                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("12.5"), 12.5},
+                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("1.2.5"), std::nullopt},
+                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("kg"), std::nullopt}};
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(formatWeightValue(12.5), c.shown);
+        EXPECT_EQ(readWeightValue(c.typed), c.read) << c.typed.toStdString();
+        EXPECT_EQ(readWeightValue(formatWeightValue(12.5)), 12.5);
+    }
+    QLocale::setDefault(saved);
+}
+
 TEST_F(AnimalEditFormsTest, IdentificationRowsChangeByIdentifierAndKeepWhatAnEmptyInputWouldClear)
 {
     AnimalIdentificationCubit first({}, {});

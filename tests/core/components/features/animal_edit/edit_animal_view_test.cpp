@@ -149,6 +149,37 @@ TEST_F(EditAnimalViewTest, APopulationShowsItsOwnSectionsAndItsResultCarriesTheL
     EXPECT_TRUE(ids->at(0).isLivestock());
 }
 
+TEST_F(EditAnimalViewTest, APopulationKeepsItsIdentificationFeaturesWhileItsFormLoadsTheTypes)
+{
+    fakes.featureTypes->list = {
+        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}};
+    const IdentificationFeature tag{QStringLiteral("f1"), IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")),
+                                    QStringLiteral("DE 01")};
+    fakes.patients->patient = Patient::build({.isAnimal = false,
+                                              .id = PatientId(QStringLiteral("herd-1")),
+                                              .name = QStringLiteral("Herd"),
+                                              .speciesReference = cow().reference,
+                                              .breedReference = cow().breedReferences[0],
+                                              .breedType = AnimalBreedType::pureBreed,
+                                              .identificationFeatures = {tag}});
+    fakes.featureTypes->answerLater = true;
+    EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("herd-1"), true));
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->view()->identificationPopulationForm());
+    settle();
+    EXPECT_EQ(page->cubit()->state().identificationFeatures, QList<IdentificationFeature>{tag});
+    const auto inputs = page->view()->identificationPopulationForm()->featureList()->inputs();
+    ASSERT_EQ(inputs.size(), 1);
+    EXPECT_EQ(inputs[0]->feature(), tag);
+    EXPECT_FALSE(page->cubit()->hasDataChanged());
+
+    page->view()->save();
+    settle();
+    ASSERT_EQ(fakes.patients->updated.size(), 1);
+    EXPECT_EQ(fakes.patients->updated[0]->identificationFeatures(), QList<IdentificationFeature>{tag});
+    EXPECT_TRUE(fakes.patients->updated[0]->isLivestock());
+}
+
 TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
 {
     fakes.patients->patient = Patient::build({.isAnimal = true,
