@@ -1,0 +1,307 @@
+#include "core/components/bloc/error_message_box_presenter.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/features/medical_case_details/medical_care_actions.h"
+#include "core/components/features/medical_case_details/medical_case_details_page.h"
+#include "core/components/features/medical_case_details/medical_case_sidebar.h"
+#include "core/components/features/medical_case_details/treatments_scroll_controller.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/device_management/test_change_stream.h"
+#include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace testing_case;
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+class RecordingPresenter final : public ErrorMessageBoxPresenter
+{
+public:
+    QStringList shown;
+    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
+    {
+        shown.append(failure ? failure->message() : QString());
+        co_return;
+    }
+};
+
+class CaseDetailsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        world.medicalCare->cases[QStringLiteral("c-1")].medicalTreatmentsWithoutChilds = {
+            treatment(QStringLiteral("t-1"), QStringLiteral("c-1"), false, DateTime::utc(2026, 3, 1, 9, 0, 0))};
+    }
+    std::shared_ptr<MedicalCaseUseCase> useCase() const
+    {
+        return std::make_shared<MedicalCaseUseCase>(world.medicalCare, world.patients, world.owners, world.users);
+    }
+
+    CaseWorld world;
+};
+
+TEST_F(CaseDetailsTest, TheStateHolderReadsTheCaseAndAFailedRefreshClearsWhatItHad)
+{
+    MedicalCaseDetailsCubit cubit(useCase(), MedicalCaseId(QStringLiteral("c-1")));
+    QList<bool> loading;
+    cubit.subscribe(nullptr, [&](const MedicalCaseDetailsState&, const MedicalCaseDetailsState& now) {
+        loading.append(now.isLoading);
+    });
+    QCoro::waitFor(cubit.init());
+    EXPECT_TRUE(cubit.state().isComplete());
+    EXPECT_EQ(cubit.state().patient->name(), QStringLiteral("Rex"));
+    EXPECT_EQ(cubit.state().veterinarian->userId(), UserId(QStringLiteral("u-1")));
+
+    loading.clear();
+    world.medicalCare->cases[QStringLiteral("c-1")].reason = QStringLiteral("Better");
+    QCoro::waitFor(cubit.refresh());
+    EXPECT_EQ(cubit.state().medicalCase->reason, QStringLiteral("Better"));
+    EXPECT_FALSE(loading.contains(true)) << "a refresh keeps the content on screen";
+
+    world.medicalCare->readCaseFailure = failure(QStringLiteral("gone"));
+    QCoro::waitFor(cubit.refresh());
+    EXPECT_TRUE(cubit.state().failure);
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_FALSE(cubit.state().medicalCase);
+    EXPECT_FALSE(cubit.state().patient);
+}
+
+TEST_F(CaseDetailsTest, CheckOutAndRemovalReportOnlyTheirFailures)
+{
+    MedicalCareActionsCubit cubit(useCase());
+    QCoro::waitFor(cubit.checkOut(MedicalCaseId(QStringLiteral("c-1"))));
+    EXPECT_FALSE(cubit.state().failure);
+    EXPECT_FALSE(cubit.state().isLoading);
+    ASSERT_EQ(world.medicalCare->updated.size(), 1);
+    EXPECT_EQ(world.medicalCare->updated.first().state, MedicalCaseStatus::checkedOut);
+    EXPECT_TRUE(world.medicalCare->updated.first().checkOutDateUtc.has_value());
+
+    world.medicalCare->writeFailure = failure(QStringLiteral("refused"));
+    QCoro::waitFor(cubit.remove(MedicalCaseId(QStringLiteral("c-1"))));
+    ASSERT_TRUE(cubit.state().failure);
+    EXPECT_EQ(cubit.state().failure->message(), QStringLiteral("refused"));
+    EXPECT_FALSE(cubit.state().isLoading);
+    QCoro::waitFor(cubit.resetFailure());
+    EXPECT_FALSE(cubit.state().failure);
+}
+
+TEST_F(CaseDetailsTest, TheConfirmationsRunTheirActionOnlyWhenConfirmed)
+{
+    QWidget root;
+    root.resize(1200, 800);
+    DialogNavigator::markAsHost(&root);
+    auto* holder = new MedicalCareActionsCubit(useCase(), &root);
+    ProviderScope::of(&root)->provide<MedicalCareActionsCubit>(holder);
+    root.show();
+
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
+    MedicalCareActions::showMedicalCaseDialogDelete(&root, MedicalCaseId(QStringLiteral("c-1")));
+    settle();
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
+    MedicalCareActions::showMedicalCaseDialogCheckOut(&root, MedicalCaseId(QStringLiteral("c-1")));
+    settle();
+    EXPECT_TRUE(world.medicalCare->deleted.isEmpty()) << "cancelled";
+    EXPECT_TRUE(world.medicalCare->updated.isEmpty()) << "cancelled";
+    EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
+
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
+    MedicalCareActions::showMedicalCaseDialogDelete(&root, MedicalCaseId(QStringLiteral("c-1")));
+    settle();
+    EXPECT_EQ(world.medicalCare->deleted, QList{MedicalCaseId(QStringLiteral("c-1"))});
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
+    MedicalCareActions::showMedicalCaseDialogCheckOut(&root, MedicalCaseId(QStringLiteral("c-1")));
+    settle();
+    ASSERT_EQ(world.medicalCare->updated.size(), 1);
+    EXPECT_EQ(world.medicalCare->updated.first().state, MedicalCaseStatus::checkedOut);
+    EXPECT_FALSE(DialogNavigator::of(&root)->canPop()) << "the check-out box closes once the call has ended";
+    holder->close();
+}
+
+TEST(TreatmentsScrollControllerTest, ScrollsAnimatedOnlyWhenAListRegistered)
+{
+    TreatmentsScrollController controller;
+    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-1"))); // nothing registered: nothing happens
+    QList<std::pair<QString, bool>> calls;
+    controller.registerCallback([&](const MedicalTreatmentId& id, bool animate) { calls.append({id.value(), animate}); });
+    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-2")));
+    controller.unregisterCallback();
+    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-3")));
+    EXPECT_EQ(calls, (QList<std::pair<QString, bool>>{{QStringLiteral("t-2"), true}}));
+}
+
+TEST_F(CaseDetailsTest, TheClientsThirdLineIsTheFirstPhoneNumberWhenThereIsOne)
+{
+    const auto without = owner(QStringLiteral("o-9"), QStringLiteral("Otto"), QStringLiteral("Meyer"));
+    EXPECT_EQ(MedicalCaseSideBarContent::ownerLines(*without).size(), 2);
+    PhoneNumber phone;
+    phone.number = QStringLiteral("0301234");
+    const auto with = owner(QStringLiteral("o-9"), QStringLiteral("Otto"), QStringLiteral("Meyer"), {phone});
+    const QStringList lines = MedicalCaseSideBarContent::ownerLines(*with);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines.at(2).contains(QStringLiteral("0301234")));
+}
+
+TEST_F(CaseDetailsTest, ACheckedOutCaseHasNoEditCaseAction)
+{
+    MedicalCase open = world.medicalCare->cases.value(QStringLiteral("c-1"));
+    const QList<MovraBottomButtonBarAction> actions = MedicalCaseDetailsLoaded::pageActions(open, {});
+    ASSERT_EQ(actions.size(), 1);
+    EXPECT_EQ(actions.first().requiredLabel(), QStringLiteral("Edit case"));
+    open.state = MedicalCaseStatus::checkedOut;
+    EXPECT_TRUE(MedicalCaseDetailsLoaded::pageActions(open, {}).isEmpty());
+}
+
+// The whole page over hand fakes, with the treatment record and the process display stood in.
+class CaseDetailsPageTest : public CaseDetailsTest
+{
+protected:
+    void SetUp() override
+    {
+        CaseDetailsTest::SetUp();
+        root.resize(1400, 900);
+        DialogNavigator::markAsHost(&root);
+        ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(presenter);
+        actions.leavePage = [this] { ++left; };
+        actions.pushDialog = [this](const QString& route, const DialogQuery& query) -> QCoro::Task<QVariant> {
+            pushed.append({route, query});
+            co_return QVariant();
+        };
+        actions.treatmentRecord = [this](const TreatmentRecordArguments& arguments, QWidget* parent) -> QWidget* {
+            ++recordsBuilt;
+            recordArguments = arguments;
+            arguments.scrollController->registerCallback(
+                [this](const MedicalTreatmentId& id, bool) { scrolled.append(id.value()); });
+            return new QWidget(parent);
+        };
+        actions.processBar = [this](const MedicalCase&, std::function<void(const MedicalTreatmentId&)> pressed,
+                                    std::function<void()> checkOut, QWidget* parent) -> QWidget* {
+            onTreatmentPressed = pressed;
+            onCheckOut = checkOut;
+            return new QWidget(parent);
+        };
+    }
+    void TearDown() override { delete page; }
+
+    void open(std::optional<MedicalTreatmentId> initial = std::nullopt)
+    {
+        page = new MedicalCaseDetailsPage(MedicalCaseId(QStringLiteral("c-1")), initial, actions, useCase(), &changes,
+                                          &root);
+        page->resize(root.size());
+        root.show();
+        settle();
+    }
+    QString shownView() const { return page->view()->current() ? page->view()->current()->objectName() : QString(); }
+
+    QWidget root;
+    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
+    testing::TestChangeStream changes;
+    MedicalCaseDetailsActions actions;
+    MedicalCaseDetailsPage* page = nullptr;
+    int left = 0;
+    int recordsBuilt = 0;
+    TreatmentRecordArguments recordArguments;
+    QStringList scrolled;
+    QList<std::pair<QString, DialogQuery>> pushed;
+    std::function<void(const MedicalTreatmentId&)> onTreatmentPressed;
+    std::function<void()> onCheckOut;
+};
+
+TEST_F(CaseDetailsPageTest, ShowsTheCaseWithTheRecordStartingAtTheCaseAndTheProcessScrollsIt)
+{
+    open(MedicalTreatmentId(QStringLiteral("t-1")));
+    EXPECT_EQ(shownView(), QStringLiteral("medicalCaseDetailsLoaded"));
+    EXPECT_EQ(recordsBuilt, 1);
+    EXPECT_EQ(recordArguments.medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
+    EXPECT_EQ(recordArguments.initialTreatmentId, MedicalTreatmentId(QStringLiteral("t-1")));
+    EXPECT_EQ(recordArguments.patient->name(), QStringLiteral("Rex"));
+    ASSERT_TRUE(onTreatmentPressed);
+    onTreatmentPressed(MedicalTreatmentId(QStringLiteral("t-1")));
+    EXPECT_EQ(scrolled, QStringList{QStringLiteral("t-1")});
+
+    auto* editClient = page->findChild<QWidget*>(QStringLiteral("editClientLink"));
+    ASSERT_TRUE(editClient);
+    QTest::mouseClick(editClient, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(pushed.isEmpty());
+    EXPECT_EQ(pushed.last().first, QStringLiteral("editCustomer"));
+    EXPECT_EQ(pushed.last().second.first().second, QStringLiteral("o-1"));
+}
+
+TEST_F(CaseDetailsPageTest, ChangesOfCaseOwnerOrPatientRefreshQuietlyAndKeepTheRecord)
+{
+    open();
+    QList<bool> loading;
+    page->cubit()->subscribe(nullptr, [&](const MedicalCaseDetailsState&, const MedicalCaseDetailsState& now) {
+        loading.append(now.isLoading);
+    });
+    const int readsBefore = world.medicalCare->caseReads;
+    changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated);
+    settle();
+    changes.publish(TypedAnimalId(QStringLiteral("a-1"), false), ChangeType::updated, ChangedBy::thisClient);
+    settle();
+    changes.publish(PatientOwnerId(QStringLiteral("o-2")), ChangeType::updated); // another customer
+    settle();
+    EXPECT_EQ(world.medicalCare->caseReads, readsBefore + 2);
+    EXPECT_FALSE(loading.contains(true));
+    EXPECT_EQ(recordsBuilt, 1) << "the same patient keeps its record";
+    EXPECT_EQ(shownView(), QStringLiteral("medicalCaseDetailsLoaded"));
+}
+
+TEST_F(CaseDetailsPageTest, ARemovalElsewhereIsAnnouncedOneFromHereLeavesThePage)
+{
+    open();
+    changes.publish(MedicalCaseId(QStringLiteral("c-1")), ChangeType::deleted, ChangedBy::otherClient);
+    settle();
+    ASSERT_TRUE(DialogNavigator::of(&root)->canPop());
+    auto* box = qobject_cast<MovraMessageBox*>(DialogNavigator::of(&root)->top()->dialog());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->title(), QStringLiteral("Case removed"));
+    EXPECT_EQ(left, 0);
+    DialogNavigator::of(&root)->top()->pop();
+    settle();
+
+    changes.publish(MedicalCaseId(QStringLiteral("c-1")), ChangeType::deleted, ChangedBy::thisClient);
+    settle();
+    EXPECT_EQ(left, 1);
+    EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
+}
+
+TEST_F(CaseDetailsPageTest, AFailedReadShowsTheErrorBoxAndLeaves)
+{
+    world.medicalCare->readCaseFailure = failure(QStringLiteral("no access"));
+    open();
+    EXPECT_EQ(presenter->shown, QStringList{QStringLiteral("no access")});
+    EXPECT_EQ(left, 1);
+    EXPECT_EQ(shownView(), QStringLiteral("medicalCaseDetailsLoading"));
+}
+
+TEST_F(CaseDetailsPageTest, AFailedCheckOutIsShownAfterItsConfirmation)
+{
+    open();
+    ASSERT_TRUE(onCheckOut);
+    world.medicalCare->writeFailure = failure(QStringLiteral("cannot finish"));
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
+    onCheckOut();
+    settle();
+    EXPECT_EQ(presenter->shown, QStringList{QStringLiteral("cannot finish")});
+    EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
+    EXPECT_EQ(left, 0);
+}
+
+} // namespace
+} // namespace movra
