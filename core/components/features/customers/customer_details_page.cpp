@@ -569,8 +569,16 @@ void CustomerDetailsView::onChangeEvent(const ChangeEvent& event)
             leave();
             return;
         }
+        // The box promises a refresh when it is closed; the customer is gone, so the page is
+        // left for the list, which shows the entry as deleted.
         const L10nInternal& l10n = L10n::current();
-        showMessageBox(this, popAction(l10n.recovery_mode_script_page_close_button()),
+        const QPointer<CustomerDetailsView> self(this);
+        cubit_->refresh(event);
+        showMessageBox(this, popAction(l10n.recovery_mode_script_page_close_button(), {}, [self] {
+                           if (self) {
+                               self->leave();
+                           }
+                       }),
                        l10n.customer_details_view_deleted_by_other_dialog_message(),
                        l10n.customer_details_view_deleted_by_other_dialog_title());
         return;

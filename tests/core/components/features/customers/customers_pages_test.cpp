@@ -5,6 +5,7 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "core/design/text/movra_text.h"
@@ -287,12 +288,22 @@ TEST_F(CustomerDetailsPageTest, AnAnimalNamedByTheAddressOpensItsTreatments)
     EXPECT_EQ(page->view()->loaded()->selectedPatientId(), std::optional(QStringLiteral("a-2")));
     QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2")}));
 
+    const auto press = [&page](const QString& item) {
+        auto* sidebar = page->view()->loaded()->sidebar();
+        auto* entry = sidebar->findChild<QWidget*>(item);
+        ASSERT_TRUE(entry) << item.toStdString();
+        auto* frame = entry->findChild<MovraTileBuilder*>();
+        ASSERT_TRUE(frame);
+        QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(20, frame->height() / 2));
+    };
     // Choosing the customer shows the overview; the treatments page is not built again.
-    page->cubit()->changeActiveId(QStringLiteral("o-1"));
-    EXPECT_TRUE(page->findChild<QWidget*>(QStringLiteral("customerOverview")) != nullptr);
+    press(QStringLiteral("patientOwnerSidebarItem"));
+    EXPECT_EQ(page->cubit()->state().activeId, QStringLiteral("o-1"));
+    QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("customerOverview")) != nullptr);
     EXPECT_EQ(recorder.treatmentPages.size(), 1);
     // Choosing the other animal builds a new treatments page for it.
-    page->cubit()->changeActiveId(QStringLiteral("a-1"));
+    press(QStringLiteral("patientSidebarItem-a-1"));
+    EXPECT_EQ(page->cubit()->state().activeId, QStringLiteral("a-1"));
     QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2"), QStringLiteral("a-1")}));
     EXPECT_EQ(owners->reads.calls().size(), 1);
 }
@@ -348,10 +359,22 @@ TEST_F(CustomerDetailsPageTest, DeletionsHereLeaveDeletionsElsewhereTellTheUser)
     DialogNavigator* navigator = DialogNavigator::of(page.get());
     ASSERT_TRUE(navigator->top() != nullptr);
     EXPECT_EQ(recorder.leaves, 0);
-    navigator->top()->pop();
+    EXPECT_EQ(page->cubit()->state().deletedBy, ChangedBy::otherClient);
+    // Closing the box leaves the page of the deleted customer.
+    auto* box = page->findChild<MovraMessageBox*>();
+    ASSERT_TRUE(box);
+    MovraButton* close = nullptr;
+    for (MovraButton* button : box->findChildren<MovraButton*>()) {
+        if (button->options().label == QStringLiteral("Close")) {
+            close = button;
+        }
+    }
+    ASSERT_TRUE(close);
+    close->click();
+    QTRY_COMPARE(recorder.leaves, 1);
 
     changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::deleted, ChangedBy::thisClient);
-    EXPECT_EQ(recorder.leaves, 1);
+    EXPECT_EQ(recorder.leaves, 2);
 }
 
 TEST_F(CustomerDetailsPageTest, AFailedLoadShowsTheErrorBoxAndClosingItLeaves)
