@@ -1,0 +1,130 @@
+#pragma once
+
+#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/components/use_cases/medical_case_use_case.h"
+#include "core/components/use_cases/medical_treatment_use_case.h"
+
+#include <QList>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace movra {
+
+class TreatmentTimelineSource;
+
+// Records compare by value of the treatment and case and by identity of the people read with
+// them (a fresh read is a change).
+bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs);
+bool sameRecords(const QList<MedicalTreatmentRecord>& lhs, const QList<MedicalTreatmentRecord>& rhs);
+
+// One medical case on one day, its treatments newest first.
+struct GroupedMedicalTreatments
+{
+    MedicalCase medicalCase;
+    std::shared_ptr<const MovraUserHuman> veterinarian;
+    QString day;
+    QList<MedicalTreatmentRecord> medicalTreatments;
+
+    bool operator==(const GroupedMedicalTreatments& other) const
+    {
+        return medicalCase == other.medicalCase && veterinarian == other.veterinarian && day == other.day &&
+               sameRecords(medicalTreatments, other.medicalTreatments);
+    }
+};
+
+// What the pinned header above the list names.
+struct StickyCaseInfo
+{
+    QString day;
+    MedicalCase medicalCase;
+    std::shared_ptr<const MovraUserHuman> veterinarian;
+
+    bool operator==(const StickyCaseInfo&) const = default;
+};
+
+struct DailyCaseKey
+{
+    MedicalCaseId caseId;
+    QString day;
+
+    bool operator==(const DailyCaseKey&) const = default;
+};
+
+// The treatments of one (case, day) key; the list of them keeps the order in which each key
+// first occurs in the backend's answer.
+struct DailyCase
+{
+    DailyCaseKey key;
+    QList<MedicalTreatmentId> treatmentIds;
+
+    bool operator==(const DailyCase&) const = default;
+};
+
+struct MedicalTreatmentsState : KivoCubitBaseState
+{
+    MedicalTreatmentsState() { isLoading = true; }
+
+    std::optional<MedicalTreatmentId> activeTreatmentId;
+    std::optional<MedicalTreatmentId> scrollToTreatmentId;
+    QList<DailyCase> dailyCases;
+    QList<GroupedMedicalTreatments> groupedMedicalTreatments;
+    QList<StickyCaseInfo> stickyCases;
+    bool hasAllTreatmentsLoaded = false;
+
+    bool isTreatmentActive(const MedicalTreatmentId& id) const { return activeTreatmentId && *activeTreatmentId == id; }
+
+    bool operator==(const MedicalTreatmentsState&) const = default;
+};
+
+// The treatment timeline of one patient: reads the identifiers of all its treatments at once,
+// groups them by medical case and local day, then reads the groups one after the other so the
+// newest group shows as soon as it is read. Also holds the active treatment (the one Ombrix
+// shows), a pending scroll target and the stack of pinned case headers.
+class MedicalTreatmentsCubit : public KivoCubitBase<MedicalTreatmentsState>
+{
+public:
+    // The day text of a treatment date; by default the current catalogue's date pattern in
+    // local time.
+    using DayText = std::function<QString(const DateTime&)>;
+
+    MedicalTreatmentsCubit(std::shared_ptr<TreatmentTimelineSource> source, PatientId patientId,
+                           std::optional<MedicalCaseId> medicalCaseId, QObject* parent = nullptr,
+                           DayText dayText = {});
+
+    static QString defaultDayText(const DateTime& treatmentDateUtc);
+
+    // (Re)loads everything; a newer run supersedes a running one.
+    QCoro::Task<> init();
+    // Reads one group: the case (its failure is the result) and every treatment at once;
+    // treatments that cannot be read are left out.
+    QCoro::Task<Result<GroupedMedicalTreatments>> getGroupedMedicalTreatmentsForDay(MedicalCaseId caseId, QString day,
+                                                                                   QList<MedicalTreatmentId> ids);
+    // Re-reads one treatment and replaces it wherever it is shown.
+    QCoro::Task<> refreshTreatment(MedicalTreatmentId id);
+
+    void setActiveTreatmentId(std::optional<MedicalTreatmentId> id);
+    void setScrollToTreatmentId(std::optional<MedicalTreatmentId> id);
+    void addStickyCase(StickyCaseInfo info);
+    // Drops the last pinned header; nothing on an empty stack.
+    void removeStickyCase();
+
+    QCoro::Task<> resetFailure() override;
+
+    const std::optional<MedicalCaseId>& medicalCaseId() const { return m_medicalCaseId; }
+
+private:
+    void finishLoading(FailurePtr failure);
+
+    std::shared_ptr<TreatmentTimelineSource> m_source;
+    PatientId m_patientId;
+    std::optional<MedicalCaseId> m_medicalCaseId;
+    DayText m_dayText;
+    quint64 m_generation = 0;
+};
+
+} // namespace movra

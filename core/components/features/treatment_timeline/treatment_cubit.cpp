@@ -1,0 +1,148 @@
+#include "core/components/features/treatment_timeline/treatment_cubit.h"
+
+#include "core/components/features/treatment_timeline/treatment_timeline_source.h"
+
+namespace movra {
+
+namespace {
+
+bool isOpen(const MedicalCase& medicalCase)
+{
+    return medicalCase.state != MedicalCaseStatus::checkedOut;
+}
+
+} // namespace
+
+TreatmentState TreatmentState::fromRecord(const MedicalTreatmentRecord& record)
+{
+    TreatmentState state;
+    state.treatment = record.medicalTreatment;
+    state.patient = record.patient;
+    state.patientOwner = record.patientOwner;
+    state.veterinarian = record.veterinarian;
+    state.testGuides = record.testGuides.value_or(QList<TestGuide>{});
+    state.isMedicalCaseOpen = record.medicalCase && isOpen(*record.medicalCase);
+    return state;
+}
+
+TreatmentCubit::TreatmentCubit(std::shared_ptr<TreatmentTimelineSource> source, const MedicalTreatmentRecord& record,
+                               QObject* parent)
+    : KivoCubitBase<TreatmentState>(TreatmentState::fromRecord(record), parent)
+    , m_source(std::move(source))
+    , m_treatmentId(record.medicalTreatment.id)
+{
+    if (record.medicalCase) {
+        m_medicalCaseId = record.medicalCase->id;
+    }
+}
+
+bool TreatmentCubit::concerns(const ChangeEvent& event) const
+{
+    const QString& id = event.id().value();
+    return id == m_treatmentId.value() || (m_medicalCaseId && id == m_medicalCaseId->value());
+}
+
+QCoro::Task<> TreatmentCubit::refresh(ChangeEvent event)
+{
+    switch (event.changeType()) {
+    case ChangeType::updated:
+        co_await update();
+        break;
+    case ChangeType::deleted: {
+        TreatmentState next = state();
+        next.isDeleted = true;
+        emitState(next);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+QCoro::Task<> TreatmentCubit::update()
+{
+    if (isClosed() || !m_source) {
+        co_return;
+    }
+    {
+        TreatmentState loading = state();
+        loading.isLoading = true;
+        emitState(loading);
+    }
+    const auto source = m_source;
+    Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(nullptr);
+    try {
+        auto reading = source->readMedicalTreatment(m_treatmentId);
+        result = co_await guard(std::move(reading));
+    } catch (const OperationCancelled&) {
+        co_return;
+    }
+    TreatmentState next = state();
+    next.isLoading = false;
+    if (result.isFailure()) {
+        // The previous data stays on screen; the failure is only kept.
+        next.failure = result.failure();
+        emitState(next);
+        co_return;
+    }
+    const MedicalTreatmentRecord& fresh = result.data();
+    next.treatment = fresh.medicalTreatment;
+    if (fresh.patient) {
+        next.patient = fresh.patient;
+    }
+    if (fresh.patientOwner) {
+        next.patientOwner = fresh.patientOwner;
+    }
+    if (fresh.veterinarian) {
+        next.veterinarian = fresh.veterinarian;
+    }
+    if (fresh.testGuides) {
+        next.testGuides = *fresh.testGuides;
+    }
+    if (fresh.medicalCase) {
+        next.isMedicalCaseOpen = isOpen(*fresh.medicalCase);
+    }
+    emitState(next);
+}
+
+QCoro::Task<> TreatmentCubit::openPdf(QString languageCode)
+{
+    if (isClosed() || !m_source) {
+        co_return;
+    }
+    const auto source = m_source;
+    const MedicalTreatmentId id = m_treatmentId;
+    Result<ExternalLabPDF> result = Result<ExternalLabPDF>::failure(nullptr);
+    try {
+        auto opening = state().treatment.isResultPresent() ? source->openLabResultPdf(std::move(languageCode), id)
+                                                           : source->openLabOrderPdf(std::move(languageCode), id);
+        result = co_await guard(std::move(opening));
+    } catch (const OperationCancelled&) {
+        co_return;
+    }
+    if (result.isFailure()) {
+        TreatmentState next = state();
+        next.failure = result.failure();
+        emitState(next);
+    }
+}
+
+QCoro::Task<> TreatmentCubit::markAsRead()
+{
+    if (isClosed() || !m_source) {
+        co_return;
+    }
+    const auto source = m_source;
+    auto marking = source->markMedicalTreatmentAsRead(m_treatmentId);
+    co_await std::move(marking);
+}
+
+QCoro::Task<> TreatmentCubit::resetFailure()
+{
+    TreatmentState next = state();
+    next.failure = nullptr;
+    emitState(next);
+    co_return;
+}
+
+} // namespace movra

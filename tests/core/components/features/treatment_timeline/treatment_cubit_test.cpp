@@ -1,0 +1,260 @@
+#include "core/components/features/treatment_timeline/ombrix_cubit.h"
+#include "core/components/features/treatment_timeline/treatment_cubit.h"
+#include "core/repositories/lab_data/domain/lab_data_repository.h"
+#include "core/repositories/medical_care/domain/medical_care_repository.h"
+#include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace timeline_testing;
+
+ChangeEvent eventFor(const UniqueId& id, ChangeType type)
+{
+    return ChangeEvent(std::make_shared<const UniqueId>(id), type, QString(), ChangedBy::otherClient,
+                       DateTime::utc(2026, 3, 2), StreamType::medicalTreatment);
+}
+
+MedicalTreatment withResults(MedicalTreatment t)
+{
+    LabOrderResult result;
+    result.labResults.append(LabResult{});
+    t.labOrderResult = result;
+    return t;
+}
+
+class TreatmentCubitTest : public ::testing::Test
+{
+protected:
+    MedicalTreatmentRecord record(std::optional<MedicalCase> c = medicalCase(QStringLiteral("c1")))
+    {
+        MedicalTreatmentRecord r;
+        r.medicalTreatment = base;
+        r.medicalCase = std::move(c);
+        r.veterinarian = orderer;
+        return r;
+    }
+
+    std::shared_ptr<FakeTimelineSource> source = std::make_shared<FakeTimelineSource>();
+    MedicalTreatment base = treatment(QStringLiteral("t1"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 9));
+    std::shared_ptr<const MovraUserHuman> orderer = person(QStringLiteral("u1"), QStringLiteral("Ada"));
+};
+
+TEST_F(TreatmentCubitTest, StartsFromTheRecordWithTheCaseOpenOnlyWhenPresentAndNotCheckedOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<MedicalCase> medicalCase;
+        bool open;
+    };
+    const std::vector<Case> cases = {
+        {"no case", std::nullopt, false},
+        {"opened", medicalCase(QStringLiteral("c1"), MedicalCaseStatus::opened), true},
+        {"checked in", medicalCase(QStringLiteral("c1"), MedicalCaseStatus::checkedIn), true},
+        {"checked out", medicalCase(QStringLiteral("c1"), MedicalCaseStatus::checkedOut), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreatmentCubit cubit(source, record(c.medicalCase));
+        EXPECT_EQ(cubit.state().isMedicalCaseOpen, c.open);
+        EXPECT_FALSE(cubit.state().isDeleted);
+        EXPECT_FALSE(cubit.state().isLoading);
+        EXPECT_TRUE(cubit.state().testGuides.isEmpty());
+        EXPECT_EQ(cubit.state().veterinarian, orderer);
+    }
+}
+
+TEST_F(TreatmentCubitTest, ReactsToItsTreatmentAndItsCaseOnly)
+{
+    TreatmentCubit cubit(source, record());
+    EXPECT_TRUE(cubit.concerns(eventFor(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::updated)));
+    EXPECT_TRUE(cubit.concerns(eventFor(MedicalCaseId(QStringLiteral("c1")), ChangeType::deleted)));
+    EXPECT_FALSE(cubit.concerns(eventFor(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated)));
+    TreatmentCubit withoutCase(source, record(std::nullopt));
+    EXPECT_FALSE(withoutCase.concerns(eventFor(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated)));
+}
+
+TEST_F(TreatmentCubitTest, AnUpdateReReadsKeepingWhatTheFreshRecordLacks)
+{
+    TreatmentCubit cubit(source, record());
+    MedicalTreatment fresh = base;
+    fresh.unread = false;
+    fresh.reason = QStringLiteral("fresh");
+    MedicalTreatmentRecord freshRecord;
+    freshRecord.medicalTreatment = fresh;
+    freshRecord.medicalCase = medicalCase(QStringLiteral("c1"), MedicalCaseStatus::checkedOut);
+    source->treatments.insert(QStringLiteral("t1"), Result<MedicalTreatmentRecord>::success(freshRecord));
+
+    auto held = source->hold(QStringLiteral("treatment:t1"));
+    cubit.refresh(eventFor(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated));
+    EXPECT_TRUE(cubit.state().isLoading);
+    held->release();
+
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_EQ(cubit.state().treatment.reason, QStringLiteral("fresh"));
+    EXPECT_EQ(cubit.state().veterinarian, orderer); // absent in the fresh record: kept
+    EXPECT_FALSE(cubit.state().isMedicalCaseOpen);  // the case was checked out
+}
+
+TEST_F(TreatmentCubitTest, AFailedReReadKeepsTheDataAndStoresTheFailure)
+{
+    TreatmentCubit cubit(source, record());
+    cubit.update();
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_TRUE(cubit.state().failure);
+    EXPECT_EQ(cubit.state().treatment, base);
+    EXPECT_TRUE(cubit.state().isMedicalCaseOpen);
+}
+
+TEST_F(TreatmentCubitTest, ADeletionOfTheTreatmentOrItsCaseIsFinalOtherChangesAreIgnored)
+{
+    TreatmentCubit cubit(source, record());
+    cubit.refresh(eventFor(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::created));
+    EXPECT_FALSE(cubit.state().isDeleted);
+    EXPECT_EQ(source->callCount(QStringLiteral("treatment:t1")), 0);
+    cubit.refresh(eventFor(MedicalCaseId(QStringLiteral("c1")), ChangeType::deleted));
+    EXPECT_TRUE(cubit.state().isDeleted);
+}
+
+TEST_F(TreatmentCubitTest, OpensTheResultDocumentWhenThereAreResultsElseTheOrderDocument)
+{
+    {
+        TreatmentCubit cubit(source, record());
+        cubit.openPdf(QStringLiteral("de"));
+        EXPECT_EQ(source->calls.last(), QStringLiteral("orderPdf:de:t1"));
+        EXPECT_FALSE(cubit.state().failure);
+    }
+    base = withResults(base);
+    {
+        TreatmentCubit cubit(source, record());
+        cubit.openPdf(QStringLiteral("en"));
+        EXPECT_EQ(source->calls.last(), QStringLiteral("resultPdf:en:t1"));
+        source->pdfFailure = failure(QStringLiteral("cannot open"));
+        cubit.openPdf(QStringLiteral("en"));
+        EXPECT_TRUE(cubit.state().failure);
+    }
+}
+
+TEST_F(TreatmentCubitTest, MarkAsReadAsksTheBackendAndIgnoresTheOutcome)
+{
+    TreatmentCubit cubit(source, record());
+    const TreatmentState before = cubit.state();
+    cubit.markAsRead();
+    EXPECT_EQ(source->calls.last(), QStringLiteral("read:t1"));
+    EXPECT_EQ(cubit.state(), before);
+}
+
+// ---- Ombrix ----
+
+#define MOVRA_UNUSED(Type, Signature)                                                                       \
+    QCoro::Task<Result<Type>> Signature override                                                            \
+    {                                                                                                       \
+        co_return Result<Type>::failure(failure(QStringLiteral("not used")));                               \
+    }
+
+class FakeMedicalCare final : public MedicalCareRepository
+{
+public:
+    Result<MedicalTreatment> treatmentAnswer = Result<MedicalTreatment>::success({});
+    QCoro::Task<Result<MedicalTreatment>> readMedicalTreatment(MedicalTreatmentId) override
+    {
+        Result<MedicalTreatment> answer = treatmentAnswer;
+        co_return answer;
+    }
+    MOVRA_UNUSED(MedicalCase, readMedicalCase(MedicalCaseId))
+    MOVRA_UNUSED(MedicalCaseId, createMedicalCase(MedicalCase))
+    MOVRA_UNUSED(MedicalCaseId, updateMedicalCase(MedicalCase))
+    MOVRA_UNUSED(MedicalCaseId, deleteMedicalCase(MedicalCaseId))
+    MOVRA_UNUSED(MedicalTreatmentId, createMedicalTreatment(MedicalTreatment))
+    MOVRA_UNUSED(MedicalTreatmentId, updateMedicalTreatment(MedicalTreatmentId, QString, UserId))
+    MOVRA_UNUSED(bool, deleteMedicalTreatment(MedicalTreatmentId))
+    MOVRA_UNUSED(QList<MedicalTreatmentId>, readMedicalTreatmentIds(MedicalCaseId))
+    MOVRA_UNUSED(QList<PatientTreatmentEntry>, readMedicalTreatmentIdsForPatient(PatientId))
+    MOVRA_UNUSED(bool, markMedicalTreatmentAsRead(MedicalTreatmentId))
+    MOVRA_UNUSED(MedicalTreatmentId,
+                 reassignMedicalTreatment(MedicalTreatmentId, PatientId, PatientOwnerId, QString, MedicalCaseId, UserId))
+    MOVRA_UNUSED(QList<MedicalCaseId>, readMedicalCasesForPatient(int, int, PatientId, bool))
+    MOVRA_UNUSED(QList<MedicalCaseId>, readAllMedicalCaseIds(int, int))
+    MOVRA_UNUSED(MedicalCasePage, findMedicalCasePageForId(MedicalCaseId, int))
+};
+
+class FakeLabData final : public LabDataRepository
+{
+public:
+    Result<LabHistory> historyAnswer = Result<LabHistory>::success({});
+    int historyReads = 0;
+    Hold* hold = nullptr;
+    QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId) override
+    {
+        ++historyReads;
+        if (hold) {
+            co_await hold->wait();
+        }
+        Result<LabHistory> answer = historyAnswer;
+        co_return answer;
+    }
+    MOVRA_UNUSED(LabHistory, readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId))
+    MOVRA_UNUSED(QList<ParameterConfiguration>, readParameterConfiguration())
+    MOVRA_UNUSED(LabProfileParameterReferenceId, updateParameterConfiguration(LabProfileParameterReferenceId, UnitType))
+};
+
+#undef MOVRA_UNUSED
+
+TEST(OmbrixCubitTest, ReadsTheTreatmentThenItsCriticalHistory)
+{
+    auto medicalCare = std::make_shared<FakeMedicalCare>();
+    auto labData = std::make_shared<FakeLabData>();
+    Hold hold;
+    labData->hold = &hold;
+    OmbrixCubit cubit(labData, medicalCare, MedicalTreatmentId(QStringLiteral("t1")));
+    EXPECT_FALSE(cubit.state().isLoading);
+    cubit.init();
+    EXPECT_TRUE(cubit.state().isLoading);
+    hold.release();
+    EXPECT_FALSE(cubit.state().isLoading);
+    ASSERT_TRUE(cubit.state().criticalHistory);
+    EXPECT_TRUE(cubit.state().criticalHistory->parameterHistories.isEmpty());
+    EXPECT_FALSE(cubit.state().failure);
+}
+
+TEST(OmbrixCubitTest, EitherReadFailingStoresTheFailureWithoutHistory)
+{
+    {
+        auto medicalCare = std::make_shared<FakeMedicalCare>();
+        medicalCare->treatmentAnswer = Result<MedicalTreatment>::failure(failure(QStringLiteral("treatment")));
+        auto labData = std::make_shared<FakeLabData>();
+        OmbrixCubit cubit(labData, medicalCare, MedicalTreatmentId(QStringLiteral("t1")));
+        cubit.init();
+        EXPECT_TRUE(cubit.state().failure);
+        EXPECT_FALSE(cubit.state().criticalHistory);
+        EXPECT_EQ(labData->historyReads, 0);
+    }
+    {
+        auto labData = std::make_shared<FakeLabData>();
+        labData->historyAnswer = Result<LabHistory>::failure(failure(QStringLiteral("history")));
+        OmbrixCubit cubit(labData, std::make_shared<FakeMedicalCare>(), MedicalTreatmentId(QStringLiteral("t1")));
+        cubit.init();
+        EXPECT_TRUE(cubit.state().failure);
+        EXPECT_FALSE(cubit.state().isLoading);
+        EXPECT_FALSE(cubit.state().criticalHistory);
+    }
+}
+
+TEST(OmbrixCubitTest, NothingIsEmittedAfterClose)
+{
+    auto labData = std::make_shared<FakeLabData>();
+    Hold hold;
+    labData->hold = &hold;
+    auto cubit = std::make_unique<OmbrixCubit>(labData, std::make_shared<FakeMedicalCare>(),
+                                               MedicalTreatmentId(QStringLiteral("t1")));
+    cubit->init();
+    cubit.reset();
+    hold.release();
+    SUCCEED();
+}
+
+} // namespace
+} // namespace movra
