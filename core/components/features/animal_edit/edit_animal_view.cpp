@@ -391,9 +391,10 @@ void EditAnimalView::save()
 
 void EditAnimalView::create(AnimalType type)
 {
-    if (!m_anchor || !validateForm(m_anchor)) {
+    if (m_saving || !m_anchor || !validateForm(m_anchor)) {
         return;
     }
+    m_saving = true;
     const QPointer<EditAnimalView> self(this);
     m_cubit.createPatient().then([self, type](const Result<PatientId>& result) {
         if (!self) {
@@ -403,6 +404,7 @@ void EditAnimalView::create(AnimalType type)
             if (!self) {
                 return;
             }
+            self->m_saving = false;
             if (result.isFailure()) {
                 showMovraErrorMessageBox(self, *result.failure());
                 return;
@@ -415,9 +417,10 @@ void EditAnimalView::create(AnimalType type)
 
 void EditAnimalView::update()
 {
-    if (!m_anchor || !validateForm(m_anchor)) {
+    if (m_saving || !m_anchor || !validateForm(m_anchor)) {
         return;
     }
+    m_saving = true;
     const QPointer<EditAnimalView> self(this);
     m_cubit.updatePatient().then([self](const Result<PatientId>& result) {
         if (!self) {
@@ -427,6 +430,7 @@ void EditAnimalView::update()
             if (!self) {
                 return;
             }
+            self->m_saving = false;
             if (result.isFailure()) {
                 showMovraErrorMessageBox(self, *result.failure());
                 return;

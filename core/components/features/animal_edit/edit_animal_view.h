@@ -109,6 +109,7 @@ private:
     QWidget* m_current = nullptr;
     QPointer<MovraAnchorDialog> m_anchor;
     QList<TypedAnimalId> m_created;
+    bool m_saving = false; // one save at a time, also between the answer and its frame
     QPointer<AnimalCreationTypeSwitch> m_switch;
     QPointer<SingleAnimalForm> m_singleName;
     QPointer<AnimalPopulationForm> m_populationName;

@@ -111,6 +111,7 @@ TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNa
     settle();
     EXPECT_EQ(view->singleAnimalForm()->nameField()->textField()->text(), QStringLiteral("Rex"));
     view->save();
+    view->save(); // a second press before the answer is handled creates nothing more
     settle();
     ASSERT_EQ(fakes.patients->created.size(), 1);
     ASSERT_TRUE(finished);
