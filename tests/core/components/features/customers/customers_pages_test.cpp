@@ -6,7 +6,10 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/avatars/movra_avatar_accordion.h"
+#include "core/design/layouts/movra_master_detail_layout.h"
 #include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_list_tile.h"
@@ -318,6 +321,29 @@ TEST_F(CustomerDetailsPageTest, WithoutAnimalsTheOverviewSaysSoAndOffersTheFirst
     ASSERT_TRUE(add);
     add->click();
     EXPECT_EQ(recorder.animalDialogs, (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
+}
+
+TEST_F(CustomerDetailsPageTest, SmallDisplaysShowTheSelectedAnimalAndADropdownOfAll)
+{
+    givenCustomer({animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2")), animalId(QStringLiteral("a-3"))});
+    auto page = open(QStringLiteral("a-2"));
+    page->resize(600, 900);
+    QTRY_VERIFY(page->view()->loaded() != nullptr);
+    QTRY_VERIFY(page->view()->loaded()->masterDetail()->isCompact());
+    auto* compact = page->findChild<QWidget*>(QStringLiteral("customerDetailsCompactSidebar"));
+    ASSERT_TRUE(compact);
+    QTRY_COMPARE(compact->findChildren<MovraAvatarAccordion*>(QStringLiteral("patientSidebarItem-a-2")).size(), 1);
+    EXPECT_TRUE(compact->findChildren<MovraAvatarAccordion*>(QStringLiteral("patientSidebarItem-a-1")).isEmpty());
+    auto* section = compact->findChild<MovraSidebarSection*>(QStringLiteral("animalSection"));
+    ASSERT_TRUE(section && section->subtitle());
+    EXPECT_TRUE(section->subtitle()->dropdown() != nullptr);
+
+    // On large displays every animal is listed and there is no dropdown.
+    auto* wide = page->view()->loaded()->sidebar();
+    auto* wideSection = wide->findChild<MovraSidebarSection*>(QStringLiteral("animalSection"));
+    ASSERT_TRUE(wideSection);
+    EXPECT_EQ(wideSection->findChildren<MovraAvatarAccordion*>().size(), 3);
+    EXPECT_TRUE(wideSection->subtitle()->dropdown() == nullptr);
 }
 
 TEST_F(CustomerDetailsPageTest, FollowsTheCustomerItsAnimalsAndUsers)
