@@ -1,0 +1,604 @@
+#include "core/components/features/customer_edit/edit_customer_dialog.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/customer_edit/edit_customer_form_cubit.h"
+#include "core/components/forms/address/address_form.h"
+#include "core/components/forms/contact_data/contact_data_form.h"
+#include "core/components/forms/personal_data/customer_name_form.h"
+#include "core/components/forms/personal_data/personal_data_form.h"
+#include "core/design/choice/movra_segmented_control.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/dialog_texts.h"
+#include "core/design/dialogs/movra_anchor_dialog.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text_fields/movra_text_field.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/repositories/patient_owner/domain/patient_owner_repository.h"
+#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "core/repositories/tenant/domain/tenant_repository.h"
+#include "kivo_localization/l10n.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kCreateGlyph = 0xE04A;
+constexpr IconGlyph kEditGlyph = 0xE058;
+
+template<class T>
+std::shared_ptr<T> borrowProvided(const QWidget* from)
+{
+    T* found = from ? findProvided<T>(from) : nullptr;
+    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
+}
+
+QString loadFailureText(const FailurePtr& failure)
+{
+    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
+    QString text = L10n::message(key);
+    if (text.isEmpty()) {
+        text = L10n::message(Failure::defaultErrorCode());
+    }
+    return text.isEmpty() ? key : text;
+}
+
+QList<LocalizedCountryState> localizedStates(const CountryEntity& country)
+{
+    QList<LocalizedCountryState> states;
+    for (const CountryStateReference& state : country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
+        states << LocalizedCountryState::from(state);
+    }
+    return states;
+}
+
+// Shows a value set from outside the field (typing that the state merely echoes is left alone).
+void showValue(MovraTextFormField* field, const QString& value)
+{
+    if (field && field->textField()->lineEdit()->text() != value) {
+        field->setTextValue(value);
+    }
+}
+
+} // namespace
+
+CustomerTypeSwitch::CustomerTypeSwitch(CustomerTypeEntity type, std::function<void(CustomerTypeEntity)> onChanged,
+                                       QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("customerTypeSwitch"));
+    MovraFormFieldOptions options;
+    MovraFormFieldOption person;
+    person.label = L10n::current().customer_type_person();
+    person.value = static_cast<int>(CustomerTypeEntity::person);
+    MovraFormFieldOption company;
+    company.label = L10n::current().customer_type_company();
+    company.value = static_cast<int>(CustomerTypeEntity::company);
+    options << person << company;
+    control_ = new MovraSegmentedControlFormField(
+        options, static_cast<int>(type), [onChanged = std::move(onChanged)](const QVariant& value) {
+            if (onChanged && value.isValid()) {
+                onChanged(value.toInt() == static_cast<int>(CustomerTypeEntity::company)
+                              ? CustomerTypeEntity::company
+                              : CustomerTypeEntity::person);
+            }
+        },
+        this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(control_, 0, Qt::AlignLeft);
+}
+
+EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSecondaryAction, EditCustomerActions actions,
+                                   QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+    , hasSecondaryAction_(hasSecondaryAction)
+    , actions_(std::move(actions))
+{
+    setObjectName(QStringLiteral("editCustomerView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrom<EditCustomerFormState>(
+        cubit_, this, [this](const EditCustomerFormState&) { rebuild(); },
+        [](const EditCustomerFormState& previous, const EditCustomerFormState& current) {
+            return previous.customerType != current.customerType || previous.isLoading != current.isLoading
+                || !sameFailure(previous.error, current.error);
+        });
+    listenTo<EditCustomerFormState>(cubit_, this, [this](const EditCustomerFormState& previous,
+                                                         const EditCustomerFormState& current) {
+        follow(previous, current);
+    });
+}
+
+void EditCustomerView::rebuild()
+{
+    if (current_) {
+        current_->hide();
+        layout()->removeWidget(current_);
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    anchor_ = nullptr;
+    typeSwitch_ = nullptr;
+    personal_ = nullptr;
+    companyName_ = nullptr;
+    addressHost_ = nullptr;
+    address_ = nullptr;
+    contact_ = nullptr;
+
+    const EditCustomerFormState& state = cubit_.state();
+    if (state.error) {
+        QPointer<EditCustomerView> self(this);
+        auto* box = new MovraMessageBox(L10n::current().common_error(), loadFailureText(state.error),
+                                        MessageBoxStyle::error,
+                                        MovraBottomButtonBarAction(dialog_texts::close(), [self] {
+                                            if (DialogRoute* route = self ? DialogRoute::of(self) : nullptr) {
+                                                route->pop();
+                                            }
+                                        }),
+                                        std::nullopt, std::nullopt, this);
+        box->setObjectName(QStringLiteral("editCustomerErrorBox"));
+        current_ = box;
+    } else if (state.isLoading) {
+        current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
+        current_->setObjectName(QStringLiteral("editCustomerProgress"));
+    } else {
+        current_ = buildDialog();
+    }
+    layout()->addWidget(current_);
+    current_->show();
+}
+
+QWidget* EditCustomerView::buildDialog()
+{
+    const auto& texts = L10n::current();
+    const EditCustomerFormState& state = cubit_.state();
+    const bool isCompany = state.customerType == CustomerTypeEntity::company;
+    const bool creating = cubit_.isCreating();
+    QPointer<EditCustomerView> self(this);
+    QPointer<EditCustomerFormCubit> cubit(&cubit_);
+
+    QList<MovraDialogOption> options;
+    options << MovraDialogOption{QString(), [this, self, cubit](QWidget* parent) -> QWidget* {
+                                     typeSwitch_ = new CustomerTypeSwitch(
+                                         cubit_.state().customerType,
+                                         [cubit](CustomerTypeEntity type) {
+                                             // Deferred: the switch is rebuilt by the change it reports.
+                                             QTimer::singleShot(0, cubit, [cubit, type] {
+                                                 if (cubit && cubit->state().customerType != type) {
+                                                     cubit->changeCustomerType(type);
+                                                 }
+                                             });
+                                         },
+                                         parent);
+                                     return typeSwitch_;
+                                 },
+                                 {}};
+
+    options << MovraDialogOption{
+        isCompany ? texts.create_customer_view_anchor_title_contact_person()
+                  : texts.create_customer_view_anchor_title_personal_data(),
+        [this, cubit](QWidget* parent) -> QWidget* {
+            const auto& l = L10n::current();
+            const EditCustomerFormState& s = cubit_.state();
+            PersonalDataFormParams p;
+            p.salutationLabel = l.personal_data_form_salutation();
+            p.titleLabel = l.personal_data_form_title();
+            p.firstNameLabel = l.personal_data_form_first_name();
+            p.lastNameLabel = l.personal_data_form_last_name();
+            p.eMailLabel = l.personal_data_form_email();
+            p.selectedSalutation = s.salutation.value_or(Salutation::unspecified);
+            p.title = s.title;
+            p.firstName = s.firstName;
+            p.lastName = s.lastName;
+            p.onSalutationChanged = [cubit](Salutation value) {
+                if (cubit) {
+                    cubit->changeSalutation(value);
+                }
+            };
+            p.onTitleChanged = [cubit](const QString& text) {
+                if (cubit) {
+                    cubit->changeTitle(text);
+                }
+            };
+            p.onFirstNameChanged = [cubit](const QString& text) {
+                if (cubit) {
+                    cubit->changeFirstName(text);
+                }
+            };
+            p.onLastNameChanged = [cubit](const QString& text) {
+                if (cubit) {
+                    cubit->changeLastName(text);
+                }
+            };
+            personal_ = new PersonalDataForm(std::move(p), parent);
+            personal_->setObjectName(QStringLiteral("customerPersonalDataForm"));
+            return personal_;
+        },
+        {}};
+
+    if (isCompany) {
+        options << MovraDialogOption{
+            texts.create_customer_view_anchor_title_company_address(),
+            [this, cubit](QWidget* parent) -> QWidget* {
+                const auto& l = L10n::current();
+                const EditCustomerFormState& s = cubit_.state();
+                const auto setter = [cubit](void (EditCustomerFormCubit::*change)(const QString&)) {
+                    return [cubit, change](const QString& text) {
+                        if (cubit) {
+                            (cubit.data()->*change)(text);
+                        }
+                    };
+                };
+                companyName_ = new CustomerNameForm(
+                    NameLine{l.company_address_form_company_name(), s.addressLine1,
+                             setter(&EditCustomerFormCubit::changeAddress1)},
+                    NameLine{l.company_address_form_company_name_suffix(), s.addressLine2,
+                             setter(&EditCustomerFormCubit::changeAddress2)},
+                    NameLine{l.surgery_address_form_company_second_name_suffix(), s.addressLine3,
+                             setter(&EditCustomerFormCubit::changeAddress3)},
+                    parent);
+                companyName_->setObjectName(QStringLiteral("customerCompanyNameForm"));
+                return companyName_;
+            },
+            {}};
+    }
+
+    options << MovraDialogOption{isCompany ? texts.create_customer_view_anchor_title_address_company()
+                                           : texts.create_customer_view_anchor_title_address(),
+                                 [this](QWidget* parent) -> QWidget* {
+                                     auto* host = new QWidget(parent);
+                                     host->setObjectName(QStringLiteral("customerAddressSection"));
+                                     auto* hostLayout = new QVBoxLayout(host);
+                                     hostLayout->setContentsMargins(0, 0, 0, 0);
+                                     addressHost_ = host;
+                                     address_ = static_cast<AddressForm*>(buildAddressForm(host));
+                                     hostLayout->addWidget(address_);
+                                     return host;
+                                 },
+                                 {}};
+
+    options << MovraDialogOption{
+        texts.create_customer_view_anchor_title_contact_data(),
+        [this, cubit](QWidget* parent) -> QWidget* {
+            const EditCustomerFormState& s = cubit_.state();
+            ContactDataFormParams p;
+            p.defaultCountry = s.country;
+            p.countries = s.countries;
+            p.eMails = s.emailAddresses;
+            p.phoneNumbers = s.phoneNumbers;
+            p.phonePreselection = PreselectPhoneNumberType::privateMobile;
+            p.eMailPreselection = PreselectEmailType::privateType;
+            p.onPhoneNumbersChanged = [cubit](const QList<PhoneNumber>& rows) {
+                if (cubit) {
+                    cubit->changePhoneNumbers(rows);
+                }
+            };
+            p.onEMailsChanged = [cubit](const QList<EMail>& rows) {
+                if (cubit) {
+                    cubit->changeEmailAddresses(rows);
+                }
+            };
+            contact_ = new ContactDataForm(std::move(p), parent);
+            contact_->setObjectName(QStringLiteral("customerContactDataForm"));
+            return contact_;
+        },
+        {}};
+
+    MovraAnchorDialogOptions o;
+    o.title = creating ? texts.create_customer_view_title() : texts.tooltip_edit_patient_owner();
+    o.icon = creating ? kCreateGlyph : kEditGlyph;
+    o.groups = {MovraDialogOptionGroup<MovraDialogOption>{std::nullopt, options}};
+    o.hasDataChanged = [cubit] { return cubit && cubit->hasDataChanged(); };
+    if (creating) {
+        o.primaryAction = MovraBottomButtonBarAction(texts.customers_customer_list_item_action_add_animal(), [self] {
+            if (self) {
+                self->saveCustomer(true);
+            }
+        });
+        if (hasSecondaryAction_) {
+            o.secondaryAction =
+                MovraBottomButtonBarAction(texts.box_add_labor_device_dialog_anchor_primary_action(), [self] {
+                    if (self) {
+                        self->saveCustomer(false);
+                    }
+                });
+        }
+    } else {
+        o.primaryAction = MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
+            if (self) {
+                self->saveCustomer(false);
+            }
+        });
+    }
+    auto* dialog = new MovraAnchorDialog(std::move(o), this);
+    dialog->setObjectName(QStringLiteral("editCustomerDialog"));
+    anchor_ = dialog;
+    return dialog;
+}
+
+QWidget* EditCustomerView::buildAddressForm(QWidget* parent)
+{
+    const auto& l = L10n::current();
+    const EditCustomerFormState& s = cubit_.state();
+    QPointer<EditCustomerFormCubit> cubit(&cubit_);
+    AddressFormParams p;
+    p.postalCodeLabel = l.address_form_zip_code();
+    p.cityLabel = l.address_form_city();
+    p.stateLabel = l.address_form_state();
+    p.streetAndNumberLabel = l.address_form_street_and_house_number();
+    p.countryLabel = l.tavrin_box_dialog_network_language_country_title();
+    p.requiredMessage = l.common_field_validation_error_message();
+    p.isCountryEnabled = true;
+    for (const CountryEntity& country : s.countries) {
+        p.countries << LocalizedCountry::from(country);
+    }
+    p.selectedCountry = LocalizedCountry::from(s.country);
+    p.states = localizedStates(s.country);
+    if (s.countryState) {
+        p.selectedState = LocalizedCountryState::from(*s.countryState);
+    }
+    p.hasStates = [](const LocalizedCountry& country) { return country.hasStates; };
+    p.streetAndNumber = s.streetAndNumber;
+    p.postalCode = s.zipCode;
+    p.city = s.city;
+    p.onStreetAndNumberChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->changeStreetAndNumber(text);
+        }
+    };
+    p.onPostalCodeChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->changeZipCode(text);
+        }
+    };
+    p.onCityChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->changeCity(text);
+        }
+    };
+    p.onCountryChanged = [cubit](const std::optional<LocalizedCountry>& chosen) {
+        if (!cubit) {
+            return;
+        }
+        const EditCustomerFormState& now = cubit->state();
+        // No choice keeps the current country, but its state is cleared all the same.
+        CountryEntity next = now.country;
+        if (chosen) {
+            for (const CountryEntity& country : now.countries) {
+                if (country.reference.id().value() == chosen->id) {
+                    next = country;
+                    break;
+                }
+            }
+        }
+        cubit->changeCountry(next);
+    };
+    p.onStateChanged = [cubit](const std::optional<LocalizedCountryState>& chosen) {
+        if (!cubit) {
+            return;
+        }
+        std::optional<CountryStateReference> state;
+        if (chosen) {
+            for (const CountryStateReference& reference :
+                 cubit->state().country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
+                if (reference.id().value() == chosen->id) {
+                    state = reference;
+                    break;
+                }
+            }
+        }
+        cubit->changeState(state);
+    };
+    auto* form = new AddressForm(std::move(p), parent);
+    form->setObjectName(QStringLiteral("customerAddressForm"));
+    return form;
+}
+
+void EditCustomerView::rebuildAddressForm()
+{
+    if (!addressHost_) {
+        return;
+    }
+    if (address_) {
+        address_->hide();
+        addressHost_->layout()->removeWidget(address_);
+        address_->deleteLater();
+    }
+    address_ = static_cast<AddressForm*>(buildAddressForm(addressHost_));
+    addressHost_->layout()->addWidget(address_);
+}
+
+void EditCustomerView::follow(const EditCustomerFormState& previous, const EditCustomerFormState& current)
+{
+    if (!anchor_ || current.isLoading || previous.isLoading) {
+        return; // a fresh dialog is built from the state
+    }
+    if (personal_ && (previous.salutation != current.salutation || previous.title != current.title
+                      || previous.firstName != current.firstName || previous.lastName != current.lastName)) {
+        personal_->setValues(current.salutation.value_or(Salutation::unspecified), MovraTenantUserType::unspecified,
+                             current.title, current.firstName, current.lastName, QString());
+    }
+    if (companyName_
+        && (previous.addressLine1 != current.addressLine1 || previous.addressLine2 != current.addressLine2
+            || previous.addressLine3 != current.addressLine3)) {
+        companyName_->setValues(current.addressLine1, current.addressLine2, current.addressLine3);
+    }
+    if (address_) {
+        showValue(address_->streetField(), current.streetAndNumber);
+        showValue(address_->postalCodeField(), current.zipCode);
+        showValue(address_->cityField(), current.city);
+    }
+    if (!(previous.country == current.country) || previous.countries != current.countries) {
+        // The address form lists the states of the country it was built for; it is rebuilt
+        // after the choice that caused this change has returned.
+        QPointer<EditCustomerView> self(this);
+        QMetaObject::invokeMethod(
+            this, [self] {
+                if (self) {
+                    self->rebuildAddressForm();
+                }
+            },
+            Qt::QueuedConnection);
+        if (contact_) {
+            contact_->setCountries(current.country, current.countries);
+        }
+    }
+}
+
+void EditCustomerView::saveCustomer(bool shouldCreateAnimal)
+{
+    if (saving_ || cubit_.state().isLoading || !anchor_ || !validateForm(anchor_)) {
+        return;
+    }
+    saving_ = true;
+    const bool creating = cubit_.isCreating();
+    QPointer<EditCustomerView> self(this);
+    cubit_.saveOrUpdateCustomer().then([self, creating, shouldCreateAnimal](const Result<PatientOwnerId>& result) {
+        // Handled once the loading overlay has given way to the dialog again.
+        QTimer::singleShot(0, self, [self, creating, shouldCreateAnimal, result] {
+            if (!self) {
+                return;
+            }
+            self->saving_ = false;
+            if (result.isFailure()) {
+                showMovraErrorMessageBox(self, *result.failure());
+                return;
+            }
+            DialogRoute* route = DialogRoute::of(self);
+            if (!creating) {
+                if (route) {
+                    route->pop();
+                }
+                return;
+            }
+            const EditCustomerDialogResult outcome{result.data(), shouldCreateAnimal};
+            const auto openAnimalDialog = self->actions_.openAnimalDialog;
+            if (route) {
+                route->pop(QVariant::fromValue(outcome));
+            }
+            if (shouldCreateAnimal && openAnimalDialog) {
+                openAnimalDialog(outcome.patientOwnerId);
+            }
+        });
+    });
+}
+
+EditCustomerPage::EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId, bool hasSecondaryAction,
+                                   EditCustomerActions actions, EditCustomerDependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("editCustomerPage"));
+    if (!dependencies.countries) {
+        dependencies.countries = borrowProvided<CountryRepository>(parent);
+    }
+    if (!dependencies.patientOwners) {
+        dependencies.patientOwners = borrowProvided<PatientOwnerRepository>(parent);
+    }
+    if (!dependencies.tenants) {
+        dependencies.tenants = borrowProvided<TenantRepository>(parent);
+    }
+    if (!dependencies.defaultCountry) {
+        if (SettingsCubit* settings = parent ? findProvided<SettingsCubit>(parent) : nullptr) {
+            dependencies.defaultCountry = settings->state().defaultCountry;
+        }
+    }
+    cubit_ = new EditCustomerFormCubit(std::move(dependencies.countries), std::move(dependencies.patientOwners),
+                                       std::move(dependencies.tenants),
+                                       dependencies.defaultCountry.value_or(CountryEntity{}), std::move(patientOwnerId),
+                                       this);
+    ProviderScope::of(this)->provide<EditCustomerFormCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new EditCustomerView(*cubit_, hasSecondaryAction, std::move(actions), this);
+    layout->addWidget(view_);
+    cubit_->initialize();
+}
+
+EditCustomerPage::~EditCustomerPage()
+{
+    cubit_->close();
+}
+
+EditCustomerDialog::Query EditCustomerDialog::query(const std::optional<PatientOwnerId>& patientOwnerId,
+                                                    std::optional<bool> hasSecondaryAction)
+{
+    Query items;
+    if (patientOwnerId) {
+        items << qMakePair(QStringLiteral("patientOwnerId"), patientOwnerId->value());
+    }
+    if (hasSecondaryAction) {
+        // The key's mere presence turns the second action off.
+        items << qMakePair(QStringLiteral("hasSecondaryActionQueryParam"), QStringLiteral("false"));
+    }
+    return items;
+}
+
+QCoro::Task<std::optional<EditCustomerDialogResult>> EditCustomerDialog::push(Presenter presenter,
+                                                                               std::optional<PatientOwnerId> patientOwnerId,
+                                                                               std::optional<bool> hasSecondaryAction)
+{
+    if (!presenter) {
+        co_return std::nullopt;
+    }
+    const QString name = QString::fromLatin1(kRouteName);
+    const Query items = query(patientOwnerId, hasSecondaryAction);
+    QCoro::Task<QVariant> pending = presenter(name, items);
+    const QVariant result = co_await std::move(pending);
+    co_return resultFrom(result);
+}
+
+std::optional<EditCustomerDialogResult> EditCustomerDialog::resultFrom(const QVariant& result)
+{
+    if (!result.isValid() || !result.canConvert<EditCustomerDialogResult>()) {
+        return std::nullopt;
+    }
+    return result.value<EditCustomerDialogResult>();
+}
+
+QWidget* EditCustomerDialog::build(QWidget* parent, std::optional<PatientOwnerId> patientOwnerId,
+                                   bool hasSecondaryAction, EditCustomerActions actions)
+{
+    return new EditCustomerPage(std::move(patientOwnerId), hasSecondaryAction, std::move(actions), {}, parent);
+}
+
+MovraAnchorDialog* EditCustomerView::anchorDialog() const
+{
+    return anchor_;
+}
+
+CustomerTypeSwitch* EditCustomerView::typeSwitch() const
+{
+    return typeSwitch_;
+}
+
+PersonalDataForm* EditCustomerView::personalDataForm() const
+{
+    return personal_;
+}
+
+CustomerNameForm* EditCustomerView::customerNameForm() const
+{
+    return companyName_;
+}
+
+AddressForm* EditCustomerView::addressForm() const
+{
+    return address_;
+}
+
+ContactDataForm* EditCustomerView::contactDataForm() const
+{
+    return contact_;
+}
+
+} // namespace movra

@@ -1,0 +1,236 @@
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/features/customer_edit/edit_customer_dialog.h"
+#include "core/components/features/customer_edit/edit_customer_form_cubit.h"
+#include "core/components/forms/personal_data/customer_name_form.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_anchor_dialog.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/dialogs/movra_message_box.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Waits for the event loop to bring a condition about; fails the test (not just the helper)
+// when it never does.
+#define WAIT_UNTIL(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return static_cast<bool>(condition); })) << #condition
+
+namespace movra {
+namespace {
+
+using namespace movra::testing;
+
+class EditCustomerDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        countries->answer = Result<QList<CountryEntity>>::success({country(QStringLiteral("de"))});
+        tenants->current = Result<TenantTenant>::success(tenantIn(QStringLiteral("de")));
+        host.resize(1400, 1000);
+        ProviderScope* scope = ProviderScope::of(&host);
+        scope->provide<PhoneNumberTypeRepository>(
+            std::make_shared<FixedTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>>(QList<PhoneNumberTypeReference>{
+                PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))}));
+        scope->provide<EMailTypeRepository>(std::make_shared<FixedTypes<EMailTypeRepository, EMailTypeReference>>(
+            QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"))}));
+        scope->provide<CountryRepository>(countries);
+        scope->provide<TenantRepository>(tenants);
+        scope->provide<PatientOwnerRepository>(owners);
+        DialogNavigator::markAsHost(&host);
+        host.show();
+    }
+    void TearDown() override { MovraMessageBox::setNextAnswer(std::nullopt); }
+
+    // Opens the dialog the way the route does and keeps its result.
+    void open(std::optional<PatientOwnerId> id = std::nullopt, bool hasSecondaryAction = true)
+    {
+        EditCustomerActions actions;
+        actions.openAnimalDialog = [this](const PatientOwnerId& owner) { animalDialogsFor << owner.value(); };
+        route = DialogNavigator::of(&host)->push([=, this](QWidget* parent) {
+            QWidget* built = EditCustomerDialog::build(parent, id, hasSecondaryAction, actions);
+            current = qobject_cast<EditCustomerPage*>(built);
+            return built;
+        });
+        QObject::connect(route, &DialogRoute::finished, &host, [this](const QVariant& value) {
+            finished = true;
+            result = value;
+        });
+        WAIT_UNTIL(page() != nullptr);
+    }
+
+    EditCustomerPage* page() const { return current; }
+    EditCustomerFormCubit* cubit() const { return page()->cubit(); }
+    MovraAnchorDialog* anchor() const { return page()->view()->anchorDialog(); }
+
+    void fillPerson()
+    {
+        cubit()->changeSalutation(Salutation::male);
+        cubit()->changeFirstName(QStringLiteral("Max"));
+        cubit()->changeLastName(QStringLiteral("Berg"));
+        cubit()->changeStreetAndNumber(QStringLiteral("Ring 1"));
+        cubit()->changeZipCode(QStringLiteral("10115"));
+        cubit()->changeCity(QStringLiteral("Berlin"));
+        QApplication::processEvents();
+    }
+
+    QStringList buttonLabels() const
+    {
+        const MovraBasicDialogOptions& options = anchor()->basicDialog()->options();
+        QStringList labels;
+        if (options.primaryAction) {
+            labels << options.primaryAction->requiredLabel();
+        }
+        if (options.secondaryAction) {
+            labels << options.secondaryAction->requiredLabel();
+        }
+        return labels;
+    }
+
+    QWidget host;
+    QPointer<DialogRoute> route;
+    QPointer<EditCustomerPage> current;
+    bool finished = false;
+    QVariant result;
+    QStringList animalDialogsFor;
+    std::shared_ptr<FakeCountries> countries = std::make_shared<FakeCountries>();
+    std::shared_ptr<FakeTenants> tenants = std::make_shared<FakeTenants>();
+    std::shared_ptr<FakePatientOwners> owners = std::make_shared<FakePatientOwners>();
+};
+
+TEST_F(EditCustomerDialogTest, AddAnimalValidatesSavesClosesWithTheResultAndOpensTheAnimalDialog)
+{
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    EXPECT_EQ(anchor()->basicDialog()->findChild<QWidget*>(QStringLiteral("customerCompanyNameForm")), nullptr);
+
+    anchor()->basicDialog()->activatePrimary();
+    QApplication::processEvents();
+    EXPECT_TRUE(owners->created.isEmpty()) << "an empty form is not saved";
+    EXPECT_FALSE(finished);
+
+    fillPerson();
+    anchor()->basicDialog()->activatePrimary();
+    WAIT_UNTIL(finished);
+    ASSERT_EQ(owners->created.size(), 1);
+    EXPECT_TRUE(owners->created.front()->isPerson());
+    EXPECT_EQ(owners->created.front()->city(), QStringLiteral("Berlin"));
+    const auto outcome = EditCustomerDialog::resultFrom(result);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_EQ(*outcome, (EditCustomerDialogResult{PatientOwnerId(QStringLiteral("new-owner")), true}));
+    EXPECT_EQ(animalDialogsFor, QStringList{QStringLiteral("new-owner")});
+}
+
+TEST_F(EditCustomerDialogTest, ACompanyNeedsItsNameAndSaveAndCloseAsksForNoAnimal)
+{
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    EXPECT_EQ(buttonLabels().size(), 2);
+    fillPerson();
+    cubit()->changeCustomerType(CustomerTypeEntity::company);
+    WAIT_UNTIL(anchor() != nullptr && anchor()->findChild<CustomerNameForm*>() != nullptr);
+    EXPECT_EQ(page()->view()->customerNameForm()->line(0)->textField()->lineEdit()->text(), QString());
+
+    MovraBottomButtonBarAction secondary = *anchor()->basicDialog()->options().secondaryAction;
+    secondary.onPressed()();
+    QApplication::processEvents();
+    EXPECT_TRUE(owners->created.isEmpty()) << "the company name is required";
+
+    cubit()->changeAddress1(QStringLiteral("Farm"));
+    QApplication::processEvents();
+    EXPECT_EQ(page()->view()->customerNameForm()->line(0)->textField()->lineEdit()->text(), QStringLiteral("Farm"));
+    secondary = *anchor()->basicDialog()->options().secondaryAction;
+    secondary.onPressed()();
+    WAIT_UNTIL(finished);
+    ASSERT_EQ(owners->created.size(), 1);
+    EXPECT_FALSE(owners->created.front()->isPerson());
+    const auto outcome = EditCustomerDialog::resultFrom(result);
+    ASSERT_TRUE(outcome.has_value());
+    EXPECT_FALSE(outcome->shouldCreateAnimal);
+    EXPECT_TRUE(animalDialogsFor.isEmpty());
+}
+
+TEST_F(EditCustomerDialogTest, WithoutTheSecondaryActionOnlyAddAnimalIsOffered)
+{
+    open(std::nullopt, false);
+    WAIT_UNTIL(anchor() != nullptr);
+    EXPECT_FALSE(anchor()->basicDialog()->options().secondaryAction.has_value());
+    EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Add animal")});
+}
+
+TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsTheDialogOnFailure)
+{
+    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
+         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
+         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
+         .country = CountryReference(QStringLiteral("de"))}));
+    owners->saveAnswer = Result<PatientOwnerId>::failure(failure(QStringLiteral("refused")));
+    open(PatientOwnerId(QStringLiteral("o1")));
+    WAIT_UNTIL(anchor() != nullptr);
+    EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Save changes")});
+
+    cubit()->changeCity(QStringLiteral("Potsdam"));
+    QApplication::processEvents();
+    anchor()->basicDialog()->activatePrimary();
+    // The failure is shown over the open dialog, which keeps the entry.
+    WAIT_UNTIL(DialogNavigator::of(&host)->routes().size() == 2);
+    EXPECT_FALSE(finished);
+    DialogNavigator::of(&host)->top()->pop();
+    WAIT_UNTIL(anchor() != nullptr);
+    EXPECT_EQ(cubit()->state().city, QStringLiteral("Potsdam"));
+
+    owners->saveAnswer = Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("o1")));
+    anchor()->basicDialog()->activatePrimary();
+    WAIT_UNTIL(finished);
+    EXPECT_FALSE(result.isValid()) << "an update closes without a result";
+    EXPECT_EQ(owners->updated.size(), 2);
+    EXPECT_TRUE(owners->created.isEmpty());
+}
+
+TEST_F(EditCustomerDialogTest, ALoadFailureShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
+{
+    tenants->current = Result<TenantTenant>::failure(failure(QStringLiteral("down")));
+    open();
+    WAIT_UNTIL(host.findChild<MovraMessageBox*>(QStringLiteral("editCustomerErrorBox")) != nullptr);
+    auto* box = host.findChild<MovraMessageBox*>(QStringLiteral("editCustomerErrorBox"));
+    EXPECT_EQ(box->title(), QStringLiteral("Error"));
+    EXPECT_EQ(page()->view()->anchorDialog(), nullptr);
+    box->activatePrimary();
+    WAIT_UNTIL(finished);
+    EXPECT_FALSE(result.isValid());
+}
+
+TEST_F(EditCustomerDialogTest, ClosingAsksOnlyAfterAnEdit)
+{
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    anchor()->basicDialog()->requestClose();
+    WAIT_UNTIL(finished);
+    EXPECT_EQ(DialogNavigator::of(&host)->routes().size(), 0) << "no question without an edit";
+
+    finished = false;
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    cubit()->changeTitle(QStringLiteral("Dr."));
+    anchor()->basicDialog()->requestClose();
+    ASSERT_EQ(DialogNavigator::of(&host)->routes().size(), 2) << "the data-loss question";
+    DialogNavigator::of(&host)->top()->pop(false); // "Continue editing"
+    QApplication::processEvents();
+    EXPECT_FALSE(finished);
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary); // "Cancel editing"
+    anchor()->basicDialog()->requestClose();
+    WAIT_UNTIL(finished);
+    EXPECT_FALSE(result.isValid());
+}
+
+} // namespace
+} // namespace movra
