@@ -77,7 +77,11 @@ public:
         ++readAllCalls;
         co_return serialNumbers;
     }
-    QCoro::Task<Result<BoxSerialNumber>> createBoxConfig(BoxConfig) override { co_return unused<BoxSerialNumber>(); }
+    QCoro::Task<Result<BoxSerialNumber>> createBoxConfig(BoxConfig config) override
+    {
+        createdConfigs.append(config);
+        co_return writeResult.isSuccess() ? Result<BoxSerialNumber>::success(config.serialNumber) : writeResult;
+    }
     QCoro::Task<Result<BoxSerialNumber>> updateBoxConfig(BoxConfig config) override
     {
         updatedConfigs.append(config);
@@ -88,12 +92,21 @@ public:
         deleteCalls.append(serialNumber.value());
         co_return writeResult.isSuccess() ? Result<BoxSerialNumber>::success(serialNumber) : writeResult;
     }
-    QCoro::Task<Result<bool>> isSerialNumberValid(BoxSerialNumber) override { co_return unused<bool>(); }
-    QCoro::Task<Result<bool>> readBoxIsOnlineAsync(BoxSerialNumber) override { co_return unused<bool>(); }
+    QCoro::Task<Result<bool>> isSerialNumberValid(BoxSerialNumber serialNumber) override
+    {
+        serialChecks.append(serialNumber.value());
+        co_return serialNumberValid;
+    }
+    QCoro::Task<Result<bool>> readBoxIsOnlineAsync(BoxSerialNumber serialNumber) override
+    {
+        onlineChecks.append(serialNumber.value());
+        co_return boxOnline;
+    }
     QCoro::Task<Result<BoxSerialNumber>> updateBoxVersion(BoxSerialNumber serialNumber) override
     {
         updateCalls.append(serialNumber.value());
-        co_return Result<BoxSerialNumber>::success(serialNumber);
+        co_return updateVersionFailure ? Result<BoxSerialNumber>::failure(updateVersionFailure)
+                                       : Result<BoxSerialNumber>::success(serialNumber);
     }
     QCoro::Task<Result<RemoteBoxAccessInfo>> readRemoteAccessBoxInformation(BoxSerialNumber serialNumber) override
     {
@@ -123,11 +136,18 @@ public:
     // The answer of updates and deletions: a success echoes the serial number.
     Result<BoxSerialNumber> writeResult = Result<BoxSerialNumber>::success(BoxSerialNumber(QString()));
     QList<BoxConfig> updatedConfigs;
+    QList<BoxConfig> createdConfigs;
+    // The answers of the two checks of a new box, and the serial numbers they were asked for.
+    Result<bool> serialNumberValid = Result<bool>::success(true);
+    Result<bool> boxOnline = Result<bool>::success(true);
+    QStringList serialChecks;
+    QStringList onlineChecks;
     QStringList deleteCalls;
     int readAllCalls = 0;
     QStringList readCalls;
     QStringList finishedReads;
     QStringList updateCalls;
+    FailurePtr updateVersionFailure;
     QStringList remoteCalls;
 
 private:
