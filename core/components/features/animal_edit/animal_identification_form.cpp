@@ -228,7 +228,7 @@ MovraSimpleComboBoxParams<QString> AnimalIdentificationForm::coatParams() const
     for (const AnimalCoatOfHairReference& coat : s.animalCoatOfHairList) {
         p.options.append({coat.name(), coat.id().value()});
     }
-    if (s.animalCoatOfHair) {
+    if (s.animalCoatOfHair && !s.animalCoatOfHair->id().isEmptyUuid()) {
         p.selectedOption = MovraComboBoxOption<QString>{s.animalCoatOfHair->name(), s.animalCoatOfHair->id().value()};
     }
     p.overlayHeight = kOverlayHeight;

@@ -13,11 +13,14 @@ AnimalSpeciesFormState AnimalSpeciesFormValues::toState() const
             }
         }
     }
-    if (breedReference && !breedReference->id().value().isEmpty()) {
+    // An unset reference (empty or nil identifier) is no choice, so the required checks hold.
+    if (breedReference && !breedReference->id().isEmptyUuid()) {
         s.breed = breedReference;
     }
     s.breedType = breedType;
-    s.gender = genderReference;
+    if (genderReference && !genderReference->id().isEmptyUuid()) {
+        s.gender = genderReference;
+    }
     s.singleAnimalBirthday = birthday;
     s.isFoodAnimal = isFoodAnimal.value_or(false);
     s.isBirthdayKnown = isBirthdayEstimated.value_or(false);

@@ -132,14 +132,15 @@ TEST_F(AnimalEditFormsTest, SpeciesSectionLooksUpTheSpeciesDropsAnUnsetBreedAndC
     values.animalSpecies = {dog(), cow()};
     values.speciesReference = cow().reference;
     values.breedReference = AnimalBreedReference(QString());
+    values.genderReference = AnimalGenderReference(UniqueId::nilUuid());
     values.breedType = AnimalBreedType::mixedBreed;
-    values.genderReference = AnimalGenderReference(QStringLiteral("gender-f"));
     values.birthday = QStringLiteral("1/2/2020");
     values.isFoodAnimal = true;
     AnimalSpeciesFormState state = values.toState();
     ASSERT_TRUE(state.species);
     EXPECT_EQ(state.species->reference, cow().reference);
     EXPECT_FALSE(state.breed);
+    EXPECT_FALSE(state.gender);
     EXPECT_FALSE(state.isBirthdayKnown);
 
     AnimalSpeciesFormCubit cubit(state);

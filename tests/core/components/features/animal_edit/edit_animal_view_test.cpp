@@ -198,6 +198,7 @@ TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
     ASSERT_TRUE(view->anchorDialog());
     EXPECT_FALSE(view->creationTypeSwitch()->control()->isEnabledControl());
     EXPECT_FALSE(root.findChild<QWidget*>(QStringLiteral("editAnimalOwnerSection")));
+    EXPECT_FALSE(page->cubit()->hasDataChanged()); // loading the forms is no edit
 
     page->cubit()->updateName(QStringLiteral("Rexy"));
     settle();
