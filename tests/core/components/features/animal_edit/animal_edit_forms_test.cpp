@@ -6,6 +6,7 @@
 #include "core/components/features/animal_edit/single_animal_form.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/form_field/movra_form_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/value_elements/value_elements.h"
 #include "kivo_localization/formatter/date_time_format.h"
@@ -258,6 +259,35 @@ TEST_F(AnimalEditFormsTest, ASingleWeightRowCannotBeDeletedAndARowWithAValueNeed
     EXPECT_EQ(reported.last()[0].value, QStringLiteral("12.5"));
     EXPECT_FALSE(form->rows()[0]->dateField()->validate()); // a weight without a day
     EXPECT_TRUE(form->rows()[1]->dateField()->validate()); // a row without a weight needs none
+}
+
+TEST_F(AnimalEditFormsTest, AFeatureWithANumberNeedsATypeAndTheFormReportsRowsCoatAndColourInOrder)
+{
+    const QList<IdentificationFeatureType> types{
+        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true}};
+    QWidget window;
+    auto* withNumber = new IdentificationFeatureInput(
+        IdentificationFeature{QStringLiteral("a"), IdentificationFeatureTypeReference(), QStringLiteral("276")}, types,
+        {}, &window);
+    auto* withoutNumber = new IdentificationFeatureInput(IdentificationFeature::empty(), types, {}, &window);
+    QStringList reported;
+    AnimalIdentificationForm::Callbacks callbacks;
+    callbacks.onFeaturesChanged = [&](const auto& rows) { reported << QStringLiteral("rows %1").arg(rows.size()); };
+    callbacks.onCoatOfHairChanged = [&](const auto&) { reported << QStringLiteral("coat"); };
+    callbacks.onHairColorChanged = [&](const auto& color) { reported << color.value_or(QString()); };
+    auto* form = new AnimalIdentificationForm(
+        AnimalIdentificationForm::Values{types, {}, {}, std::nullopt, QString()}, callbacks, &window);
+    window.show();
+    settle();
+    EXPECT_FALSE(validateForm(withNumber));
+    EXPECT_TRUE(validateForm(withoutNumber));
+
+    // One empty row to start with, which cannot be deleted; nothing is reported while creating.
+    ASSERT_EQ(form->featureList()->inputs().size(), 1);
+    EXPECT_FALSE(form->featureList()->findChildren<MovraInputHighlightListItem*>()[0]->deleteButton()->isEnabled());
+    EXPECT_TRUE(reported.isEmpty());
+    QTest::keyClicks(form->hairColorField()->textField()->lineEdit(), QStringLiteral("b"));
+    EXPECT_EQ(reported, (QStringList{QStringLiteral("rows 1"), QStringLiteral("coat"), QStringLiteral("b")}));
 }
 
 } // namespace

@@ -243,3 +243,38 @@ TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseClos
 
 } // namespace
 } // namespace movra
+
+namespace movra {
+namespace {
+
+TEST(EditAnimalDialogEntryTest, PushesTheRouteWithTheOwnerAndTheAnimalsKindAndReadsTheCreatedPatient)
+{
+    QString pushedName;
+    EditAnimalDialog::Query pushedQuery;
+    QVariant answer = EditAnimalDialog::resultVariant({TypedAnimalId(QStringLiteral("herd-9"), true)});
+    auto push = [&](QString name, EditAnimalDialog::Query query, QVariant) -> QCoro::Task<QVariant> {
+        pushedName = name;
+        pushedQuery = query;
+        co_return answer;
+    };
+    const auto created = QCoro::waitFor(EditAnimalDialog::show(push, PatientOwnerId(QStringLiteral("owner-1")),
+                                                               TypedAnimalId(QStringLiteral("herd-1"), true), true));
+    EXPECT_EQ(pushedName, QStringLiteral("editAnimal"));
+    EXPECT_EQ(pushedQuery, (EditAnimalDialog::Query{{QStringLiteral("patientOwnerId"), QStringLiteral("owner-1")},
+                                                    {QStringLiteral("shouldAddWeight"), QStringLiteral("true")},
+                                                    {QStringLiteral("animalId"), QStringLiteral("herd-1")},
+                                                    {QStringLiteral("animalIdIsLivestock"), QStringLiteral("true")}}));
+    ASSERT_TRUE(created);
+    ASSERT_EQ(created->size(), 1);
+    EXPECT_TRUE(created->at(0).isLivestock());
+
+    // Closed without a result, or with something else: nothing.
+    answer = QVariant();
+    EXPECT_FALSE(QCoro::waitFor(EditAnimalDialog::show(push, PatientOwnerId(QStringLiteral("owner-1")))));
+    EXPECT_EQ(pushedQuery.size(), 2);
+    answer = QVariant(QStringLiteral("other"));
+    EXPECT_FALSE(QCoro::waitFor(EditAnimalDialog::show(push, PatientOwnerId(QStringLiteral("owner-1")))));
+}
+
+} // namespace
+} // namespace movra
