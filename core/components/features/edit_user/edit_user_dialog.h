@@ -1,0 +1,87 @@
+#pragma once
+
+#include "tulm_api/identifiers/identifiers.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace movra {
+
+class EditUserCubit;
+class MovraAnchorDialog;
+class MovraUserRepository;
+class PersonalDataForm;
+struct EditUserState;
+
+// The record's form in an anchor dialog; the progress overlay until the record has been read.
+// Closes itself after a save or removal, and after the error box of any failure.
+class EditUserView : public QWidget
+{
+    Q_OBJECT
+public:
+    EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent = nullptr);
+
+    QWidget* current() const { return current_; }
+    MovraAnchorDialog* anchorDialog() const;
+    PersonalDataForm* form() const;
+
+    // "Save changes": validates, then saves.
+    void save();
+    // "Remove team member": asks first.
+    void confirmRemoval();
+
+private:
+    void rebuild();
+    void follow(const EditUserState& previous, const EditUserState& current);
+    QWidget* buildDialog();
+    void closeDialog();
+
+    EditUserCubit& cubit_;
+    bool hasUserId_;
+    QWidget* current_ = nullptr;
+    QPointer<MovraAnchorDialog> anchor_;
+    QPointer<PersonalDataForm> form_;
+};
+
+// The dialog page: owns the state holder and starts the read.
+class TenantSettingsEditUserPage : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a repository, the one provided above `parent` is used.
+    TenantSettingsEditUserPage(std::optional<UserId> userId, std::shared_ptr<MovraUserRepository> users = nullptr,
+                               QWidget* parent = nullptr);
+    ~TenantSettingsEditUserPage() override;
+
+    EditUserCubit* cubit() const { return cubit_; }
+    EditUserView* view() const { return view_; }
+
+private:
+    EditUserCubit* cubit_ = nullptr;
+    EditUserView* view_ = nullptr;
+};
+
+class EditUserDialog
+{
+public:
+    static constexpr const char* kRouteName = "editUser";
+    using Query = QList<QPair<QString, QString>>;
+    using Presenter = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
+
+    static Query query(const std::optional<UserId>& userId);
+    // Completes when the dialog has closed; it has no result.
+    static QCoro::Task<> push(Presenter presenter, std::optional<UserId> userId = std::nullopt);
+    static QWidget* build(QWidget* parent, std::optional<UserId> userId);
+};
+
+} // namespace movra
