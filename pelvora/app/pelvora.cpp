@@ -2,7 +2,10 @@
 
 #include "core/authentication/presentation/authentication_page.h"
 #include "core/components/edit_image/edit_image_dialog.h"
+#include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/tenant_settings/change_stream_link.h"
+#include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
@@ -324,11 +327,60 @@ void Pelvora::registerFeatureDialogs()
                                    const auto args = router::PatientHistoryArguments::fromMatch(match);
                                    return PatientHistoryDialog::build(parent, args.isTableTab, args.medicalTreatmentId);
                                });
+    m_dialogs->registerBuilder(QString::fromLatin1(AddLaboratoryDeviceDialog::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   const auto args = router::AddLabDeviceArguments::fromMatch(match);
+                                   return AddLaboratoryDeviceDialog::build(
+                                       parent, {args.boxSerialNumber, args.boxVersion, args.isUpdatePossible,
+                                                args.labDeviceId});
+                               });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);
                                    return LabOrderInfoDialog::build(parent, args.testGuideId);
                                });
+}
+
+// The settings of the user and the practice ("/user_manager").
+QWidget* Pelvora::buildSettingsPage()
+{
+    const ProviderScope& scope = *ProviderScope::of(this);
+    TenantSettingsServices services;
+    services.users = shared<MovraUserRepository>(scope);
+    services.tenants = shared<TenantRepository>(scope);
+    services.notifications = shared<NotificationRepository>(scope);
+    services.labData = shared<LabDataRepository>(scope);
+    services.settings = m_settings;
+    services.followChanges = followChangeStream(m_changeStream);
+    QPointer<Pelvora> self(this);
+    services.pushNamed = [self](const QString& name, const TenantSettingsServices::Query& query) {
+        if (self) {
+            self->m_router.push(name, query);
+        }
+    };
+    services.openUrl = [self](const QUrl& url) {
+        if (self && self->m_services.openUrl) {
+            self->m_services.openUrl(url);
+        }
+    };
+    // The device leaves push messaging before the session ends, so no message reaches a
+    // signed-out device.
+    services.signOut = [self]() -> void {
+        if (!self) {
+            return;
+        }
+        [](QPointer<Pelvora> root) -> QCoro::Task<> {
+            co_await root->m_push->deregisterDeviceToken();
+            if (root) {
+                root->m_services.session->unauthorized();
+            }
+        }(self);
+    };
+    const QString version = m_services.installedVersion;
+    services.version = [version] { return PackageInfo{version, QString()}; };
+    auto* page = createTenantSettingsPage(TenantId(m_services.session->tenantId().value_or(QString())), services, nullptr);
+    page->setObjectName(QStringLiteral("userManagerPage"));
+    return page;
 }
 
 QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* parent)
@@ -381,21 +433,7 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
     } else if (name == router::names::testGuidePage) {
         page = new TitledPage(QStringLiteral("testGuidePage"), text(&L10nInternal::test_guide_tool_tip, "Lab catalog"));
     } else {
-        auto* settings = new TitledPage(QStringLiteral("userManagerPage"),
-                                        text(&L10nInternal::settings_page_sidebar_title, "Settings"));
-        // Signing out: the guard then leads to the sign-in page without a carried location.
-        QPointer<Pelvora> self(this);
-        auto* signOut = new MovraButton(ButtonType::secondary,
-                                        MovraButtonOptions()
-                                            .withLabel(text(&L10nInternal::settings_page_logout, "Logout"))
-                                            .withOnPressed([self] {
-                                                if (self) {
-                                                    self->m_services.session->unauthorized();
-                                                }
-                                            }));
-        signOut->setObjectName(QStringLiteral("signOutButton"));
-        settings->addContent(signOut);
-        page = settings;
+        page = buildSettingsPage();
     }
     AuthenticatedAreaPageScaffold::Actions actions;
     actions.goNamed = [this](const QString& route, const QList<QPair<QString, QString>>& query) {

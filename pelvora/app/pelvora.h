@@ -66,6 +66,7 @@ private:
     QWidget* buildBarePage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
     void registerFeatureDialogs();
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
+    QWidget* buildSettingsPage();
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
     // The frame of every routed page: push navigation and the change stream's disconnect alert.

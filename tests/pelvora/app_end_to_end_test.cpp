@@ -309,8 +309,16 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
 
     // Signing out from the settings page leads back to the sign-in page.
     find<QAbstractButton>(window, "navigationSettings")->click();
-    ASSERT_TRUE(processUntil([&] { return find(window, "signOutButton") != nullptr; }));
-    find<QAbstractButton>(window, "signOutButton")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "userManagerPage") != nullptr; }));
+    // The seeded user reads the application in German.
+    const auto logout = [&] {
+        QAbstractButton* found = button(window, QStringLiteral("Logout"));
+        return found ? found : button(window, QStringLiteral("Abmelden"));
+    };
+    ASSERT_TRUE(processUntil([&] { return logout() != nullptr; }));
+    processUntil([] { return false; }, 300); // let the page settle
+    saveStage(window, "06_settings");
+    logout()->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
 
 }
