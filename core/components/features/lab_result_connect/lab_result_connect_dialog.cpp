@@ -1,0 +1,388 @@
+#include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/combo_box_domain/medical_case_combo_box.h"
+#include "core/components/combo_box_domain/patient_combo_box.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/use_cases/medical_case_use_case.h"
+#include "core/components/use_cases/provided_repository.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/validation/validators.h"
+#include "core/repositories/patient/domain/patient_repository.h"
+#include "core/repositories/patient_owner/domain/patient_owner_repository.h"
+#include "core/repositories/search/domain/elastic_search_repository.h"
+#include "core/repositories/user/domain/movra_user_repository.h"
+#include "kivo_localization/l10n.h"
+
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+QString failureText(const FailurePtr& failure)
+{
+    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
+    QString text = L10n::message(key);
+    if (text.isEmpty()) {
+        text = L10n::message(Failure::defaultErrorCode());
+    }
+    return text.isEmpty() ? key : text;
+}
+
+// Takes `child` out of `host`'s layout; deleted later, since it may be the sender of the call
+// that led here.
+void dispose(QWidget*& child)
+{
+    if (child) {
+        child->hide();
+        child->deleteLater();
+        child = nullptr;
+    }
+}
+
+std::optional<PatientId> patientIdOf(const std::optional<LabResultConnectPatient>& value)
+{
+    if (!value || !value->patient) {
+        return std::nullopt;
+    }
+    return value->patient->id();
+}
+
+} // namespace
+
+LabResultConnectServices LabResultConnectServices::of(const QWidget* from)
+{
+    LabResultConnectServices services;
+    services.owners = providedRepository<PatientOwnerRepository>(from);
+    services.search = providedRepository<ElasticSearchRepository>(from);
+    services.patients = providedRepository<PatientRepository>(from);
+    services.medicalCare = providedRepository<MedicalCareRepository>(from);
+    services.users = providedRepository<MovraUserRepository>(from);
+    services.cases = MedicalCaseUseCase::of(from);
+    services.changeStream = findProvided<ChangeStreamBloc>(from);
+    return services;
+}
+
+LabResultConnectFields standardLabResultConnectFields(LabResultConnectServices services)
+{
+    LabResultConnectFields fields;
+    fields.patientField = [services](const std::optional<LabResultConnectPatient>& selected,
+                                     LabResultConnectFields::PatientChanged onChanged, QWidget* parent) -> QWidget* {
+        PatientComboBoxParams params;
+        if (selected && selected->patient) {
+            params.initialSelection = patientComboBoxSelectedOption(selected->patient, selected->owner);
+        }
+        params.validator = MovraFormValidator::required();
+        params.owners = services.owners;
+        params.search = services.search;
+        params.patients = services.patients;
+        params.addOwner = services.addOwner;
+        params.addAnimal = services.addAnimal;
+        params.changeStream = services.changeStream;
+        params.onChanged = [onChanged](const std::optional<PatientComboBoxSelectedOption>& option) {
+            if (!onChanged) {
+                return;
+            }
+            if (option && option->value) {
+                onChanged(LabResultConnectPatient{option->value, option->parent.value_or(nullptr)});
+            } else {
+                onChanged(std::nullopt);
+            }
+        };
+        return new PatientComboBox(std::move(params), parent);
+    };
+    fields.medicalCaseField = [services](const std::optional<LabResultConnectPatient>& patient,
+                                         const std::optional<MedicalCaseWithResponsibleUser>& selected,
+                                         LabResultConnectFields::CaseChanged onChanged, QWidget* parent) -> QWidget* {
+        MedicalCaseComboBoxParams params;
+        params.label = L10n::current().connect_patient_with_result_dialog_medical_cases();
+        params.initialOption = selected;
+        params.isEnabled = patient && patient->patient && patient->owner;
+        params.patient = patient ? patient->patient : nullptr;
+        params.patientOwner = patient ? patient->owner : nullptr;
+        params.useCase = MedicalCaseComboBoxUseCase::over(services.medicalCare, services.search, services.cases,
+                                                          patientIdOf(patient));
+        if (services.medicalCare && services.users) {
+            const auto medicalCare = services.medicalCare;
+            const auto users = services.users;
+            params.readCase = [medicalCare](MedicalCaseId id) { return medicalCare->readMedicalCase(std::move(id)); };
+            params.readUser = [users](UserId id) { return users->readUser<MovraUserHuman>(std::move(id)); };
+        }
+        params.createCase = services.createCase;
+        params.onChanged = std::move(onChanged);
+        return new MedicalCaseComboBox(std::move(params), parent);
+    };
+    return fields;
+}
+
+LabResultConnectForm::LabResultConnectForm(LabResultConnectCubit& cubit, const LabResultConnectFields& fields,
+                                           QWidget* parent)
+    : QWidget(parent)
+    , cubit_(&cubit)
+    , fields_(fields)
+{
+    setObjectName(QStringLiteral("labResultConnectForm"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->setAlignment(Qt::AlignTop);
+    auto* heading = new MovraText(MovraTextDef::make(L10n::current().connect_patient_with_result_dialog_medical_case(),
+                                                     TextLevel::headlineMedium),
+                                  this);
+    layout->addWidget(heading);
+
+    const LabResultConnectState& state = cubit.state();
+    state.formKey.attach(this);
+    if (fields_.patientField) {
+        const QPointer<LabResultConnectCubit> holder(&cubit);
+        patientField_ = fields_.patientField(
+            state.patientAndOwner,
+            [holder](const std::optional<LabResultConnectPatient>& value) {
+                if (!holder) {
+                    return;
+                }
+                if (value) {
+                    holder->setPatientAndOwner(*value);
+                } else {
+                    holder->resetPatientAndOwner();
+                }
+            },
+            this);
+        if (patientField_) {
+            patientField_->setObjectName(QStringLiteral("labResultConnectPatient"));
+            layout->addWidget(patientField_);
+        }
+    }
+    buildCaseField();
+    // The case field starts afresh whenever another patient is chosen.
+    listenTo<LabResultConnectState>(
+        cubit, this, [this](const LabResultConnectState&, const LabResultConnectState&) { buildCaseField(); },
+        [](const LabResultConnectState& previous, const LabResultConnectState& current) {
+            return patientIdOf(previous.patientAndOwner) != patientIdOf(current.patientAndOwner);
+        });
+}
+
+void LabResultConnectForm::buildCaseField()
+{
+    if (!cubit_ || !fields_.medicalCaseField) {
+        return;
+    }
+    const LabResultConnectState& state = cubit_->state();
+    const std::optional<PatientId> patient = patientIdOf(state.patientAndOwner);
+    if (caseField_ && casePatient_ == patient) {
+        return;
+    }
+    casePatient_ = patient;
+    auto* box = qobject_cast<QVBoxLayout*>(layout());
+    const int index = caseField_ ? box->indexOf(caseField_) : box->count();
+    dispose(caseField_);
+    const QPointer<LabResultConnectCubit> holder(cubit_);
+    caseField_ = fields_.medicalCaseField(
+        state.patientAndOwner, state.selectedMedicalCase,
+        [holder](const std::optional<MedicalCaseWithResponsibleUser>& value) {
+            if (!holder) {
+                return;
+            }
+            if (value) {
+                holder->setMedicalCase(*value);
+            } else {
+                holder->resetMedicalCase();
+            }
+        },
+        this);
+    if (caseField_) {
+        caseField_->setObjectName(QStringLiteral("labResultConnectMedicalCase"));
+        box->insertWidget(index, caseField_);
+    }
+}
+
+LabResultConnectView::LabResultConnectView(LabResultConnectCubit& cubit, LabResultConnectFields fields,
+                                           OnConnected onConnected, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(&cubit)
+    , fields_(std::move(fields))
+    , onConnected_(std::move(onConnected))
+{
+    setObjectName(QStringLiteral("labResultConnectView"));
+    headerHost_ = new QWidget;
+    new QVBoxLayout(headerHost_);
+    headerHost_->layout()->setContentsMargins(0, 0, 0, 0);
+    contentHost_ = new QWidget;
+    new QVBoxLayout(contentHost_);
+    contentHost_->layout()->setContentsMargins(0, 0, 0, 0);
+
+    const QPointer<LabResultConnectView> self(this);
+    MovraSimpleDialogOptions options;
+    options.title = L10n::current().connect_patient_with_result_dialog_title();
+    options.header = headerHost_;
+    options.content = contentHost_;
+    options.fullWidth = false;
+    options.contentStyle = MovraDialogContentStyle::expanded;
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().common_save(), ActionCallback([self] {
+                                                           if (self) {
+                                                               self->save();
+                                                           }
+                                                       }));
+    auto* dialog = new MovraSimpleDialog(std::move(options));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The failure listener finds the state holder through the page above this view.
+    layout->addWidget(new BlocFailureListener<LabResultConnectCubit>(dialog, this));
+
+    rebuildHeader(cubit.state());
+    rebuildContent(cubit.state());
+    listenTo<LabResultConnectState>(cubit, this,
+                                    [this](const LabResultConnectState& previous, const LabResultConnectState& current) {
+                                        onState(previous, current);
+                                    });
+}
+
+void LabResultConnectView::save()
+{
+    if (cubit_) {
+        cubit_->connectTreatment();
+    }
+}
+
+void LabResultConnectView::onState(const LabResultConnectState& previous, const LabResultConnectState& current)
+{
+    if (previous.uncategorizedMedicalCase != current.uncategorizedMedicalCase) {
+        rebuildHeader(current);
+    }
+    if (!sameFailure(previous.failure, current.failure) || previous.isLoading != current.isLoading ||
+        previous.uncategorizedMedicalCase != current.uncategorizedMedicalCase) {
+        rebuildContent(current);
+    }
+    if (current.isComplete && !previous.isComplete) {
+        if (current.selectedMedicalCase && onConnected_) {
+            onConnected_(current.selectedMedicalCase->medicalCase.id);
+        }
+        if (DialogRoute* route = DialogRoute::of(this)) {
+            route->pop();
+        }
+    }
+}
+
+void LabResultConnectView::rebuildHeader(const LabResultConnectState& state)
+{
+    dispose(header_);
+    if (!state.uncategorizedMedicalCase) {
+        return;
+    }
+    MovraAvatarBarOptions bar;
+    bar.avatar = MovraCircularAvatar::empty();
+    bar.title = state.uncategorizedMedicalCase->patientOwnerName;
+    bar.subtitle = state.uncategorizedMedicalCase->patientName;
+    header_ = new MovraAvatarBar(std::move(bar), headerHost_);
+    header_->setObjectName(QStringLiteral("labResultConnectHeader"));
+    headerHost_->layout()->addWidget(header_);
+}
+
+void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
+{
+    form_ = nullptr;
+    dispose(content_);
+    if (state.isLoading || !state.uncategorizedMedicalCase) {
+        if (state.failure) {
+            MovraAlertOptions alert;
+            alert.text = failureText(state.failure);
+            alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
+            const QPointer<LabResultConnectCubit> holder(cubit_);
+            alert.onPressed = [holder] {
+                if (holder) {
+                    holder->init();
+                }
+            };
+            alert.size = AlertSize::large;
+            alert.style = AlertStyle::error;
+            content_ = new MovraAlert(std::move(alert), contentHost_);
+            content_->setObjectName(QStringLiteral("labResultConnectFailure"));
+        } else {
+            content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);
+            content_->setObjectName(QStringLiteral("labResultConnectLoading"));
+        }
+        contentHost_->layout()->addWidget(content_);
+        contentHost_->layout()->setAlignment(content_, Qt::AlignCenter);
+        return;
+    }
+    form_ = new LabResultConnectForm(*cubit_, fields_, contentHost_);
+    content_ = form_;
+    contentHost_->layout()->addWidget(content_);
+}
+
+LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("labResultConnectPage"));
+    LabResultConnectServices services = LabResultConnectServices::of(parent);
+    if (!options.read) {
+        options.read = LabResultConnectCubit::readThrough(MedicalTreatmentUseCase::of(parent));
+    }
+    if (!options.reassign) {
+        options.reassign = LabResultConnectCubit::reassignThrough(services.medicalCare);
+    }
+    if (!options.fields) {
+        services.addOwner = options.addOwner;
+        services.addAnimal = options.addAnimal;
+        services.createCase = options.createCase;
+        options.fields = standardLabResultConnectFields(services);
+    }
+    if (!options.onConnected) {
+        QPointer<ChangeStreamBloc> changeStream(services.changeStream);
+        options.onConnected = [changeStream](const MedicalCaseId& target) {
+            if (changeStream && !changeStream->isClosed()) {
+                changeStream->add(ChangeStreamNewEvent{labResultConnectedEvent(target)});
+            }
+        };
+    }
+    cubit_ = new LabResultConnectCubit(std::move(options.read), std::move(options.reassign),
+                                       std::move(options.medicalTreatmentId), this);
+    ProviderScope::of(this)->provide<LabResultConnectCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new LabResultConnectView(*cubit_, std::move(*options.fields), std::move(options.onConnected), this);
+    layout->addWidget(view_);
+    cubit_->init();
+}
+
+LabResultConnectPage::~LabResultConnectPage()
+{
+    cubit_->close();
+}
+
+ChangeEvent labResultConnectedEvent(const MedicalCaseId& target)
+{
+    return ChangeEvent::of(target, ChangeType::created, QString(), ChangedBy::thisClient, DateTime::currentUtc(),
+                           StreamType::medicalCase);
+}
+
+QCoro::Task<> LabResultConnectDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId)
+{
+    if (!presenter) {
+        co_return;
+    }
+    const QList<QPair<QString, QString>> query{
+        {QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()}};
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
+    if (!route) {
+        co_return;
+    }
+    QCoro::Task<QVariant> pending = route->result();
+    co_await std::move(pending);
+}
+
+QWidget* LabResultConnectDialog::build(QWidget* parent, LabResultConnectPageOptions options)
+{
+    return new LabResultConnectPage(std::move(options), parent);
+}
+
+} // namespace movra

@@ -1,0 +1,185 @@
+#include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/lab_results/medical_treatment_table.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "kivo_localization/l10n.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+QString failureText(const FailurePtr& failure)
+{
+    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
+    QString text = L10n::message(key);
+    if (text.isEmpty()) {
+        text = L10n::message(Failure::defaultErrorCode());
+    }
+    return text.isEmpty() ? key : text;
+}
+
+void dispose(QWidget*& child)
+{
+    if (child) {
+        child->hide();
+        child->deleteLater();
+        child = nullptr;
+    }
+}
+
+} // namespace
+
+MedicalTreatmentDialogView::MedicalTreatmentDialogView(MedicalTreatmentDialogCubit& cubit, AssignCase assignCase,
+                                                       QWidget* parent)
+    : QWidget(parent)
+    , cubit_(&cubit)
+    , assignCase_(std::move(assignCase))
+{
+    setObjectName(QStringLiteral("medicalTreatmentDialogView"));
+    headerHost_ = new QWidget;
+    new QVBoxLayout(headerHost_);
+    headerHost_->layout()->setContentsMargins(0, 0, 0, 0);
+    contentHost_ = new QWidget;
+    new QVBoxLayout(contentHost_);
+    contentHost_->layout()->setContentsMargins(0, 0, 0, 0);
+
+    const QPointer<MedicalTreatmentDialogView> self(this);
+    MovraSimpleDialogOptions options;
+    options.title = L10n::current().lab_order_result_dialog_title();
+    options.header = headerHost_;
+    options.content = contentHost_;
+    options.fullWidth = false;
+    options.contentStyle = MovraDialogContentStyle::expanded;
+    options.primaryAction =
+        MovraBottomButtonBarAction(L10n::current().lab_order_result_dialog_assign_button_label(), ActionCallback([self] {
+                                       if (self) {
+                                           self->assignCase();
+                                       }
+                                   }));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MovraSimpleDialog(std::move(options)));
+    buildFrom<MedicalTreatmentDialogState>(cubit, this,
+                                           [this](const MedicalTreatmentDialogState& state) { rebuild(state); });
+}
+
+void MedicalTreatmentDialogView::assignCase()
+{
+    if (!cubit_ || !cubit_->state().treatment) {
+        return;
+    }
+    const MedicalTreatmentId id = cubit_->state().treatment->id;
+    // Kept aside: closing the route may resume its caller before this returns.
+    const AssignCase assign = assignCase_;
+    // Close first, so that only one of the two dialogs is on screen.
+    if (DialogRoute* route = DialogRoute::of(this)) {
+        route->pop();
+    }
+    if (assign) {
+        assign(id);
+    }
+}
+
+void MedicalTreatmentDialogView::rebuild(const MedicalTreatmentDialogState& state)
+{
+    dispose(header_);
+    dispose(content_);
+    if (!state.isLoading && state.medicalCase) {
+        MovraAvatarBarOptions bar;
+        bar.avatar = MovraCircularAvatar::empty();
+        bar.title = state.medicalCase->patientOwnerName;
+        bar.subtitle = state.medicalCase->patientName;
+        header_ = new MovraAvatarBar(std::move(bar), headerHost_);
+        header_->setObjectName(QStringLiteral("medicalTreatmentDialogHeader"));
+        headerHost_->layout()->addWidget(header_);
+    }
+    if (!state.isLoading && state.treatment) {
+        auto* area = new QScrollArea;
+        area->setWidgetResizable(true);
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidget(new MedicalTreatmentTable(*state.treatment, {}, {}));
+        content_ = new MovraCard(area, false, contentHost_);
+        content_->setObjectName(QStringLiteral("medicalTreatmentDialogLoaded"));
+        contentHost_->layout()->addWidget(content_);
+        return;
+    }
+    if (!state.isLoading && state.failure) {
+        MovraAlertOptions alert;
+        alert.text = failureText(state.failure);
+        alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
+        const QPointer<MedicalTreatmentDialogCubit> holder(cubit_);
+        alert.onPressed = [holder] {
+            if (holder) {
+                holder->init();
+            }
+        };
+        alert.size = AlertSize::large;
+        alert.style = AlertStyle::error;
+        content_ = new MovraAlert(std::move(alert), contentHost_);
+        content_->setObjectName(QStringLiteral("medicalTreatmentDialogFailure"));
+    } else {
+        content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);
+        content_->setObjectName(QStringLiteral("medicalTreatmentDialogLoading"));
+    }
+    contentHost_->layout()->addWidget(content_);
+    contentHost_->layout()->setAlignment(content_, Qt::AlignCenter);
+}
+
+MedicalTreatmentDialogPage::MedicalTreatmentDialogPage(MedicalTreatmentDialogPageOptions options, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("medicalTreatmentDialogPage"));
+    if (!options.read) {
+        options.read = MedicalTreatmentDialogCubit::readThrough(MedicalTreatmentUseCase::of(parent));
+    }
+    cubit_ = new MedicalTreatmentDialogCubit(std::move(options.read), std::move(options.medicalTreatmentId), this);
+    ProviderScope::of(this)->provide<MedicalTreatmentDialogCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new MedicalTreatmentDialogView(*cubit_, std::move(options.assignCase), this);
+    layout->addWidget(view_);
+    cubit_->init();
+}
+
+MedicalTreatmentDialogPage::~MedicalTreatmentDialogPage()
+{
+    cubit_->close();
+}
+
+QCoro::Task<> MedicalTreatmentDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId)
+{
+    if (!presenter) {
+        co_return;
+    }
+    const QList<QPair<QString, QString>> query{{QStringLiteral("medicalTreatmentId"), medicalTreatmentId.value()}};
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), query);
+    if (!route) {
+        co_return;
+    }
+    QCoro::Task<QVariant> pending = route->result();
+    co_await std::move(pending);
+}
+
+QWidget* MedicalTreatmentDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId, Presenter presenter)
+{
+    MedicalTreatmentDialogPageOptions options;
+    options.medicalTreatmentId = std::move(medicalTreatmentId);
+    options.assignCase = [presenter](const MedicalTreatmentId& id) {
+        // Not awaited: the connect dialog lives on its own.
+        LabResultConnectDialog::push(presenter, id);
+    };
+    return new MedicalTreatmentDialogPage(std::move(options), parent);
+}
+
+} // namespace movra
