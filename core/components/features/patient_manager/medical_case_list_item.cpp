@@ -1,0 +1,403 @@
+#include "core/components/features/patient_manager/medical_case_list_item.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/display_texts/display_texts.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/components/person_display/person_display.h"
+#include "core/design/avatars/movra_avatar_bar.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_list_tile.h"
+#include "core/design/value_elements/value_elements.h"
+#include "kivo_localization/l10n.h"
+
+#include <QBoxLayout>
+#include <QPointer>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kOwnerAndPatientGlyph = 57455;
+constexpr double kActionWidth = 220;
+constexpr int kTimestampWidth = 100;
+constexpr int kOwnerMinimumWidth = 330;
+constexpr int kVeterinarianWidth = 230;
+
+const QString kDetailsRoute = QStringLiteral("medicalCaseDetailsPage");
+const QString kEditRoute = QStringLiteral("createEditMedicalCase");
+const QString kConnectRoute = QStringLiteral("labResultConnect");
+const QString kTreatmentRoute = QStringLiteral("medicalTreatmentDialogPage");
+
+QDateTime shownDate(const MedicalCase& medicalCase)
+{
+    if (medicalCase.state == MedicalCaseStatus::checkedOut && medicalCase.checkOutDateUtc) {
+        return medicalCase.checkOutDateUtc->toQDateTime();
+    }
+    return medicalCase.medicalCaseDateUtc.toQDateTime();
+}
+
+QWidget* timestamp(const MedicalCase& medicalCase)
+{
+    auto* stamp = new MovraTimestamp(shownDate(medicalCase));
+    stamp->setObjectName(QStringLiteral("medicalCaseTimestamp"));
+    stamp->setFixedWidth(kTimestampWidth);
+    return stamp;
+}
+
+QWidget* processBar(const PatientManagerActions& actions, MedicalCaseProcessRequest request)
+{
+    QWidget* bar = actions.process ? actions.process(request, nullptr) : nullptr;
+    if (!bar) {
+        bar = new QWidget;
+    }
+    bar->setObjectName(QStringLiteral("medicalCaseProcess"));
+    return bar;
+}
+
+// The three arrangements of the tile's parts: one row on large displays, a row and the process
+// below on medium ones, a column on small ones.
+QWidget* arrange(DisplaySize size, QWidget* first, QWidget* second, QWidget* stamp, QWidget* process)
+{
+    auto* content = new QWidget;
+    if (size == DisplaySize::large) {
+        auto* row = new QHBoxLayout(content);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(24);
+        first->setMinimumWidth(kOwnerMinimumWidth);
+        second->setFixedWidth(kVeterinarianWidth);
+        row->addWidget(first, 3);
+        row->addWidget(second, 0, Qt::AlignTop);
+        row->addWidget(stamp, 0, Qt::AlignTop);
+        row->addWidget(process, 7);
+        return content;
+    }
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    if (size == DisplaySize::medium) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(24);
+        row->addWidget(first, 1, Qt::AlignTop);
+        row->addWidget(second, 1, Qt::AlignTop);
+        row->addWidget(stamp, 0, Qt::AlignTop);
+        column->addLayout(row);
+    } else {
+        column->addWidget(first);
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        row->addWidget(second, 1, Qt::AlignTop);
+        row->addWidget(stamp, 0, Qt::AlignTop);
+        column->addLayout(row);
+    }
+    column->addWidget(process);
+    return content;
+}
+
+MovraButtonAction buttonAction(const QString& label, std::function<void()> onPressed)
+{
+    return MovraButtonAction(label, ActionCallback([onPressed = std::move(onPressed)] {
+                                 if (onPressed) {
+                                     onPressed();
+                                 }
+                             }));
+}
+
+} // namespace
+
+QString medicalCaseListItemActionLabel(MedicalCaseListItemAction action)
+{
+    const auto& texts = L10n::current();
+    switch (action) {
+    case MedicalCaseListItemAction::openDetails: return texts.medical_case_liste_item_action_open_details();
+    case MedicalCaseListItemAction::checkOut: return texts.medical_case_checkout_dialog_button_continue();
+    case MedicalCaseListItemAction::deleteCase: return texts.medical_case_list_item_action_delete_patient();
+    case MedicalCaseListItemAction::createLabOrder: return texts.medical_case_details_action_create_lab_order();
+    case MedicalCaseListItemAction::none: return {};
+    }
+    return {};
+}
+
+MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemState& state, Callbacks callbacks,
+                                                     const PatientManagerActions& actions, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("medicalCaseListItemLoaded"));
+    const MedicalCase& medicalCase = *state.medicalCase;
+    const DisplaySize size = displaySizeOf(parent ? parent : this);
+
+    auto* ownerAndPatient = new PatientOwnerAndPatientItem(
+        state.patientOwner, state.patient, MovraButtonActionIcon(kOwnerAndPatientGlyph, ActionCallback(callbacks.openDetails)));
+    ownerAndPatient->setObjectName(QStringLiteral("medicalCaseOwnerAndPatient"));
+
+    MovraAvatarBarOptions vet;
+    const HumanUserData person = state.veterinarian ? state.veterinarian->humanUserData() : HumanUserData{};
+    vet.avatar = MovraCircularAvatar::initials(person.firstName, person.lastName);
+    vet.title = medicalCase.reason;
+    vet.subtitle = state.veterinarian ? displayName(*state.veterinarian) : QString();
+    auto* veterinarian = new MovraAvatarBar(std::move(vet));
+    veterinarian->setObjectName(QStringLiteral("medicalCaseVeterinarian"));
+
+    MedicalCaseProcessRequest request;
+    request.medicalCase = medicalCase;
+    request.onTreatmentPressed = callbacks.openTreatment;
+    request.onCheckOut = callbacks.checkOut;
+    request.showCheckIn = size != DisplaySize::small;
+
+    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+
+    QList<MovraButtonAction> buttons;
+    for (const auto action : {state.primaryAction.value_or(MedicalCaseListItemAction::none),
+                              state.secondaryAction.value_or(MedicalCaseListItemAction::none)}) {
+        std::function<void()> effect;
+        switch (action) {
+        case MedicalCaseListItemAction::openDetails: effect = callbacks.openDetails; break;
+        case MedicalCaseListItemAction::checkOut: effect = callbacks.checkOut; break;
+        case MedicalCaseListItemAction::deleteCase: effect = callbacks.deleteCase; break;
+        case MedicalCaseListItemAction::createLabOrder: effect = callbacks.edit; break;
+        case MedicalCaseListItemAction::none: continue;
+        }
+        m_actionLabels.append(medicalCaseListItemActionLabel(action));
+        buttons.append(buttonAction(m_actionLabels.last(), effect));
+    }
+    auto* trailing = new MovraListTileActions(2, buttons, kActionWidth);
+    trailing->setObjectName(QStringLiteral("medicalCaseActions"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* tile = new MovraListTile(state.status.value_or(MovraTileStatus::standard), nullptr, content, trailing,
+                                   callbacks.openDetails);
+    layout->addWidget(tile);
+}
+
+MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const MedicalCase& medicalCase,
+                                                                         Callbacks callbacks,
+                                                                         const PatientManagerActions& actions,
+                                                                         QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("medicalCaseListItemUnassigned"));
+    const DisplaySize size = displaySizeOf(parent ? parent : this);
+
+    MovraAvatarBarOptions names;
+    names.avatar = MovraCircularAvatar::empty();
+    names.title = medicalCase.patientOwnerName;
+    names.subtitle = medicalCase.patientName;
+    auto* ownerAndPatient = new MovraAvatarBar(std::move(names));
+    ownerAndPatient->setObjectName(QStringLiteral("medicalCaseUnassignedNames"));
+
+    MovraAvatarBarOptions vet;
+    vet.avatar = MovraCircularAvatar::empty();
+    vet.subtitle = medicalCase.veterinarianName;
+    auto* veterinarian = new MovraAvatarBar(std::move(vet));
+    veterinarian->setObjectName(QStringLiteral("medicalCaseUnassignedVeterinarian"));
+
+    MedicalCaseProcessRequest request;
+    request.medicalCase = medicalCase;
+    request.onTreatmentPressed = callbacks.showTreatment;
+    request.showCheckIn = size != DisplaySize::small;
+
+    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+
+    // Both buttons act on the newest treatment; a case without any offers neither.
+    QList<MovraButtonAction> buttons;
+    if (!medicalCase.medicalTreatmentsWithoutChilds.isEmpty()) {
+        const MedicalTreatmentId newest = medicalCase.medicalTreatmentsWithoutChilds.first().id;
+        const auto& texts = L10n::current();
+        m_actionLabels = {texts.lab_order_result_dialog_assign_button_label(),
+                          texts.medical_case_item_unassigned_patient_open_treatment_CTA()};
+        buttons.append(buttonAction(m_actionLabels[0], callbacks.assign));
+        const auto show = callbacks.showTreatment;
+        buttons.append(buttonAction(m_actionLabels[1], [show, newest] {
+            if (show) {
+                show(newest);
+            }
+        }));
+    }
+    auto* trailing = new MovraListTileActions(2, buttons, kActionWidth);
+    trailing->setObjectName(QStringLiteral("medicalCaseActions"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MovraListTile(MovraTileStatus::warning, nullptr, content, trailing));
+}
+
+MedicalCaseListItem::MedicalCaseListItem(MedicalCaseId id, std::shared_ptr<MedicalCaseUseCase> useCase,
+                                         PatientManagerActions actions, QWidget* parent)
+    : QWidget(parent)
+    , m_actions(std::move(actions))
+{
+    setObjectName(QStringLiteral("medicalCaseListItem"));
+    m_cubit = new MedicalCaseListItemCubit(std::move(id), std::move(useCase), this);
+    ProviderScope::of(this)->provide<MedicalCaseListItemCubit>(m_cubit);
+
+    m_host = new QWidget;
+    m_hostLayout = new QVBoxLayout(m_host);
+    m_hostLayout->setContentsMargins(0, 0, 0, 0);
+    QWidget* shown = m_actions.careActionsScope ? m_actions.careActionsScope(this, m_host) : m_host;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(shown ? shown : m_host);
+
+    if (m_actions.followChanges) {
+        QPointer<MedicalCaseListItem> self(this);
+        m_actions.followChanges(this, [self](const ChangeEvent& event) {
+            if (self) {
+                self->onChange(event);
+            }
+        });
+    }
+    // A re-read keeps the loaded tile; only what it shows makes a new one.
+    buildFrom<MedicalCaseListItemState>(
+        *m_cubit, this, [this](const MedicalCaseListItemState&) { rebuild(); },
+        [](const MedicalCaseListItemState& previous, const MedicalCaseListItemState& current) {
+            MedicalCaseListItemState before = previous;
+            before.isLoading = current.isLoading;
+            return !(before == current);
+        });
+    m_watcher = new DisplaySizeWatcher(this);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this] { rebuild(); });
+    m_cubit->init();
+}
+
+MedicalCaseListItem::~MedicalCaseListItem()
+{
+    m_cubit->close();
+}
+
+void MedicalCaseListItem::onChange(const ChangeEvent& event)
+{
+    const QString changed = event.id().value();
+    const MedicalCaseListItemState& state = m_cubit->state();
+    if (changed == m_cubit->medicalCaseId().value()) {
+        m_cubit->refresh(event);
+        return;
+    }
+    const bool ofPatient = state.patient && changed == state.patient->id().value();
+    const bool ofOwner = state.patientOwner && changed == state.patientOwner->id().value();
+    if (ofPatient || ofOwner) {
+        m_cubit->init();
+    }
+}
+
+void MedicalCaseListItem::rebuild()
+{
+    QWidget* next = buildTile();
+    if (m_tile) {
+        m_hostLayout->removeWidget(m_tile);
+        m_tile->hide();
+        m_tile->deleteLater();
+    }
+    m_tile = next;
+    m_hostLayout->addWidget(next);
+}
+
+QWidget* MedicalCaseListItem::buildTile()
+{
+    const MedicalCaseListItemState& state = m_cubit->state();
+    QPointer<MedicalCaseListItem> self(this);
+    if (!state.isDeleted && state.hasContent()) {
+        const MedicalCaseId id = state.medicalCase->id;
+        if (state.medicalCase->state == MedicalCaseStatus::unassigned) {
+            MedicalCaseListItemLoadedUnassigned::Callbacks callbacks;
+            const MedicalCase medicalCase = *state.medicalCase;
+            callbacks.assign = [self, medicalCase] {
+                if (self && !medicalCase.medicalTreatmentsWithoutChilds.isEmpty()) {
+                    self->connectResult(medicalCase.medicalTreatmentsWithoutChilds.first().id);
+                }
+            };
+            callbacks.showTreatment = [self](const MedicalTreatmentId& treatment) {
+                if (self) {
+                    self->openTreatmentDialog(treatment);
+                }
+            };
+            return new MedicalCaseListItemLoadedUnassigned(*state.medicalCase, std::move(callbacks), m_actions, m_host);
+        }
+        MedicalCaseListItemLoaded::Callbacks callbacks;
+        callbacks.openDetails = [self] {
+            if (self) {
+                self->openDetails(std::nullopt);
+            }
+        };
+        callbacks.openTreatment = [self](const MedicalTreatmentId& treatment) {
+            if (self) {
+                self->openDetails(treatment);
+            }
+        };
+        const auto confirmCheckOut = m_actions.confirmCheckOut;
+        callbacks.checkOut = [self, confirmCheckOut, id] {
+            if (self && confirmCheckOut) {
+                confirmCheckOut(self, id);
+            }
+        };
+        const auto confirmDelete = m_actions.confirmDelete;
+        callbacks.deleteCase = [self, confirmDelete, id] {
+            if (self && confirmDelete) {
+                confirmDelete(self, id);
+            }
+        };
+        callbacks.edit = [self] {
+            if (self) {
+                self->editCase();
+            }
+        };
+        return new MedicalCaseListItemLoaded(state, std::move(callbacks), m_actions, m_host);
+    }
+    if (state.failure) {
+        auto* tile = new ListTileFailure(state.failure, [self] {
+            if (self) {
+                self->m_cubit->init();
+            }
+        });
+        tile->setObjectName(QStringLiteral("medicalCaseListItemFailure"));
+        return tile;
+    }
+    if (state.isDeleted) {
+        const auto& texts = L10n::current();
+        auto* tile = new ListTileDeleted(texts.medical_case_details_view_case_already_deleted_title(),
+                                         texts.medical_case_list_item_deleted_sub_title());
+        tile->setObjectName(QStringLiteral("medicalCaseListItemDeleted"));
+        return tile;
+    }
+    auto* tile = new ListTileShimmerLoading(2);
+    tile->setObjectName(QStringLiteral("medicalCaseListItemLoading"));
+    return tile;
+}
+
+void MedicalCaseListItem::openDetails(std::optional<MedicalTreatmentId> treatment) const
+{
+    if (!m_actions.goNamed) {
+        return;
+    }
+    PatientManagerActions::Query query;
+    if (treatment) {
+        query.append({QStringLiteral("initialTreatmentId"), treatment->value()});
+    }
+    m_actions.goNamed(kDetailsRoute, {{QStringLiteral("medicalCaseId"), m_cubit->medicalCaseId().value()}}, query);
+}
+
+void MedicalCaseListItem::editCase() const
+{
+    if (m_actions.pushDialog) {
+        m_actions.pushDialog(kEditRoute, {{QStringLiteral("medicalCaseId"), m_cubit->medicalCaseId().value()},
+                                          {QStringLiteral("readOnlyMode"), QStringLiteral("false")},
+                                          {QStringLiteral("externalPmsMode"), QStringLiteral("none")}});
+    }
+}
+
+void MedicalCaseListItem::openTreatmentDialog(const MedicalTreatmentId& id) const
+{
+    if (m_actions.pushDialog) {
+        m_actions.pushDialog(kTreatmentRoute, {{QStringLiteral("medicalTreatmentId"), id.value()}});
+    }
+}
+
+void MedicalCaseListItem::connectResult(const MedicalTreatmentId& id) const
+{
+    if (m_actions.pushDialog) {
+        m_actions.pushDialog(kConnectRoute, {{QStringLiteral("medicalTreatmentIdQueryParam"), id.value()}});
+    }
+}
+
+} // namespace movra

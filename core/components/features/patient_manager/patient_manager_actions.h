@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/repositories/change_stream/domain/change_event.h"
+#include "core/repositories/medical_care/domain/medical_case.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace movra {
+
+// What the medical-case process bar of an entry is built from.
+struct MedicalCaseProcessRequest
+{
+    MedicalCase medicalCase;
+    std::function<void(const MedicalTreatmentId&)> onTreatmentPressed;
+    // Empty: the check-out step cannot be pressed.
+    std::function<void()> onCheckOut;
+    bool showCheckIn = true;
+};
+
+// What the patient manager page and its entries need from the application: navigation, dialog
+// routes, the change stream, and the parts other features build (the process bar, the case
+// actions). Every member may be empty; the page then leaves that part out.
+struct PatientManagerActions
+{
+    using Query = QList<QPair<QString, QString>>;
+    using PathParameters = QMap<QString, QString>;
+
+    // Goes to a page route, replacing the current location.
+    std::function<void(const QString& name, const PathParameters& pathParameters, const Query& query)> goNamed;
+    // Opens a dialog route; its result is not used here.
+    std::function<void(const QString& name, const Query& query)> pushDialog;
+    // Calls `onEvent` with every new change event until `context` is destroyed.
+    std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
+    // The process bar of a case.
+    std::function<QWidget*(const MedicalCaseProcessRequest& request, QWidget* parent)> process;
+    // Gives one entry its own state holder for checking out and removing cases, provided on
+    // `entry`, and wraps `content` in that holder's failure listener; returns what the entry
+    // shows (`content` itself when nothing wraps it).
+    std::function<QWidget*(QWidget* entry, QWidget* content)> careActionsScope;
+    // The confirmation boxes of those two actions, run through the holder provided at or above
+    // `anchor`.
+    std::function<void(QWidget* anchor, const MedicalCaseId& id)> confirmCheckOut;
+    std::function<void(QWidget* anchor, const MedicalCaseId& id)> confirmDelete;
+};
+
+} // namespace movra
