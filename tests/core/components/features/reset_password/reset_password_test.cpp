@@ -1,0 +1,183 @@
+#include "core/components/bloc/error_message_box_presenter.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/features/reset_password/reset_password_cubit.h"
+#include "core/components/features/reset_password/reset_password_dialog.h"
+#include "core/components/forms/login_data/login_data_password_field.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "kivo_localization/l10n.h"
+#include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <QTest>
+
+#include <qcoro/qcorotask.h>
+
+#include <gtest/gtest.h>
+
+
+// QtTest's own waiting checks only return from the test when they fail; these fail it.
+#define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 5000)) << #condition
+#define WAIT_EQ(actual, expected) \
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)) << #actual " == " #expected
+
+namespace movra {
+namespace {
+
+template<class T>
+Result<T> unused()
+{
+    return Result<T>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("not used here")));
+}
+
+#define MOVRA_UNUSED(Type, Signature) \
+    QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
+
+class PasswordUsers final : public MovraUserRepository
+{
+public:
+    QList<std::pair<QString, QString>> changes; // (new, old)
+    FailurePtr failure;
+
+    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString newPassword, QString oldPassword) override
+    {
+        changes.append({newPassword, oldPassword});
+        if (failure) {
+            co_return Result<UserId>::failure(failure);
+        }
+        co_return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+    }
+    MOVRA_UNUSED(MovraUserPtr, readCurrentUserOfKind(MovraUserKind, std::optional<QString>))
+    MOVRA_UNUSED(MovraUserPtr, readUserOfKind(UserId, MovraUserKind))
+    MOVRA_UNUSED(QList<UserId>, readAllUsers())
+    MOVRA_UNUSED(QList<TenantState>, readAllTenantsForCurrentUser(QString))
+    MOVRA_UNUSED(UserId, updateCurrentUser(QString, QString, Salutation, QString))
+    MOVRA_UNUSED(UserId, updateCurrentUserSettings(SystemColor, SystemLanguageReference))
+    MOVRA_UNUSED(UserId, updateUserType(TenantId, UserId, MovraTenantUserType))
+    MOVRA_UNUSED(void, deleteUserFromTenant(TenantId, UserId))
+    MOVRA_UNUSED(UserId, inviteUser(InviteDataTenant, TenantId))
+    MOVRA_UNUSED(InviteCode, resendUserInvite(QString, TenantId))
+    MOVRA_UNUSED(AntechUserAuthenticationAccess, readUagAccess())
+    MOVRA_UNUSED(AntechUserAuthenticationAccess, requestUagAccess())
+    MOVRA_UNUSED(AntechUserAuthenticationAccess, renewUagAccess())
+    MOVRA_UNUSED(QString, readWebApiKey())
+};
+
+#undef MOVRA_UNUSED
+
+class RecordingErrorBox final : public ErrorMessageBoxPresenter
+{
+public:
+    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
+    {
+        shown.append(failure);
+        co_return;
+    }
+    QList<FailurePtr> shown;
+};
+
+struct Fixture
+{
+    QWidget root;
+    std::shared_ptr<PasswordUsers> users = std::make_shared<PasswordUsers>();
+    std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
+    int closed = 0;
+    ResetPasswordPage* page = nullptr;
+
+    Fixture()
+    {
+        L10n::load(u"en");
+        ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(errors);
+        page = new ResetPasswordPage(users, &root, [this] { ++closed; });
+        root.resize(900, 700);
+        root.show();
+    }
+
+    ResetPasswordCubit& cubit() const { return *page->cubit(); }
+    static QString message(LoginDataPasswordField* field)
+    {
+        return field->field()->displayedMessage().value_or(QString());
+    }
+    void fill(const QString& old, const QString& fresh, const QString& repeated)
+    {
+        cubit().updateOldPassword(old);
+        cubit().updateNewPassword(fresh);
+        cubit().updateRepeatedNewPassword(repeated);
+    }
+};
+
+TEST(ResetPasswordTest, EmptyFormShowsTheRequiredAndLengthErrorsAndSendsNothing)
+{
+    Fixture f;
+    f.page->view()->submit();
+    QTest::qWait(10);
+    EXPECT_TRUE(f.users->changes.isEmpty());
+    EXPECT_EQ(Fixture::message(f.page->view()->oldPasswordField()),
+              QStringLiteral("Please enter your current password."));
+    EXPECT_EQ(Fixture::message(f.page->view()->newPasswordField()),
+              QStringLiteral("The password must contain at least 8 characters."));
+    EXPECT_EQ(f.closed, 0);
+}
+
+TEST(ResetPasswordTest, RepetitionIsComparedWithTheNewPasswordWhenValidated)
+{
+    Fixture f;
+    f.fill(QStringLiteral("old-secret"), QStringLiteral("Tr0ub4dor&3xyz!"), QStringLiteral("Tr0ub4dor&3xyz!"));
+    // Changing the new password afterwards makes the repetition fail.
+    f.cubit().updateNewPassword(QStringLiteral("Tr0ub4dor&3xyz?"));
+    f.page->view()->submit();
+    QTest::qWait(10);
+    EXPECT_TRUE(f.users->changes.isEmpty());
+    EXPECT_EQ(Fixture::message(f.page->view()->repeatedPasswordField()),
+              QStringLiteral("Please repeat your password exactly."));
+}
+
+TEST(ResetPasswordTest, WeakButLongEnoughPasswordIsSentAndSuccessCloses)
+{
+    Fixture f;
+    f.fill(QStringLiteral("old-secret"), QStringLiteral("aaaaaaaa"), QStringLiteral("aaaaaaaa"));
+    f.page->view()->submit();
+    WAIT_EQ(f.closed, 1);
+    ASSERT_EQ(f.users->changes.size(), 1);
+    EXPECT_EQ(f.users->changes[0], (std::pair<QString, QString>{"aaaaaaaa", "old-secret"}));
+    EXPECT_EQ(Fixture::message(f.page->view()->newPasswordField()),
+              QStringLiteral("Your password is not secure, but meets the minimum requirements (contains at least 8 "
+                             "characters)."));
+    EXPECT_TRUE(f.cubit().state().isComplete);
+    EXPECT_TRUE(f.errors->shown.isEmpty());
+}
+
+TEST(ResetPasswordTest, RefusedChangeShowsTheErrorBoxAndKeepsTheTexts)
+{
+    Fixture f;
+    f.users->failure = makeFailure<UnknownFailure>(500, QStringLiteral("refused"));
+    f.fill(QStringLiteral("old-secret"), QStringLiteral("aaaaaaaa"), QStringLiteral("aaaaaaaa"));
+    f.page->view()->submit();
+    WAIT_EQ(f.errors->shown.size(), 1);
+    WAIT_TRUE(!f.cubit().state().failure);
+    EXPECT_EQ(f.closed, 0);
+    EXPECT_FALSE(f.cubit().state().isLoading);
+    EXPECT_EQ(f.cubit().state().oldPassword, QStringLiteral("old-secret"));
+    EXPECT_EQ(f.cubit().state().newPassword, QStringLiteral("aaaaaaaa"));
+}
+
+TEST(ResetPasswordTest, CancelCloses)
+{
+    Fixture f;
+    f.cubit().emitIsComplete(false);
+    f.page->view()->cancel();
+    EXPECT_EQ(f.closed, 1);
+}
+
+TEST(ResetPasswordCubitTest, CopyKeepsTheFormKeyAndTheDataChangedFlag)
+{
+    ResetPasswordState state;
+    state.hasDataChanged = true;
+    const ResetPasswordState copy = state.copyWith(FailurePtr(), true, true, QStringLiteral("a"));
+    EXPECT_EQ(copy.formKey, state.formKey);
+    EXPECT_TRUE(copy.hasDataChanged);
+    EXPECT_TRUE(copy.isLoading);
+    EXPECT_EQ(copy.oldPassword, QStringLiteral("a"));
+}
+
+} // namespace
+} // namespace movra
