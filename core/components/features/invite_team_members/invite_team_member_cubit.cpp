@@ -1,0 +1,185 @@
+#include "core/components/features/invite_team_members/invite_team_member_cubit.h"
+
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <optional>
+#include <vector>
+
+namespace movra {
+
+InviteTeamMemberCubit::InviteTeamMemberCubit(std::shared_ptr<MovraUserRepository> users, TenantId tenantId,
+                                             SystemLanguageReference language, QObject* parent)
+    : KivoCubitBase<InviteTeamMemberState>(
+          [&] {
+              InviteTeamMemberState state;
+              state.isLoading = true;
+              state.teamMembers = {InviteDataTenant::empty(language)};
+              return state;
+          }(),
+          parent)
+    , m_users(std::move(users))
+    , m_tenantId(std::move(tenantId))
+    , m_language(std::move(language))
+{
+    m_firstState = state();
+}
+
+void InviteTeamMemberCubit::init()
+{
+    InviteTeamMemberState next = state();
+    next.isLoading = false;
+    emitState(next);
+    m_firstState = next;
+}
+
+void InviteTeamMemberCubit::addTeamMember()
+{
+    InviteTeamMemberState next = state();
+    next.teamMembers.append(InviteDataTenant::empty(m_language));
+    next.isLoading = false;
+    emitState(next);
+}
+
+void InviteTeamMemberCubit::deleteTeamMember(int index)
+{
+    if (index < 0 || index >= state().teamMembers.size()) {
+        return;
+    }
+    InviteTeamMemberState next = state();
+    next.teamMembers.removeAt(index);
+    emitState(next);
+}
+
+void InviteTeamMemberCubit::updateTeamMembersList(
+    int index, const std::function<InviteDataTenant(const InviteDataTenant&)>& change)
+{
+    if (index < 0 || index >= state().teamMembers.size()) {
+        return;
+    }
+    InviteTeamMemberState next = state();
+    next.teamMembers[index] = change(next.teamMembers[index]);
+    emitState(next);
+}
+
+void InviteTeamMemberCubit::updateSalutation(int index, Salutation salutation)
+{
+    updateTeamMembersList(index, [salutation](const InviteDataTenant& row) {
+        HumanUserData data = row.humanUserData;
+        data.salutation = salutation;
+        return row.copyWith({}, data);
+    });
+}
+
+void InviteTeamMemberCubit::updateTitle(int index, const QString& text)
+{
+    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
+        HumanUserData data = row.humanUserData;
+        data.title = text;
+        return row.copyWith({}, data);
+    });
+}
+
+void InviteTeamMemberCubit::updateFirstName(int index, const QString& text)
+{
+    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
+        HumanUserData data = row.humanUserData;
+        data.firstName = text;
+        return row.copyWith({}, data);
+    });
+}
+
+void InviteTeamMemberCubit::updateLastName(int index, const QString& text)
+{
+    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
+        HumanUserData data = row.humanUserData;
+        data.lastName = text;
+        return row.copyWith({}, data);
+    });
+}
+
+void InviteTeamMemberCubit::updateMail(int index, const QString& text)
+{
+    updateTeamMembersList(index, [text](const InviteDataTenant& row) { return row.copyWith(text); });
+}
+
+void InviteTeamMemberCubit::updateRole(int index, MovraTenantUserType role)
+{
+    updateTeamMembersList(index, [role](const InviteDataTenant& row) { return row.copyWith({}, {}, role); });
+}
+
+QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
+{
+    if (isClosed() || m_sending) {
+        co_return;
+    }
+    m_sending = true;
+    InviteTeamMemberState loading = state();
+    loading.isLoading = true;
+    emitState(loading);
+
+    const auto users = m_users;
+    const TenantId tenantId = m_tenantId;
+    const QList<InviteDataTenant> rows = state().teamMembers;
+    // All invitations start at once; their answers are collected afterwards in row order.
+    std::vector<QCoro::Task<Result<UserId>>> calls;
+    std::vector<int> sentRows;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (m_invited.contains(rows[i])) {
+            continue;
+        }
+        if (!users) {
+            break;
+        }
+        InviteDataTenant row = rows[i];
+        TenantId tenant = tenantId;
+        calls.push_back(users->inviteUser(std::move(row), std::move(tenant)));
+        sentRows.push_back(i);
+    }
+    FailurePtr firstFailure;
+    if (!users) {
+        firstFailure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                                   QStringLiteral("Unknown failure: no user repository"));
+    }
+    QList<InviteDataTenant> invitedNow;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        std::optional<Result<UserId>> result;
+        try {
+            auto guarded = guard(std::move(calls[i]));
+            result.emplace(co_await guarded);
+        } catch (const OperationCancelled&) {
+            co_return;
+        }
+        if (result->isFailure()) {
+            if (!firstFailure) {
+                firstFailure = result->failure();
+            }
+        } else {
+            invitedNow.append(rows[sentRows[i]]);
+        }
+    }
+    m_invited.append(invitedNow);
+    m_sending = false;
+    InviteTeamMemberState done = state();
+    done.isLoading = false;
+    if (firstFailure) {
+        done.failure = firstFailure;
+    } else {
+        done.isSaved = true;
+    }
+    emitState(done);
+}
+
+bool InviteTeamMemberCubit::hasDataChanged() const
+{
+    return !(state() == m_firstState);
+}
+
+QCoro::Task<> InviteTeamMemberCubit::resetFailure()
+{
+    InviteTeamMemberState next = state();
+    next.failure = nullptr;
+    emitState(next);
+    co_return;
+}
+
+} // namespace movra
