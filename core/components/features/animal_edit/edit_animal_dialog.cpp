@@ -2,6 +2,9 @@
 
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
+#include "core/design/dialogs/dialog_navigator.h"
+
+#include <QPointer>
 
 #include <QVBoxLayout>
 
@@ -82,6 +85,24 @@ QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::show(RoutePus
     Query items = query(patientOwnerId, animalId, shouldAddWeight);
     QCoro::Task<QVariant> pushed = push(QString::fromLatin1(kRouteName), std::move(items), QVariant());
     const QVariant result = co_await std::move(pushed);
+    co_return resultFrom(result);
+}
+
+QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::push(Presenter presenter,
+                                                                        PatientOwnerId patientOwnerId,
+                                                                        std::optional<TypedAnimalId> animalId,
+                                                                        bool shouldAddWeight)
+{
+    if (!presenter) {
+        co_return std::nullopt;
+    }
+    const Query items = query(patientOwnerId, animalId, shouldAddWeight);
+    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
+    if (!route) {
+        co_return std::nullopt;
+    }
+    QCoro::Task<QVariant> pending = route->result();
+    const QVariant result = co_await std::move(pending);
     co_return resultFrom(result);
 }
 

@@ -22,6 +22,7 @@
 
 namespace movra {
 
+class DialogRoute;
 class EditAnimalView;
 
 // The patients a create added; the route's result after a successful create.
@@ -66,6 +67,12 @@ public:
     using RoutePusher = std::function<QCoro::Task<QVariant>(QString name, Query query, QVariant attached)>;
     // The created patient after a create; nothing after an update or when the dialog was closed.
     static QCoro::Task<std::optional<QList<TypedAnimalId>>> show(RoutePusher push, PatientOwnerId patientOwnerId,
+                                                                 std::optional<TypedAnimalId> animalId = std::nullopt,
+                                                                 bool shouldAddWeight = false);
+
+    // The same over a presenter that shows the named route and hands back its dialog route.
+    using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+    static QCoro::Task<std::optional<QList<TypedAnimalId>>> push(Presenter presenter, PatientOwnerId patientOwnerId,
                                                                  std::optional<TypedAnimalId> animalId = std::nullopt,
                                                                  bool shouldAddWeight = false);
 

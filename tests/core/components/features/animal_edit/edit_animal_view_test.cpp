@@ -241,6 +241,34 @@ TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseClos
     EXPECT_FALSE(routeResult.isValid());
 }
 
+TEST_F(EditAnimalViewTest, ThePresenterEntryOpensThePageAndYieldsNothingWhenTheDialogIsClosed)
+{
+    QString shownRoute;
+    auto presenter = [&](const QString& name, const EditAnimalDialog::Query& query) -> DialogRoute* {
+        shownRoute = name;
+        const auto owner = PatientOwnerId(query.value(0).second);
+        return DialogNavigator::of(&root)->push([this, owner](QWidget* parent) {
+            return new EditAnimalPage(owner, std::nullopt, false, fakes.repositories(), parent);
+        });
+    };
+    auto pending = EditAnimalDialog::push(presenter, PatientOwnerId(QStringLiteral("owner-1")));
+    settle();
+    EXPECT_EQ(shownRoute, QStringLiteral("editAnimal"));
+    auto* page = root.findChild<EditAnimalPage*>();
+    ASSERT_TRUE(page && page->view()->anchorDialog());
+    // After an input, closing asks first; "Continue editing" keeps the dialog.
+    page->cubit()->updateName(QStringLiteral("Rex"));
+    MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
+    page->view()->anchorDialog()->basicDialog()->requestClose();
+    settle();
+    EXPECT_TRUE(root.findChild<EditAnimalPage*>());
+    // Back to nothing entered: the close button closes at once, without asking.
+    page->cubit()->updateName(QString());
+    page->view()->anchorDialog()->basicDialog()->requestClose();
+    settle();
+    EXPECT_FALSE(QCoro::waitFor(std::move(pending)));
+}
+
 } // namespace
 } // namespace movra
 
