@@ -33,6 +33,8 @@ MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptio
 
     auto* tag = new MovraTag(timeTagText(treatment));
     tag->setObjectName(QStringLiteral("medical-treatment-") + treatment.id.value());
+    // The time reads as one piece; it is not wrapped to make room for the title.
+    tag->setMinimumWidth(tag->sizeHint().width());
     tag_ = tag;
     watcher_ = new VisibilityWatcher(tag, [this](double fraction) { onVisibilityChanged(fraction); });
 

@@ -210,9 +210,10 @@ TEST_F(LabResultsWidgetsTest, UnreadTreatmentIsMarkedOnceWhenItsLineIsFullyVisib
     area.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
     QWidget* tag = expander->timeTag();
+    // The watcher follows the scrolled content by itself; only the events need to run.
     auto settle = [&] {
         QApplication::processEvents();
-        expander->watcher()->check();
+        QApplication::processEvents();
     };
     settle();
     EXPECT_EQ(expander->watcher()->lastFraction(), 0.0);
