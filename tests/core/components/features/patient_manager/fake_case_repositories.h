@@ -30,23 +30,28 @@ Result<T> unused()
     QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
 
 // Holds reads back until released, so a test decides the order in which answers arrive.
-// Every read that waits on the current token resumes when it is released.
+// Holds each waiting read on a token of its own; the test releases them one by one, in any
+// order, or all at once.
 class Gate
 {
 public:
-    ~Gate() { qDeleteAll(m_released); }
-    QObject* token() const { return m_token.get(); }
-    void release()
+    ~Gate() { qDeleteAll(m_tokens); }
+    QObject* next()
     {
-        QObject* released = m_token.release();
-        m_released.append(released);
-        m_token = std::make_unique<QObject>();
-        released->setObjectName(QStringLiteral("released"));
+        m_tokens.append(new QObject);
+        return m_tokens.last();
+    }
+    int waiting() const { return int(m_tokens.size()); }
+    void release(int index) { m_tokens.at(index)->setObjectName(QStringLiteral("released")); }
+    void releaseAll()
+    {
+        for (int i = 0; i < m_tokens.size(); ++i) {
+            release(i);
+        }
     }
 
 private:
-    std::unique_ptr<QObject> m_token = std::make_unique<QObject>();
-    QList<QObject*> m_released;
+    QList<QObject*> m_tokens;
 };
 
 inline MedicalTreatment treatment(const QString& id, MedicalTreatmentProgressState progress, bool unread = false,
@@ -85,16 +90,17 @@ public:
     QCoro::Task<Result<MedicalCase>> readMedicalCase(MedicalCaseId id) override
     {
         ++reads;
+        // The answer is what the store held when the read was made.
         const QString key = id.value();
+        const Result<MedicalCase> answer =
+            cases.contains(key) ? cases.value(key)
+                                : Result<MedicalCase>::failure(
+                                      makeFailure<GrpcEntityNotFoundFailure>(5, QStringLiteral("not found")));
         if (gate) {
-            QObject* token = gate->token();
+            QObject* token = gate->next();
             co_await qCoro(token, &QObject::objectNameChanged);
         }
-        if (!cases.contains(key)) {
-            co_return Result<MedicalCase>::failure(
-                makeFailure<GrpcEntityNotFoundFailure>(5, QStringLiteral("not found")));
-        }
-        co_return cases.value(key);
+        co_return answer;
     }
     MOVRA_UNUSED(MedicalCaseId, createMedicalCase(MedicalCase))
     MOVRA_UNUSED(MedicalCaseId, updateMedicalCase(MedicalCase))

@@ -182,22 +182,26 @@ TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1")));
     MedicalCaseListItemCubit cubit(MedicalCaseId("c-1"), f.useCase());
 
-    // Two reads in flight: the older one answers with an old reason after the newer one.
+    // Two reads in flight; the newer one answers first, the older one with the old reason last.
     cubit.init();
     MedicalCase changed = assignedCase("c-1");
     changed.reason = QStringLiteral("Vaccination");
+    f.care->cases.insert("c-1", Result<MedicalCase>::success(changed));
     cubit.refresh(ChangeEvent::of(MedicalCaseId("c-1"), ChangeType::updated, {}, ChangedBy::otherClient,
                                   DateTime::utc(2026), StreamType::medicalCase));
-    f.care->cases.insert("c-1", Result<MedicalCase>::success(changed));
-    gate.release();
+    ASSERT_EQ(gate.waiting(), 2);
+    gate.release(1);
     WAIT_TRUE(cubit.state().hasContent());
+    gate.release(0);
+    QTest::qWait(20);
     EXPECT_EQ(cubit.state().medicalCase->reason, QStringLiteral("Vaccination"));
+    EXPECT_FALSE(cubit.state().isLoading);
 
     // A deletion while a re-read runs stays deleted.
     cubit.init();
     cubit.refresh(ChangeEvent::of(MedicalCaseId("c-1"), ChangeType::deleted, {}, ChangedBy::otherClient,
                                   DateTime::utc(2026), StreamType::medicalCase));
-    gate.release();
+    gate.releaseAll();
     QTest::qWait(20);
     EXPECT_TRUE(cubit.state().isDeleted);
     EXPECT_FALSE(cubit.state().isLoading);
@@ -213,7 +217,7 @@ TEST(MedicalCaseListItemCubitTest, ClosedHolderIgnoresALateAnswer)
     cubit->init();
     cubit->close();
     cubit.reset();
-    gate.release();
+    gate.releaseAll();
     QTest::qWait(20);
     SUCCEED();
 }
