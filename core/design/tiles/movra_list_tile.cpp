@@ -265,7 +265,7 @@ void MovraExpansionTile::arrangeHeader(DisplaySize size)
         headerGrid_->addWidget(chevron_, 0, 0, Qt::AlignVCenter);
         headerGrid_->addWidget(title_, 0, 1, Qt::AlignVCenter);
         headerGrid_->addWidget(subtitle_, 0, 2, Qt::AlignVCenter);
-        headerGrid_->setColumnStretch(1, 1);
+        headerGrid_->setColumnStretch(1, titleFlex_);
         headerGrid_->setColumnStretch(2, subtitleFlex_);
         for (int i = 0; i < trailing_.size(); ++i) {
             headerGrid_->addWidget(trailing_[i], 0, 3 + i, Qt::AlignVCenter);
@@ -280,6 +280,12 @@ void MovraExpansionTile::arrangeHeader(DisplaySize size)
         }
         headerGrid_->addWidget(subtitle_, 1, 0, 1, last);
     }
+}
+
+void MovraExpansionTile::setTitleFlex(int flex)
+{
+    titleFlex_ = std::max(1, flex);
+    arrangeHeader(watcher_->current());
 }
 
 void MovraExpansionTile::showEvent(QShowEvent*)

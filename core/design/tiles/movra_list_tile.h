@@ -109,6 +109,9 @@ public:
 
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
+    // The title's share of the header line beside the subtitle's on large displays (1 unless
+    // set), for rows that line up under column titles.
+    void setTitleFlex(int flex);
     void toggle() { setExpanded(!expanded_); }
     double chevronTurns() const { return turns_; }
     QWidget* body() const { return body_; }
@@ -124,6 +127,7 @@ private:
     QWidget* subtitle_ = nullptr;
     QList<QWidget*> trailing_;
     int subtitleFlex_ = 1;
+    int titleFlex_ = 1;
     DisplaySizeWatcher* watcher_ = nullptr;
     bool expanded_;
     QString key_;

@@ -58,6 +58,26 @@ void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
     }
 }
 
+// Shares of a line are exact only when the parts' own widths are ignored; on smaller displays
+// the parts take their natural widths again.
+void shareLineOnLargeDisplays(QWidget* part)
+{
+    auto* watcher = new DisplaySizeWatcher(part);
+    const auto apply = [part](DisplaySize size) {
+        QSizePolicy policy = part->sizePolicy();
+        policy.setHorizontalPolicy(size == DisplaySize::large ? QSizePolicy::Ignored : QSizePolicy::Preferred);
+        part->setSizePolicy(policy);
+    };
+    apply(watcher->current());
+    QObject::connect(watcher, &DisplaySizeWatcher::changed, part, apply);
+}
+
+QWidget* share(QWidget* part)
+{
+    part->setSizePolicy(QSizePolicy::Ignored, part->sizePolicy().verticalPolicy());
+    return part;
+}
+
 QWidget* entryTile(const TestGuide& entry)
 {
     auto* title = new QWidget;
@@ -67,14 +87,21 @@ QWidget* entryTile(const TestGuide& entry)
     titleLayout->setSpacing(4);
     auto* name = text(entry.name, TextLevel::bodyMedium, true);
     name->setObjectName(QStringLiteral("testGuideName"));
-    titleLayout->addWidget(name, 1);
+    titleLayout->addWidget(name);
     if (!entry.regionalCode.isEmpty()) {
+        // The code follows the name.
         auto* tag = new MovraTag(QLatin1Char(' ') + entry.regionalCode + QLatin1Char(' ') + QChar(0x200B));
         tag->setObjectName(QStringLiteral("testGuideCode"));
-        titleLayout->addWidget(tag, 0, Qt::AlignTop);
+        titleLayout->addWidget(tag, 0, Qt::AlignVCenter);
     }
-    auto* tile = new MovraExpansionTile(MovraTileStatus::none, title, new TestGuideHeader(entry), {},
-                                        new TestGuideContent(entry, false), false, 68, entry.id.value());
+    titleLayout->addStretch(1);
+    auto* header = new TestGuideHeader(entry);
+    shareLineOnLargeDisplays(title);
+    shareLineOnLargeDisplays(header);
+    auto* tile = new MovraExpansionTile(MovraTileStatus::none, title, header, {}, new TestGuideContent(entry, false),
+                                        false, 68, entry.id.value());
+    // 32 : 68 like the page's column titles.
+    tile->setTitleFlex(32);
     tile->setObjectName(QStringLiteral("testGuideTile"));
     return tile;
 }
@@ -122,12 +149,10 @@ void TestGuideHeader::rebuild(DisplaySize size)
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(40);
-        row->addWidget(text(entry_.preferredSpecimenRequirement, TextLevel::bodySmall, false), 3, Qt::AlignTop);
-        row->addWidget(text(entry_.turnAroundTime, TextLevel::bodySmall, true), 1, Qt::AlignTop);
-        row->addWidget(text(testGuideListPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight), 1,
-                       Qt::AlignTop);
-        row->addWidget(text(testGuideOwnerPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight), 1,
-                       Qt::AlignTop);
+        row->addWidget(share(text(entry_.preferredSpecimenRequirement, TextLevel::bodySmall, false)), 3);
+        row->addWidget(share(text(entry_.turnAroundTime, TextLevel::bodySmall, true)), 1);
+        row->addWidget(share(text(testGuideListPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
+        row->addWidget(share(text(testGuideOwnerPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);

@@ -46,7 +46,10 @@ MovraText* columnTitle(const QString& value, Qt::Alignment align = Qt::AlignLeft
     def.level = TextLevel::labelMedium;
     def.textColor = TextColor::secondary;
     def.textAlign = align;
-    return new MovraText(def);
+    auto* text = new MovraText(def);
+    // The columns share the line exactly, like the rows below them.
+    text->setSizePolicy(QSizePolicy::Ignored, text->sizePolicy().verticalPolicy());
+    return text;
 }
 
 } // namespace
@@ -120,13 +123,16 @@ TestGuideHeaderRow::TestGuideHeaderRow(QWidget* parent)
     row->setContentsMargins(40, 0, 0, 0);
     row->setSpacing(12);
     row->addWidget(columnTitle(names.at(0)), 32);
-    auto* values = new QHBoxLayout;
-    values->setSpacing(40);
-    values->addWidget(columnTitle(names.at(1)), 3);
-    values->addWidget(columnTitle(names.at(2)), 1);
-    values->addWidget(columnTitle(names.at(3), Qt::AlignRight), 1);
-    values->addWidget(columnTitle(names.at(4), Qt::AlignRight), 1);
-    row->addLayout(values, 68);
+    auto* values = new QWidget(this);
+    values->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* valuesRow = new QHBoxLayout(values);
+    valuesRow->setContentsMargins(0, 0, 0, 0);
+    valuesRow->setSpacing(40);
+    valuesRow->addWidget(columnTitle(names.at(1)), 3);
+    valuesRow->addWidget(columnTitle(names.at(2)), 1);
+    valuesRow->addWidget(columnTitle(names.at(3), Qt::AlignRight), 1);
+    valuesRow->addWidget(columnTitle(names.at(4), Qt::AlignRight), 1);
+    row->addWidget(values, 68);
 }
 
 TestGuideView::TestGuideView(PaginatedDataBloc<TestGuideId>* bloc,

@@ -163,6 +163,27 @@ TEST_F(TestGuideTest, PageListsEntriesAndShowsColumnTitlesOnlyOnLargeDisplays)
     EXPECT_EQ(TestGuideHeaderRow::titles(),
               (QStringList{QStringLiteral("Test"), QStringLiteral("Sample material"), QStringLiteral("Processing time"),
                            QStringLiteral("Price (practice)"), QStringLiteral("Price (client)")}));
+
+    // The values stand under their column titles.
+    const auto leftOf = [&page](const QWidget* root, const QString& text) {
+        for (const MovraText* t : root->findChildren<MovraText*>()) {
+            if (t->text() == text && t->isVisible()) {
+                return t->mapTo(&page, QPoint(0, 0)).x();
+            }
+        }
+        return -1000;
+    };
+    QWidget* headerRow = page.pageLayout()->headerRow();
+    QWidget* firstRow = page.findChildren<QWidget*>(QStringLiteral("testGuideTile")).first();
+    for (const auto& [title, value] : {std::pair{QStringLiteral("Sample material"), QStringLiteral("Serum")},
+                                       std::pair{QStringLiteral("Processing time"), QStringLiteral("1 day")}}) {
+        SCOPED_TRACE(title.toStdString());
+        const int titleX = leftOf(headerRow, title);
+        const int valueX = leftOf(firstRow, value);
+        EXPECT_GT(titleX, 100);
+        EXPECT_NEAR(titleX, valueX, 12);
+    }
+
     page.resize(700, 900);
     QTRY_VERIFY(!page.pageLayout()->headerRow()->isVisible());
 }
