@@ -69,6 +69,7 @@ QCoro::Task<> ExaminationSectionCubit::init(std::optional<ExaminationSectionStat
         next.formKey = ownKey;
     }
     next.isInitialized = true;
+    next.failure = nullptr;
     next.medicalCaseId = medicalCaseId;
     next.isLoading = medicalCaseId.has_value();
     emitState(next);

@@ -1,6 +1,6 @@
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/design/alerts/movra_alert.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/safe_post_frame_callback.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
@@ -49,7 +49,7 @@ ExaminationSectionItem::ExaminationSectionItem(ExaminationSectionItemParams para
     m_content = new QWidget;
     auto* contentLayout = new QVBoxLayout(m_content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new BlocFailureListener<ExaminationSectionCubit>(m_content, this));
+    layout->addWidget(m_content);
 
     m_cubit->subscribe(this, [this](const ExaminationSectionState& previous, const ExaminationSectionState& current) {
         onState(previous, current);
@@ -79,11 +79,37 @@ void ExaminationSectionItem::onState(const ExaminationSectionState& previous, co
     if (m_params.onChanged) {
         m_params.onChanged(current);
     }
+    if (!sameFailure(previous.failure, current.failure)) {
+        showFailure(current.failure);
+    }
     if (previous.isInitialized != current.isInitialized || previous.isLoading != current.isLoading) {
         rebuild(current);
     } else {
         updateValues(current);
     }
+}
+
+void ExaminationSectionItem::showFailure(const FailurePtr& failure)
+{
+    // Shown above the fields: the dialog's own error box already reports its failed reads, and a
+    // second box on top of it would only repeat them.
+    if (m_failure) {
+        m_failure->hide();
+        m_failure->deleteLater();
+        m_failure = nullptr;
+    }
+    if (!failure) {
+        return;
+    }
+    MovraAlertOptions options;
+    const QString title = L10n::message(failure->titleCode());
+    const QString text = L10n::message(failure->errorCode());
+    options.title = title.isEmpty() ? L10n::message(Failure::defaultTitleCode()) : title;
+    options.text = text.isEmpty() ? L10n::message(Failure::defaultErrorCode()) : text;
+    options.style = AlertStyle::error;
+    m_failure = new MovraAlert(options);
+    m_failure->setObjectName(QStringLiteral("examinationSectionFailure"));
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_failure);
 }
 
 void ExaminationSectionItem::rebuild(const ExaminationSectionState& state)

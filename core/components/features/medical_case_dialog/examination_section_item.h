@@ -54,6 +54,7 @@ public:
 
 private:
     void onState(const ExaminationSectionState& previous, const ExaminationSectionState& current);
+    void showFailure(const FailurePtr& failure);
     void rebuild(const ExaminationSectionState& state);
     void buildForm(const ExaminationSectionState& state);
     void updateValues(const ExaminationSectionState& state);
@@ -62,6 +63,7 @@ private:
     MedicalCaseDialogDependencies m_dependencies;
     ExaminationSectionCubit* m_cubit = nullptr;
     QWidget* m_content = nullptr;
+    QWidget* m_failure = nullptr;
     QWidget* m_form = nullptr;
     PatientComboBox* m_patient = nullptr;
     MovraTextFormField* m_reason = nullptr;

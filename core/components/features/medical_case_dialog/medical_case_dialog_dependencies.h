@@ -83,8 +83,7 @@ struct MedicalCaseDialogActions
     std::function<QCoro::Task<std::optional<PatientOwnerId>>()> addOwner;
     // The animal dialog for a customer: the created animals.
     std::function<QCoro::Task<QList<TypedAnimalId>>(PatientOwnerId)> addAnimal;
-    // Shows one listed lab order (the treatment expander in its order mode); when empty a plain
-    // row with the order's date, kind and actions stands in.
+    // Shows one listed lab order; when empty, the treatment expander in its order mode.
     TreatmentExpanderFactory treatmentExpander;
 };
 

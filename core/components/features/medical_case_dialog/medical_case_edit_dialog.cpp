@@ -2,6 +2,7 @@
 
 #include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/safe_post_frame_callback.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"
@@ -23,19 +24,11 @@ constexpr IconGlyph kNewCaseGlyph = 0xE085;
 constexpr IconGlyph kExistingCaseGlyph = 0xE07B;
 constexpr IconGlyph kPatientCaseGlyph = 0xE09E;
 
-// What a full rebuild depends on; everything else only changes the bottom actions.
-bool needsRebuild(const MedicalCaseEditFormState& previous, const MedicalCaseEditFormState& current)
+// What the anchor dialog is built from; everything else only changes its bottom actions.
+bool sameBuild(const MedicalCaseEditFormState& a, const MedicalCaseEditFormState& b)
 {
-    if (previous.isLoading != current.isLoading) {
-        return true;
-    }
-    if (current.isLoading) {
-        return false;
-    }
-    MedicalCaseEditFormState a = previous;
-    MedicalCaseEditFormState b = current;
-    return a.preselectedPatient != b.preselectedPatient || a.medicalCaseId != b.medicalCaseId
-        || a.medicalCase != b.medicalCase || a.users.size() != b.users.size() || a.isReadOnly != b.isReadOnly;
+    return a.preselectedPatient == b.preselectedPatient && a.medicalCaseId == b.medicalCaseId
+        && a.medicalCase == b.medicalCase && a.users.size() == b.users.size() && a.isReadOnly == b.isReadOnly;
 }
 
 // Saves the case first (a new one is created), then opens the lab-order dialog for it.
@@ -69,7 +62,11 @@ MedicalCaseEditView::MedicalCaseEditView(MedicalCaseEditFormCubit& cubit, Medica
     setObjectName(QStringLiteral("medicalCaseEditView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    rebuild(m_cubit.state());
+    if (m_cubit.state().isLoading) {
+        showLoading();
+    } else {
+        rebuild(m_cubit.state());
+    }
     m_cubit.subscribe(this, [this](const MedicalCaseEditFormState& previous, const MedicalCaseEditFormState& current) {
         onState(previous, current);
     });
@@ -135,15 +132,62 @@ void MedicalCaseEditView::onState(const MedicalCaseEditFormState& previous, cons
         }
         return;
     }
-    if (needsRebuild(previous, current)) {
+    if (previous.isLoading != current.isLoading) {
+        if (current.isLoading) {
+            showLoading();
+            return;
+        }
+        // A save keeps the sections with what was typed (a failed save loses nothing); a reload
+        // and a changed case build them anew from what was read.
+        if (!m_anchor || m_reloadRequested || !m_built || !sameBuild(*m_built, current)) {
+            m_reloadRequested = false;
+            rebuild(current);
+        } else {
+            hideLoading();
+            updateActions(current);
+        }
+        return;
+    }
+    if (current.isLoading) {
+        return;
+    }
+    if (!m_built || !sameBuild(*m_built, current)) {
         rebuild(current);
-    } else if (!current.isLoading) {
+    } else {
         updateActions(current);
+    }
+}
+
+void MedicalCaseEditView::showLoading()
+{
+    if (m_anchor) {
+        m_anchor->hide();
+    }
+    if (!m_overlay) {
+        auto* overlay = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
+        overlay->setObjectName(QStringLiteral("medicalCaseEditLoading"));
+        m_overlay = overlay;
+        layout()->addWidget(overlay);
+    }
+}
+
+void MedicalCaseEditView::hideLoading()
+{
+    if (m_overlay) {
+        layout()->removeWidget(m_overlay);
+        m_overlay->hide();
+        m_overlay->deleteLater();
+        m_overlay = nullptr;
+    }
+    if (m_anchor) {
+        m_anchor->show();
     }
 }
 
 void MedicalCaseEditView::teardown()
 {
+    m_anchor = nullptr;
+    hideLoading();
     // The sections stop reporting at once; their widgets go after the current event.
     if (m_examination) {
         m_examination->closeSection();
@@ -169,13 +213,7 @@ void MedicalCaseEditView::teardown()
 void MedicalCaseEditView::rebuild(const MedicalCaseEditFormState& state)
 {
     teardown();
-    if (state.isLoading) {
-        auto* overlay = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
-        overlay->setObjectName(QStringLiteral("medicalCaseEditLoading"));
-        m_current = overlay;
-        layout()->addWidget(m_current);
-        return;
-    }
+    m_built = state;
     const L10nInternal& texts = L10n::current();
     const QPointer<MedicalCaseEditFormCubit> holder(&m_cubit);
     const QPointer<MedicalCaseEditView> self(this);
@@ -375,19 +413,25 @@ void MedicalCaseEditView::onChangeEvent(const ChangeEvent& event)
         if (madeHere) {
             m_cubit.updatePreselectedPatient(*animal);
         } else {
-            m_cubit.initialize();
+            reload();
         }
         return;
     }
     if (state.medicalCaseId && event.id().value() == state.medicalCaseId->value()) {
-        m_cubit.initialize();
+        reload();
         return;
     }
     if (const MedicalTreatmentId* treatment = event.idAs<MedicalTreatmentId>()) {
         if (state.treatmentIds().contains(*treatment)) {
-            m_cubit.initialize();
+            reload();
         }
     }
+}
+
+void MedicalCaseEditView::reload()
+{
+    m_reloadRequested = true;
+    m_cubit.initialize();
 }
 
 MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,
@@ -417,7 +461,13 @@ MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,
             }
         }));
     layout->addWidget(content);
-    m_cubit->initialize();
+    // Started once the page stands in its route, so a quick answer finds the dialog to close.
+    const QPointer<MedicalCaseEditFormCubit> holder(m_cubit);
+    safePostFrameCallback(this, [holder] {
+        if (holder) {
+            holder->initialize();
+        }
+    });
 }
 
 MedicalCaseEditPage::~MedicalCaseEditPage()

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
+#include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_form_cubit.h"
+#include "core/components/features/medical_case_dialog/treatment_section.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/icons/icon_font.h"
 
@@ -15,9 +17,6 @@
 #include <optional>
 
 namespace movra {
-
-class ExaminationSectionItem;
-class TreatmentSection;
 
 // What the medical case dialog hands back: the case that was saved or removed; none when the
 // dialog closed without saving.
@@ -64,6 +63,9 @@ private:
     void onState(const MedicalCaseEditFormState& previous, const MedicalCaseEditFormState& current);
     void rebuild(const MedicalCaseEditFormState& state);
     void teardown();
+    void showLoading();
+    void hideLoading();
+    void reload();
     void updateActions(const MedicalCaseEditFormState& state);
     void confirmRemoval();
     void followChangeStream();
@@ -73,7 +75,11 @@ private:
     MedicalCaseDialogDependencies m_dependencies;
     MedicalCaseDialogActions m_actions;
     QWidget* m_current = nullptr;
+    QPointer<QWidget> m_overlay;
     QPointer<MovraAnchorDialog> m_anchor;
+    // The state the anchor dialog was last built from.
+    std::optional<MedicalCaseEditFormState> m_built;
+    bool m_reloadRequested = false;
     QPointer<ExaminationSectionItem> m_examination;
     QPointer<TreatmentSection> m_internal;
     QPointer<TreatmentSection> m_external;

@@ -3,10 +3,7 @@
 #include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/safe_post_frame_callback.h"
-#include "core/components/display_texts/display_texts.h"
-#include "core/components/glyphs/domain_glyphs.h"
-#include "core/design/avatars/movra_avatar_bar.h"
-#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/components/features/lab_results/medical_treatment_expander.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/grid/grid.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -22,7 +19,6 @@ namespace {
 
 constexpr IconGlyph kEditGlyph = 0xE012;
 constexpr IconGlyph kAddGlyph = 0xE043;
-constexpr IconGlyph kDocumentGlyph = 0xE059;
 
 QDate localDay(const MedicalTreatment& treatment)
 {
@@ -147,7 +143,7 @@ void TreatmentSection::rebuild(const TreatmentSectionState& state)
             }
         };
         QWidget* row = m_params.treatmentExpander ? m_params.treatmentExpander(arguments, list)
-                                                  : fallbackRow(arguments, list);
+                                                  : orderExpander(arguments, push, list);
         if (row) {
             row->setObjectName(QStringLiteral("treatmentRow"));
             listLayout->addWidget(row);
@@ -171,23 +167,32 @@ void TreatmentSection::rebuild(const TreatmentSectionState& state)
     }
 }
 
-QWidget* TreatmentSection::fallbackRow(const TreatmentExpanderArguments& arguments, QWidget* parent)
+QWidget* TreatmentSection::orderExpander(const TreatmentExpanderArguments& arguments, const PushDialog& pushDialog,
+                                         QWidget* parent)
 {
-    const MedicalTreatment& treatment = arguments.record.medicalTreatment;
-    MovraAvatarBarOptions options;
-    options.avatar = MovraCircularAvatar::icon(icon(treatment.detailedType));
-    options.title = treatment.reason.isEmpty() ? toString(treatment.detailedType) : treatment.reason;
-    options.subtitle = DateTimeExtension::formattedTime(treatment.treatmentDateUtc.toQDateTime());
-    if (arguments.record.veterinarian) {
-        options.secondSubtitle = displayName(*arguments.record.veterinarian);
+    MedicalTreatmentExpanderOptions options;
+    options.treatment = arguments.record.medicalTreatment;
+    options.patient = arguments.record.patient;
+    options.user = arguments.record.veterinarian;
+    options.testGuides = arguments.record.testGuides.value_or(QList<TestGuide>{});
+    options.showResults = false;
+    if (arguments.isExternal) {
+        options.onPrint = arguments.openDocument;
     }
-    options.primaryAction = MovraButtonActionIcon(kEditGlyph, ActionCallback(arguments.editLabOrder),
-                                                  L10n::current().tooltip_edit_lab_profile());
-    if (arguments.isExternal && arguments.openDocument) {
-        options.secondaryAction = MovraButtonActionIcon(kDocumentGlyph, ActionCallback(arguments.openDocument),
-                                                        L10n::current().tooltip_open_pdf());
-    }
-    return new MovraAvatarBar(std::move(options), parent);
+    options.onTestGuideInfo = [pushDialog](const TestGuideId& id) {
+        if (pushDialog) {
+            QCoro::Task<QVariant> opened =
+                pushDialog(QStringLiteral("labOrderInfo"), {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
+            Q_UNUSED(opened);
+        }
+    };
+    auto* edit = MovraButton::link(MovraButtonOptions()
+                                       .withIcon(kEditGlyph)
+                                       .withTooltip(L10n::current().tooltip_edit_lab_profile())
+                                       .withOnPressed(arguments.editLabOrder));
+    edit->setObjectName(QStringLiteral("editLabOrderButton"));
+    options.actions = {edit};
+    return new MedicalTreatmentExpander(std::move(options), parent);
 }
 
 } // namespace movra

@@ -36,8 +36,10 @@ public:
     TreatmentSectionCubit* cubit() const { return m_cubit; }
     void closeSection();
 
-    // A plain row for one lab order: its kind, time, ordering person and actions.
-    static QWidget* fallbackRow(const TreatmentExpanderArguments& arguments, QWidget* parent = nullptr);
+    // The treatment expander in its order mode, with the edit action; its tests open their
+    // lab-order information.
+    static QWidget* orderExpander(const TreatmentExpanderArguments& arguments, const PushDialog& pushDialog,
+                                  QWidget* parent = nullptr);
 
 private:
     void rebuild(const TreatmentSectionState& state);
