@@ -173,12 +173,18 @@ QCoro::Task<> MedicalTreatmentDialog::push(Presenter presenter, MedicalTreatment
 
 QWidget* MedicalTreatmentDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId, Presenter presenter)
 {
-    MedicalTreatmentDialogPageOptions options;
-    options.medicalTreatmentId = std::move(medicalTreatmentId);
-    options.assignCase = [presenter](const MedicalTreatmentId& id) {
+    return build(parent, std::move(medicalTreatmentId), [presenter](const MedicalTreatmentId& id) {
         // Not awaited: the connect dialog lives on its own.
         LabResultConnectDialog::push(presenter, id);
-    };
+    });
+}
+
+QWidget* MedicalTreatmentDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId,
+                                       MedicalTreatmentDialogView::AssignCase assignCase)
+{
+    MedicalTreatmentDialogPageOptions options;
+    options.medicalTreatmentId = std::move(medicalTreatmentId);
+    options.assignCase = std::move(assignCase);
     return new MedicalTreatmentDialogPage(std::move(options), parent);
 }
 

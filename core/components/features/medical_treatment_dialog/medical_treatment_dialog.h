@@ -82,6 +82,9 @@ public:
     static QCoro::Task<> push(Presenter presenter, MedicalTreatmentId medicalTreatmentId);
     // The page for the route; "Assign case" opens the connect dialog through `presenter`.
     static QWidget* build(QWidget* parent, MedicalTreatmentId medicalTreatmentId, Presenter presenter);
+    // The same with the opening of the connect dialog given directly (a router push, say).
+    static QWidget* build(QWidget* parent, MedicalTreatmentId medicalTreatmentId,
+                          MedicalTreatmentDialogView::AssignCase assignCase);
 };
 
 } // namespace movra
