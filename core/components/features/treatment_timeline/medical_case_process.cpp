@@ -1,0 +1,117 @@
+#include "core/components/features/treatment_timeline/medical_case_process.h"
+
+#include "core/components/features/lab_results/lab_result_table_model.h"
+#include "core/components/glyphs/domain_glyphs.h"
+#include "kivo_localization/l10n.h"
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+
+#include <algorithm>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kCaseOpenedGlyph = 0xE08F;
+constexpr IconGlyph kCaseClosedGlyph = 0xE083;
+constexpr IconGlyph kMoreGlyph = 0xE043;
+constexpr IconGlyph kInternalOrderGlyph = 0xE037;
+constexpr IconGlyph kExternalOrderGlyph = 0xE07C;
+
+} // namespace
+
+MedicalCaseProcessModel MedicalCaseProcessModel::of(const MedicalCase& medicalCase)
+{
+    MedicalCaseProcessModel model;
+    const bool checkedOut = medicalCase.state == MedicalCaseStatus::checkedOut;
+    const bool unassigned = medicalCase.state == MedicalCaseStatus::unassigned;
+    const QList<MedicalTreatment>& treatments = medicalCase.medicalTreatmentsWithoutChilds;
+
+    model.checkInState = unassigned ? MovraProcessStateType::unknown : MovraProcessStateType::success;
+    for (const MedicalTreatment& treatment : treatments) {
+        model.treatments.append(MedicalCaseProcessStep{
+            treatment.id, icon(treatment.detailedType), lab_results::processStateOf(treatment),
+            treatment.progressState == MedicalTreatmentProgressState::partialCompleted, treatment.unread});
+    }
+    const bool anyProceeding = std::any_of(treatments.begin(), treatments.end(), [](const MedicalTreatment& t) {
+        return t.progressState == MedicalTreatmentProgressState::proceeding;
+    });
+    model.isCheckOutDisabled = checkedOut || treatments.isEmpty() || anyProceeding;
+    model.checkOutState = checkedOut ? MovraProcessStateType::success : MovraProcessStateType::pending;
+    model.canAddLabOrders = !checkedOut && !unassigned;
+    return model;
+}
+
+MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidget* parent)
+    : QWidget(parent)
+    , model_(MedicalCaseProcessModel::of(options.medicalCase))
+    , moreAction_(kMoreGlyph, {}, MoreButtonType::avatar, {}, L10n::current().medical_treatments_empty_state_action())
+{
+    setObjectName(QStringLiteral("medicalCaseProcess"));
+    const auto& texts = L10n::current();
+
+    MovraProcessAction checkIn;
+    checkIn.iconData = kCaseOpenedGlyph;
+    checkIn.state = model_.checkInState;
+
+    const auto onTreatmentPressed = options.onTreatmentPressed;
+    for (const MedicalCaseProcessStep& step : model_.treatments) {
+        MovraProcessAction action;
+        action.iconData = step.icon;
+        action.state = step.state;
+        action.hasDottedBorder = step.isPartial;
+        action.showBadge = step.isUnread;
+        const MedicalTreatmentId id = step.treatmentId;
+        action.onPressed = [onTreatmentPressed, id] {
+            if (onTreatmentPressed) {
+                onTreatmentPressed(id);
+            }
+        };
+        treatmentActions_.append(action);
+    }
+
+    QList<MovraButtonAction> menu;
+    if (model_.canAddLabOrders) {
+        const MedicalCaseId caseId = options.medicalCase.id;
+        const auto internal = options.actions.openLabProfileDialog;
+        const auto external = options.actions.openExternalLabProfileDialog;
+        menu.append(MovraButtonAction(texts.medical_case_dialog_patient_view_section_choose_lab_order(),
+                                      [internal, caseId] {
+                                          if (internal) {
+                                              internal(caseId, std::nullopt);
+                                          }
+                                      },
+                                      kInternalOrderGlyph));
+        menu.append(MovraButtonAction(texts.medical_case_process_external_lab_request(),
+                                      [external, caseId] {
+                                          if (external) {
+                                              external(caseId, std::nullopt);
+                                          }
+                                      },
+                                      kExternalOrderGlyph));
+    }
+    moreAction_ = MovraButtonActionMore<MovraButtonAction>(kMoreGlyph, menu, MoreButtonType::avatar, {},
+                                                           texts.medical_treatments_empty_state_action());
+
+    checkOutAction_.iconData = kCaseClosedGlyph;
+    checkOutAction_.state = model_.checkOutState;
+    if (!model_.isCheckOutDisabled && options.onCheckOut) {
+        checkOutAction_.onPressed = options.onCheckOut;
+    }
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* bar = new MovraProcessBar({checkIn}, treatmentActions_, checkOutAction_, moreAction_, options.showCheckIn,
+                                    scroll);
+    bar->setObjectName(QStringLiteral("medicalCaseProcessBar"));
+    scroll->setWidget(bar);
+    scroll->setFixedHeight(bar->sizeHint().height() + 4);
+    layout->addWidget(scroll);
+}
+
+} // namespace movra

@@ -1,0 +1,233 @@
+#include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
+#include "core/components/features/lab_results/medical_treatment_expander.h"
+#include "core/components/features/patient_history/presentation/patient_history_dialog.h"
+#include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
+#include "core/components/features/treatment_timeline/ombrix_panel.h"
+#include "core/components/features/treatment_timeline/treatment_cubit.h"
+#include "core/components/features/treatment_timeline/treatment_timeline_source.h"
+#include "core/components/paged_list/list_tiles.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
+
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kSendGlyph = 0xE010;
+constexpr IconGlyph kOmbrixGlyph = 0xE044;
+constexpr IconGlyph kEditGlyph = 0xE012;
+constexpr IconGlyph kPdfGlyph = 0xE041;
+constexpr IconGlyph kHistoryTableGlyph = 0xE098;
+constexpr IconGlyph kHistoryGraphGlyph = 0xE01C;
+
+MovraButton* linkButton(const char* name, IconGlyph glyph, const QString& tooltip, std::function<void()> onPressed)
+{
+    auto* button = MovraButton::link(
+        MovraButtonOptions().withIcon(glyph).withTooltip(tooltip).withOnPressed(std::move(onPressed)));
+    button->setObjectName(QString::fromLatin1(name));
+    return button;
+}
+
+// What the item shows; loading and failures are kept in the state only.
+struct Shown
+{
+    bool isDeleted;
+    MedicalTreatment treatment;
+    PatientPtr patient;
+    PatientOwnerPtr patientOwner;
+    std::shared_ptr<const MovraUserHuman> veterinarian;
+    QList<TestGuide> testGuides;
+    bool isMedicalCaseOpen;
+
+    bool operator==(const Shown&) const = default;
+};
+
+Shown shownOf(const TreatmentState& state)
+{
+    return Shown{state.isDeleted,    state.treatment,  state.patient,          state.patientOwner,
+                 state.veterinarian, state.testGuides, state.isMedicalCaseOpen};
+}
+
+} // namespace
+
+MedicalTreatmentListItemDeleted::MedicalTreatmentListItemDeleted(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("medicalTreatmentListItemDeleted"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ListTileDeleted(L10n::current().medical_treatment_list_item_deleted_title(),
+                                          L10n::current().medical_treatment_deleted_subtitle(), this));
+}
+
+MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord& record,
+                                                   TreatmentTimelineActions actions,
+                                                   std::shared_ptr<TreatmentTimelineSource> source, QWidget* parent)
+    : QWidget(parent)
+    , actions_(std::move(actions))
+    , treatmentId_(record.medicalTreatment.id)
+{
+    setObjectName(QStringLiteral("medicalTreatmentListItem"));
+    if (!source) {
+        source = UseCaseTreatmentTimelineSource::of(parent);
+    }
+    cubit_ = new TreatmentCubit(std::move(source), record, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    selectFrom<TreatmentState>(*cubit_, this, &shownOf, [this](const Shown&) { rebuild(cubit_->state()); });
+
+    if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
+        const QPointer<TreatmentCubit> cubit = cubit_;
+        listenTo<ChangeStreamState>(
+            *changes, this,
+            [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
+                if (cubit && current.changeEvent && cubit->concerns(*current.changeEvent)) {
+                    cubit->refresh(*current.changeEvent);
+                }
+            },
+            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
+                return !(previous.changeEvent == current.changeEvent);
+            });
+    }
+}
+
+MedicalTreatmentListItem::~MedicalTreatmentListItem()
+{
+    cubit_->close();
+}
+
+void MedicalTreatmentListItem::rebuild(const TreatmentState& state)
+{
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+    }
+    if (state.isDeleted) {
+        current_ = new MedicalTreatmentListItemDeleted(this);
+    } else {
+        current_ = buildLoaded(state);
+    }
+    layout()->addWidget(current_);
+}
+
+QWidget* MedicalTreatmentListItem::buildLoaded(const TreatmentState& state)
+{
+    const auto& texts = L10n::current();
+    const QPointer<MedicalTreatmentListItem> self(this);
+    const QPointer<TreatmentCubit> cubit = cubit_;
+    const MedicalTreatment& treatment = state.treatment;
+    const MedicalTreatmentId id = treatment.id;
+    const auto presenter = actions_.presenter;
+
+    MedicalTreatmentExpanderOptions options;
+    options.treatment = treatment;
+    options.patient = state.patient;
+    options.user = state.veterinarian;
+    options.testGuides = state.testGuides;
+    options.showResults = true;
+    options.onRead = [cubit] {
+        if (cubit) {
+            cubit->markAsRead();
+        }
+    };
+    const auto openPdf = [self, cubit] {
+        if (self && cubit) {
+            cubit->openPdf(self->languageCode());
+        }
+    };
+    options.onPrint = openPdf;
+    options.onTestGuideInfo = [presenter](const TestGuideId& guide) {
+        if (presenter) {
+            LabOrderInfoDialog::push(presenter, guide);
+        }
+    };
+
+    if (treatment.isResultPresent()) {
+        const TypedAnimalId patientId = treatment.patientId;
+        const PatientOwnerId ownerId = state.patientOwner ? state.patientOwner->id() : treatment.patientOwnerId;
+        options.actions.append(linkButton("sendLabResultButton", kSendGlyph,
+                                          texts.external_lab_send_lab_results_dialog_title(),
+                                          [presenter, id, patientId, ownerId] {
+                                              if (presenter) {
+                                                  LabResultEmailDispatchDialog::push(presenter, id, patientId, ownerId);
+                                              }
+                                          }));
+    }
+    options.actions.append(linkButton("ombrixButton", kOmbrixGlyph, texts.tooltip_action_active_treatment(), [self] {
+        if (self) {
+            self->pressOmbrix();
+        }
+    }));
+    if (state.isMedicalCaseOpen) {
+        options.actions.append(linkButton("editTreatmentButton", kEditGlyph, texts.tooltip_edit_medical_treatment(),
+                                          [self] {
+                                              if (self) {
+                                                  self->pressEdit();
+                                              }
+                                          }));
+    }
+
+    options.tableActions = {
+        kivo_table::TableAction{texts.tooltip_open_pdf(), kPdfGlyph, openPdf},
+        kivo_table::TableAction{texts.tooltip_open_history_table(), kHistoryTableGlyph,
+                                [presenter, id] {
+                                    if (presenter) {
+                                        PatientHistoryDialog::push(presenter, true, id);
+                                    }
+                                }},
+        kivo_table::TableAction{texts.tooltip_open_history_graph(), kHistoryGraphGlyph,
+                                [presenter, id] {
+                                    if (presenter) {
+                                        PatientHistoryDialog::push(presenter, false, id);
+                                    }
+                                }},
+    };
+    return new MedicalTreatmentExpander(std::move(options), this);
+}
+
+QString MedicalTreatmentListItem::languageCode() const
+{
+    if (actions_.languageCode) {
+        return actions_.languageCode();
+    }
+    // Read when the button is pressed, so a language changed meanwhile is the one sent.
+    if (SettingsCubit* settings = findProvided<SettingsCubit>(this)) {
+        return settings->state().appSystemLanguage.languageCode;
+    }
+    return SettingsState::english().languageCode;
+}
+
+void MedicalTreatmentListItem::pressOmbrix()
+{
+    // On a large display the timeline's side panel follows the active treatment; elsewhere
+    // Ombrix opens as a dialog for this treatment.
+    MedicalTreatmentsCubit* timeline = findProvided<MedicalTreatmentsCubit>(this);
+    if (timeline && displaySizeOf(this) == DisplaySize::large) {
+        timeline->setActiveTreatmentId(treatmentId_);
+        return;
+    }
+    OmbrixPage::show(this, treatmentId_, {});
+}
+
+void MedicalTreatmentListItem::pressEdit()
+{
+    const MedicalTreatment& treatment = cubit_->state().treatment;
+    const auto& open = treatment.type == MedicalTreatmentType::referenceLab ? actions_.openExternalLabProfileDialog
+                                                                             : actions_.openLabProfileDialog;
+    if (open) {
+        open(treatment.medicalCaseId, treatment.id);
+    }
+}
+
+} // namespace movra

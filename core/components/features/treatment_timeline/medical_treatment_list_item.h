@@ -1,0 +1,57 @@
+#pragma once
+
+// Qt first: moc cannot parse the standard library's concept headers that come before it.
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include "core/components/features/treatment_timeline/treatment_timeline_actions.h"
+#include "core/components/use_cases/medical_treatment_use_case.h"
+
+#include <memory>
+
+namespace movra {
+
+class TreatmentCubit;
+class TreatmentTimelineSource;
+struct TreatmentState;
+
+// The row of a deleted treatment.
+class MedicalTreatmentListItemDeleted : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit MedicalTreatmentListItemDeleted(QWidget* parent = nullptr);
+};
+
+// One treatment of the timeline. Owns the treatment's state holder, which follows the change
+// stream for the treatment and its case; shows the treatment expander with the e-mail, Ombrix
+// and edit buttons and the document and history actions of its results, or the deleted row.
+class MedicalTreatmentListItem : public QWidget
+{
+    Q_OBJECT
+public:
+    // Without a source, the one built from the repositories above `parent` is used.
+    MedicalTreatmentListItem(const MedicalTreatmentRecord& record, TreatmentTimelineActions actions,
+                             std::shared_ptr<TreatmentTimelineSource> source = nullptr, QWidget* parent = nullptr);
+    ~MedicalTreatmentListItem() override;
+
+    TreatmentCubit* cubit() const { return cubit_; }
+    // The expander, or the deleted row.
+    QWidget* current() const { return current_; }
+    const MedicalTreatmentId& treatmentId() const { return treatmentId_; }
+
+private:
+    void rebuild(const TreatmentState& state);
+    QWidget* buildLoaded(const TreatmentState& state);
+    QString languageCode() const;
+    void pressOmbrix();
+    void pressEdit();
+
+    TreatmentTimelineActions actions_;
+    MedicalTreatmentId treatmentId_;
+    TreatmentCubit* cubit_ = nullptr;
+    QWidget* current_ = nullptr;
+};
+
+} // namespace movra

@@ -1,0 +1,183 @@
+#include "core/components/features/treatment_timeline/medical_treatments_page.h"
+
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
+#include "core/components/features/treatment_timeline/treatment_timeline_source.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "kivo_localization/l10n.h"
+
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+struct Selection
+{
+    bool hasFailure;
+    bool isEmpty;
+    bool isLoading;
+
+    bool operator==(const Selection&) const = default;
+};
+
+MedicalTreatmentsView::Display displayFor(const Selection& s)
+{
+    if (s.isLoading) {
+        return MedicalTreatmentsView::Display::loading;
+    }
+    if (s.hasFailure) {
+        return MedicalTreatmentsView::Display::error;
+    }
+    if (s.isEmpty) {
+        return MedicalTreatmentsView::Display::empty;
+    }
+    return MedicalTreatmentsView::Display::list;
+}
+
+} // namespace
+
+MedicalTreatmentsView::MedicalTreatmentsView(MedicalTreatmentsCubit& cubit, MedicalTreatmentListOptions listOptions,
+                                             std::optional<MedicalCaseId> medicalCaseId, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+    , listOptions_(std::move(listOptions))
+    , medicalCaseId_(std::move(medicalCaseId))
+{
+    setObjectName(QStringLiteral("medicalTreatmentsView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    selectFrom<MedicalTreatmentsState>(
+        cubit_, this,
+        [](const MedicalTreatmentsState& state) {
+            return Selection{static_cast<bool>(state.failure), state.dailyCases.isEmpty(), state.isLoading};
+        },
+        [this](const Selection& selection) { show(displayFor(selection)); });
+}
+
+MedicalTreatmentListView* MedicalTreatmentsView::listView() const
+{
+    return display_ == Display::list ? static_cast<MedicalTreatmentListView*>(current_) : nullptr;
+}
+
+void MedicalTreatmentsView::show(Display display)
+{
+    // The list keeps its scroll position and controllers while it stays the display.
+    if (current_ && display == display_) {
+        return;
+    }
+    display_ = display;
+    if (current_) {
+        current_->hide();
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    const auto& texts = L10n::current();
+    switch (display) {
+    case Display::loading: {
+        current_ = new QWidget(this);
+        auto* box = new QVBoxLayout(current_);
+        box->addStretch();
+        box->addWidget(new MovraProgressIndicator(false, std::nullopt, texts.common_loading_label(), current_), 0,
+                       Qt::AlignHCenter);
+        box->addStretch();
+        current_->setObjectName(QStringLiteral("medicalTreatmentsLoadingView"));
+        break;
+    }
+    case Display::error: {
+        const FailurePtr& failure = cubit_.state().failure;
+        MovraAlertOptions options;
+        options.text = L10n::message(failure ? failure->errorCode() : QStringLiteral("error_common_error_description"));
+        options.size = AlertSize::large;
+        options.style = AlertStyle::error;
+        current_ = new MovraAlert(std::move(options), this);
+        current_->setObjectName(QStringLiteral("medicalTreatmentsErrorView"));
+        break;
+    }
+    case Display::empty: {
+        MovraAlertOptions options;
+        options.text = texts.medical_treatments_empty_state_message();
+        options.size = AlertSize::large;
+        options.style = AlertStyle::info;
+        if (medicalCaseId_) {
+            options.actionLabel = texts.medical_treatments_empty_state_action();
+            const MedicalCaseId caseId = *medicalCaseId_;
+            const auto open = listOptions_.actions.openLabProfileDialog;
+            options.onPressed = [open, caseId] {
+                if (open) {
+                    open(caseId, std::nullopt);
+                }
+            };
+        }
+        auto* holder = new QWidget(this);
+        auto* box = new QVBoxLayout(holder);
+        box->setContentsMargins(0, 0, 0, 0);
+        auto* alert = new MovraAlert(std::move(options), holder);
+        alert->setObjectName(QStringLiteral("medicalTreatmentsEmptyAlert"));
+        box->addWidget(alert, 0, Qt::AlignLeft | Qt::AlignTop);
+        box->addStretch();
+        current_ = holder;
+        current_->setObjectName(QStringLiteral("medicalTreatmentsEmptyView"));
+        break;
+    }
+    case Display::list:
+        current_ = new MedicalTreatmentListView(cubit_, listOptions_, this);
+        break;
+    }
+    layout()->addWidget(current_);
+}
+
+MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions options, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("medicalTreatmentsPage"));
+    auto source = options.source ? options.source : UseCaseTreatmentTimelineSource::of(parent);
+    const PatientId patientId = options.patient ? options.patient->id() : PatientId();
+    cubit_ = new MedicalTreatmentsCubit(source, patientId, options.medicalCaseId, this, options.dayText);
+    ProviderScope::of(this)->provide<MedicalTreatmentsCubit>(cubit_);
+
+    MedicalTreatmentListOptions listOptions;
+    listOptions.medicalTreatmentId = options.medicalTreatmentId;
+    listOptions.scrollController = options.scrollController;
+    listOptions.actions = options.actions;
+    listOptions.itemSource = source;
+    listOptions.ombrix = options.ombrix;
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new MedicalTreatmentsView(*cubit_, std::move(listOptions), options.medicalCaseId, this);
+    layout->addWidget(view_);
+
+    if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
+        const QPointer<MedicalTreatmentsCubit> cubit = cubit_;
+        listenTo<ChangeStreamState>(
+            *changes, this,
+            [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
+                if (!cubit) {
+                    return;
+                }
+                const ChangeEvent& event = *current.changeEvent;
+                if (event.changeType() == ChangeType::created && event.changedBy() == ChangedBy::thisClient) {
+                    cubit->init();
+                } else if (event.changeType() == ChangeType::updated) {
+                    cubit->refreshTreatment(MedicalTreatmentId(event.id().value()));
+                }
+            },
+            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
+                return !(previous.changeEvent == current.changeEvent) &&
+                       current.isChangeEvent(
+                           ChangeEventFilter{{}, ChangeEventFilter::typeOf<MedicalTreatmentId>(), {}, {}});
+            });
+    }
+    cubit_->init();
+}
+
+MedicalTreatmentsPage::~MedicalTreatmentsPage()
+{
+    cubit_->close();
+}
+
+} // namespace movra

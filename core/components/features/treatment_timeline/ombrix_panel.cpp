@@ -1,0 +1,242 @@
+#include "core/components/features/treatment_timeline/ombrix_panel.h"
+
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/patient_history/presentation/parameter_history_graph.h"
+#include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
+#include "core/components/features/treatment_timeline/ombrix_cubit.h"
+#include "core/components/use_cases/provided_repository.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/icons/movra_icon.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/repositories/lab_data/domain/lab_data_repository.h"
+#include "core/repositories/medical_care/domain/medical_care_repository.h"
+#include "kivo_localization/l10n.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+constexpr IconGlyph kOmbrixGlyph = 0xE044;
+
+// The product name, the same in every language.
+QString ombrixName()
+{
+    return QStringLiteral("Ombrix");
+}
+
+QWidget* centredProgress(QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* layout = new QVBoxLayout(box);
+    layout->addStretch();
+    layout->addWidget(new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label(), box), 0,
+                      Qt::AlignHCenter);
+    layout->addStretch();
+    return box;
+}
+
+MovraAlert* infoAlert(const QString& text, AlertSize size, QWidget* parent)
+{
+    MovraAlertOptions options;
+    options.text = text;
+    options.size = size;
+    options.style = AlertStyle::info;
+    return new MovraAlert(std::move(options), parent);
+}
+
+void clearLayout(QLayout* layout)
+{
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+} // namespace
+
+OmbrixRepositories OmbrixRepositories::orProvidedAbove(const QWidget* from) const
+{
+    OmbrixRepositories found = *this;
+    if (!found.labData) {
+        found.labData = providedRepository<LabDataRepository>(from);
+    }
+    if (!found.medicalCare) {
+        found.medicalCare = providedRepository<MedicalCareRepository>(from);
+    }
+    return found;
+}
+
+CriticalHistoryList::CriticalHistoryList(const PatientHistory& history, bool showTitle, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("criticalHistoryList"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (showTitle) {
+        layout->addSpacing(8);
+        auto* titleRow = new QWidget(this);
+        titleRow->setObjectName(QStringLiteral("ombrixTitleRow"));
+        auto* row = new QHBoxLayout(titleRow);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(new MovraIcon(kOmbrixGlyph, IconColor::textPrimary, IconSize::m, titleRow));
+        row->addWidget(new MovraText(ombrixName(), TextLevel::headlineSmall, titleRow), 1);
+        layout->addWidget(titleRow);
+    }
+    layout->addSpacing(16);
+
+    if (history.parameterHistories.isEmpty()) {
+        auto* alert = infoAlert(L10n::current().ombrix_no_items_alert(), AlertSize::small, this);
+        alert->setObjectName(QStringLiteral("ombrixNoItemsAlert"));
+        layout->addWidget(alert);
+        layout->addStretch();
+        return;
+    }
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ombrixGraphs"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget(scroll);
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(16);
+    for (const ParameterHistory& parameter : history.parameterHistories) {
+        auto* box = new QFrame(column);
+        box->setObjectName(QStringLiteral("ombrixParameterBox"));
+        box->setFrameShape(QFrame::StyledPanel);
+        auto* boxLayout = new QVBoxLayout(box);
+        boxLayout->addWidget(new ParameterHistoryGraph(parameter, box));
+        columnLayout->addWidget(box);
+    }
+    columnLayout->addStretch();
+    scroll->setWidget(column);
+    layout->addWidget(scroll, 1);
+}
+
+OmbrixView::OmbrixView(OmbrixCubit& cubit, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+{
+    setObjectName(QStringLiteral("ombrixView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrom<OmbrixState>(cubit_, this, [this](const OmbrixState&) { rebuild(); });
+}
+
+void OmbrixView::rebuild()
+{
+    clearLayout(layout());
+    const OmbrixState& state = cubit_.state();
+    if (state.isLoading) {
+        current_ = centredProgress(this);
+        current_->setObjectName(QStringLiteral("ombrixLoading"));
+    } else if (state.criticalHistory) {
+        current_ = new CriticalHistoryList(*state.criticalHistory, displaySizeOf(this) == DisplaySize::large, this);
+    } else {
+        // A failure looks like missing data: Ombrix is a side view and shows no error box.
+        current_ = infoAlert(L10n::current().ombrix_no_data_alert(), AlertSize::large, this);
+        current_->setObjectName(QStringLiteral("ombrixNoDataAlert"));
+    }
+    layout()->addWidget(current_);
+}
+
+OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ombrixHost"));
+    const OmbrixRepositories found = repositories.orProvidedAbove(parent);
+    cubit_ = new OmbrixCubit(found.labData, found.medicalCare, std::move(treatmentId), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new OmbrixView(*cubit_, this);
+    layout->addWidget(view_);
+    cubit_->init();
+}
+
+OmbrixHost::~OmbrixHost()
+{
+    cubit_->close();
+}
+
+OmbrixWrapper::OmbrixWrapper(MedicalTreatmentsCubit& timeline, OmbrixRepositories repositories, QWidget* parent)
+    : QWidget(parent)
+    , repositories_(std::move(repositories))
+{
+    setObjectName(QStringLiteral("ombrixWrapper"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    selectFrom<MedicalTreatmentsState>(
+        timeline, this, [](const MedicalTreatmentsState& state) { return state.activeTreatmentId; },
+        [this](const std::optional<MedicalTreatmentId>& active) { show(active); });
+}
+
+void OmbrixWrapper::show(const std::optional<MedicalTreatmentId>& active)
+{
+    if (current_ && shown_ == active) {
+        return;
+    }
+    shown_ = active;
+    clearLayout(layout());
+    host_ = nullptr;
+    if (!active) {
+        current_ = infoAlert(L10n::current().ombrix_not_active_alert(), AlertSize::large, this);
+        current_->setObjectName(QStringLiteral("ombrixNotActiveAlert"));
+    } else {
+        host_ = new OmbrixHost(*active, repositories_.orProvidedAbove(this), this);
+        current_ = host_;
+    }
+    layout()->addWidget(current_);
+}
+
+OmbrixPage::OmbrixPage(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ombrixPage"));
+    auto* content = new QWidget(this);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    host_ = new OmbrixHost(std::move(treatmentId), repositories.orProvidedAbove(parent), content);
+    contentLayout->addWidget(host_);
+
+    const auto close = [this] {
+        if (DialogRoute* route = DialogRoute::of(this)) {
+            route->pop();
+        }
+    };
+    MovraSimpleDialogOptions options;
+    options.title = ombrixName();
+    options.content = content;
+    options.contentStyle = MovraDialogContentStyle::expanded;
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().ombrix_close_button(), close);
+    options.onClose = close;
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new MovraSimpleDialog(std::move(options), this));
+}
+
+DialogRoute* OmbrixPage::show(QWidget* context, MedicalTreatmentId treatmentId, OmbrixRepositories repositories)
+{
+    DialogNavigator* navigator = DialogNavigator::of(context);
+    if (!navigator) {
+        return nullptr;
+    }
+    // Found here: the dialog's layer hangs below the window, maybe not below the providers.
+    const OmbrixRepositories found = repositories.orProvidedAbove(context);
+    return navigator->push([treatmentId = std::move(treatmentId), found](QWidget* parent) -> QWidget* {
+        return new OmbrixPage(treatmentId, found, parent);
+    });
+}
+
+} // namespace movra
