@@ -42,11 +42,10 @@ QVBoxLayout* bareColumn(QWidget* host)
     return layout;
 }
 
-QWidget* animalLoadingView(DisplaySize size)
+QWidget* animalLoadingView(DisplaySize size, const QColor& shape)
 {
     // A circle of the medium avatar size, with one bar below it on small displays and two
     // beside it on larger ones.
-    const QColor shape(Qt::white);
     auto* shapes = new QWidget;
     const int diameter = avatarDiameter(AvatarSize::medium);
     if (size == DisplaySize::small) {
@@ -134,7 +133,7 @@ void AnimalItem::rebuild(const AnimalState& state)
                                   }));
         next->setObjectName(QStringLiteral("animalItemLoaded"));
     } else {
-        next = animalLoadingView(watcher_->current());
+        next = animalLoadingView(watcher_->current(), QColor::fromRgba(movraOf(this).color.surfaceVariant));
     }
     clearInto(this, current_, next);
 }
