@@ -75,7 +75,9 @@ public:
     QCoro::Task<Result<QList<BoxSerialNumber>>> readAll(TenantId) override
     {
         ++readAllCalls;
-        co_return serialNumbers;
+        // A copy: a returned member would be moved from.
+        Result<QList<BoxSerialNumber>> answer = serialNumbers;
+        co_return answer;
     }
     QCoro::Task<Result<BoxSerialNumber>> createBoxConfig(BoxConfig config) override
     {
@@ -95,12 +97,14 @@ public:
     QCoro::Task<Result<bool>> isSerialNumberValid(BoxSerialNumber serialNumber) override
     {
         serialChecks.append(serialNumber.value());
-        co_return serialNumberValid;
+        Result<bool> answer = serialNumberValid;
+        co_return answer;
     }
     QCoro::Task<Result<bool>> readBoxIsOnlineAsync(BoxSerialNumber serialNumber) override
     {
         onlineChecks.append(serialNumber.value());
-        co_return boxOnline;
+        Result<bool> answer = boxOnline;
+        co_return answer;
     }
     QCoro::Task<Result<BoxSerialNumber>> updateBoxVersion(BoxSerialNumber serialNumber) override
     {
