@@ -58,6 +58,7 @@ ResetPasswordView::ResetPasswordView(ResetPasswordCubit& cubit, std::function<vo
     fields->addWidget(m_old);
     fields->addWidget(m_new);
     fields->addWidget(m_repeated);
+    fields->addStretch(1);
     state.formKey.attach(m_form);
 
     const auto& texts = L10n::current();
