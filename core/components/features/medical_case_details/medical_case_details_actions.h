@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
-#include "core/components/features/medical_case_details/treatments_scroll_controller.h"
+#include "core/components/features/treatment_timeline/treatments_scroll_controller.h"
 #include "core/repositories/medical_care/domain/medical_case.h"
 #include "core/repositories/patient/domain/patient.h"
 #include "core/repositories/patient_owner/domain/patient_owner.h"

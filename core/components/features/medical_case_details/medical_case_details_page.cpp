@@ -192,8 +192,9 @@ MedicalCaseDetailsView::MedicalCaseDetailsView(MedicalCaseDetailsCubit& cubit,
 
 MedicalCaseDetailsView::~MedicalCaseDetailsView()
 {
-    // The record's list must not call into a controller that is gone.
-    m_scrollController->unregisterCallback();
+    // The treatment record's list unregisters from the scroll controller when it goes, so the
+    // widgets go before the controller does.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 QWidget* MedicalCaseDetailsView::treatmentRecordFor(const MedicalCaseDetailsState& state)

@@ -3,7 +3,6 @@
 #include "core/components/features/medical_case_details/medical_care_actions.h"
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
-#include "core/components/features/medical_case_details/treatments_scroll_controller.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
@@ -132,18 +131,6 @@ TEST_F(CaseDetailsTest, TheConfirmationsRunTheirActionOnlyWhenConfirmed)
     holder->close();
 }
 
-TEST(TreatmentsScrollControllerTest, ScrollsAnimatedOnlyWhenAListRegistered)
-{
-    TreatmentsScrollController controller;
-    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-1"))); // nothing registered: nothing happens
-    QList<std::pair<QString, bool>> calls;
-    controller.registerCallback([&](const MedicalTreatmentId& id, bool animate) { calls.append({id.value(), animate}); });
-    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-2")));
-    controller.unregisterCallback();
-    controller.scrollTo(MedicalTreatmentId(QStringLiteral("t-3")));
-    EXPECT_EQ(calls, (QList<std::pair<QString, bool>>{{QStringLiteral("t-2"), true}}));
-}
-
 TEST_F(CaseDetailsTest, TheClientsThirdLineIsTheFirstPhoneNumberWhenThereIsOne)
 {
     const auto without = owner(QStringLiteral("o-9"), QStringLiteral("Otto"), QStringLiteral("Meyer"));
@@ -184,9 +171,12 @@ protected:
         actions.treatmentRecord = [this](const TreatmentRecordArguments& arguments, QWidget* parent) -> QWidget* {
             ++recordsBuilt;
             recordArguments = arguments;
-            arguments.scrollController->registerCallback(
-                [this](const MedicalTreatmentId& id, bool) { scrolled.append(id.value()); });
-            return new QWidget(parent);
+            TreatmentsScrollController* controller = arguments.scrollController;
+            controller->setCallback(this, [this](const MedicalTreatmentId& id) { scrolled.append(id.value()); });
+            auto* record = new QWidget(parent);
+            // Like the real list: it unregisters when it goes, so the controller must outlive it.
+            QObject::connect(record, &QObject::destroyed, [controller, this] { controller->clearCallback(this); });
+            return record;
         };
         actions.processBar = [this](const MedicalCase&, std::function<void(const MedicalTreatmentId&)> pressed,
                                     std::function<void()> checkOut, QWidget* parent) -> QWidget* {
