@@ -154,6 +154,10 @@ TEST(PatientManagerPageTest, FailedLoadShowsTheFailuresOwnTextOrTheGenericOne)
     ASSERT_FALSE(generic.isEmpty());
     EXPECT_EQ(medicalCasesErrorText(makeFailure<UnknownFailure>(500, "x")), generic);
     EXPECT_EQ(medicalCasesErrorText(nullptr), generic);
+    const QString ownKey = QStringLiteral("error_StandardNotFound");
+    ASSERT_FALSE(L10n::message(ownKey).isEmpty());
+    EXPECT_EQ(medicalCasesErrorText(makeFailure<GrpcFailure>(5, QStringLiteral("x"), ownKey)), L10n::message(ownKey));
+    EXPECT_NE(L10n::message(ownKey), generic);
 
     PageFixture f;
     f.pages->failure = makeFailure<UnknownFailure>(500, QStringLiteral("down"));
