@@ -1,6 +1,7 @@
 #include "core/components/features/device_management/device_manager_page.h"
 
 #include "core/common/logging/log.h"
+#include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
@@ -223,6 +224,19 @@ DeviceManagerView::DeviceManagerView(DeviceManagerCubit* cubit, TenantId tenantI
     setObjectName(QStringLiteral("deviceManagerView"));
     bareColumn(this);
     buildFrom<DeviceManagerState>(*cubit, this, [this](const DeviceManagerState& state) { rebuild(state); });
+    // Reads never mark the shown list loading; only a software update does. Its failure would
+    // otherwise go unseen after the box had said "Update in progress", so it is shown.
+    listenTo<DeviceManagerState>(
+        *cubit, this,
+        [this](const DeviceManagerState&, const DeviceManagerState& current) {
+            if (auto* presenter = findProvided<ErrorMessageBoxPresenter>(this)) {
+                presenter->showMovraErrorMessageBox(this, current.failure);
+            }
+        },
+        [](const DeviceManagerState& previous, const DeviceManagerState& current) {
+            return previous.isLoading && !current.isLoading && previous.boxes && current.failure &&
+                   !sameFailure(previous.failure, current.failure);
+        });
     if (StateHolder<ChangeStreamState>* changeStream = m_labDevices.changeStream) {
         const QPointer<DeviceManagerCubit> holder(cubit);
         ChangeEventFilter boxes;

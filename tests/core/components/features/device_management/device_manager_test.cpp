@@ -2,7 +2,10 @@
 #include "core/components/features/device_management/device_manager_page.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
+#include "tests/core/components/features/box_dialogs/fake_reference_repositories.h"
 #include "tests/core/components/features/device_management/fake_box_repositories.h"
 #include "tests/core/components/features/device_management/test_change_stream.h"
 
@@ -221,6 +224,26 @@ TEST_F(DeviceManagerPageTest, AFailedFirstReadShowsTheReloadWhichReplacesItByThe
     boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::online));
     alert->actionButton()->click();
     ASSERT_TRUE(processUntil([this] { return page->view()->loaded() != nullptr; }));
+}
+
+TEST_F(DeviceManagerPageTest, AFailedSoftwareUpdateIsShownWhileAFailedReReadIsNot)
+{
+    auto errors = std::make_shared<testing::RecordingErrorBox>();
+    ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(errors);
+    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::update));
+    open();
+    boxes->failBox(QStringLiteral("QB-1"), grpcFailure(QStringLiteral("error_box_unreachable")));
+    QCoro::waitFor(page->cubit()->init());
+    EXPECT_TRUE(errors->shown.empty());
+    ASSERT_NE(page->view()->loaded(), nullptr);
+
+    boxes->updateVersionFailure = grpcFailure(QStringLiteral("error_update_refused"));
+    page->view()->loaded()->sidebarSection()->list()->items().first()->updateVersion();
+    ASSERT_TRUE(processUntil([&] { return !errors->shown.empty(); }));
+    EXPECT_EQ(errors->shown.front()->errorCode(), QStringLiteral("error_update_refused"));
+    EXPECT_EQ(boxes->updateCalls, QStringList{QStringLiteral("QB-1")});
+    MovraMessageBox::setNextAnswer(std::nullopt);
 }
 
 TEST(BoxDetailsCollapsedHeaderTest, TheAvatarFollowsTheBoxMode)
