@@ -217,9 +217,14 @@ TEST(MedicalCaseListItemCubitTest, ClosedHolderIgnoresALateAnswer)
     cubit->init();
     cubit->close();
     cubit.reset();
+    // The same for an entry that leaves the list while its read is pending.
+    auto item = std::make_unique<MedicalCaseListItem>(MedicalCaseId("c-1"), f.useCase(), f.actions());
+    item->show();
+    ASSERT_EQ(gate.waiting(), 2);
+    item.reset();
     gate.releaseAll();
     QTest::qWait(20);
-    SUCCEED();
+    EXPECT_EQ(f.care->reads, 2);
 }
 
 TEST(MedicalCaseListItemTest, TilesFollowTheStateAndActionsOpenTheirRoutes)
