@@ -72,7 +72,8 @@ MedicalTreatmentListItemDeleted::MedicalTreatmentListItemDeleted(QWidget* parent
 
 MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord& record,
                                                    TreatmentTimelineActions actions,
-                                                   std::shared_ptr<TreatmentTimelineSource> source, QWidget* parent)
+                                                   std::shared_ptr<TreatmentTimelineSource> source, QWidget* parent,
+                                                   StateHolder<ChangeStreamState>* changeStream)
     : QWidget(parent)
     , actions_(std::move(actions))
     , treatmentId_(record.medicalTreatment.id)
@@ -87,7 +88,10 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
 
     selectFrom<TreatmentState>(*cubit_, this, &shownOf, [this](const Shown&) { rebuild(cubit_->state()); });
 
-    if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
+    if (!changeStream) {
+        changeStream = findProvided<ChangeStreamBloc>(parent);
+    }
+    if (StateHolder<ChangeStreamState>* changes = changeStream) {
         const QPointer<TreatmentCubit> cubit = cubit_;
         listenTo<ChangeStreamState>(
             *changes, this,

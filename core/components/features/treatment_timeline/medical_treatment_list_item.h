@@ -6,6 +6,8 @@
 #include <QWidget>
 
 #include "core/components/features/treatment_timeline/treatment_timeline_actions.h"
+#include "core/components/bloc/state_holder.h"
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 
 #include <memory>
@@ -31,9 +33,11 @@ class MedicalTreatmentListItem : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a source, the one built from the repositories above `parent` is used.
+    // Without a source, the one built from the repositories above `parent` is used; without a
+    // change stream, the application's one provided above `parent`.
     MedicalTreatmentListItem(const MedicalTreatmentRecord& record, TreatmentTimelineActions actions,
-                             std::shared_ptr<TreatmentTimelineSource> source = nullptr, QWidget* parent = nullptr);
+                             std::shared_ptr<TreatmentTimelineSource> source = nullptr, QWidget* parent = nullptr,
+                             StateHolder<ChangeStreamState>* changeStream = nullptr);
     ~MedicalTreatmentListItem() override;
 
     TreatmentCubit* cubit() const { return cubit_; }

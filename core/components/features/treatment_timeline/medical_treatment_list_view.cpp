@@ -300,7 +300,8 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(8);
     for (const MedicalTreatmentRecord& record : group.medicalTreatments) {
-        auto* item = new MedicalTreatmentListItem(record, options_.actions, options_.itemSource, body);
+        auto* item = new MedicalTreatmentListItem(record, options_.actions, options_.itemSource, body,
+                                                  options_.changeStream);
         bodyLayout->addWidget(item);
         section.items.emplace_back(item);
     }

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/ombrix_panel.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_actions.h"
@@ -69,6 +70,8 @@ struct MedicalTreatmentListOptions
     // For the list items; empty: built from the repositories above.
     std::shared_ptr<TreatmentTimelineSource> itemSource;
     OmbrixRepositories ombrix;
+    // Empty: the application's change stream provided above.
+    StateHolder<ChangeStreamState>* changeStream = nullptr;
 };
 
 // The scrolling timeline: one section per group with its day (and case when it changes) header,

@@ -145,13 +145,18 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
     listOptions.actions = options.actions;
     listOptions.itemSource = source;
     listOptions.ombrix = options.ombrix;
+    StateHolder<ChangeStreamState>* changeStream = options.changeStream;
+    if (!changeStream) {
+        changeStream = findProvided<ChangeStreamBloc>(parent);
+    }
+    listOptions.changeStream = changeStream;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new MedicalTreatmentsView(*cubit_, std::move(listOptions), options.medicalCaseId, this);
     layout->addWidget(view_);
 
-    if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
+    if (StateHolder<ChangeStreamState>* changes = changeStream) {
         const QPointer<MedicalTreatmentsCubit> cubit = cubit_;
         listenTo<ChangeStreamState>(
             *changes, this,

@@ -32,6 +32,8 @@ struct MedicalTreatmentsPageOptions
     // Empty: built from the repositories provided above the page.
     std::shared_ptr<TreatmentTimelineSource> source;
     OmbrixRepositories ombrix;
+    // Empty: the application's change stream provided above the page.
+    StateHolder<ChangeStreamState>* changeStream = nullptr;
     // Empty: the catalogue's date pattern in local time.
     std::function<QString(const DateTime&)> dayText;
 };

@@ -1,0 +1,516 @@
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/features/treatment_timeline/medical_case_process.h"
+#include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
+#include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
+#include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
+#include "core/components/features/treatment_timeline/medical_treatments_page.h"
+#include "core/components/features/treatment_timeline/ombrix_cubit.h"
+#include "core/components/features/treatment_timeline/ombrix_panel.h"
+#include "core/components/features/treatment_timeline/treatment_cubit.h"
+#include "core/components/features/treatment_timeline/treatments_scroll_controller.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/treatment_timeline/fake_ombrix_repositories.h"
+#include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+using namespace timeline_testing;
+
+// The application's change stream, fed by hand.
+class TestChangeStream final : public Cubit<ChangeStreamState>
+{
+public:
+    TestChangeStream() : Cubit<ChangeStreamState>(ChangeStreamState::initial()) {}
+
+    template<class Id>
+    void publish(Id id, ChangeType type, ChangedBy by = ChangedBy::otherClient)
+    {
+        ChangeStreamState next = state();
+        next.isStarted = true;
+        next.changeEvent = ChangeEvent::of(std::move(id), type, QStringLiteral("client"), by,
+                                           DateTime::utc(2026, 3, 1, 10, 0, ++m_seconds), StreamType::medicalTreatment);
+        emitState(std::move(next));
+    }
+
+private:
+    int m_seconds = 0;
+};
+
+QString utcDay(const DateTime& date)
+{
+    return date.toUtc().date().toString(Qt::ISODate);
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+struct OpenedDialogs
+{
+    QStringList calls;
+    TreatmentTimelineActions actions()
+    {
+        TreatmentTimelineActions a;
+        a.openLabProfileDialog = [this](const MedicalCaseId& c, const std::optional<MedicalTreatmentId>& t) {
+            calls << QStringLiteral("internal:") + c.value() + QLatin1Char(':') + (t ? t->value() : QString());
+        };
+        a.openExternalLabProfileDialog = [this](const MedicalCaseId& c, const std::optional<MedicalTreatmentId>& t) {
+            calls << QStringLiteral("external:") + c.value() + QLatin1Char(':') + (t ? t->value() : QString());
+        };
+        a.openMedicalCaseReadOnly = [this](const MedicalCaseId& c) { calls << QStringLiteral("case:") + c.value(); };
+        a.languageCode = [] { return QStringLiteral("de"); };
+        return a;
+    }
+};
+
+class TimelineWidgetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        window = std::make_unique<QWidget>();
+        window->resize(1000, 800); // a medium display
+        ProviderScope::of(window.get())->provide<LabDataRepository>(labData);
+        ProviderScope::of(window.get())->provide<MedicalCareRepository>(medicalCare);
+        patient = nullptr;
+    }
+    void TearDown() override
+    {
+        window.reset();
+        settle();
+    }
+
+    // c1 on day 2 (t1, t2), c2 on day 2 (t3), c2 on day 1 (t4).
+    void seed(MedicalCaseStatus c2State = MedicalCaseStatus::opened)
+    {
+        const MedicalCase c1 = medicalCase(QStringLiteral("c1"));
+        MedicalCase c2 = medicalCase(QStringLiteral("c2"), c2State);
+        c2.medicalCaseDateUtc = DateTime::utc(2026, 3, 1, 8);
+        if (c2State == MedicalCaseStatus::checkedOut) {
+            c2.checkOutDateUtc = DateTime::utc(2026, 3, 3, 17);
+        }
+        source->addCase(c1);
+        source->addCase(c2);
+        const auto t1 = treatment(QStringLiteral("t1"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 9));
+        const auto t2 = treatment(QStringLiteral("t2"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 18));
+        const auto t3 = treatment(QStringLiteral("t3"), QStringLiteral("c2"), DateTime::utc(2026, 3, 2, 12));
+        const auto t4 = treatment(QStringLiteral("t4"), QStringLiteral("c2"), DateTime::utc(2026, 3, 1, 11));
+        for (const auto& t : {t1, t2, t3, t4}) {
+            source->addEntry(t);
+            source->addTreatment(t, t.medicalCaseId == c1.id ? c1 : c2);
+        }
+    }
+
+    MedicalTreatmentsPage* openPage(std::optional<MedicalCaseId> caseId = std::nullopt,
+                                    std::optional<MedicalTreatmentId> treatmentId = std::nullopt)
+    {
+        MedicalTreatmentsPageOptions options;
+        options.patient = patient;
+        options.medicalCaseId = std::move(caseId);
+        options.medicalTreatmentId = std::move(treatmentId);
+        options.actions = dialogs.actions();
+        options.source = source;
+        options.changeStream = &changes;
+        options.dayText = &utcDay;
+        options.scrollController = &scrollController;
+        auto* page = new MedicalTreatmentsPage(std::move(options), window.get());
+        page->resize(window->size());
+        window->show();
+        settle();
+        return page;
+    }
+
+    std::unique_ptr<QWidget> window;
+    PatientPtr patient;
+    std::shared_ptr<FakeTimelineSource> source = std::make_shared<FakeTimelineSource>();
+    std::shared_ptr<FakeLabData> labData = std::make_shared<FakeLabData>();
+    std::shared_ptr<FakeMedicalCare> medicalCare = std::make_shared<FakeMedicalCare>();
+    TestChangeStream changes;
+    OpenedDialogs dialogs;
+    TreatmentsScrollController scrollController;
+};
+
+TEST_F(TimelineWidgetTest, ChoosesLoadingErrorEmptyOrList)
+{
+    using Display = MedicalTreatmentsView::Display;
+    {
+        auto held = source->hold(QStringLiteral("entries"));
+        auto* page = openPage();
+        EXPECT_EQ(page->view()->display(), Display::loading);
+        held->release();
+        EXPECT_EQ(page->view()->display(), Display::empty);
+        delete page;
+    }
+    source->holds.clear();
+    source->entries = Result<QList<PatientTreatmentEntry>>::failure(failure(QStringLiteral("ids")));
+    {
+        auto* page = openPage();
+        EXPECT_EQ(page->view()->display(), Display::error);
+        EXPECT_EQ(page->view()->current()->objectName(), QStringLiteral("medicalTreatmentsErrorView"));
+        delete page;
+    }
+    source->entries = Result<QList<PatientTreatmentEntry>>::success({});
+    seed();
+    {
+        auto* page = openPage();
+        EXPECT_EQ(page->view()->display(), Display::list);
+        ASSERT_TRUE(page->view()->listView());
+        EXPECT_EQ(page->view()->listView()->sectionCount(), 3);
+        delete page;
+    }
+}
+
+TEST_F(TimelineWidgetTest, AddTreatmentIsOfferedOnlyWhenOpenedForACase)
+{
+    {
+        auto* page = openPage();
+        auto* alert = page->view()->current()->findChild<MovraAlert*>();
+        ASSERT_TRUE(alert);
+        EXPECT_FALSE(alert->actionButton());
+        delete page;
+    }
+    auto* page = openPage(MedicalCaseId(QStringLiteral("c9")));
+    auto* alert = page->view()->current()->findChild<MovraAlert*>();
+    ASSERT_TRUE(alert && alert->actionButton());
+    alert->actionButton()->click();
+    EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("internal:c9:")});
+}
+
+TEST_F(TimelineWidgetTest, FollowsTheChangeStreamOfTreatments)
+{
+    seed();
+    auto* page = openPage();
+    MedicalTreatmentsCubit* cubit = page->cubit();
+    cubit->setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t1")));
+    ASSERT_EQ(source->callCount(QStringLiteral("entries")), 1);
+
+    // Created elsewhere, or a case event: nothing here.
+    changes.publish(MedicalTreatmentId(QStringLiteral("t9")), ChangeType::created, ChangedBy::otherClient);
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated);
+    EXPECT_EQ(source->callCount(QStringLiteral("entries")), 1);
+    EXPECT_TRUE(cubit->state().activeTreatmentId);
+
+    // An update re-reads that treatment (the page and the item each read it).
+    const int before = source->callCount(QStringLiteral("treatment:t3"));
+    changes.publish(MedicalTreatmentId(QStringLiteral("t3")), ChangeType::updated);
+    EXPECT_GT(source->callCount(QStringLiteral("treatment:t3")), before);
+    EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::list);
+
+    // Created by this client: everything reloads and Ombrix is switched off again.
+    changes.publish(MedicalTreatmentId(QStringLiteral("t5")), ChangeType::created, ChangedBy::thisClient);
+    EXPECT_EQ(source->callCount(QStringLiteral("entries")), 2);
+    EXPECT_FALSE(cubit->state().activeTreatmentId);
+
+    // A failing refresh replaces the list by the error display.
+    source->treatments.insert(QStringLiteral("t2"),
+                              Result<MedicalTreatmentRecord>::failure(failure(QStringLiteral("gone"))));
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated);
+    settle();
+    EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::error);
+}
+
+TEST_F(TimelineWidgetTest, GroupHeadersNameTheCaseOnlyWhenItChanges)
+{
+    seed(MedicalCaseStatus::checkedOut);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->sectionCount(), 3);
+    // Group 0 is named by the pinned header.
+    EXPECT_FALSE(list->sectionAt(0)->findChild<QWidget*>(QStringLiteral("treatmentGroupHeader")));
+    auto* pinned = list->pinnedHeader()->findChild<MedicalCaseHeader*>();
+    ASSERT_TRUE(pinned);
+    EXPECT_TRUE(pinned->detailText().startsWith(QStringLiteral("Ada Vet | ")));
+    // Case change: case header above the day.
+    EXPECT_TRUE(list->sectionAt(1)->findChild<MedicalCaseHeader*>());
+    // Same case as before: the day alone.
+    EXPECT_FALSE(list->sectionAt(2)->findChild<MedicalCaseHeader*>());
+    EXPECT_TRUE(list->sectionAt(2)->findChild<QWidget*>(QStringLiteral("treatmentGroupDay")));
+
+    // A checked-out case shows admission and check-out, each with its icon.
+    auto* header = list->sectionAt(1)->findChild<MedicalCaseHeader*>();
+    EXPECT_EQ(header->detailText().count(QStringLiteral(" | ")), 2);
+    EXPECT_TRUE(header->findChild<QWidget*>(QStringLiteral("caseClosedIcon")));
+    EXPECT_TRUE(header->findChild<QWidget*>(QStringLiteral("caseOpenedIcon")));
+    header->findChild<MovraButton*>(QStringLiteral("caseDetailsButton"))->click();
+    EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("case:c2")});
+}
+
+TEST_F(TimelineWidgetTest, ATargetInAGroupNotReadYetIsCoveredThenScrolledToAndMadeActive)
+{
+    seed();
+    auto held = source->hold(QStringLiteral("case:c2"));
+    auto* page = openPage(std::nullopt, MedicalTreatmentId(QStringLiteral("t4")));
+    MedicalTreatmentsCubit* cubit = page->cubit();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QTRY_VERIFY(cubit->state().scrollToTreatmentId.has_value());
+    EXPECT_TRUE(list->loadingCover()->isVisible());
+
+    held->release();
+    QTRY_VERIFY(!cubit->state().scrollToTreatmentId.has_value());
+    EXPECT_EQ(cubit->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t4")));
+    EXPECT_FALSE(list->loadingCover()->isVisible());
+
+    // The details page's process bar scrolls through the controller.
+    scrollController.scrollTo(MedicalTreatmentId(QStringLiteral("t1")));
+    QTRY_COMPARE(cubit->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
+}
+
+TEST_F(TimelineWidgetTest, ATargetThatNeverArrivesLeavesTheCoverOnlyUntilEverythingIsLoaded)
+{
+    seed();
+    auto held = source->hold(QStringLiteral("case:c2"));
+    auto* page = openPage(std::nullopt, MedicalTreatmentId(QStringLiteral("elsewhere")));
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QTRY_VERIFY(list->loadingCover()->isVisible());
+    held->release();
+    EXPECT_FALSE(list->loadingCover()->isVisible());
+    EXPECT_TRUE(page->cubit()->state().scrollToTreatmentId.has_value());
+}
+
+class ListItemTest : public TimelineWidgetTest
+{
+protected:
+    MedicalTreatmentListItem* makeItem(const MedicalTreatmentRecord& record, QWidget* parent)
+    {
+        auto* item = new MedicalTreatmentListItem(record, dialogs.actions(), source, parent, &changes);
+        window->show();
+        settle();
+        return item;
+    }
+    MedicalTreatmentRecord record(bool withResults, MedicalCaseStatus caseState,
+                                  MedicalTreatmentType type = MedicalTreatmentType::pointOfCareLab)
+    {
+        MedicalTreatmentRecord r;
+        r.medicalTreatment = treatment(QStringLiteral("t1"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 9));
+        r.medicalTreatment.type = type;
+        if (type == MedicalTreatmentType::referenceLab) {
+            r.medicalTreatment.variant = MedicalTreatmentExternal{};
+        }
+        if (withResults) {
+            LabOrderResult result;
+            result.labResults.append(LabResult{});
+            r.medicalTreatment.labOrderResult = result;
+            r.medicalTreatment.progressState = MedicalTreatmentProgressState::completed;
+        }
+        r.medicalCase = medicalCase(QStringLiteral("c1"), caseState);
+        r.veterinarian = person(QStringLiteral("u1"), QStringLiteral("Ada"));
+        return r;
+    }
+};
+
+TEST_F(ListItemTest, ButtonsFollowResultsAndTheCaseState)
+{
+    struct Case
+    {
+        const char* name;
+        bool withResults;
+        MedicalCaseStatus state;
+        bool send;
+        bool edit;
+    };
+    const std::vector<Case> cases = {
+        {"order of an open case", false, MedicalCaseStatus::opened, false, true},
+        {"results of an open case", true, MedicalCaseStatus::checkedIn, true, true},
+        {"results of a checked-out case", true, MedicalCaseStatus::checkedOut, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* item = makeItem(record(c.withResults, c.state), window.get());
+        EXPECT_EQ(item->findChild<MovraButton*>(QStringLiteral("sendLabResultButton")) != nullptr, c.send);
+        EXPECT_EQ(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")) != nullptr, c.edit);
+        EXPECT_TRUE(item->findChild<MovraButton*>(QStringLiteral("ombrixButton")));
+        delete item;
+    }
+}
+
+TEST_F(ListItemTest, CheckingOutTheCaseRemovesEditAndADeletionShowsTheDeletedRow)
+{
+    auto* item = makeItem(record(false, MedicalCaseStatus::opened), window.get());
+    ASSERT_TRUE(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
+
+    MedicalTreatmentRecord fresh = record(false, MedicalCaseStatus::checkedOut);
+    source->treatments.insert(QStringLiteral("t1"), Result<MedicalTreatmentRecord>::success(fresh));
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated);
+    settle();
+    EXPECT_FALSE(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
+
+    // Another treatment's deletion changes nothing; this one's turns the item into the deleted row.
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::deleted);
+    EXPECT_FALSE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
+    changes.publish(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::deleted);
+    EXPECT_TRUE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
+}
+
+TEST_F(ListItemTest, EditOpensTheDialogOfTheOrdersKind)
+{
+    auto* internal = makeItem(record(false, MedicalCaseStatus::opened), window.get());
+    internal->findChild<MovraButton*>(QStringLiteral("editTreatmentButton"))->click();
+    auto* external = makeItem(record(false, MedicalCaseStatus::opened, MedicalTreatmentType::referenceLab), window.get());
+    external->findChild<MovraButton*>(QStringLiteral("editTreatmentButton"))->click();
+    EXPECT_EQ(dialogs.calls, (QStringList{QStringLiteral("internal:c1:t1"), QStringLiteral("external:c1:t1")}));
+}
+
+TEST_F(ListItemTest, OmbrixIsTheSidePanelOnALargeDisplayAndADialogElsewhere)
+{
+    auto* timeline = new MedicalTreatmentsCubit(source, PatientId(QStringLiteral("p")), std::nullopt, window.get());
+    ProviderScope::of(window.get())->provide<MedicalTreatmentsCubit>(timeline);
+
+    window->resize(1000, 800);
+    auto* item = makeItem(record(true, MedicalCaseStatus::opened), window.get());
+    item->findChild<MovraButton*>(QStringLiteral("ombrixButton"))->click();
+    settle();
+    EXPECT_FALSE(timeline->state().activeTreatmentId);
+    DialogNavigator* navigator = DialogNavigator::of(item);
+    ASSERT_TRUE(navigator && navigator->top());
+    auto* page = navigator->top()->dialog()->findChild<OmbrixPage*>();
+    if (!page) {
+        page = qobject_cast<OmbrixPage*>(navigator->top()->dialog());
+    }
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->host()->cubit()->treatmentId(), MedicalTreatmentId(QStringLiteral("t1")));
+    navigator->top()->pop();
+    settle();
+
+    window->resize(1400, 800);
+    settle();
+    item->findChild<MovraButton*>(QStringLiteral("ombrixButton"))->click();
+    EXPECT_EQ(timeline->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
+    timeline->close();
+}
+
+TEST_F(TimelineWidgetTest, TheSidePanelFollowsTheActiveTreatment)
+{
+    MedicalTreatmentsCubit timeline(source, PatientId(QStringLiteral("p")), std::nullopt);
+    auto* panel = new OmbrixWrapper(timeline, {}, window.get());
+    window->show();
+    settle();
+    EXPECT_FALSE(panel->host());
+    EXPECT_TRUE(panel->findChild<QWidget*>(QStringLiteral("ombrixNotActiveAlert")));
+
+    timeline.setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t1")));
+    OmbrixHost* first = panel->host();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->cubit()->treatmentId(), MedicalTreatmentId(QStringLiteral("t1")));
+    // An empty history: no graphs, the no-items alert.
+    EXPECT_TRUE(first->cubit()->state().criticalHistory.has_value());
+    EXPECT_TRUE(first->findChild<QWidget*>(QStringLiteral("ombrixNoItemsAlert")));
+
+    timeline.setScrollToTreatmentId(MedicalTreatmentId(QStringLiteral("t7"))); // another change, same active one
+    EXPECT_EQ(panel->host(), first);
+
+    labData->historyAnswer = Result<LabHistory>::failure(failure(QStringLiteral("history")));
+    timeline.setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t2")));
+    ASSERT_TRUE(panel->host());
+    EXPECT_NE(panel->host(), first);
+    // A failure looks like missing data.
+    EXPECT_TRUE(panel->host()->findChild<QWidget*>(QStringLiteral("ombrixNoDataAlert")));
+    timeline.close();
+}
+
+TEST(MedicalCaseProcessModelTest, StepsAndCheckOutFollowTheCaseAndItsTreatments)
+{
+    const auto withProgress = [](const char* id, MedicalTreatmentProgressState progress,
+                                 MedicalTreatmentResultRating rating = MedicalTreatmentResultRating::positive) {
+        MedicalTreatment t = treatment(QString::fromLatin1(id), QStringLiteral("c1"), DateTime::utc(2026, 3, 1));
+        t.progressState = progress;
+        t.resultRating = rating;
+        return t;
+    };
+    struct Case
+    {
+        const char* name;
+        MedicalCaseStatus state;
+        QList<MedicalTreatment> treatments;
+        bool checkOutDisabled;
+        bool canAdd;
+        MovraProcessStateType checkIn;
+        MovraProcessStateType checkOut;
+    };
+    const std::vector<Case> cases = {
+        {"no treatments", MedicalCaseStatus::opened, {}, true, true, MovraProcessStateType::success,
+         MovraProcessStateType::pending},
+        {"a treatment in progress", MedicalCaseStatus::checkedIn,
+         {withProgress("a", MedicalTreatmentProgressState::completed),
+          withProgress("b", MedicalTreatmentProgressState::proceeding)},
+         true, true, MovraProcessStateType::success, MovraProcessStateType::pending},
+        {"all done", MedicalCaseStatus::checkedIn, {withProgress("a", MedicalTreatmentProgressState::completed)},
+         false, true, MovraProcessStateType::success, MovraProcessStateType::pending},
+        {"checked out", MedicalCaseStatus::checkedOut, {withProgress("a", MedicalTreatmentProgressState::completed)},
+         true, false, MovraProcessStateType::success, MovraProcessStateType::success},
+        {"unassigned", MedicalCaseStatus::unassigned, {withProgress("a", MedicalTreatmentProgressState::notStarted)},
+         false, false, MovraProcessStateType::unknown, MovraProcessStateType::pending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MedicalCase mc = medicalCase(QStringLiteral("c1"), c.state);
+        mc.medicalTreatmentsWithoutChilds = c.treatments;
+        const MedicalCaseProcessModel model = MedicalCaseProcessModel::of(mc);
+        EXPECT_EQ(model.isCheckOutDisabled, c.checkOutDisabled);
+        EXPECT_EQ(model.canAddLabOrders, c.canAdd);
+        EXPECT_EQ(model.checkInState, c.checkIn);
+        EXPECT_EQ(model.checkOutState, c.checkOut);
+        EXPECT_EQ(model.treatments.size(), c.treatments.size());
+    }
+
+    MedicalCase mc = medicalCase(QStringLiteral("c1"));
+    MedicalTreatment partial = withProgress("p", MedicalTreatmentProgressState::partialCompleted,
+                                            MedicalTreatmentResultRating::negative);
+    partial.unread = true;
+    mc.medicalTreatmentsWithoutChilds = {partial,
+                                         withProgress("n", MedicalTreatmentProgressState::completed,
+                                                      MedicalTreatmentResultRating::neutral)};
+    const MedicalCaseProcessModel model = MedicalCaseProcessModel::of(mc);
+    EXPECT_EQ(model.treatments[0].state, MovraProcessStateType::negative);
+    EXPECT_TRUE(model.treatments[0].isPartial);
+    EXPECT_TRUE(model.treatments[0].isUnread);
+    EXPECT_EQ(model.treatments[1].state, MovraProcessStateType::unknown);
+}
+
+TEST(MedicalCaseProcessTest, PressingStepsCallsBackAndACheckedOutCaseCannotBeCheckedOut)
+{
+    L10n::load(u"en");
+    MedicalCase mc = medicalCase(QStringLiteral("c1"));
+    MedicalTreatment done = treatment(QStringLiteral("t1"), QStringLiteral("c1"), DateTime::utc(2026, 3, 1));
+    done.progressState = MedicalTreatmentProgressState::completed;
+    mc.medicalTreatmentsWithoutChilds = {done};
+    QStringList pressed;
+    OpenedDialogs dialogs;
+
+    MedicalCaseProcessOptions options;
+    options.medicalCase = mc;
+    options.onTreatmentPressed = [&pressed](const MedicalTreatmentId& id) { pressed << id.value(); };
+    options.onCheckOut = [&pressed] { pressed << QStringLiteral("checkOut"); };
+    options.actions = dialogs.actions();
+    MedicalCaseProcess open(options);
+    open.treatmentActions().first().onPressed();
+    open.checkOutAction().onPressed();
+    ASSERT_EQ(open.moreAction().actions().size(), 2);
+    open.moreAction().actions().at(1).onPressed()();
+    EXPECT_EQ(pressed, (QStringList{QStringLiteral("t1"), QStringLiteral("checkOut")}));
+    EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("external:c1:")});
+
+    options.medicalCase.state = MedicalCaseStatus::checkedOut;
+    MedicalCaseProcess closed(options);
+    EXPECT_FALSE(static_cast<bool>(closed.checkOutAction().onPressed));
+    EXPECT_TRUE(closed.moreAction().actions().isEmpty());
+}
+
+} // namespace
+} // namespace movra
