@@ -4,6 +4,8 @@
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
+#include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
 #include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
@@ -334,6 +336,27 @@ void Pelvora::registerFeatureDialogs()
                                        parent, {args.boxSerialNumber, args.boxVersion, args.isUpdatePossible,
                                                 args.labDeviceId});
                                });
+    m_dialogs->registerBuilder(QStringLiteral("labResultConnect"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                                   LabResultConnectPageOptions options;
+                                   options.medicalTreatmentId =
+                                       router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
+                                   return LabResultConnectDialog::build(parent, std::move(options));
+                               });
+    QPointer<Pelvora> self(this);
+    m_dialogs->registerBuilder(
+        QStringLiteral("medicalTreatmentDialogPage"),
+        [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+            const auto args = router::MedicalTreatmentDialogArguments::fromMatch(match);
+            return MedicalTreatmentDialog::build(
+                parent, args.medicalTreatmentId,
+                MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
+                    if (self) {
+                        const auto query = router::LabResultConnectArguments{id}.query();
+                        self->m_router.push(QStringLiteral("labResultConnect"), query);
+                    }
+                }));
+        });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);
