@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {

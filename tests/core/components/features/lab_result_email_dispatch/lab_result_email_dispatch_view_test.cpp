@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {

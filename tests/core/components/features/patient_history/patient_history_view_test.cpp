@@ -7,6 +7,8 @@
 #include <QAbstractButton>
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {
