@@ -346,6 +346,9 @@ BoxNetworkLanguageSection::BoxNetworkLanguageSection(
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(form);
+    // The dialog's surface shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    form->setAutoFillBackground(false);
     bareColumn(this)->addWidget(scroll);
     if (onStateChanged) {
         listenTo<NetworkLanguageSettingsState>(

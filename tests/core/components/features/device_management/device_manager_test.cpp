@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
 
@@ -143,7 +144,9 @@ protected:
         DeviceManagerActions actions;
         actions.tenantId = [] { return TenantId(QStringLiteral("tenant-1")); };
         page = new DeviceManagerPage(actions, dependencies, &root);
-        page->show();
+        auto* layout = new QVBoxLayout(&root);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
         ASSERT_TRUE(processUntil([this] { return !page->cubit()->state().isLoading; }));
         QCoreApplication::processEvents();
     }
