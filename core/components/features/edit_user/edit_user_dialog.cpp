@@ -222,7 +222,7 @@ TenantSettingsEditUserPage::TenantSettingsEditUserPage(std::optional<UserId> use
     ProviderScope::of(this)->provide<EditUserCubit>(cubit_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new EditUserView(*cubit_, hasUserId);
+    view_ = new EditUserView(*cubit_, hasUserId, this);
     QPointer<TenantSettingsEditUserPage> self(this);
     // Any failure (reading, saving, removing) ends the dialog once its error box is closed.
     auto* listener = new BlocFailureListener<EditUserCubit>(view_, this, [self](const EditUserState&) {

@@ -9,6 +9,15 @@
 
 namespace movra::testing {
 
+// A coroutine's co_return moves from an lvalue it is given: answers are handed out as copies,
+// so a fake answers the same way every time.
+template<class T>
+T copyOf(const T& value)
+{
+    return value;
+}
+
+
 inline FailurePtr failure(const QString& message)
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode, message);
@@ -34,7 +43,7 @@ public:
     QCoro::Task<Result<QList<CountryEntity>>> readAll(bool onlyBrolo) const override
     {
         filters << onlyBrolo;
-        co_return answer;
+        co_return copyOf(answer);
     }
 };
 
@@ -51,11 +60,11 @@ public:
     QList<TenantId> reads;
     QStringList calls; // image calls and the update, in the order they started
 
-    QCoro::Task<Result<TenantTenant>> readCurrentTenant() override { co_return current; }
+    QCoro::Task<Result<TenantTenant>> readCurrentTenant() override { co_return copyOf(current); }
     QCoro::Task<Result<TenantTenant>> readTenant(TenantId id, std::optional<QString>) override
     {
         reads << id;
-        co_return byId;
+        co_return copyOf(byId);
     }
     QCoro::Task<Result<QList<Branch>>> readAllBranchesForTenant(QString, QString) override
     {
@@ -65,27 +74,27 @@ public:
     {
         calls << QStringLiteral("updateCurrentTenant");
         updates << tenant;
-        co_return updateAnswer;
+        co_return copyOf(updateAnswer);
     }
     QCoro::Task<Result<std::optional<QString>>> updateLogo(std::optional<QByteArray>) override
     {
         calls << QStringLiteral("updateLogo");
-        co_return logoAnswer;
+        co_return copyOf(logoAnswer);
     }
     QCoro::Task<Result<void>> deleteLogo() override
     {
         calls << QStringLiteral("deleteLogo");
-        co_return deleteAnswer;
+        co_return copyOf(deleteAnswer);
     }
     QCoro::Task<Result<std::optional<QString>>> updateAvatar(std::optional<QByteArray>) override
     {
         calls << QStringLiteral("updateAvatar");
-        co_return avatarAnswer;
+        co_return copyOf(avatarAnswer);
     }
     QCoro::Task<Result<void>> deleteAvatar() override
     {
         calls << QStringLiteral("deleteAvatar");
-        co_return deleteAnswer;
+        co_return copyOf(deleteAnswer);
     }
 };
 
@@ -106,16 +115,16 @@ public:
     mutable QList<PatientOwnerPtr> created;
     mutable QList<PatientOwnerPtr> updated;
 
-    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId) const override { co_return readAnswer; }
+    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId) const override { co_return copyOf(readAnswer); }
     QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override
     {
         created << owner;
-        co_return saveAnswer;
+        co_return copyOf(saveAnswer);
     }
     QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override
     {
         updated << owner;
-        co_return saveAnswer;
+        co_return copyOf(saveAnswer);
     }
     QCoro::Task<Result<PatientOwnerPage>> readAllIds(int, int) const override
     {

@@ -27,6 +27,15 @@
 namespace movra {
 namespace {
 
+// A coroutine's co_return moves from an lvalue it is given: answers are handed out as copies,
+// so a fake answers the same way every time.
+template<class T>
+T copyOf(const T& value)
+{
+    return value;
+}
+
+
 FailurePtr failure(const QString& message)
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode, message);
@@ -59,12 +68,12 @@ public:
     QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
     {
         calls << QStringLiteral("readCurrentUser");
-        co_return currentUser;
+        co_return copyOf(currentUser);
     }
     QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
     {
         calls << QStringLiteral("readUser ") + id.value();
-        co_return otherUser;
+        co_return copyOf(otherUser);
     }
     QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return Result<QList<UserId>>::success({}); }
     QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override
@@ -76,24 +85,24 @@ public:
     {
         calls << QStringLiteral("updateCurrentUser %1 %2 %3 %4")
                      .arg(first, last, salutation::toString(salutation), title);
-        co_return writeAnswer;
+        co_return copyOf(writeAnswer);
     }
     QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override
     {
-        co_return writeAnswer;
+        co_return copyOf(writeAnswer);
     }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return writeAnswer; }
+    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return copyOf(writeAnswer); }
     QCoro::Task<Result<UserId>> updateUserType(TenantId tenant, UserId user, MovraTenantUserType role) override
     {
         calls << QStringLiteral("updateUserType %1 %2 %3").arg(tenant.value(), user.value()).arg(static_cast<int>(role));
-        co_return writeAnswer;
+        co_return copyOf(writeAnswer);
     }
     QCoro::Task<Result<void>> deleteUserFromTenant(TenantId tenant, UserId user) override
     {
         calls << QStringLiteral("deleteUserFromTenant %1 %2").arg(tenant.value(), user.value());
-        co_return removeAnswer;
+        co_return copyOf(removeAnswer);
     }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return writeAnswer; }
+    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return copyOf(writeAnswer); }
     QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override
     {
         co_return Result<InviteCode>::failure(failure(QStringLiteral("no")));

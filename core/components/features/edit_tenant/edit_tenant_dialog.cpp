@@ -1,0 +1,461 @@
+#include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+
+#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
+#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/bloc/state_binding.h"
+#include "core/components/features/edit_tenant/edit_tenant_cubit.h"
+#include "core/components/forms/address/address_form.h"
+#include "core/components/forms/contact_data/contact_data_form.h"
+#include "core/components/forms/image_section/image_section_form.h"
+#include "core/components/forms/personal_data/customer_name_form.h"
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/dialogs/movra_anchor_dialog.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text_fields/movra_text_field.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "core/repositories/tenant/domain/tenant_repository.h"
+#include "kivo_localization/l10n.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QVBoxLayout>
+
+namespace movra {
+
+namespace {
+
+template<class T>
+std::shared_ptr<const T> borrowProvidedConst(const QWidget* from)
+{
+    const T* found = from ? findProvided<T>(from) : nullptr;
+    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
+}
+
+template<class T>
+std::shared_ptr<T> borrowProvided(const QWidget* from)
+{
+    T* found = from ? findProvided<T>(from) : nullptr;
+    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
+}
+
+void later(QWidget* context, std::function<void()> run)
+{
+    QPointer<QWidget> guard(context);
+    QMetaObject::invokeMethod(
+        context, [guard, run = std::move(run)] {
+            if (guard) {
+                run();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+// Shows a value set from outside the field (typing that the state merely echoes is left alone).
+void showValue(MovraTextFormField* field, const QString& value)
+{
+    if (field && field->textField()->lineEdit()->text() != value) {
+        field->setTextValue(value);
+    }
+}
+
+} // namespace
+
+EditTenantView::EditTenantView(EditTenantCubit& cubit, EditTenantImageEditor editImage, QWidget* parent)
+    : QWidget(parent)
+    , cubit_(cubit)
+    , editImage_(std::move(editImage))
+{
+    setObjectName(QStringLiteral("editTenantView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildFrom<EditTenantState>(
+        cubit_, this, [this](const EditTenantState&) { rebuild(); },
+        [](const EditTenantState& previous, const EditTenantState& current) {
+            return previous.isLoading != current.isLoading;
+        });
+    listenTo<EditTenantState>(cubit_, this, [this](const EditTenantState& previous, const EditTenantState& current) {
+        follow(previous, current);
+    });
+}
+
+void EditTenantView::rebuild()
+{
+    if (current_) {
+        current_->hide();
+        layout()->removeWidget(current_);
+        current_->deleteLater();
+        current_ = nullptr;
+    }
+    anchor_ = nullptr;
+    nameForm_ = nullptr;
+    addressHost_ = nullptr;
+    address_ = nullptr;
+    contact_ = nullptr;
+    imageHost_ = nullptr;
+    images_ = nullptr;
+    if (cubit_.state().isLoading) {
+        current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
+        current_->setObjectName(QStringLiteral("editTenantProgress"));
+    } else {
+        current_ = buildDialog();
+    }
+    layout()->addWidget(current_);
+    current_->show();
+}
+
+QWidget* EditTenantView::buildDialog()
+{
+    const auto& texts = L10n::current();
+    QPointer<EditTenantCubit> cubit(&cubit_);
+    QPointer<EditTenantView> self(this);
+    const auto setter = [cubit](void (EditTenantCubit::*change)(const QString&)) {
+        return [cubit, change](const QString& text) {
+            if (cubit) {
+                (cubit.data()->*change)(text);
+            }
+        };
+    };
+
+    QList<MovraDialogOption> options;
+    options << MovraDialogOption{
+        texts.tenant_sidebar_item_mobile_dialog_title(),
+        [this, setter](QWidget* parent) -> QWidget* {
+            const auto& l = L10n::current();
+            const EditTenantState& s = cubit_.state();
+            nameForm_ = new CustomerNameForm(
+                NameLine{l.surgery_address_form_company_name(), s.name, setter(&EditTenantCubit::updateNameMain)},
+                NameLine{l.company_address_form_company_name_suffix(), s.nameAdditionOne,
+                         setter(&EditTenantCubit::updateNameOptionalLineOne)},
+                NameLine{l.surgery_address_form_company_second_name_suffix(), s.nameAdditionTwo,
+                         setter(&EditTenantCubit::updateNameOptionalLineTwo)},
+                parent);
+            nameForm_->setObjectName(QStringLiteral("tenantNameForm"));
+            return nameForm_;
+        },
+        {}};
+    options << MovraDialogOption{texts.create_customer_view_anchor_title_address(),
+                                 [this](QWidget* parent) -> QWidget* {
+                                     auto* host = new QWidget(parent);
+                                     host->setObjectName(QStringLiteral("tenantAddressSection"));
+                                     auto* hostLayout = new QVBoxLayout(host);
+                                     hostLayout->setContentsMargins(0, 0, 0, 0);
+                                     addressHost_ = host;
+                                     address_ = static_cast<AddressForm*>(buildAddressForm(host));
+                                     hostLayout->addWidget(address_);
+                                     return host;
+                                 },
+                                 {}};
+    options << MovraDialogOption{
+        texts.create_customer_view_anchor_title_contact_data(),
+        [this, cubit](QWidget* parent) -> QWidget* {
+            const EditTenantState& s = cubit_.state();
+            ContactDataFormParams p;
+            // The section's parent may not hang below the providers yet: the view does.
+            p.phoneNumberTypes = borrowProvidedConst<PhoneNumberTypeRepository>(this);
+            p.eMailTypes = borrowProvidedConst<EMailTypeRepository>(this);
+            p.defaultCountry = s.country;
+            p.countries = s.availableCountries;
+            p.eMails = s.emailAddresses;
+            p.phoneNumbers = s.phoneNumbers;
+            p.phonePreselection = PreselectPhoneNumberType::businessLandline;
+            p.eMailPreselection = PreselectEmailType::business;
+            p.onPhoneNumbersChanged = [cubit](const QList<PhoneNumber>& rows) {
+                if (cubit) {
+                    cubit->updatePhoneNumbers(rows);
+                }
+            };
+            p.onEMailsChanged = [cubit](const QList<EMail>& rows) {
+                if (cubit) {
+                    cubit->updateEMails(rows);
+                }
+            };
+            contact_ = new ContactDataForm(std::move(p), parent);
+            contact_->setObjectName(QStringLiteral("tenantContactDataForm"));
+            return contact_;
+        },
+        {}};
+    options << MovraDialogOption{texts.edit_tenant_view_dialog_image_option_title(),
+                                 [this](QWidget* parent) -> QWidget* {
+                                     auto* host = new QWidget(parent);
+                                     host->setObjectName(QStringLiteral("tenantImageSection"));
+                                     auto* hostLayout = new QVBoxLayout(host);
+                                     hostLayout->setContentsMargins(0, 0, 0, 0);
+                                     imageHost_ = host;
+                                     images_ = static_cast<ImageSectionForm*>(buildImageSection(host));
+                                     hostLayout->addWidget(images_);
+                                     return host;
+                                 },
+                                 {}};
+
+    MovraAnchorDialogOptions o;
+    o.title = texts.edit_tenant_dialog_title();
+    o.groups = {MovraDialogOptionGroup<MovraDialogOption>{std::nullopt, options}};
+    o.hasDataChanged = [cubit] { return cubit && cubit->hasDataChanged(); };
+    o.primaryAction = MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
+        if (self) {
+            self->save();
+        }
+    });
+    anchor_ = new MovraAnchorDialog(std::move(o), this);
+    anchor_->setObjectName(QStringLiteral("editTenantDialog"));
+    return anchor_;
+}
+
+QWidget* EditTenantView::buildAddressForm(QWidget* parent)
+{
+    const auto& l = L10n::current();
+    const EditTenantState& s = cubit_.state();
+    QPointer<EditTenantCubit> cubit(&cubit_);
+    AddressFormParams p;
+    p.postalCodeLabel = l.address_form_zip_code();
+    p.cityLabel = l.address_form_city();
+    p.stateLabel = l.address_form_state();
+    p.streetAndNumberLabel = l.address_form_street_and_house_number();
+    p.countryLabel = l.tavrin_box_dialog_network_language_country_title();
+    p.requiredMessage = l.common_field_validation_error_message();
+    p.isCountryEnabled = true;
+    for (const CountryEntity& country : s.availableCountries) {
+        p.countries << LocalizedCountry::from(country);
+    }
+    p.selectedCountry = LocalizedCountry::from(s.country);
+    for (const CountryStateReference& state : s.country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
+        p.states << LocalizedCountryState::from(state);
+    }
+    if (s.countryState && !s.countryState->id().isEmptyUuid()) {
+        p.selectedState = LocalizedCountryState::from(*s.countryState);
+    }
+    p.hasStates = [](const LocalizedCountry& country) { return country.hasStates; };
+    p.streetAndNumber = s.streetAndNumber;
+    p.postalCode = s.zipCode;
+    p.city = s.city;
+    p.onStreetAndNumberChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->updateStreetAndNumber(text);
+        }
+    };
+    p.onPostalCodeChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->updateZipCode(text);
+        }
+    };
+    p.onCityChanged = [cubit](const QString& text) {
+        if (cubit) {
+            cubit->updateCity(text);
+        }
+    };
+    p.onCountryChanged = [cubit](const std::optional<LocalizedCountry>& chosen) {
+        if (!cubit) {
+            return;
+        }
+        // No choice passes the current country again, which resets the state to its first.
+        CountryEntity next = cubit->state().country;
+        if (chosen) {
+            for (const CountryEntity& country : cubit->state().availableCountries) {
+                if (country.reference.id().value() == chosen->id) {
+                    next = country;
+                    break;
+                }
+            }
+        }
+        cubit->updateCountry(next);
+    };
+    p.onStateChanged = [cubit](const std::optional<LocalizedCountryState>& chosen) {
+        if (!cubit) {
+            return;
+        }
+        std::optional<CountryStateReference> state;
+        if (chosen) {
+            for (const CountryStateReference& reference :
+                 cubit->state().country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
+                if (reference.id().value() == chosen->id) {
+                    state = reference;
+                    break;
+                }
+            }
+        }
+        cubit->updateCountryState(state);
+    };
+    auto* form = new AddressForm(std::move(p), parent);
+    form->setObjectName(QStringLiteral("tenantAddressForm"));
+    return form;
+}
+
+QWidget* EditTenantView::buildImageSection(QWidget* parent)
+{
+    const auto& l = L10n::current();
+    const EditTenantState& s = cubit_.state();
+    QPointer<EditTenantCubit> cubit(&cubit_);
+    ImageSectionFormParams p;
+    p.avatar = s.avatar;
+    p.logo = s.logo;
+    p.avatarTitle = l.edit_tenant_view_dialog_image_form_avatar_title();
+    p.avatarDescription = l.edit_tenant_view_dialog_image_form_avatar_second_line();
+    p.logoTitle = l.edit_tenant_view_dialog_image_form_logo_title();
+    p.logoDescription = l.edit_tenant_view_dialog_image_form_logo_second_line();
+    if (!s.avatar || !s.logo) {
+        p.warning = l.edit_tenant_view_dialog_image_form_alert_text();
+    }
+    p.editImage = editImage_;
+    p.onAvatarChanged = [cubit](const std::optional<QByteArray>& image) {
+        if (cubit) {
+            cubit->updateAvatar(image);
+        }
+    };
+    p.onLogoChanged = [cubit](const std::optional<QByteArray>& image) {
+        if (cubit) {
+            cubit->updateLogo(image);
+        }
+    };
+    auto* form = new ImageSectionForm(std::move(p), parent);
+    form->setObjectName(QStringLiteral("tenantImageSectionForm"));
+    return form;
+}
+
+void EditTenantView::follow(const EditTenantState& previous, const EditTenantState& current)
+{
+    if (current.isComplete && !previous.isComplete) {
+        if (DialogRoute* route = DialogRoute::of(this)) {
+            route->pop();
+        }
+        return;
+    }
+    if (!anchor_ || current.isLoading || previous.isLoading) {
+        return;
+    }
+    if (nameForm_
+        && (previous.name != current.name || previous.nameAdditionOne != current.nameAdditionOne
+            || previous.nameAdditionTwo != current.nameAdditionTwo)) {
+        nameForm_->setValues(current.name, current.nameAdditionOne, current.nameAdditionTwo);
+    }
+    if (address_) {
+        showValue(address_->streetField(), current.streetAndNumber);
+        showValue(address_->postalCodeField(), current.zipCode);
+        showValue(address_->cityField(), current.city);
+    }
+    if (!(previous.country == current.country) || previous.availableCountries != current.availableCountries) {
+        // The address form lists the states of the country it was built for.
+        later(this, [this] {
+            if (!addressHost_) {
+                return;
+            }
+            if (address_) {
+                address_->hide();
+                addressHost_->layout()->removeWidget(address_);
+                address_->deleteLater();
+            }
+            address_ = static_cast<AddressForm*>(buildAddressForm(addressHost_));
+            addressHost_->layout()->addWidget(address_);
+        });
+        if (contact_) {
+            contact_->setCountries(current.country, current.availableCountries);
+        }
+    }
+    if (!sameImage(previous.avatar, current.avatar) || !sameImage(previous.logo, current.logo)) {
+        // New pictures on the cards, and the hint only while one is missing.
+        later(this, [this] {
+            if (!imageHost_) {
+                return;
+            }
+            if (images_) {
+                images_->hide();
+                imageHost_->layout()->removeWidget(images_);
+                images_->deleteLater();
+            }
+            images_ = static_cast<ImageSectionForm*>(buildImageSection(imageHost_));
+            imageHost_->layout()->addWidget(images_);
+        });
+    }
+}
+
+void EditTenantView::save()
+{
+    if (!anchor_ || cubit_.state().isLoading || !validateForm(anchor_)) {
+        return;
+    }
+    cubit_.updateTenant();
+}
+
+EditTenantPage::EditTenantPage(TenantId tenantId, EditTenantDependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("editTenantPage"));
+    if (!dependencies.tenants) {
+        dependencies.tenants = borrowProvided<TenantRepository>(parent);
+    }
+    if (!dependencies.countries) {
+        dependencies.countries = borrowProvided<CountryRepository>(parent);
+    }
+    if (!dependencies.defaultCountry) {
+        if (SettingsCubit* settings = parent ? findProvided<SettingsCubit>(parent) : nullptr) {
+            dependencies.defaultCountry = settings->state().defaultCountry;
+        }
+    }
+    cubit_ = new EditTenantCubit(std::move(dependencies.tenants), std::move(dependencies.countries),
+                                 dependencies.defaultCountry.value_or(CountryEntity{}), std::move(tenantId),
+                                 std::move(dependencies.downloadImage), this);
+    ProviderScope::of(this)->provide<EditTenantCubit>(cubit_);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new EditTenantView(*cubit_, std::move(dependencies.editImage), this);
+    layout->addWidget(new BlocFailureListener<EditTenantCubit>(view_, this));
+    cubit_->init();
+}
+
+EditTenantPage::~EditTenantPage()
+{
+    cubit_->close();
+}
+
+EditTenantDialog::Query EditTenantDialog::query(const TenantId& tenantId)
+{
+    return {qMakePair(QStringLiteral("tenantIdQueryParam"), tenantId.value())};
+}
+
+QCoro::Task<> EditTenantDialog::push(Presenter presenter, TenantId tenantId)
+{
+    if (!presenter) {
+        co_return;
+    }
+    const QString name = QString::fromLatin1(kRouteName);
+    const Query items = query(tenantId);
+    QCoro::Task<QVariant> pending = presenter(name, items);
+    co_await std::move(pending);
+}
+
+QWidget* EditTenantDialog::build(QWidget* parent, TenantId tenantId, EditTenantImageEditor editImage)
+{
+    EditTenantDependencies dependencies;
+    dependencies.editImage = std::move(editImage);
+    return new EditTenantPage(std::move(tenantId), std::move(dependencies), parent);
+}
+
+MovraAnchorDialog* EditTenantView::anchorDialog() const
+{
+    return anchor_;
+}
+
+CustomerNameForm* EditTenantView::nameForm() const
+{
+    return nameForm_;
+}
+
+AddressForm* EditTenantView::addressForm() const
+{
+    return address_;
+}
+
+ContactDataForm* EditTenantView::contactDataForm() const
+{
+    return contact_;
+}
+
+ImageSectionForm* EditTenantView::imageSection() const
+{
+    return images_;
+}
+
+} // namespace movra
