@@ -1,5 +1,6 @@
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
 
+#include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/components/bloc/state_binding.h"
@@ -86,6 +87,15 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    const QPointer<MedicalTreatmentListItem> self(this);
+    cubit_->setOnDocumentFailure([self](const FailurePtr& failure) {
+        if (!self) {
+            return;
+        }
+        if (auto* presenter = findProvided<ErrorMessageBoxPresenter>(self)) {
+            presenter->showMovraErrorMessageBox(self, failure);
+        }
+    });
     selectFrom<TreatmentState>(*cubit_, this, &shownOf, [this](const Shown&) { rebuild(cubit_->state()); });
 
     if (!changeStream) {

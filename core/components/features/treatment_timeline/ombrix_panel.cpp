@@ -1,5 +1,6 @@
 #include "core/components/features/treatment_timeline/ombrix_panel.h"
 
+#include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
@@ -158,10 +159,12 @@ OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
     setObjectName(QStringLiteral("ombrixHost"));
     const OmbrixRepositories found = repositories.orProvidedAbove(parent);
     cubit_ = new OmbrixCubit(found.labData, found.medicalCare, std::move(treatmentId), this);
+    ProviderScope::of(this)->provide<OmbrixCubit>(cubit_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new OmbrixView(*cubit_, this);
-    layout->addWidget(view_);
+    // A failed read still looks like missing data, but the user is told why in the error box.
+    layout->addWidget(new BlocFailureListener<OmbrixCubit>(view_, this));
     cubit_->init();
 }
 

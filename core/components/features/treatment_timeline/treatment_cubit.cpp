@@ -124,6 +124,10 @@ QCoro::Task<> TreatmentCubit::openPdf(QString languageCode)
         TreatmentState next = state();
         next.failure = result.failure();
         emitState(next);
+        if (m_onDocumentFailure) {
+            const auto onFailure = m_onDocumentFailure;
+            onFailure(result.failure());
+        }
     }
 }
 

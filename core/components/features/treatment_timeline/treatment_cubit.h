@@ -9,6 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -56,7 +57,12 @@ public:
 
     QCoro::Task<> resetFailure() override;
 
+    // Told of a document that could not be fetched, stored or opened (besides the state), so
+    // the user learns why no document appears.
+    void setOnDocumentFailure(std::function<void(const FailurePtr&)> onFailure) { m_onDocumentFailure = std::move(onFailure); }
+
 private:
+    std::function<void(const FailurePtr&)> m_onDocumentFailure;
     std::shared_ptr<TreatmentTimelineSource> m_source;
     MedicalTreatmentId m_treatmentId;
     std::optional<MedicalCaseId> m_medicalCaseId;

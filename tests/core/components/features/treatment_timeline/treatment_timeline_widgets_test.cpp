@@ -1,3 +1,4 @@
+#include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_case_process.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
@@ -45,6 +46,17 @@ private:
     int m_seconds = 0;
 };
 
+class RecordingErrorBox final : public ErrorMessageBoxPresenter
+{
+public:
+    QStringList shown;
+    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
+    {
+        shown << failure->message();
+        co_return;
+    }
+};
+
 QString utcDay(const DateTime& date)
 {
     return date.toUtc().date().toString(Qt::ISODate);
@@ -86,6 +98,7 @@ protected:
         window->resize(1000, 800); // a medium display
         ProviderScope::of(window.get())->provide<LabDataRepository>(labData);
         ProviderScope::of(window.get())->provide<MedicalCareRepository>(medicalCare);
+        ProviderScope::of(window.get())->provide<ErrorMessageBoxPresenter>(errorBox);
         patient = nullptr;
     }
     void TearDown() override
@@ -139,6 +152,7 @@ protected:
     std::shared_ptr<FakeTimelineSource> source = std::make_shared<FakeTimelineSource>();
     std::shared_ptr<FakeLabData> labData = std::make_shared<FakeLabData>();
     std::shared_ptr<FakeMedicalCare> medicalCare = std::make_shared<FakeMedicalCare>();
+    std::shared_ptr<RecordingErrorBox> errorBox = std::make_shared<RecordingErrorBox>();
     TestChangeStream changes;
     OpenedDialogs dialogs;
     TreatmentsScrollController scrollController;
@@ -358,6 +372,15 @@ TEST_F(ListItemTest, CheckingOutTheCaseRemovesEditAndADeletionShowsTheDeletedRow
     EXPECT_TRUE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
 }
 
+TEST_F(ListItemTest, TheDocumentActionOpensTheResultOrOrderDocumentAndReportsAFailure)
+{
+    auto* item = makeItem(record(true, MedicalCaseStatus::opened), window.get());
+    source->pdfFailure = failure(QStringLiteral("cannot open"));
+    item->cubit()->openPdf(QStringLiteral("de"));
+    EXPECT_EQ(source->calls.last(), QStringLiteral("resultPdf:de:t1"));
+    EXPECT_EQ(errorBox->shown, QStringList{QStringLiteral("cannot open")});
+}
+
 TEST_F(ListItemTest, EditOpensTheDialogOfTheOrdersKind)
 {
     auto* internal = makeItem(record(false, MedicalCaseStatus::opened), window.get());
@@ -419,8 +442,10 @@ TEST_F(TimelineWidgetTest, TheSidePanelFollowsTheActiveTreatment)
     timeline.setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t2")));
     ASSERT_TRUE(panel->host());
     EXPECT_NE(panel->host(), first);
-    // A failure looks like missing data.
+    // A failure looks like missing data, and the error box says why.
     EXPECT_TRUE(panel->host()->findChild<QWidget*>(QStringLiteral("ombrixNoDataAlert")));
+    EXPECT_EQ(errorBox->shown, QStringList{QStringLiteral("history")});
+    EXPECT_FALSE(panel->host()->cubit()->state().failure);
     timeline.close();
 }
 
