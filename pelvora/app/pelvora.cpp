@@ -3,7 +3,9 @@
 #include "core/authentication/presentation/authentication_page.h"
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
+#include "core/components/features/invite_team_members/invite_team_member_dialog.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 #include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
 #include "core/components/features/tenant_settings/change_stream_link.h"
@@ -357,6 +359,15 @@ void Pelvora::registerFeatureDialogs()
                     }
                 }));
         });
+    m_dialogs->registerBuilder(QStringLiteral("inviteTeamMember"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return InviteTeamMemberDialog::build(parent,
+                                                                        router::TenantArguments::fromMatch(match).tenantId);
+                               });
+    m_dialogs->registerBuilder(QStringLiteral("resetPassword"),
+                               [](const router::RouteMatch&, const QVariant&, QWidget* parent) {
+                                   return ResetPasswordDialog::build(parent);
+                               });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);
