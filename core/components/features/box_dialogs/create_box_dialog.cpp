@@ -210,7 +210,8 @@ void CreateBoxView::complete()
     const NetworkLanguageSettingsState network = state.networkLanguageSettingsState.value_or(NetworkLanguageSettingsState{});
     const QPointer<CreateBoxCubit> holder(m_cubit);
     confirmNetworkSettings(this, network, [holder] {
-        if (holder && !holder->isClosed()) {
+        // One create call at a time: a second confirmation while it runs sends nothing.
+        if (holder && !holder->isClosed() && !holder->state().isLoading) {
             holder->createBox();
         }
     });

@@ -324,6 +324,17 @@ TEST_F(EditBoxDialogTest, DeletingAsksFirstAndCancelSendsNothing)
     EXPECT_EQ(boxes->deleteCalls, QStringList{QStringLiteral("QB-1")});
 }
 
+TEST_F(EditBoxDialogTest, AFailedSaveIsShownAndThenClosesTheDialog)
+{
+    boxes->writeResult = Result<BoxSerialNumber>::failure(grpcFailure(QStringLiteral("error_box_busy")));
+    open();
+    page->view()->complete();
+    ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
+    ASSERT_EQ(errors->shown.size(), 1u);
+    EXPECT_EQ(errors->shown.front()->errorCode(), QStringLiteral("error_box_busy"));
+    EXPECT_EQ(boxes->updatedConfigs.size(), 1);
+}
+
 TEST_F(EditBoxDialogTest, AFailedBoxReadShowsItsFailureThenClosesTheDialog)
 {
     boxes->failBox(QStringLiteral("QB-1"), grpcFailure(QStringLiteral("error_box_unreachable")));
