@@ -7,7 +7,10 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/components/forms/address/address_form.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
@@ -194,6 +197,30 @@ TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsThe
     EXPECT_FALSE(result.isValid()) << "an update closes without a result";
     EXPECT_EQ(owners->updated.size(), 2);
     EXPECT_TRUE(owners->created.isEmpty());
+}
+
+TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnotherCountryClearsIt)
+{
+    countries->answer = Result<QList<CountryEntity>>::success(
+        {country(QStringLiteral("de")), country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny"))},
+                                                QStringLiteral("+1"))});
+    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 1,
+         .firstName = QStringLiteral("Eva"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Main St 1"),
+         .zipCode = QStringLiteral("10001"), .city = QStringLiteral("New York"),
+         .country = CountryReference(QStringLiteral("us")),
+         .countryState = CountryStateReference(QStringLiteral("ny"))}));
+    open(PatientOwnerId(QStringLiteral("o1")));
+    WAIT_UNTIL(anchor() != nullptr && page()->view()->addressForm() != nullptr);
+    WAIT_UNTIL(validateForm(anchor()));
+    ASSERT_TRUE(page()->view()->addressForm()->showsStateLayout());
+    EXPECT_EQ(cubit()->state().countryState, CountryStateReference(QStringLiteral("ny")));
+    EXPECT_FALSE(cubit()->hasDataChanged()) << "showing the stored address changes nothing";
+
+    cubit()->changeCountry(cubit()->state().countries.front()); // "de", without states
+    WAIT_UNTIL(page()->view()->addressForm() != nullptr && !page()->view()->addressForm()->showsStateLayout());
+    EXPECT_FALSE(cubit()->state().countryState.has_value());
+    EXPECT_EQ(page()->view()->addressForm()->cityField()->textField()->lineEdit()->text(), QStringLiteral("New York"));
 }
 
 TEST_F(EditCustomerDialogTest, ALoadFailureShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
