@@ -6,6 +6,10 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QList>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorosignal.h>
 
 namespace movra::testing {
 
@@ -116,9 +120,16 @@ public:
     mutable QList<PatientOwnerPtr> updated;
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId) const override { co_return copyOf(readAnswer); }
+    // While set, a create waits until the gate is destroyed (a call still pending on the backend).
+    QPointer<QObject> gate;
+
     QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override
     {
         created << owner;
+        if (gate) {
+            QPointer<QObject> waitFor = gate;
+            co_await qCoro(waitFor.data(), &QObject::destroyed);
+        }
         co_return copyOf(saveAnswer);
     }
     QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override

@@ -223,6 +223,26 @@ TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnot
     EXPECT_EQ(page()->view()->addressForm()->cityField()->textField()->lineEdit()->text(), QStringLiteral("New York"));
 }
 
+TEST_F(EditCustomerDialogTest, ADialogClosedWhileItsSaveIsPendingIgnoresTheLateAnswer)
+{
+    auto* gate = new QObject;
+    owners->gate = gate;
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    fillPerson();
+    anchor()->basicDialog()->activatePrimary();
+    ASSERT_EQ(owners->created.size(), 1);
+    EXPECT_TRUE(cubit()->state().isLoading);
+
+    route->pop();
+    WAIT_UNTIL(current.isNull());
+    delete gate; // the backend answers after all
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_TRUE(animalDialogsFor.isEmpty());
+    EXPECT_FALSE(result.isValid());
+}
+
 TEST_F(EditCustomerDialogTest, ALoadFailureShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
 {
     tenants->current = Result<TenantTenant>::failure(failure(QStringLiteral("down")));
