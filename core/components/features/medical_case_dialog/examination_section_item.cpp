@@ -6,7 +6,7 @@
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/design/grid/grid.h"
+#include "core/components/forms/form_grid.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/validation/movra_form_validator.h"
@@ -24,11 +24,6 @@ std::optional<PatientComboBoxSelectedOption> selectedOption(const std::optional<
         return std::nullopt;
     }
     return patientComboBoxSelectedOption(value->patient, value->patientOwner);
-}
-
-GridItem* cell(QWidget* child)
-{
-    return new GridItem(12, 6, 4, child);
 }
 
 } // namespace
@@ -183,16 +178,32 @@ void ExaminationSectionItem::buildForm(const ExaminationSectionState& state)
             holder->setReason(text);
         }
     };
-    m_reason = new MovraTextFormField(std::move(reason));
+    // The frame takes up each typed text at once, so the form validates what is on screen.
+    m_reason = followingTextField(std::move(reason));
     m_reason->setObjectName(QStringLiteral("examinationReason"));
 
+    m_shownVeterinarian = state.veterinarian;
+    m_responsible = new ResponsibleUserComboBox(responsibleParams(state));
+    m_responsible->setObjectName(QStringLiteral("examinationResponsible"));
+
+    formLayout->addWidget(formGrid({FormCell{m_patient, 12, 6, 4}, FormCell{m_reason, 12, 6, 4},
+                                    FormCell{m_responsible, 12, 6, 4}}));
+    m_content->layout()->addWidget(m_form);
+}
+
+ResponsibleUserComboBoxParams ExaminationSectionItem::responsibleParams(const ExaminationSectionState& state)
+{
+    const QPointer<ExaminationSectionCubit> holder(m_cubit);
+    const QPointer<ExaminationSectionItem> self(this);
     ResponsibleUserComboBoxParams responsible;
     responsible.label = L10n::current().medical_case_edit_view_examination_section_veterinarian_label();
     responsible.users = m_params.users;
     responsible.selectedUser = state.veterinarian;
     responsible.isEnabled = m_params.isResponsibleEditable;
+    // No one, or the blank placeholder, is no responsible person.
     responsible.validator = MovraFormValidator(ValidatorList{std::make_shared<ResponsibleUserValidator>(
-        [holder]() -> HumanUserPtr { return holder ? holder->state().veterinarian : nullptr; }, required)});
+        [holder]() -> HumanUserPtr { return holder ? holder->state().veterinarian : nullptr; },
+        L10n::current().common_field_validation_error_message())});
     responsible.onChanged = [self, holder](const HumanUserPtr& user) {
         if (!self || !holder) {
             return;
@@ -200,13 +211,7 @@ void ExaminationSectionItem::buildForm(const ExaminationSectionState& state)
         self->m_shownVeterinarian = user;
         holder->setVeterinarian(user);
     };
-    m_shownVeterinarian = state.veterinarian;
-    m_responsible = new ResponsibleUserComboBox(std::move(responsible));
-    m_responsible->setObjectName(QStringLiteral("examinationResponsible"));
-
-    auto* wrap = new GridWrap({cell(m_patient), cell(m_reason), cell(m_responsible)}, 8.0);
-    formLayout->addWidget(new GridContainer(wrap));
-    m_content->layout()->addWidget(m_form);
+    return responsible;
 }
 
 void ExaminationSectionItem::updateValues(const ExaminationSectionState& state)
@@ -224,24 +229,7 @@ void ExaminationSectionItem::updateValues(const ExaminationSectionState& state)
     }
     if (m_responsible && !sameUser(state.veterinarian, m_shownVeterinarian)) {
         m_shownVeterinarian = state.veterinarian;
-        ResponsibleUserComboBoxParams responsible;
-        responsible.label = L10n::current().medical_case_edit_view_examination_section_veterinarian_label();
-        responsible.users = m_params.users;
-        responsible.selectedUser = state.veterinarian;
-        responsible.isEnabled = m_params.isResponsibleEditable;
-        const QPointer<ExaminationSectionCubit> holder(m_cubit);
-        const QPointer<ExaminationSectionItem> self(this);
-        responsible.validator = MovraFormValidator(ValidatorList{std::make_shared<ResponsibleUserValidator>(
-            [holder]() -> HumanUserPtr { return holder ? holder->state().veterinarian : nullptr; },
-            L10n::current().common_field_validation_error_message())});
-        responsible.onChanged = [self, holder](const HumanUserPtr& user) {
-            if (!self || !holder) {
-                return;
-            }
-            self->m_shownVeterinarian = user;
-            holder->setVeterinarian(user);
-        };
-        m_responsible->update(std::move(responsible));
+        m_responsible->update(responsibleParams(state));
     }
 }
 

@@ -15,6 +15,7 @@ namespace movra {
 class MovraTextFormField;
 class PatientComboBox;
 class ResponsibleUserComboBox;
+struct ResponsibleUserComboBoxParams;
 
 struct ExaminationSectionItemParams
 {
@@ -58,6 +59,7 @@ private:
     void rebuild(const ExaminationSectionState& state);
     void buildForm(const ExaminationSectionState& state);
     void updateValues(const ExaminationSectionState& state);
+    ResponsibleUserComboBoxParams responsibleParams(const ExaminationSectionState& state);
 
     ExaminationSectionItemParams m_params;
     MedicalCaseDialogDependencies m_dependencies;

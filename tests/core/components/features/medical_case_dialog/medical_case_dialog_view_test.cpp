@@ -16,6 +16,7 @@
 #include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -252,8 +253,22 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     ExaminationSectionCubit* section = view()->examinationSection()->cubit();
     section->setPatientAndOwner(PatientAndOwner{world.patients->patients.value(QStringLiteral("a-1")),
                                                 world.owners->owners.value(QStringLiteral("o-1"))});
-    section->setReason(QStringLiteral("Vomiting"));
     section->setVeterinarian(world.users->people.first());
+    settle();
+    QLineEdit* reason = view()->examinationSection()->reasonField()->textField()->lineEdit();
+    ASSERT_TRUE(reason);
+    reason->setFocus();
+    QTest::keyClicks(reason, QStringLiteral("V"));
+    QTest::keyClick(reason, Qt::Key_Backspace);
+    settle();
+    EXPECT_EQ(section->state().reason, std::nullopt) << "a deleted reason is none";
+    QTest::mouseClick(addButton(view()->internalSection()), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(world.medicalCare->created.isEmpty()) << "the form fails on the empty reason";
+
+    reason = view()->examinationSection()->reasonField()->textField()->lineEdit();
+    reason->setFocus();
+    QTest::keyClicks(reason, QStringLiteral("Vomiting"));
     settle();
     QTest::mouseClick(addButton(view()->internalSection()), Qt::LeftButton);
     settle();
