@@ -142,7 +142,7 @@ QWidget* MedicalTreatmentListItem::buildLoaded(const TreatmentState& state)
     const QPointer<TreatmentCubit> cubit = cubit_;
     const MedicalTreatment& treatment = state.treatment;
     const MedicalTreatmentId id = treatment.id;
-    const auto presenter = actions_.presenter;
+    const auto presenter = actions_.presenter();
 
     MedicalTreatmentExpanderOptions options;
     options.treatment = treatment;

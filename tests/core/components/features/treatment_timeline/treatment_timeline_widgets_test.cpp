@@ -12,11 +12,14 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/treatment_timeline/fake_ombrix_repositories.h"
 #include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,13 @@ struct OpenedDialogs
         };
         a.openMedicalCaseReadOnly = [this](const MedicalCaseId& c) { calls << QStringLiteral("case:") + c.value(); };
         a.languageCode = [] { return QStringLiteral("de"); };
+        a.pushDialog = [this](const QString& route, const QList<QPair<QString, QString>>& query) {
+            QStringList values;
+            for (const auto& item : query) {
+                values << item.second;
+            }
+            calls << route + QLatin1Char(':') + values.join(QLatin1Char(','));
+        };
         return a;
     }
 };
@@ -264,6 +274,38 @@ TEST_F(TimelineWidgetTest, GroupHeadersNameTheCaseOnlyWhenItChanges)
     EXPECT_EQ(dialogs.calls, QStringList{QStringLiteral("case:c2")});
 }
 
+TEST_F(TimelineWidgetTest, ScrollingPastAGroupHeaderPinsItsCaseAndScrollingBackRestoresThePrevious)
+{
+    seed();
+    window->resize(1000, 260);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    ASSERT_EQ(page->cubit()->state().stickyCases.size(), 1);
+
+    for (int value = 0; value <= bar->maximum(); value += 10) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+    }
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_GT(page->cubit()->state().stickyCases.size(), 1);
+    EXPECT_EQ(page->cubit()->state().stickyCases.last().medicalCase.id.value(), QStringLiteral("c2"));
+    auto* pinnedDay = list->pinnedHeader()->findChild<MovraText*>(QStringLiteral("pinnedDay"));
+    ASSERT_TRUE(pinnedDay);
+    EXPECT_EQ(pinnedDay->text(), page->cubit()->state().stickyCases.last().day);
+
+    for (int value = bar->maximum(); value >= 0; value -= 10) {
+        bar->setValue(value);
+        QCoreApplication::processEvents();
+    }
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->cubit()->state().stickyCases.size(), 1);
+}
+
 TEST_F(TimelineWidgetTest, ATargetInAGroupNotReadYetIsCoveredThenScrolledToAndMadeActive)
 {
     seed();
@@ -379,6 +421,14 @@ TEST_F(ListItemTest, TheDocumentActionOpensTheResultOrOrderDocumentAndReportsAFa
     item->cubit()->openPdf(QStringLiteral("de"));
     EXPECT_EQ(source->calls.last(), QStringLiteral("resultPdf:de:t1"));
     EXPECT_EQ(errorBox->shown, QStringList{QStringLiteral("cannot open")});
+}
+
+TEST_F(ListItemTest, SendLabResultOpensTheDispatchForTheTreatmentItsPatientAndOwner)
+{
+    auto* item = makeItem(record(true, MedicalCaseStatus::opened), window.get());
+    item->findChild<MovraButton*>(QStringLiteral("sendLabResultButton"))->click();
+    ASSERT_EQ(dialogs.calls.size(), 1);
+    EXPECT_TRUE(dialogs.calls[0].startsWith(QStringLiteral("labResultEmailDispatch:t1,")));
 }
 
 TEST_F(ListItemTest, EditOpensTheDialogOfTheOrdersKind)
