@@ -4,7 +4,10 @@
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/sidebar/movra_sidebar.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/device_management/test_change_stream.h"
 #include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
@@ -151,6 +154,53 @@ TEST_F(CaseDetailsTest, ACheckedOutCaseHasNoEditCaseAction)
     EXPECT_EQ(actions.first().requiredLabel(), QStringLiteral("Edit case"));
     open.state = MedicalCaseStatus::checkedOut;
     EXPECT_TRUE(MedicalCaseDetailsLoaded::pageActions(open, {}).isEmpty());
+}
+
+TEST_F(CaseDetailsTest, TheCompactItemOpensTheSidebarWithThePageActionsAsAnOverlay)
+{
+    QWidget root;
+    root.resize(700, 800);
+    DialogNavigator::markAsHost(&root);
+    root.show();
+    const MedicalCaseSideBarData data{world.owners->owners.value(QStringLiteral("o-1")),
+                                      world.patients->patients.value(QStringLiteral("a-1")), world.users->people.first(),
+                                      world.medicalCare->cases.value(QStringLiteral("c-1"))};
+    TreatmentsScrollController controller;
+    QStringList scrolled;
+    controller.setCallback(&root, [&](const MedicalTreatmentId& id) { scrolled.append(id.value()); });
+    std::function<void(const MedicalTreatmentId&)> pressed;
+    MedicalCaseDetailsActions actions;
+    actions.processBar = [&](const MedicalCase&, std::function<void(const MedicalTreatmentId&)> onPressed,
+                             std::function<void()>, QWidget* parent) -> QWidget* {
+        pressed = onPressed;
+        return new QWidget(parent);
+    };
+    for (const bool checkedOut : {false, true}) {
+        MedicalCase medicalCase = data.medicalCase;
+        medicalCase.state = checkedOut ? MedicalCaseStatus::checkedOut : MedicalCaseStatus::checkedIn;
+        auto* item = new PatientOwnerAndPatientSideBarItem(
+            data, MedicalCaseDetailsLoaded::pageActions(medicalCase, {}), &controller, actions, {}, true, &root);
+        item->showOverlay();
+        settle();
+        ASSERT_TRUE(item->overlay());
+        auto* dialog = qobject_cast<MovraBasicDialog*>(item->overlay()->dialog());
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->findChildren<MovraSidebarSection*>().size(), 4);
+        MovraButton* primary = dialog->buttonBar() ? dialog->buttonBar()->primaryButton() : nullptr;
+        if (checkedOut) {
+            EXPECT_FALSE(primary && primary->isVisible()) << "no bottom action for a checked-out case";
+        } else {
+            ASSERT_TRUE(primary);
+            EXPECT_EQ(primary->options().label, QStringLiteral("Edit case"));
+        }
+        ASSERT_TRUE(pressed);
+        pressed(MedicalTreatmentId(QStringLiteral("t-1")));
+        item->hideOverlay();
+        settle();
+        EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
+        delete item;
+    }
+    EXPECT_EQ(scrolled, (QStringList{QStringLiteral("t-1"), QStringLiteral("t-1")})) << "the page's record scrolls";
 }
 
 // The whole page over hand fakes, with the treatment record and the process display stood in.
