@@ -24,6 +24,7 @@ target_link_libraries(pelvora_ui
          movra_edit_image movra_feature_patient_history movra_feature_lab_order_info
          movra_feature_tenant_settings movra_feature_lab_device_dialog movra_feature_lab_result_connect
          movra_feature_medical_treatment_dialog movra_feature_invite_team_members movra_feature_reset_password
+         movra_feature_box_dialogs movra_feature_device_manager
   PRIVATE kivo_localization)
 if(NOT MOVRA_ENVIRONMENT STREQUAL "prod")
   target_link_libraries(pelvora_ui PUBLIC movra_feature_developer)

@@ -4,6 +4,9 @@
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/invite_team_members/invite_team_member_dialog.h"
+#include "core/components/features/box_dialogs/create_box_dialog.h"
+#include "core/components/features/box_dialogs/edit_box_dialog.h"
+#include "core/components/features/device_management/device_manager_page.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
@@ -368,11 +371,37 @@ void Pelvora::registerFeatureDialogs()
                                [](const router::RouteMatch&, const QVariant&, QWidget* parent) {
                                    return ResetPasswordDialog::build(parent);
                                });
+    m_dialogs->registerBuilder(QStringLiteral("createBox"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   return CreateBoxDialog::build(parent,
+                                                                 router::TenantArguments::fromMatch(match).tenantId);
+                               });
+    m_dialogs->registerBuilder(QStringLiteral("editBox"),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+                                   const auto args = router::EditBoxArguments::fromMatch(match);
+                                   return EditBoxDialog::build(parent, args.tenantId, args.boxSerialNumber);
+                               });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);
                                    return LabOrderInfoDialog::build(parent, args.testGuideId);
                                });
+}
+
+// Opens a dialog route and completes with its result; nothing once the root is gone.
+Pelvora::RoutePusher Pelvora::routePusher()
+{
+    QPointer<Pelvora> self(this);
+    return [self](const QString& name, const QList<QPair<QString, QString>>& query) -> QCoro::Task<QVariant> {
+        // Copies before the await: the caller's arguments may not outlive it.
+        const QString routeName = name;
+        const QList<QPair<QString, QString>> items = query;
+        if (!self) {
+            co_return QVariant();
+        }
+        QCoro::Task<QVariant> pushed = self->m_router.push(routeName, items);
+        co_return co_await std::move(pushed);
+    };
 }
 
 // The settings of the user and the practice ("/user_manager").
@@ -462,8 +491,14 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
                               text(&L10nInternal::medical_case_list_page_title, "Patients") + QStringLiteral(" · ")
                                   + args.medicalCaseId.value());
     } else if (name == router::names::deviceManagerPage) {
-        page = new TitledPage(QStringLiteral("deviceManagerPage"),
-                              text(&L10nInternal::device_manager_title, "Device management"));
+        QPointer<Pelvora> self(this);
+        DeviceManagerActions actions;
+        actions.tenantId = [self] {
+            return TenantId(self ? self->m_services.session->tenantId().value_or(QString()) : QString());
+        };
+        actions.pushRoute = routePusher();
+        page = new DeviceManagerPage(actions, LabDevicesDependencies::fromProvided(this));
+        page->setObjectName(QStringLiteral("deviceManagerPage"));
     } else if (name == router::names::testGuidePage) {
         page = new TitledPage(QStringLiteral("testGuidePage"), text(&L10nInternal::test_guide_tool_tip, "Lab catalog"));
     } else {

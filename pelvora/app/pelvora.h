@@ -9,8 +9,12 @@
 #include "pelvora/router/route_table.h"
 #include "pelvora/update_check/update_checker.h"
 
+#include <QPair>
 #include <QPointer>
+#include <QVariant>
 #include <QWidget>
+
+#include <qcoro/qcorotask.h>
 
 #include <functional>
 #include <memory>
@@ -67,6 +71,9 @@ private:
     void registerFeatureDialogs();
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
     QWidget* buildSettingsPage();
+    using RoutePusher =
+        std::function<QCoro::Task<QVariant>(const QString& name, const QList<QPair<QString, QString>>& query)>;
+    RoutePusher routePusher();
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
     // The frame of every routed page: push navigation and the change stream's disconnect alert.

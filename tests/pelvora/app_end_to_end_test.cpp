@@ -307,6 +307,12 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     EXPECT_TRUE(processUntil([&] { return find(window, "navigationDeviceManager") != nullptr; }));
     EXPECT_TRUE(find(window, "navigationTestGuide"));
 
+    // The device manager lists the practice's boxes.
+    find<QAbstractButton>(window, "navigationDeviceManager")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "deviceManagerPage") != nullptr; }));
+    processUntil([] { return false; }, 300); // let the boxes arrive
+    saveStage(window, "06_device_manager");
+
     // Signing out from the settings page leads back to the sign-in page.
     find<QAbstractButton>(window, "navigationSettings")->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "userManagerPage") != nullptr; }));
@@ -317,7 +323,7 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     };
     ASSERT_TRUE(processUntil([&] { return logout() != nullptr; }));
     processUntil([] { return false; }, 300); // let the page settle
-    saveStage(window, "06_settings");
+    saveStage(window, "07_settings");
     logout()->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
 
