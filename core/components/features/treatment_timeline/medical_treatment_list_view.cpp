@@ -395,6 +395,11 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
         cubit_->setScrollToTreatmentId(id);
         return;
     }
+    if (!isVisible()) {
+        // Waiting for frames would spin for as long as the list stays hidden.
+        hiddenScroll_ = std::make_pair(id, animate);
+        return;
+    }
     MedicalTreatmentListItem* item = itemFor(id);
     if (!item || !item->isVisible()) {
         // The list has not been laid out yet: try again after the next frame.
@@ -448,6 +453,11 @@ void MedicalTreatmentListView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     updateSidePanel();
+    if (hiddenScroll_) {
+        const auto [id, animate] = *hiddenScroll_;
+        hiddenScroll_.reset();
+        QTimer::singleShot(0, this, [this, id, animate] { scrollToTreatment(id, animate); });
+    }
 }
 
 } // namespace movra

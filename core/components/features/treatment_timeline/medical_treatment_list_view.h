@@ -130,6 +130,8 @@ private:
     QWidget* sideGap_ = nullptr;
     OmbrixWrapper* ombrix_ = nullptr;
     std::vector<Section> sections_;
+    // A scroll asked for while the list was hidden (another tab, say); tried when it is shown.
+    std::optional<std::pair<MedicalTreatmentId, bool>> hiddenScroll_;
 };
 
 } // namespace movra

@@ -327,6 +327,18 @@ TEST_F(TimelineWidgetTest, ATargetInAGroupNotReadYetIsCoveredThenScrolledToAndMa
     QTRY_COMPARE(cubit->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
 }
 
+TEST_F(TimelineWidgetTest, AScrollAskedForWhileHiddenHappensWhenTheListIsShown)
+{
+    seed();
+    auto* page = openPage();
+    page->hide();
+    scrollController.scrollTo(MedicalTreatmentId(QStringLiteral("t4")));
+    settle();
+    EXPECT_FALSE(page->cubit()->state().activeTreatmentId);
+    page->show();
+    QTRY_COMPARE(page->cubit()->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t4")));
+}
+
 TEST_F(TimelineWidgetTest, ATargetThatNeverArrivesLeavesTheCoverOnlyUntilEverythingIsLoaded)
 {
     seed();
