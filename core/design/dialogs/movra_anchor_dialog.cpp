@@ -201,7 +201,13 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(dialog_);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { onFocusChanged(now); });
+    // Focus leaves for nowhere while the dialog's own children are destroyed; by then the dialog is
+    // no longer a MovraAnchorDialog, so it is not called.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now != nullptr) {
+            onFocusChanged(now);
+        }
+    });
 }
 
 QWidget* MovraAnchorDialog::section(Index index) const
