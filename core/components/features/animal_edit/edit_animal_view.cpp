@@ -19,6 +19,7 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -157,7 +158,11 @@ EditAnimalView::EditAnimalView(EditAnimalCubit& cubit,
 void EditAnimalView::rebuild()
 {
     if (m_current) {
-        // Often replaced from a callback of one of its own inputs: it goes later.
+        // Often replaced from a callback of one of its own inputs: it goes later, and the focus
+        // leaves it while it is still whole.
+        if (QWidget* focused = QApplication::focusWidget(); focused && m_current->isAncestorOf(focused)) {
+            setFocus(Qt::OtherFocusReason);
+        }
         layout()->removeWidget(m_current);
         m_current->hide();
         m_current->deleteLater();

@@ -6,10 +6,10 @@
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "tulm_api/failures/unknown_failure.h"
 
-#include <QTimer>
+#include <chrono>
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
 
 #include <memory>
 #include <optional>
@@ -30,10 +30,7 @@ public:
     {
         if (answerLater) {
             // Answers from the event loop, as the backend does.
-            QTimer later;
-            later.setSingleShot(true);
-            later.start(0);
-            co_await qCoro(&later, &QTimer::timeout);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         if (fails) {
             co_return Result<QList<Entity>>::failure(failure());
@@ -84,7 +81,7 @@ public:
 };
 
 // Answers reads with `patient` (or `readFailure`) and records what is saved. With `holdRead`,
-// a read waits until `release` fires.
+// a read waits until `release()`.
 class FakePatients : public PatientRepository
 {
 public:
@@ -95,16 +92,20 @@ public:
     mutable QList<PatientPtr> updated;
     mutable QList<TypedAnimalId> readIds;
     bool holdRead = false;
-    std::unique_ptr<QTimer> release = std::make_unique<QTimer>();
+    bool released = false;
+    mutable int answeredReads = 0;
 
-    FakePatients() { release->setSingleShot(true); }
+    void release() { released = true; }
 
     QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override
     {
         readIds.append(id);
         if (holdRead) {
-            co_await qCoro(release.get(), &QTimer::timeout);
+            while (!released) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+            }
         }
+        ++answeredReads;
         if (readFailure) {
             co_return Result<PatientPtr>::failure(readFailure);
         }

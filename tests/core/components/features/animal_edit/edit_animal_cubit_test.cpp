@@ -279,8 +279,8 @@ TEST_F(EditAnimalCubitTest, ClosingWhileThePatientIsReadDropsTheLateAnswer)
     QCoreApplication::processEvents();
     ASSERT_EQ(fakes.patients->readIds.size(), 1);
     cubit->close();
-    fakes.patients->release->start(0);
-    while (fakes.patients->release->isActive()) {
+    fakes.patients->release();
+    while (fakes.patients->answeredReads == 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();
