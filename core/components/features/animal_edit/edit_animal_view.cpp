@@ -169,6 +169,15 @@ void EditAnimalView::rebuild()
         m_current = nullptr;
     }
     m_anchor = nullptr;
+    m_switch = nullptr;
+    m_singleName = nullptr;
+    m_populationName = nullptr;
+    m_species = nullptr;
+    m_weights = nullptr;
+    m_averageWeight = nullptr;
+    m_identification = nullptr;
+    m_populationIdentification = nullptr;
+    m_medicalHints = nullptr;
     const EditAnimalState& s = m_cubit.state();
     if (s.error) {
         const QPointer<EditAnimalView> self(this);
