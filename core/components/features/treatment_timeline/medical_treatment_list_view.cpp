@@ -1,5 +1,6 @@
 #include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
 
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
@@ -7,6 +8,7 @@
 #include "core/components/sliver_header/sliver_dynamic_header.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/icons/icon_font.h"
+#include "core/design/layout/scroll_controller.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -171,6 +173,12 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
     scrollArea_->setWidget(content);
     columnLayout->addWidget(scrollArea_, 1);
     stack_->addWidget(column);
+    // Scrolling the list also drives the surrounding page's primary controller, when it has one.
+    if (auto* primary = findProvided<ScrollController>(parent)) {
+        auto* subordinate = new SubordinateScrollController(primary);
+        subordinate->setParent(this);
+        subordinate->attach(scrollArea_);
+    }
 
     cover_ = new QWidget(listArea_);
     cover_->setObjectName(QStringLiteral("treatmentLoadingCover"));

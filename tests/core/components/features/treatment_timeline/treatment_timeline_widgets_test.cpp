@@ -12,6 +12,7 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/layout/scroll_controller.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/treatment_timeline/fake_ombrix_repositories.h"
@@ -325,6 +326,18 @@ TEST_F(TimelineWidgetTest, ATargetInAGroupNotReadYetIsCoveredThenScrolledToAndMa
     // The details page's process bar scrolls through the controller.
     scrollController.scrollTo(MedicalTreatmentId(QStringLiteral("t1")));
     QTRY_COMPARE(cubit->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
+}
+
+TEST_F(TimelineWidgetTest, TheListServesThePagesPrimaryScrollController)
+{
+    seed();
+    ScrollController primary;
+    ProviderScope::of(window.get())->provide<ScrollController>(&primary);
+    auto* page = openPage();
+    ASSERT_TRUE(page->view()->listView());
+    EXPECT_TRUE(primary.positions().contains(page->view()->listView()->scrollArea()));
+    delete page;
+    EXPECT_FALSE(primary.hasClients());
 }
 
 TEST_F(TimelineWidgetTest, AScrollAskedForWhileHiddenHappensWhenTheListIsShown)
