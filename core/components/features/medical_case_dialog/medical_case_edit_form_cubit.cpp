@@ -124,6 +124,7 @@ QCoro::Task<> MedicalCaseEditFormCubit::initialize()
     }
     // A reload supersedes one still running.
     const quint64 generation = ++m_loadGeneration;
+    m_initializing = true;
     MedicalCaseEditFormState loading = state();
     loading.isLoading = true;
     emitState(loading);
@@ -156,6 +157,7 @@ QCoro::Task<> MedicalCaseEditFormCubit::initialize()
     if (generation != m_loadGeneration) {
         co_return;
     }
+    m_initializing = false;
     if (read && read->isFailure()) {
         emitFailure(read->failure());
         co_return;
@@ -248,7 +250,7 @@ QCoro::Task<std::optional<MedicalCaseId>> MedicalCaseEditFormCubit::createOrUpda
         co_return std::nullopt;
     }
     MedicalCaseEditFormState next = state();
-    next.isLoading = false;
+    next.isLoading = m_initializing;
     next.isComplete = shouldCloseDialog;
     next.medicalCaseId = result.data();
     emitState(next);
@@ -315,7 +317,7 @@ void MedicalCaseEditFormCubit::updateExaminationSectionState(const ExaminationSe
 {
     MedicalCaseEditFormState next = state();
     next.examinationSectionState = sectionState;
-    next.isLoading = false;
+    next.isLoading = isBusy() && next.isLoading;
     emitState(next);
 }
 
@@ -323,7 +325,7 @@ void MedicalCaseEditFormCubit::updateTreatmentSectionState(const TreatmentSectio
 {
     MedicalCaseEditFormState next = state();
     next.treatmentSectionState = sectionState;
-    next.isLoading = false;
+    next.isLoading = isBusy() && next.isLoading;
     emitState(next);
 }
 
@@ -331,7 +333,7 @@ void MedicalCaseEditFormCubit::updateExternalLabTreatmentSectionState(const Trea
 {
     MedicalCaseEditFormState next = state();
     next.externalLabTreatmentSectionState = sectionState;
-    next.isLoading = false;
+    next.isLoading = isBusy() && next.isLoading;
     emitState(next);
 }
 

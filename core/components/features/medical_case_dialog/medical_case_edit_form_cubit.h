@@ -76,12 +76,15 @@ public:
 
 private:
     void emitFailure(FailurePtr failure);
+    // A load or a save runs: a section's report does not end its loading state.
+    bool isBusy() const { return m_initializing || m_saving; }
     QCoro::Task<Result<MedicalCaseId>> send(MedicalCaseEditFormState current, const ExaminationSectionState& section);
 
     std::shared_ptr<MedicalCareRepository> m_medicalCare;
     std::shared_ptr<PatientRepository> m_patients;
     std::shared_ptr<UserUseCase> m_userUseCase;
     quint64 m_loadGeneration = 0;
+    bool m_initializing = false;
     bool m_saving = false;
     bool m_deleting = false;
 };

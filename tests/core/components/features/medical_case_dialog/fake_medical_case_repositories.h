@@ -13,6 +13,8 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
+
+#include <coroutine>
 #include <QList>
 #include <QStringList>
 
@@ -190,9 +192,39 @@ public:
     MOVRA_CASE_UNUSED(void, remove(PatientId) const)
 };
 
+// Holds an answer until the test opens it.
+class Gate
+{
+public:
+    auto wait()
+    {
+        struct Awaiter
+        {
+            Gate& gate;
+            bool await_ready() const noexcept { return gate.m_open; }
+            void await_suspend(std::coroutine_handle<> waiter) noexcept { gate.m_waiter = waiter; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{*this};
+    }
+    void open()
+    {
+        m_open = true;
+        if (auto waiter = std::exchange(m_waiter, nullptr)) {
+            waiter.resume();
+        }
+    }
+
+private:
+    bool m_open = false;
+    std::coroutine_handle<> m_waiter;
+};
+
 class FakeMedicalCare final : public MedicalCareRepository
 {
 public:
+    // When set, creating a case waits for it.
+    Gate* writeGate = nullptr;
     QHash<QString, MedicalCase> cases;
     FailurePtr readCaseFailure;
     QList<MedicalTreatmentId> treatmentIds;
@@ -219,6 +251,9 @@ public:
     QCoro::Task<Result<MedicalCaseId>> createMedicalCase(MedicalCase value) override
     {
         created.append(value);
+        if (writeGate) {
+            co_await writeGate->wait();
+        }
         if (writeFailure) {
             co_return Result<MedicalCaseId>::failure(writeFailure);
         }

@@ -136,6 +136,36 @@ TEST_F(CaseDialogTest, CreateSendsTheSectionValuesWithTheAnimalsLivestockFlag)
     EXPECT_TRUE(cubit->state().isComplete);
 }
 
+TEST_F(CaseDialogTest, ASectionReportingDuringASaveDoesNotEndItsLoadingNorStartASecondSave)
+{
+    auto cubit = dialog(std::nullopt);
+    run(cubit->initialize());
+    cubit->updateExaminationSectionState(filledSection(world.patients->patients.value(QStringLiteral("a-1")),
+                                                       world.owners->owners.value(QStringLiteral("o-1")),
+                                                       QStringLiteral("Cough"), world.users->people.first()));
+    Gate gate;
+    world.medicalCare->writeGate = &gate;
+    std::optional<MedicalCaseId> saved;
+    // A named closure: the suspended coroutine reads its captures later.
+    auto save = [&]() -> QCoro::Task<> { saved = co_await cubit->createOrUpdateMedicalCase(true); };
+    QCoro::Task<> saving = save();
+    EXPECT_TRUE(cubit->state().isLoading);
+
+    TreatmentSectionState lateList;
+    lateList.isInitialized = true;
+    lateList.treatments = QList<MedicalTreatmentRecord>{};
+    cubit->updateTreatmentSectionState(lateList);
+    EXPECT_TRUE(cubit->state().isLoading) << "the save still runs";
+    EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), std::nullopt) << "no second case while the first is sent";
+
+    gate.open();
+    QCoro::waitFor(std::move(saving));
+    EXPECT_EQ(saved, MedicalCaseId(QStringLiteral("c-new")));
+    EXPECT_EQ(world.medicalCare->created.size(), 1);
+    EXPECT_FALSE(cubit->state().isLoading);
+    EXPECT_TRUE(cubit->state().isComplete);
+}
+
 TEST_F(CaseDialogTest, UpdateChangesOnlyTheFourValuesOfTheReadCase)
 {
     MedicalCase stored = world.medicalCare->cases.value(QStringLiteral("c-1"));
