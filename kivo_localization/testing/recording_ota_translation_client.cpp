@@ -31,7 +31,9 @@ QCoro::Task<std::optional<QString>> RecordingOtaTranslationClient::updateTransla
 {
     m_calls << QStringLiteral("updateTranslations");
     ++m_updates;
-    co_return m_updateError;
+    // QCoro moves from an lvalue handed to co_return: hand it a copy so the next call sees the same.
+    std::optional<QString> error = m_updateError;
+    co_return error;
 }
 
 } // namespace movra

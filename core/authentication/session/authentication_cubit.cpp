@@ -83,7 +83,9 @@ QCoro::Task<std::optional<KivoCredentials>> AuthenticationCubit::refreshKivoCred
     if (std::shared_ptr<Flight> flight = m_flight) {
         FlightAwaiter joined{flight}; // named: GCC 12 destroys a braced co_await operand twice
         co_await joined;
-        co_return flight->result;
+        // A copy: QCoro moves from an lvalue handed to co_return, and every joined caller reads it.
+        std::optional<KivoCredentials> result = flight->result;
+        co_return result;
     }
     const AuthorizedState snapshot = *authorized;
     co_return co_await runRefresh(snapshot);

@@ -50,7 +50,9 @@ QCoro::Task<QVariant> awaitState(std::shared_ptr<detail::DialogResultState> stat
 {
     ResultAwaiter awaiter{state.get()};
     co_await awaiter;
-    co_return state->result;
+    // A copy: QCoro moves from an lvalue handed to co_return, and a route's result may be read twice.
+    QVariant result = state->result;
+    co_return result;
 }
 
 } // namespace

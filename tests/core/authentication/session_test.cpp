@@ -127,9 +127,10 @@ TEST_F(SessionTest, ExpiredTokenIsRefreshedOnceForAllCallersAndKeepsTenantAndBra
     clock->advance(std::chrono::seconds(60));
     cubit.subscribe(nullptr, [&](const auto&, const AuthenticationState& current) { seen.push_back(current); });
 
-    std::optional<std::optional<KivoCredentials>> first, second;
+    std::optional<std::optional<KivoCredentials>> first, second, joinedLate;
     startRefresh(first);
     startRefresh(second);
+    startRefresh(joinedLate);
     ASSERT_EQ(refresher->calls.size(), 1u) << "concurrent callers must share one refresh";
     EXPECT_EQ(refresher->calls[0]->refreshToken, QStringLiteral("refresh-1"));
     EXPECT_EQ(refresher->calls[0]->scopes, credentials.scopes);
@@ -141,6 +142,8 @@ TEST_F(SessionTest, ExpiredTokenIsRefreshedOnceForAllCallersAndKeepsTenantAndBra
     ASSERT_TRUE(first && *first && second && *second);
     EXPECT_EQ((*first)->accessToken, QStringLiteral("access-2"));
     EXPECT_EQ(**second, **first);
+    ASSERT_TRUE(joinedLate && *joinedLate);
+    EXPECT_EQ(**joinedLate, **first) << "every caller that joined the refresh gets its tokens";
     EXPECT_EQ((*first)->refreshToken, QStringLiteral("refresh-1")) << "no new refresh token: the old one stays";
     EXPECT_EQ((*first)->expiration, requestStart.addSecs(3600 - 10));
 

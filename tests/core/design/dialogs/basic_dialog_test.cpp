@@ -325,9 +325,11 @@ TEST(DialogRoute, ResultArrivesThroughTheTaskAndOnceWhenTheHostGoesAway)
     auto window = makeWindow(800, 600);
     DialogRoute* route = showMovraDialog(window.get(), [](QWidget* p) { return new QWidget(p); });
     auto task = route->result();
+    auto sameTask = route->result();
     route->pop(QStringLiteral("done"));
     route->pop(QStringLiteral("again")); // a second pop changes nothing
     EXPECT_EQ(QCoro::waitFor(std::move(task)).toString(), QStringLiteral("done"));
+    EXPECT_EQ(QCoro::waitFor(std::move(sameTask)).toString(), QStringLiteral("done")) << "every reader gets the result";
 
     int finishedCount = 0;
     DialogRoute* orphan = showMovraDialog(window.get(), [](QWidget* p) { return new QWidget(p); });
