@@ -6,10 +6,9 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QList>
-#include <QObject>
-#include <QPointer>
 
-#include <qcoro/qcorosignal.h>
+#include <coroutine>
+#include <utility>
 
 namespace movra::testing {
 
@@ -111,6 +110,34 @@ inline TenantTenant tenantIn(const QString& countryId)
     return t;
 }
 
+// A backend answer held back until the test releases it.
+class ManualGate
+{
+public:
+    auto wait()
+    {
+        struct Awaiter
+        {
+            ManualGate* gate;
+            bool await_ready() const noexcept { return gate->m_released; }
+            void await_suspend(std::coroutine_handle<> waiting) noexcept { gate->m_waiting = waiting; }
+            void await_resume() const noexcept {}
+        };
+        return Awaiter{this};
+    }
+    void release()
+    {
+        m_released = true;
+        if (std::coroutine_handle<> waiting = std::exchange(m_waiting, {})) {
+            waiting.resume();
+        }
+    }
+
+private:
+    bool m_released = false;
+    std::coroutine_handle<> m_waiting;
+};
+
 class FakePatientOwners final : public PatientOwnerRepository
 {
 public:
@@ -120,16 +147,17 @@ public:
     mutable QList<PatientOwnerPtr> updated;
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId) const override { co_return copyOf(readAnswer); }
-    // While set, a create waits until the gate is destroyed (a call still pending on the backend).
-    QPointer<QObject> gate;
+    // While set, a create waits for the gate (a call still pending on the backend).
+    ManualGate* gate = nullptr;
+    mutable int answeredCreates = 0;
 
     QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override
     {
         created << owner;
         if (gate) {
-            QPointer<QObject> waitFor = gate;
-            co_await qCoro(waitFor.data(), &QObject::destroyed);
+            co_await gate->wait();
         }
+        ++answeredCreates;
         co_return copyOf(saveAnswer);
     }
     QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override

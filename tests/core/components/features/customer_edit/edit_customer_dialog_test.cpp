@@ -225,8 +225,8 @@ TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnot
 
 TEST_F(EditCustomerDialogTest, ADialogClosedWhileItsSaveIsPendingIgnoresTheLateAnswer)
 {
-    auto* gate = new QObject;
-    owners->gate = gate;
+    ManualGate gate;
+    owners->gate = &gate;
     open();
     WAIT_UNTIL(anchor() != nullptr);
     fillPerson();
@@ -236,8 +236,8 @@ TEST_F(EditCustomerDialogTest, ADialogClosedWhileItsSaveIsPendingIgnoresTheLateA
 
     route->pop();
     WAIT_UNTIL(current.isNull());
-    delete gate; // the backend answers after all
-    QApplication::processEvents();
+    gate.release(); // the backend answers after all
+    EXPECT_EQ(owners->answeredCreates, 1);
     QApplication::processEvents();
     EXPECT_TRUE(animalDialogsFor.isEmpty());
     EXPECT_FALSE(result.isValid());
