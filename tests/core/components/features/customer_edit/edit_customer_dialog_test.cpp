@@ -243,6 +243,31 @@ TEST_F(EditCustomerDialogTest, ADialogClosedWhileItsSaveIsPendingIgnoresTheLateA
     EXPECT_FALSE(result.isValid());
 }
 
+TEST(EditCustomerDialogPush, PushesTheRouteWithItsQueryAndReadsTheResultBack)
+{
+    QString routeName;
+    EditCustomerDialog::Query query;
+    QVariant answer = QVariant::fromValue(EditCustomerDialogResult{PatientOwnerId(QStringLiteral("n1")), true});
+    EditCustomerDialog::Presenter presenter = [&](const QString& name,
+                                                  const EditCustomerDialog::Query& items) -> QCoro::Task<QVariant> {
+        routeName = name;
+        query = items;
+        co_return answer;
+    };
+    const auto created = QCoro::waitFor(EditCustomerDialog::push(presenter, std::nullopt));
+    EXPECT_EQ(routeName, QStringLiteral("editCustomer"));
+    EXPECT_TRUE(query.isEmpty()) << "create mode with the second action";
+    ASSERT_TRUE(created.has_value());
+    EXPECT_EQ(created->patientOwnerId.value(), QStringLiteral("n1"));
+
+    answer = QVariant();
+    const auto updated = QCoro::waitFor(EditCustomerDialog::push(presenter, PatientOwnerId(QStringLiteral("o1")), false));
+    EXPECT_FALSE(updated.has_value());
+    EXPECT_EQ(query, (EditCustomerDialog::Query{{QStringLiteral("patientOwnerId"), QStringLiteral("o1")},
+                                                {QStringLiteral("hasSecondaryActionQueryParam"), QStringLiteral("false")}}));
+    EXPECT_FALSE(EditCustomerDialog::resultFrom(QVariant(QStringLiteral("other"))).has_value());
+}
+
 TEST_F(EditCustomerDialogTest, ALoadFailureShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
 {
     tenants->current = Result<TenantTenant>::failure(failure(QStringLiteral("down")));
