@@ -1,0 +1,153 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include "core/design/dialogs/movra_simple_dialog.h"
+
+#include "core/components/combo_box/movra_simple_combo_box.h"
+#include "core/components/features/lab_orders/external_lab_profile_edit_cubit.h"
+#include "core/repositories/search/domain/elastic_search_repository.h"
+#include "core/repositories/test_guide/domain/test_guide_repository.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QVBoxLayout;
+
+namespace movra {
+
+class DialogRoute;
+class MovraCheckboxFormField;
+class MovraRadioButtonFormField;
+class MovraTextFormField;
+class ResponsibleUserComboBox;
+class TestGuideComboBox;
+
+// A reference-lab account: the lab's name with its initials and the practice's client number.
+class ReferenceLabDetails : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReferenceLabDetails(const ReferenceLabClient& client, QWidget* parent = nullptr);
+};
+
+// What the test-guide field needs beyond the state.
+struct ExternalLabTestGuideServices
+{
+    std::shared_ptr<const ElasticSearchRepository> search;
+    std::shared_ptr<const TestGuideRepository> testGuides;
+    std::function<void(const TestGuideId&)> onInfo;
+    std::shared_ptr<AsyncDelay> searchDelay;
+};
+
+// The fields of a reference-lab order. Read-only (an existing order) leaves only the
+// description editable. Every change goes to the state holder.
+class ExternalLabProfileEditForm : public QWidget
+{
+    Q_OBJECT
+public:
+    ExternalLabProfileEditForm(ExternalLabProfileEditFormCubit& cubit, bool readOnly,
+                               ExternalLabTestGuideServices services, QWidget* parent = nullptr);
+
+    void update(const ExternalLabProfileEditFormState& previous, const ExternalLabProfileEditFormState& current);
+
+private:
+    void buildOrderPart(const ExternalLabProfileEditFormState& state);
+    void buildBreed(const ExternalLabProfileEditFormState& state);
+    MovraSimpleComboBoxParams<ReferenceLabSpecies> speciesParams(const ExternalLabProfileEditFormState& state);
+
+    ExternalLabProfileEditFormCubit& m_cubit;
+    bool m_readOnly;
+    ExternalLabTestGuideServices m_services;
+    QPointer<MovraTextFormField> m_reason;
+    QPointer<ResponsibleUserComboBox> m_responsible;
+    QWidget* m_orderPart = nullptr;
+    QPointer<QWidget> m_orderFields;
+    QPointer<MovraTextFormField> m_barcode;
+    QPointer<MovraTextFormField> m_date;
+    QPointer<MovraTextFormField> m_time;
+    QPointer<QWidget> m_breedHolder;
+    QPointer<QWidget> m_breed;
+    QPointer<TestGuideComboBox> m_testGuides;
+    QPointer<MovraTextFormField> m_notes;
+};
+
+// The dialog over the state holder provided above it: the loading overlay until the case, its
+// people and the users are there (and while saving), else the form in a simple dialog.
+class ExternalLabProfileEditView : public QWidget
+{
+    Q_OBJECT
+public:
+    ExternalLabProfileEditView(ExternalLabProfileEditFormCubit& cubit, bool isCreateMode,
+                               ExternalLabTestGuideServices services, QWidget* parent = nullptr);
+
+    MovraSimpleDialog* dialog() const { return m_dialog; }
+    ExternalLabProfileEditForm* form() const { return m_form; }
+    // Validates the form and, when it is valid, sends the order.
+    void save();
+
+private:
+    void onState(const ExternalLabProfileEditFormState& previous, const ExternalLabProfileEditFormState& current);
+    void showLoading();
+    void showDialog(const ExternalLabProfileEditFormState& state);
+    void applyActions(const ExternalLabProfileEditFormState& state);
+    void pop(const QVariant& result = {});
+
+    ExternalLabProfileEditFormCubit& m_cubit;
+    bool m_isCreateMode;
+    ExternalLabTestGuideServices m_services;
+    QWidget* m_content = nullptr;
+    QPointer<QWidget> m_current;
+    QPointer<MovraSimpleDialog> m_dialog;
+    QPointer<ExternalLabProfileEditForm> m_form;
+};
+
+// Where the dialog takes its services from; each missing one is taken from above the parent.
+struct ExternalLabProfileEditDependencies
+{
+    ExternalLabProfileEditFormCubit::Dependencies repositories;
+    ExternalLabTestGuideServices testGuides;
+    ExternalLabProfileEditFormCubit::Clock now;
+};
+
+// The route page: owns the state holder and starts loading.
+class ExternalLabProfileEditPage : public QWidget
+{
+    Q_OBJECT
+public:
+    ExternalLabProfileEditPage(MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId,
+                               ExternalLabProfileEditDependencies dependencies, QWidget* parent = nullptr);
+    ~ExternalLabProfileEditPage() override;
+
+    ExternalLabProfileEditFormCubit* cubit() const { return m_cubit; }
+    ExternalLabProfileEditView* view() const { return m_view; }
+
+private:
+    ExternalLabProfileEditFormCubit* m_cubit = nullptr;
+    ExternalLabProfileEditView* m_view = nullptr;
+};
+
+class ExternalLabProfileEditDialog
+{
+public:
+    static constexpr const char* kRouteName = "createExternalLabProfile";
+    using Query = QList<QPair<QString, QString>>;
+    using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+
+    static Query query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId);
+    // Pushes the route and awaits its result. After a new order with tests, and while `caller`
+    // still exists, the next-steps dialog follows (awaited). Completes with the dialog's result.
+    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
+    push(Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
+         std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId);
+};
+
+} // namespace movra
