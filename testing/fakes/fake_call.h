@@ -1,0 +1,202 @@
+#pragma once
+
+// One scriptable call of an in-memory repository: what it answers (a value, a failure, a
+// function of the arguments, one-off answers in order), when it answers (at once, after a delay,
+// or held until the test releases it), and what it was asked. Unscripted calls fail with a clear
+// failure instead of answering with made-up data.
+
+#include <QObject>
+#include <QString>
+
+#include "tulm_api/failures/unknown_failure.h"
+#include "tulm_api/result/result.h"
+
+#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace movra::testing {
+
+// The failure of a call the test did not script.
+inline FailurePtr notScripted(const QString& call)
+{
+    return makeFailure<UnknownFailure>(500, QStringLiteral("nothing scripted for ") + call);
+}
+
+// An answer and how long it takes to arrive.
+template<class T>
+struct Reply
+{
+    Result<T> result;
+    std::chrono::milliseconds delay{0};
+};
+
+template<class T, class... Args>
+class FakeCall
+{
+public:
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+    using Arguments = std::tuple<std::decay_t<Args>...>;
+    using Answer = std::function<Result<T>(const std::decay_t<Args>&...)>;
+    using Replier = std::function<Reply<T>(const std::decay_t<Args>&...)>;
+
+    explicit FakeCall(QString name) : m_state(std::make_shared<State>()) { m_state->name = std::move(name); }
+
+    // --- What it answers (the last scripting wins; one-off answers go first) ---
+    FakeCall& returns(Value value)
+        requires(!std::is_void_v<T>)
+    {
+        return answers(Result<T>::success(std::move(value)));
+    }
+    FakeCall& succeeds()
+        requires std::is_void_v<T>
+    {
+        return answers(Result<T>::success());
+    }
+    FakeCall& fails(FailurePtr failure) { return answers(Result<T>::failure(std::move(failure))); }
+    FakeCall& answers(Result<T> result)
+    {
+        m_state->answer = [result](const std::decay_t<Args>&...) { return result; };
+        return *this;
+    }
+    // Answers from the arguments, evaluated when the call is made.
+    FakeCall& answersWith(Answer answer)
+    {
+        m_state->answer = std::move(answer);
+        return *this;
+    }
+    // Answers and delays from the arguments; the delay given here replaces `after`.
+    FakeCall& repliesWith(Replier replier)
+    {
+        m_state->replier = std::move(replier);
+        return *this;
+    }
+    // Answers the next call (queued ones in order) before falling back to the scripted answer.
+    FakeCall& once(Result<T> result)
+    {
+        m_state->queued.push_back(std::move(result));
+        return *this;
+    }
+    // Every answer arrives later on the event loop, so a test can act while calls are pending.
+    FakeCall& after(std::chrono::milliseconds delay)
+    {
+        m_state->delay = delay;
+        return *this;
+    }
+    // Calls wait until the test releases them, in any order.
+    FakeCall& holds(bool hold = true)
+    {
+        m_state->hold = hold;
+        return *this;
+    }
+
+    // --- Held calls ---
+    // Calls held so far, released or not; their indices are what `release` takes.
+    int held() const { return int(m_state->tokens.size()); }
+    // Held calls not released yet.
+    int waiting() const
+    {
+        int count = 0;
+        for (const auto& token : m_state->tokens) {
+            count += token->objectName().isEmpty() ? 1 : 0;
+        }
+        return count;
+    }
+    void release(int index) const
+    {
+        // The released call goes on at once or on the event loop, and may make new held calls.
+        QObject* token = m_state->tokens.at(std::size_t(index)).get();
+        if (token->objectName().isEmpty()) {
+            token->setObjectName(QStringLiteral("released"));
+        }
+    }
+    void releaseAll() const
+    {
+        const int count = held();
+        for (int i = 0; i < count; ++i) {
+            release(i);
+        }
+    }
+
+    // --- What it was asked ---
+    int count() const { return int(m_state->calls.size()); }
+    // Calls whose answer has been handed back.
+    int answered() const { return m_state->answered; }
+    const std::vector<Arguments>& calls() const { return m_state->calls; }
+    const Arguments& call(int index) const { return m_state->calls.at(std::size_t(index)); }
+    // The N-th argument of every call, in call order.
+    template<std::size_t N>
+    auto arguments() const
+    {
+        std::vector<std::tuple_element_t<N, Arguments>> values;
+        for (const Arguments& call : m_state->calls) {
+            values.push_back(std::get<N>(call));
+        }
+        return values;
+    }
+    void clearCalls() { m_state->calls.clear(); }
+
+    QCoro::Task<Result<T>> operator()(Args... args) const
+    {
+        // Everything after a suspension goes through this copy: the fake may be gone by then.
+        const std::shared_ptr<State> state = m_state;
+        state->calls.emplace_back(args...);
+        const Reply<T> reply = state->replyFor(args...);
+        if (state->hold) {
+            state->tokens.push_back(std::make_unique<QObject>());
+            QObject* token = state->tokens.back().get();
+            co_await qCoro(token, &QObject::objectNameChanged);
+        }
+        if (reply.delay.count() > 0) {
+            co_await QCoro::sleepFor(reply.delay);
+        }
+        ++state->answered;
+        // A local: `co_return` of a member would move from it.
+        Result<T> result = reply.result;
+        co_return result;
+    }
+
+private:
+    struct State
+    {
+        QString name;
+        Answer answer;
+        Replier replier;
+        std::deque<Result<T>> queued;
+        std::chrono::milliseconds delay{0};
+        bool hold = false;
+        std::vector<Arguments> calls;
+        std::vector<std::unique_ptr<QObject>> tokens;
+        int answered = 0;
+
+        Reply<T> replyFor(const std::decay_t<Args>&... args)
+        {
+            if (!queued.empty()) {
+                Reply<T> reply{queued.front(), delay};
+                queued.pop_front();
+                return reply;
+            }
+            if (replier) {
+                return replier(args...);
+            }
+            if (answer) {
+                return {answer(args...), delay};
+            }
+            return {Result<T>::failure(notScripted(name)), delay};
+        }
+    };
+
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace movra::testing

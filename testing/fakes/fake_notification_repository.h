@@ -1,0 +1,26 @@
+#pragma once
+
+// Notification settings and device registrations, each call scriptable and recorded.
+
+#include "core/repositories/notification/domain/notification_repository.h"
+#include "testing/fakes/fake_call.h"
+
+#include <utility>
+
+namespace movra::testing {
+
+class FakeNotificationRepository : public NotificationRepository
+{
+public:
+    FakeCall<NotificationSettings> onReadNotificationSettings{QStringLiteral("NotificationRepository::readNotificationSettings")};
+    FakeCall<NotificationSettings, NotificationSettings> onUpdateNotificationSettings{QStringLiteral("NotificationRepository::updateNotificationSettings")};
+    FakeCall<void, DeviceToken> onRegisterDevice{QStringLiteral("NotificationRepository::registerDevice")};
+    FakeCall<void, DeviceToken> onDeregisterDevice{QStringLiteral("NotificationRepository::deregisterDevice")};
+
+    QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override { return onReadNotificationSettings(); }
+    QCoro::Task<Result<NotificationSettings>> updateNotificationSettings(NotificationSettings settings) override { return onUpdateNotificationSettings(std::move(settings)); }
+    QCoro::Task<Result<void>> registerDevice(DeviceToken token) override { return onRegisterDevice(std::move(token)); }
+    QCoro::Task<Result<void>> deregisterDevice(DeviceToken token) override { return onDeregisterDevice(std::move(token)); }
+};
+
+} // namespace movra::testing

@@ -1,0 +1,30 @@
+#pragma once
+
+// Patient owners, each call scriptable and recorded.
+
+#include "core/repositories/patient_owner/domain/patient_owner_repository.h"
+#include "testing/fakes/fake_call.h"
+
+#include <utility>
+
+namespace movra::testing {
+
+class FakePatientOwnerRepository : public PatientOwnerRepository
+{
+public:
+    FakeCall<PatientOwnerPtr, PatientOwnerId> onRead{QStringLiteral("PatientOwnerRepository::read")};
+    FakeCall<PatientOwnerId, PatientOwnerPtr> onCreate{QStringLiteral("PatientOwnerRepository::create")};
+    FakeCall<PatientOwnerId, PatientOwnerPtr> onUpdate{QStringLiteral("PatientOwnerRepository::update")};
+    FakeCall<PatientOwnerPage, int, int> onReadAllIds{QStringLiteral("PatientOwnerRepository::readAllIds")};
+    FakeCall<PatientOwnerPage, PatientOwnerId, int> onFindPageForId{QStringLiteral("PatientOwnerRepository::findPageForId")};
+    FakeCall<void, PatientOwnerPtr> onRemove{QStringLiteral("PatientOwnerRepository::remove")};
+
+    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override { return onRead(std::move(id)); }
+    QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override { return onCreate(std::move(owner)); }
+    QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override { return onUpdate(std::move(owner)); }
+    QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override { return onReadAllIds(std::move(page), std::move(pageSize)); }
+    QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const override { return onFindPageForId(std::move(id), std::move(pageSize)); }
+    QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override { return onRemove(std::move(owner)); }
+};
+
+} // namespace movra::testing

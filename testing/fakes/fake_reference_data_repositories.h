@@ -1,0 +1,32 @@
+#pragma once
+
+// Reference lists (countries, box languages, time zones, ...), each read scriptable and recorded.
+
+#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "testing/fakes/fake_call.h"
+
+namespace movra::testing {
+
+// A fake for any `ReadAllReferences<Entity>` list, e.g.
+// `FakeReferenceList<BoxTimezone, BoxTimezoneRepository>`.
+template<class Entity, class Base = ReadAllReferences<Entity>>
+class FakeReferenceList : public Base
+{
+public:
+    FakeCall<QList<Entity>> onReadAll{QStringLiteral("ReadAllReferences::readAll")};
+
+    QCoro::Task<Result<QList<Entity>>> readAll() const override { return onReadAll(); }
+};
+
+class FakeCountryRepository : public CountryRepository
+{
+public:
+    FakeCall<QList<CountryEntity>, bool> onReadAll{QStringLiteral("CountryRepository::readAll")};
+
+    QCoro::Task<Result<QList<CountryEntity>>> readAll(bool shouldOnlyReadBroloCountries) const override
+    {
+        return onReadAll(shouldOnlyReadBroloCountries);
+    }
+};
+
+} // namespace movra::testing
