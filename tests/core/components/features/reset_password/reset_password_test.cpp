@@ -4,6 +4,8 @@
 #include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/forms/login_data/login_data_password_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "testing/fakes/fake_movra_user_repository.h"
+#include "testing/fakes/recording_error_box.h"
 #include "kivo_localization/l10n.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
@@ -23,62 +25,13 @@
 namespace movra {
 namespace {
 
-template<class T>
-Result<T> unused()
-{
-    return Result<T>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("not used here")));
-}
-
-#define MOVRA_UNUSED(Type, Signature) \
-    QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
-
-class PasswordUsers final : public MovraUserRepository
-{
-public:
-    QList<std::pair<QString, QString>> changes; // (new, old)
-    FailurePtr failure;
-
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString newPassword, QString oldPassword) override
-    {
-        changes.append({newPassword, oldPassword});
-        if (failure) {
-            co_return Result<UserId>::failure(failure);
-        }
-        co_return Result<UserId>::success(UserId(QStringLiteral("u-1")));
-    }
-    MOVRA_UNUSED(MovraUserPtr, readCurrentUserOfKind(MovraUserKind, std::optional<QString>))
-    MOVRA_UNUSED(MovraUserPtr, readUserOfKind(UserId, MovraUserKind))
-    MOVRA_UNUSED(QList<UserId>, readAllUsers())
-    MOVRA_UNUSED(QList<TenantState>, readAllTenantsForCurrentUser(QString))
-    MOVRA_UNUSED(UserId, updateCurrentUser(QString, QString, Salutation, QString))
-    MOVRA_UNUSED(UserId, updateCurrentUserSettings(SystemColor, SystemLanguageReference))
-    MOVRA_UNUSED(UserId, updateUserType(TenantId, UserId, MovraTenantUserType))
-    MOVRA_UNUSED(void, deleteUserFromTenant(TenantId, UserId))
-    MOVRA_UNUSED(UserId, inviteUser(InviteDataTenant, TenantId))
-    MOVRA_UNUSED(InviteCode, resendUserInvite(QString, TenantId))
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, readUagAccess())
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, requestUagAccess())
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, renewUagAccess())
-    MOVRA_UNUSED(QString, readWebApiKey())
-};
-
-#undef MOVRA_UNUSED
-
-class RecordingErrorBox final : public ErrorMessageBoxPresenter
-{
-public:
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown.append(failure);
-        co_return;
-    }
-    QList<FailurePtr> shown;
-};
+using testing::FakeMovraUserRepository;
+using testing::RecordingErrorBox;
 
 struct Fixture
 {
     QWidget root;
-    std::shared_ptr<PasswordUsers> users = std::make_shared<PasswordUsers>();
+    std::shared_ptr<FakeMovraUserRepository> users = std::make_shared<FakeMovraUserRepository>();
     std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
     int closed = 0;
     ResetPasswordPage* page = nullptr;
@@ -86,6 +39,7 @@ struct Fixture
     Fixture()
     {
         L10n::load(u"en");
+        users->onUpdateCurrentUserPassword.returns(UserId(QStringLiteral("u-1")));
         ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(errors);
         page = new ResetPasswordPage(users, &root, [this] { ++closed; });
         root.resize(900, 700);
@@ -110,7 +64,7 @@ TEST(ResetPasswordTest, EmptyFormShowsTheRequiredAndLengthErrorsAndSendsNothing)
     Fixture f;
     f.page->view()->submit();
     QTest::qWait(10);
-    EXPECT_TRUE(f.users->changes.isEmpty());
+    EXPECT_EQ(f.users->onUpdateCurrentUserPassword.count(), 0);
     EXPECT_EQ(Fixture::message(f.page->view()->oldPasswordField()),
               QStringLiteral("Please enter your current password."));
     EXPECT_EQ(Fixture::message(f.page->view()->newPasswordField()),
@@ -126,7 +80,7 @@ TEST(ResetPasswordTest, RepetitionIsComparedWithTheNewPasswordWhenValidated)
     f.cubit().updateNewPassword(QStringLiteral("Tr0ub4dor&3xyz?"));
     f.page->view()->submit();
     QTest::qWait(10);
-    EXPECT_TRUE(f.users->changes.isEmpty());
+    EXPECT_EQ(f.users->onUpdateCurrentUserPassword.count(), 0);
     EXPECT_EQ(Fixture::message(f.page->view()->repeatedPasswordField()),
               QStringLiteral("Please repeat your password exactly."));
 }
@@ -137,8 +91,8 @@ TEST(ResetPasswordTest, WeakButLongEnoughPasswordIsSentAndSuccessCloses)
     f.fill(QStringLiteral("old-secret"), QStringLiteral("aaaaaaaa"), QStringLiteral("aaaaaaaa"));
     f.page->view()->submit();
     WAIT_EQ(f.closed, 1);
-    ASSERT_EQ(f.users->changes.size(), 1);
-    EXPECT_EQ(f.users->changes[0], (std::pair<QString, QString>{"aaaaaaaa", "old-secret"}));
+    ASSERT_EQ(f.users->onUpdateCurrentUserPassword.count(), 1); // (new, old)
+    EXPECT_EQ(f.users->onUpdateCurrentUserPassword.call(0), (std::tuple<QString, QString>{"aaaaaaaa", "old-secret"}));
     EXPECT_EQ(Fixture::message(f.page->view()->newPasswordField()),
               QStringLiteral("Your password is not secure, but meets the minimum requirements (contains at least 8 "
                              "characters)."));
@@ -149,7 +103,7 @@ TEST(ResetPasswordTest, WeakButLongEnoughPasswordIsSentAndSuccessCloses)
 TEST(ResetPasswordTest, RefusedChangeShowsTheErrorBoxAndKeepsTheTexts)
 {
     Fixture f;
-    f.users->failure = makeFailure<UnknownFailure>(500, QStringLiteral("refused"));
+    f.users->onUpdateCurrentUserPassword.fails(makeFailure<UnknownFailure>(500, QStringLiteral("refused")));
     f.fill(QStringLiteral("old-secret"), QStringLiteral("aaaaaaaa"), QStringLiteral("aaaaaaaa"));
     f.page->view()->submit();
     WAIT_EQ(f.errors->shown.size(), 1);
