@@ -8,6 +8,8 @@
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/value_elements/value_elements.h"
+#include "testing/fakes/fake_movra_user_repository.h"
+#include "testing/fakes/recording_error_box.h"
 #include "kivo_localization/l10n.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -29,83 +31,24 @@
 namespace movra {
 namespace {
 
-template<class T>
-Result<T> unused()
-{
-    return Result<T>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("not used here")));
-}
+using testing::RecordingErrorBox;
 
-#define MOVRA_UNUSED(Type, Signature) \
-    QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
-
-// Records every invitation; answers wait for release() when held, and addresses in `refused`
-// fail.
-class InvitingUsers final : public MovraUserRepository
+// Invitations answer with an id made from the address; addresses in `refused` fail.
+class InvitingUsers final : public testing::FakeMovraUserRepository
 {
 public:
-    struct Call
-    {
-        InviteDataTenant row;
-        QString tenant;
-    };
-    QList<Call> calls;
     QStringList refused;
-    int answered = 0;
-    bool hold = false;
 
-    ~InvitingUsers() override { qDeleteAll(m_released); }
-    void release()
+    InvitingUsers()
     {
-        QObject* released = m_token.release();
-        m_released.append(released);
-        m_token = std::make_unique<QObject>();
-        released->setObjectName(QStringLiteral("released"));
+        onInviteUser.answersWith([this](const InviteDataTenant& row, const TenantId&) {
+            if (refused.contains(row.email)) {
+                return Result<UserId>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("refused ") + row.email));
+            }
+            return Result<UserId>::success(UserId(QStringLiteral("u-") + row.email));
+        });
     }
-
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant row, TenantId tenant) override
-    {
-        calls.append({row, tenant.value()});
-        if (hold) {
-            QObject* token = m_token.get();
-            co_await qCoro(token, &QObject::objectNameChanged);
-        }
-        ++answered;
-        if (refused.contains(row.email)) {
-            co_return Result<UserId>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("refused ") + row.email));
-        }
-        co_return Result<UserId>::success(UserId(QStringLiteral("u-") + row.email));
-    }
-    MOVRA_UNUSED(MovraUserPtr, readCurrentUserOfKind(MovraUserKind, std::optional<QString>))
-    MOVRA_UNUSED(MovraUserPtr, readUserOfKind(UserId, MovraUserKind))
-    MOVRA_UNUSED(QList<UserId>, readAllUsers())
-    MOVRA_UNUSED(QList<TenantState>, readAllTenantsForCurrentUser(QString))
-    MOVRA_UNUSED(UserId, updateCurrentUser(QString, QString, Salutation, QString))
-    MOVRA_UNUSED(UserId, updateCurrentUserSettings(SystemColor, SystemLanguageReference))
-    MOVRA_UNUSED(UserId, updateCurrentUserPassword(QString, QString))
-    MOVRA_UNUSED(UserId, updateUserType(TenantId, UserId, MovraTenantUserType))
-    MOVRA_UNUSED(void, deleteUserFromTenant(TenantId, UserId))
-    MOVRA_UNUSED(InviteCode, resendUserInvite(QString, TenantId))
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, readUagAccess())
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, requestUagAccess())
-    MOVRA_UNUSED(AntechUserAuthenticationAccess, renewUagAccess())
-    MOVRA_UNUSED(QString, readWebApiKey())
-
-private:
-    std::unique_ptr<QObject> m_token = std::make_unique<QObject>();
-    QList<QObject*> m_released;
-};
-
-#undef MOVRA_UNUSED
-
-class RecordingErrorBox final : public ErrorMessageBoxPresenter
-{
-public:
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown.append(failure);
-        co_return;
-    }
-    QList<FailurePtr> shown;
+    const InviteDataTenant& invited(int index) const { return std::get<0>(onInviteUser.call(index)); }
 };
 
 const SystemLanguageReference kGerman(QStringLiteral("de"));
@@ -150,7 +93,7 @@ TEST(InviteTeamMemberCubitTest, RowsCarryTheCapturedLanguageAndEditsChangeOneRow
 TEST(InviteTeamMemberCubitTest, InvitationsRunConcurrentlyAndTheFirstFailureInRowOrderWins)
 {
     auto users = std::make_shared<InvitingUsers>();
-    users->hold = true;
+    users->onInviteUser.holds();
     users->refused = {QStringLiteral("b@example.com"), QStringLiteral("c@example.com")};
     InviteTeamMemberCubit cubit(users, TenantId("t-1"), kGerman);
     cubit.init();
@@ -162,17 +105,17 @@ TEST(InviteTeamMemberCubitTest, InvitationsRunConcurrentlyAndTheFirstFailureInRo
 
     cubit.inviteTeamMember();
     // Every call is out before any answer came back.
-    EXPECT_EQ(users->calls.size(), 3);
-    EXPECT_EQ(users->answered, 0);
+    EXPECT_EQ(users->onInviteUser.count(), 3);
+    EXPECT_EQ(users->onInviteUser.answered(), 0);
     EXPECT_TRUE(cubit.state().isLoading);
-    for (const auto& call : users->calls) {
-        EXPECT_EQ(call.tenant, QStringLiteral("t-1"));
+    for (const TenantId& tenant : users->onInviteUser.arguments<1>()) {
+        EXPECT_EQ(tenant.value(), QStringLiteral("t-1"));
     }
     // A second press while the batch runs sends nothing more.
     cubit.inviteTeamMember();
-    EXPECT_EQ(users->calls.size(), 3);
+    EXPECT_EQ(users->onInviteUser.count(), 3);
 
-    users->release();
+    users->onInviteUser.releaseAll();
     WAIT_TRUE(!cubit.state().isLoading);
     ASSERT_TRUE(cubit.state().failure);
     EXPECT_EQ(cubit.state().failure->message(), QStringLiteral("refused b@example.com"));
@@ -180,12 +123,12 @@ TEST(InviteTeamMemberCubitTest, InvitationsRunConcurrentlyAndTheFirstFailureInRo
     EXPECT_EQ(cubit.state().teamMembers.size(), 3);
 
     // Sending again does not invite the first person twice.
-    users->hold = false;
+    users->onInviteUser.holds(false);
     users->refused.clear();
     QCoro::waitFor(cubit.inviteTeamMember());
-    ASSERT_EQ(users->calls.size(), 5);
-    EXPECT_EQ(users->calls[3].row.email, QStringLiteral("b@example.com"));
-    EXPECT_EQ(users->calls[4].row.email, QStringLiteral("c@example.com"));
+    ASSERT_EQ(users->onInviteUser.count(), 5);
+    EXPECT_EQ(users->invited(3).email, QStringLiteral("b@example.com"));
+    EXPECT_EQ(users->invited(4).email, QStringLiteral("c@example.com"));
     EXPECT_TRUE(cubit.state().isSaved);
 }
 
@@ -198,7 +141,7 @@ TEST(InviteTeamMemberCubitTest, TwoRowsWithTheSameAddressAreBothSent)
     fillRow(cubit, 0, QStringLiteral("same@example.com"));
     fillRow(cubit, 1, QStringLiteral("same@example.com"));
     QCoro::waitFor(cubit.inviteTeamMember());
-    EXPECT_EQ(users->calls.size(), 2);
+    EXPECT_EQ(users->onInviteUser.count(), 2);
     EXPECT_TRUE(cubit.state().isSaved);
     EXPECT_FALSE(cubit.state().failure);
 }
@@ -250,7 +193,7 @@ TEST(InviteTeamMemberViewTest, IncompleteRowsBlockSendingAndShowRequired)
     cubit.updateMail(0, QStringLiteral("ada@example.com"));
     f.page->view()->submit();
     QTest::qWait(10);
-    EXPECT_TRUE(f.users->calls.isEmpty());
+    EXPECT_EQ(f.users->onInviteUser.count(), 0);
     ASSERT_EQ(f.page->view()->rows().size(), 1);
     auto* role = f.page->view()->rows()[0]->form()->roleField();
     ASSERT_NE(role, nullptr);
@@ -262,13 +205,13 @@ TEST(InviteTeamMemberViewTest, IncompleteRowsBlockSendingAndShowRequired)
     cubit.updateMail(0, QStringLiteral("not-an-address"));
     f.page->view()->submit();
     QTest::qWait(10);
-    EXPECT_TRUE(f.users->calls.isEmpty());
+    EXPECT_EQ(f.users->onInviteUser.count(), 0);
 
     cubit.updateMail(0, QStringLiteral("ada@example.com"));
     f.page->view()->submit();
     WAIT_EQ(f.closed, 1);
-    ASSERT_EQ(f.users->calls.size(), 1);
-    EXPECT_EQ(f.users->calls[0].row.tenantUserType, MovraTenantUserType::employee);
+    ASSERT_EQ(f.users->onInviteUser.count(), 1);
+    EXPECT_EQ(f.users->invited(0).tenantUserType, MovraTenantUserType::employee);
 }
 
 TEST(InviteTeamMemberViewTest, FailedBatchShowsTheErrorBoxThenTheErrorMessage)
