@@ -5,6 +5,7 @@
 // or held until the test releases it), and what it was asked. Unscripted calls fail with a clear
 // failure instead of answering with made-up data.
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -85,6 +86,17 @@ public:
     FakeCall& once(Result<T> result)
     {
         m_state->queued.push_back(std::move(result));
+        return *this;
+    }
+    // Answers these in turn, the last one also to every later call.
+    FakeCall& inTurn(const QList<Result<T>>& results)
+    {
+        for (qsizetype i = 0; i + 1 < results.size(); ++i) {
+            once(results.at(i));
+        }
+        if (!results.isEmpty()) {
+            answers(results.last());
+        }
         return *this;
     }
     // Every answer arrives later on the event loop, so a test can act while calls are pending.

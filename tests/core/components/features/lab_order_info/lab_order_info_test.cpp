@@ -3,6 +3,7 @@
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QCoreApplication>
@@ -15,23 +16,7 @@
 namespace movra {
 namespace {
 
-class FakeTestGuides : public TestGuideRepository
-{
-public:
-    QList<Result<TestGuide>> answers;
-    mutable int calls = 0;
-
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId) const override
-    {
-        const int index = std::min<int>(calls++, static_cast<int>(answers.size()) - 1);
-        co_return answers.at(index);
-    }
-    QCoro::Task<Result<QList<TestGuide>>> readAll() const override
-    {
-        co_return Result<QList<TestGuide>>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("no")));
-    }
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
-};
+using testing::FakeTestGuideRepository;
 
 TestGuide fullEntry()
 {
@@ -96,9 +81,9 @@ TEST_F(LabOrderInfoTest, ContentLabelsInOrderWithPricesOnlyInTheDialog)
 
 TEST_F(LabOrderInfoTest, FailureTileRetriesAndThenShowsTheEntry)
 {
-    auto repository = std::make_shared<FakeTestGuides>();
-    repository->answers = {Result<TestGuide>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))),
-                           Result<TestGuide>::success(fullEntry())};
+    auto repository = std::make_shared<FakeTestGuideRepository>();
+    repository->onReadTestGuide.inTurn({Result<TestGuide>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))),
+                                        Result<TestGuide>::success(fullEntry())});
     LabOrderInfoPage page(TestGuideId(QStringLiteral("tg1")), repository);
     page.resize(900, 700);
     page.show();
@@ -107,15 +92,15 @@ TEST_F(LabOrderInfoTest, FailureTileRetriesAndThenShowsTheEntry)
     auto* tile = page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure"));
     QTest::mouseClick(tile, Qt::LeftButton);
     QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideContent")) != nullptr);
-    EXPECT_EQ(repository->calls, 2);
+    EXPECT_EQ(repository->onReadTestGuide.count(), 2);
     EXPECT_FALSE(page.cubit()->state().failure);
     EXPECT_EQ(page.findChild<TestGuideContent*>()->entryCount(), 17);
 }
 
 TEST_F(LabOrderInfoTest, NothingReadShowsTheUnknownFailure)
 {
-    auto repository = std::make_shared<FakeTestGuides>();
-    repository->answers = {Result<TestGuide>::success(fullEntry())};
+    auto repository = std::make_shared<FakeTestGuideRepository>();
+    repository->onReadTestGuide.inTurn({Result<TestGuide>::success(fullEntry())});
     LabOrderInfoCubit cubit(repository, TestGuideId(QStringLiteral("tg1")));
     EXPECT_FALSE(cubit.state().isLoading);
     // Before init the view already has something to show: the failure tile.
