@@ -305,7 +305,10 @@ public:
     MOVRA_LAB_UNUSED(PatientOwnerPage, searchPatientOwner(int, int, QString) const)
     MOVRA_LAB_UNUSED(MedicalCasePage, searchMedicalCases(int, int, QString) const)
     MOVRA_LAB_UNUSED(MedicalCasePage, searchMedicalCasesForPatient(int, int, PatientId, QString) const)
-    MOVRA_LAB_UNUSED(TestGuidePage, searchTestGuides(int, int, QString) const)
+    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
+    {
+        co_return Result<TestGuidePage>::success(TestGuidePage{});
+    }
 };
 
 class FakeBoxes final : public BoxRepository
