@@ -7,14 +7,17 @@
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/movra_button.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/lab_result_connect/connect_fakes.h"
+#include "testing/fakes/fake_call.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
+#include "testing/fakes/fake_medical_care_repository.h"
+#include "testing/fakes/fake_patient_owner_repository.h"
+#include "testing/fakes/fake_patient_repository.h"
+#include "testing/fakes/recording_error_box.h"
 #include "tulm_api/failures/grpc_failure.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTest>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -23,30 +26,26 @@
 namespace movra {
 namespace {
 
-// Holds fake backend answers back until released: every answer waits for the token's signal.
-class Gate
-{
-public:
-    QObject* token() const { return m_token.get(); }
-    void release() { m_token->setObjectName(QString::number(++m_releases)); }
-
-private:
-    std::unique_ptr<QObject> m_token = std::make_unique<QObject>();
-    int m_releases = 0;
-};
-
 #define WAIT_UNTIL(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return (condition); }))
 
-class RecordingErrorBox : public ErrorMessageBoxPresenter
+using testing::RecordingErrorBox;
+
+// Repositories without data, for the real combo boxes of the form: the owner list and the cases of
+// a patient are empty, everything else fails.
+LabResultConnectServices emptyServices()
 {
-public:
-    QList<FailurePtr> shown;
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown << failure;
-        co_return;
-    }
-};
+    auto owners = std::make_shared<testing::FakePatientOwnerRepository>();
+    owners->onReadAllIds.answersWith(
+        [](int page, int pageSize) { return Result<PatientOwnerPage>::success(PatientOwnerPage{{}, page, pageSize}); });
+    auto medicalCare = std::make_shared<testing::FakeMedicalCareRepository>();
+    medicalCare->onReadMedicalCasesForPatient.returns({});
+    LabResultConnectServices services;
+    services.owners = owners;
+    services.patients = std::make_shared<testing::FakePatientRepository>();
+    services.search = std::make_shared<testing::FakeElasticSearchRepository>();
+    services.medicalCare = medicalCare;
+    return services;
+}
 
 MedicalCase medicalCase(const QString& id, const QString& owner, const QString& patient)
 {
@@ -83,41 +82,43 @@ struct Reassigned
 class LabResultConnectTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { L10n::load(u"en"); }
-
-    LabResultConnectCubit::ReadTreatment read()
+    void SetUp() override
     {
-        return [this](MedicalTreatmentId id) -> QCoro::Task<Result<MedicalTreatmentRecord>> {
-            ++reads;
-            if (readGate) {
-                QObject* token = readGate->token();
-                co_await qCoro(token, &QObject::objectNameChanged);
-            }
+        L10n::load(u"en");
+        readCall.answersWith([this](const MedicalTreatmentId& id) {
             if (readFailure) {
-                co_return Result<MedicalTreatmentRecord>::failure(readFailure);
+                return Result<MedicalTreatmentRecord>::failure(readFailure);
             }
             MedicalTreatmentRecord record;
             record.medicalTreatment.id = id;
             record.medicalCase = medicalCase(QStringLiteral("uncategorized"), QStringLiteral("Unknown owner"),
                                              QStringLiteral("Unknown patient"));
-            co_return Result<MedicalTreatmentRecord>::success(record);
-        };
+            return Result<MedicalTreatmentRecord>::success(record);
+        });
+        reassignCall.answersWith([this](const MedicalTreatmentId& id, const PatientId&, const PatientOwnerId&,
+                                        const QString&, const MedicalCaseId&, const UserId&) {
+            return saveFailure ? Result<MedicalTreatmentId>::failure(saveFailure)
+                               : Result<MedicalTreatmentId>::success(id);
+        });
+    }
+
+    LabResultConnectCubit::ReadTreatment read()
+    {
+        return [this](MedicalTreatmentId id) { return readCall(std::move(id)); };
     }
 
     LabResultConnectCubit::Reassign reassign()
     {
         return [this](MedicalTreatmentId id, PatientId patientId, PatientOwnerId ownerId, QString reason,
-                      MedicalCaseId target, UserId user) -> QCoro::Task<Result<MedicalTreatmentId>> {
-            calls << Reassigned{id, patientId, ownerId, reason, target, user};
-            if (saveGate) {
-                QObject* token = saveGate->token();
-                co_await qCoro(token, &QObject::objectNameChanged);
-            }
-            if (saveFailure) {
-                co_return Result<MedicalTreatmentId>::failure(saveFailure);
-            }
-            co_return Result<MedicalTreatmentId>::success(id);
+                      MedicalCaseId target, UserId user) {
+            return reassignCall(std::move(id), std::move(patientId), std::move(ownerId), std::move(reason),
+                                std::move(target), std::move(user));
         };
+    }
+
+    Reassigned sent(int index) const
+    {
+        return std::apply([](auto... values) { return Reassigned{values...}; }, reassignCall.call(index));
     }
 
     // Stand-in fields: no validators of their own, so the form is valid whenever it is shown.
@@ -139,21 +140,21 @@ protected:
         return fields;
     }
 
-    int reads = 0;
-    std::unique_ptr<Gate> readGate;
-    std::unique_ptr<Gate> saveGate;
+    // Answers are made when the call is; held calls wait for `releaseAll`.
+    testing::FakeCall<MedicalTreatmentRecord, MedicalTreatmentId> readCall{QStringLiteral("read")};
+    testing::FakeCall<MedicalTreatmentId, MedicalTreatmentId, PatientId, PatientOwnerId, QString, MedicalCaseId, UserId>
+        reassignCall{QStringLiteral("reassign")};
     FailurePtr readFailure;
     FailurePtr saveFailure;
-    QList<Reassigned> calls;
 };
 
 TEST_F(LabResultConnectTest, ReadsTheTreatmentWithItsCurrentCase)
 {
-    readGate = std::make_unique<Gate>();
+    readCall.holds();
     LabResultConnectCubit cubit(read(), reassign(), MedicalTreatmentId(QStringLiteral("t-1")));
     cubit.init();
     EXPECT_TRUE(cubit.state().isLoading);
-    readGate->release();
+    readCall.releaseAll();
     WAIT_UNTIL(!cubit.state().isLoading);
     ASSERT_TRUE(cubit.state().treatment.has_value());
     EXPECT_EQ(cubit.state().treatment->id.value(), QStringLiteral("t-1"));
@@ -179,7 +180,7 @@ TEST_F(LabResultConnectTest, ChoosingAnotherPatientClearsTheCase)
     cubit.state().formKey.attach(&form);
     cubit.connectTreatment();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(reassignCall.count(), 0);
 }
 
 TEST_F(LabResultConnectTest, SavingNeedsAShownValidForm)
@@ -192,7 +193,7 @@ TEST_F(LabResultConnectTest, SavingNeedsAShownValidForm)
     // No form attached: the dialog is not showing it.
     cubit.connectTreatment();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(reassignCall.count(), 0);
     EXPECT_FALSE(cubit.state().isComplete);
 }
 
@@ -206,21 +207,21 @@ TEST_F(LabResultConnectTest, SaveSendsTheChoiceOnceAndCompletes)
     cubit.setPatientAndOwner(patient(QStringLiteral("p1")));
     cubit.setMedicalCase({medicalCase(QStringLiteral("c1"), {}, {}), nullptr});
 
-    saveGate = std::make_unique<Gate>();
+    reassignCall.holds();
     cubit.connectTreatment();
     EXPECT_TRUE(cubit.state().isLoading);
     cubit.connectTreatment(); // a second press while saving is ignored
-    saveGate->release();
+    reassignCall.releaseAll();
     WAIT_UNTIL(cubit.state().isComplete);
     EXPECT_FALSE(cubit.state().isLoading);
-    ASSERT_EQ(calls.size(), 1);
-    EXPECT_EQ(calls[0].id.value(), QStringLiteral("t-1"));
-    EXPECT_EQ(calls[0].patientId.value(), QStringLiteral("p1"));
-    EXPECT_EQ(calls[0].ownerId.value(), QStringLiteral("owner-p1"));
-    EXPECT_EQ(calls[0].reason, QStringLiteral("reason of c1"));
-    EXPECT_EQ(calls[0].target.value(), QStringLiteral("c1"));
+    ASSERT_EQ(reassignCall.count(), 1);
+    EXPECT_EQ(sent(0).id.value(), QStringLiteral("t-1"));
+    EXPECT_EQ(sent(0).patientId.value(), QStringLiteral("p1"));
+    EXPECT_EQ(sent(0).ownerId.value(), QStringLiteral("owner-p1"));
+    EXPECT_EQ(sent(0).reason, QStringLiteral("reason of c1"));
+    EXPECT_EQ(sent(0).target.value(), QStringLiteral("c1"));
     // Without a responsible user read, the case's veterinarian is sent.
-    EXPECT_EQ(calls[0].user.value(), QStringLiteral("vet-c1"));
+    EXPECT_EQ(sent(0).user.value(), QStringLiteral("vet-c1"));
 }
 
 TEST_F(LabResultConnectTest, FailedSaveKeepsTheChoiceAndCanBeRepeated)
@@ -238,17 +239,17 @@ TEST_F(LabResultConnectTest, FailedSaveKeepsTheChoiceAndCanBeRepeated)
     EXPECT_FALSE(cubit.state().isComplete);
     EXPECT_TRUE(cubit.state().selectedMedicalCase.has_value());
     // The next attempt starts without the old failure, so a repeated failure is a new one.
-    saveGate = std::make_unique<Gate>();
+    reassignCall.holds();
     cubit.connectTreatment();
     EXPECT_EQ(cubit.state().failure, nullptr);
-    saveGate->release();
+    reassignCall.releaseAll();
     WAIT_UNTIL(cubit.state().failure != nullptr);
-    EXPECT_EQ(calls.size(), 2);
+    EXPECT_EQ(reassignCall.count(), 2);
 }
 
 TEST_F(LabResultConnectTest, ViewShowsProgressThenFailureWithReloadThenTheForm)
 {
-    readGate = std::make_unique<Gate>();
+    readCall.holds();
     readFailure = makeFailure<GrpcFailure>(14, QStringLiteral("unavailable"), std::nullopt);
     LabResultConnectFields::PatientChanged patientChanged;
     int caseFieldsBuilt = 0;
@@ -267,7 +268,7 @@ TEST_F(LabResultConnectTest, ViewShowsProgressThenFailureWithReloadThenTheForm)
     EXPECT_EQ(view->content()->objectName(), QStringLiteral("labResultConnectLoading"));
     EXPECT_EQ(view->header(), nullptr);
 
-    readGate->release();
+    readCall.releaseAll();
     WAIT_UNTIL(view->content()->objectName() == QStringLiteral("labResultConnectFailure"));
     ASSERT_EQ(errorBox->shown.size(), 1);
     EXPECT_EQ(errorBox->shown[0]->code(), 14);
@@ -277,14 +278,14 @@ TEST_F(LabResultConnectTest, ViewShowsProgressThenFailureWithReloadThenTheForm)
     // Saving does nothing while there is no form.
     view->save();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(reassignCall.count(), 0);
 
     readFailure = nullptr;
     alert->actionButton()->click();
     EXPECT_EQ(view->content()->objectName(), QStringLiteral("labResultConnectLoading"));
-    readGate->release();
+    readCall.releaseAll();
     WAIT_UNTIL(view->form() != nullptr);
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(readCall.count(), 2);
     ASSERT_NE(view->header(), nullptr);
 
     // Another patient starts the case field afresh.
@@ -306,11 +307,7 @@ TEST_F(LabResultConnectTest, RealFieldsRequireAPatientAndEnableTheCaseOnlyWithOn
     options.medicalTreatmentId = MedicalTreatmentId(QStringLiteral("t-1"));
     options.read = read();
     options.reassign = reassign();
-    LabResultConnectServices services;
-    services.owners = std::make_shared<connect_fakes::EmptyOwners>();
-    services.patients = std::make_shared<connect_fakes::EmptyPatients>();
-    services.search = std::make_shared<connect_fakes::EmptySearch>();
-    services.medicalCare = std::make_shared<connect_fakes::EmptyMedicalCare>();
+    LabResultConnectServices services = emptyServices();
     options.fields = standardLabResultConnectFields(services);
     options.onConnected = [](const MedicalCaseId&) {};
     LabResultConnectPage page(options);
@@ -326,7 +323,7 @@ TEST_F(LabResultConnectTest, RealFieldsRequireAPatientAndEnableTheCaseOnlyWithOn
     // Nothing chosen: the required patient field fails validation and nothing is sent.
     page.view()->save();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_EQ(reassignCall.count(), 0);
     EXPECT_FALSE(page.cubit()->isFormValid());
 
     page.cubit()->setPatientAndOwner(patient(QStringLiteral("p1")));
