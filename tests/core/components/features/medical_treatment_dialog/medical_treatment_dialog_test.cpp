@@ -5,13 +5,12 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_call.h"
 #include "tulm_api/failures/grpc_failure.h"
 
 #include <QCoreApplication>
 #include <QObject>
 #include <QTest>
-
-#include <qcoro/qcorosignal.h>
 
 #include <gtest/gtest.h>
 
@@ -20,35 +19,17 @@
 namespace movra {
 namespace {
 
-// Holds fake backend answers back until released: every answer waits for the token's signal.
-class Gate
-{
-public:
-    QObject* token() const { return m_token.get(); }
-    void release() { m_token->setObjectName(QString::number(++m_releases)); }
-
-private:
-    std::unique_ptr<QObject> m_token = std::make_unique<QObject>();
-    int m_releases = 0;
-};
-
 #define WAIT_UNTIL(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return (condition); }))
 
 class MedicalTreatmentDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { L10n::load(u"en"); }
-
-    MedicalTreatmentDialogCubit::ReadTreatment read()
+    void SetUp() override
     {
-        return [this](MedicalTreatmentId id) -> QCoro::Task<Result<MedicalTreatmentRecord>> {
-            ++reads;
-            if (gate) {
-                QObject* token = gate->token();
-                co_await qCoro(token, &QObject::objectNameChanged);
-            }
+        L10n::load(u"en");
+        readCall.answersWith([this](const MedicalTreatmentId& id) {
             if (failure) {
-                co_return Result<MedicalTreatmentRecord>::failure(failure);
+                return Result<MedicalTreatmentRecord>::failure(failure);
             }
             MedicalTreatmentRecord record;
             record.medicalTreatment.id = id;
@@ -65,18 +46,23 @@ protected:
             c.patientOwnerName = QStringLiteral("Anna Meier");
             c.patientName = QStringLiteral("Bello");
             record.medicalCase = c;
-            co_return Result<MedicalTreatmentRecord>::success(record);
-        };
+            return Result<MedicalTreatmentRecord>::success(record);
+        });
     }
 
-    int reads = 0;
-    std::unique_ptr<Gate> gate;
+    MedicalTreatmentDialogCubit::ReadTreatment read()
+    {
+        return [this](MedicalTreatmentId id) { return readCall(std::move(id)); };
+    }
+
+    // Answers are made when the call is; held calls wait for `releaseAll`.
+    testing::FakeCall<MedicalTreatmentRecord, MedicalTreatmentId> readCall{QStringLiteral("read")};
     FailurePtr failure;
 };
 
 TEST_F(MedicalTreatmentDialogTest, LoadsThenShowsHeaderAndResults)
 {
-    gate = std::make_unique<Gate>();
+    readCall.holds();
     MedicalTreatmentDialogPageOptions options;
     options.medicalTreatmentId = MedicalTreatmentId(QStringLiteral("t-1"));
     options.read = read();
@@ -85,7 +71,7 @@ TEST_F(MedicalTreatmentDialogTest, LoadsThenShowsHeaderAndResults)
     EXPECT_EQ(page.view()->header(), nullptr);
     EXPECT_EQ(page.view()->content()->objectName(), QStringLiteral("medicalTreatmentDialogLoading"));
 
-    gate->release();
+    readCall.releaseAll();
     WAIT_UNTIL(page.view()->content()->objectName() == QStringLiteral("medicalTreatmentDialogLoaded"));
     ASSERT_NE(page.view()->header(), nullptr);
     EXPECT_NE(page.view()->content()->findChild<MedicalTreatmentTable*>(), nullptr);
@@ -112,7 +98,7 @@ TEST_F(MedicalTreatmentDialogTest, FailedReadShowsTheAlertAndReloads)
     ASSERT_NE(alert, nullptr);
     alert->actionButton()->click();
     WAIT_UNTIL(page.view()->content()->objectName() == QStringLiteral("medicalTreatmentDialogLoaded"));
-    EXPECT_EQ(reads, 2);
+    EXPECT_EQ(readCall.count(), 2);
 }
 
 TEST_F(MedicalTreatmentDialogTest, AssignCaseClosesThisDialogBeforeTheConnectDialogOpens)
