@@ -10,7 +10,7 @@ add_library(pelvora_ui STATIC
   authenticated_area/authenticated_area_page_scaffold.h authenticated_area/authenticated_area_page_scaffold.cpp
   repositories/repositories_provider.h repositories/repositories_provider.cpp
   app/host_window_controls.h app/host_window_controls.cpp
-  app/pelvora.h app/pelvora.cpp
+  app/pelvora.h app/pelvora.cpp app/pelvora_features.cpp
   app_entry/start_up.h app_entry/start_up.cpp
 )
 target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
@@ -24,7 +24,10 @@ target_link_libraries(pelvora_ui
          movra_edit_image movra_feature_patient_history movra_feature_lab_order_info
          movra_feature_tenant_settings movra_feature_lab_device_dialog movra_feature_lab_result_connect
          movra_feature_medical_treatment_dialog movra_feature_invite_team_members movra_feature_reset_password
-         movra_feature_box_dialogs movra_feature_device_manager
+         movra_feature_box_dialogs movra_feature_device_manager movra_feature_animal_edit
+         movra_feature_medical_case_dialog movra_feature_medical_case_details movra_feature_patient_manager
+         movra_feature_treatment_timeline movra_feature_customers movra_feature_test_guide movra_feature_customer_edit
+         movra_feature_edit_user movra_feature_edit_tenant
   PRIVATE kivo_localization)
 if(NOT MOVRA_ENVIRONMENT STREQUAL "prod")
   target_link_libraries(pelvora_ui PUBLIC movra_feature_developer)

@@ -9,6 +9,7 @@
 #include "pelvora/router/route_table.h"
 #include "pelvora/update_check/update_checker.h"
 
+#include <QByteArray>
 #include <QPair>
 #include <QPointer>
 #include <QVariant>
@@ -22,6 +23,9 @@
 namespace movra {
 
 class ChangeStreamBloc;
+struct CustomersNavigation;
+struct MedicalCaseDialogActions;
+struct TreatmentTimelineActions;
 class DialogRouteBuilders;
 class PushNotificationCubit;
 class SettingsCubit;
@@ -54,6 +58,10 @@ class Pelvora : public QWidget {
     Q_OBJECT
 
 public:
+    // Opens a dialog route and completes with its result.
+    using RoutePusher =
+        std::function<QCoro::Task<QVariant>(const QString& name, const QList<QPair<QString, QString>>& query)>;
+
     Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices services, QWidget* parent = nullptr);
     ~Pelvora() override;
 
@@ -71,9 +79,17 @@ private:
     void registerFeatureDialogs();
     QWidget* buildShellPage(const router::RouteMatch& match, QWidget* parent);
     QWidget* buildSettingsPage();
-    using RoutePusher =
-        std::function<QCoro::Task<QVariant>(const QString& name, const QList<QPair<QString, QString>>& query)>;
     RoutePusher routePusher();
+    using ImageEditor = std::function<QCoro::Task<std::optional<QByteArray>>(
+        QWidget* context, std::optional<QByteArray> image, bool isCircular)>;
+    ImageEditor imageEditor();
+    static QCoro::Task<std::optional<QByteArray>> editImageFlow(QPointer<Pelvora> self, std::optional<QByteArray> image,
+                                                                bool isCircular);
+    TreatmentTimelineActions timelineActions();
+    MedicalCaseDialogActions medicalCaseDialogActions();
+    CustomersNavigation customersNavigation();
+    QWidget* buildPatientManagerPage(QWidget* parent);
+    QWidget* buildMedicalCaseDetailsPage(const router::RouteMatch& match, QWidget* parent);
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
     // The frame of every routed page: push navigation and the change stream's disconnect alert.

@@ -25,9 +25,9 @@ bool startsWith(const QString& location, const char* prefix)
 
 } // namespace
 
-QList<NavigationEntry> navigationEntries(const NavigationVisibility& visibility, const QString& location)
+QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibility, const QString& location)
 {
-    QList<NavigationEntry> entries;
+    QList<ShellNavigationEntry> entries;
     entries.append({QStringLiteral("navigationPatients"),
                     text(&L10nInternal::medical_case_list_page_title, "Patients"), 0xE033,
                     QStringLiteral("patientManagerList"), {}, {}, startsWith(location, "/patient_manager")});
@@ -50,7 +50,7 @@ QList<NavigationEntry> navigationEntries(const NavigationVisibility& visibility,
     return entries;
 }
 
-NavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId)
+ShellNavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId)
 {
     return {QStringLiteral("navigationSettings"), text(&L10nInternal::settings_page_sidebar_title, "Settings"), 0xE053,
             QStringLiteral("userManagerPage"), {{QStringLiteral("tenantId"), tenantId.value_or(QString())}}, {},
@@ -65,7 +65,7 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     , m_child(child)
 {
     setObjectName(QStringLiteral("authenticatedAreaPageScaffold"));
-    const auto makeButton = [&](const NavigationEntry& entry) {
+    const auto makeButton = [&](const ShellNavigationEntry& entry) {
         auto options = MovraButtonOptions().withIcon(entry.icon).withTooltip(entry.tooltip).withSelected(entry.selected);
         options.withOnPressed([actions, entry] {
             if (!entry.routeName.isEmpty()) {
@@ -81,7 +81,7 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
         return button;
     };
     QList<MovraButton*> entries;
-    for (const NavigationEntry& entry : navigationEntries(visibility, location)) {
+    for (const ShellNavigationEntry& entry : navigationEntries(visibility, location)) {
         entries.append(makeButton(entry));
     }
     MovraButton* settings = makeButton(settingsEntry(location, tenantId));

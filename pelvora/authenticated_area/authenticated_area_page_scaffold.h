@@ -21,7 +21,7 @@ struct NavigationVisibility {
 };
 
 // One button of the navigation bar.
-struct NavigationEntry {
+struct ShellNavigationEntry {
     QString id;
     QString tooltip;
     IconGlyph icon = 0;
@@ -32,9 +32,9 @@ struct NavigationEntry {
 };
 
 // The entries in their order, marked selected by the location's path prefix.
-QList<NavigationEntry> navigationEntries(const NavigationVisibility& visibility, const QString& location);
+QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibility, const QString& location);
 // The settings button at the end of the bar.
-NavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId);
+ShellNavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId);
 
 // The frame of every signed-in page: the navigation bar with its entries and the settings
 // button, and the page.

@@ -23,7 +23,8 @@ public:
 
     using QObject::QObject;
 
-    // False for a name that is not a dialog route.
+    // False for a name that is not a dialog route. An empty builder takes the route's builder
+    // away, so it shows as a pending dialog again.
     bool registerBuilder(const QString& routeName, Builder builder);
     // The registered builder, or an empty one.
     Builder builderFor(const QString& routeName) const { return m_builders.value(routeName); }

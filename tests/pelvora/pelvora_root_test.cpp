@@ -160,7 +160,8 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         EXPECT_EQ(seenAttached, QVariant(QByteArray("png")));
         DialogRoute::of(dialog)->pop(QByteArray("edited"));
         EXPECT_EQ(QCoro::waitFor(std::move(pushed)), QVariant(QByteArray("edited")));
-        // A dialog without a builder yet: its pending frame closes without a result.
+        // A dialog without a builder: its pending frame closes without a result.
+        root.pelvora->dialogs().registerBuilder(QStringLiteral("resetPassword"), {});
         auto pending = root.router.push(QStringLiteral("resetPassword"));
         auto* close = root.host.findChild<QAbstractButton*>(QStringLiteral("pendingDialogClose"));
         ASSERT_TRUE(close);

@@ -117,9 +117,11 @@ TEST(DialogRouteBuilders, OnlyDialogRoutesTakeABuilder)
     EXPECT_TRUE(builders.registerBuilder(QStringLiteral("editCustomer"), builder));
     EXPECT_FALSE(builders.registerBuilder(QStringLiteral("customersListPage"), builder));
     EXPECT_FALSE(builders.registerBuilder(QStringLiteral("noSuchRoute"), builder));
-    EXPECT_FALSE(builders.registerBuilder(QStringLiteral("editAnimal"), {}));
     EXPECT_TRUE(builders.builderFor(QStringLiteral("editCustomer")));
     EXPECT_FALSE(builders.builderFor(QStringLiteral("editAnimal")));
+    // An empty builder takes a registered one away.
+    EXPECT_TRUE(builders.registerBuilder(QStringLiteral("editCustomer"), {}));
+    EXPECT_FALSE(builders.builderFor(QStringLiteral("editCustomer")));
 }
 
 } // namespace

@@ -23,7 +23,7 @@
 namespace movra {
 namespace {
 
-QStringList ids(const QList<NavigationEntry>& entries)
+QStringList ids(const QList<ShellNavigationEntry>& entries)
 {
     QStringList result;
     for (const auto& e : entries) {
@@ -56,7 +56,7 @@ TEST(NavigationEntries, ByRoleAndSelectedByLocation)
     EXPECT_EQ(entries.first().icon, IconGlyph(57395));
     EXPECT_EQ(entries.last().externalUrl, QUrl(QStringLiteral("https://help.movra.com/hc/en-001")));
 
-    const NavigationEntry settings = settingsEntry(QStringLiteral("/user_manager?tenantId="), std::nullopt);
+    const ShellNavigationEntry settings = settingsEntry(QStringLiteral("/user_manager?tenantId="), std::nullopt);
     EXPECT_TRUE(settings.selected);
     EXPECT_EQ(settings.routeName, QStringLiteral("userManagerPage"));
     EXPECT_EQ(settings.query, (QList<QPair<QString, QString>>{{QStringLiteral("tenantId"), QString()}}));

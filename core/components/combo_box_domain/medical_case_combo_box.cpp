@@ -91,7 +91,7 @@ QCoro::Task<> GetMedicalCasesCubit::resetFailure()
     co_return;
 }
 
-MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value, QWidget* parent) : QWidget(parent)
+medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value, QWidget* parent) : QWidget(parent)
 {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -153,7 +153,7 @@ MedicalCaseComboBox::Inner::Params MedicalCaseComboBox::comboParams(const GetMed
     }
     p.isEnabled = m_params.isEnabled && !state.isLoading;
     p.itemBuilder = [](const MedicalCaseComboBoxOption& option, bool, bool, QWidget* parent) -> QWidget* {
-        return new MedicalCaseListItem(option.value, parent);
+        return new medical_case_combo_box::MedicalCaseListItem(option.value, parent);
     };
     p.selectedOptionBuilder = [](const MedicalCaseComboBoxSelectedOption& s, QWidget* parent) -> QWidget* {
         return caseBar(s.value, parent);

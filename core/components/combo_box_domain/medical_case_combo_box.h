@@ -43,6 +43,10 @@ private:
     ReadUser m_readUser;
 };
 
+// The option row has the same name as the patient manager's entry for a case, so it lives in a
+// namespace of its own.
+namespace medical_case_combo_box {
+
 // One case row: the veterinarian's initials, the reason over the veterinarian's name, and the
 // check-out time of a checked-out case or else the case's date.
 class MedicalCaseListItem : public QWidget
@@ -51,6 +55,8 @@ class MedicalCaseListItem : public QWidget
 public:
     explicit MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value, QWidget* parent = nullptr);
 };
+
+} // namespace medical_case_combo_box
 
 struct MedicalCaseComboBoxParams
 {

@@ -6,6 +6,29 @@
 #include <vector>
 
 namespace movra {
+
+namespace {
+
+template<class T>
+bool sameValue(const std::shared_ptr<const T>& lhs, const std::shared_ptr<const T>& rhs)
+{
+    return lhs == rhs || (lhs && rhs && *lhs == *rhs);
+}
+
+bool sameUserValue(const std::shared_ptr<const MovraUserHuman>& lhs, const std::shared_ptr<const MovraUserHuman>& rhs)
+{
+    return lhs == rhs || (lhs && rhs && static_cast<const MovraUser&>(*lhs) == static_cast<const MovraUser&>(*rhs));
+}
+
+} // namespace
+
+bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs)
+{
+    return lhs.medicalCase == rhs.medicalCase && lhs.medicalTreatment == rhs.medicalTreatment
+        && sameValue(lhs.patient, rhs.patient) && sameValue(lhs.patientOwner, rhs.patientOwner)
+        && lhs.testGuides == rhs.testGuides && sameUserValue(lhs.veterinarian, rhs.veterinarian);
+}
+
 namespace {
 
 struct ConcurrentReads

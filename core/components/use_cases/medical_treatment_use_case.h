@@ -30,6 +30,9 @@ struct MedicalTreatmentRecord
     std::shared_ptr<const MovraUserHuman> veterinarian;  // the ordering user; null: not read
 };
 
+// Equal by value: what the shared pointers point to is compared, not where.
+bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs);
+
 struct ReadMedicalTreatmentOptions
 {
     bool shouldLoadMedicalCase = false;

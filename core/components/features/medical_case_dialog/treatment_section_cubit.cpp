@@ -8,17 +8,6 @@ namespace movra {
 
 namespace {
 
-template<class T>
-bool sameValue(const std::shared_ptr<const T>& lhs, const std::shared_ptr<const T>& rhs)
-{
-    return lhs == rhs || (lhs && rhs && *lhs == *rhs);
-}
-
-bool sameUserValue(const std::shared_ptr<const MovraUserHuman>& lhs, const std::shared_ptr<const MovraUserHuman>& rhs)
-{
-    return lhs == rhs || (lhs && rhs && static_cast<const MovraUser&>(*lhs) == static_cast<const MovraUser&>(*rhs));
-}
-
 FailurePtr missing(const char* what)
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode,
@@ -26,13 +15,6 @@ FailurePtr missing(const char* what)
 }
 
 } // namespace
-
-bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs)
-{
-    return lhs.medicalCase == rhs.medicalCase && lhs.medicalTreatment == rhs.medicalTreatment
-        && sameValue(lhs.patient, rhs.patient) && sameValue(lhs.patientOwner, rhs.patientOwner)
-        && lhs.testGuides == rhs.testGuides && sameUserValue(lhs.veterinarian, rhs.veterinarian);
-}
 
 bool TreatmentSectionState::operator==(const TreatmentSectionState& other) const
 {

@@ -18,7 +18,6 @@
 namespace movra {
 
 // Equal when the treatments and everything read around them are equal by value.
-bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs);
 
 // The lab orders of one kind (internal or external) of a medical case.
 struct TreatmentSectionState : MovraSectionState

@@ -39,13 +39,6 @@ QCoro::Task<> readOne(std::shared_ptr<TreatmentTimelineSource> source, MedicalTr
 
 } // namespace
 
-bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs)
-{
-    return lhs.medicalCase == rhs.medicalCase && lhs.medicalTreatment == rhs.medicalTreatment &&
-           lhs.patient == rhs.patient && lhs.patientOwner == rhs.patientOwner && lhs.testGuides == rhs.testGuides &&
-           lhs.veterinarian == rhs.veterinarian;
-}
-
 bool sameRecords(const QList<MedicalTreatmentRecord>& lhs, const QList<MedicalTreatmentRecord>& rhs)
 {
     return std::equal(lhs.begin(), lhs.end(), rhs.begin(), rhs.end(), sameRecord);

@@ -19,7 +19,6 @@ class TreatmentTimelineSource;
 
 // Records compare by value of the treatment and case and by identity of the people read with
 // them (a fresh read is a change).
-bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs);
 bool sameRecords(const QList<MedicalTreatmentRecord>& lhs, const QList<MedicalTreatmentRecord>& rhs);
 
 // One medical case on one day, its treatments newest first.
