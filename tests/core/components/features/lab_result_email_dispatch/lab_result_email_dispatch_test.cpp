@@ -54,11 +54,11 @@ struct Fixture
     Fixture()
     {
         L10n::load(u"en");
-        owners->answers = {owner({stored(QStringLiteral("jana@example.com"))})};
+        owners->onRead.returns(owner({stored(QStringLiteral("jana@example.com"))}));
         PatientBuildArguments p;
         p.name = QStringLiteral("Bello");
-        patients->patient = Patient::build(p);
-        care->treatment = internalTreatment(QStringLiteral("A-77"), DateTime::utc(2026, 3, 4, 23, 30));
+        patients->onRead.returns(Patient::build(p));
+        care->onReadMedicalTreatment.returns(internalTreatment(QStringLiteral("A-77"), DateTime::utc(2026, 3, 4, 23, 30)));
         SystemLanguage german{SystemLanguageReference(QStringLiteral("de")), QStringLiteral("german"),
                               QStringLiteral("de")};
         cubit = std::make_unique<LabResultEmailDispatchDialogCubit>(
@@ -114,7 +114,7 @@ TEST(LabResultEmailDispatchTest, InitLoadsSelectsTheCurrentUserAndNamesTheAttach
 TEST(LabResultEmailDispatchTest, AttachmentNameWithoutResultOrOrderNumberAndUnknownCurrentUser)
 {
     Fixture f;
-    f.care->treatment = internalTreatment(QString(), std::nullopt);
+    f.care->onReadMedicalTreatment.returns(internalTreatment(QString(), std::nullopt));
     f.users->currentId = QStringLiteral("u-9");
     f.init();
     EXPECT_EQ(f.cubit->state().fileName, QStringLiteral("Bello_Jana-Novak_2026-05-06_.pdf"));
@@ -139,10 +139,10 @@ TEST(LabResultEmailDispatchTest, OneCallPerRecipientInOrderWithTheSameNoteAndCon
     f.cubit->updateAdditionalNotes(QStringLiteral("See you Friday"));
     f.recipients({QStringLiteral("a@example.com"), QStringLiteral("b@example.com")});
     EXPECT_TRUE(QCoro::waitFor(f.cubit->sendEmail()));
-    ASSERT_EQ(f.email->calls.size(), 2);
-    EXPECT_EQ(f.email->calls[0].address, QStringLiteral("a@example.com"));
-    EXPECT_EQ(f.email->calls[1].address, QStringLiteral("b@example.com"));
-    for (const auto& call : f.email->calls) {
+    ASSERT_EQ(f.email->calls().size(), 2);
+    EXPECT_EQ(f.email->calls()[0].address, QStringLiteral("a@example.com"));
+    EXPECT_EQ(f.email->calls()[1].address, QStringLiteral("b@example.com"));
+    for (const auto& call : f.email->calls()) {
         EXPECT_EQ(call.notes, QStringLiteral("See you Friday"));
         EXPECT_EQ(call.vet, QStringLiteral("u-2"));
         EXPECT_EQ(call.language, QStringLiteral("de"));
@@ -162,7 +162,7 @@ TEST(LabResultEmailDispatchTest, PartialFailureMarksTheRowAndARetrySendsOnlyWhat
     f.email->rejected = {QStringLiteral("bad@example.com")};
     // Not everything went out: the dialog stays open.
     EXPECT_FALSE(QCoro::waitFor(f.cubit->sendEmail()));
-    ASSERT_EQ(f.email->calls.size(), 3);
+    ASSERT_EQ(f.email->calls().size(), 3);
     EXPECT_EQ(f.deliveries(), (QList<RecipientDelivery>{RecipientDelivery::failed, RecipientDelivery::sent,
                                                         RecipientDelivery::sent}));
     // The first failure is still the one reported after the later recipients.
@@ -173,8 +173,8 @@ TEST(LabResultEmailDispatchTest, PartialFailureMarksTheRowAndARetrySendsOnlyWhat
     QCoro::waitFor(f.cubit->resetFailure());
     f.email->rejected.clear();
     EXPECT_TRUE(QCoro::waitFor(f.cubit->sendEmail()));
-    ASSERT_EQ(f.email->calls.size(), 4);
-    EXPECT_EQ(f.email->calls[3].address, QStringLiteral("bad@example.com"));
+    ASSERT_EQ(f.email->calls().size(), 4);
+    EXPECT_EQ(f.email->calls()[3].address, QStringLiteral("bad@example.com"));
     EXPECT_FALSE(f.cubit->state().failure);
 
     // A sent row whose address is changed is a new recipient.
@@ -183,8 +183,8 @@ TEST(LabResultEmailDispatchTest, PartialFailureMarksTheRowAndARetrySendsOnlyWhat
     f.cubit->updateEmailField(row, 1);
     EXPECT_EQ(f.cubit->state().eMailInputStates[1].delivery, RecipientDelivery::pending);
     EXPECT_TRUE(QCoro::waitFor(f.cubit->sendEmail()));
-    ASSERT_EQ(f.email->calls.size(), 5);
-    EXPECT_EQ(f.email->calls[4].address, QStringLiteral("new@example.com"));
+    ASSERT_EQ(f.email->calls().size(), 5);
+    EXPECT_EQ(f.email->calls()[4].address, QStringLiteral("new@example.com"));
 }
 
 TEST(LabResultEmailDispatchTest, RefusesEmptyOrInvalidRecipientsAndMissingContactWithoutSending)
@@ -209,7 +209,7 @@ TEST(LabResultEmailDispatchTest, RefusesEmptyOrInvalidRecipientsAndMissingContac
             f.cubit->updateSelectedUser(nullptr);
         }
         EXPECT_FALSE(QCoro::waitFor(f.cubit->sendEmail())) << c.name;
-        EXPECT_TRUE(f.email->calls.isEmpty()) << c.name;
+        EXPECT_TRUE(f.email->calls().isEmpty()) << c.name;
         EXPECT_TRUE(f.cubit->state().failure) << c.name;
         EXPECT_EQ(f.deliveries(), c.expected) << c.name;
     }
@@ -217,7 +217,7 @@ TEST(LabResultEmailDispatchTest, RefusesEmptyOrInvalidRecipientsAndMissingContac
     none.init();
     none.cubit->deleteEMailField(0);
     EXPECT_FALSE(QCoro::waitFor(none.cubit->sendEmail()));
-    EXPECT_TRUE(none.email->calls.isEmpty());
+    EXPECT_TRUE(none.email->calls().isEmpty());
 }
 
 TEST(LabResultEmailDispatchTest, RowsAddRemoveAndSwitchKind)
@@ -245,7 +245,7 @@ TEST(LabResultEmailDispatchTest, AddressAddedInTheCustomerDialogIsChosenInThatRo
     Fixture f;
     f.init();
     f.cubit->addEMailField(EmailInputType::patientOwner);
-    f.owners->answers.append(owner({stored(QStringLiteral("jana@example.com")), stored(QStringLiteral("new@example.com"))}));
+    f.owners->onRead.returns(owner({stored(QStringLiteral("jana@example.com")), stored(QStringLiteral("new@example.com"))}));
     QCoro::waitFor(f.cubit->refreshPatientOwner(1));
     const auto& s = f.cubit->state();
     EXPECT_EQ(s.eMailInputStates[1].email.address, QStringLiteral("new@example.com"));

@@ -31,11 +31,13 @@ struct ViewFixture
         o.id = PatientOwnerId(QStringLiteral("o-1"));
         o.firstName = QStringLiteral("Jana");
         o.lastName = QStringLiteral("Novak");
-        owners->answers = {PatientOwner::build(o)};
+        owners->onRead.returns(PatientOwner::build(o));
         PatientBuildArguments p;
         p.name = QStringLiteral("Bello");
-        patients->patient = Patient::build(p);
-        care->treatment.id = MedicalTreatmentId(QStringLiteral("mt-1"));
+        patients->onRead.returns(Patient::build(p));
+        MedicalTreatment treatment;
+        treatment.id = MedicalTreatmentId(QStringLiteral("mt-1"));
+        care->onReadMedicalTreatment.returns(treatment);
         auto deps = std::make_shared<LabResultEmailDispatchDependencies>(
             LabResultEmailDispatchDependencies{users, owners, care, email, patients, {}});
         page = std::make_unique<LabResultEmailDispatchPage>(
@@ -65,7 +67,7 @@ TEST(LabResultEmailDispatchViewTest, OneUndeletableRowThenRowsWithDelete)
     // An invalid form sends nothing.
     f.page->view()->send();
     QTest::qWait(20);
-    EXPECT_TRUE(f.email->calls.isEmpty());
+    EXPECT_TRUE(f.email->calls().isEmpty());
 }
 
 TEST(LabResultEmailDispatchViewTest, RefusedRecipientIsMarkedAndTheDialogStays)
@@ -82,7 +84,7 @@ TEST(LabResultEmailDispatchViewTest, RefusedRecipientIsMarkedAndTheDialogStays)
     }
     f.email->rejected = {QStringLiteral("bad@example.com")};
     EXPECT_FALSE(QCoro::waitFor(cubit.sendEmail()));
-    EXPECT_EQ(f.email->calls.size(), 2);
+    EXPECT_EQ(f.email->calls().size(), 2);
     auto* list = f.page->findChild<EmailListView*>();
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->rows().size(), 2);
