@@ -163,6 +163,17 @@ QCoro::Task<> ExternalLabNextStepsDialog::push(Presenter presenter, MedicalTreat
     co_await route->result();
 }
 
+QCoro::Task<> ExternalLabNextStepsDialog::open(RoutePusher pusher, MedicalTreatmentId treatmentId)
+{
+    if (!pusher) {
+        co_return;
+    }
+    const QString name = QString::fromLatin1(kRouteName);
+    const Query items{{QStringLiteral("treatmentIdQueryParam"), treatmentId.value()}};
+    QCoro::Task<QVariant> pushed = pusher(name, items);
+    co_await std::move(pushed);
+}
+
 QWidget* ExternalLabNextStepsDialog::build(QWidget* parent, MedicalTreatmentId treatmentId)
 {
     return new ExternalLabNextStepsPage(std::move(treatmentId), nullptr, std::nullopt, parent);

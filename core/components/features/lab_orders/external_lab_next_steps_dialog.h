@@ -90,9 +90,11 @@ public:
     static constexpr const char* kRouteName = "externalLabNextSteps";
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+    using RoutePusher = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
 
     // Pushes the route and completes when the dialog has closed.
     static QCoro::Task<> push(Presenter presenter, MedicalTreatmentId treatmentId);
+    static QCoro::Task<> open(RoutePusher pusher, MedicalTreatmentId treatmentId);
     static QWidget* build(QWidget* parent, MedicalTreatmentId treatmentId);
 };
 

@@ -59,12 +59,21 @@ void ExternalLabProfileEditFormCubit::amend(Edit edit)
 
 void ExternalLabProfileEditFormCubit::emitFailure(FailurePtr failure)
 {
+    m_loadFailed = true;
     amend([&](ExternalLabProfileEditFormState& s) { s.failure = std::move(failure); });
 }
 
 bool ExternalLabProfileEditFormCubit::hasDataChanged() const
 {
-    return m_initialState && !(state() == *m_initialState);
+    if (!m_initialState) {
+        return false;
+    }
+    // A failure shown on the way is no change of the user's.
+    ExternalLabProfileEditFormState current = state();
+    ExternalLabProfileEditFormState initial = *m_initialState;
+    current.failure = nullptr;
+    initial.failure = nullptr;
+    return !(current == initial);
 }
 
 QCoro::Task<> ExternalLabProfileEditFormCubit::resetFailure()
@@ -195,6 +204,11 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatme
             next.reason = next.medicalCase->reason;
         }
         next.isLoading = false;
+        if ((!next.patient || !next.patientOwner || !next.users) && !m_loadFailed) {
+            // A case without patient (not assigned yet) cannot be ordered for; say so instead of
+            // leaving the dialog without its form.
+            next.failure = unknownFailure(QStringLiteral("Unknown failure: the case has no patient"));
+        }
         m_initialState = next;
         emitState(std::move(next));
     } catch (const OperationCancelled&) {
@@ -304,6 +318,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readTreatment(MedicalTreatmentId 
         const FailurePtr failure = record.isFailure()
                                        ? record.failure()
                                        : unknownFailure(QStringLiteral("Unknown failure: not a reference-lab order"));
+        m_loadFailed = true;
         amend([&](ExternalLabProfileEditFormState& s) {
             s.failure = failure;
             s.isLoading = false;

@@ -125,6 +125,7 @@ private:
     bool m_started = false;
     bool m_openedForOrder = false;
     bool m_writing = false;
+    bool m_loadFailed = false;
 };
 
 } // namespace movra

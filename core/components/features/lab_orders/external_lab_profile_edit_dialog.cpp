@@ -471,7 +471,14 @@ ExternalLabProfileEditView::ExternalLabProfileEditView(ExternalLabProfileEditFor
     QVBoxLayout* layout = bareColumn(this);
     m_content = new QWidget;
     bareColumn(m_content);
-    layout->addWidget(new BlocFailureListener<ExternalLabProfileEditFormCubit>(m_content, this));
+    const QPointer<ExternalLabProfileEditView> self(this);
+    layout->addWidget(new BlocFailureListener<ExternalLabProfileEditFormCubit>(
+        m_content, this, [self](const ExternalLabProfileEditFormState& state) {
+            // Without case, people or users there is no form to return to: leave.
+            if (self && !self->m_dialog && !state.isLoading) {
+                self->pop();
+            }
+        }));
     onState(cubit.state(), cubit.state());
     cubit.subscribe(this, [this](const ExternalLabProfileEditFormState& previous,
                                  const ExternalLabProfileEditFormState& current) { onState(previous, current); });
@@ -491,6 +498,11 @@ void ExternalLabProfileEditView::onState(const ExternalLabProfileEditFormState& 
         return;
     }
     const bool showsDialog = current.patient && current.patientOwner && current.users && !current.isLoading;
+    if (!showsDialog && previous.isLoading && !current.isLoading && !current.failure) {
+        // Loading ended without what the form needs and its failure was already shown.
+        pop();
+        return;
+    }
     if (!showsDialog) {
         if (m_dialog || !m_current) {
             showLoading();
@@ -674,10 +686,36 @@ ExternalLabProfileEditDialog::push(Presenter presenter, QPointer<QObject> caller
     co_return result;
 }
 
-QWidget* ExternalLabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,
-                                             std::optional<MedicalTreatmentId> treatmentId)
+QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
+ExternalLabProfileEditDialog::open(RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
+                                   std::optional<MedicalTreatmentId> treatmentId)
 {
-    return new ExternalLabProfileEditPage(std::move(medicalCaseId), std::move(treatmentId), {}, parent);
+    if (!pusher) {
+        co_return std::nullopt;
+    }
+    const QString name = QString::fromLatin1(kRouteName);
+    const Query items = query(medicalCaseId, treatmentId);
+    QCoro::Task<QVariant> pushed = pusher(name, items);
+    const QVariant value = co_await std::move(pushed);
+    if (!value.isValid() || !value.canConvert<ExternalLabProfileEditDialogResult>()) {
+        co_return std::nullopt;
+    }
+    const ExternalLabProfileEditDialogResult result = value.value<ExternalLabProfileEditDialogResult>();
+    if (result.treatmentId && result.showNextSteps && caller) {
+        QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::open(pusher, *result.treatmentId);
+        co_await std::move(nextSteps);
+    }
+    co_return result;
+}
+
+QWidget* ExternalLabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,
+                                             std::optional<MedicalTreatmentId> treatmentId,
+                                             std::function<void(const TestGuideId&)> onTestGuideInfo)
+{
+    ExternalLabProfileEditDependencies dependencies;
+    dependencies.testGuides.onInfo = std::move(onTestGuideInfo);
+    return new ExternalLabProfileEditPage(std::move(medicalCaseId), std::move(treatmentId), std::move(dependencies),
+                                          parent);
 }
 
 } // namespace movra

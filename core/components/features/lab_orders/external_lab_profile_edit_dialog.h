@@ -140,6 +140,7 @@ public:
     static constexpr const char* kRouteName = "createExternalLabProfile";
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+    using RoutePusher = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
 
     static Query query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId);
     // Pushes the route and awaits its result. After a new order with tests, and while `caller`
@@ -147,7 +148,13 @@ public:
     static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
     push(Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
          std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
-    static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId);
+    // The same through the router's pusher, which also opens the next steps.
+    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
+    open(RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
+         std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    // `onTestGuideInfo` opens the lab-order information of a test (the info action of its rows).
+    static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId,
+                          std::function<void(const TestGuideId&)> onTestGuideInfo = {});
 };
 
 } // namespace movra

@@ -85,7 +85,15 @@ void LabProfileEditFormCubit::emitFailure(FailurePtr failure)
 
 bool LabProfileEditFormCubit::hasDataChanged() const
 {
-    return m_initialState && !(state() == *m_initialState);
+    if (!m_initialState) {
+        return false;
+    }
+    // A failure shown on the way is no change of the user's.
+    LabProfileEditFormState current = state();
+    LabProfileEditFormState initial = *m_initialState;
+    current.failure = nullptr;
+    initial.failure = nullptr;
+    return !(current == initial);
 }
 
 QCoro::Task<> LabProfileEditFormCubit::resetFailure()

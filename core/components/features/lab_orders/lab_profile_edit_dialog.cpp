@@ -361,6 +361,22 @@ LabProfileEditDialog::push(Presenter presenter, MedicalCaseId medicalCaseId, std
     co_return result;
 }
 
+QCoro::Task<std::optional<LabProfileEditDialogResult>>
+LabProfileEditDialog::open(RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
+{
+    if (!pusher) {
+        co_return std::nullopt;
+    }
+    const QString name = QString::fromLatin1(kRouteName);
+    const Query items = query(medicalCaseId, treatmentId);
+    QCoro::Task<QVariant> pushed = pusher(name, items);
+    const QVariant value = co_await std::move(pushed);
+    if (!value.isValid() || !value.canConvert<LabProfileEditDialogResult>()) {
+        co_return std::nullopt;
+    }
+    co_return value.value<LabProfileEditDialogResult>();
+}
+
 QWidget* LabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,
                                      std::optional<MedicalTreatmentId> treatmentId)
 {

@@ -93,11 +93,15 @@ public:
     static constexpr const char* kRouteName = "createLabProfile";
     using Query = QList<QPair<QString, QString>>;
     using Presenter = std::function<DialogRoute*(const QString& routeName, const Query& query)>;
+    // The router's way: opens the route and completes with the popped value.
+    using RoutePusher = std::function<QCoro::Task<QVariant>(const QString& routeName, const Query& query)>;
 
     static Query query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId);
     // Pushes the route; completes with the result after a create, else with none.
     static QCoro::Task<std::optional<LabProfileEditDialogResult>>
     push(Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QCoro::Task<std::optional<LabProfileEditDialogResult>>
+    open(RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
     static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId);
 };
 

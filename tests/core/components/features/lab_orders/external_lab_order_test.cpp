@@ -200,6 +200,26 @@ TEST_F(ExternalLabOrderTest, AFailedReadIsShownAndLoadingStillEnds)
     EXPECT_EQ(world.users->userReads.count(QStringLiteral("u-2")), 1);
 }
 
+TEST_F(ExternalLabOrderTest, ACaseWithoutPatientEndsLoadingWithAFailureAndAShownFailureIsNoChange)
+{
+    MedicalCase unassigned = world.care->cases.value(QStringLiteral("c-1"));
+    unassigned.patientId = TypedAnimalId();
+    unassigned.patientOwnerId = PatientOwnerId();
+    world.care->cases[QStringLiteral("c-1")] = unassigned;
+    auto holder = loaded();
+    EXPECT_FALSE(holder->state().isLoading);
+    EXPECT_FALSE(holder->state().patient);
+    EXPECT_TRUE(holder->state().failure) << "the dialog must not wait for a form it cannot show";
+
+    world = LabWorld{};
+    SetUp();
+    world.externalLabData->readFailure = failure(QStringLiteral("error_Species"));
+    auto failed = loaded();
+    ASSERT_TRUE(failed->state().failure);
+    QCoro::waitFor(failed->resetFailure());
+    EXPECT_FALSE(failed->hasDataChanged());
+}
+
 TEST_F(ExternalLabOrderTest, ANewOrderCarriesTheFormAndTheSamplingMomentInUtc)
 {
     world.care->cases[QStringLiteral("c-1")] = medicalCase(QStringLiteral("c-1"), QStringLiteral("h-1"),
@@ -492,6 +512,25 @@ TEST_F(ExternalLabDialogTest, NextStepsFollowANewOrderWithTestsOnlyWhileTheCalle
             expected << QStringLiteral("externalLabNextSteps?t-9");
         }
         EXPECT_EQ(pushed, expected);
+    }
+}
+
+TEST_F(ExternalLabDialogTest, TheRoutersPusherOpensNextStepsTheSameWay)
+{
+    for (const bool showNextSteps : {true, false}) {
+        QStringList pushed;
+        QObject caller;
+        const ExternalLabProfileEditDialogResult answer{true, MedicalTreatmentId(QStringLiteral("t-9")), showNextSteps};
+        auto pusher = [&](const QString& name, const ExternalLabProfileEditDialog::Query& query) -> QCoro::Task<QVariant> {
+            pushed << name + QLatin1Char('?') + query.first().second;
+            co_return name == QStringLiteral("createExternalLabProfile") ? QVariant::fromValue(answer) : QVariant();
+        };
+        const auto returned = QCoro::waitFor(ExternalLabProfileEditDialog::open(
+            pusher, QPointer<QObject>(&caller), MedicalCaseId(QStringLiteral("c-1"))));
+        EXPECT_EQ(returned, answer);
+        EXPECT_EQ(pushed.size(), showNextSteps ? 2 : 1);
+        EXPECT_EQ(pushed.last(), showNextSteps ? QStringLiteral("externalLabNextSteps?t-9")
+                                               : QStringLiteral("createExternalLabProfile?c-1"));
     }
 }
 
