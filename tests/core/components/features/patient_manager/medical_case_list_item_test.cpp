@@ -150,7 +150,7 @@ TEST(MedicalCaseListItemCubitTest, UnassignedCaseCarriesNoPeople)
     EXPECT_TRUE(cubit.state().hasContent());
     EXPECT_FALSE(cubit.state().patient);
     EXPECT_FALSE(cubit.state().veterinarian);
-    EXPECT_EQ(f.patients->reads, 0);
+    EXPECT_EQ(f.patients->onRead.count(), 0);
 }
 
 TEST(MedicalCaseListItemCubitTest, FailedReadDropsEarlierDataAndDeletionKeepsIt)
@@ -177,8 +177,7 @@ TEST(MedicalCaseListItemCubitTest, FailedReadDropsEarlierDataAndDeletionKeepsIt)
 TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
 {
     Fixture f;
-    Gate gate;
-    f.care->gate = &gate;
+    f.care->onReadMedicalCase.holds();
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1")));
     MedicalCaseListItemCubit cubit(MedicalCaseId("c-1"), f.useCase());
 
@@ -189,10 +188,10 @@ TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
     f.care->cases.insert("c-1", Result<MedicalCase>::success(changed));
     cubit.refresh(ChangeEvent::of(MedicalCaseId("c-1"), ChangeType::updated, {}, ChangedBy::otherClient,
                                   DateTime::utc(2026), StreamType::medicalCase));
-    ASSERT_EQ(gate.waiting(), 2);
-    gate.release(1);
+    ASSERT_EQ(f.care->onReadMedicalCase.held(), 2);
+    f.care->onReadMedicalCase.release(1);
     WAIT_TRUE(cubit.state().hasContent());
-    gate.release(0);
+    f.care->onReadMedicalCase.release(0);
     QTest::qWait(20);
     EXPECT_EQ(cubit.state().medicalCase->reason, QStringLiteral("Vaccination"));
     EXPECT_FALSE(cubit.state().isLoading);
@@ -201,7 +200,7 @@ TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
     cubit.init();
     cubit.refresh(ChangeEvent::of(MedicalCaseId("c-1"), ChangeType::deleted, {}, ChangedBy::otherClient,
                                   DateTime::utc(2026), StreamType::medicalCase));
-    gate.releaseAll();
+    f.care->onReadMedicalCase.releaseAll();
     QTest::qWait(20);
     EXPECT_TRUE(cubit.state().isDeleted);
     EXPECT_FALSE(cubit.state().isLoading);
@@ -210,8 +209,7 @@ TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
 TEST(MedicalCaseListItemCubitTest, ClosedHolderIgnoresALateAnswer)
 {
     Fixture f;
-    Gate gate;
-    f.care->gate = &gate;
+    f.care->onReadMedicalCase.holds();
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1")));
     auto cubit = std::make_unique<MedicalCaseListItemCubit>(MedicalCaseId("c-1"), f.useCase());
     cubit->init();
@@ -220,11 +218,11 @@ TEST(MedicalCaseListItemCubitTest, ClosedHolderIgnoresALateAnswer)
     // The same for an entry that leaves the list while its read is pending.
     auto item = std::make_unique<MedicalCaseListItem>(MedicalCaseId("c-1"), f.useCase(), f.actions());
     item->show();
-    ASSERT_EQ(gate.waiting(), 2);
+    ASSERT_EQ(f.care->onReadMedicalCase.held(), 2);
     item.reset();
-    gate.releaseAll();
+    f.care->onReadMedicalCase.releaseAll();
     QTest::qWait(20);
-    EXPECT_EQ(f.care->reads, 2);
+    EXPECT_EQ(f.care->reads(), 2);
 }
 
 TEST(MedicalCaseListItemTest, TilesFollowTheStateAndActionsOpenTheirRoutes)
@@ -257,25 +255,25 @@ TEST(MedicalCaseListItemTest, FailureTileRetriesAndEventsOfPatientOrOwnerReRead)
     auto* failure = qobject_cast<ListTileFailure*>(item.tile());
 
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1")));
-    const int before = f.care->reads;
+    const int before = f.care->reads();
     QTest::keyClick(failure->tile()->tile(), Qt::Key_Return);
     WAIT_TRUE(item.findChild<MedicalCaseListItemLoaded*>() != nullptr);
-    EXPECT_EQ(f.care->reads, before + 1);
+    EXPECT_EQ(f.care->reads(), before + 1);
     EXPECT_EQ(item.findChild<MedicalCaseListItemLoaded*>()->actionLabels(), (QStringList{"Edit case", "Remove case"}));
 
     // The owner's and the patient's events re-read the entry; another owner's do not.
-    int reads = f.care->reads;
+    int reads = f.care->reads();
     f.hub.send(PatientOwnerId("o-1"), ChangeType::updated);
-    WAIT_EQ(f.care->reads, reads + 1);
+    WAIT_EQ(f.care->reads(), reads + 1);
     f.hub.send(PatientId("p-1"), ChangeType::updated);
-    WAIT_EQ(f.care->reads, reads + 2);
+    WAIT_EQ(f.care->reads(), reads + 2);
     f.hub.send(PatientOwnerId("o-2"), ChangeType::updated);
     f.hub.send(MedicalCaseId("c-2"), ChangeType::updated);
     QTest::qWait(20);
-    EXPECT_EQ(f.care->reads, reads + 2);
+    EXPECT_EQ(f.care->reads(), reads + 2);
     // The case's own update re-reads too.
     f.hub.send(MedicalCaseId("c-1"), ChangeType::updated);
-    WAIT_EQ(f.care->reads, reads + 3);
+    WAIT_EQ(f.care->reads(), reads + 3);
 }
 
 TEST(MedicalCaseListItemTest, ButtonsRunTheirEffects)

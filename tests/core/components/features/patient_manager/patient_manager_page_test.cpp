@@ -196,7 +196,7 @@ TEST(PatientManagerPageTest, EntriesAreSelfLoadingListItems)
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1")));
     auto page = f.build();
     WAIT_TRUE(page->findChild<MedicalCaseListItemLoaded*>() != nullptr);
-    EXPECT_GE(f.care->reads, 1);
+    EXPECT_GE(f.care->reads(), 1);
     // Leaving the page closes its holder.
     auto* bloc = page->bloc();
     QPointer<QObject> guard(bloc);
