@@ -429,6 +429,27 @@ TEST_F(ExternalLabDialogTest, AnActiveAccountShowsTheOrderFieldsAndTheBarcodeOnl
     EXPECT_TRUE(page->findChild<MovraTextFormField*>(QStringLiteral("externalLabBarcode")));
 }
 
+TEST_F(ExternalLabDialogTest, ANewSpeciesStartsTheBreedBoxOverWithItsOwnBreeds)
+{
+    open();
+    ASSERT_TRUE(page && page->view()->dialog());
+    auto breedEnabled = [this] {
+        auto* breed = page->findChild<QWidget*>(QStringLiteral("externalLabBreed"));
+        return breed && breed->isVisible() && breed->findChild<QLineEdit*>()->isEnabled();
+    };
+    EXPECT_TRUE(breedEnabled()) << "the proposed dog has breeds";
+    QPointer<QWidget> before = page->findChild<QWidget*>(QStringLiteral("externalLabBreed"));
+
+    const ReferenceLabSpecies cat = page->cubit()->state().referenceLabSpecies->first();
+    page->cubit()->setSelectedReferenceLapSpecie(cat);
+    page->cubit()->setSelectedReferenceLabBreed(std::nullopt);
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(before) << "the breed box was built anew";
+    EXPECT_FALSE(page->cubit()->state().selectedReferenceLabBreed);
+    EXPECT_FALSE(breedEnabled()) << "a species without breeds leaves the breed box disabled";
+}
+
 TEST_F(ExternalLabDialogTest, AnEditedOrderOnlyLetsTheDescriptionChange)
 {
     storeOrder(QStringLiteral("t-1"));
