@@ -17,6 +17,7 @@
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
+#include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 #include "core/components/features/medical_case_details/medical_care_actions.h"
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
@@ -95,11 +96,29 @@ QCoro::Task<QList<TypedAnimalId>> addAnimalFlow(Pelvora::RoutePusher push, Patie
     co_return ids;
 }
 
+QCoro::Task<> editCustomerFlow(Pelvora::RoutePusher push, PatientOwnerId ownerId)
+{
+    const auto query = EditCustomerDialog::query(ownerId);
+    QCoro::Task<QVariant> pushed = push(QString::fromLatin1(EditCustomerDialog::kRouteName), query);
+    co_await std::move(pushed);
+}
+
+QCoro::Task<std::optional<MedicalCaseId>> createCaseFlow(Pelvora::RoutePusher push, PatientOwnerId ownerId,
+                                                         TypedAnimalId animalId)
+{
+    QCoro::Task<std::optional<MedicalCaseEditDialogResult>> pushed =
+        MedicalCaseEditDialog::push(push, false, std::nullopt, std::move(animalId), std::move(ownerId));
+    const std::optional<MedicalCaseEditDialogResult> result = co_await std::move(pushed);
+    std::optional<MedicalCaseId> id = result ? result->medicalCaseId : std::nullopt;
+    co_return id;
+}
+
 } // namespace
 
 // The dialog routes whose features have landed; the others show a pending dialog.
 void Pelvora::registerFeatureDialogs()
 {
+    QPointer<Pelvora> self(this);
     m_dialogs->registerBuilder(QStringLiteral("imageUpload"),
                                [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
                                    std::optional<QByteArray> image;
@@ -122,13 +141,22 @@ void Pelvora::registerFeatureDialogs()
                                                 args.labDeviceId});
                                });
     m_dialogs->registerBuilder(QStringLiteral("labResultConnect"),
-                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    LabResultConnectPageOptions options;
                                    options.medicalTreatmentId =
                                        router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
+                                   if (self) {
+                                       const RoutePusher push = self->routePusher();
+                                       options.addOwner = [push] { return addOwnerFlow(push); };
+                                       options.addAnimal = [push](PatientOwnerId owner) {
+                                           return addAnimalFlow(push, std::move(owner));
+                                       };
+                                       options.createCase = [push](PatientOwnerId owner, TypedAnimalId animal) {
+                                           return createCaseFlow(push, std::move(owner), std::move(animal));
+                                       };
+                                   }
                                    return LabResultConnectDialog::build(parent, std::move(options));
                                });
-    QPointer<Pelvora> self(this);
     m_dialogs->registerBuilder(
         QStringLiteral("medicalTreatmentDialogPage"),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
@@ -203,6 +231,20 @@ void Pelvora::registerFeatureDialogs()
                                                                   router::EditTenantArguments::fromMatch(match).tenantId,
                                                                   self ? self->imageEditor() : EditTenantImageEditor{});
                                });
+    m_dialogs->registerBuilder(
+        QString::fromLatin1(LabResultEmailDispatchDialog::kRouteName),
+        [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+            const auto args = router::LabResultEmailDispatchArguments::fromMatch(match);
+            const SystemLanguage language =
+                self ? self->m_settings->state().appSystemLanguage : SystemLanguage{};
+            const RoutePusher push = self ? self->routePusher() : RoutePusher{};
+            OpenCustomerDialog openCustomer;
+            if (push) {
+                openCustomer = [push](PatientOwnerId id) { return editCustomerFlow(push, std::move(id)); };
+            }
+            return LabResultEmailDispatchDialog::build(parent, args.medicalTreatmentId, args.patientOwnerId,
+                                                       args.patientId, args.isExternalPms, language, openCustomer);
+        });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);

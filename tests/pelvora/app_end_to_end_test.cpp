@@ -297,10 +297,32 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     processUntil([] { return false; }, 200); // let the page paint
     saveStage(window, "04_signed_in");
 
+    // The seeded user reads the application in German; a button by either of its texts.
+    const auto either = [&](const char* english, const char* german) {
+        QAbstractButton* found = button(window, QString::fromUtf8(english));
+        return found ? found : button(window, QString::fromUtf8(german));
+    };
+
+    // A case opens its details page with the treatment record.
+    ASSERT_TRUE(processUntil([&] { return either("Show treatment", "Behandlung anzeigen") != nullptr; }));
+    either("Show treatment", "Behandlung anzeigen")->click();
+    ASSERT_TRUE(processUntil([&] { return find(window, "medicalCaseDetailsPage") != nullptr; }));
+    processUntil([] { return false; }, 500); // let the case and its treatments arrive
+    saveStage(window, "04b_medical_case");
+
     // Navigation inside the shell keeps the scaffold.
     find<QAbstractButton>(window, "navigationCustomers")->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "customersPage") != nullptr; }));
+    processUntil([] { return false; }, 500); // let the customers arrive
     saveStage(window, "05_customers");
+
+    // The customer dialog opens over the page and closes again.
+    ASSERT_TRUE(processUntil([&] { return either("Add client", "Kunden hinzufügen") != nullptr; }));
+    either("Add client", "Kunden hinzufügen")->click();
+    processUntil([] { return false; }, 300);
+    saveStage(window, "05b_customer_dialog");
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
+    processUntil([] { return false; }, 200);
 
     // The practice's administrator with reference-lab accounts gets every entry once the
     // settings have read the user.
@@ -316,7 +338,6 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     // Signing out from the settings page leads back to the sign-in page.
     find<QAbstractButton>(window, "navigationSettings")->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "userManagerPage") != nullptr; }));
-    // The seeded user reads the application in German.
     const auto logout = [&] {
         QAbstractButton* found = button(window, QStringLiteral("Logout"));
         return found ? found : button(window, QStringLiteral("Abmelden"));
