@@ -15,6 +15,8 @@
 
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {

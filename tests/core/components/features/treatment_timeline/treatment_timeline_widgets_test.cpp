@@ -23,6 +23,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {
