@@ -5,6 +5,7 @@
 #include "core/repositories/box/domain/box_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -25,6 +26,29 @@ public:
     FakeCall<RemoteBoxAccessInfo, BoxSerialNumber> onReadRemoteAccessBoxInformation{QStringLiteral("BoxRepository::readRemoteAccessBoxInformation")};
     FakeCall<bool> onLabProfilesAvailable{QStringLiteral("BoxRepository::labProfilesAvailable")};
     FakeCall<QList<LabProfileGroup>> onReadAvailableLabProfileGroups{QStringLiteral("BoxRepository::readAvailableLabProfileGroups")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onRead.after(delay);
+        onReadBoxStatus.after(delay);
+        onReadBoxConfig.after(delay);
+        onReadAll.after(delay);
+        onCreateBoxConfig.after(delay);
+        onUpdateBoxConfig.after(delay);
+        onDeleteBox.after(delay);
+        onIsSerialNumberValid.after(delay);
+        onReadBoxIsOnlineAsync.after(delay);
+        onUpdateBoxVersion.after(delay);
+        onReadRemoteAccessBoxInformation.after(delay);
+        onLabProfilesAvailable.after(delay);
+        onReadAvailableLabProfileGroups.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onRead.answered() + onReadBoxStatus.answered() + onReadBoxConfig.answered() + onReadAll.answered() + onCreateBoxConfig.answered() + onUpdateBoxConfig.answered() + onDeleteBox.answered() + onIsSerialNumberValid.answered() + onReadBoxIsOnlineAsync.answered() + onUpdateBoxVersion.answered() + onReadRemoteAccessBoxInformation.answered() + onLabProfilesAvailable.answered() + onReadAvailableLabProfileGroups.answered();
+    }
 
     QCoro::Task<Result<Box>> read(BoxSerialNumber serialNumber) override { return onRead(std::move(serialNumber)); }
     QCoro::Task<Result<BoxStatusEntity>> readBoxStatus(BoxSerialNumber serialNumber) override { return onReadBoxStatus(std::move(serialNumber)); }

@@ -5,6 +5,7 @@
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -16,6 +17,20 @@ public:
     FakeCall<LabHistory, MedicalTreatmentId> onReadCriticalLabOrderResultHistoryForTreatment{QStringLiteral("LabDataRepository::readCriticalLabOrderResultHistoryForTreatment")};
     FakeCall<QList<ParameterConfiguration>> onReadParameterConfiguration{QStringLiteral("LabDataRepository::readParameterConfiguration")};
     FakeCall<LabProfileParameterReferenceId, LabProfileParameterReferenceId, UnitType> onUpdateParameterConfiguration{QStringLiteral("LabDataRepository::updateParameterConfiguration")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onReadLabDeviceOrderResultHistoryForTreatment.after(delay);
+        onReadCriticalLabOrderResultHistoryForTreatment.after(delay);
+        onReadParameterConfiguration.after(delay);
+        onUpdateParameterConfiguration.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onReadLabDeviceOrderResultHistoryForTreatment.answered() + onReadCriticalLabOrderResultHistoryForTreatment.answered() + onReadParameterConfiguration.answered() + onUpdateParameterConfiguration.answered();
+    }
 
     QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id) override { return onReadLabDeviceOrderResultHistoryForTreatment(std::move(id)); }
     QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id) override { return onReadCriticalLabOrderResultHistoryForTreatment(std::move(id)); }

@@ -5,6 +5,7 @@
 #include "core/repositories/lab_device/domain/lab_device_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -18,6 +19,22 @@ public:
     FakeCall<bool, QString> onDeleteLabDevice{QStringLiteral("LabDeviceRepository::deleteLabDevice")};
     FakeCall<QList<LabDeviceId>, BoxSerialNumber> onReadLabDeviceIds{QStringLiteral("LabDeviceRepository::readLabDeviceIds")};
     FakeCall<QList<LabDevice>, BoxSerialNumber> onReadSupportedLabDeviceList{QStringLiteral("LabDeviceRepository::readSupportedLabDeviceList")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onRead.after(delay);
+        onCreate.after(delay);
+        onUpdate.after(delay);
+        onDeleteLabDevice.after(delay);
+        onReadLabDeviceIds.after(delay);
+        onReadSupportedLabDeviceList.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onDeleteLabDevice.answered() + onReadLabDeviceIds.answered() + onReadSupportedLabDeviceList.answered();
+    }
 
     QCoro::Task<Result<LabDevice>> read(LabDeviceId id) override { return onRead(std::move(id)); }
     QCoro::Task<Result<LabDeviceId>> create(LabDevice device) override { return onCreate(std::move(device)); }

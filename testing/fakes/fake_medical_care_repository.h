@@ -5,6 +5,7 @@
 #include "core/repositories/medical_care/domain/medical_care_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -27,6 +28,31 @@ public:
     FakeCall<QList<MedicalCaseId>, int, int, PatientId, bool> onReadMedicalCasesForPatient{QStringLiteral("MedicalCareRepository::readMedicalCasesForPatient")};
     FakeCall<QList<MedicalCaseId>, int, int> onReadAllMedicalCaseIds{QStringLiteral("MedicalCareRepository::readAllMedicalCaseIds")};
     FakeCall<MedicalCasePage, MedicalCaseId, int> onFindMedicalCasePageForId{QStringLiteral("MedicalCareRepository::findMedicalCasePageForId")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onReadMedicalCase.after(delay);
+        onCreateMedicalCase.after(delay);
+        onUpdateMedicalCase.after(delay);
+        onDeleteMedicalCase.after(delay);
+        onReadMedicalTreatment.after(delay);
+        onCreateMedicalTreatment.after(delay);
+        onUpdateMedicalTreatment.after(delay);
+        onDeleteMedicalTreatment.after(delay);
+        onReadMedicalTreatmentIds.after(delay);
+        onReadMedicalTreatmentIdsForPatient.after(delay);
+        onMarkMedicalTreatmentAsRead.after(delay);
+        onReassignMedicalTreatment.after(delay);
+        onReadMedicalCasesForPatient.after(delay);
+        onReadAllMedicalCaseIds.after(delay);
+        onFindMedicalCasePageForId.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onReadMedicalCase.answered() + onCreateMedicalCase.answered() + onUpdateMedicalCase.answered() + onDeleteMedicalCase.answered() + onReadMedicalTreatment.answered() + onCreateMedicalTreatment.answered() + onUpdateMedicalTreatment.answered() + onDeleteMedicalTreatment.answered() + onReadMedicalTreatmentIds.answered() + onReadMedicalTreatmentIdsForPatient.answered() + onMarkMedicalTreatmentAsRead.answered() + onReassignMedicalTreatment.answered() + onReadMedicalCasesForPatient.answered() + onReadAllMedicalCaseIds.answered() + onFindMedicalCasePageForId.answered();
+    }
 
     QCoro::Task<Result<MedicalCase>> readMedicalCase(MedicalCaseId id) override { return onReadMedicalCase(std::move(id)); }
     QCoro::Task<Result<MedicalCaseId>> createMedicalCase(MedicalCase medicalCase) override { return onCreateMedicalCase(std::move(medicalCase)); }

@@ -5,6 +5,7 @@
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -27,6 +28,31 @@ public:
     FakeCall<AntechUserAuthenticationAccess> onRequestUagAccess{QStringLiteral("MovraUserRepository::requestUagAccess")};
     FakeCall<AntechUserAuthenticationAccess> onRenewUagAccess{QStringLiteral("MovraUserRepository::renewUagAccess")};
     FakeCall<QString> onReadWebApiKey{QStringLiteral("MovraUserRepository::readWebApiKey")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onReadCurrentUserOfKind.after(delay);
+        onReadUserOfKind.after(delay);
+        onReadAllUsers.after(delay);
+        onReadAllTenantsForCurrentUser.after(delay);
+        onUpdateCurrentUser.after(delay);
+        onUpdateCurrentUserSettings.after(delay);
+        onUpdateCurrentUserPassword.after(delay);
+        onUpdateUserType.after(delay);
+        onDeleteUserFromTenant.after(delay);
+        onInviteUser.after(delay);
+        onResendUserInvite.after(delay);
+        onReadUagAccess.after(delay);
+        onRequestUagAccess.after(delay);
+        onRenewUagAccess.after(delay);
+        onReadWebApiKey.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onReadCurrentUserOfKind.answered() + onReadUserOfKind.answered() + onReadAllUsers.answered() + onReadAllTenantsForCurrentUser.answered() + onUpdateCurrentUser.answered() + onUpdateCurrentUserSettings.answered() + onUpdateCurrentUserPassword.answered() + onUpdateUserType.answered() + onDeleteUserFromTenant.answered() + onInviteUser.answered() + onResendUserInvite.answered() + onReadUagAccess.answered() + onRequestUagAccess.answered() + onRenewUagAccess.answered() + onReadWebApiKey.answered();
+    }
 
     QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind kind, std::optional<QString> accessToken) override { return onReadCurrentUserOfKind(std::move(kind), std::move(accessToken)); }
     QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId userId, MovraUserKind kind) override { return onReadUserOfKind(std::move(userId), std::move(kind)); }

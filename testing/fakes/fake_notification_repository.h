@@ -5,6 +5,7 @@
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -16,6 +17,20 @@ public:
     FakeCall<NotificationSettings, NotificationSettings> onUpdateNotificationSettings{QStringLiteral("NotificationRepository::updateNotificationSettings")};
     FakeCall<void, DeviceToken> onRegisterDevice{QStringLiteral("NotificationRepository::registerDevice")};
     FakeCall<void, DeviceToken> onDeregisterDevice{QStringLiteral("NotificationRepository::deregisterDevice")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onReadNotificationSettings.after(delay);
+        onUpdateNotificationSettings.after(delay);
+        onRegisterDevice.after(delay);
+        onDeregisterDevice.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onReadNotificationSettings.answered() + onUpdateNotificationSettings.answered() + onRegisterDevice.answered() + onDeregisterDevice.answered();
+    }
 
     QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override { return onReadNotificationSettings(); }
     QCoro::Task<Result<NotificationSettings>> updateNotificationSettings(NotificationSettings settings) override { return onUpdateNotificationSettings(std::move(settings)); }

@@ -5,6 +5,7 @@
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -18,6 +19,22 @@ public:
     FakeCall<PatientOwnerPage, int, int> onReadAllIds{QStringLiteral("PatientOwnerRepository::readAllIds")};
     FakeCall<PatientOwnerPage, PatientOwnerId, int> onFindPageForId{QStringLiteral("PatientOwnerRepository::findPageForId")};
     FakeCall<void, PatientOwnerPtr> onRemove{QStringLiteral("PatientOwnerRepository::remove")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onRead.after(delay);
+        onCreate.after(delay);
+        onUpdate.after(delay);
+        onReadAllIds.after(delay);
+        onFindPageForId.after(delay);
+        onRemove.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onReadAllIds.answered() + onFindPageForId.answered() + onRemove.answered();
+    }
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override { return onRead(std::move(id)); }
     QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override { return onCreate(std::move(owner)); }

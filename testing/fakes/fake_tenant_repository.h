@@ -5,6 +5,7 @@
 #include "core/repositories/tenant/domain/tenant_repository.h"
 #include "testing/fakes/fake_call.h"
 
+#include <chrono>
 #include <utility>
 
 namespace movra::testing {
@@ -20,6 +21,24 @@ public:
     FakeCall<void> onDeleteLogo{QStringLiteral("TenantRepository::deleteLogo")};
     FakeCall<std::optional<QString>, std::optional<QByteArray>> onUpdateAvatar{QStringLiteral("TenantRepository::updateAvatar")};
     FakeCall<void> onDeleteAvatar{QStringLiteral("TenantRepository::deleteAvatar")};
+
+    // Every call of this repository answers later on the event loop.
+    void answerAfter(std::chrono::milliseconds delay)
+    {
+        onReadCurrentTenant.after(delay);
+        onReadTenant.after(delay);
+        onReadAllBranchesForTenant.after(delay);
+        onUpdateCurrentTenant.after(delay);
+        onUpdateLogo.after(delay);
+        onDeleteLogo.after(delay);
+        onUpdateAvatar.after(delay);
+        onDeleteAvatar.after(delay);
+    }
+    // Answers handed back so far by all calls (a test waits for them so no call outlives it).
+    int answered() const
+    {
+        return onReadCurrentTenant.answered() + onReadTenant.answered() + onReadAllBranchesForTenant.answered() + onUpdateCurrentTenant.answered() + onUpdateLogo.answered() + onDeleteLogo.answered() + onUpdateAvatar.answered() + onDeleteAvatar.answered();
+    }
 
     QCoro::Task<Result<TenantTenant>> readCurrentTenant() override { return onReadCurrentTenant(); }
     QCoro::Task<Result<TenantTenant>> readTenant(TenantId tenantId, std::optional<QString> accessToken) override { return onReadTenant(std::move(tenantId), std::move(accessToken)); }
