@@ -1,20 +1,17 @@
 #pragma once
 
-// Hand-set answers for the repositories the settings use, each call recorded. A delay makes the
-// answers arrive later on the event loop, so tests can act while calls are pending.
+// The shared repository fakes set up with a practice, its administrator and stored notification
+// settings. `answerAfter` makes a repository's answers arrive later on the event loop, so tests can
+// act while calls are pending.
 
-#include "core/repositories/notification/domain/notification_repository.h"
-#include "core/repositories/tenant/domain/tenant_repository.h"
-#include "core/repositories/user/domain/movra_user_repository.h"
+#include "testing/fakes/fake_movra_user_repository.h"
+#include "testing/fakes/fake_notification_repository.h"
+#include "testing/fakes/fake_tenant_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
-#include "tulm_api/failures/unknown_failure.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
-
-#include <qcoro/qcorotask.h>
-#include <qcoro/qcorotimer.h>
 
 #include <chrono>
 #include <functional>
@@ -63,109 +60,36 @@ inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType
                                                    membership);
 }
 
-class DelayedAnswers
-{
-public:
-    std::chrono::milliseconds delay{0};
-    // Answers handed back so far (a test waits for them so no call outlives it).
-    int answered = 0;
-
-protected:
-    template<class T>
-    QCoro::Task<T> answer(T value)
-    {
-        if (delay.count() > 0) {
-            co_await QCoro::sleepFor(delay);
-        }
-        ++answered;
-        co_return value;
-    }
-};
-
-class FakeUserRepository final : public MovraUserRepository, public DelayedAnswers
+// The signed-in administrator with their keys; every write succeeds. A member listed in `members`
+// reads as given, any other reads as the current user.
+class SettingsUsers final : public FakeMovraUserRepository
 {
 public:
     Result<MovraUserPtr> currentUser = Result<MovraUserPtr>::success(practiceMember(MovraTenantUserType::administrator));
-    Result<UserId> settingsResult = Result<UserId>::success(UserId(QStringLiteral("u-1")));
-    Result<QString> webApiKey = Result<QString>::success(QStringLiteral("web-key-123"));
-    Result<AntechUserAuthenticationAccess> uagRead =
-        Result<AntechUserAuthenticationAccess>::success({QStringLiteral("client-1"), QStringLiteral("secret-1")});
-    Result<AntechUserAuthenticationAccess> uagRequest =
-        Result<AntechUserAuthenticationAccess>::success({QStringLiteral("client-2"), QStringLiteral("secret-2")});
-    Result<AntechUserAuthenticationAccess> uagRenew =
-        Result<AntechUserAuthenticationAccess>::success({QStringLiteral("client-1"), QStringLiteral("secret-3")});
-
-    Result<QList<UserId>> allUsers = Result<QList<UserId>>::success({});
     std::map<QString, Result<MovraUserPtr>> members;
-    Result<InviteCode> resendResult = Result<InviteCode>::success(InviteCode(QStringLiteral("c")));
-    std::vector<std::pair<QString, TenantId>> resent;
-    int userReads = 0;
-    int currentUserReads = 0;
-    int uagReads = 0;
-    int uagRequests = 0;
-    int uagRenewals = 0;
-    int webApiKeyReads = 0;
-    std::vector<std::pair<SystemColor, SystemLanguageReference>> settingsUpdates;
 
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
+    SettingsUsers()
     {
-        ++currentUserReads;
-        return answer(currentUser);
-    }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
-    {
-        ++userReads;
-        const auto found = members.find(id.value());
-        return answer(found != members.end() ? found->second : currentUser);
-    }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { return answer(allUsers); }
-    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override
-    {
-        return answer(Result<QList<TenantState>>::success({}));
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUser(QString, QString, Salutation, QString) override
-    {
-        return answer(settingsResult);
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor color, SystemLanguageReference language) override
-    {
-        settingsUpdates.emplace_back(color, language);
-        return answer(settingsResult);
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { return answer(settingsResult); }
-    QCoro::Task<Result<UserId>> updateUserType(TenantId, UserId, MovraTenantUserType) override
-    {
-        return answer(settingsResult);
-    }
-    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId, UserId) override
-    {
-        return answer(Result<void>::success());
-    }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { return answer(settingsResult); }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString email, TenantId tenantId) override
-    {
-        resent.emplace_back(email, tenantId);
-        return answer(resendResult);
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override
-    {
-        ++uagReads;
-        return answer(uagRead);
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override
-    {
-        ++uagRequests;
-        return answer(uagRequest);
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override
-    {
-        ++uagRenewals;
-        return answer(uagRenew);
-    }
-    QCoro::Task<Result<QString>> readWebApiKey() override
-    {
-        ++webApiKeyReads;
-        return answer(webApiKey);
+        const auto saved = Result<UserId>::success(UserId(QStringLiteral("u-1")));
+        onReadCurrentUserOfKind.answersWith(
+            [this](const MovraUserKind&, const std::optional<QString>&) { return currentUser; });
+        onReadUserOfKind.answersWith([this](const UserId& id, const MovraUserKind&) {
+            const auto found = members.find(id.value());
+            return found != members.end() ? found->second : currentUser;
+        });
+        onReadAllUsers.returns({});
+        onReadAllTenantsForCurrentUser.returns({});
+        onUpdateCurrentUser.answers(saved);
+        onUpdateCurrentUserSettings.answers(saved);
+        onUpdateCurrentUserPassword.answers(saved);
+        onUpdateUserType.answers(saved);
+        onDeleteUserFromTenant.succeeds();
+        onInviteUser.answers(saved);
+        onResendUserInvite.returns(InviteCode(QStringLiteral("c")));
+        onReadUagAccess.returns({QStringLiteral("client-1"), QStringLiteral("secret-1")});
+        onRequestUagAccess.returns({QStringLiteral("client-2"), QStringLiteral("secret-2")});
+        onRenewUagAccess.returns({QStringLiteral("client-1"), QStringLiteral("secret-3")});
+        onReadWebApiKey.returns(QStringLiteral("web-key-123"));
     }
 };
 
@@ -178,63 +102,44 @@ inline TenantTenant samplePractice()
     return tenant;
 }
 
-class FakeTenantRepository final : public TenantRepository, public DelayedAnswers
+// The sample practice; every write succeeds.
+class SettingsTenants final : public FakeTenantRepository
 {
 public:
-    Result<TenantTenant> tenant = Result<TenantTenant>::success(samplePractice());
-    std::vector<TenantId> reads;
-
-    QCoro::Task<Result<TenantTenant>> readCurrentTenant() override { return answer(tenant); }
-    QCoro::Task<Result<TenantTenant>> readTenant(TenantId id, std::optional<QString>) override
+    SettingsTenants()
     {
-        reads.push_back(id);
-        return answer(tenant);
+        onReadCurrentTenant.returns(samplePractice());
+        onReadTenant.returns(samplePractice());
+        onReadAllBranchesForTenant.returns({});
+        onUpdateCurrentTenant.answersWith(
+            [](const TenantTenant& tenant) { return Result<TenantId>::success(tenant.id); });
+        onUpdateLogo.returns(std::nullopt);
+        onDeleteLogo.succeeds();
+        onUpdateAvatar.returns(std::nullopt);
+        onDeleteAvatar.succeeds();
     }
-    QCoro::Task<Result<QList<Branch>>> readAllBranchesForTenant(QString, QString) override
-    {
-        return answer(Result<QList<Branch>>::success({}));
-    }
-    QCoro::Task<Result<TenantId>> updateCurrentTenant(TenantTenant t) override
-    {
-        return answer(Result<TenantId>::success(t.id));
-    }
-    QCoro::Task<Result<std::optional<QString>>> updateLogo(std::optional<QByteArray>) override
-    {
-        return answer(Result<std::optional<QString>>::success(std::nullopt));
-    }
-    QCoro::Task<Result<void>> deleteLogo() override { return answer(Result<void>::success()); }
-    QCoro::Task<Result<std::optional<QString>>> updateAvatar(std::optional<QByteArray>) override
-    {
-        return answer(Result<std::optional<QString>>::success(std::nullopt));
-    }
-    QCoro::Task<Result<void>> deleteAvatar() override { return answer(Result<void>::success()); }
 };
 
-class FakeNotificationRepository final : public NotificationRepository, public DelayedAnswers
+// Stored settings that an update replaces, unless `updateFailure` is set.
+class SettingsNotifications final : public FakeNotificationRepository
 {
 public:
     Result<NotificationSettings> stored = Result<NotificationSettings>::success({true, false});
-    // When set, updates fail with it; otherwise they store what was sent.
     FailurePtr updateFailure;
-    std::vector<NotificationSettings> updates;
-    int reads = 0;
 
-    QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override
+    SettingsNotifications()
     {
-        ++reads;
-        return answer(stored);
+        onReadNotificationSettings.answersWith([this] { return stored; });
+        onUpdateNotificationSettings.answersWith([this](const NotificationSettings& settings) {
+            if (updateFailure) {
+                return Result<NotificationSettings>::failure(updateFailure);
+            }
+            stored = Result<NotificationSettings>::success(settings);
+            return stored;
+        });
+        onRegisterDevice.succeeds();
+        onDeregisterDevice.succeeds();
     }
-    QCoro::Task<Result<NotificationSettings>> updateNotificationSettings(NotificationSettings settings) override
-    {
-        updates.push_back(settings);
-        if (updateFailure) {
-            return answer(Result<NotificationSettings>::failure(updateFailure));
-        }
-        stored = Result<NotificationSettings>::success(settings);
-        return answer(stored);
-    }
-    QCoro::Task<Result<void>> registerDevice(DeviceToken) override { return answer(Result<void>::success()); }
-    QCoro::Task<Result<void>> deregisterDevice(DeviceToken) override { return answer(Result<void>::success()); }
 };
 
 } // namespace movra::testing

@@ -35,7 +35,7 @@ private:
 class AntechApiCubitTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
+    std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
     AntechApiCubit cubit{users};
 
     void settle()
@@ -55,8 +55,8 @@ TEST_F(AntechApiCubitTest, StoredCredentialsAreShownButTheSecretIsNotCopyable)
 
 TEST_F(AntechApiCubitTest, WithoutCredentialsOffersAddAndARequestGivesCopyableOnes)
 {
-    users->uagRead = Result<AntechUserAuthenticationAccess>::failure(
-        testing::grpcFailure(QStringLiteral("none"), uagAccessNotFoundKey()));
+    users->onReadUagAccess.answers(Result<AntechUserAuthenticationAccess>::failure(
+        testing::grpcFailure(QStringLiteral("none"), uagAccessNotFoundKey())));
     cubit.init();
     settle();
     EXPECT_EQ(cubit.state(), AntechApiItemState::request());
@@ -78,19 +78,19 @@ TEST_F(AntechApiCubitTest, RenewGivesANewCopyableSecret)
     EXPECT_EQ(cubit.state().kind, AntechApiStateKind::renew);
     EXPECT_EQ(cubit.state().secret, std::optional<QString>(QStringLiteral("secret-3")));
     EXPECT_EQ(antechApiContent(cubit.state()), AntechApiContent::freshCredentials);
-    EXPECT_EQ(users->uagRenewals, 1);
+    EXPECT_EQ(users->onRenewUagAccess.count(), 1);
 }
 
 TEST_F(AntechApiCubitTest, OtherFailureStaysShownWhileTheRetryRequestRuns)
 {
     const FailurePtr failure = testing::grpcFailure(QStringLiteral("backend down"));
-    users->uagRead = Result<AntechUserAuthenticationAccess>::failure(failure);
+    users->onReadUagAccess.answers(Result<AntechUserAuthenticationAccess>::failure(failure));
     cubit.init();
     settle();
     EXPECT_EQ(antechApiContent(cubit.state()), AntechApiContent::failure);
     EXPECT_EQ(cubit.state().kind, AntechApiStateKind::base);
 
-    users->delay = 20ms;
+    users->answerAfter(20ms);
     std::vector<AntechApiContent> shown;
     cubit.subscribe(nullptr, [&](const AntechApiItemState&, const AntechApiItemState& current) {
         shown.push_back(antechApiContent(current));
@@ -100,8 +100,8 @@ TEST_F(AntechApiCubitTest, OtherFailureStaysShownWhileTheRetryRequestRuns)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0], AntechApiContent::failure);
     EXPECT_EQ(shown[1], AntechApiContent::freshCredentials);
-    EXPECT_EQ(users->uagReads, 1);
-    EXPECT_EQ(users->uagRequests, 1);
+    EXPECT_EQ(users->onReadUagAccess.count(), 1);
+    EXPECT_EQ(users->onRequestUagAccess.count(), 1);
 }
 
 TEST_F(AntechApiCubitTest, CopiesForLoadingLoseTheirKindButKeepTheValues)
@@ -116,7 +116,7 @@ TEST_F(AntechApiCubitTest, CopiesForLoadingLoseTheirKindButKeepTheValues)
 TEST(IntegrationSecretsTest, NeverInLogsOrTextForms)
 {
     AllLogRecords log;
-    auto users = std::make_shared<testing::FakeUserRepository>();
+    auto users = std::make_shared<testing::SettingsUsers>();
     {
         AntechApiCubit cubit{users};
         cubit.init();
@@ -144,13 +144,13 @@ TEST(IntegrationSecretsTest, NeverInLogsOrTextForms)
 
 TEST(MovraApiItemCubitTest, FailedReadThenRefreshShowsTheKey)
 {
-    auto users = std::make_shared<testing::FakeUserRepository>();
-    users->webApiKey = Result<QString>::failure(testing::grpcFailure(QStringLiteral("nope")));
+    auto users = std::make_shared<testing::SettingsUsers>();
+    users->onReadWebApiKey.answers(Result<QString>::failure(testing::grpcFailure(QStringLiteral("nope"))));
     MovraApiItemCubit cubit{users};
     cubit.init();
     ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
     EXPECT_FALSE(cubit.state().webApiKey);
-    users->webApiKey = Result<QString>::success(QStringLiteral("web-key-9"));
+    users->onReadWebApiKey.answers(Result<QString>::success(QStringLiteral("web-key-9")));
     cubit.init();
     ASSERT_TRUE(waitFor([&] { return cubit.state().webApiKey.has_value(); }));
     EXPECT_FALSE(cubit.state().failure);

@@ -74,21 +74,21 @@ TEST(TeamMemberRulesTest, OnlyThisClientsUserUpdatesReloadTheList)
 
 TEST(TenantTeamMemberCubitTest, ListViewByResult)
 {
-    auto users = std::make_shared<testing::FakeUserRepository>();
+    auto users = std::make_shared<testing::SettingsUsers>();
     TenantTeamMemberCubit empty(users);
     EXPECT_EQ(tenantTeamMemberViewKind(empty.state()), TenantTeamMemberViewKind::loading);
     empty.init();
     ASSERT_TRUE(waitFor([&] { return !empty.state().isLoading; }));
     EXPECT_EQ(tenantTeamMemberViewKind(empty.state()), TenantTeamMemberViewKind::empty);
 
-    users->allUsers = Result<QList<UserId>>::success({UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))});
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success({UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))}));
     TenantTeamMemberCubit listed(users);
     listed.init();
     ASSERT_TRUE(waitFor([&] { return !listed.state().isLoading; }));
     EXPECT_EQ(listed.state().teamMemberIds, (QList<UserId>{UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))}));
     EXPECT_EQ(tenantTeamMemberViewKind(listed.state()), TenantTeamMemberViewKind::loaded);
 
-    users->allUsers = Result<QList<UserId>>::failure(testing::grpcFailure(QStringLiteral("x")));
+    users->onReadAllUsers.answers(Result<QList<UserId>>::failure(testing::grpcFailure(QStringLiteral("x"))));
     listed.init();
     ASSERT_TRUE(waitFor([&] { return listed.state().failure != nullptr && !listed.state().isLoading; }));
     EXPECT_EQ(tenantTeamMemberViewKind(listed.state()), TenantTeamMemberViewKind::error);
@@ -105,7 +105,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !cubit.state().isLoading; }));
     }
 
-    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
+    std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
     TenantTeamMemberItemCubit cubit{users};
 };
 
@@ -118,9 +118,9 @@ TEST_F(TeamMemberItemTest, LoadsTheMemberWithItsPracticeAndTheSignedInUser)
 
 TEST_F(TeamMemberItemTest, DeletionHidesTheCardAndOtherEventsReread)
 {
-    const int reads = users->userReads;
+    const int reads = users->onReadUserOfKind.count();
     cubit.refresh(userEvent(QStringLiteral("m"), ChangeType::updated, ChangedBy::otherClient));
-    ASSERT_TRUE(waitFor([&] { return users->userReads == reads + 1 && !cubit.state().isLoading; }));
+    ASSERT_TRUE(waitFor([&] { return users->onReadUserOfKind.count() == reads + 1 && !cubit.state().isLoading; }));
     cubit.refresh(userEvent(QStringLiteral("m"), ChangeType::deleted, ChangedBy::otherClient));
     EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::hidden);
 }
@@ -129,12 +129,12 @@ TEST_F(TeamMemberItemTest, ReminderGoesToTheMembersAddressAndAFailureShowsTheErr
 {
     const TenantTeamMemberItemState before = cubit.state();
     cubit.resendInvitation();
-    ASSERT_TRUE(waitFor([&] { return users->resent.size() == 1u; }));
-    EXPECT_EQ(users->resent[0].first, QStringLiteral("anna@praxis.example"));
-    EXPECT_EQ(users->resent[0].second, TenantId(QStringLiteral("t-1")));
+    ASSERT_TRUE(waitFor([&] { return users->onResendUserInvite.count() == 1; }));
+    EXPECT_EQ(std::get<0>(users->onResendUserInvite.call(0)), QStringLiteral("anna@praxis.example"));
+    EXPECT_EQ(std::get<1>(users->onResendUserInvite.call(0)), TenantId(QStringLiteral("t-1")));
     EXPECT_EQ(cubit.state(), before);
 
-    users->resendResult = Result<InviteCode>::failure(testing::grpcFailure(QStringLiteral("no")));
+    users->onResendUserInvite.answers(Result<InviteCode>::failure(testing::grpcFailure(QStringLiteral("no"))));
     cubit.resendInvitation();
     ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
     // The member card is chosen before the failure while the member is loaded.
@@ -143,7 +143,7 @@ TEST_F(TeamMemberItemTest, ReminderGoesToTheMembersAddressAndAFailureShowsTheErr
 
 TEST(TeamMemberItemFailureTest, AMemberThatCannotBeReadGivesTheErrorCard)
 {
-    auto users = std::make_shared<testing::FakeUserRepository>();
+    auto users = std::make_shared<testing::SettingsUsers>();
     users->members[QStringLiteral("x")] = Result<MovraUserPtr>::failure(testing::grpcFailure(QStringLiteral("gone")));
     TenantTeamMemberItemCubit cubit(users);
     cubit.init(UserId(QStringLiteral("x")));

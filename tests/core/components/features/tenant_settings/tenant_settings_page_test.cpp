@@ -10,6 +10,7 @@
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_lab_data_repository.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
 #include <QClipboard>
@@ -25,31 +26,7 @@ namespace {
 
 using testing::waitFor;
 
-class FakeLabDataRepository final : public LabDataRepository
-{
-public:
-    QList<ParameterConfiguration> configurations;
-    std::vector<std::pair<QString, UnitType>> updates;
-
-    QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId) override
-    {
-        co_return Result<LabHistory>::success({});
-    }
-    QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId) override
-    {
-        co_return Result<LabHistory>::success({});
-    }
-    QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() override
-    {
-        co_return Result<QList<ParameterConfiguration>>::success(configurations);
-    }
-    QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(LabProfileParameterReferenceId id,
-                                                                                     UnitType unit) override
-    {
-        updates.emplace_back(id.value(), unit);
-        co_return Result<LabProfileParameterReferenceId>::success(id);
-    }
-};
+using testing::FakeLabDataRepository;
 
 ParameterConfiguration parameter(const char* id, const char* si, const char* conventional, double factor)
 {
@@ -77,7 +54,14 @@ QList<MovraButton*> buttonsLabelled(QWidget* root, const QString& label)
 class TenantSettingsPageTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { L10n::load(u"en"); }
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        labData->onReadParameterConfiguration.returns({});
+        labData->onUpdateParameterConfiguration.answersWith([](const LabProfileParameterReferenceId& id, const UnitType&) {
+            return Result<LabProfileParameterReferenceId>::success(id);
+        });
+    }
 
     // The settings holder with the given role, as the application's start-up leaves it.
     void signIn(MovraTenantUserType settingsRole, MovraTenantUserType loadedRole)
@@ -125,10 +109,10 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
-    std::shared_ptr<testing::FakeTenantRepository> tenants = std::make_shared<testing::FakeTenantRepository>();
-    std::shared_ptr<testing::FakeNotificationRepository> notifications =
-        std::make_shared<testing::FakeNotificationRepository>();
+    std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
+    std::shared_ptr<testing::SettingsTenants> tenants = std::make_shared<testing::SettingsTenants>();
+    std::shared_ptr<testing::SettingsNotifications> notifications =
+        std::make_shared<testing::SettingsNotifications>();
     std::shared_ptr<FakeLabDataRepository> labData = std::make_shared<FakeLabDataRepository>();
     std::unique_ptr<SettingsCubit> settings;
     std::vector<std::function<void(const ChangeEvent&)>> changeListeners;
@@ -187,8 +171,8 @@ TEST_F(TenantSettingsPageTest, ChangeOfTheUserReloadsWithoutTheProgressIndicator
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
     auto page = loadedPage();
-    const int readsBefore = users->currentUserReads;
-    users->delay = std::chrono::milliseconds(20);
+    const int readsBefore = users->onReadCurrentUserOfKind.count();
+    users->answerAfter(std::chrono::milliseconds(20));
     std::vector<TenantSettingsViewKind> kinds;
     page->cubit()->subscribe(nullptr, [&](const TenantSettingsState&, const TenantSettingsState& current) {
         kinds.push_back(tenantSettingsViewKind(current));
@@ -198,13 +182,13 @@ TEST_F(TenantSettingsPageTest, ChangeOfTheUserReloadsWithoutTheProgressIndicator
     for (const auto& listener : changeListeners) {
         listener(other);
     }
-    EXPECT_EQ(users->currentUserReads, readsBefore);
+    EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore);
     const ChangeEvent mine = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
                                              ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
     for (const auto& listener : changeListeners) {
         listener(mine);
     }
-    ASSERT_TRUE(waitFor([&] { return users->currentUserReads == readsBefore + 1 && !page->cubit()->state().isLoading; }));
+    ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1 && !page->cubit()->state().isLoading; }));
     for (const TenantSettingsViewKind kind : kinds) {
         EXPECT_EQ(kind, TenantSettingsViewKind::loaded);
     }
@@ -228,18 +212,19 @@ TEST_F(TenantSettingsPageTest, LegalTabOpensTheDocumentsOverHttps)
 TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce)
 {
     signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
-    const int readsBefore = users->currentUserReads;
+    const int readsBefore = users->onReadCurrentUserOfKind.count();
     TenantSettingsSettings view(testing::practiceMember(MovraTenantUserType::veterinarian), services());
     ASSERT_TRUE(waitFor([&] { return view.cubit()->state().notificationSettings.has_value(); }));
     view.cubit()->saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::light);
-    ASSERT_TRUE(waitFor([&] { return users->currentUserReads == readsBefore + 1; }));
+    ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1; }));
     QTest::qWait(20);
-    EXPECT_EQ(users->currentUserReads, readsBefore + 1);
+    EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore + 1);
 }
 
 TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
 {
-    labData->configurations = {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("PH", "", "", 1.0)};
+    labData->onReadParameterConfiguration.returns(
+        {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("PH", "", "", 1.0)});
     for (const bool admin : {true, false}) {
         UnitSettings view(labData, [admin] { return admin; });
         view.resize(1400, 600);
@@ -290,13 +275,13 @@ TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
     QTest::mouseClick(renew, Qt::LeftButton);
     QTest::qWait(30);
-    EXPECT_EQ(users->uagRenewals, 0);
+    EXPECT_EQ(users->onRenewUagAccess.count(), 0);
 
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     renew = view->findChild<MovraButton*>(QStringLiteral("antechRenewButton"));
     QTest::mouseClick(renew, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return view->cubit()->state().kind == AntechApiStateKind::renew; }));
-    EXPECT_EQ(users->uagRenewals, 1);
+    EXPECT_EQ(users->onRenewUagAccess.count(), 1);
     ASSERT_TRUE(waitFor([&] { return view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")) != nullptr; }));
 }
 
@@ -311,7 +296,7 @@ TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
         users->members[id] = Result<MovraUserPtr>::success(
             testing::practiceMember(MovraTenantUserType::veterinarian, id, i < 2, i == 4));
     }
-    users->allUsers = Result<QList<UserId>>::success(ids);
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success(ids));
     TenantTeamMember view(services());
     view.resize(1400, 900);
     view.show();

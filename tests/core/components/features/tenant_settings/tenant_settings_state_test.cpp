@@ -16,8 +16,8 @@ class TenantSettingsCubitTest : public ::testing::Test
 protected:
     void SetUp() override { L10n::load(u"en"); }
 
-    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
-    std::shared_ptr<testing::FakeTenantRepository> tenants = std::make_shared<testing::FakeTenantRepository>();
+    std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
+    std::shared_ptr<testing::SettingsTenants> tenants = std::make_shared<testing::SettingsTenants>();
     TenantSettingsCubit cubit{TenantId(QStringLiteral("t-1")), tenants, users,
                               [] { return PackageInfo{QStringLiteral("2.4.0"), QStringLiteral("812")}; }};
 };
@@ -31,7 +31,7 @@ TEST_F(TenantSettingsCubitTest, InitLoadsUserPracticeAndVersion)
     ASSERT_TRUE(s.user);
     EXPECT_EQ(s.user->userId(), UserId(QStringLiteral("u-1")));
     ASSERT_TRUE(s.tenant);
-    EXPECT_EQ(tenants->reads, std::vector<TenantId>{TenantId(QStringLiteral("t-1"))});
+    EXPECT_EQ(tenants->onReadTenant.arguments<0>(), std::vector<TenantId>{TenantId(QStringLiteral("t-1"))});
     EXPECT_EQ(s.avatar, std::optional<QString>(QStringLiteral("https://images.example/avatar.png")));
     EXPECT_EQ(s.packageInfo->displayText(), QStringLiteral("2.4.0 (812)"));
     EXPECT_EQ(tenantSettingsViewKind(s), TenantSettingsViewKind::loaded);
@@ -52,9 +52,9 @@ TEST_F(TenantSettingsCubitTest, ReloadKeepsTheLoadedViewAndAFailedReloadKeepsEar
 {
     cubit.init();
     ASSERT_TRUE(waitFor([&] { return !cubit.state().isLoading; }));
-    users->delay = 30ms;
-    tenants->delay = 30ms;
-    tenants->tenant = Result<TenantTenant>::failure(testing::grpcFailure(QStringLiteral("gone")));
+    users->answerAfter(30ms);
+    tenants->answerAfter(30ms);
+    tenants->onReadTenant.answers(Result<TenantTenant>::failure(testing::grpcFailure(QStringLiteral("gone"))));
     std::vector<TenantSettingsViewKind> kinds;
     cubit.subscribe(nullptr, [&](const TenantSettingsState&, const TenantSettingsState& current) {
         kinds.push_back(tenantSettingsViewKind(current));
@@ -69,8 +69,8 @@ TEST_F(TenantSettingsCubitTest, ReloadKeepsTheLoadedViewAndAFailedReloadKeepsEar
 
 TEST_F(TenantSettingsCubitTest, ResultsAfterCloseAreDropped)
 {
-    users->delay = 20ms;
-    tenants->delay = 20ms;
+    users->answerAfter(20ms);
+    tenants->answerAfter(20ms);
     cubit.init();
     cubit.close();
     QCoreApplication::processEvents();
@@ -134,9 +134,9 @@ TEST(TenantSettingsChangeEventsTest, EventsConcerningAnIdentifier)
 class UserSettingsCubitTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<testing::FakeUserRepository> users = std::make_shared<testing::FakeUserRepository>();
-    std::shared_ptr<testing::FakeNotificationRepository> notifications =
-        std::make_shared<testing::FakeNotificationRepository>();
+    std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
+    std::shared_ptr<testing::SettingsNotifications> notifications =
+        std::make_shared<testing::SettingsNotifications>();
     UserSettingsCubit cubit{users, notifications};
 
     void initialized()
@@ -164,30 +164,30 @@ TEST_F(UserSettingsCubitTest, OneFlagChangeSendsBothFlags)
     initialized();
     cubit.saveNotificationSettings(std::nullopt, true);
     ASSERT_TRUE(waitFor([&] { return cubit.state().notificationSettings == NotificationSettings{true, true}; }));
-    ASSERT_EQ(notifications->updates.size(), 1u);
-    EXPECT_EQ(notifications->updates[0], (NotificationSettings{true, true}));
+    ASSERT_EQ(notifications->onUpdateNotificationSettings.arguments<0>().size(), 1u);
+    EXPECT_EQ(notifications->onUpdateNotificationSettings.arguments<0>()[0], (NotificationSettings{true, true}));
 }
 
 TEST_F(UserSettingsCubitTest, TwoQuickClicksSendTheSameValueTwice)
 {
     initialized();
-    notifications->delay = 20ms;
-    const int answeredBefore = notifications->answered;
+    notifications->answerAfter(20ms);
+    const int answeredBefore = notifications->answered();
     cubit.saveNotificationSettings(false);
     cubit.saveNotificationSettings(false);
-    ASSERT_TRUE(waitFor([&] { return notifications->answered == answeredBefore + 2; }));
-    ASSERT_EQ(notifications->updates.size(), 2u);
-    EXPECT_EQ(notifications->updates[0], notifications->updates[1]);
+    ASSERT_TRUE(waitFor([&] { return notifications->answered() == answeredBefore + 2; }));
+    ASSERT_EQ(notifications->onUpdateNotificationSettings.arguments<0>().size(), 2u);
+    EXPECT_EQ(notifications->onUpdateNotificationSettings.arguments<0>()[0], notifications->onUpdateNotificationSettings.arguments<0>()[1]);
 }
 
 TEST_F(UserSettingsCubitTest, FailedFlagUpdateRereadsTheStoredFlagsThenShowsTheFailure)
 {
     initialized();
     notifications->updateFailure = testing::grpcFailure(QStringLiteral("no"));
-    const int readsBefore = notifications->reads;
+    const int readsBefore = notifications->onReadNotificationSettings.count();
     cubit.saveNotificationSettings(std::nullopt, true);
     ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
-    EXPECT_EQ(notifications->reads, readsBefore + 1);
+    EXPECT_EQ(notifications->onReadNotificationSettings.count(), readsBefore + 1);
     EXPECT_EQ(cubit.state().notificationSettings, (NotificationSettings{true, false}));
     EXPECT_TRUE(sameFailure(cubit.state().failure, notifications->updateFailure));
     EXPECT_FALSE(cubit.state().isLoading);
@@ -200,13 +200,13 @@ TEST_F(UserSettingsCubitTest, SavedAppSettingsAreMarkedOnceThenCleared)
         savedMarks += (!previous.isSaved && current.isSaved) ? 1 : 0;
     });
     cubit.saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::dark);
-    ASSERT_TRUE(waitFor([&] { return !users->settingsUpdates.empty() && !cubit.state().isLoading; }));
+    ASSERT_TRUE(waitFor([&] { return users->onUpdateCurrentUserSettings.count() > 0 && !cubit.state().isLoading; }));
     EXPECT_EQ(savedMarks, 1);
     EXPECT_FALSE(cubit.state().isSaved);
-    EXPECT_EQ(users->settingsUpdates[0].first, SystemColor::dark);
-    EXPECT_EQ(users->settingsUpdates[0].second, SystemLanguageReference(QStringLiteral("lang-fr")));
+    EXPECT_EQ(std::get<0>(users->onUpdateCurrentUserSettings.call(0)), SystemColor::dark);
+    EXPECT_EQ(std::get<1>(users->onUpdateCurrentUserSettings.call(0)), SystemLanguageReference(QStringLiteral("lang-fr")));
 
-    users->settingsResult = Result<UserId>::failure(testing::grpcFailure(QStringLiteral("no")));
+    users->onUpdateCurrentUserSettings.answers(Result<UserId>::failure(testing::grpcFailure(QStringLiteral("no"))));
     cubit.saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::light);
     ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
     EXPECT_EQ(savedMarks, 1);
