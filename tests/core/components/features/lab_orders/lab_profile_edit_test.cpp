@@ -383,6 +383,21 @@ TEST_F(LabProfileEditDialogTest, EditModeShowsTheOrderedProfileReadOnlyAndDelete
     EXPECT_FALSE(result.isValid()) << "a deletion returns nothing";
 }
 
+TEST_F(LabProfileEditDialogTest, ADialogClosedWhileTheUsersAreReadIgnoresTheirLateArrival)
+{
+    world.users->allUsersGate.closed = true;
+    open();
+    ASSERT_TRUE(page && page->view()->dialog());
+    route->pop();
+    settle();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(page);
+    world.users->allUsersGate.release();
+    settle();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(result.isValid());
+}
+
 TEST_F(LabProfileEditDialogTest, ACreateClosesWithItsResultAndAFailureKeepsTheDialogOpen)
 {
     open();
