@@ -5,8 +5,8 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/text_fields/movra_text_form_field.h"
-#include "core/repositories/lab_device/domain/lab_device_repository.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_lab_device_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
 
 #include <QLineEdit>
@@ -30,54 +30,7 @@ FailurePtr backendFailure()
     return makeFailure<GrpcFailure>(13, QStringLiteral("internal"), QStringLiteral("error_Internal"));
 }
 
-class FakeLabDeviceRepository final : public LabDeviceRepository
-{
-public:
-    QCoro::Task<Result<LabDevice>> read(LabDeviceId) override
-    {
-        ++reads;
-        co_return device ? Result<LabDevice>::success(*device) : Result<LabDevice>::failure(backendFailure());
-    }
-    QCoro::Task<Result<LabDeviceId>> create(LabDevice sent) override
-    {
-        created.append(sent);
-        co_return failSave ? Result<LabDeviceId>::failure(backendFailure()) : Result<LabDeviceId>::success(sent.id);
-    }
-    QCoro::Task<Result<LabDeviceId>> update(LabDevice sent) override
-    {
-        updated.append(sent);
-        co_return failSave ? Result<LabDeviceId>::failure(backendFailure()) : Result<LabDeviceId>::success(sent.id);
-    }
-    QCoro::Task<Result<bool>> deleteLabDevice(QString id) override
-    {
-        deleted.append(id);
-        co_return Result<bool>::success(true);
-    }
-    QCoro::Task<Result<QList<LabDeviceId>>> readLabDeviceIds(BoxSerialNumber) override
-    {
-        co_return Result<QList<LabDeviceId>>::success({});
-    }
-    QCoro::Task<Result<QList<LabDevice>>> readSupportedLabDeviceList(BoxSerialNumber) override
-    {
-        ++supportedReads;
-        co_return failSupported ? Result<QList<LabDevice>>::failure(backendFailure())
-                                : Result<QList<LabDevice>>::success(types);
-    }
-
-    std::optional<LabDevice> device;
-    QList<LabDevice> types{supported(QStringLiteral("vetscan"), DeviceClass::ip),
-                           supported(QStringLiteral("Catalyst"), DeviceClass::idexx),
-                           supported(QStringLiteral("analyser"), DeviceClass::com),
-                           supported(QStringLiteral("Web"), DeviceClass::httpOneTimePassword),
-                           supported(QStringLiteral("vetscan"), DeviceClass::folder, QStringLiteral("2.0"))};
-    bool failSupported = false;
-    bool failSave = false;
-    int reads = 0;
-    int supportedReads = 0;
-    QList<LabDevice> created;
-    QList<LabDevice> updated;
-    QStringList deleted;
-};
+using testing::FakeLabDeviceRepository;
 
 LabDevice storedDevice(const QString& serverIp)
 {
@@ -96,7 +49,30 @@ LabDevice storedDevice(const QString& serverIp)
 class LabDeviceDialogTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { L10n::load(u"en"); }
+    // No stored device (its read fails); the box supports five device types; saves echo the device.
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        repository->onRead.fails(backendFailure());
+        const auto echo = [](const LabDevice& sent) { return Result<LabDeviceId>::success(sent.id); };
+        repository->onCreate.answersWith(echo);
+        repository->onUpdate.answersWith(echo);
+        repository->onDeleteLabDevice.returns(true);
+        repository->onReadLabDeviceIds.returns({});
+        repository->onReadSupportedLabDeviceList.returns(
+            {supported(QStringLiteral("vetscan"), DeviceClass::ip), supported(QStringLiteral("Catalyst"), DeviceClass::idexx),
+             supported(QStringLiteral("analyser"), DeviceClass::com),
+             supported(QStringLiteral("Web"), DeviceClass::httpOneTimePassword),
+             supported(QStringLiteral("vetscan"), DeviceClass::folder, QStringLiteral("2.0"))});
+    }
+
+    void failSaves()
+    {
+        repository->onCreate.fails(backendFailure());
+        repository->onUpdate.fails(backendFailure());
+    }
+    const LabDevice& created(int index) const { return std::get<0>(repository->onCreate.call(index)); }
+    const LabDevice& updated(int index) const { return std::get<0>(repository->onUpdate.call(index)); }
 
     std::shared_ptr<FakeLabDeviceRepository> repository = std::make_shared<FakeLabDeviceRepository>();
 
@@ -121,7 +97,7 @@ TEST_F(LabDeviceDialogTest, AnEditedDeviceOpensWithItsValuesAndTheNetworkOfItsSe
         {QStringLiteral("10.80.80.2"), std::nullopt},
     };
     for (const auto& c : cases) {
-        repository->device = storedDevice(c.serverIp);
+        repository->onRead.returns(storedDevice(c.serverIp));
         auto cubit = loadedCubit(kDeviceId);
         const AddLaboratoryDeviceState& s = cubit->state();
         EXPECT_EQ(s.serverNetworkType, c.network) << c.serverIp.toStdString();
@@ -146,7 +122,7 @@ TEST_F(LabDeviceDialogTest, AnEditedDeviceOpensWithItsValuesAndTheNetworkOfItsSe
 
 TEST_F(LabDeviceDialogTest, ChoosingATypeClearsTheConnectionAndPreselectsTheBoxLanForNetworkClasses)
 {
-    repository->device = storedDevice(QStringLiteral("192.168.137.1"));
+    repository->onRead.returns(storedDevice(QStringLiteral("192.168.137.1")));
     auto cubit = loadedCubit(kDeviceId);
     const struct
     {
@@ -186,8 +162,8 @@ TEST_F(LabDeviceDialogTest, SavingSendsEveryValueOfTheStateAndCreatesOrUpdates)
     cubit->setServerPort(9000);
     cubit->setId(12);
     QCoro::waitFor(cubit->save(true));
-    ASSERT_EQ(repository->created.size(), 1);
-    const LabDevice& sent = repository->created.first();
+    ASSERT_EQ(repository->onCreate.count(), 1);
+    const LabDevice& sent = created(0);
     EXPECT_EQ(sent.id.value(), UniqueId::nilUuid());
     EXPECT_EQ(sent.displayName, QStringLiteral("Front desk"));
     EXPECT_EQ(sent.deviceClass, DeviceClass::ip);
@@ -200,12 +176,12 @@ TEST_F(LabDeviceDialogTest, SavingSendsEveryValueOfTheStateAndCreatesOrUpdates)
     EXPECT_EQ(sent.directoryDeviceId.value(), QStringLiteral("12"));
     EXPECT_TRUE(cubit->state().isCompleted);
 
-    repository->device = storedDevice(QStringLiteral("10.80.80.1"));
+    repository->onRead.returns(storedDevice(QStringLiteral("10.80.80.1")));
     auto editing = loadedCubit(kDeviceId);
     QCoro::waitFor(editing->save(false));
-    ASSERT_EQ(repository->updated.size(), 1);
-    EXPECT_EQ(repository->updated.first().id, kDeviceId);
-    EXPECT_EQ(repository->updated.first().password, QStringLiteral("secret"));
+    ASSERT_EQ(repository->onUpdate.count(), 1);
+    EXPECT_EQ(updated(0).id, kDeviceId);
+    EXPECT_EQ(updated(0).password, QStringLiteral("secret"));
 }
 
 TEST_F(LabDeviceDialogTest, SaveAndAddAnotherStartsEmptyAndAFailedSaveKeepsTheEntries)
@@ -215,14 +191,14 @@ TEST_F(LabDeviceDialogTest, SaveAndAddAnotherStartsEmptyAndAFailedSaveKeepsTheEn
     cubit->setSelectedLabDevice(QStringLiteral("analyser"));
     cubit->setComPort(3);
     QCoro::waitFor(cubit->save(true, true));
-    EXPECT_EQ(repository->created.size(), 1);
-    EXPECT_EQ(repository->supportedReads, 2);
+    EXPECT_EQ(repository->onCreate.count(), 1);
+    EXPECT_EQ(repository->onReadSupportedLabDeviceList.count(), 2);
     EXPECT_EQ(cubit->state().name, QString());
     EXPECT_FALSE(cubit->state().selectedLabDeviceType);
     EXPECT_FALSE(cubit->state().isCompleted);
     EXPECT_FALSE(cubit->hasDataChanged());
 
-    repository->failSave = true;
+    failSaves();
     cubit->setName(QStringLiteral("Two"));
     cubit->setSelectedLabDevice(QStringLiteral("analyser"));
     QCoro::waitFor(cubit->save(true));
@@ -241,13 +217,13 @@ TEST_F(LabDeviceDialogTest, ADeviceThatCouldNotBeReadIsNeverSaved)
     cubit->setName(QStringLiteral("New name"));
     cubit->setSelectedLabDevice(QStringLiteral("analyser"));
     QCoro::waitFor(cubit->save(true));
-    EXPECT_TRUE(repository->created.isEmpty());
+    EXPECT_EQ(repository->onCreate.count(), 0);
     EXPECT_TRUE(cubit->state().failure);
 }
 
 TEST_F(LabDeviceDialogTest, OnlyADeletionMarksTheDeviceDeleted)
 {
-    repository->device = storedDevice(QString());
+    repository->onRead.returns(storedDevice(QString()));
     auto cubit = loadedCubit(kDeviceId);
     cubit->setName(QStringLiteral("typed"));
     const auto event = [](ChangeType type) {
@@ -260,7 +236,7 @@ TEST_F(LabDeviceDialogTest, OnlyADeletionMarksTheDeviceDeleted)
     cubit->refresh(event(ChangeType::deleted));
     EXPECT_TRUE(cubit->state().isDeleted);
     EXPECT_TRUE(QCoro::waitFor(cubit->deleteLabDevice(kDeviceId)));
-    EXPECT_EQ(repository->deleted, QStringList{kDeviceId.value()});
+    EXPECT_EQ(repository->onDeleteLabDevice.arguments<0>(), std::vector<QString>{kDeviceId.value()});
 }
 
 TEST(LabDeviceNumbers, PortsAndDeviceIdsAreWholeNumbersInRange)
@@ -350,7 +326,7 @@ TEST_F(LabDeviceDialogWidgetTest, APortFieldKeepsTheStoredNumber)
 
     // Nothing is sent while a field fails: the port is unset and the name is blank.
     page->view()->save(false);
-    EXPECT_TRUE(repository->created.isEmpty());
+    EXPECT_EQ(repository->onCreate.count(), 0);
 }
 
 } // namespace
