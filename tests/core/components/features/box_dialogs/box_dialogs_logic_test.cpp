@@ -5,7 +5,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/box_dialogs/fake_reference_repositories.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "tests/core/components/features/device_management/box_store.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QLineEdit>
@@ -19,7 +19,8 @@ namespace movra {
 namespace {
 
 namespace seed = fake::seed;
-using testing::FakeBoxRepository;
+using testing::BoxStore;
+using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::ReferenceFixture;
@@ -44,7 +45,7 @@ protected:
     }
     void TearDown() override { cubit.close(); }
 
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     FormKey key;
     BoxConfigurationCubit cubit{boxes, key};
     QWidget host;
@@ -83,17 +84,17 @@ TEST_F(BoxConfigurationTest, ConnectChecksTheFormThenTheSerialNumberThenTheOnlin
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto repository = std::make_shared<FakeBoxRepository>();
-        repository->serialNumberValid = c.valid;
-        repository->boxOnline = c.online;
+        auto repository = std::make_shared<BoxStore>();
+        repository->onIsSerialNumberValid.answers(c.valid);
+        repository->onReadBoxIsOnlineAsync.answers(c.online);
         BoxConfigurationCubit holder(repository, FormKey());
         QWidget form;
         auto* view = new BoxConfigurationSection(&holder, false, {}, &form);
         type(view->nameField(), c.boxName);
         type(view->serialNumberField(), c.serial);
         EXPECT_EQ(QCoro::waitFor(holder.validate()), c.expected);
-        EXPECT_EQ(repository->serialChecks, c.serialChecks);
-        EXPECT_EQ(repository->onlineChecks, c.onlineChecks);
+        EXPECT_EQ(serialsOf(repository->onIsSerialNumberValid), c.serialChecks);
+        EXPECT_EQ(serialsOf(repository->onReadBoxIsOnlineAsync), c.onlineChecks);
         EXPECT_EQ(holder.state().isComplete, c.expected);
         EXPECT_FALSE(holder.state().isLoading);
         ASSERT_EQ(holder.state().failure != nullptr, c.failureCode.has_value());
@@ -165,8 +166,8 @@ protected:
         NetworkLanguageSettingsInit init;
         init.editBox = box;
         init.countries = refs.countries->result.data();
-        init.boxLanguages = refs.languages->result.data();
-        init.boxTimezones = refs.timezones->result.data();
+        init.boxLanguages = refs.languageList;
+        init.boxTimezones = refs.timezoneList;
         init.initialCountry = init.countries.first();
         init.initialLanguage = init.boxLanguages.first();
         init.initialTimezone = init.boxTimezones.first();
@@ -194,7 +195,7 @@ TEST_F(NetworkSettingsTest, InitializeOffersOnlyTheProductsCountriesAndSortsEver
     cubit.updateIpAddress(QStringLiteral("10.0.0."));
     QCoro::waitFor(cubit.initialize());
     const NetworkLanguageSettingsState& state = cubit.state();
-    EXPECT_EQ(refs.countries->askedOnlyBrolo, std::vector<bool>{true});
+    EXPECT_EQ(refs.countries->askedOnlyBrolo(), std::vector<bool>{true});
     EXPECT_EQ(state.countries.size(), 4);
     for (const CountryEntity& country : state.countries) {
         EXPECT_TRUE(country.isBroloCountry);
@@ -213,7 +214,7 @@ TEST_F(NetworkSettingsTest, InitializeOffersOnlyTheProductsCountriesAndSortsEver
 
 TEST_F(NetworkSettingsTest, AListThatCannotBeReadIsOfferedEmptyWithoutAFailure)
 {
-    refs.timezones->result = Result<QList<BoxTimezone>>::failure(grpcFailure(QStringLiteral("error_x")));
+    refs.timezones->onReadAll.fails(grpcFailure(QStringLiteral("error_x")));
     NetworkLanguageSettingsCubit cubit(refs.languages, refs.timezones, refs.countries, FormKey());
     QCoro::waitFor(cubit.initialize());
     EXPECT_TRUE(cubit.state().boxTimezones.isEmpty());
@@ -324,7 +325,7 @@ protected:
         return state;
     }
 
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     CreateBoxCubit cubit{boxes, TenantId(QStringLiteral("tenant-7"))};
 };
 
@@ -333,8 +334,8 @@ TEST_F(CreateBoxCubitTest, CreatesTheBoxFromBothStepsForThePractice)
     cubit.onBoxConfigStateChanged(configuration());
     cubit.onNetworkStateChanged(network());
     QCoro::waitFor(cubit.createBox());
-    ASSERT_EQ(boxes->createdConfigs.size(), 1);
-    const BoxConfig& sent = boxes->createdConfigs.first();
+    ASSERT_EQ(boxes->onCreateBoxConfig.count(), 1);
+    const BoxConfig& sent = boxes->created(0);
     EXPECT_EQ(sent.serialNumber, BoxSerialNumber(QStringLiteral("QB-17")));
     EXPECT_EQ(sent.name, QStringLiteral("Front desk"));
     EXPECT_EQ(sent.ipAddress, QStringLiteral("10.0.0.2"));
@@ -352,7 +353,7 @@ TEST_F(CreateBoxCubitTest, CreatesTheBoxFromBothStepsForThePractice)
 TEST_F(CreateBoxCubitTest, AFailedCreateKeepsTheFailureUntilResetAndAMissingStepSendsNothing)
 {
     QCoro::waitFor(cubit.createBox());
-    EXPECT_TRUE(boxes->createdConfigs.isEmpty());
+    EXPECT_EQ(boxes->onCreateBoxConfig.count(), 0);
     ASSERT_NE(cubit.state().failure, nullptr);
     EXPECT_EQ(cubit.state().failure->code(), UnknownFailure::kCode);
     EXPECT_EQ(cubit.state().failure->message(),
@@ -365,14 +366,14 @@ TEST_F(CreateBoxCubitTest, AFailedCreateKeepsTheFailureUntilResetAndAMissingStep
     withoutTimezone.boxTimezoneReference.reset();
     cubit.onNetworkStateChanged(withoutTimezone);
     QCoro::waitFor(cubit.createBox());
-    EXPECT_TRUE(boxes->createdConfigs.isEmpty());
+    EXPECT_EQ(boxes->onCreateBoxConfig.count(), 0);
     EXPECT_NE(cubit.state().failure, nullptr);
 
     QCoro::waitFor(cubit.resetFailure());
     cubit.onNetworkStateChanged(network());
-    boxes->writeResult = Result<BoxSerialNumber>::failure(grpcFailure(QStringLiteral("error_box_exists")));
+    boxes->failWrites(grpcFailure(QStringLiteral("error_box_exists")));
     QCoro::waitFor(cubit.createBox());
-    EXPECT_EQ(boxes->createdConfigs.size(), 1);
+    EXPECT_EQ(boxes->onCreateBoxConfig.count(), 1);
     ASSERT_NE(cubit.state().failure, nullptr);
     EXPECT_EQ(cubit.state().failure->errorCode(), QStringLiteral("error_box_exists"));
     EXPECT_FALSE(cubit.state().isComplete);

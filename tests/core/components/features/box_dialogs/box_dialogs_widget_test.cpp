@@ -10,7 +10,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/box_dialogs/fake_reference_repositories.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "tests/core/components/features/device_management/box_store.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -22,7 +22,8 @@ namespace movra {
 namespace {
 
 namespace seed = fake::seed;
-using testing::FakeBoxRepository;
+using testing::BoxStore;
+using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::processUntil;
@@ -78,7 +79,7 @@ protected:
 
     QWidget root;
     std::shared_ptr<RecordingErrorBox> errors = std::make_shared<RecordingErrorBox>();
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     ReferenceFixture refs;
 };
 
@@ -133,7 +134,7 @@ TEST_F(CreateBoxDialogTest, ConnectWithEmptyFieldsShowsRequiredAndAsksNothing)
     auto* configuration = page->findChild<BoxConfigurationSection*>();
     EXPECT_EQ(configuration->nameField()->displayedMessage(), std::optional<QString>(QStringLiteral("Required")));
     EXPECT_EQ(configuration->serialNumberField()->displayedMessage(), std::optional<QString>(QStringLiteral("Required")));
-    EXPECT_TRUE(boxes->serialChecks.isEmpty());
+    EXPECT_EQ(boxes->onIsSerialNumberValid.count(), 0);
     EXPECT_EQ(page->view()->stepper()->currentIndex(), 0);
     // Nothing typed: closing asks nothing.
     EXPECT_FALSE(page->cubit()->hasDataChanged());
@@ -143,8 +144,8 @@ TEST_F(CreateBoxDialogTest, ConfirmedSettingsCreateTheBoxAndCloseTheDialogWhileC
 {
     open();
     connectStepOne();
-    EXPECT_EQ(boxes->serialChecks, QStringList{QStringLiteral("QB-17")});
-    EXPECT_EQ(boxes->onlineChecks, QStringList{QStringLiteral("QB-17")});
+    EXPECT_EQ(serialsOf(boxes->onIsSerialNumberValid), QStringList{QStringLiteral("QB-17")});
+    EXPECT_EQ(serialsOf(boxes->onReadBoxIsOnlineAsync), QStringList{QStringLiteral("QB-17")});
     ASSERT_TRUE(page->cubit()->state().boxConfigurationState);
     EXPECT_TRUE(page->cubit()->state().boxConfigurationState->isComplete);
     EXPECT_TRUE(page->cubit()->hasDataChanged());
@@ -155,7 +156,7 @@ TEST_F(CreateBoxDialogTest, ConfirmedSettingsCreateTheBoxAndCloseTheDialogWhileC
     EXPECT_TRUE(topMessageBox()->text().endsWith(
         QStringLiteral("IP address: 10.0.0.2\nSubnet mask: 255.255.255.0\nGateway: 10.0.0.1\nDNS: 10.0.0.53")));
     answerTopMessageBox(false);
-    EXPECT_TRUE(boxes->createdConfigs.isEmpty());
+    EXPECT_EQ(boxes->onCreateBoxConfig.count(), 0);
     EXPECT_TRUE(route && route->isActive());
     EXPECT_EQ(page->view()->stepper()->currentIndex(), 1);
 
@@ -163,15 +164,15 @@ TEST_F(CreateBoxDialogTest, ConfirmedSettingsCreateTheBoxAndCloseTheDialogWhileC
     ASSERT_TRUE(processUntil([this] { return topMessageBox() != nullptr; }));
     answerTopMessageBox(true);
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
-    ASSERT_EQ(boxes->createdConfigs.size(), 1);
-    EXPECT_EQ(boxes->createdConfigs.first().name, QStringLiteral("Front desk"));
-    EXPECT_EQ(boxes->createdConfigs.first().dns, QStringLiteral("10.0.0.53"));
-    EXPECT_EQ(boxes->createdConfigs.first().tenantId, TenantId(QStringLiteral("tenant-7")));
+    ASSERT_EQ(boxes->onCreateBoxConfig.count(), 1);
+    EXPECT_EQ(boxes->created(0).name, QStringLiteral("Front desk"));
+    EXPECT_EQ(boxes->created(0).dns, QStringLiteral("10.0.0.53"));
+    EXPECT_EQ(boxes->created(0).tenantId, TenantId(QStringLiteral("tenant-7")));
 }
 
 TEST_F(CreateBoxDialogTest, AFailedCreateIsShownAndTheStepMustBeConfirmedAgainWithItsValuesKept)
 {
-    boxes->writeResult = Result<BoxSerialNumber>::failure(grpcFailure(QStringLiteral("error_box_exists")));
+    boxes->failWrites(grpcFailure(QStringLiteral("error_box_exists")));
     open();
     connectStepOne();
     fillStepTwo();
@@ -189,7 +190,7 @@ TEST_F(CreateBoxDialogTest, AFailedCreateIsShownAndTheStepMustBeConfirmedAgainWi
 
 TEST_F(CreateBoxDialogTest, AnOfflineBoxStaysOnStepOneAndTypingAfterwardsClearsItsCompletion)
 {
-    boxes->boxOnline = Result<bool>::success(false);
+    boxes->onReadBoxIsOnlineAsync.answers(Result<bool>::success(false));
     open();
     auto* configuration = page->findChild<BoxConfigurationSection*>();
     type(configuration->nameField(), QStringLiteral("Front desk"));
@@ -199,7 +200,7 @@ TEST_F(CreateBoxDialogTest, AnOfflineBoxStaysOnStepOneAndTypingAfterwardsClearsI
     EXPECT_EQ(errors->shown.front()->code(), BoxOfflineFailure::kCode);
     EXPECT_EQ(page->view()->stepper()->currentIndex(), 0);
 
-    boxes->boxOnline = Result<bool>::success(true);
+    boxes->onReadBoxIsOnlineAsync.answers(Result<bool>::success(true));
     page->view()->stepper()->pressPrimary();
     ASSERT_TRUE(processUntil([this] { return page->view()->stepper()->currentIndex() == 1; }));
     page->view()->stepper()->pressBack();
@@ -261,7 +262,7 @@ TEST_F(EditBoxDialogTest, SavingUnchangedAddressesSendsTheDialogsTenantWithoutCo
 {
     open();
     EXPECT_FALSE(page->isLoadingShown());
-    EXPECT_EQ(refs.countries->askedOnlyBrolo, std::vector<bool>{false});
+    EXPECT_EQ(refs.countries->askedOnlyBrolo(), std::vector<bool>{false});
     const NetworkLanguageSettingsState& network = page->networkCubit()->state();
     ASSERT_TRUE(network.country);
     EXPECT_EQ(network.country->reference, CountryReference(QString::fromLatin1(seed::kBoxLanguageGerman)));
@@ -271,9 +272,9 @@ TEST_F(EditBoxDialogTest, SavingUnchangedAddressesSendsTheDialogsTenantWithoutCo
     QCoreApplication::processEvents();
     page->view()->complete();
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
-    ASSERT_EQ(boxes->updatedConfigs.size(), 1);
-    EXPECT_EQ(boxes->updatedConfigs.first().tenantId, TenantId(QStringLiteral("tenant-of-the-dialog")));
-    EXPECT_EQ(boxes->updatedConfigs.first().name, QStringLiteral("Front desk"));
+    ASSERT_EQ(boxes->onUpdateBoxConfig.count(), 1);
+    EXPECT_EQ(boxes->updated(0).tenantId, TenantId(QStringLiteral("tenant-of-the-dialog")));
+    EXPECT_EQ(boxes->updated(0).name, QStringLiteral("Front desk"));
 }
 
 TEST_F(EditBoxDialogTest, AChangedAddressIsConfirmedFirstAndDecliningSendsNothing)
@@ -286,14 +287,14 @@ TEST_F(EditBoxDialogTest, AChangedAddressIsConfirmedFirstAndDecliningSendsNothin
     ASSERT_NE(topMessageBox(), nullptr);
     EXPECT_TRUE(topMessageBox()->text().contains(QStringLiteral("IP address: 10.0.0.9\n")));
     answerTopMessageBox(false);
-    EXPECT_TRUE(boxes->updatedConfigs.isEmpty());
+    EXPECT_EQ(boxes->onUpdateBoxConfig.count(), 0);
     EXPECT_TRUE(route && route->isActive());
 
     page->view()->complete();
     answerTopMessageBox(true);
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
-    ASSERT_EQ(boxes->updatedConfigs.size(), 1);
-    EXPECT_EQ(boxes->updatedConfigs.first().ipAddress, QStringLiteral("10.0.0.9"));
+    ASSERT_EQ(boxes->onUpdateBoxConfig.count(), 1);
+    EXPECT_EQ(boxes->updated(0).ipAddress, QStringLiteral("10.0.0.9"));
 }
 
 TEST_F(EditBoxDialogTest, AnInvalidAddressStopsSavingWithItsMessage)
@@ -304,7 +305,7 @@ TEST_F(EditBoxDialogTest, AnInvalidAddressStopsSavingWithItsMessage)
     page->view()->complete();
     QCoreApplication::processEvents();
     EXPECT_EQ(topMessageBox(), nullptr);
-    EXPECT_TRUE(boxes->updatedConfigs.isEmpty());
+    EXPECT_EQ(boxes->onUpdateBoxConfig.count(), 0);
     EXPECT_EQ(section->fields()->dnsField()->displayedMessage(),
               std::optional<QString>(QStringLiteral("Please enter a valid IP address.")));
 }
@@ -315,24 +316,24 @@ TEST_F(EditBoxDialogTest, DeletingAsksFirstAndCancelSendsNothing)
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
     page->view()->deleteBox();
     ASSERT_TRUE(processUntil([this] { return topMessageBox() == nullptr; }));
-    EXPECT_TRUE(boxes->deleteCalls.isEmpty());
+    EXPECT_EQ(boxes->onDeleteBox.count(), 0);
     EXPECT_TRUE(route && route->isActive());
 
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     page->view()->deleteBox();
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
-    EXPECT_EQ(boxes->deleteCalls, QStringList{QStringLiteral("QB-1")});
+    EXPECT_EQ(serialsOf(boxes->onDeleteBox), QStringList{QStringLiteral("QB-1")});
 }
 
 TEST_F(EditBoxDialogTest, AFailedSaveIsShownAndThenClosesTheDialog)
 {
-    boxes->writeResult = Result<BoxSerialNumber>::failure(grpcFailure(QStringLiteral("error_box_busy")));
+    boxes->failWrites(grpcFailure(QStringLiteral("error_box_busy")));
     open();
     page->view()->complete();
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
     ASSERT_EQ(errors->shown.size(), 1u);
     EXPECT_EQ(errors->shown.front()->errorCode(), QStringLiteral("error_box_busy"));
-    EXPECT_EQ(boxes->updatedConfigs.size(), 1);
+    EXPECT_EQ(boxes->onUpdateBoxConfig.count(), 1);
 }
 
 TEST_F(EditBoxDialogTest, AFailedBoxReadShowsItsFailureThenClosesTheDialog)
@@ -346,7 +347,7 @@ TEST_F(EditBoxDialogTest, AFailedBoxReadShowsItsFailureThenClosesTheDialog)
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));
     ASSERT_FALSE(errors->shown.empty());
     EXPECT_EQ(errors->shown.front()->errorCode(), QStringLiteral("error_box_unreachable"));
-    EXPECT_TRUE(boxes->updatedConfigs.isEmpty());
+    EXPECT_EQ(boxes->onUpdateBoxConfig.count(), 0);
 }
 
 } // namespace

@@ -2,61 +2,40 @@
 
 // Reference lists whose answers a test sets, and a recording error box.
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/repositories/reference_data/domain/reference_data_repositories.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
+#include "testing/fakes/recording_error_box.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 
 #include <vector>
 
 namespace movra::testing {
 
-template<class Entity, class Base>
-class FakeReferenceList final : public Base
-{
-public:
-    QCoro::Task<Result<QList<Entity>>> readAll() const override
-    {
-        ++calls;
-        co_return result;
-    }
-    Result<QList<Entity>> result = Result<QList<Entity>>::success({});
-    mutable int calls = 0;
-};
-
 using FakeBoxLanguages = FakeReferenceList<BoxLanguageEntity, BoxLanguageRepository>;
 using FakeBoxTimezones = FakeReferenceList<BoxTimezone, BoxTimezoneRepository>;
 
-// Filters by the product flag the way the backend does.
-class FakeCountryList final : public CountryRepository
+// Answers `result`, filtered by the product flag the way the backend does when asked to.
+class FakeCountryList final : public FakeCountryRepository
 {
 public:
-    QCoro::Task<Result<QList<CountryEntity>>> readAll(bool onlyBrolo) const override
-    {
-        askedOnlyBrolo.push_back(onlyBrolo);
-        if (!result.isSuccess() || !onlyBrolo) {
-            co_return result;
-        }
-        QList<CountryEntity> flagged;
-        for (const CountryEntity& country : result.data()) {
-            if (country.isBroloCountry) {
-                flagged.append(country);
-            }
-        }
-        co_return Result<QList<CountryEntity>>::success(flagged);
-    }
     Result<QList<CountryEntity>> result = Result<QList<CountryEntity>>::success({});
-    mutable std::vector<bool> askedOnlyBrolo;
-};
 
-class RecordingErrorBox final : public ErrorMessageBoxPresenter
-{
-public:
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
+    FakeCountryList()
     {
-        shown.push_back(failure);
-        co_return;
+        onReadAll.answersWith([this](bool onlyBrolo) {
+            if (!result.isSuccess() || !onlyBrolo) {
+                return result;
+            }
+            QList<CountryEntity> flagged;
+            for (const CountryEntity& country : result.data()) {
+                if (country.isBroloCountry) {
+                    flagged.append(country);
+                }
+            }
+            return Result<QList<CountryEntity>>::success(flagged);
+        });
     }
-    std::vector<FailurePtr> shown;
+    // Whether each read asked for the product's countries only.
+    std::vector<bool> askedOnlyBrolo() const { return onReadAll.arguments<0>(); }
 };
 
 inline CountryEntity country(const char* id, bool isBrolo = true)
@@ -84,6 +63,8 @@ struct ReferenceFixture
     std::shared_ptr<FakeCountryList> countries = std::make_shared<FakeCountryList>();
     std::shared_ptr<FakeBoxLanguages> languages = std::make_shared<FakeBoxLanguages>();
     std::shared_ptr<FakeBoxTimezones> timezones = std::make_shared<FakeBoxTimezones>();
+    QList<BoxLanguageEntity> languageList;
+    QList<BoxTimezone> timezoneList;
 
     ReferenceFixture()
     {
@@ -91,12 +72,12 @@ struct ReferenceFixture
         countries->result = Result<QList<CountryEntity>>::success(
             {country(seed::kBoxLanguageSpanish), country(seed::kBoxLanguageGerman), country(seed::kBoxLanguageDutch),
              country(seed::kBoxLanguageEnglish, false), country(seed::kBoxLanguageFrench)});
-        languages->result = Result<QList<BoxLanguageEntity>>::success(
-            {boxLanguage(seed::kBoxLanguageSpanish), boxLanguage(seed::kBoxLanguageGerman),
+        languageList = {boxLanguage(seed::kBoxLanguageSpanish), boxLanguage(seed::kBoxLanguageGerman),
              boxLanguage(seed::kBoxLanguageDutch), boxLanguage(seed::kBoxLanguageEnglish),
-             boxLanguage(seed::kBoxLanguageFrench)});
-        timezones->result = Result<QList<BoxTimezone>>::success(
-            {boxTimezone(seed::kTimezoneYangon), boxTimezone(seed::kTimezoneMidAtlantic)});
+             boxLanguage(seed::kBoxLanguageFrench)};
+        timezoneList = {boxTimezone(seed::kTimezoneYangon), boxTimezone(seed::kTimezoneMidAtlantic)};
+        languages->onReadAll.returns(languageList);
+        timezones->onReadAll.returns(timezoneList);
     }
 };
 

@@ -6,8 +6,8 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/box_dialogs/fake_reference_repositories.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
-#include "tests/core/components/features/device_management/test_change_stream.h"
+#include "tests/core/components/features/device_management/box_store.h"
+#include "testing/fakes/test_change_stream.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -21,8 +21,9 @@ namespace movra {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeBoxRepository;
-using testing::FakeLabDeviceRepository;
+using testing::BoxStore;
+using testing::serialsOf;
+using testing::LabDeviceStore;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::processUntil;
@@ -43,13 +44,13 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1", "QB-2"}));
+        boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1", "QB-2"})));
         boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::online));
         boxes->setBox(makeBox(QStringLiteral("QB-2"), BoxMode::update));
     }
     void TearDown() override { cubit.close(); }
 
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     DeviceManagerCubit cubit{BoxUseCase(boxes), TenantId(QStringLiteral("tenant-1"))};
 };
 
@@ -68,7 +69,7 @@ TEST_F(DeviceManagerCubitTest, TheListStaysOnceReadAndLaterFailuresOnlyLandInThe
     ASSERT_NE(cubit.state().failure, nullptr);
 
     // A later success replaces the list and leaves the failure.
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1"})));
     QCoro::waitFor(cubit.init());
     EXPECT_EQ(cubit.state().boxes->size(), 1);
     EXPECT_NE(cubit.state().failure, nullptr);
@@ -87,14 +88,14 @@ TEST_F(DeviceManagerCubitTest, AFailedFirstReadLeavesNoListAndStopsLoading)
 TEST_F(DeviceManagerCubitTest, AnUpdateRequestDoesNotReadTheBoxesAgain)
 {
     QCoro::waitFor(cubit.init());
-    const int reads = boxes->readAllCalls;
+    const int reads = boxes->onReadAll.count();
     QCoro::waitFor(cubit.updateBoxVersion(BoxSerialNumber(QStringLiteral("QB-2"))));
-    EXPECT_EQ(boxes->updateCalls, QStringList{QStringLiteral("QB-2")});
-    EXPECT_EQ(boxes->readAllCalls, reads);
+    EXPECT_EQ(serialsOf(boxes->onUpdateBoxVersion), QStringList{QStringLiteral("QB-2")});
+    EXPECT_EQ(boxes->onReadAll.count(), reads);
     EXPECT_FALSE(cubit.state().isLoading);
     EXPECT_EQ(cubit.state().failure, nullptr);
 
-    boxes->updateVersionFailure = grpcFailure(QStringLiteral("error_update_refused"));
+    boxes->onUpdateBoxVersion.fails(grpcFailure(QStringLiteral("error_update_refused")));
     QCoro::waitFor(cubit.updateBoxVersion(BoxSerialNumber(QStringLiteral("QB-2"))));
     ASSERT_NE(cubit.state().failure, nullptr);
     EXPECT_FALSE(cubit.state().isLoading);
@@ -104,13 +105,13 @@ TEST_F(DeviceManagerCubitTest, AnUpdateRequestDoesNotReadTheBoxesAgain)
 TEST_F(DeviceManagerCubitTest, ANewerReadWinsOverAnOlderOneThatAnswersLater)
 {
     boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::online, QStringLiteral("old")), 100ms);
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1"})));
     cubit.init();
     boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::online, QStringLiteral("new")));
     QCoro::waitFor(cubit.init());
     ASSERT_TRUE(cubit.state().boxes);
     EXPECT_EQ(cubit.state().boxes->first().config.name, QStringLiteral("new"));
-    ASSERT_TRUE(processUntil([this] { return boxes->finishedReads.size() == 2; }));
+    ASSERT_TRUE(processUntil([this] { return boxes->onRead.answered() == 2; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(cubit.state().boxes->first().config.name, QStringLiteral("new"));
 }
@@ -152,8 +153,8 @@ protected:
     }
 
     QWidget root;
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
-    std::shared_ptr<FakeLabDeviceRepository> labDevices = std::make_shared<FakeLabDeviceRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
+    std::shared_ptr<LabDeviceStore> labDevices = std::make_shared<LabDeviceStore>();
     TestChangeStream changeStream;
     QPointer<DeviceManagerPage> page;
 };
@@ -173,7 +174,7 @@ TEST_F(DeviceManagerPageTest, APracticeWithoutBoxesShowsTheAddButtonTheNoBoxHead
 
 TEST_F(DeviceManagerPageTest, EveryBoxEventReadsAllBoxesAgainAndTheActiveBoxFollowsTheList)
 {
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1", "QB-2"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1", "QB-2"})));
     boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::online));
     boxes->setBox(makeBox(QStringLiteral("QB-2"), BoxMode::maintenance));
     open();
@@ -191,9 +192,9 @@ TEST_F(DeviceManagerPageTest, EveryBoxEventReadsAllBoxesAgainAndTheActiveBoxFoll
 
     // Another box's event, even of a box not listed: all boxes are read again; the active one
     // keeps its page.
-    const int reads = boxes->readAllCalls;
+    const int reads = boxes->onReadAll.count();
     changeStream.publish(BoxSerialNumber(QStringLiteral("QB-unlisted")), ChangeType::created);
-    ASSERT_TRUE(processUntil([&] { return boxes->readAllCalls == reads + 1; }));
+    ASSERT_TRUE(processUntil([&] { return boxes->onReadAll.count() == reads + 1; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(loaded->activeSerialNumber(), BoxSerialNumber(QStringLiteral("QB-2")));
     EXPECT_EQ(loaded->labDevicesPage(), secondPage.data());
@@ -201,13 +202,13 @@ TEST_F(DeviceManagerPageTest, EveryBoxEventReadsAllBoxesAgainAndTheActiveBoxFoll
     changeStream.publish(LabDeviceId(QStringLiteral("d1")), ChangeType::updated, ChangedBy::otherClient,
                          StreamType::labDevice);
     QCoreApplication::processEvents();
-    EXPECT_EQ(boxes->readAllCalls, reads + 1);
+    EXPECT_EQ(boxes->onReadAll.count(), reads + 1);
 
     // The active box deleted by someone else: the first becomes active; then no box at all.
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1"})));
     changeStream.publish(BoxSerialNumber(QStringLiteral("QB-2")), ChangeType::deleted);
     ASSERT_TRUE(processUntil([&] { return loaded->activeSerialNumber() == BoxSerialNumber(QStringLiteral("QB-1")); }));
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success({});
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success({}));
     changeStream.publish(BoxSerialNumber(QStringLiteral("QB-1")), ChangeType::deleted);
     ASSERT_TRUE(processUntil([&] { return !loaded->activeSerialNumber().has_value(); }));
     EXPECT_EQ(loaded->labDevicesPage(), nullptr);
@@ -215,7 +216,7 @@ TEST_F(DeviceManagerPageTest, EveryBoxEventReadsAllBoxesAgainAndTheActiveBoxFoll
 
 TEST_F(DeviceManagerPageTest, AFailedFirstReadShowsTheReloadWhichReplacesItByTheList)
 {
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1"})));
     boxes->failBox(QStringLiteral("QB-1"), grpcFailure(QStringLiteral("error_box_unreachable")));
     open();
     EXPECT_EQ(page->view()->loaded(), nullptr);
@@ -233,7 +234,7 @@ TEST_F(DeviceManagerPageTest, AFailedSoftwareUpdateIsShownWhileAFailedReReadIsNo
 {
     auto errors = std::make_shared<testing::RecordingErrorBox>();
     ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(errors);
-    boxes->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"QB-1"}));
+    boxes->onReadAll.answers(Result<QList<BoxSerialNumber>>::success(serials({"QB-1"})));
     boxes->setBox(makeBox(QStringLiteral("QB-1"), BoxMode::update));
     open();
     boxes->failBox(QStringLiteral("QB-1"), grpcFailure(QStringLiteral("error_box_unreachable")));
@@ -241,11 +242,11 @@ TEST_F(DeviceManagerPageTest, AFailedSoftwareUpdateIsShownWhileAFailedReReadIsNo
     EXPECT_TRUE(errors->shown.empty());
     ASSERT_NE(page->view()->loaded(), nullptr);
 
-    boxes->updateVersionFailure = grpcFailure(QStringLiteral("error_update_refused"));
+    boxes->onUpdateBoxVersion.fails(grpcFailure(QStringLiteral("error_update_refused")));
     page->view()->loaded()->sidebarSection()->list()->items().first()->updateVersion();
     ASSERT_TRUE(processUntil([&] { return !errors->shown.empty(); }));
     EXPECT_EQ(errors->shown.front()->errorCode(), QStringLiteral("error_update_refused"));
-    EXPECT_EQ(boxes->updateCalls, QStringList{QStringLiteral("QB-1")});
+    EXPECT_EQ(serialsOf(boxes->onUpdateBoxVersion), QStringList{QStringLiteral("QB-1")});
     MovraMessageBox::setNextAnswer(std::nullopt);
 }
 

@@ -1,7 +1,8 @@
 #include "core/components/features/device_management/edit_box_cubit.h"
 #include "kivo_localization/l10n.h"
 #include "testing/tulm_fake_store/seed_ids.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
+#include "tests/core/components/features/device_management/box_store.h"
 
 #include <gtest/gtest.h>
 
@@ -9,29 +10,13 @@ namespace movra {
 namespace {
 
 namespace seed = fake::seed;
-using testing::FakeBoxRepository;
+using testing::BoxStore;
+using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
 
-template<class Entity, class Base>
-class FakeList final : public Base
-{
-public:
-    QCoro::Task<Result<QList<Entity>>> readAll() const override { co_return result; }
-    Result<QList<Entity>> result = Result<QList<Entity>>::success({});
-};
-
-class FakeCountries final : public CountryRepository
-{
-public:
-    QCoro::Task<Result<QList<CountryEntity>>> readAll(bool onlyBrolo) const override
-    {
-        onlyBroloAsked = onlyBroloAsked || onlyBrolo;
-        co_return result;
-    }
-    Result<QList<CountryEntity>> result = Result<QList<CountryEntity>>::success({});
-    mutable bool onlyBroloAsked = false;
-};
+using testing::FakeCountryRepository;
+using testing::FakeReferenceList;
 
 // Identifiers whose translated names the catalogue knows, in no particular order of name.
 const char* const kNamed[] = {seed::kBoxLanguageSpanish, seed::kBoxLanguageGerman, seed::kBoxLanguageDutch,
@@ -55,11 +40,11 @@ protected:
         countries[0].countryStateReferences = QList<CountryStateReference>{
             CountryStateReference(QString::fromLatin1(seed::kBoxLanguageGerman)),
             CountryStateReference(QString::fromLatin1(seed::kBoxLanguageDutch))};
-        countryRepository->result = Result<QList<CountryEntity>>::success(countries);
-        languageRepository->result = Result<QList<BoxLanguageEntity>>::success(languages);
-        timezoneRepository->result = Result<QList<BoxTimezone>>::success(
+        countryRepository->onReadAll.returns(countries);
+        languageRepository->onReadAll.returns(languages);
+        timezoneRepository->onReadAll.answers(Result<QList<BoxTimezone>>::success(
             {BoxTimezone{BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneYangon)), QStringLiteral("y"), {}},
-             BoxTimezone{BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneMidAtlantic)), QStringLiteral("m"), {}}});
+             BoxTimezone{BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneMidAtlantic)), QStringLiteral("m"), {}}}));
         Box box = makeBox(QStringLiteral("QB-1"), BoxMode::online);
         box.config.tenantId = TenantId(QStringLiteral("tenant-read-from-the-box"));
         box.config.country = CountryReference(QString::fromLatin1(seed::kBoxLanguageFrench));
@@ -75,12 +60,12 @@ protected:
                                               BoxSerialNumber(QStringLiteral("QB-1")));
     }
 
-    std::shared_ptr<FakeCountries> countryRepository = std::make_shared<FakeCountries>();
-    std::shared_ptr<FakeList<BoxLanguageEntity, BoxLanguageRepository>> languageRepository =
-        std::make_shared<FakeList<BoxLanguageEntity, BoxLanguageRepository>>();
-    std::shared_ptr<FakeList<BoxTimezone, BoxTimezoneRepository>> timezoneRepository =
-        std::make_shared<FakeList<BoxTimezone, BoxTimezoneRepository>>();
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<FakeCountryRepository> countryRepository = std::make_shared<FakeCountryRepository>();
+    std::shared_ptr<FakeReferenceList<BoxLanguageEntity, BoxLanguageRepository>> languageRepository =
+        std::make_shared<FakeReferenceList<BoxLanguageEntity, BoxLanguageRepository>>();
+    std::shared_ptr<FakeReferenceList<BoxTimezone, BoxTimezoneRepository>> timezoneRepository =
+        std::make_shared<FakeReferenceList<BoxTimezone, BoxTimezoneRepository>>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
 };
 
 template<class T>
@@ -101,7 +86,9 @@ TEST_F(EditBoxCubitTest, LoadsEveryCountrySortedWithTheBoxValuesThatMatch)
     const EditBoxState& state = cubit->state();
     ASSERT_TRUE(state.isLoaded());
     EXPECT_FALSE(state.isLoading);
-    EXPECT_FALSE(countryRepository->onlyBroloAsked) << "the edit dialog lists every country";
+    for (const bool onlyBrolo : countryRepository->onReadAll.arguments<0>()) {
+        EXPECT_FALSE(onlyBrolo) << "the edit dialog lists every country";
+    }
     EXPECT_FALSE(state.countries->first().reference.name().isEmpty());
     EXPECT_TRUE(sortedByName(*state.countries));
     EXPECT_TRUE(sortedByName(*state.boxLanguages));
@@ -144,17 +131,17 @@ TEST_F(EditBoxCubitTest, SavingSendsTheDialogsTenantAndCompletes)
                          QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), cubit->state().boxLanguages->first(),
                          cubit->state().country()->reference, cubit->state().timezone()->reference};
     QCoro::waitFor(cubit->updateBox(values));
-    ASSERT_EQ(boxes->updatedConfigs.size(), 1);
-    EXPECT_EQ(boxes->updatedConfigs[0].tenantId.value(), "tenant-of-the-dialog");
-    EXPECT_EQ(boxes->updatedConfigs[0].serialNumber.value(), "QB-1");
-    EXPECT_EQ(boxes->updatedConfigs[0].name, "Labor 2");
+    ASSERT_EQ(boxes->onUpdateBoxConfig.count(), 1);
+    EXPECT_EQ(boxes->updated(0).tenantId.value(), "tenant-of-the-dialog");
+    EXPECT_EQ(boxes->updated(0).serialNumber.value(), "QB-1");
+    EXPECT_EQ(boxes->updated(0).name, "Labor 2");
     EXPECT_TRUE(cubit->state().isComplete);
 
     // Without a time zone nothing is sent.
     values.timezone.reset();
     auto second = makeCubit();
     QCoro::waitFor(second->updateBox(values));
-    EXPECT_EQ(boxes->updatedConfigs.size(), 1);
+    EXPECT_EQ(boxes->onUpdateBoxConfig.count(), 1);
     EXPECT_FALSE(second->state().isComplete);
     EXPECT_TRUE(second->state().failure);
 }
@@ -162,16 +149,16 @@ TEST_F(EditBoxCubitTest, SavingSendsTheDialogsTenantAndCompletes)
 TEST_F(EditBoxCubitTest, DeletionCompletesOrKeepsTheFailureUntilReset)
 {
     auto cubit = makeCubit();
-    boxes->writeResult = Result<BoxSerialNumber>::failure(grpcFailure(QStringLiteral("error_delete")));
+    boxes->failWrites(grpcFailure(QStringLiteral("error_delete")));
     QCoro::waitFor(cubit->deleteBox());
-    EXPECT_EQ(boxes->deleteCalls, QStringList{"QB-1"});
+    EXPECT_EQ(serialsOf(boxes->onDeleteBox), QStringList{"QB-1"});
     ASSERT_TRUE(cubit->state().failure);
     EXPECT_FALSE(cubit->state().isComplete);
     EXPECT_FALSE(cubit->state().isLoading);
     QCoro::waitFor(cubit->resetFailure());
     EXPECT_FALSE(cubit->state().failure);
 
-    boxes->writeResult = Result<BoxSerialNumber>::success(BoxSerialNumber(QString()));
+    boxes->failWrites(nullptr);
     QCoro::waitFor(cubit->deleteBox());
     EXPECT_TRUE(cubit->state().isComplete);
     EXPECT_FALSE(cubit->state().failure);

@@ -1,11 +1,11 @@
 #pragma once
 
-// In-memory box and lab-device repositories whose answers (and their delays) a test sets per
-// identifier, counting every call.
+// The box repository of the box sidebar tests, with answers (and their delays) set per serial
+// number and every call counted. Feature tests use `testing::FakeBoxRepository` from
+// testing/fakes (through box_store.h); this one stays until the sidebar tests move there too.
 
 #include "core/repositories/box/domain/box_repository.h"
-#include "core/repositories/lab_device/domain/lab_device_repository.h"
-#include "tulm_api/failures/grpc_failure.h"
+#include "tests/core/components/features/device_management/box_fixtures.h"
 
 #include <QHash>
 #include <QStringList>
@@ -17,29 +17,6 @@
 #include <vector>
 
 namespace movra::testing {
-
-inline FailurePtr grpcFailure(const QString& key)
-{
-    return std::make_shared<const GrpcFailure>(14, QStringLiteral("unavailable"), key);
-}
-
-inline FailurePtr notFound()
-{
-    return std::make_shared<const GrpcEntityNotFoundFailure>(5, QStringLiteral("not found"));
-}
-
-inline Box makeBox(const QString& serial, BoxMode mode, const QString& name = QStringLiteral("Labor"),
-                   const QString& version = QStringLiteral("4.2.1"))
-{
-    Box box;
-    box.status.serialNumber = BoxSerialNumber(serial);
-    box.status.mode = mode;
-    box.status.version = version;
-    box.config.serialNumber = BoxSerialNumber(serial);
-    box.config.name = name;
-    box.config.tenantId = TenantId(QStringLiteral("tenant-1"));
-    return box;
-}
 
 template<class T>
 struct Scripted
@@ -161,69 +138,5 @@ private:
         return Result<T>::failure(grpcFailure(QStringLiteral("error_not_in_this_test")));
     }
 };
-
-class FakeLabDeviceRepository final : public LabDeviceRepository
-{
-public:
-    QCoro::Task<Result<LabDevice>> read(LabDeviceId id) override
-    {
-        readCalls.append(id.value());
-        const Scripted<LabDevice> scripted =
-            devices.value(id.value(), Scripted<LabDevice>{Result<LabDevice>::failure(notFound()), {}});
-        Result<LabDevice> result = co_await answer(scripted);
-        co_return result;
-    }
-    QCoro::Task<Result<LabDeviceId>> create(LabDevice) override { co_return Result<LabDeviceId>::failure(notFound()); }
-    QCoro::Task<Result<LabDeviceId>> update(LabDevice) override { co_return Result<LabDeviceId>::failure(notFound()); }
-    QCoro::Task<Result<bool>> deleteLabDevice(QString) override { co_return Result<bool>::failure(notFound()); }
-    QCoro::Task<Result<QList<LabDeviceId>>> readLabDeviceIds(BoxSerialNumber) override
-    {
-        ++readIdsCalls;
-        const Scripted<QList<LabDeviceId>> scripted = ids;
-        Result<QList<LabDeviceId>> result = co_await answer(scripted);
-        co_return result;
-    }
-    QCoro::Task<Result<QList<LabDevice>>> readSupportedLabDeviceList(BoxSerialNumber) override
-    {
-        co_return Result<QList<LabDevice>>::failure(notFound());
-    }
-
-    LabDevice setDevice(const QString& id, const QString& name, std::chrono::milliseconds delay = {})
-    {
-        LabDevice device = LabDevice::create(BoxSerialNumber(QStringLiteral("QB-1")), DeviceClass::ip,
-                                             QStringLiteral("type-") + name, name, QStringLiteral("1.0"));
-        device.id = LabDeviceId(id);
-        devices.insert(id, {Result<LabDevice>::success(device), delay});
-        return device;
-    }
-
-    Scripted<QList<LabDeviceId>> ids{Result<QList<LabDeviceId>>::success({}), {}};
-    QHash<QString, Scripted<LabDevice>> devices;
-    int readIdsCalls = 0;
-    QStringList readCalls;
-};
-
-} // namespace movra::testing
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
-#include <functional>
-
-namespace movra::testing {
-
-// Runs the event loop until `done` holds or the time is up; true when it holds.
-inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 3000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > timeoutMs) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
 
 } // namespace movra::testing

@@ -3,8 +3,8 @@
 #include "core/components/features/device_management/lab_devices_page.h"
 #include "core/design/buttons/movra_button.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
-#include "tests/core/components/features/device_management/test_change_stream.h"
+#include "tests/core/components/features/device_management/box_store.h"
+#include "testing/fakes/test_change_stream.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -15,8 +15,9 @@ namespace movra {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeBoxRepository;
-using testing::FakeLabDeviceRepository;
+using testing::BoxStore;
+using testing::serialsOf;
+using testing::LabDeviceStore;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::notFound;
@@ -31,14 +32,14 @@ protected:
 
     LabDevicesDependencies dependencies() { return {labDevices, boxes, &changeStream}; }
 
-    std::shared_ptr<FakeLabDeviceRepository> labDevices = std::make_shared<FakeLabDeviceRepository>();
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<LabDeviceStore> labDevices = std::make_shared<LabDeviceStore>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     TestChangeStream changeStream;
 };
 
 TEST_F(LabDevicesTest, FetchReadsTheIdentifiersThenTheBox)
 {
-    labDevices->ids.result = Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))});
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))}));
     boxes->setBox(makeBox(kSerial, BoxMode::online));
     LabDevicesCubit cubit(BoxSerialNumber(kSerial), labDevices, boxes);
     EXPECT_TRUE(cubit.state().isLoading);
@@ -58,20 +59,20 @@ TEST_F(LabDevicesTest, FetchReadsTheIdentifiersThenTheBox)
     ASSERT_TRUE(cubit.state().failure);
     EXPECT_EQ(cubit.state().failure->errorCode(), "error_box");
 
-    labDevices->ids.result = Result<QList<LabDeviceId>>::failure(grpcFailure(QStringLiteral("error_ids")));
-    const int boxReads = boxes->readCalls.size();
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::failure(grpcFailure(QStringLiteral("error_ids"))));
+    const int boxReads = boxes->onRead.count();
     QCoro::waitFor(cubit.fetch());
     EXPECT_EQ(cubit.state().failure->errorCode(), "error_ids");
-    EXPECT_EQ(boxes->readCalls.size(), boxReads) << "no box read after the identifiers failed";
+    EXPECT_EQ(boxes->onRead.count(), boxReads) << "no box read after the identifiers failed";
 }
 
 TEST_F(LabDevicesTest, AnOlderReadNeverOverwritesANewerOne)
 {
-    labDevices->ids = {Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("old"))}), 60ms};
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("old"))})).after(60ms);
     boxes->setBox(makeBox(kSerial, BoxMode::online));
     LabDevicesCubit cubit(BoxSerialNumber(kSerial), labDevices, boxes);
     auto first = cubit.fetch();
-    labDevices->ids = {Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("new"))}), 10ms};
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("new"))})).after(10ms);
     QCoro::waitFor(cubit.fetch());
     QCoro::waitFor(std::move(first));
     EXPECT_EQ(cubit.state().labDeviceIds, QList<LabDeviceId>{LabDeviceId(QStringLiteral("new"))});
@@ -96,15 +97,16 @@ TEST_F(LabDevicesTest, DeviceCardFollowsDeletionAndNotFound)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto repository = std::make_shared<FakeLabDeviceRepository>();
+        auto repository = std::make_shared<LabDeviceStore>();
         repository->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
         LabDeviceCubit cubit(LabDeviceId(QStringLiteral("d1")), repository);
         QCoro::waitFor(cubit.fetch());
+        int ignoredReads = 0;
         if (!c.present) {
-            repository->devices.clear();
+            repository->clearDevices();
             if (!c.event) {
                 QCoro::waitFor(cubit.fetch());
-                repository->readCalls.removeFirst();
+                ignoredReads = 1; // the read that found the device
             }
         }
         if (c.event) {
@@ -115,7 +117,7 @@ TEST_F(LabDevicesTest, DeviceCardFollowsDeletionAndNotFound)
         EXPECT_EQ(cubit.state().isDeleted, c.expectDeleted);
         EXPECT_EQ(bool(cubit.state().failure), c.expectFailure) << (cubit.state().failure ? typeid(*cubit.state().failure).name() : "");
         EXPECT_FALSE(cubit.state().isLoading);
-        EXPECT_EQ(repository->readCalls.size(), c.expectedReads);
+        EXPECT_EQ(repository->onRead.count() - ignoredReads, c.expectedReads);
     }
 }
 
@@ -199,8 +201,8 @@ TEST_F(LabDevicesTest, PageShowsCardsAlertsAndOpensTheEditDialog)
     for (BoxMode mode : {BoxMode::offline, BoxMode::update}) {
         SCOPED_TRACE(toString(mode).toStdString());
         pushed.clear();
-        labDevices->ids.result = Result<QList<LabDeviceId>>::success(
-            {LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2")), LabDeviceId(QStringLiteral("d3"))});
+        labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success(
+            {LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2")), LabDeviceId(QStringLiteral("d3"))}));
         for (const char* id : {"d1", "d2", "d3"}) {
             labDevices->setDevice(QString::fromLatin1(id), QString::fromLatin1(id));
         }
@@ -230,8 +232,7 @@ TEST_F(LabDevicesTest, PageShowsCardsAlertsAndOpensTheEditDialog)
 
 TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
 {
-    labDevices->ids.result =
-        Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))});
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
     labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
     labDevices->setDevice(QStringLiteral("d2"), QStringLiteral("Blut"));
     boxes->setBox(makeBox(kSerial, BoxMode::online));
@@ -239,29 +240,29 @@ TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
     auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);
     root.show();
     ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 2; }));
-    EXPECT_EQ(labDevices->readIdsCalls, 1);
+    EXPECT_EQ(labDevices->onReadLabDeviceIds.count(), 1);
 
     // Another box changed: the shown box's list is read again.
     changeStream.publish(BoxSerialNumber(QStringLiteral("QB-other")), ChangeType::updated);
-    ASSERT_TRUE(testing::processUntil([&] { return labDevices->readIdsCalls == 2; }));
+    ASSERT_TRUE(testing::processUntil([&] { return labDevices->onReadLabDeviceIds.count() == 2; }));
     // A change of a patient owner is no box change.
     changeStream.publish(PatientOwnerId(QStringLiteral("o1")), ChangeType::updated, ChangedBy::otherClient,
                          StreamType::patientOwner);
     QCoreApplication::processEvents();
-    EXPECT_EQ(labDevices->readIdsCalls, 2);
+    EXPECT_EQ(labDevices->onReadLabDeviceIds.count(), 2);
     ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 2; }));
 
-    const int reads = labDevices->readCalls.size();
+    const int reads = labDevices->onRead.count();
     changeStream.publish(LabDeviceId(QStringLiteral("d2")), ChangeType::deleted, ChangedBy::otherClient,
                          StreamType::labDevice);
     ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("deletedLabDeviceCard")) == 1; }));
     EXPECT_EQ(countShown(page, QStringLiteral("labDeviceCard")), 1);
-    EXPECT_EQ(labDevices->readCalls.size(), reads) << "a deletion needs no backend call";
+    EXPECT_EQ(labDevices->onRead.count(), reads) << "a deletion needs no backend call";
 }
 
 TEST_F(LabDevicesTest, AFailedBoxReadShowsTheErrorBoxInsteadOfLoading)
 {
-    labDevices->ids.result = Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))});
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))}));
     boxes->failBox(kSerial, grpcFailure(QStringLiteral("error_unknown_key_for_this_test")));
     QWidget root;
     auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);

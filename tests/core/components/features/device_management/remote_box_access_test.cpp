@@ -3,7 +3,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "tests/core/components/features/device_management/box_store.h"
 
 #include <QTest>
 
@@ -15,7 +15,8 @@ namespace movra {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeBoxRepository;
+using testing::BoxStore;
+using testing::serialsOf;
 
 const BoxSerialNumber kSerial(QStringLiteral("QB-1"));
 
@@ -35,7 +36,7 @@ protected:
         return route ? qobject_cast<RemoteBoxAccessView*>(route->dialog()) : nullptr;
     }
 
-    std::shared_ptr<FakeBoxRepository> boxes = std::make_shared<FakeBoxRepository>();
+    std::shared_ptr<BoxStore> boxes = std::make_shared<BoxStore>();
     QWidget host;
     QPointer<DialogRoute> route;
 };
@@ -47,7 +48,7 @@ QList<MovraButton*> buttonsOf(RemoteBoxAccessView* view)
 
 TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
 {
-    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-4711"), QStringLiteral("s3cr3t")}), 50ms};
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-4711"), QStringLiteral("s3cr3t")})).after(50ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->messageBox()->title(), "Connect to Movra Tavrin box");
@@ -59,7 +60,7 @@ TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
     EXPECT_TRUE(view->messageBox()->text().endsWith("\n\nID: tv-4711\nPassword: s3cr3t")) << view->messageBox()->text().toStdString();
     ASSERT_EQ(buttonsOf(view).size(), 2);
-    EXPECT_EQ(boxes->remoteCalls, QStringList{"QB-1"});
+    EXPECT_EQ(serialsOf(boxes->onReadRemoteAccessBoxInformation), QStringList{"QB-1"});
 
     // "Cancel" closes the dialog as "Close" does.
     MovraButton* cancel = nullptr;
@@ -76,16 +77,17 @@ TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
 
 TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
 {
-    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QString()}), 0ms};
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QString()})).after(0ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->messageBox()->text().endsWith("ID: tv-1\nPassword: "));
     route->pop();
     QCoreApplication::processEvents();
 
-    boxes->remote = {Result<RemoteBoxAccessInfo>::failure(std::make_shared<const UnknownFailure>(
-                         UnknownFailure::kCode, QStringLiteral("Unknown failure: boom"))),
-                     0ms};
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::failure(
+            std::make_shared<const UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: boom"))))
+        .after(0ms);
     view = open();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->messageBox()->style(), MessageBoxStyle::error);
@@ -96,18 +98,18 @@ TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
 
 TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
 {
-    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}), 40ms};
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).after(40ms);
     ASSERT_TRUE(open());
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Escape);
     route->pop();
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
     QTest::qWait(80); // the answer arrives after the dialog has gone
-    EXPECT_EQ(boxes->remoteCalls.size(), 1);
+    EXPECT_EQ(boxes->onReadRemoteAccessBoxInformation.count(), 1);
 }
 
 TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
 {
-    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}), 20ms};
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).after(20ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
@@ -120,7 +122,7 @@ TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
 
 TEST_F(RemoteBoxAccessTest, ClosingTheCubitForgetsThePassword)
 {
-    boxes->remote = {Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")}), 0ms};
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")})).after(0ms);
     RemoteBoxAccessCubit cubit(kSerial, boxes);
     QCoro::waitFor(cubit.fetch());
     ASSERT_TRUE(cubit.state().remoteBoxAccessInfo);

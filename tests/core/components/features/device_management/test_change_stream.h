@@ -1,29 +1,4 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
-
-namespace movra::testing {
-
-// The application's change-stream state, fed by hand.
-class TestChangeStream final : public Cubit<ChangeStreamState>
-{
-public:
-    TestChangeStream() : Cubit<ChangeStreamState>(ChangeStreamState::initial()) {}
-
-    template<class Id>
-    void publish(Id id, ChangeType type, ChangedBy by = ChangedBy::otherClient,
-                 StreamType streamType = StreamType::box)
-    {
-        ChangeStreamState next = state();
-        next.isStarted = true;
-        next.changeEvent = ChangeEvent::of(std::move(id), type, QStringLiteral("client"), by,
-                                           DateTime::utc(2026, 3, 1, 10, 0, ++m_seconds), streamType);
-        emitState(std::move(next));
-    }
-
-private:
-    int m_seconds = 0;
-};
-
-} // namespace movra::testing
+// Moved to the shared test fakes; kept so tests that still include it from here build.
+#include "testing/fakes/test_change_stream.h"
