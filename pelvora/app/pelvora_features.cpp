@@ -16,6 +16,9 @@
 #include "core/components/features/invite_team_members/invite_team_member_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
+#include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"
+#include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
+#include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 #include "core/components/features/medical_case_details/medical_care_actions.h"
@@ -245,6 +248,29 @@ void Pelvora::registerFeatureDialogs()
             return LabResultEmailDispatchDialog::build(parent, args.medicalTreatmentId, args.patientOwnerId,
                                                        args.patientId, args.isExternalPms, language, openCustomer);
         });
+    m_dialogs->registerBuilder(QString::fromLatin1(LabProfileEditDialog::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   return LabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId);
+                               });
+    m_dialogs->registerBuilder(
+        QString::fromLatin1(ExternalLabProfileEditDialog::kRouteName),
+        [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+            const auto args = router::LabProfileArguments::fromMatch(match);
+            return ExternalLabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId,
+                                                       [self](const TestGuideId& id) {
+                                                           if (self) {
+                                                               self->m_router.push(
+                                                                   QStringLiteral("labOrderInfo"),
+                                                                   {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
+                                                           }
+                                                       });
+        });
+    m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabNextStepsDialog::kRouteName),
+                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                                   return ExternalLabNextStepsDialog::build(
+                                       parent, router::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
+                               });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::LabOrderInfoArguments::fromMatch(match);
@@ -418,9 +444,11 @@ TreatmentTimelineActions Pelvora::timelineActions()
     actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase, const std::optional<MedicalTreatmentId>& t) {
         push(QStringLiteral("createLabProfile"), router::LabProfileArguments{medicalCase, t}.query());
     };
-    actions.openExternalLabProfileDialog = [push](const MedicalCaseId& medicalCase,
-                                                  const std::optional<MedicalTreatmentId>& t) {
-        push(QStringLiteral("createExternalLabProfile"), router::LabProfileArguments{medicalCase, t}.query());
+    // A new reference-lab order with tests is followed by its next steps.
+    const RoutePusher pusher = routePusher();
+    actions.openExternalLabProfileDialog = [pusher, self](const MedicalCaseId& medicalCase,
+                                                          const std::optional<MedicalTreatmentId>& t) {
+        ExternalLabProfileEditDialog::open(pusher, QPointer<QObject>(self.data()), medicalCase, t);
     };
     actions.openMedicalCaseReadOnly = [push](const MedicalCaseId& medicalCase) {
         router::CreateEditMedicalCaseArguments arguments;
