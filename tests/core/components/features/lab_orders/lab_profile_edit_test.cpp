@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "tests/support/qt_wait.h"
+
 #include <gtest/gtest.h>
 
 namespace movra {
