@@ -13,7 +13,14 @@ namespace movra::testing {
 class FakeExternalLabSendLabResultEmailRepository : public ExternalLabSendLabResultEmailRepository
 {
 public:
-    FakeCall<ExternalLabSendLabResultEmail, QString, QString, QString, QString, MedicalTreatmentId, UserId> onSendLabResultEmail{QStringLiteral("ExternalLabSendLabResultEmailRepository::sendLabResultEmail")};
+    FakeCall<ExternalLabSendLabResultEmail,
+             QString,
+             QString,
+             QString,
+             QString,
+             MedicalTreatmentId,
+             UserId>
+        onSendLabResultEmail{QStringLiteral("ExternalLabSendLabResultEmailRepository::sendLabResultEmail")};
 
     // Every call of this repository answers later on the event loop.
     void answerAfter(std::chrono::milliseconds delay)
@@ -26,7 +33,21 @@ public:
         return onSendLabResultEmail.answered();
     }
 
-    QCoro::Task<Result<ExternalLabSendLabResultEmail>> sendLabResultEmail(QString notes, QString address, QString fileName, QString language, MedicalTreatmentId treatment, UserId vet) override { return onSendLabResultEmail(std::move(notes), std::move(address), std::move(fileName), std::move(language), std::move(treatment), std::move(vet)); }
+    QCoro::Task<Result<ExternalLabSendLabResultEmail>> sendLabResultEmail(
+        QString notes,
+        QString address,
+        QString fileName,
+        QString language,
+        MedicalTreatmentId treatment,
+        UserId vet) override
+    {
+        return onSendLabResultEmail(std::move(notes),
+            std::move(address),
+            std::move(fileName),
+            std::move(language),
+            std::move(treatment),
+            std::move(vet));
+    }
 };
 
 } // namespace movra::testing

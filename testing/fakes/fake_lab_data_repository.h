@@ -13,10 +13,14 @@ namespace movra::testing {
 class FakeLabDataRepository : public LabDataRepository
 {
 public:
-    FakeCall<LabHistory, MedicalTreatmentId> onReadLabDeviceOrderResultHistoryForTreatment{QStringLiteral("LabDataRepository::readLabDeviceOrderResultHistoryForTreatment")};
-    FakeCall<LabHistory, MedicalTreatmentId> onReadCriticalLabOrderResultHistoryForTreatment{QStringLiteral("LabDataRepository::readCriticalLabOrderResultHistoryForTreatment")};
-    FakeCall<QList<ParameterConfiguration>> onReadParameterConfiguration{QStringLiteral("LabDataRepository::readParameterConfiguration")};
-    FakeCall<LabProfileParameterReferenceId, LabProfileParameterReferenceId, UnitType> onUpdateParameterConfiguration{QStringLiteral("LabDataRepository::updateParameterConfiguration")};
+    FakeCall<LabHistory, MedicalTreatmentId> onReadLabDeviceOrderResultHistoryForTreatment{
+        QStringLiteral("LabDataRepository::readLabDeviceOrderResultHistoryForTreatment")};
+    FakeCall<LabHistory, MedicalTreatmentId> onReadCriticalLabOrderResultHistoryForTreatment{
+        QStringLiteral("LabDataRepository::readCriticalLabOrderResultHistoryForTreatment")};
+    FakeCall<QList<ParameterConfiguration>> onReadParameterConfiguration{
+        QStringLiteral("LabDataRepository::readParameterConfiguration")};
+    FakeCall<LabProfileParameterReferenceId, LabProfileParameterReferenceId, UnitType> onUpdateParameterConfiguration{
+        QStringLiteral("LabDataRepository::updateParameterConfiguration")};
 
     // Every call of this repository answers later on the event loop.
     void answerAfter(std::chrono::milliseconds delay)
@@ -29,13 +33,29 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadLabDeviceOrderResultHistoryForTreatment.answered() + onReadCriticalLabOrderResultHistoryForTreatment.answered() + onReadParameterConfiguration.answered() + onUpdateParameterConfiguration.answered();
+        return onReadLabDeviceOrderResultHistoryForTreatment.answered()
+               + onReadCriticalLabOrderResultHistoryForTreatment.answered()
+               + onReadParameterConfiguration.answered()
+               + onUpdateParameterConfiguration.answered();
     }
 
-    QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id) override { return onReadLabDeviceOrderResultHistoryForTreatment(std::move(id)); }
-    QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id) override { return onReadCriticalLabOrderResultHistoryForTreatment(std::move(id)); }
-    QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() override { return onReadParameterConfiguration(); }
-    QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit) override { return onUpdateParameterConfiguration(std::move(parameterId), std::move(unit)); }
+    QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id) override
+    {
+        return onReadLabDeviceOrderResultHistoryForTreatment(std::move(id));
+    }
+    QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id) override
+    {
+        return onReadCriticalLabOrderResultHistoryForTreatment(std::move(id));
+    }
+    QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() override
+    {
+        return onReadParameterConfiguration();
+    }
+    QCoro::Task<Result<LabProfileParameterReferenceId>>
+    updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit) override
+    {
+        return onUpdateParameterConfiguration(std::move(parameterId), std::move(unit));
+    }
 };
 
 } // namespace movra::testing

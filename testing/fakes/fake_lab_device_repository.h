@@ -17,8 +17,10 @@ public:
     FakeCall<LabDeviceId, LabDevice> onCreate{QStringLiteral("LabDeviceRepository::create")};
     FakeCall<LabDeviceId, LabDevice> onUpdate{QStringLiteral("LabDeviceRepository::update")};
     FakeCall<bool, QString> onDeleteLabDevice{QStringLiteral("LabDeviceRepository::deleteLabDevice")};
-    FakeCall<QList<LabDeviceId>, BoxSerialNumber> onReadLabDeviceIds{QStringLiteral("LabDeviceRepository::readLabDeviceIds")};
-    FakeCall<QList<LabDevice>, BoxSerialNumber> onReadSupportedLabDeviceList{QStringLiteral("LabDeviceRepository::readSupportedLabDeviceList")};
+    FakeCall<QList<LabDeviceId>, BoxSerialNumber> onReadLabDeviceIds{
+        QStringLiteral("LabDeviceRepository::readLabDeviceIds")};
+    FakeCall<QList<LabDevice>, BoxSerialNumber> onReadSupportedLabDeviceList{
+        QStringLiteral("LabDeviceRepository::readSupportedLabDeviceList")};
 
     // Every call of this repository answers later on the event loop.
     void answerAfter(std::chrono::milliseconds delay)
@@ -33,15 +35,26 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onDeleteLabDevice.answered() + onReadLabDeviceIds.answered() + onReadSupportedLabDeviceList.answered();
+        return onRead.answered()
+               + onCreate.answered()
+               + onUpdate.answered()
+               + onDeleteLabDevice.answered()
+               + onReadLabDeviceIds.answered()
+               + onReadSupportedLabDeviceList.answered();
     }
 
     QCoro::Task<Result<LabDevice>> read(LabDeviceId id) override { return onRead(std::move(id)); }
     QCoro::Task<Result<LabDeviceId>> create(LabDevice device) override { return onCreate(std::move(device)); }
     QCoro::Task<Result<LabDeviceId>> update(LabDevice device) override { return onUpdate(std::move(device)); }
     QCoro::Task<Result<bool>> deleteLabDevice(QString id) override { return onDeleteLabDevice(std::move(id)); }
-    QCoro::Task<Result<QList<LabDeviceId>>> readLabDeviceIds(BoxSerialNumber serialNumber) override { return onReadLabDeviceIds(std::move(serialNumber)); }
-    QCoro::Task<Result<QList<LabDevice>>> readSupportedLabDeviceList(BoxSerialNumber serialNumber) override { return onReadSupportedLabDeviceList(std::move(serialNumber)); }
+    QCoro::Task<Result<QList<LabDeviceId>>> readLabDeviceIds(BoxSerialNumber serialNumber) override
+    {
+        return onReadLabDeviceIds(std::move(serialNumber));
+    }
+    QCoro::Task<Result<QList<LabDevice>>> readSupportedLabDeviceList(BoxSerialNumber serialNumber) override
+    {
+        return onReadSupportedLabDeviceList(std::move(serialNumber));
+    }
 };
 
 } // namespace movra::testing

@@ -17,7 +17,8 @@ public:
     FakeCall<PatientOwnerId, PatientOwnerPtr> onCreate{QStringLiteral("PatientOwnerRepository::create")};
     FakeCall<PatientOwnerId, PatientOwnerPtr> onUpdate{QStringLiteral("PatientOwnerRepository::update")};
     FakeCall<PatientOwnerPage, int, int> onReadAllIds{QStringLiteral("PatientOwnerRepository::readAllIds")};
-    FakeCall<PatientOwnerPage, PatientOwnerId, int> onFindPageForId{QStringLiteral("PatientOwnerRepository::findPageForId")};
+    FakeCall<PatientOwnerPage, PatientOwnerId, int> onFindPageForId{
+        QStringLiteral("PatientOwnerRepository::findPageForId")};
     FakeCall<void, PatientOwnerPtr> onRemove{QStringLiteral("PatientOwnerRepository::remove")};
 
     // Every call of this repository answers later on the event loop.
@@ -33,14 +34,31 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onReadAllIds.answered() + onFindPageForId.answered() + onRemove.answered();
+        return onRead.answered()
+               + onCreate.answered()
+               + onUpdate.answered()
+               + onReadAllIds.answered()
+               + onFindPageForId.answered()
+               + onRemove.answered();
     }
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override { return onRead(std::move(id)); }
-    QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override { return onCreate(std::move(owner)); }
-    QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override { return onUpdate(std::move(owner)); }
-    QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override { return onReadAllIds(std::move(page), std::move(pageSize)); }
-    QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const override { return onFindPageForId(std::move(id), std::move(pageSize)); }
+    QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr owner) const override
+    {
+        return onCreate(std::move(owner));
+    }
+    QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override
+    {
+        return onUpdate(std::move(owner));
+    }
+    QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override
+    {
+        return onReadAllIds(std::move(page), std::move(pageSize));
+    }
+    QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const override
+    {
+        return onFindPageForId(std::move(id), std::move(pageSize));
+    }
     QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override { return onRemove(std::move(owner)); }
 };
 

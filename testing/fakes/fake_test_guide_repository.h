@@ -28,7 +28,10 @@ public:
         return onReadTestGuide.answered() + onReadAll.answered();
     }
 
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override { return onReadTestGuide(std::move(id)); }
+    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override
+    {
+        return onReadTestGuide(std::move(id));
+    }
     QCoro::Task<Result<QList<TestGuide>>> readAll() const override { return onReadAll(); }
     // The conversion from the wire is not the repository's behaviour under test: an empty guide.
     TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
