@@ -8,9 +8,9 @@
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/value_elements/value_elements.h"
+#include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/recording_error_box.h"
-#include "kivo_localization/l10n.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QTest>

@@ -4,9 +4,9 @@
 #include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/forms/login_data/login_data_password_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/recording_error_box.h"
-#include "kivo_localization/l10n.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
