@@ -10,6 +10,7 @@
 #include <google/protobuf/wrappers.pb.h>
 
 #include <regex>
+#include <utility>
 
 namespace movra::fake {
 
@@ -47,15 +48,15 @@ bool wellFormedSerial(const std::string &serial) {
     return std::regex_match(serial, pattern);
 }
 
-void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, const char *deviceName, int sortKey,
-                  bool standard) {
+void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, const char *deviceName, const char *unit,
+                  int sortKey, bool standard) {
     auto *item = profile.add_parameter_list();
     item->set_lab_device_type_id(profile.lab_device_type_identifier());
     if (parameter)
         *item->mutable_lab_parameter_id() = wrap(parameter);
     item->set_device_type_specific_identifier(deviceName);
-    *item->mutable_si_unit() = wrap("U/l");
-    *item->mutable_conventional_unit() = wrap("U/l");
+    *item->mutable_si_unit() = wrap(unit);
+    *item->mutable_conventional_unit() = wrap(unit);
     item->mutable_factor_si_to_conventional()->set_value(1.0);
     *item->mutable_parameter_group_id() = wrap(seed::kParameterGroupChemistry);
     item->mutable_parameter_group_sort_key()->set_value(1);
@@ -65,16 +66,18 @@ void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, cons
 }
 
 void seedLabProfiles(FakeStore &store) {
-    // A standard organ profile realised on the chemistry analyser, and a single haematology profile.
+    // A standard profile realised on the chemistry analyser as a small organ profile, and a single
+    // haematology profile.
     LabProfileGroup_BoxServiceDto organ;
-    *organ.mutable_kivo_profile_id() = wrap(seed::kKivoProfileOrgan);
+    *organ.mutable_kivo_profile_id() = wrap(seed::kKivoProfileStandard);
     organ.set_group_type(KIVO);
     int sortKey = 1;
-    for (const char *parameter : {seed::kLabParameterAlt, seed::kLabParameterCrea, seed::kLabParameterGlucose}) {
+    for (auto [parameter, unit] : {std::pair{seed::kLabParameterAlt, "U/l"}, std::pair{seed::kLabParameterCrea, "µmol/l"},
+                                   std::pair{seed::kLabParameterAmmonia, "µmol/l"}}) {
         auto *item = organ.add_lab_parameters();
         item->set_id(parameter);
-        item->set_si_unit("U/l");
-        item->set_conventional_unit("U/l");
+        item->set_si_unit(unit);
+        item->set_conventional_unit(unit);
         item->set_factor_si_to_conventional(1.0);
         item->set_sort_key(sortKey++);
         item->set_group_id(seed::kParameterGroupChemistry);
@@ -87,11 +90,11 @@ void seedLabProfiles(FakeStore &store) {
     organProfile->set_tavrin_box_name("Labor");
     organProfile->set_tavrin_box_serialnumber(seed::kBoxStadtparkLab);
     organProfile->set_readable_lab_device_name("Chemie-Analysegerät");
-    *organProfile->mutable_kivo_profile_id() = wrap(seed::kKivoProfileOrgan);
-    addParameter(*organProfile, seed::kLabParameterAlt, "ALT", 1, true);
-    addParameter(*organProfile, seed::kLabParameterCrea, "CREA", 2, true);
-    addParameter(*organProfile, seed::kLabParameterGlucose, "GLU", 3, true);
-    addParameter(*organProfile, nullptr, "LIPA", 4, false);
+    *organProfile->mutable_kivo_profile_id() = wrap(seed::kKivoProfileStandard);
+    addParameter(*organProfile, seed::kLabParameterAlt, "ALT", "U/l", 1, true);
+    addParameter(*organProfile, seed::kLabParameterCrea, "CREA", "µmol/l", 2, true);
+    addParameter(*organProfile, seed::kLabParameterAmmonia, "NH3", "µmol/l", 3, true);
+    addParameter(*organProfile, nullptr, "LIPA", "U/l", 4, false);
     store.put(seed::kLabProfileGroupTable, "organ", organ);
 
     LabProfileGroup_BoxServiceDto haematology;
@@ -103,8 +106,8 @@ void seedLabProfiles(FakeStore &store) {
     blood->set_tavrin_box_name("Labor");
     blood->set_tavrin_box_serialnumber(seed::kBoxStadtparkLab);
     blood->set_readable_lab_device_name("Hämatologie-Analysegerät");
-    addParameter(*blood, nullptr, "WBC", 1, false);
-    addParameter(*blood, nullptr, "RBC", 2, false);
+    addParameter(*blood, nullptr, "WBC", "10^9/l", 1, false);
+    addParameter(*blood, nullptr, "RBC", "10^12/l", 2, false);
     store.put(seed::kLabProfileGroupTable, "haematology", haematology);
 }
 

@@ -89,12 +89,12 @@ std::string minimalPdf(const std::string &title) {
 
 void seedLabData(FakeStore &store) {
     using namespace seed;
-    store.put(kParameterConfigurationTable, kLabParameterGlucose,
-              configuration(kLabParameterGlucose, "GLU", "mmol/l", "mg/dl", 18.016, kParameterGroupChemistry, 1, 1));
+    store.put(kParameterConfigurationTable, kLabParameterAmmonia,
+              configuration(kLabParameterAmmonia, "NH3", "µmol/l", "µg/dl", 1.703, kParameterGroupChemistry, 1, 1));
     store.put(kParameterConfigurationTable, kLabParameterCrea,
               configuration(kLabParameterCrea, "CREA", "µmol/l", "mg/dl", 0.0113, kParameterGroupChemistry, 1, 2));
-    store.put(kParameterConfigurationTable, kLabParameterHematocrit,
-              configuration(kLabParameterHematocrit, "HCT", "l/l", "%", 100, kParameterGroupHematology, 2, 1));
+    store.put(kParameterConfigurationTable, kLabParameterHaemoglobin,
+              configuration(kLabParameterHaemoglobin, "HGB", "mmol/l", "g/dl", 1.611, kParameterGroupHematology, 2, 1));
 }
 
 std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store) {
@@ -166,9 +166,9 @@ std::shared_ptr<FakeServiceBehaviour> externalLabBehaviour(std::shared_ptr<FakeS
             dog->set_id(seed::kReferenceLabSpeciesDog);
             dog->set_is_selected(request.patient_id() == seed::kAnimalBello);
             *dog->mutable_reference_data_animal_species_id() = wrap(seed::kSpeciesDog);
-            auto *beagle = dog->add_breeds();
-            beagle->set_id(seed::kReferenceLabBreedBeagle);
-            beagle->set_is_selected(request.patient_id() == seed::kAnimalBello);
+            auto *kyiLeo = dog->add_breeds();
+            kyiLeo->set_id(seed::kReferenceLabBreedKyiLeo);
+            kyiLeo->set_is_selected(request.patient_id() == seed::kAnimalBello);
             auto *cat = response.add_species();
             cat->set_id(seed::kReferenceLabSpeciesCat);
             cat->set_is_selected(request.patient_id() == seed::kAnimalMimi);

@@ -74,7 +74,7 @@ void addLine(LabResult_LabDataServiceDto &result, const char *parameter, const c
     *text->mutable_line() = wrap(std::to_string(value));
 }
 
-LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const char *when, double glucose,
+LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const char *when, double ammonia,
                                                        double creatinine) {
     LabDeviceOrderResult_LabDataServiceDto result;
     *result.mutable_id() = wrap(id);
@@ -92,9 +92,9 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const cha
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
     lab->set_device_type_identifier("chemistry-analyser");
-    // Glucose above 6.1 mmol/l is a critical value.
-    addLine(*lab, seed::kLabParameterGlucose, seed::kParameterGroupChemistry, 1, 1, "GLU", glucose, 3.9, 6.1, "mmol/l",
-            glucose > 6.1 ? "H" : nullptr);
+    // Ammonia above 98 µmol/l is a critical value.
+    addLine(*lab, seed::kLabParameterAmmonia, seed::kParameterGroupChemistry, 1, 1, "NH3", ammonia, 0, 98, "µmol/l",
+            ammonia > 98 ? "H" : nullptr);
     addLine(*lab, seed::kLabParameterCrea, seed::kParameterGroupChemistry, 1, 2, "CREA", creatinine, 44, 133,
             "µmol/l", nullptr);
     // A remark as a small table: header and one row.
@@ -134,8 +134,8 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char *id, const ch
     lab->set_lab_result_name("Blood count");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
-    addLine(*lab, seed::kLabParameterHematocrit, seed::kParameterGroupHematology, 2, 1, "HCT", 0.41, 0.37, 0.55, "l/l",
-            nullptr);
+    addLine(*lab, seed::kLabParameterHaemoglobin, seed::kParameterGroupHematology, 2, 1, "HGB", 9.3, 7.4, 11.2,
+            "mmol/l", nullptr);
     auto *scatter = lab->add_lab_result_scatters();
     scatter->set_scatter_name("WBC");
     scatter->set_description_x_axis("size");
@@ -154,7 +154,7 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char *id, const ch
 }
 
 LabDeviceOrderResult_LabDataServiceDto referenceLabResult(const char *id, const char *when) {
-    LabDeviceOrderResult_LabDataServiceDto result = chemistryResult(id, when, 5.2, 150);
+    LabDeviceOrderResult_LabDataServiceDto result = chemistryResult(id, when, 60, 150);
     result.set_source(External);
     result.set_lab_device_type_id("reference-lab");
     *result.mutable_name() = wrap("VetLab Köln");
@@ -180,10 +180,10 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char *patient, const char *owner
     *report->mutable_id() = wrap(FakeStore::newId());
     *report->mutable_name() = wrap(profile);
     auto *line = report->add_lab_report_lines();
-    line->set_line_description("Glucose");
-    line->set_lab_device_type_specific_lab_parameter_identifier("GLU");
-    *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterGlucose);
-    *line->mutable_unit() = wrap("mmol/l");
+    line->set_line_description("Ammonia");
+    line->set_lab_device_type_specific_lab_parameter_identifier("NH3");
+    *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterAmmonia);
+    *line->mutable_unit() = wrap("µmol/l");
     return order;
 }
 
@@ -340,7 +340,7 @@ void seedMedicalCare(FakeStore &store) {
                                        "2026-01-10T09:00:00.123456Z", "Polydipsia",
                                        POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY);
     *chemistry.mutable_lab_device_order_result() = chemistryResult("0c11000a-0000-4000-8000-000000000001",
-                                                                  "2026-01-10T09:20:00Z", 7.8, 120);
+                                                                  "2026-01-10T09:20:00Z", 142, 120);
     chemistry.set_medical_treatment_result_rating(RATING_NEGATIVE);
     chemistry.set_medical_treatment_progress_state(PROGRESS_STATE_COMPLETED);
     store.put(kMedicalTreatmentTable, kTreatmentBelloChemistry, chemistry);
@@ -364,7 +364,7 @@ void seedMedicalCare(FakeStore &store) {
     *order->mutable_order_notes() = wrap("Fasted since the evening");
     order->set_order_number("R-2026-0042");
     order->set_reference_lab_species_id(kReferenceLabSpeciesDog);
-    order->set_reference_lab_breed_id(kReferenceLabBreedBeagle);
+    order->set_reference_lab_breed_id(kReferenceLabBreedKyiLeo);
     order->set_reference_lab_id(kReferenceLabVetLab);
     *external.mutable_external_lab_order_id() = wrap(order->id());
     *external.mutable_lab_device_order_result() =
@@ -387,7 +387,7 @@ void seedMedicalCare(FakeStore &store) {
     auto unassigned = internalTreatment(kTreatmentUnassigned, kCaseUnassigned, "", "", "2026-03-01T07:05:00Z", "",
                                         POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY);
     *unassigned.mutable_lab_device_order_result() =
-        chemistryResult("0c11000a-0000-4000-8000-000000000004", "2026-03-01T07:05:00Z", 4.4, 90);
+        chemistryResult("0c11000a-0000-4000-8000-000000000004", "2026-03-01T07:05:00Z", 45, 90);
     unassigned.set_unread(true);
     store.put(kMedicalTreatmentTable, kTreatmentUnassigned, unassigned);
 }

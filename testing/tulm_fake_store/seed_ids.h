@@ -137,11 +137,14 @@ inline constexpr const char *kLabDeviceIdexx = "1abd0000-0000-4000-8000-00000000
 inline constexpr const char *kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006"; // ipWithoutServer
 inline constexpr const char *kDeviceTypeChemistry = "d7e90000-0000-4000-8000-000000000001";
 inline constexpr const char *kDeviceTypeHaematology = "d7e90000-0000-4000-8000-000000000002";
-inline constexpr const char *kKivoProfileOrgan = "c1f00000-0000-4000-8000-000000000001";
+// Lab parameters, parameter groups and standard lab profiles are shown by their catalogue names,
+// so the seed uses identifiers the catalogue names fittingly. The catalogue has no names for
+// ALT, creatinine and a haematology group: those keep invented identifiers (shown as their keys).
+inline constexpr const char *kKivoProfileStandard = "b5cfadf6-fd35-4440-86f9-c3cc8fb20b60"; // "Default Profile for Laboratory Results"
 inline constexpr const char *kLabParameterAlt = "9a7a0000-0000-4000-8000-000000000001";
 inline constexpr const char *kLabParameterCrea = "9a7a0000-0000-4000-8000-000000000002";
-inline constexpr const char *kLabParameterGlucose = "9a7a0000-0000-4000-8000-000000000003";
-inline constexpr const char *kParameterGroupChemistry = "96a00000-0000-4000-8000-000000000001";
+inline constexpr const char *kLabParameterAmmonia = "1bdeff0b-2b4f-4e87-9dc8-93da911b4313"; // "Individual Slide: NH3"
+inline constexpr const char *kParameterGroupChemistry = "7e2450bd-a018-4a59-9ff9-68beb52d2ecb"; // "Clinical Chemistry"
 
 } // namespace movra::fake::seed
 
@@ -151,7 +154,7 @@ namespace movra::fake::seed {
 inline constexpr const char *kMedicalTreatmentTable = "MedicalCareService.medicalTreatments";
 // ParameterConfiguration_LabDataServiceDto rows keyed by the lab parameter id.
 inline constexpr const char *kParameterConfigurationTable = "LabDataService.parameterConfigurations";
-// Bello (dog of Anna Schmidt): three treatments over three dates, a critical glucose value.
+// Bello (dog of Anna Schmidt): three treatments over three dates, a critical ammonia value.
 inline constexpr const char *kCaseBelloCheckUp = "0c0a0000-0000-4000-8000-000000000001";
 inline constexpr const char *kTreatmentBelloChemistry = "0c0b0000-0000-4000-8000-000000000001";     // in-house, with result
 inline constexpr const char *kTreatmentBelloReferenceLab = "0c0b0000-0000-4000-8000-000000000002"; // reference lab, with result
@@ -164,14 +167,16 @@ inline constexpr const char *kCaseUnassigned = "0c0a0000-0000-4000-8000-00000000
 inline constexpr const char *kTreatmentUnassigned = "0c0b0000-0000-4000-8000-000000000005";
 // The dairy herd of Hof Bauer (a livestock population), practice "Farm".
 inline constexpr const char *kCaseDairyHerd = "0c0a0000-0000-4000-8000-000000000004";
-// Lab parameters of the seed results besides glucose and creatinine (kLabParameterGlucose,
+// Lab parameters of the seed results besides ammonia and creatinine (kLabParameterAmmonia,
 // kLabParameterCrea, kParameterGroupChemistry above); the veterinarian is kUserVeterinarian.
-inline constexpr const char *kLabParameterHematocrit = "0c0c0000-0000-4000-8000-000000000003";
-inline constexpr const char *kParameterGroupHematology = "0c0d0000-0000-4000-8000-000000000002";
+inline constexpr const char *kLabParameterHaemoglobin = "2b1053c7-951f-4aff-84f8-6928ef56d3e3"; // "Haemoglobin"
+inline constexpr const char *kParameterGroupHematology = "0c0d0000-0000-4000-8000-000000000002"; // no catalogue name
 // The reference lab and the practice's account there.
 inline constexpr const char *kReferenceLabVetLab = "0c0e0000-0000-4000-8000-000000000001";
 inline constexpr const char *kReferenceLabClientNumber = "100234";
-inline constexpr const char *kReferenceLabSpeciesDog = "0c0f0000-0000-4000-8000-000000000001";
-inline constexpr const char *kReferenceLabSpeciesCat = "0c0f0000-0000-4000-8000-000000000002";
-inline constexpr const char *kReferenceLabBreedBeagle = "0c10000a-0000-4000-8000-000000000001";
+// The lab's species and breed lists are shown by their catalogue names; the catalogue names
+// "Dog", "Cat" and "Kyi Leo" once, so the lab's entries share the practice's identifiers.
+inline constexpr const char *kReferenceLabSpeciesDog = kSpeciesDog;
+inline constexpr const char *kReferenceLabSpeciesCat = kSpeciesCat;
+inline constexpr const char *kReferenceLabBreedKyiLeo = kBreedKyiLeo; // Bello's breed
 } // namespace movra::fake::seed

@@ -125,16 +125,16 @@ TEST_F(LabDataRepositoryTest, HistoryAcrossTheTreatmentsOfOnePatient)
                   .filter(),
               ALL_VALUES);
 
-    // Glucose from the in-house and the reference-lab result, on two dates, under one key.
+    // Ammonia from the in-house and the reference-lab result, on two dates, under one key.
     std::map<QString, std::vector<LabResultHistory>> byKey;
     for (const LabResultHistory& entry : all.data().entries) {
         byKey[entry.groupingKey].push_back(entry);
     }
-    const auto& glucose = byKey[QString::fromLatin1(seed::kLabParameterGlucose)];
-    ASSERT_EQ(glucose.size(), 2u);
-    EXPECT_NE(glucose[0].dateTimeUtc, glucose[1].dateTimeUtc);
-    EXPECT_EQ(glucose[0].valueNumeric, std::optional<double>(7.8));
-    EXPECT_EQ(byKey[QString::fromLatin1(seed::kLabParameterHematocrit)].size(), 1u);
+    const auto& ammonia = byKey[QString::fromLatin1(seed::kLabParameterAmmonia)];
+    ASSERT_EQ(ammonia.size(), 2u);
+    EXPECT_NE(ammonia[0].dateTimeUtc, ammonia[1].dateTimeUtc);
+    EXPECT_EQ(ammonia[0].valueNumeric, std::optional<double>(142));
+    EXPECT_EQ(byKey[QString::fromLatin1(seed::kLabParameterHaemoglobin)].size(), 1u);
 
     const Result<LabHistory> critical = awaitResult(repository.readCriticalLabOrderResultHistoryForTreatment(
         MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))));
@@ -143,7 +143,7 @@ TEST_F(LabDataRepositoryTest, HistoryAcrossTheTreatmentsOfOnePatient)
                   "/LabDataService/ReadLabDeviceOrderResultHistoryForTreatment")
                   .filter(),
               HISTORICAL_CRITICAL_VALUES);
-    // The high glucose and the raised creatinine of the reference lab.
+    // The high ammonia and the raised creatinine of the reference lab.
     ASSERT_EQ(critical.data().entries.size(), 2);
     for (const LabResultHistory& entry : critical.data().entries) {
         ASSERT_TRUE(entry.valueNumeric && entry.max);
@@ -166,16 +166,16 @@ TEST_F(LabDataRepositoryTest, ParameterConfigurationAndUnitChange)
     const auto configurations = awaitResult(repository.readParameterConfiguration());
     ASSERT_TRUE(configurations.isSuccess());
     ASSERT_EQ(configurations.data().size(), 3);
-    EXPECT_EQ(configurations.data()[0].labParameterId.value(), QString::fromLatin1(seed::kLabParameterGlucose));
+    EXPECT_EQ(configurations.data()[0].labParameterId.value(), QString::fromLatin1(seed::kLabParameterAmmonia));
     EXPECT_EQ(configurations.data()[1].labParameterId.value(), QString::fromLatin1(seed::kLabParameterCrea));
     EXPECT_EQ(configurations.data()[0].activeUnitType, UnitType::siUnit);
     EXPECT_TRUE(configurations.data()[0].isChangeable());
 
     treatmentCache->setItem(Entity{1}, QStringLiteral("t1"));
-    const auto glucose = LabProfileParameterReferenceId(QString::fromLatin1(seed::kLabParameterGlucose));
-    const auto changed = awaitResult(repository.updateParameterConfiguration(glucose, UnitType::conventionalUnit));
+    const auto ammonia = LabProfileParameterReferenceId(QString::fromLatin1(seed::kLabParameterAmmonia));
+    const auto changed = awaitResult(repository.updateParameterConfiguration(ammonia, UnitType::conventionalUnit));
     ASSERT_TRUE(changed.isSuccess());
-    EXPECT_EQ(changed.data(), glucose);
+    EXPECT_EQ(changed.data(), ammonia);
     EXPECT_EQ(lastRequest<UpdateParameterConfigurationRequest>("/LabDataService/UpdateParameterConfiguration").active_unit(),
               DISPLAY_CONVENTIONAL_UNIT);
     // Cached treatments carry values in the old unit.

@@ -125,7 +125,7 @@ TEST_F(ReferenceLabRepositoryTest, SpeciesForAPatient)
     ASSERT_EQ(species.data().size(), 2);
     EXPECT_TRUE(species.data()[0].isSelected);
     ASSERT_EQ(species.data()[0].breeds.size(), 1);
-    EXPECT_EQ(species.data()[0].breeds[0].id.value(), QString::fromLatin1(seed::kReferenceLabBreedBeagle));
+    EXPECT_EQ(species.data()[0].breeds[0].id.value(), QString::fromLatin1(seed::kReferenceLabBreedKyiLeo));
     EXPECT_FALSE(species.data()[1].isSelected);
     EXPECT_EQ(lastRequest<ReadReferenceLabSpeciesRequest>("/LabDataExternalLabService/ReadReferenceLabSpecies").patient_id(),
               seed::kAnimalBello);

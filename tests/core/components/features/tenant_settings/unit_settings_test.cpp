@@ -84,14 +84,14 @@ protected:
     std::shared_ptr<LabDataRepositoryTulmApi> repository = std::make_shared<LabDataRepositoryTulmApi>(
         std::make_shared<LabDataDataSourceTulmApi>(config()), treatments);
 
-    static const ParameterConfiguration& glucoseOf(const TenantUnitSettingsState& state)
+    static const ParameterConfiguration& ammoniaOf(const TenantUnitSettingsState& state)
     {
         for (const auto& c : state.parameterConfigurations) {
-            if (c.labParameterId.value() == QString::fromLatin1(seed::kLabParameterGlucose)) {
+            if (c.labParameterId.value() == QString::fromLatin1(seed::kLabParameterAmmonia)) {
                 return c;
             }
         }
-        throw std::runtime_error("no glucose");
+        throw std::runtime_error("no ammonia");
     }
 };
 
@@ -102,17 +102,17 @@ TEST_F(UnitSettingsBackendTest, ChangeShowsAtOnceAndIsStored)
     cubit.init();
     ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
     ASSERT_EQ(cubit.state().parameterConfigurations.size(), 3);
-    const ParameterConfiguration glucose = glucoseOf(cubit.state());
-    ASSERT_EQ(glucose.activeUnitType, UnitType::siUnit);
+    const ParameterConfiguration ammonia = ammoniaOf(cubit.state());
+    ASSERT_EQ(ammonia.activeUnitType, UnitType::siUnit);
 
-    cubit.changeParametersActiveUnit(glucose, UnitType::conventionalUnit);
-    EXPECT_EQ(glucoseOf(cubit.state()).activeUnitType, UnitType::conventionalUnit); // before the answer
+    cubit.changeParametersActiveUnit(ammonia, UnitType::conventionalUnit);
+    EXPECT_EQ(ammoniaOf(cubit.state()).activeUnitType, UnitType::conventionalUnit); // before the answer
     ASSERT_TRUE(waitUntil([&] { return callCount("/LabDataService/UpdateParameterConfiguration") == 1; }));
 
     TenantUnitSettingsCubit reread(repository);
     reread.init();
     ASSERT_TRUE(waitUntil([&] { return !reread.state().isLoading; }));
-    EXPECT_EQ(glucoseOf(reread.state()).activeUnitType, UnitType::conventionalUnit);
+    EXPECT_EQ(ammoniaOf(reread.state()).activeUnitType, UnitType::conventionalUnit);
     EXPECT_FALSE(cubit.state().failure);
 }
 
@@ -122,11 +122,11 @@ TEST_F(UnitSettingsBackendTest, FailedChangeKeepsTheChoiceUntilTheFailureIsClear
     cubit.init();
     ASSERT_TRUE(waitUntil([&] { return !cubit.state().isLoading; }));
     // The parameter disappears at the backend before the change arrives.
-    store->remove(seed::kParameterConfigurationTable, seed::kLabParameterGlucose, MEDICAL_TREATMENT_STREAM, "");
-    const ParameterConfiguration glucose = glucoseOf(cubit.state());
-    cubit.changeParametersActiveUnit(glucose, UnitType::conventionalUnit);
+    store->remove(seed::kParameterConfigurationTable, seed::kLabParameterAmmonia, MEDICAL_TREATMENT_STREAM, "");
+    const ParameterConfiguration ammonia = ammoniaOf(cubit.state());
+    cubit.changeParametersActiveUnit(ammonia, UnitType::conventionalUnit);
     ASSERT_TRUE(waitUntil([&] { return cubit.state().failure != nullptr; }));
-    EXPECT_EQ(glucoseOf(cubit.state()).activeUnitType, UnitType::conventionalUnit);
+    EXPECT_EQ(ammoniaOf(cubit.state()).activeUnitType, UnitType::conventionalUnit);
 
     // What closing the error box does: clear, then read again.
     cubit.resetFailure();

@@ -1,0 +1,139 @@
+// The seed is what a local run and the integration tests show: every reference value the
+// application names from the catalogue must have a name there, or the screens show raw keys.
+#include "kivo_localization/l10n.h"
+#include "kivo_localization/reference_data_names.h"
+#include "testing/tulm_fake_store/seed_ids.h"
+#include "testing/tulm_fake_store/store_services.h"
+
+#include "tulm_api/proto/box_lab_device.pb.h"
+#include "tulm_api/proto/lab_data.pb.h"
+#include "tulm_api/proto/medical_care.pb.h"
+#include "tulm_api/proto/patient.pb.h"
+#include "tulm_api/proto/reference_data.pb.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace movra::fake {
+namespace {
+
+// Values the catalogue has no fitting name for; the seed keeps invented identifiers for them.
+const std::set<std::string> kUnnamedOnPurpose = {seed::kLabParameterAlt, seed::kLabParameterCrea,
+                                                 seed::kParameterGroupHematology};
+
+class SeedNamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        L10n::load(u"en");
+        for (const StoreService& service : storeServices()) {
+            if (service.seed) {
+                service.seed(store);
+            }
+        }
+    }
+
+    // What the application shows for the identifier, with where the seed uses it.
+    void expectNamed(const std::string& id, const std::string& where)
+    {
+        if (id.empty() || kUnnamedOnPurpose.count(id)) {
+            return;
+        }
+        const QString name = ReferenceDataNames::nameOf(QString::fromStdString(id));
+        EXPECT_FALSE(name.trimmed().isEmpty() || name == ReferenceDataNames::keyOf(QString::fromStdString(id)))
+            << where << " " << id << " has no name in the catalogue";
+    }
+
+    FakeStore store;
+};
+
+TEST_F(SeedNamesTest, ReferenceListsAreNamed)
+{
+    for (const auto& species : store.all<AnimalSpecies_ReferenceDataServiceDto>(seed::kSpeciesTable)) {
+        expectNamed(species.id(), "species");
+        for (const auto& breed : species.breeds()) {
+            expectNamed(breed.id(), "breed of " + species.identifier());
+        }
+        for (const auto& gender : species.genders()) {
+            expectNamed(gender.id(), "sex of " + species.identifier());
+        }
+    }
+    for (const auto& entry : store.all<CountryList_ReferenceDataServiceDto>(seed::kCountryTable)) {
+        expectNamed(entry.id(), "country");
+    }
+    for (const auto& entry : store.all<AnimalCoat_ReferenceDataServiceDto>(seed::kCoatTable)) {
+        expectNamed(entry.id(), "coat");
+    }
+    for (const auto& entry : store.all<IdentificationType_ReferenceDataServiceDto>(seed::kIdentificationTypeTable)) {
+        expectNamed(entry.id(), "identification type");
+    }
+    for (const auto& entry : store.all<MailType_ReferenceDataServiceDto>(seed::kMailTypeTable)) {
+        expectNamed(entry.id(), "mail type");
+    }
+    for (const auto& entry : store.all<PhoneType_ReferenceDataServiceDto>(seed::kPhoneTypeTable)) {
+        expectNamed(entry.id(), "phone type");
+    }
+    for (const auto& entry : store.all<SystemLanguage_ReferenceDataServiceDto>(seed::kSystemLanguageTable)) {
+        expectNamed(entry.id(), "system language");
+    }
+    for (const auto& entry : store.all<BoxLanguage_ReferenceDataServiceDto>(seed::kBoxLanguageTable)) {
+        expectNamed(entry.id(), "box language");
+    }
+    for (const auto& entry : store.all<Timezone_ReferenceDataServiceDto>(seed::kTimezoneTable)) {
+        expectNamed(entry.id(), "time zone");
+    }
+    for (const auto& animal : store.all<Animal_PatientServiceDto>(seed::kAnimalTable)) {
+        expectNamed(animal.species_id().value(), "species of " + animal.calling_name());
+        expectNamed(animal.breed_id().value(), "breed of " + animal.calling_name());
+        expectNamed(animal.gender_id().value(), "sex of " + animal.calling_name());
+        expectNamed(animal.animal_coat_id().value(), "coat of " + animal.calling_name());
+    }
+}
+
+TEST_F(SeedNamesTest, LabParametersGroupsProfilesAndReferenceLabListsAreNamed)
+{
+    for (const auto& configuration :
+         store.all<ParameterConfiguration_LabDataServiceDto>(seed::kParameterConfigurationTable)) {
+        expectNamed(configuration.lab_parameter_id().value(), "unit setting");
+        expectNamed(configuration.parameter_group_id().value(), "group of a unit setting");
+    }
+    for (const auto& treatment : store.all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
+        for (const auto& result : treatment.lab_device_order_result().lab_results()) {
+            for (const auto& line : result.lab_result_lines()) {
+                expectNamed(line.lab_parameter_id().value(), "result line of " + treatment.id());
+                expectNamed(line.parameter_group_id().value(), "result group of " + treatment.id());
+            }
+        }
+        for (const auto& line : treatment.lab_device_order().lab_report().lab_report_lines()) {
+            expectNamed(line.lab_parameter_id().value(), "order line of " + treatment.id());
+        }
+        if (treatment.has_external_lab_order()) {
+            expectNamed(treatment.external_lab_order().reference_lab_species_id(), "reference-lab species");
+            expectNamed(treatment.external_lab_order().reference_lab_breed_id(), "reference-lab breed");
+        }
+    }
+    for (const auto& group : store.all<LabProfileGroup_BoxServiceDto>(seed::kLabProfileGroupTable)) {
+        expectNamed(group.kivo_profile_id().value(), "standard lab profile");
+        for (const auto& parameter : group.lab_parameters()) {
+            expectNamed(parameter.id(), "parameter of a standard lab profile");
+            expectNamed(parameter.group_id(), "group of a standard lab profile");
+        }
+        for (const auto& profile : group.device_specific_lab_profiles()) {
+            expectNamed(profile.kivo_profile_id().value(), "lab profile " + profile.profile_name().value());
+            for (const auto& parameter : profile.parameter_list()) {
+                expectNamed(parameter.lab_parameter_id().value(), "parameter of " + profile.profile_name().value());
+                expectNamed(parameter.parameter_group_id().value(), "group of " + profile.profile_name().value());
+            }
+        }
+    }
+    // The reference lab's species and breed lists are answered, not stored.
+    for (const char* id : {seed::kReferenceLabSpeciesDog, seed::kReferenceLabSpeciesCat, seed::kReferenceLabBreedKyiLeo}) {
+        expectNamed(id, "reference-lab list");
+    }
+}
+
+} // namespace
+} // namespace movra::fake
