@@ -3,7 +3,16 @@
 // One scriptable call of an in-memory repository: what it answers (a value, a failure, a
 // function of the arguments, one-off answers in order), when it answers (at once, after a delay,
 // or held until the test releases it), and what it was asked. Unscripted calls fail with a clear
-// failure instead of answering with made-up data.
+// failure instead of answering with made-up data. Every repository fake has one per method, named
+// after it:
+//
+//     auto users = std::make_shared<FakeMovraUserRepository>();
+//     users->onInviteUser.returns(UserId(QStringLiteral("u-1"))).holds();
+//     ...                                    // the code under test invites two people
+//     EXPECT_EQ(users->onInviteUser.count(), 2);
+//     users->onInviteUser.release(1);        // the second answer arrives first
+//
+// Answers are made when the call is, from what is scripted then.
 
 #include <QList>
 #include <QObject>
@@ -24,6 +33,7 @@
 #include <tuple>
 #include <type_traits>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace movra::testing {
