@@ -86,4 +86,14 @@ T* findProvided(const QWidget* from)
     return nullptr;
 }
 
+// The nearest T provided at `from` or above it, as a shared_ptr that does not own it (null
+// when none is): for dependencies handed on as shared_ptr when the provider, typically the
+// application root, outlives everything built from them.
+template<class T>
+std::shared_ptr<T> borrowProvided(const QWidget* from)
+{
+    T* found = findProvided<T>(from);
+    return found ? std::shared_ptr<T>(std::shared_ptr<T>(), found) : nullptr;
+}
+
 } // namespace movra

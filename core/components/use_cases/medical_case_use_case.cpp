@@ -1,6 +1,6 @@
 #include "core/components/use_cases/medical_case_use_case.h"
 
-#include "core/components/use_cases/provided_repository.h"
+#include "core/components/bloc/provider_scope.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <algorithm>
@@ -29,10 +29,10 @@ MedicalCaseUseCase::MedicalCaseUseCase(std::shared_ptr<MedicalCareRepository> me
 
 std::shared_ptr<MedicalCaseUseCase> MedicalCaseUseCase::of(const QWidget* from)
 {
-    auto medicalCare = providedRepository<MedicalCareRepository>(from);
-    auto patients = providedRepository<PatientRepository>(from);
-    auto owners = providedRepository<PatientOwnerRepository>(from);
-    auto users = providedRepository<MovraUserRepository>(from);
+    auto medicalCare = borrowProvided<MedicalCareRepository>(from);
+    auto patients = borrowProvided<PatientRepository>(from);
+    auto owners = borrowProvided<PatientOwnerRepository>(from);
+    auto users = borrowProvided<MovraUserRepository>(from);
     if (!medicalCare || !patients || !owners || !users) {
         return nullptr;
     }

@@ -1,6 +1,6 @@
 #include "core/components/use_cases/medical_treatment_use_case.h"
 
-#include "core/components/use_cases/provided_repository.h"
+#include "core/components/bloc/provider_scope.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <vector>
@@ -98,11 +98,11 @@ MedicalTreatmentUseCase::MedicalTreatmentUseCase(std::shared_ptr<MedicalCareRepo
 
 std::shared_ptr<MedicalTreatmentUseCase> MedicalTreatmentUseCase::of(const QWidget* from)
 {
-    auto medicalCare = providedRepository<MedicalCareRepository>(from);
-    auto patients = providedRepository<PatientRepository>(from);
-    auto owners = providedRepository<PatientOwnerRepository>(from);
-    auto users = providedRepository<MovraUserRepository>(from);
-    auto testGuides = providedRepository<TestGuideRepository>(from);
+    auto medicalCare = borrowProvided<MedicalCareRepository>(from);
+    auto patients = borrowProvided<PatientRepository>(from);
+    auto owners = borrowProvided<PatientOwnerRepository>(from);
+    auto users = borrowProvided<MovraUserRepository>(from);
+    auto testGuides = borrowProvided<TestGuideRepository>(from);
     if (!medicalCare || !patients || !owners || !users || !testGuides) {
         return nullptr;
     }

@@ -11,20 +11,9 @@
 
 namespace movra {
 
-namespace {
-
-std::shared_ptr<MovraUserRepository> userRepositoryAbove(const QWidget* from)
-{
-    MovraUserRepository* found = findProvided<MovraUserRepository>(from);
-    // The root provides the repositories for the whole run: a non-owning handle.
-    return found ? std::shared_ptr<MovraUserRepository>(std::shared_ptr<MovraUserRepository>(), found) : nullptr;
-}
-
-} // namespace
-
 MovraUserAvatarProvider::MovraUserAvatarProvider(QWidget* parent)
     : QWidget(parent)
-    , m_cubit(new UserAvatarCubit(userRepositoryAbove(parent), this))
+    , m_cubit(new UserAvatarCubit(borrowProvided<MovraUserRepository>(parent), this))
 {
     setObjectName(QStringLiteral("movraUserAvatar"));
     auto* layout = new QVBoxLayout(this);

@@ -12,13 +12,6 @@ namespace movra {
 
 namespace {
 
-template<class T>
-std::shared_ptr<const T> borrowProvided(const QWidget* from)
-{
-    T* found = findProvided<T>(from);
-    return found ? std::shared_ptr<const T>(found, [](T*) {}) : nullptr;
-}
-
 EditAnimalRepositories providedRepositories(const QWidget* from)
 {
     EditAnimalRepositories r;

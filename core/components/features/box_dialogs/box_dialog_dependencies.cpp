@@ -9,12 +9,8 @@ namespace {
 template<class T>
 std::shared_ptr<T> orProvided(std::shared_ptr<T> given, const QWidget* context)
 {
-    if (given || !context) {
-        return given;
-    }
-    T* found = findProvided<T>(context);
     // Borrowed: the provider outlives every dialog.
-    return found ? std::shared_ptr<T>(std::shared_ptr<T>(), found) : nullptr;
+    return given ? given : borrowProvided<T>(context);
 }
 
 } // namespace

@@ -34,20 +34,6 @@ namespace {
 constexpr IconGlyph kCreateGlyph = 0xE04A;
 constexpr IconGlyph kEditGlyph = 0xE058;
 
-template<class T>
-std::shared_ptr<const T> borrowProvidedConst(const QWidget* from)
-{
-    const T* found = from ? findProvided<T>(from) : nullptr;
-    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
-}
-
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = from ? findProvided<T>(from) : nullptr;
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 QString loadFailureText(const FailurePtr& failure)
 {
     const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
@@ -280,8 +266,8 @@ QWidget* EditCustomerView::buildDialog()
             const EditCustomerFormState& s = cubit_.state();
             ContactDataFormParams p;
             // The section's parent may not hang below the providers yet: the view does.
-            p.phoneNumberTypes = borrowProvidedConst<PhoneNumberTypeRepository>(this);
-            p.eMailTypes = borrowProvidedConst<EMailTypeRepository>(this);
+            p.phoneNumberTypes = borrowProvided<PhoneNumberTypeRepository>(this);
+            p.eMailTypes = borrowProvided<EMailTypeRepository>(this);
             p.defaultCountry = s.country;
             p.countries = s.countries;
             p.eMails = s.emailAddresses;

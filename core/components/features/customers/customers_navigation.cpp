@@ -8,22 +8,10 @@
 
 namespace movra {
 
-namespace {
-
-template<class T>
-std::shared_ptr<const T> provided(const QWidget* context)
-{
-    T* found = findProvided<T>(context);
-    // The root provides the repositories for the whole run.
-    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
-}
-
-} // namespace
-
 CustomersDependencies CustomersDependencies::fromProvided(const QWidget* context)
 {
-    return {provided<PatientOwnerRepository>(context), provided<PatientRepository>(context),
-            provided<ElasticSearchRepository>(context), findProvided<ChangeStreamBloc>(context)};
+    return {borrowProvided<PatientOwnerRepository>(context), borrowProvided<PatientRepository>(context),
+            borrowProvided<ElasticSearchRepository>(context), findProvided<ChangeStreamBloc>(context)};
 }
 
 } // namespace movra

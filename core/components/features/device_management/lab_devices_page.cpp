@@ -23,14 +23,6 @@ constexpr IconGlyph kLabDeviceIcon = 57354;
 constexpr IconGlyph kDeletedLabDeviceIcon = 57355;
 constexpr IconGlyph kEditIcon = 57362;
 
-template<class T>
-std::shared_ptr<T> provided(const QWidget* context)
-{
-    T* found = findProvided<T>(context);
-    // The root provides the repositories for the whole run.
-    return found ? std::shared_ptr<T>(std::shared_ptr<T>(), found) : nullptr;
-}
-
 void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
 {
     if (current) {
@@ -113,7 +105,7 @@ std::optional<LabDevicesAlertContent> labDevicesAlertContent(const Box& box)
 
 LabDevicesDependencies LabDevicesDependencies::fromProvided(const QWidget* context)
 {
-    return {provided<LabDeviceRepository>(context), provided<BoxRepository>(context),
+    return {borrowProvided<LabDeviceRepository>(context), borrowProvided<BoxRepository>(context),
             findProvided<ChangeStreamBloc>(context)};
 }
 

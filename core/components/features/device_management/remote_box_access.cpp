@@ -131,10 +131,8 @@ DialogRoute* RemoteBoxAccessDialog::show(QWidget* context, BoxSerialNumber seria
         return nullptr;
     }
     if (!boxes) {
-        if (BoxRepository* provided = findProvided<BoxRepository>(context)) {
-            // The root provides the repositories for the whole run.
-            boxes = std::shared_ptr<BoxRepository>(std::shared_ptr<BoxRepository>(), provided);
-        }
+        // The root provides the repositories for the whole run.
+        boxes = borrowProvided<BoxRepository>(context);
     }
     if (!boxes) {
         return nullptr;

@@ -28,20 +28,6 @@ namespace movra {
 
 namespace {
 
-template<class T>
-std::shared_ptr<const T> borrowProvidedConst(const QWidget* from)
-{
-    const T* found = from ? findProvided<T>(from) : nullptr;
-    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
-}
-
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = from ? findProvided<T>(from) : nullptr;
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 void later(QWidget* context, std::function<void()> run)
 {
     QPointer<QWidget> guard(context);
@@ -155,8 +141,8 @@ QWidget* EditTenantView::buildDialog()
             const EditTenantState& s = cubit_.state();
             ContactDataFormParams p;
             // The section's parent may not hang below the providers yet: the view does.
-            p.phoneNumberTypes = borrowProvidedConst<PhoneNumberTypeRepository>(this);
-            p.eMailTypes = borrowProvidedConst<EMailTypeRepository>(this);
+            p.phoneNumberTypes = borrowProvided<PhoneNumberTypeRepository>(this);
+            p.eMailTypes = borrowProvided<EMailTypeRepository>(this);
             p.defaultCountry = s.country;
             p.countries = s.availableCountries;
             p.eMails = s.emailAddresses;

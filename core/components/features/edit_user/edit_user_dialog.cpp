@@ -213,9 +213,7 @@ TenantSettingsEditUserPage::TenantSettingsEditUserPage(std::optional<UserId> use
 {
     setObjectName(QStringLiteral("tenantSettingsEditUserPage"));
     if (!users && parent) {
-        if (MovraUserRepository* found = findProvided<MovraUserRepository>(parent)) {
-            users = std::shared_ptr<MovraUserRepository>(found, [](MovraUserRepository*) {});
-        }
+        users = borrowProvided<MovraUserRepository>(parent);
     }
     const bool hasUserId = userId.has_value();
     cubit_ = new EditUserCubit(std::move(users), std::move(userId), this);

@@ -251,9 +251,7 @@ InviteTeamMemberPage::InviteTeamMemberPage(TenantId tenantId, std::shared_ptr<Mo
 {
     setObjectName(QStringLiteral("inviteTeamMemberPage"));
     if (!users) {
-        if (MovraUserRepository* found = findProvided<MovraUserRepository>(parent)) {
-            users = std::shared_ptr<MovraUserRepository>(std::shared_ptr<MovraUserRepository>(), found);
-        }
+        users = borrowProvided<MovraUserRepository>(parent);
     }
     if (!language) {
         const SettingsCubit* settings = findProvided<SettingsCubit>(parent);

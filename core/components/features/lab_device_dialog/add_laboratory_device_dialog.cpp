@@ -244,9 +244,7 @@ AddLaboratoryDevicePage::AddLaboratoryDevicePage(Arguments arguments, std::share
 {
     setObjectName(QStringLiteral("addLaboratoryDevicePage"));
     if (!repository && parent) {
-        if (LabDeviceRepository* provided = findProvided<LabDeviceRepository>(parent)) {
-            repository = std::shared_ptr<LabDeviceRepository>(provided, [](LabDeviceRepository*) {});
-        }
+        repository = borrowProvided<LabDeviceRepository>(parent);
     }
     if (!changeStream && parent) {
         changeStream = findProvided<ChangeStreamBloc>(parent);

@@ -68,13 +68,6 @@ QWidget* entryDialog(const TestGuide& entry, QWidget* parent)
     return new MovraSimpleDialog(std::move(options), parent);
 }
 
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = findProvided<T>(from);
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 } // namespace
 
 LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std::function<void()> retry,

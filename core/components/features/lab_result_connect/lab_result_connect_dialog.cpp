@@ -7,7 +7,6 @@
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/use_cases/medical_case_use_case.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -62,11 +61,11 @@ std::optional<PatientId> patientIdOf(const std::optional<LabResultConnectPatient
 LabResultConnectServices LabResultConnectServices::of(const QWidget* from)
 {
     LabResultConnectServices services;
-    services.owners = providedRepository<PatientOwnerRepository>(from);
-    services.search = providedRepository<ElasticSearchRepository>(from);
-    services.patients = providedRepository<PatientRepository>(from);
-    services.medicalCare = providedRepository<MedicalCareRepository>(from);
-    services.users = providedRepository<MovraUserRepository>(from);
+    services.owners = borrowProvided<PatientOwnerRepository>(from);
+    services.search = borrowProvided<ElasticSearchRepository>(from);
+    services.patients = borrowProvided<PatientRepository>(from);
+    services.medicalCare = borrowProvided<MedicalCareRepository>(from);
+    services.users = borrowProvided<MovraUserRepository>(from);
     services.cases = MedicalCaseUseCase::of(from);
     services.changeStream = findProvided<ChangeStreamBloc>(from);
     return services;

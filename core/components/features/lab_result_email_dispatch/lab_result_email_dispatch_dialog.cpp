@@ -34,13 +34,6 @@ namespace {
 constexpr IconGlyph kAttachmentGlyph = 0xE059;
 constexpr int kGap = 16;
 
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = findProvided<T>(from);
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 QString userLabel(const MovraUserHumanPtr& user)
 {
     if (!user) {

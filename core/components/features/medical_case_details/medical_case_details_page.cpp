@@ -28,13 +28,6 @@ namespace {
 
 constexpr IconGlyph kCaseGlyph = 0xE09E;
 
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = findProvided<T>(from);
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 QWidget* processDisplay(const MedicalCaseDetailsActions& actions, const MedicalCase& medicalCase,
                         TreatmentsScrollController* scrollController, std::function<void()> onCheckOut)
 {

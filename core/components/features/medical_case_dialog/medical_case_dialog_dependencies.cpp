@@ -3,7 +3,6 @@
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/use_cases/provided_repository.h"
 
 namespace movra {
 
@@ -13,7 +12,7 @@ template<class T>
 void fill(std::shared_ptr<T>& member, const QWidget* from)
 {
     if (!member) {
-        member = providedRepository<T>(from);
+        member = borrowProvided<T>(from);
     }
 }
 

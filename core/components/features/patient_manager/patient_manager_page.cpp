@@ -1,10 +1,10 @@
 #include "core/components/features/patient_manager/patient_manager_page.h"
 
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/features/patient_manager/medical_case_list_item.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/paged_list/paginated_list.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/grid/grid.h"
@@ -38,11 +38,11 @@ QWidget* topAligned(QWidget* content, QWidget* owner)
 PatientManagerRepositories PatientManagerRepositories::provided(const QWidget* from)
 {
     PatientManagerRepositories repositories;
-    repositories.medicalCare = providedRepository<MedicalCareRepository>(from);
-    repositories.search = providedRepository<ElasticSearchRepository>(from);
-    repositories.patients = providedRepository<PatientRepository>(from);
-    repositories.patientOwners = providedRepository<PatientOwnerRepository>(from);
-    repositories.users = providedRepository<MovraUserRepository>(from);
+    repositories.medicalCare = borrowProvided<MedicalCareRepository>(from);
+    repositories.search = borrowProvided<ElasticSearchRepository>(from);
+    repositories.patients = borrowProvided<PatientRepository>(from);
+    repositories.patientOwners = borrowProvided<PatientOwnerRepository>(from);
+    repositories.users = borrowProvided<MovraUserRepository>(from);
     return repositories;
 }
 

@@ -139,9 +139,7 @@ ResetPasswordPage::ResetPasswordPage(std::shared_ptr<MovraUserRepository> users,
 {
     setObjectName(QStringLiteral("resetPasswordPage"));
     if (!users) {
-        if (MovraUserRepository* found = findProvided<MovraUserRepository>(parent)) {
-            users = std::shared_ptr<MovraUserRepository>(std::shared_ptr<MovraUserRepository>(), found);
-        }
+        users = borrowProvided<MovraUserRepository>(parent);
     }
     m_cubit = new ResetPasswordCubit(FormKey(), std::move(users), this);
     ProviderScope::of(this)->provide<ResetPasswordCubit>(m_cubit);

@@ -25,14 +25,6 @@ namespace movra {
 
 namespace {
 
-template<class T>
-std::shared_ptr<const T> provided(const QWidget* context)
-{
-    T* found = findProvided<T>(context);
-    // The root provides the repositories for the whole run.
-    return found ? std::shared_ptr<const T>(std::shared_ptr<const T>(), found) : nullptr;
-}
-
 QString messageText(const QString& key)
 {
     const QString text = L10n::message(key);
@@ -56,7 +48,7 @@ MovraText* columnTitle(const QString& value, Qt::Alignment align = Qt::AlignLeft
 
 TestGuideDependencies TestGuideDependencies::fromProvided(const QWidget* context)
 {
-    return {provided<ElasticSearchRepository>(context), provided<TestGuideRepository>(context)};
+    return {borrowProvided<ElasticSearchRepository>(context), borrowProvided<TestGuideRepository>(context)};
 }
 
 QWidget* testGuideLoadingView(QWidget* parent)

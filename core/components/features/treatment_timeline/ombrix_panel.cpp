@@ -1,11 +1,11 @@
 #include "core/components/features/treatment_timeline/ombrix_panel.h"
 
 #include "core/components/bloc/bloc_failure_listener.h"
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/ombrix_cubit.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
@@ -71,10 +71,10 @@ OmbrixRepositories OmbrixRepositories::orProvidedAbove(const QWidget* from) cons
 {
     OmbrixRepositories found = *this;
     if (!found.labData) {
-        found.labData = providedRepository<LabDataRepository>(from);
+        found.labData = borrowProvided<LabDataRepository>(from);
     }
     if (!found.medicalCare) {
-        found.medicalCare = providedRepository<MedicalCareRepository>(from);
+        found.medicalCare = borrowProvided<MedicalCareRepository>(from);
     }
     return found;
 }

@@ -1,6 +1,6 @@
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 
-#include "core/components/use_cases/provided_repository.h"
+#include "core/components/bloc/provider_scope.h"
 
 namespace movra {
 
@@ -17,10 +17,10 @@ UseCaseTreatmentTimelineSource::UseCaseTreatmentTimelineSource(std::shared_ptr<M
 
 std::shared_ptr<TreatmentTimelineSource> UseCaseTreatmentTimelineSource::of(const QWidget* from)
 {
-    auto medicalCare = providedRepository<MedicalCareRepository>(from);
+    auto medicalCare = borrowProvided<MedicalCareRepository>(from);
     auto treatments = MedicalTreatmentUseCase::of(from);
     auto cases = MedicalCaseUseCase::of(from);
-    auto pdfs = providedRepository<ExternalLabPdfRepository>(from);
+    auto pdfs = borrowProvided<ExternalLabPdfRepository>(from);
     if (!medicalCare || !treatments || !cases || !pdfs) {
         return nullptr;
     }

@@ -355,11 +355,7 @@ ContactDataForm::ContactDataForm(ContactDataFormParams params, QWidget* parent)
 {
     // Repositories not handed in come from those provided above the form.
     const auto provided = [parent]<class R>(std::shared_ptr<const R> given) -> std::shared_ptr<const R> {
-        if (given || !parent) {
-            return given;
-        }
-        const R* found = findProvided<R>(parent);
-        return found ? std::shared_ptr<const R>(std::shared_ptr<const R>(), found) : nullptr;
+        return given ? given : borrowProvided<R>(parent);
     };
     m_params.phoneNumberTypes = provided(m_params.phoneNumberTypes);
     m_params.eMailTypes = provided(m_params.eMailTypes);

@@ -71,6 +71,25 @@ TEST(ProviderScope, findsTheNearestProviderOfATypeUpTheParentChain)
     EXPECT_EQ(ProviderScope::of(page), ProviderScope::of(page));
 }
 
+TEST(ProviderScope, borrowsAProvidedValueWithoutKeepingItAlive)
+{
+    QWidget root;
+    auto* leaf = new QLabel(&root);
+    auto repository = std::make_shared<FakeRepository>();
+    const std::weak_ptr<FakeRepository> watched = repository;
+    ProviderScope::of(&root)->provide<Repository>(std::move(repository));
+
+    std::shared_ptr<Repository> borrowed = borrowProvided<Repository>(leaf);
+    ASSERT_NE(borrowed, nullptr);
+    EXPECT_EQ(borrowed.get(), findProvided<Repository>(leaf));
+    EXPECT_EQ(borrowProvided<FakeRepository>(leaf), nullptr);
+    EXPECT_EQ(borrowProvided<Repository>(nullptr), nullptr);
+
+    // The scope stays the only owner: replacing the value releases it although it is borrowed.
+    ProviderScope::of(&root)->provide<Repository>(std::make_shared<FakeRepository>());
+    EXPECT_TRUE(watched.expired());
+}
+
 TEST(StateBinding, builderRunsAtOnceAndOnAcceptedChanges)
 {
     FormCubit cubit;

@@ -64,14 +64,6 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
     return column;
 }
 
-// Repositories live as long as the application; the page only borrows the provided one.
-template<class T>
-std::shared_ptr<T> borrowProvided(const QWidget* from)
-{
-    T* found = findProvided<T>(from);
-    return found ? std::shared_ptr<T>(found, [](T*) {}) : nullptr;
-}
-
 } // namespace
 
 HistoryTable::HistoryTable(const PatientHistory& history, QWidget* parent)
