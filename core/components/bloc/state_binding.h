@@ -3,8 +3,10 @@
 #include "core/components/bloc/state_holder.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -74,6 +76,19 @@ SubscriptionId bindText(StateHolder<State>& holder, LineEdit* edit, Select selec
             edit->setText(text);
         }
     });
+}
+
+// A callback for a form's field that hands what it is given to `change` of the holder, and
+// does nothing once the holder is gone (a form may outlive the page that owns the holder).
+template<class Holder, class Owner, class... Args>
+    requires std::derived_from<Holder, Owner>
+std::function<void(Args...)> forwardTo(QPointer<Holder> holder, void (Owner::*change)(Args...))
+{
+    return [holder, change](Args... args) {
+        if (holder) {
+            (holder.data()->*change)(std::forward<Args>(args)...);
+        }
+    };
 }
 
 } // namespace movra

@@ -44,23 +44,6 @@ QString loadFailureText(const FailurePtr& failure)
     return text.isEmpty() ? key : text;
 }
 
-QList<LocalizedCountryState> localizedStates(const CountryEntity& country)
-{
-    QList<LocalizedCountryState> states;
-    for (const CountryStateReference& state : country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
-        states << LocalizedCountryState::from(state);
-    }
-    return states;
-}
-
-// Shows a value set from outside the field (typing that the state merely echoes is left alone).
-void showValue(MovraTextFormField* field, const QString& value)
-{
-    if (field && field->textField()->lineEdit()->text() != value) {
-        field->setTextValue(value);
-    }
-}
-
 } // namespace
 
 CustomerTypeSwitch::CustomerTypeSwitch(CustomerTypeEntity type, std::function<void(CustomerTypeEntity)> onChanged,
@@ -193,26 +176,10 @@ QWidget* EditCustomerView::buildDialog()
             p.title = s.title;
             p.firstName = s.firstName;
             p.lastName = s.lastName;
-            p.onSalutationChanged = [cubit](Salutation value) {
-                if (cubit) {
-                    cubit->changeSalutation(value);
-                }
-            };
-            p.onTitleChanged = [cubit](const QString& text) {
-                if (cubit) {
-                    cubit->changeTitle(text);
-                }
-            };
-            p.onFirstNameChanged = [cubit](const QString& text) {
-                if (cubit) {
-                    cubit->changeFirstName(text);
-                }
-            };
-            p.onLastNameChanged = [cubit](const QString& text) {
-                if (cubit) {
-                    cubit->changeLastName(text);
-                }
-            };
+            p.onSalutationChanged = forwardTo(cubit, &EditCustomerFormCubit::changeSalutation);
+            p.onTitleChanged = forwardTo(cubit, &EditCustomerFormCubit::changeTitle);
+            p.onFirstNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeFirstName);
+            p.onLastNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeLastName);
             personal_ = new PersonalDataForm(std::move(p), parent);
             personal_->setObjectName(QStringLiteral("customerPersonalDataForm"));
             return personal_;
@@ -225,20 +192,13 @@ QWidget* EditCustomerView::buildDialog()
             [this, cubit](QWidget* parent) -> QWidget* {
                 const auto& l = L10n::current();
                 const EditCustomerFormState& s = cubit_.state();
-                const auto setter = [cubit](void (EditCustomerFormCubit::*change)(const QString&)) {
-                    return [cubit, change](const QString& text) {
-                        if (cubit) {
-                            (cubit.data()->*change)(text);
-                        }
-                    };
-                };
                 companyName_ = new CustomerNameForm(
                     NameLine{l.company_address_form_company_name(), s.addressLine1,
-                             setter(&EditCustomerFormCubit::changeAddress1)},
+                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress1)},
                     NameLine{l.company_address_form_company_name_suffix(), s.addressLine2,
-                             setter(&EditCustomerFormCubit::changeAddress2)},
+                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress2)},
                     NameLine{l.surgery_address_form_company_second_name_suffix(), s.addressLine3,
-                             setter(&EditCustomerFormCubit::changeAddress3)},
+                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress3)},
                     parent);
                 companyName_->setObjectName(QStringLiteral("customerCompanyNameForm"));
                 return companyName_;
@@ -274,16 +234,8 @@ QWidget* EditCustomerView::buildDialog()
             p.phoneNumbers = s.phoneNumbers;
             p.phonePreselection = PreselectPhoneNumberType::privateMobile;
             p.eMailPreselection = PreselectEmailType::privateType;
-            p.onPhoneNumbersChanged = [cubit](const QList<PhoneNumber>& rows) {
-                if (cubit) {
-                    cubit->changePhoneNumbers(rows);
-                }
-            };
-            p.onEMailsChanged = [cubit](const QList<EMail>& rows) {
-                if (cubit) {
-                    cubit->changeEmailAddresses(rows);
-                }
-            };
+            p.onPhoneNumbersChanged = forwardTo(cubit, &EditCustomerFormCubit::changePhoneNumbers);
+            p.onEMailsChanged = forwardTo(cubit, &EditCustomerFormCubit::changeEmailAddresses);
             contact_ = new ContactDataForm(std::move(p), parent);
             contact_->setObjectName(QStringLiteral("customerContactDataForm"));
             return contact_;
@@ -324,76 +276,26 @@ QWidget* EditCustomerView::buildDialog()
 
 QWidget* EditCustomerView::buildAddressForm(QWidget* parent)
 {
-    const auto& l = L10n::current();
     const EditCustomerFormState& s = cubit_.state();
     QPointer<EditCustomerFormCubit> cubit(&cubit_);
-    AddressFormParams p;
-    p.postalCodeLabel = l.address_form_zip_code();
-    p.cityLabel = l.address_form_city();
-    p.stateLabel = l.address_form_state();
-    p.streetAndNumberLabel = l.address_form_street_and_house_number();
-    p.countryLabel = l.tavrin_box_dialog_network_language_country_title();
-    p.requiredMessage = l.common_field_validation_error_message();
-    p.isCountryEnabled = true;
-    for (const CountryEntity& country : s.countries) {
-        p.countries << LocalizedCountry::from(country);
-    }
-    p.selectedCountry = LocalizedCountry::from(s.country);
-    p.states = localizedStates(s.country);
-    if (s.countryState) {
-        p.selectedState = LocalizedCountryState::from(*s.countryState);
-    }
-    p.hasStates = [](const LocalizedCountry& country) { return country.hasStates; };
+    AddressFormParams p = editAddressFormParams(s.countries, s.country, s.countryState);
     p.streetAndNumber = s.streetAndNumber;
     p.postalCode = s.zipCode;
     p.city = s.city;
-    p.onStreetAndNumberChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeStreetAndNumber(text);
-        }
-    };
-    p.onPostalCodeChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeZipCode(text);
-        }
-    };
-    p.onCityChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeCity(text);
-        }
-    };
+    p.onStreetAndNumberChanged = forwardTo(cubit, &EditCustomerFormCubit::changeStreetAndNumber);
+    p.onPostalCodeChanged = forwardTo(cubit, &EditCustomerFormCubit::changeZipCode);
+    p.onCityChanged = forwardTo(cubit, &EditCustomerFormCubit::changeCity);
     p.onCountryChanged = [cubit](const std::optional<LocalizedCountry>& chosen) {
-        if (!cubit) {
-            return;
+        if (cubit) {
+            // No choice keeps the current country, but its state is cleared all the same.
+            const EditCustomerFormState& now = cubit->state();
+            cubit->changeCountry(chosenCountry(chosen, now.countries, now.country));
         }
-        const EditCustomerFormState& now = cubit->state();
-        // No choice keeps the current country, but its state is cleared all the same.
-        CountryEntity next = now.country;
-        if (chosen) {
-            for (const CountryEntity& country : now.countries) {
-                if (country.reference.id().value() == chosen->id) {
-                    next = country;
-                    break;
-                }
-            }
-        }
-        cubit->changeCountry(next);
     };
     p.onStateChanged = [cubit](const std::optional<LocalizedCountryState>& chosen) {
-        if (!cubit) {
-            return;
+        if (cubit) {
+            cubit->changeState(chosenCountryState(chosen, cubit->state().country));
         }
-        std::optional<CountryStateReference> state;
-        if (chosen) {
-            for (const CountryStateReference& reference :
-                 cubit->state().country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
-                if (reference.id().value() == chosen->id) {
-                    state = reference;
-                    break;
-                }
-            }
-        }
-        cubit->changeState(state);
     };
     auto* form = new AddressForm(std::move(p), parent);
     form->setObjectName(QStringLiteral("customerAddressForm"));
@@ -430,9 +332,7 @@ void EditCustomerView::follow(const EditCustomerFormState& previous, const EditC
         companyName_->setValues(current.addressLine1, current.addressLine2, current.addressLine3);
     }
     if (address_) {
-        showValue(address_->streetField(), current.streetAndNumber);
-        showValue(address_->postalCodeField(), current.zipCode);
-        showValue(address_->cityField(), current.city);
+        address_->showValues(current.streetAndNumber, current.zipCode, current.city);
     }
     if (!(previous.country == current.country) || previous.countries != current.countries) {
         // The address form lists the states of the country it was built for; it is rebuilt

@@ -40,14 +40,6 @@ void later(QWidget* context, std::function<void()> run)
         Qt::QueuedConnection);
 }
 
-// Shows a value set from outside the field (typing that the state merely echoes is left alone).
-void showValue(MovraTextFormField* field, const QString& value)
-{
-    if (field && field->textField()->lineEdit()->text() != value) {
-        field->setTextValue(value);
-    }
-}
-
 } // namespace
 
 EditTenantView::EditTenantView(EditTenantCubit& cubit, EditTenantImageEditor editImage, QWidget* parent)
@@ -98,26 +90,20 @@ QWidget* EditTenantView::buildDialog()
     const auto& texts = L10n::current();
     QPointer<EditTenantCubit> cubit(&cubit_);
     QPointer<EditTenantView> self(this);
-    const auto setter = [cubit](void (EditTenantCubit::*change)(const QString&)) {
-        return [cubit, change](const QString& text) {
-            if (cubit) {
-                (cubit.data()->*change)(text);
-            }
-        };
-    };
 
     QList<MovraDialogOption> options;
     options << MovraDialogOption{
         texts.tenant_sidebar_item_mobile_dialog_title(),
-        [this, setter](QWidget* parent) -> QWidget* {
+        [this, cubit](QWidget* parent) -> QWidget* {
             const auto& l = L10n::current();
             const EditTenantState& s = cubit_.state();
             nameForm_ = new CustomerNameForm(
-                NameLine{l.surgery_address_form_company_name(), s.name, setter(&EditTenantCubit::updateNameMain)},
+                NameLine{l.surgery_address_form_company_name(), s.name,
+                         forwardTo(cubit, &EditTenantCubit::updateNameMain)},
                 NameLine{l.company_address_form_company_name_suffix(), s.nameAdditionOne,
-                         setter(&EditTenantCubit::updateNameOptionalLineOne)},
+                         forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineOne)},
                 NameLine{l.surgery_address_form_company_second_name_suffix(), s.nameAdditionTwo,
-                         setter(&EditTenantCubit::updateNameOptionalLineTwo)},
+                         forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineTwo)},
                 parent);
             nameForm_->setObjectName(QStringLiteral("tenantNameForm"));
             return nameForm_;
@@ -149,16 +135,8 @@ QWidget* EditTenantView::buildDialog()
             p.phoneNumbers = s.phoneNumbers;
             p.phonePreselection = PreselectPhoneNumberType::businessLandline;
             p.eMailPreselection = PreselectEmailType::business;
-            p.onPhoneNumbersChanged = [cubit](const QList<PhoneNumber>& rows) {
-                if (cubit) {
-                    cubit->updatePhoneNumbers(rows);
-                }
-            };
-            p.onEMailsChanged = [cubit](const QList<EMail>& rows) {
-                if (cubit) {
-                    cubit->updateEMails(rows);
-                }
-            };
+            p.onPhoneNumbersChanged = forwardTo(cubit, &EditTenantCubit::updatePhoneNumbers);
+            p.onEMailsChanged = forwardTo(cubit, &EditTenantCubit::updateEMails);
             contact_ = new ContactDataForm(std::move(p), parent);
             contact_->setObjectName(QStringLiteral("tenantContactDataForm"));
             return contact_;
@@ -193,77 +171,29 @@ QWidget* EditTenantView::buildDialog()
 
 QWidget* EditTenantView::buildAddressForm(QWidget* parent)
 {
-    const auto& l = L10n::current();
     const EditTenantState& s = cubit_.state();
     QPointer<EditTenantCubit> cubit(&cubit_);
-    AddressFormParams p;
-    p.postalCodeLabel = l.address_form_zip_code();
-    p.cityLabel = l.address_form_city();
-    p.stateLabel = l.address_form_state();
-    p.streetAndNumberLabel = l.address_form_street_and_house_number();
-    p.countryLabel = l.tavrin_box_dialog_network_language_country_title();
-    p.requiredMessage = l.common_field_validation_error_message();
-    p.isCountryEnabled = true;
-    for (const CountryEntity& country : s.availableCountries) {
-        p.countries << LocalizedCountry::from(country);
-    }
-    p.selectedCountry = LocalizedCountry::from(s.country);
-    for (const CountryStateReference& state : s.country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
-        p.states << LocalizedCountryState::from(state);
-    }
-    if (s.countryState && !s.countryState->id().isEmptyUuid()) {
-        p.selectedState = LocalizedCountryState::from(*s.countryState);
-    }
-    p.hasStates = [](const LocalizedCountry& country) { return country.hasStates; };
+    // A state without an id stands for none chosen.
+    const bool hasState = s.countryState && !s.countryState->id().isEmptyUuid();
+    AddressFormParams p =
+        editAddressFormParams(s.availableCountries, s.country, hasState ? s.countryState : std::nullopt);
     p.streetAndNumber = s.streetAndNumber;
     p.postalCode = s.zipCode;
     p.city = s.city;
-    p.onStreetAndNumberChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->updateStreetAndNumber(text);
-        }
-    };
-    p.onPostalCodeChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->updateZipCode(text);
-        }
-    };
-    p.onCityChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->updateCity(text);
-        }
-    };
+    p.onStreetAndNumberChanged = forwardTo(cubit, &EditTenantCubit::updateStreetAndNumber);
+    p.onPostalCodeChanged = forwardTo(cubit, &EditTenantCubit::updateZipCode);
+    p.onCityChanged = forwardTo(cubit, &EditTenantCubit::updateCity);
     p.onCountryChanged = [cubit](const std::optional<LocalizedCountry>& chosen) {
-        if (!cubit) {
-            return;
+        if (cubit) {
+            // No choice passes the current country again, which resets the state to its first.
+            const EditTenantState& now = cubit->state();
+            cubit->updateCountry(chosenCountry(chosen, now.availableCountries, now.country));
         }
-        // No choice passes the current country again, which resets the state to its first.
-        CountryEntity next = cubit->state().country;
-        if (chosen) {
-            for (const CountryEntity& country : cubit->state().availableCountries) {
-                if (country.reference.id().value() == chosen->id) {
-                    next = country;
-                    break;
-                }
-            }
-        }
-        cubit->updateCountry(next);
     };
     p.onStateChanged = [cubit](const std::optional<LocalizedCountryState>& chosen) {
-        if (!cubit) {
-            return;
+        if (cubit) {
+            cubit->updateCountryState(chosenCountryState(chosen, cubit->state().country));
         }
-        std::optional<CountryStateReference> state;
-        if (chosen) {
-            for (const CountryStateReference& reference :
-                 cubit->state().country.countryStateReferences.value_or(QList<CountryStateReference>{})) {
-                if (reference.id().value() == chosen->id) {
-                    state = reference;
-                    break;
-                }
-            }
-        }
-        cubit->updateCountryState(state);
     };
     auto* form = new AddressForm(std::move(p), parent);
     form->setObjectName(QStringLiteral("tenantAddressForm"));
@@ -286,16 +216,8 @@ QWidget* EditTenantView::buildImageSection(QWidget* parent)
         p.warning = l.edit_tenant_view_dialog_image_form_alert_text();
     }
     p.editImage = editImage_;
-    p.onAvatarChanged = [cubit](const std::optional<QByteArray>& image) {
-        if (cubit) {
-            cubit->updateAvatar(image);
-        }
-    };
-    p.onLogoChanged = [cubit](const std::optional<QByteArray>& image) {
-        if (cubit) {
-            cubit->updateLogo(image);
-        }
-    };
+    p.onAvatarChanged = forwardTo(cubit, &EditTenantCubit::updateAvatar);
+    p.onLogoChanged = forwardTo(cubit, &EditTenantCubit::updateLogo);
     auto* form = new ImageSectionForm(std::move(p), parent);
     form->setObjectName(QStringLiteral("tenantImageSectionForm"));
     return form;
@@ -318,9 +240,7 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
         nameForm_->setValues(current.name, current.nameAdditionOne, current.nameAdditionTwo);
     }
     if (address_) {
-        showValue(address_->streetField(), current.streetAndNumber);
-        showValue(address_->postalCodeField(), current.zipCode);
-        showValue(address_->cityField(), current.city);
+        address_->showValues(current.streetAndNumber, current.zipCode, current.city);
     }
     if (!(previous.country == current.country) || previous.availableCountries != current.availableCountries) {
         // The address form lists the states of the country it was built for.

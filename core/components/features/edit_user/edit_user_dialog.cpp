@@ -114,31 +114,11 @@ QWidget* EditUserView::buildDialog()
     p.firstNameEnabled = namesEnabled;
     p.lastNameEnabled = namesEnabled;
     p.eMailEnabled = false;
-    p.onRoleChanged = [cubit](MovraTenantUserType role) {
-        if (cubit) {
-            cubit->changeRole(role);
-        }
-    };
-    p.onSalutationChanged = [cubit](Salutation value) {
-        if (cubit) {
-            cubit->changeSalutation(value);
-        }
-    };
-    p.onTitleChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeTitle(text);
-        }
-    };
-    p.onFirstNameChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeFirstName(text);
-        }
-    };
-    p.onLastNameChanged = [cubit](const QString& text) {
-        if (cubit) {
-            cubit->changeLastName(text);
-        }
-    };
+    p.onRoleChanged = forwardTo(cubit, &EditUserCubit::changeRole);
+    p.onSalutationChanged = forwardTo(cubit, &EditUserCubit::changeSalutation);
+    p.onTitleChanged = forwardTo(cubit, &EditUserCubit::changeTitle);
+    p.onFirstNameChanged = forwardTo(cubit, &EditUserCubit::changeFirstName);
+    p.onLastNameChanged = forwardTo(cubit, &EditUserCubit::changeLastName);
 
     const QString sectionLabel = !hasUserId_ ? texts.create_customer_view_anchor_title_personal_data()
                                              : texts.external_pms_add_veterinarian_button();

@@ -2,8 +2,11 @@
 
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
+#include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "kivo_localization/l10n.h"
 
+#include <QLineEdit>
 #include <QMetaObject>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -164,6 +167,42 @@ void AddressForm::buildMiddleRow()
     }
     m_middle = formGrid(cells);
     m_middleHost->layout()->addWidget(m_middle);
+}
+
+void AddressForm::showValues(const QString& streetAndNumber, const QString& postalCode, const QString& city)
+{
+    const auto show = [](MovraTextFormField* field, const QString& value) {
+        if (field && field->textField()->lineEdit()->text() != value) {
+            field->setTextValue(value);
+        }
+    };
+    show(m_street, streetAndNumber);
+    show(m_postalCode, postalCode);
+    show(m_city, city);
+}
+
+AddressFormParams editAddressFormParams(const QList<CountryEntity>& countries, const CountryEntity& country,
+                                        const std::optional<CountryStateReference>& state)
+{
+    const auto& l = L10n::current();
+    AddressFormParams p;
+    p.postalCodeLabel = l.address_form_zip_code();
+    p.cityLabel = l.address_form_city();
+    p.stateLabel = l.address_form_state();
+    p.streetAndNumberLabel = l.address_form_street_and_house_number();
+    p.countryLabel = l.tavrin_box_dialog_network_language_country_title();
+    p.requiredMessage = l.common_field_validation_error_message();
+    p.isCountryEnabled = true;
+    for (const CountryEntity& entry : countries) {
+        p.countries << LocalizedCountry::from(entry);
+    }
+    p.selectedCountry = LocalizedCountry::from(country);
+    p.states = localizedStates(country);
+    if (state) {
+        p.selectedState = LocalizedCountryState::from(*state);
+    }
+    p.hasStates = [](const LocalizedCountry& entry) { return entry.hasStates; };
+    return p;
 }
 
 } // namespace movra

@@ -40,6 +40,12 @@ struct AddressFormParams
     QString streetAndNumber;
 };
 
+// The address section of an edit dialog: the usual labels and required message, `countries` to
+// choose from with `country` chosen, and the states of that country with `state` chosen. The
+// values and the change callbacks are left to the dialog.
+AddressFormParams editAddressFormParams(const QList<CountryEntity>& countries, const CountryEntity& country,
+                                        const std::optional<CountryStateReference>& state);
+
 // One postal address: street, then postal code and city (or city, state and postal code for a
 // country with states), then the country. Every keystroke and choice goes to the dialog; the
 // layout follows only the country chosen here.
@@ -56,6 +62,9 @@ public:
     MovraTextFormField* streetField() const { return m_street; }
     MovraTextFormField* postalCodeField() const { return m_postalCode; }
     MovraTextFormField* cityField() const { return m_city; }
+    // Shows street, postal code and city set from outside; a field that already shows its value
+    // (typing that the state merely echoes) is left alone, caret and all.
+    void showValues(const QString& streetAndNumber, const QString& postalCode, const QString& city);
     MovraSimpleComboBox<LocalizedCountryState>* stateField() const { return m_state; }
     MovraSimpleComboBox<LocalizedCountry>* countryField() const { return m_country; }
     // The grid of the middle row.
