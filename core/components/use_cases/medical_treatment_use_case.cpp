@@ -110,6 +110,22 @@ std::shared_ptr<MedicalTreatmentUseCase> MedicalTreatmentUseCase::of(const QWidg
                                                      std::move(users), std::move(testGuides));
 }
 
+MedicalTreatmentUseCase::ReadTreatment
+MedicalTreatmentUseCase::treatmentWithCaseReader(std::shared_ptr<MedicalTreatmentUseCase> useCase)
+{
+    if (!useCase) {
+        return {};
+    }
+    return [useCase](MedicalTreatmentId id) -> QCoro::Task<Result<MedicalTreatmentRecord>> {
+        ReadMedicalTreatmentOptions options;
+        options.shouldLoadMedicalCase = true;
+        options.shouldLoadOrderedBy = false;
+        options.shouldLoadPatientAndPatientOwner = false;
+        QCoro::Task<Result<MedicalTreatmentRecord>> pending = useCase->readMedicalTreatment(std::move(id), options);
+        co_return co_await std::move(pending);
+    };
+}
+
 QCoro::Task<Result<MedicalTreatmentRecord>>
 MedicalTreatmentUseCase::readMedicalTreatment(MedicalTreatmentId id, ReadMedicalTreatmentOptions options) const
 {

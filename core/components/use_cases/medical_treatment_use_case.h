@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -52,6 +53,11 @@ public:
 
     // From the repositories provided at or above `from`; null when one of them is missing.
     static std::shared_ptr<MedicalTreatmentUseCase> of(const QWidget* from);
+
+    using ReadTreatment = std::function<QCoro::Task<Result<MedicalTreatmentRecord>>(MedicalTreatmentId)>;
+    // Reads a treatment with its case, without ordering user, patient and owner: what the dialogs
+    // about one lab result show. Empty without a use case.
+    static ReadTreatment treatmentWithCaseReader(std::shared_ptr<MedicalTreatmentUseCase> useCase);
 
     // Reads one after the other: treatment, patient and owner, ordering user, case, then all
     // test guides of a reference-lab order at once (the failure that arrives first wins).

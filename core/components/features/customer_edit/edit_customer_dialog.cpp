@@ -3,6 +3,7 @@
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/components/bloc/state_binding.h"
+#include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
@@ -33,16 +34,6 @@ namespace {
 
 constexpr IconGlyph kCreateGlyph = 0xE04A;
 constexpr IconGlyph kEditGlyph = 0xE058;
-
-QString loadFailureText(const FailurePtr& failure)
-{
-    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
-    QString text = L10n::message(key);
-    if (text.isEmpty()) {
-        text = L10n::message(Failure::defaultErrorCode());
-    }
-    return text.isEmpty() ? key : text;
-}
 
 } // namespace
 
@@ -114,7 +105,7 @@ void EditCustomerView::rebuild()
     const EditCustomerFormState& state = cubit_.state();
     if (state.error) {
         QPointer<EditCustomerView> self(this);
-        auto* box = new MovraMessageBox(L10n::current().common_error(), loadFailureText(state.error),
+        auto* box = new MovraMessageBox(L10n::current().common_error(), failureText(state.error),
                                         MessageBoxStyle::error,
                                         MovraBottomButtonBarAction(dialog_texts::close(), [self] {
                                             if (DialogRoute* route = self ? DialogRoute::of(self) : nullptr) {

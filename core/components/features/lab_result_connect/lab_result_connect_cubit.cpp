@@ -26,17 +26,7 @@ LabResultConnectCubit::LabResultConnectCubit(ReadTreatment read, Reassign reassi
 
 LabResultConnectCubit::ReadTreatment LabResultConnectCubit::readThrough(std::shared_ptr<MedicalTreatmentUseCase> useCase)
 {
-    if (!useCase) {
-        return {};
-    }
-    return [useCase](MedicalTreatmentId id) -> QCoro::Task<Result<MedicalTreatmentRecord>> {
-        ReadMedicalTreatmentOptions options;
-        options.shouldLoadMedicalCase = true;
-        options.shouldLoadOrderedBy = false;
-        options.shouldLoadPatientAndPatientOwner = false;
-        QCoro::Task<Result<MedicalTreatmentRecord>> pending = useCase->readMedicalTreatment(std::move(id), options);
-        co_return co_await std::move(pending);
-    };
+    return MedicalTreatmentUseCase::treatmentWithCaseReader(std::move(useCase));
 }
 
 LabResultConnectCubit::Reassign LabResultConnectCubit::reassignThrough(std::shared_ptr<MedicalCareRepository> medicalCare)

@@ -41,7 +41,7 @@ struct LabResultConnectState : MovraSectionState
 class LabResultConnectCubit : public MovraSectionCubit<LabResultConnectState>
 {
 public:
-    using ReadTreatment = std::function<QCoro::Task<Result<MedicalTreatmentRecord>>(MedicalTreatmentId)>;
+    using ReadTreatment = MedicalTreatmentUseCase::ReadTreatment;
     using Reassign = std::function<QCoro::Task<Result<MedicalTreatmentId>>(
         MedicalTreatmentId id, PatientId patientId, PatientOwnerId patientOwnerId, QString reason,
         MedicalCaseId targetCaseId, UserId userId)>;

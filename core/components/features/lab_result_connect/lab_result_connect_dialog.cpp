@@ -5,6 +5,7 @@
 #include "core/components/bloc/state_binding.h"
 #include "core/components/combo_box_domain/medical_case_combo_box.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
+#include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/design/alerts/movra_alert.h"
@@ -26,16 +27,6 @@
 namespace movra {
 
 namespace {
-
-QString failureText(const FailurePtr& failure)
-{
-    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
-    QString text = L10n::message(key);
-    if (text.isEmpty()) {
-        text = L10n::message(Failure::defaultErrorCode());
-    }
-    return text.isEmpty() ? key : text;
-}
 
 // Takes `child` out of `host`'s layout; deleted later, since it may be the sender of the call
 // that led here.
@@ -292,18 +283,15 @@ void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
     dispose(content_);
     if (state.isLoading || !state.uncategorizedMedicalCase) {
         if (state.failure) {
-            MovraAlertOptions alert;
-            alert.text = failureText(state.failure);
-            alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
             const QPointer<LabResultConnectCubit> holder(cubit_);
-            alert.onPressed = [holder] {
-                if (holder) {
-                    holder->init();
-                }
-            };
-            alert.size = AlertSize::large;
-            alert.style = AlertStyle::error;
-            content_ = new MovraAlert(std::move(alert), contentHost_);
+            content_ = loadFailureAlert(
+                state.failure,
+                [holder] {
+                    if (holder) {
+                        holder->init();
+                    }
+                },
+                contentHost_);
             content_->setObjectName(QStringLiteral("labResultConnectFailure"));
         } else {
             content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);

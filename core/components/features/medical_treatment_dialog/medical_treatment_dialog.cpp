@@ -2,6 +2,7 @@
 
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/state_binding.h"
+#include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/lab_results/medical_treatment_table.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -18,16 +19,6 @@
 namespace movra {
 
 namespace {
-
-QString failureText(const FailurePtr& failure)
-{
-    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
-    QString text = L10n::message(key);
-    if (text.isEmpty()) {
-        text = L10n::message(Failure::defaultErrorCode());
-    }
-    return text.isEmpty() ? key : text;
-}
 
 void dispose(QWidget*& child)
 {
@@ -115,18 +106,15 @@ void MedicalTreatmentDialogView::rebuild(const MedicalTreatmentDialogState& stat
         return;
     }
     if (!state.isLoading && state.failure) {
-        MovraAlertOptions alert;
-        alert.text = failureText(state.failure);
-        alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
         const QPointer<MedicalTreatmentDialogCubit> holder(cubit_);
-        alert.onPressed = [holder] {
-            if (holder) {
-                holder->init();
-            }
-        };
-        alert.size = AlertSize::large;
-        alert.style = AlertStyle::error;
-        content_ = new MovraAlert(std::move(alert), contentHost_);
+        content_ = loadFailureAlert(
+            state.failure,
+            [holder] {
+                if (holder) {
+                    holder->init();
+                }
+            },
+            contentHost_);
         content_->setObjectName(QStringLiteral("medicalTreatmentDialogFailure"));
     } else {
         content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);

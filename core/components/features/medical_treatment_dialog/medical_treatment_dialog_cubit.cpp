@@ -14,17 +14,7 @@ MedicalTreatmentDialogCubit::MedicalTreatmentDialogCubit(ReadTreatment read, Med
 MedicalTreatmentDialogCubit::ReadTreatment
 MedicalTreatmentDialogCubit::readThrough(std::shared_ptr<MedicalTreatmentUseCase> useCase)
 {
-    if (!useCase) {
-        return {};
-    }
-    return [useCase](MedicalTreatmentId id) -> QCoro::Task<Result<MedicalTreatmentRecord>> {
-        ReadMedicalTreatmentOptions options;
-        options.shouldLoadMedicalCase = true;
-        options.shouldLoadOrderedBy = false;
-        options.shouldLoadPatientAndPatientOwner = false;
-        QCoro::Task<Result<MedicalTreatmentRecord>> pending = useCase->readMedicalTreatment(std::move(id), options);
-        co_return co_await std::move(pending);
-    };
+    return MedicalTreatmentUseCase::treatmentWithCaseReader(std::move(useCase));
 }
 
 QCoro::Task<> MedicalTreatmentDialogCubit::init()

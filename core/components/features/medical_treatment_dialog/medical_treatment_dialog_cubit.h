@@ -24,7 +24,7 @@ struct MedicalTreatmentDialogState : KivoCubitBaseState
 class MedicalTreatmentDialogCubit : public KivoCubitBase<MedicalTreatmentDialogState>
 {
 public:
-    using ReadTreatment = std::function<QCoro::Task<Result<MedicalTreatmentRecord>>(MedicalTreatmentId)>;
+    using ReadTreatment = MedicalTreatmentUseCase::ReadTreatment;
 
     MedicalTreatmentDialogCubit(ReadTreatment read, MedicalTreatmentId id, QObject* parent = nullptr);
     // Reads through the use case: the treatment and its case, nothing else.

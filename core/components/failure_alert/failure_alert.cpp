@@ -1,0 +1,29 @@
+#include "core/components/failure_alert/failure_alert.h"
+
+#include "core/design/alerts/movra_alert.h"
+#include "kivo_localization/l10n.h"
+
+namespace movra {
+
+QString failureText(const FailurePtr& failure)
+{
+    const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
+    QString text = L10n::message(key);
+    if (text.isEmpty()) {
+        text = L10n::message(Failure::defaultErrorCode());
+    }
+    return text.isEmpty() ? key : text;
+}
+
+MovraAlert* loadFailureAlert(const FailurePtr& failure, std::function<void()> retry, QWidget* parent)
+{
+    MovraAlertOptions alert;
+    alert.text = failureText(failure);
+    alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
+    alert.onPressed = std::move(retry);
+    alert.size = AlertSize::large;
+    alert.style = AlertStyle::error;
+    return new MovraAlert(std::move(alert), parent);
+}
+
+} // namespace movra
