@@ -8,6 +8,7 @@
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
@@ -25,14 +26,6 @@ constexpr IconGlyph kBoxIcon = 57397;
 constexpr IconGlyph kSerialNumberIcon = 57398;
 constexpr IconGlyph kVersionIcon = 57384;
 constexpr IconGlyph kAddIcon = 57411;
-
-QVBoxLayout* bareColumn(QWidget* widget, int spacing = 0)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 } // namespace
 

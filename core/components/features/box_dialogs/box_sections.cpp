@@ -4,6 +4,7 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/validation/validators.h"
@@ -19,14 +20,6 @@ namespace movra {
 namespace {
 
 constexpr int kChoiceWidth = 300;
-
-QVBoxLayout* bareColumn(QWidget* widget, int spacing = 0)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 MovraFormValidator requiredValidator()
 {

@@ -9,6 +9,7 @@
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
@@ -19,14 +20,6 @@ namespace movra {
 namespace {
 
 constexpr IconGlyph kBoxIcon = 57397;
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QCoro::Task<bool> refused()
 {

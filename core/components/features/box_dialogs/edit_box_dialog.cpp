@@ -8,6 +8,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
@@ -18,14 +19,6 @@ namespace movra {
 namespace {
 
 constexpr IconGlyph kEditBoxIcon = 57450;
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 void popRouteOf(QWidget* widget)
 {

@@ -9,6 +9,7 @@
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/layouts/movra_master_detail_layout.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -27,14 +28,6 @@ constexpr IconGlyph kPhoneGlyph = 57470;
 constexpr IconGlyph kEmailGlyph = 57360;
 constexpr IconGlyph kAddAnimalGlyph = 57361;
 constexpr IconGlyph kAddGlyph = 57411;
-
-QVBoxLayout* bareColumn(QWidget* host, int spacing = 0)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    return layout;
-}
 
 void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
 {

@@ -5,6 +5,7 @@
 #include "core/components/person_display/person_display.h"
 #include "core/components/shimmer/shimmer_loading.h"
 #include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
@@ -32,14 +33,6 @@ void clearInto(QWidget* host, QWidget*& current, QWidget* next)
     if (next) {
         host->layout()->addWidget(next);
     }
-}
-
-QVBoxLayout* bareColumn(QWidget* host)
-{
-    auto* layout = new QVBoxLayout(host);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
 }
 
 QWidget* animalLoadingView(DisplaySize size, const QColor& shape)

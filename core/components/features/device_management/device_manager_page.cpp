@@ -10,6 +10,7 @@
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/grid/grid.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/layouts/movra_master_detail_layout.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -24,14 +25,6 @@ namespace movra {
 namespace {
 
 constexpr IconGlyph kBoxHeaderIcon = 0xE035;
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 void clear(QWidget* host)
 {

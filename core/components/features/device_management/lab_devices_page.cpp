@@ -9,6 +9,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/grid/grid.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
@@ -52,14 +53,6 @@ MovraCircularAvatar* largeIcon(IconGlyph glyph)
     MovraCircularAvatarOptions options;
     options.size = AvatarSize::large;
     return MovraCircularAvatar::icon(glyph, options);
-}
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
 }
 
 QWidget* centred(QWidget* child)

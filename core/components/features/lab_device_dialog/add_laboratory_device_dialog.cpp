@@ -9,6 +9,7 @@
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/form_field/movra_form_field.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/repositories/lab_device/domain/lab_device_repository.h"
 #include "kivo_localization/l10n.h"
@@ -21,14 +22,6 @@ namespace {
 
 constexpr IconGlyph kEditIcon = 0xE06E;
 constexpr IconGlyph kAddIcon = 0xE03D;
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 } // namespace
 
