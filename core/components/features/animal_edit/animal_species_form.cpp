@@ -25,6 +25,28 @@ QVariant breedTypeValue(const std::optional<AnimalBreedType>& type)
     return QVariant(static_cast<int>(*type));
 }
 
+// A breed or gender of the species, as its combo box offers it.
+template<class Reference>
+MovraComboBoxOption<QString> referenceOption(const Reference& reference)
+{
+    return MovraComboBoxOption<QString>{reference.name(), reference.id().value()};
+}
+
+// The breed or gender among `references` that the chosen option names; none without a choice.
+template<class Reference>
+std::optional<Reference> chosenReference(const std::optional<MovraComboBoxOption<QString>>& option,
+                                         const QList<Reference>& references)
+{
+    if (option) {
+        for (const Reference& reference : references) {
+            if (reference.id().value() == option->value) {
+                return reference;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 MovraFormValidator requiredValidator()
 {
     return MovraFormValidator::required(L10n::current().common_field_validation_error_message());
@@ -173,11 +195,11 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
     p.label = L10n::current().create_animal_view_breed_field_label();
     if (s.species) {
         for (const AnimalBreedReference& breed : s.species->breedReferences) {
-            p.options.append({breed.name(), breed.id().value()});
+            p.options.append(referenceOption(breed));
         }
     }
     if (s.breed) {
-        p.selectedOption = MovraComboBoxOption<QString>{s.breed->name(), s.breed->id().value()};
+        p.selectedOption = referenceOption(*s.breed);
     } else if (!m_isPopulation && s.pimsBreedName && !s.pimsBreedName->isEmpty()) {
         p.selectedOption = MovraComboBoxOption<QString>{*s.pimsBreedName, UniqueId::nilUuid()};
     }
@@ -188,15 +210,9 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
         if (!self) {
             return;
         }
-        std::optional<AnimalBreedReference> chosen;
-        if (option && self->m_cubit->state().species) {
-            for (const AnimalBreedReference& breed : self->m_cubit->state().species->breedReferences) {
-                if (breed.id().value() == option->value) {
-                    chosen = breed;
-                    break;
-                }
-            }
-        }
+        const std::optional<AnimalSpecies>& species = self->m_cubit->state().species;
+        const std::optional<AnimalBreedReference> chosen =
+            species ? chosenReference(option, species->breedReferences) : std::nullopt;
         const auto onBreedChanged = self->m_callbacks.onBreedChanged;
         self->m_cubit->updateBreed(chosen);
         if (onBreedChanged) {
@@ -213,11 +229,11 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::genderParams() const
     p.label = L10n::current().create_animal_view_gender_field_label();
     if (s.species) {
         for (const AnimalGenderReference& gender : s.species->genderReferences) {
-            p.options.append({gender.name(), gender.id().value()});
+            p.options.append(referenceOption(gender));
         }
     }
     if (s.gender) {
-        p.selectedOption = MovraComboBoxOption<QString>{s.gender->name(), s.gender->id().value()};
+        p.selectedOption = referenceOption(*s.gender);
     }
     p.validator = requiredValidator();
     p.isEnabled = s.species.has_value();
@@ -226,15 +242,9 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::genderParams() const
         if (!self) {
             return;
         }
-        std::optional<AnimalGenderReference> chosen;
-        if (option && self->m_cubit->state().species) {
-            for (const AnimalGenderReference& gender : self->m_cubit->state().species->genderReferences) {
-                if (gender.id().value() == option->value) {
-                    chosen = gender;
-                    break;
-                }
-            }
-        }
+        const std::optional<AnimalSpecies>& species = self->m_cubit->state().species;
+        const std::optional<AnimalGenderReference> chosen =
+            species ? chosenReference(option, species->genderReferences) : std::nullopt;
         const auto onGenderChanged = self->m_callbacks.onGenderChanged;
         self->m_cubit->updateGender(chosen);
         if (onGenderChanged) {
