@@ -90,6 +90,18 @@ TEST(ProviderScope, borrowsAProvidedValueWithoutKeepingItAlive)
     EXPECT_TRUE(watched.expired());
 }
 
+TEST(StateBinding, forwardToHandsValuesToTheHolderOnlyWhileItLives)
+{
+    auto* cubit = new FormCubit;
+    const std::function<void(const QString&)> onNameChanged =
+        forwardTo(QPointer<FormCubit>(cubit), &FormCubit::nameChanged);
+    onNameChanged(QStringLiteral("Rex"));
+    EXPECT_EQ(cubit->state().name, QStringLiteral("Rex"));
+
+    delete cubit; // a form may outlive the page that owned the holder
+    onNameChanged(QStringLiteral("Bello"));
+}
+
 TEST(StateBinding, builderRunsAtOnceAndOnAcceptedChanges)
 {
     FormCubit cubit;

@@ -50,6 +50,33 @@ TEST(LocalizedCountry, HasStatesOnlyWithANonEmptyStateList)
     EXPECT_TRUE(LocalizedCountry::from(country).hasStates);
 }
 
+TEST(LocalizedCountry, AChoiceOfTheFormIsFoundAmongTheListedCountriesAndStates)
+{
+    CountryEntity austria;
+    austria.reference = CountryReference(QStringLiteral("at"));
+    CountryEntity usa;
+    usa.reference = CountryReference(QStringLiteral("us"));
+    const CountryStateReference texas(QStringLiteral("tx"));
+    usa.countryStateReferences = QList<CountryStateReference>{CountryStateReference(QStringLiteral("ca")), texas};
+    const QList<CountryEntity> countries{austria, usa};
+    const auto idOf = [](const CountryEntity& country) { return country.reference.id().value(); };
+
+    EXPECT_EQ(idOf(chosenCountry(LocalizedCountry::from(usa), countries, austria)), QStringLiteral("us"));
+    // No choice, or one that names no listed country, keeps the current country.
+    EXPECT_EQ(idOf(chosenCountry(std::nullopt, countries, austria)), QStringLiteral("at"));
+    EXPECT_EQ(idOf(chosenCountry(LocalizedCountry{QStringLiteral("xx"), QString(), false}, countries, usa)),
+              QStringLiteral("us"));
+
+    const std::optional<CountryStateReference> chosen = chosenCountryState(LocalizedCountryState::from(texas), usa);
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->id().value(), QStringLiteral("tx"));
+    EXPECT_FALSE(chosenCountryState(std::nullopt, usa).has_value());
+    EXPECT_FALSE(chosenCountryState(LocalizedCountryState::from(texas), austria).has_value());
+
+    EXPECT_EQ(localizedStates(usa).size(), 2);
+    EXPECT_TRUE(localizedStates(austria).isEmpty());
+}
+
 TEST(LoginDataCubit, StartsEmptyAndChangesOnlyCompletionAndFailure)
 {
     LoginDataCubit cubit;
