@@ -3,7 +3,6 @@
 #include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/settings/settings_cubit.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/text/movra_text.h"
@@ -127,7 +126,7 @@ ExternalLabNextStepsPage::ExternalLabNextStepsPage(MedicalTreatmentId medicalTre
 {
     setObjectName(QStringLiteral("externalLabNextStepsPage"));
     if (!documents) {
-        if (auto repository = providedRepository<ExternalLabPdfRepository>(parent)) {
+        if (auto repository = borrowProvided<ExternalLabPdfRepository>(parent)) {
             documents = std::make_shared<ExternalLabPdfUseCase>(std::move(repository));
         }
     }

@@ -9,7 +9,6 @@
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 #include "core/components/forms/form_grid.h"
 #include "core/components/person_display/person_display.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -618,16 +617,16 @@ ExternalLabProfileEditPage::ExternalLabProfileEditPage(MedicalCaseId medicalCase
     setObjectName(QStringLiteral("externalLabProfileEditPage"));
     ExternalLabProfileEditFormCubit::Dependencies& r = dependencies.repositories;
     if (!r.medicalCare) {
-        r.medicalCare = providedRepository<MedicalCareRepository>(parent);
+        r.medicalCare = borrowProvided<MedicalCareRepository>(parent);
     }
     if (!r.users) {
-        r.users = providedRepository<MovraUserRepository>(parent);
+        r.users = borrowProvided<MovraUserRepository>(parent);
     }
     if (!r.externalLabData) {
-        r.externalLabData = providedRepository<ExternalLabDataRepository>(parent);
+        r.externalLabData = borrowProvided<ExternalLabDataRepository>(parent);
     }
     if (!r.referenceLabs) {
-        r.referenceLabs = providedRepository<ReferenceLabRepository>(parent);
+        r.referenceLabs = borrowProvided<ReferenceLabRepository>(parent);
     }
     if (!r.medicalCases) {
         r.medicalCases = MedicalCaseUseCase::of(parent);
@@ -637,10 +636,10 @@ ExternalLabProfileEditPage::ExternalLabProfileEditPage(MedicalCaseId medicalCase
     }
     ExternalLabTestGuideServices& guides = dependencies.testGuides;
     if (!guides.search) {
-        guides.search = providedRepository<ElasticSearchRepository>(parent);
+        guides.search = borrowProvided<ElasticSearchRepository>(parent);
     }
     if (!guides.testGuides) {
-        guides.testGuides = providedRepository<TestGuideRepository>(parent);
+        guides.testGuides = borrowProvided<TestGuideRepository>(parent);
     }
     const bool isCreateMode = !treatmentId.has_value();
     m_cubit = new ExternalLabProfileEditFormCubit(std::move(dependencies.repositories), std::move(medicalCaseId),

@@ -6,7 +6,6 @@
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/features/lab_orders/lab_profile_combo_box.h"
 #include "core/components/person_display/person_display.h"
-#include "core/components/use_cases/provided_repository.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
@@ -307,10 +306,10 @@ LabProfileEditPage::LabProfileEditPage(MedicalCaseId medicalCaseId, std::optiona
 {
     setObjectName(QStringLiteral("labProfileEditPage"));
     if (!dependencies.users) {
-        dependencies.users = providedRepository<MovraUserRepository>(parent);
+        dependencies.users = borrowProvided<MovraUserRepository>(parent);
     }
     if (!dependencies.boxes) {
-        dependencies.boxes = providedRepository<BoxRepository>(parent);
+        dependencies.boxes = borrowProvided<BoxRepository>(parent);
     }
     if (!dependencies.medicalCases) {
         dependencies.medicalCases = MedicalCaseUseCase::of(parent);
