@@ -15,17 +15,17 @@
 // Answers are made when the call is, from what is scripted then.
 
 #include <QList>
-#include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/result/result.h"
 
-#include <qcoro/qcorosignal.h>
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
 #include <chrono>
+#include <coroutine>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -124,24 +124,19 @@ public:
 
     // --- Held calls ---
     // Calls held so far, released or not; their indices are what `release` takes.
-    int held() const { return int(m_state->tokens.size()); }
+    int held() const { return int(m_state->holds.size()); }
     // Held calls not released yet.
     int waiting() const
     {
         int count = 0;
-        for (const auto& token : m_state->tokens) {
-            count += token->objectName().isEmpty() ? 1 : 0;
+        for (const auto& hold : m_state->holds) {
+            count += hold->released ? 0 : 1;
         }
         return count;
     }
-    void release(int index) const
-    {
-        // The released call goes on at once or on the event loop, and may make new held calls.
-        QObject* token = m_state->tokens.at(std::size_t(index)).get();
-        if (token->objectName().isEmpty()) {
-            token->setObjectName(QStringLiteral("released"));
-        }
-    }
+    // The call goes on from the event loop, as a real answer would; a second release of one call
+    // changes nothing.
+    void release(int index) const { m_state->holds.at(std::size_t(index))->release(); }
     void releaseAll() const
     {
         const int count = held();
@@ -175,9 +170,10 @@ public:
         state->calls.emplace_back(args...);
         const Reply<T> reply = state->replyFor(args...);
         if (state->hold) {
-            state->tokens.push_back(std::make_unique<QObject>());
-            QObject* token = state->tokens.back().get();
-            co_await qCoro(token, &QObject::objectNameChanged);
+            state->holds.push_back(std::make_shared<Hold>());
+            // A named awaiter: GCC 12 destroys temporaries of a co_await expression twice.
+            HoldAwaiter awaiter{state->holds.back()};
+            co_await awaiter;
         }
         if (reply.delay.count() > 0) {
             co_await QCoro::sleepFor(reply.delay);
@@ -189,6 +185,33 @@ public:
     }
 
 private:
+    // A held call: resumed from the event loop once released.
+    struct Hold
+    {
+        bool released = false;
+        std::coroutine_handle<> waiting;
+
+        void release()
+        {
+            if (released) {
+                return;
+            }
+            released = true;
+            if (waiting) {
+                const std::coroutine_handle<> call = std::exchange(waiting, {});
+                QTimer::singleShot(0, [call] { call.resume(); });
+            }
+        }
+    };
+    struct HoldAwaiter
+    {
+        std::shared_ptr<Hold> hold;
+
+        bool await_ready() const noexcept { return hold->released; }
+        void await_suspend(std::coroutine_handle<> call) noexcept { hold->waiting = call; }
+        void await_resume() const noexcept {}
+    };
+
     struct State
     {
         QString name;
@@ -198,7 +221,7 @@ private:
         std::chrono::milliseconds delay{0};
         bool hold = false;
         std::vector<Arguments> calls;
-        std::vector<std::unique_ptr<QObject>> tokens;
+        std::vector<std::shared_ptr<Hold>> holds;
         int answered = 0;
 
         Reply<T> replyFor(const std::decay_t<Args>&... args)
