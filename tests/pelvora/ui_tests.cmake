@@ -13,7 +13,7 @@ movra_add_test(pelvora_ui_tests
 # no backend code of its own. It runs on a private D-Bus session with a fresh keyring, so the
 # sign-in also remembers the account in the real secret store.
 if(NOT MOVRA_SANITIZED_ONLY)
-  add_executable(pelvora_end_to_end_tests app_end_to_end_test.cpp)
+  add_executable(pelvora_end_to_end_tests app_end_to_end_test.cpp app_under_test.h)
   target_link_libraries(pelvora_end_to_end_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
                         movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
   movra_warnings(pelvora_end_to_end_tests)
@@ -30,4 +30,23 @@ if(NOT MOVRA_SANITIZED_ONLY)
     set_tests_properties(ApplicationEndToEnd.${case} PROPERTIES
       LABELS unit TIMEOUT 120 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
+
+  # The tour through every page and dialog reaches the running application's router, so it links
+  # the same data/app.so it loads (one copy in the process).
+  add_executable(pelvora_app_tour_tests app_tour_test.cpp app_under_test.h)
+  target_include_directories(pelvora_app_tour_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(pelvora_app_tour_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                        QCoro6::Core app movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+  movra_warnings(pelvora_app_tour_tests)
+  add_dependencies(pelvora_app_tour_tests movra_seeded_backend fake_identity_provider_server)
+  target_compile_definitions(pelvora_app_tour_tests PRIVATE
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  add_test(NAME ApplicationTour.VisitsEveryPageAndOpensAndClosesEveryDialog
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_app_tour_tests> --gtest_filter=ApplicationTour.*)
+  set_tests_properties(ApplicationTour.VisitsEveryPageAndOpensAndClosesEveryDialog PROPERTIES
+    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()

@@ -9,14 +9,6 @@
 
 namespace movra {
 
-// The backend answered with a user of another class than the caller asked for.
-class UnknownEntityTypeFailure : public Failure {
-public:
-    static constexpr qint64 kCode = 501;
-    explicit UnknownEntityTypeFailure(const QString &className)
-        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className) {}
-};
-
 // MovraUserRepository on the UserService. The application's instance reads single users through
 // the user cache, which the change stream also evicts; the sign-in page's has no cache.
 class MovraUserRepositoryTulmApi final : public MovraUserRepository {

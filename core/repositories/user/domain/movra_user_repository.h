@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/repositories/user/domain/movra_user.h"
+#include "tulm_api/failures/failure.h"
 #include "tulm_api/result/result.h"
 
 #include <QList>
@@ -13,6 +14,15 @@
 #include <type_traits>
 
 namespace movra {
+
+// The backend answered with a user of another class than the caller asked for.
+class UnknownEntityTypeFailure : public Failure {
+public:
+    static constexpr qint64 kCode = 501;
+    explicit UnknownEntityTypeFailure(const QString &className)
+        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className) {}
+};
+
 
 // The user classes a read can ask for; a read fails when the backend's user is not of it.
 enum class MovraUserKind { any, human, tenant, partner, tenantSystem, partnerSystem };

@@ -28,6 +28,10 @@ Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
     users.reserve(results.size());
     FailurePtr lastFailure;
     for (const HumanResult &result : results) {
+        // A practice's technical accounts (its practice system, say) are users but no people: they
+        // are left out instead of failing the list of people.
+        if (result.isFailure() && isOtherKindOfUser(result.failure()))
+            continue;
         if (result.isFailure())
             lastFailure = result.failure();
         else
@@ -39,6 +43,11 @@ Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
 }
 
 } // namespace
+
+bool isOtherKindOfUser(const FailurePtr &failure) {
+    return std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure)
+        || (failure && std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error()));
+}
 
 QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsers() const {
     const auto repository = m_repository;

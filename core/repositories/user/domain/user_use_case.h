@@ -18,8 +18,9 @@ public:
 
     explicit UserUseCase(std::shared_ptr<MovraUserRepository> repository) : m_repository(std::move(repository)) {}
 
-    // Every user of the practice, in the backend's order. One failed read fails the whole list:
-    // the failure returned is that of the last failed read in identifier order.
+    // Every person of the practice, in the backend's order; its technical accounts are left out.
+    // Any other failed read fails the whole list: the failure returned is that of the last failed
+    // read in identifier order.
     QCoro::Task<Result<QList<MovraUserHumanPtr>>> loadUsers() const;
     // The given users, all read at once; failures as for loadUsers.
     QCoro::Task<Result<QList<MovraUserHumanPtr>>> loadUsersFromIds(QList<UserId> ids) const;
@@ -27,5 +28,9 @@ public:
 private:
     std::shared_ptr<MovraUserRepository> m_repository;
 };
+
+// Whether a read of a person failed because the user is of another class (a practice's
+// technical account, say): such users are left out of lists of people.
+bool isOtherKindOfUser(const FailurePtr &failure);
 
 } // namespace movra

@@ -19,6 +19,7 @@ class SlowUserRepository : public MovraUserRepository {
 public:
     QList<UserId> ids;
     std::set<QString> failing;
+    std::set<QString> technical; // the practice's technical accounts: not people
     int inFlight = 0;
     int maxInFlight = 0;
     int reads = 0;
@@ -30,6 +31,10 @@ public:
         maxInFlight = std::max(maxInFlight, ++inFlight);
         co_await QCoro::sleepFor(std::chrono::milliseconds(2));
         --inFlight;
+        if (technical.count(userId.value()))
+            co_return Result<MovraUserPtr>::failure(std::make_shared<const UnknownFailure>(
+                500, QStringLiteral("Unknown failure"),
+                std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem"))));
         if (failing.count(userId.value()))
             co_return Result<MovraUserPtr>::failure(
                 std::make_shared<const UnknownFailure>(500, QStringLiteral("failed ") + userId.value()));
@@ -102,6 +107,28 @@ TEST_P(UserUseCaseFailures, TheLastFailureInIdentifierOrderWins) {
         if (fromIds) {
             EXPECT_EQ(repository->maxInFlight, 250);
         }
+    }
+}
+
+// A practice's list of users holds its technical accounts (the practice system's API user):
+// they are no people and leave the list, while a real failure still fails it.
+TEST(UserUseCase, LeavesOutTechnicalAccountsButNotFailures) {
+    for (bool fromIds : {false, true}) {
+        auto repository = std::make_shared<SlowUserRepository>();
+        repository->ids = numbered(5);
+        repository->technical = {"2", "5"};
+        UserUseCase useCase(repository);
+        const auto people = QCoro::waitFor(fromIds ? useCase.loadUsersFromIds(numbered(5)) : useCase.loadUsers());
+        ASSERT_TRUE(people.isSuccess()) << fromIds << people.failure()->message().toStdString();
+        QStringList ids;
+        for (const auto &user : people.data())
+            ids.append(user->userId().value());
+        EXPECT_EQ(ids, (QStringList{"1", "3", "4"})) << fromIds;
+
+        repository->failing = {"4"};
+        const auto failed = QCoro::waitFor(fromIds ? useCase.loadUsersFromIds(numbered(5)) : useCase.loadUsers());
+        ASSERT_TRUE(failed.isFailure()) << fromIds;
+        EXPECT_EQ(failed.failure()->message(), QStringLiteral("failed 4")) << fromIds;
     }
 }
 
