@@ -257,6 +257,10 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readUsers()
     for (const UserId& id : ids.data()) {
         QCoro::Task<Result<MovraUserHumanPtr>> userRead = repository->readUser<MovraUserHuman>(id);
         const Result<MovraUserHumanPtr> user = co_await guard(std::move(userRead));
+        // The practice's technical accounts are users but no people: they are left out.
+        if (user.isFailure() && isOtherKindOfUser(user.failure())) {
+            continue;
+        }
         if (user.isFailure()) {
             emitFailure(user.failure());
             co_return;

@@ -157,6 +157,19 @@ TEST_F(ExternalLabOrderTest, SeveralOrNoAccountsAndAnUnknownVeterinarianLeaveThe
     EXPECT_FALSE(loaded()->state().selectedReferenceLabClient);
 }
 
+TEST_F(ExternalLabOrderTest, ThePracticesTechnicalAccountIsNoCandidateAndNoFailure)
+{
+    world.users->systemUsers = {QStringLiteral("u-system")};
+    auto holder = loaded();
+    EXPECT_FALSE(holder->state().failure);
+    ASSERT_TRUE(holder->state().users);
+    QStringList names;
+    for (const auto& user : *holder->state().users) {
+        names << user->userId().value();
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("u-1"), QStringLiteral("u-2")}));
+}
+
 TEST_F(ExternalLabOrderTest, SpeciesAreSortedByNameWithTheProposedSpeciesAndBreedChosen)
 {
     auto holder = loaded();

@@ -113,6 +113,8 @@ public:
     FailurePtr currentFailure;
     FailurePtr allUsersFailure;
     QStringList failingUsers;
+    // Identifiers of technical accounts: listed among the users, but no people.
+    QStringList systemUsers;
     Gate allUsersGate;
     QStringList userReads;
 
@@ -129,6 +131,10 @@ public:
         if (failingUsers.contains(id.value())) {
             co_return Result<MovraUserPtr>::failure(failure(QStringLiteral("error_UserNotFound")));
         }
+        if (systemUsers.contains(id.value())) {
+            co_return Result<MovraUserPtr>::failure(
+                std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem")));
+        }
         for (const auto& p : people) {
             if (p->userId() == id) {
                 co_return Result<MovraUserPtr>::success(p);
@@ -143,6 +149,9 @@ public:
             co_return Result<QList<UserId>>::failure(allUsersFailure);
         }
         QList<UserId> ids;
+        for (const QString& system : systemUsers) {
+            ids << UserId(system);
+        }
         for (const auto& p : people) {
             ids << p->userId();
         }
