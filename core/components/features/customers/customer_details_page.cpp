@@ -275,7 +275,9 @@ void CustomerDetailsLoaded::rebuildAll()
                             return page;
                         }});
     }
-    auto* tabs = new MovraTabPageView(entries);
+    // Built inside the page: the first tab is made at once and finds what the application provides
+    // (the treatments page its repositories) up the parent chain.
+    auto* tabs = new MovraTabPageView(entries, {}, this);
     tabs->setObjectName(QStringLiteral("customerDetailsTabs"));
 
     headerHost_ = new QWidget;

@@ -1,3 +1,4 @@
+#include "core/components/bloc/provider_scope.h"
 #include "core/components/features/customers/customer_details_page.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/customers_page.h"
@@ -311,6 +312,29 @@ TEST_F(CustomerDetailsPageTest, AnAnimalNamedByTheAddressOpensItsTreatments)
     EXPECT_EQ(page->cubit()->state().activeId, QStringLiteral("a-1"));
     QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2"), QStringLiteral("a-1")}));
     EXPECT_EQ(owners->reads.calls().size(), 1);
+}
+
+// The animal's treatments page is built inside the page, so it finds what the application
+// provides above the page (its repositories) from the first tab on.
+TEST_F(CustomerDetailsPageTest, TheTreatmentsPageFindsWhatTheApplicationProvides)
+{
+    struct Provided
+    {
+    };
+    givenCustomer({animalId(QStringLiteral("a-1"))});
+    QWidget root;
+    ProviderScope::of(&root)->provide(std::make_shared<Provided>());
+    QList<bool> found;
+    CustomersNavigation navigation = recorder.navigation();
+    navigation.treatmentsPage = [&found](const PatientOwnerPtr&, const PatientPtr&, QWidget* parent) {
+        found.append(findProvided<Provided>(parent) != nullptr);
+        return new QWidget(parent);
+    };
+    new CustomerDetailsPage(PatientOwnerId(QStringLiteral("o-1")), QStringLiteral("a-1"), dependencies(), navigation, &root);
+    root.resize(1400, 900);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }));
+    EXPECT_EQ(found, QList<bool>{true});
 }
 
 TEST_F(CustomerDetailsPageTest, WithoutAnimalsTheOverviewSaysSoAndOffersTheFirstAnimal)
