@@ -289,8 +289,7 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
     // The lab-order dialogs of a case.
     const Query labCase{{QStringLiteral("medicalCaseIdQueryParam"), id(seed::kCaseBelloCheckUp)}};
     pushDialog("tour_08a_create_lab_profile", QStringLiteral("createLabProfile"), labCase);
-    // Its form still reads the practice's technical account as a person and fails (reported).
-    pushDialog("tour_08b_create_external_lab_profile", QStringLiteral("createExternalLabProfile"), labCase, true);
+    pushDialog("tour_08b_create_external_lab_profile", QStringLiteral("createExternalLabProfile"), labCase);
     pushDialog("tour_08c_external_lab_next_steps", QStringLiteral("externalLabNextSteps"),
                {{QStringLiteral("treatmentIdQueryParam"), id(seed::kTreatmentBelloReferenceLab)}});
 }
