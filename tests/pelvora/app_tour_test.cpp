@@ -264,7 +264,15 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
     int shot = 0;
     for (const char* section : {"veterinarianSidebarItem", "tenantSidebarItem", "quarroSidebarItem"}) {
         if (QWidget* item = find(window(), section)) {
-            QTest::mouseClick(item, Qt::LeftButton, {}, QPoint(item->width() / 2, 24));
+            // The section's tile takes the tap.
+            QWidget* tile = item;
+            for (QWidget* child : item->findChildren<QWidget*>()) {
+                if (QLatin1String(child->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
+                    tile = child;
+                    break;
+                }
+            }
+            QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
             settle(500);
         }
         for (auto* tabs : window().findChildren<movra::MovraTabBar*>()) {

@@ -90,6 +90,7 @@ void MovraAvatarAccordion::rebuild()
 {
     if (current_) {
         layout()->removeWidget(current_);
+        current_->hide();
         current_->deleteLater();
     }
     tile_ = nullptr;
@@ -115,9 +116,15 @@ void MovraAvatarAccordion::rebuild()
         inset->setContentsMargins(16, 16, 16, 16);
         inset->addWidget(barWidget);
         tile_ = new MovraTileBuilder(box, {}, isActive_, false);
-        tile_->setOnTap([this] {
+        MovraTileBuilder* tile = tile_;
+        tile_->setOnTap([this, tile] {
+            // A tile replaced by a rebuild lives on until its deletion and may still see the end of
+            // a click: it no longer stands for this entry.
+            if (tile != tile_) {
+                return;
+            }
             // Clicking takes the focus away, so the focus border shows keyboard focus only.
-            tile_->clearFocus();
+            tile->clearFocus();
             if (options_.onTap) {
                 auto tap = options_.onTap;
                 tap();

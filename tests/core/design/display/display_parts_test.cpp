@@ -5,6 +5,7 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -199,6 +200,24 @@ TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
     QApplication::processEvents();
     EXPECT_TRUE(accordion->isOpen());
     EXPECT_EQ(accordion->tile(), nullptr);
+}
+
+// The tile a rebuild replaced is deleted later; the end of a click it still receives is ignored
+// instead of reaching the entry (whose tile is gone).
+TEST(AvatarAccordion, AReplacedTileIgnoresALateClick)
+{
+    int taps = 0;
+    auto* accordion = new MovraAvatarAccordion(accordionOptions(&taps));
+    Window w(accordion, 1440);
+    QPointer<QWidget> replaced = accordion->tile();
+    ASSERT_TRUE(replaced);
+    accordion->setActive(true);
+    EXPECT_TRUE(replaced->isHidden());
+    QTest::mouseClick(replaced, Qt::LeftButton);
+    EXPECT_EQ(taps, 0);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(replaced);
 }
 
 TEST(AvatarAccordion, SmallDisplaysShowDetailsInADialogThatClosesWhenWidened)
