@@ -14,6 +14,11 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
+#include <QTimer>
+
+#include <coroutine>
+#include <utility>
+#include <vector>
 #include <QList>
 #include <QStringList>
 #include <QTimer>
@@ -38,28 +43,38 @@ Result<T> unused()
 #define MOVRA_LAB_UNUSED(Type, Signature) \
     QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
 
-// Holds reads until released (a zero-length single shot, fired by the test).
+// Holds reads until released; released reads resume from the event loop.
 struct Gate
 {
     bool closed = false;
-    std::shared_ptr<QTimer> timer = [] {
-        auto t = std::make_shared<QTimer>();
-        t->setSingleShot(true);
-        return t;
-    }();
+    std::shared_ptr<std::vector<std::coroutine_handle<>>> waiting =
+        std::make_shared<std::vector<std::coroutine_handle<>>>();
+
+    struct Awaiter
+    {
+        std::shared_ptr<std::vector<std::coroutine_handle<>>> waiting;
+        bool await_ready() const noexcept { return false; }
+        void await_suspend(std::coroutine_handle<> handle) { waiting->push_back(handle); }
+        void await_resume() const noexcept {}
+    };
 
     QCoro::Task<> pass()
     {
         if (!closed) {
             co_return;
         }
-        std::shared_ptr<QTimer> held = timer;
-        co_await qCoro(held.get(), &QTimer::timeout);
+        Awaiter held{waiting}; // named: GCC 12 destroys a temporary co_await operand twice
+        co_await held;
     }
     void release()
     {
         closed = false;
-        timer->start(0);
+        QTimer::singleShot(0, [held = waiting] {
+            const std::vector<std::coroutine_handle<>> ready = std::exchange(*held, {});
+            for (std::coroutine_handle<> handle : ready) {
+                handle.resume();
+            }
+        });
     }
 };
 
