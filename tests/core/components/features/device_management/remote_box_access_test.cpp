@@ -113,10 +113,12 @@ TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_TRUE(focus);
-    EXPECT_TRUE(route->layer()->isAncestorOf(focus)) << "the focus stays inside the dialog";
-    QTest::keyClick(focus, Qt::Key_Escape);
+    // The loaded content replaces the waiting one; the focus comes back inside the dialog.
+    ASSERT_TRUE(testing::processUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && route->layer()->isAncestorOf(focus);
+    })) << "the focus stays inside the dialog";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
 }
 
