@@ -248,6 +248,35 @@ void MovraAnchorDialog::goToSection(Index index)
     setFocused(index);
 }
 
+void MovraAnchorDialog::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (shownOnce_) {
+        return;
+    }
+    shownOnce_ = true;
+    // A form dialog starts at its first field, not at the section list beside it: after the
+    // first frame (the dialog stack gives its layer the focus first), unless the user is
+    // already inside the content.
+    QPointer<MovraAnchorDialog> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (!self || !self->isVisible()) {
+            return;
+        }
+        // Only a focus on this dialog's own frame or section list moves; a field the user is
+        // in, or anything outside the dialog (a box shown over it), keeps the focus.
+        QWidget* now = QApplication::focusWidget();
+        const bool onFrame = now == nullptr || now->isAncestorOf(self) || (self->isAncestorOf(now) && !self->scroll_->isAncestorOf(now));
+        if (!onFrame) {
+            return;
+        }
+        if (QWidget* first = firstFocusableIn(self->scroll_->widget())) {
+            first->setFocus(Qt::OtherFocusReason);
+            self->scroll_->ensureWidgetVisible(first);
+        }
+    });
+}
+
 void MovraAnchorDialog::onFocusChanged(QWidget* now)
 {
     if (now == nullptr || !scroll_->isAncestorOf(now)) {

@@ -109,6 +109,9 @@ public:
 signals:
     void focusedIndexChanged(int group, int option);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void setFocused(Index index);
     void onFocusChanged(QWidget* now);
@@ -119,6 +122,7 @@ private:
     QList<QList<QPointer<QWidget>>> sections_;
     QList<QList<QPointer<MovraAnchorNavigationListItem>>> items_;
     Index focused_{0, 0};
+    bool shownOnce_ = false;
 };
 
 } // namespace movra
