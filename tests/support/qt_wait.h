@@ -17,7 +17,7 @@
 
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                     \
     do {                                                                                         \
-        QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout);              \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout);        \
         ASSERT_EQ(actual, expected);                                                             \
     } while (false)
 
