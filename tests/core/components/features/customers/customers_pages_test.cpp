@@ -298,8 +298,18 @@ TEST_F(CustomerDetailsPageTest, AnAnimalNamedByTheAddressOpensItsTreatments)
         auto* sidebar = page->view()->loaded()->sidebar();
         auto* entry = sidebar->findChild<QWidget*>(item);
         ASSERT_TRUE(entry) << item.toStdString();
-        auto* frame = entry->findChild<MovraTileBuilder*>();
-        ASSERT_TRUE(frame);
+        // The entry's current tile: one replaced by a rebuild is hidden until it is deleted, and
+        // a new one shows, with its height, once the event loop has run its layout.
+        const auto currentTile = [entry]() -> MovraTileBuilder* {
+            for (MovraTileBuilder* tile : entry->findChildren<MovraTileBuilder*>()) {
+                if (tile->isVisible() && tile->height() > 0) {
+                    return tile;
+                }
+            }
+            return nullptr;
+        };
+        QTRY_VERIFY(currentTile() != nullptr);
+        MovraTileBuilder* frame = currentTile();
         QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(20, frame->height() / 2));
     };
     // Choosing the customer shows the overview; the treatments page is not built again.
