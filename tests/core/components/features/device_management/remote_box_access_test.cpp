@@ -71,6 +71,8 @@ TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
         }
     }
     ASSERT_TRUE(cancel);
+    // The loaded content replaced the waiting one: its buttons get their size once laid out.
+    ASSERT_TRUE(testing::processUntil([&] { return cancel->isVisible() && cancel->width() > 0; }));
     QTest::mouseClick(cancel, Qt::LeftButton);
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
 }
