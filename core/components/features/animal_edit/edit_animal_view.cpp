@@ -4,7 +4,7 @@
 #include "core/components/bloc/state_binding.h"
 #include "core/components/forms/form_grid.h"
 #include "core/components/features/animal_edit/animal_identification_form.h"
-#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/animal_kind_form.h"
 #include "core/components/features/animal_edit/animal_weight_form.h"
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/single_animal_form.h"

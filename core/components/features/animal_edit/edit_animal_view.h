@@ -5,7 +5,7 @@
 #include <QWidget>
 
 #include "core/components/features/animal_edit/animal_identification_form.h"
-#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/animal_kind_form.h"
 #include "core/components/features/animal_edit/animal_weight_form.h"
 #include "core/components/features/animal_edit/edit_animal_cubit.h"
 #include "core/components/features/animal_edit/single_animal_form.h"

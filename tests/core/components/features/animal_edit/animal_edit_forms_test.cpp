@@ -1,6 +1,6 @@
 #include "core/components/features/animal_edit/animal_identification_cubit.h"
 #include "core/components/features/animal_edit/animal_identification_form.h"
-#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/animal_kind_form.h"
 #include "core/components/features/animal_edit/animal_weight_cubit.h"
 #include "core/components/features/animal_edit/animal_weight_form.h"
 #include "core/components/features/animal_edit/single_animal_form.h"

@@ -1,5 +1,5 @@
 #include "core/components/features/animal_edit/animal_identification_form.h"
-#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/animal_kind_form.h"
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/components/features/animal_edit/single_animal_form.h"

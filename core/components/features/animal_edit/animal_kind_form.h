@@ -6,7 +6,7 @@
 
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/form_field/movra_form_field_option.h"
-#include "core/components/features/animal_edit/animal_species_form_cubit.h"
+#include "core/components/features/animal_edit/animal_kind_form_cubit.h"
 
 #include <QWidget>
 

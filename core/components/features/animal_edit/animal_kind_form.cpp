@@ -1,4 +1,4 @@
-#include "core/components/features/animal_edit/animal_species_form.h"
+#include "core/components/features/animal_edit/animal_kind_form.h"
 
 #include "core/common/clock.h"
 #include "core/components/forms/form_grid.h"

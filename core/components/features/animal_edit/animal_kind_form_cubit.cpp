@@ -1,4 +1,4 @@
-#include "core/components/features/animal_edit/animal_species_form_cubit.h"
+#include "core/components/features/animal_edit/animal_kind_form_cubit.h"
 
 namespace movra {
 
