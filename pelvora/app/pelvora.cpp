@@ -56,14 +56,6 @@ namespace movra {
 
 namespace {
 
-QString text(QString (L10nInternal::*getter)() const noexcept, const char* english)
-{
-    if (const L10nInternal* catalogue = L10n::currentOrNull()) {
-        return (catalogue->*getter)();
-    }
-    return QString::fromUtf8(english);
-}
-
 // The country list reads every country.
 class CountryListReader final : public ReferenceListReader {
 public:

@@ -59,16 +59,6 @@ namespace movra {
 
 namespace {
 
-// A text of the current catalogue, or the English text before any catalogue is loaded.
-QString text(QString (L10nInternal::*getter)() const noexcept, const char* english)
-{
-    try {
-        return (L10n::current().*getter)();
-    } catch (...) {
-        return QString::fromUtf8(english);
-    }
-}
-
 template<class Repository>
 std::shared_ptr<Repository> shared(const ProviderScope& scope)
 {

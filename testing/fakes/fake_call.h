@@ -227,9 +227,9 @@ private:
         Reply<T> replyFor(const std::decay_t<Args>&... args)
         {
             if (!queued.empty()) {
-                Reply<T> reply{queued.front(), delay};
+                Result<T> next = std::move(queued.front());
                 queued.pop_front();
-                return reply;
+                return {std::move(next), delay};
             }
             if (replier) {
                 return replier(args...);
