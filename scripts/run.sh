@@ -8,9 +8,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
-bash scripts/build.sh build
 
-cmd=(bash scripts/dev_services.sh build --run)
+# Its own build folder with only what the dev run starts: the host, the application library and
+# the two local services. Tests and benchmarks are built by scripts/test.sh and scripts/bench.sh.
+BUILD_DIR=build-run
+LAUNCHER=()
+if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
+echo "Configuring $BUILD_DIR ..."
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" \
+  -DMOVRA_BUILD_BENCHMARKS=OFF
+echo "Building the application and the local services ..."
+cmake --build "$BUILD_DIR" --target pelvora app movra_seeded_backend fake_identity_provider_server
+
+cmd=(bash scripts/dev_services.sh "$BUILD_DIR" --run)
 if [ -z "${BROWSER:-}" ] && { [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || ! command -v xdg-open >/dev/null; }; then
   export BROWSER="$PWD/scripts/dev_browser.sh" DEFAULT_BROWSER="$PWD/scripts/dev_browser.sh"
 fi
