@@ -1,6 +1,8 @@
 // Cold start of the whole program to the first frame of the loading page, under the offscreen
 // platform: each iteration starts build/pelvora, which loads data/app.so, builds the root element
-// and exits once the loading page has been painted. Real time, median of the repetitions.
+// and exits once the loading page has been painted. The baseline is a plain Qt Widgets program
+// that shows one window, started the same way. Runs alternate between the two so that both see
+// the machine in the same state; real time, median of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -9,7 +11,7 @@
 
 namespace {
 
-void BM_ColdStartToLoadingPageFirstFrame(benchmark::State& state)
+void coldStart(benchmark::State& state, const char* program)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -20,29 +22,41 @@ void BM_ColdStartToLoadingPageFirstFrame(benchmark::State& state)
     // Nothing listens here: the first frame does not wait for the backend.
     environment.insert(QStringLiteral("MOVRA_TEST_BACKEND_TARGET"), QStringLiteral("127.0.0.1:9"));
     for (auto _ : state) {
-        QProcess program;
-        program.setProcessEnvironment(environment);
-        program.setProgram(QStringLiteral(MOVRA_PELVORA_PROGRAM));
-        program.start();
-        if (!program.waitForFinished(20000) || program.exitCode() != 0
-            || !program.readAllStandardOutput().contains("movra: first frame")) {
-            state.SkipWithError("pelvora did not reach the loading page's first frame");
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setProgram(QString::fromUtf8(program));
+        process.start();
+        if (!process.waitForFinished(20000) || process.exitCode() != 0
+            || !process.readAllStandardOutput().contains("movra: first frame")) {
+            state.SkipWithError("the program did not reach its first frame");
             break;
         }
     }
 }
-BENCHMARK(BM_ColdStartToLoadingPageFirstFrame)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Iterations(1)
-    ->Repetitions(9)
-    ->ComputeStatistics("median", [](const std::vector<double>& v) {
-        std::vector<double> sorted = v;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    })
-    ->ReportAggregatesOnly(true);
+
+void BM_ColdStartOurs(benchmark::State& state)
+{
+    coldStart(state, MOVRA_PELVORA_PROGRAM);
+}
+
+void BM_ColdStartBaseline(benchmark::State& state)
+{
+    coldStart(state, MOVRA_PLAIN_WINDOW_PROGRAM);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Interleaved: ours, baseline, ours, … each one run of one iteration, 9 of each.
+    for (int i = 0; i < 9; ++i) {
+        benchmark::RegisterBenchmark("cold_start/ours", BM_ColdStartOurs)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        benchmark::RegisterBenchmark("cold_start/baseline", BM_ColdStartBaseline)
+            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

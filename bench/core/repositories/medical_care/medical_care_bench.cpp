@@ -120,6 +120,31 @@ void BM_MapTreatmentWith200Lines(benchmark::State& state)
 }
 BENCHMARK(BM_MapTreatmentWith200Lines);
 
+// From the bytes on the wire to the treatment entity, against parsing the same bytes into the
+// generated message alone.
+void BM_LabResultMappingOurs(benchmark::State& state)
+{
+    const std::string bytes = treatment(1).SerializeAsString();
+    const movra::MedicalTreatmentMapper mapper;
+    for (auto _ : state) {
+        MedicalTreatment_MedicalCareServiceDto dto;
+        dto.ParseFromString(bytes);
+        benchmark::DoNotOptimize(mapper.toEntity(dto));
+    }
+}
+BENCHMARK(BM_LabResultMappingOurs)->Name("lab_result_mapping/ours")->Unit(benchmark::kMicrosecond);
+
+void BM_LabResultMappingBaseline(benchmark::State& state)
+{
+    const std::string bytes = treatment(1).SerializeAsString();
+    for (auto _ : state) {
+        MedicalTreatment_MedicalCareServiceDto dto;
+        dto.ParseFromString(bytes);
+        benchmark::DoNotOptimize(dto);
+    }
+}
+BENCHMARK(BM_LabResultMappingBaseline)->Name("lab_result_mapping/baseline")->Unit(benchmark::kMicrosecond);
+
 void BM_MapCaseWith50Treatments(benchmark::State& state)
 {
     MedicalCase_MedicalCareServiceDto dto;
