@@ -32,6 +32,15 @@ def read_goals(path):
     return goals
 
 
+def measure_name(name):
+    """"<slug>/ours" of a run name that may carry options after it ("/iterations:1/real_time")."""
+    parts = name.split("/")
+    for i, part in enumerate(parts):
+        if part in ("ours", "baseline"):
+            return "/".join(parts[: i + 1])
+    return name
+
+
 def read_json(path, times):
     with open(path, encoding="utf-8") as f:
         text = f.read()
@@ -46,7 +55,7 @@ def read_json(path, times):
     for b in data.get("benchmarks", []):
         if b.get("error_occurred"):
             continue
-        name = b.get("run_name", b["name"])
+        name = measure_name(b.get("run_name", b["name"]))
         seconds = b["real_time"] * TO_SECONDS[b.get("time_unit", "ns")]
         if b.get("run_type") == "aggregate":
             if b.get("aggregate_name") == "median":

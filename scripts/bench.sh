@@ -33,7 +33,7 @@ for b in "$BUILD_DIR"/bench/*_bench; do
   name="$(basename "$b")"
   echo "== $name" >&2
   # A program that fails leaves its measures missing in the table; the others still run.
-  "$b" --benchmark_filter='/(ours|baseline)$' --benchmark_min_time=0.2 \
+  "$b" --benchmark_filter='/(ours|baseline)(/|$)' --benchmark_min_time=0.2 \
     --benchmark_out="$RESULTS/$name.json" --benchmark_out_format=json "$@" >&2 || echo "== $name failed" >&2
 done
 # Whole-process measures that are not a time print "slug<TAB>ours<TAB>baseline" themselves.

@@ -1,6 +1,8 @@
 // The fake Tulm backend as a program, for the local "dev" environment and manual runs:
 //   tulm_fake_backend [--port N] [--cert server.pem --key server.key] [--plaintext] [--empty]
-// Serves the seeded in-memory store unless --empty is given. Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
+//                     [--customers N]
+// Serves the seeded in-memory store unless --empty is given; --customers adds N customers, each
+// with one animal, to the first practice (a large practice). Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
 
@@ -25,6 +27,7 @@ void onSignal(int) {
 int main(int argc, char **argv) {
     movra::fake::FakeBackendOptions options;
     bool seeded = true;
+    movra::fake::SeedOptions seedOptions;
 #ifdef MOVRA_TEST_SERVER_CERT_FILE
     options.certificateFile = MOVRA_TEST_SERVER_CERT_FILE;
     options.keyFile = MOVRA_TEST_SERVER_KEY_FILE;
@@ -44,13 +47,21 @@ int main(int argc, char **argv) {
             options.certificateFile = argv[++i];
         } else if (arg == "--key" && hasValue) {
             options.keyFile = argv[++i];
+        } else if (arg == "--customers" && hasValue) {
+            char *end = nullptr;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || count < 0 || count > 1000000) {
+                std::cerr << "invalid customer count\n";
+                return 2;
+            }
+            seedOptions.extraCustomers = int(count);
         } else if (arg == "--empty") {
             seeded = false;
         } else if (arg == "--plaintext") {
             options.certificateFile.clear();
             options.keyFile.clear();
         } else {
-            std::cerr << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext] [--empty]\n";
+            std::cerr << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext] [--empty] [--customers N]\n";
             return 2;
         }
     }
@@ -63,7 +74,7 @@ int main(int argc, char **argv) {
     }
     std::shared_ptr<movra::fake::FakeStore> store;
     if (seeded)
-        store = movra::fake::installSeed(backend);
+        store = movra::fake::installSeed(backend, seedOptions);
     std::cout << "listening on 127.0.0.1:" << backend.port() << std::endl;
 
     std::signal(SIGINT, onSignal);

@@ -1,11 +1,17 @@
 #include "testing/tulm_fake_store/fake_store.h"
 
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/patient_store.h"
+#include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_store/store_services.h"
+
+#include <google/protobuf/wrappers.pb.h>
 
 #include <QUuid>
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace movra::fake {
 
@@ -109,12 +115,53 @@ std::string FakeStore::clientIdOf(const FakeCall &call) {
     return call.header("client-id").value_or(std::string());
 }
 
-std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend) {
+namespace {
+
+// A seeded identifier of the given kind prefix with a running number.
+std::string numberedId(const char *prefix, int n) {
+    char id[40];
+    std::snprintf(id, sizeof id, "%s-0000-4000-8000-%012d", prefix, n);
+    return id;
+}
+
+void seedExtraCustomers(FakeStore &store, int count) {
+    const auto owner = store.get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, seed::kOwnerAnnaSchmidt);
+    const auto animal = store.get<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
+    if (!owner || !animal)
+        return;
+    google::protobuf::StringValue practice;
+    practice.set_value(seed::kPracticeStadtpark);
+    for (int n = 1; n <= count; ++n) {
+        PatientOwner_PatientOwnerServiceDto extra = *owner;
+        extra.set_id(numberedId("0a1e1000", n));
+        extra.set_last_name(owner->last_name() + " " + std::to_string(n));
+        for (auto &mail : *extra.mutable_mail_addresses())
+            mail.set_id(numberedId("3a111000", n));
+        for (auto &phone : *extra.mutable_phone_numbers())
+            phone.set_id(numberedId("94071000", n));
+        store.put(seed::kPatientOwnerTable, extra.id(), extra);
+        store.put(seed::kOwnerPracticeTable, extra.id(), practice);
+        Animal_PatientServiceDto pet = *animal;
+        pet.set_id(numberedId("0a1f1000", n));
+        pet.set_patient_owner_id(extra.id());
+        pet.set_calling_name(animal->calling_name() + " " + std::to_string(n));
+        for (auto &weight : *pet.mutable_weights())
+            weight.set_id(numberedId("0e161000", n));
+        for (auto &mark : *pet.mutable_identification_marks())
+            mark.set_id(numberedId("1dc01000", n));
+        store.put(seed::kAnimalTable, pet.id(), pet);
+    }
+}
+
+} // namespace
+
+std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend, const SeedOptions &options) {
     auto store = std::make_shared<FakeStore>(&backend);
     for (const StoreService &service : storeServices()) {
         if (service.seed)
             service.seed(*store);
     }
+    seedExtraCustomers(*store, std::max(0, options.extraCustomers));
     for (const StoreService &service : storeServices())
         backend.setBehaviour(service.name, service.behaviour(store));
     return store;

@@ -100,9 +100,15 @@ private:
     FakeTulmBackend *m_backend = nullptr;
 };
 
+// What the seed adds to its fixed data: a large practice has `extraCustomers` more customers of
+// the first practice, each with one animal (made like the first seeded customer and animal).
+struct SeedOptions {
+    int extraCustomers = 0;
+};
+
 // Fills a store with the seed data of every service and installs every service behaviour on the
 // backend, attached to that store. Returns the store (the backend keeps the behaviours, which
 // keep the store alive).
-std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend);
+std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend, const SeedOptions &options = {});
 
 } // namespace movra::fake
