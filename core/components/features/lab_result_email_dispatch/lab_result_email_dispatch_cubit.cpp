@@ -211,7 +211,7 @@ QCoro::Task<bool> LabResultEmailDispatchDialogCubit::sendEmail()
             }
             const LabResultEmailDispatchDialogState& now = state();
             const auto result = co_await guard(m_deps.email->sendLabResultEmail(
-                now.additionalNotes, rows[i].email.address.trimmed(), now.fileName, now.language.reference.id().value(),
+                now.additionalNotes, rows[i].email.address.trimmed(), now.fileName, now.language.languageCode,
                 m_treatmentId, now.selectedUser ? now.selectedUser->userId() : UserId(QString())));
             if (result.isFailure()) {
                 remembered = result.failure();

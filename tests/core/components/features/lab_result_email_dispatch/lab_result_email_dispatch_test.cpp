@@ -59,8 +59,9 @@ struct Fixture
         p.name = QStringLiteral("Bello");
         patients->onRead.returns(Patient::build(p));
         care->onReadMedicalTreatment.returns(internalTreatment(QStringLiteral("A-77"), DateTime::utc(2026, 3, 4, 23, 30)));
-        SystemLanguage german{SystemLanguageReference(QStringLiteral("de")), QStringLiteral("german"),
-                              QStringLiteral("de")};
+        // As real reference data has it: the reference is a UUID, the code is what requests carry.
+        SystemLanguage german{SystemLanguageReference(QStringLiteral("5f0c1a52-43d4-4bbd-9d0b-0d4f2a6b7c11")),
+                              QStringLiteral("german"), QStringLiteral("de")};
         cubit = std::make_unique<LabResultEmailDispatchDialogCubit>(
             LabResultEmailDispatchDependencies{users, owners, care, email, patients,
                                                [] { return DateTime::utc(2026, 5, 6, 7); }},
