@@ -213,20 +213,18 @@ QCoro::Task<std::optional<MedicalCaseId>> MedicalCaseEditFormCubit::createOrUpda
     if (isClosed() || m_saving) {
         co_return std::nullopt;
     }
-    const std::optional<ExaminationSectionState> section = state().examinationSectionState;
-    if (!section || !section->formKey.validate()) {
-        co_return std::nullopt;
-    }
     if (state().isReadOnly) {
-        // Nothing can have changed: the case is not sent again.
-        if (!state().medicalCaseId) {
-            co_return std::nullopt;
-        }
+        // Nothing can have changed, so nothing is checked or sent: what the case lacks (a
+        // responsible person, say) must not keep a read-only dialog from closing.
         MedicalCaseEditFormState next = state();
         next.isLoading = false;
         next.isComplete = shouldCloseDialog;
         emitState(next);
         co_return next.medicalCaseId;
+    }
+    const std::optional<ExaminationSectionState> section = state().examinationSectionState;
+    if (!section || !section->formKey.validate()) {
+        co_return std::nullopt;
     }
     if (!section->patientAndOwner || !section->patientAndOwner->patient || !section->patientAndOwner->patientOwner
         || !section->veterinarian) {

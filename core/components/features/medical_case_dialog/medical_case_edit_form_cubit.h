@@ -64,7 +64,8 @@ public:
 
     QCoro::Task<> initialize();
     // Creates the case when it has no identifier yet, else updates it; the saved case's
-    // identifier, or none when the form is invalid or the request failed.
+    // identifier, or none when the form is invalid or the request failed. A read-only dialog
+    // neither validates nor sends: it completes with the case it shows.
     QCoro::Task<std::optional<MedicalCaseId>> createOrUpdateMedicalCase(bool shouldCloseDialog = false);
     QCoro::Task<std::optional<MedicalCaseId>> deleteMedicalCase();
     QCoro::Task<> updatePreselectedPatient(TypedAnimalId typedAnimalId);

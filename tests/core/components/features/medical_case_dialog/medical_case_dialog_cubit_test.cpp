@@ -186,16 +186,42 @@ TEST_F(CaseDialogTest, UpdateChangesOnlyTheFourValuesOfTheReadCase)
     EXPECT_TRUE(cubit->state().isComplete);
 }
 
-TEST_F(CaseDialogTest, ReadOnlyCloseSendsNothingAndCompletesWithTheCase)
+TEST_F(CaseDialogTest, ReadOnlyCloseClosesWithoutValidatingOrSending)
 {
-    auto cubit = dialog(MedicalCaseId(QStringLiteral("c-1")), true);
-    run(cubit->initialize());
-    cubit->updateExaminationSectionState(filledSection(world.patients->patients.value(QStringLiteral("a-1")),
-                                                       world.owners->owners.value(QStringLiteral("o-1")),
-                                                       QStringLiteral("Limping"), world.users->people.first()));
-    EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), MedicalCaseId(QStringLiteral("c-1")));
-    EXPECT_TRUE(world.medicalCare->updated.isEmpty());
-    EXPECT_TRUE(cubit->state().isComplete);
+    // Nothing can be edited in a read-only dialog, so what its case details hold never stops
+    // "Close": not a case without a responsible person (whose form does not validate), not
+    // details that never reported.
+    struct Case
+    {
+        const char* name;
+        std::optional<MedicalCaseId> caseId;
+        bool reportsDetails;
+        bool hasResponsible;
+        bool formValidates;
+    };
+    const MedicalCaseId c1(QStringLiteral("c-1"));
+    for (const Case& c : {Case{"complete details", c1, true, true, true},
+                          Case{"no responsible person", c1, true, false, false},
+                          Case{"details never reported", c1, false, false, false},
+                          Case{"no case", std::nullopt, true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        auto cubit = dialog(c.caseId, true);
+        run(cubit->initialize());
+        if (c.reportsDetails) {
+            ExaminationSectionState section = filledSection(
+                world.patients->patients.value(QStringLiteral("a-1")), world.owners->owners.value(QStringLiteral("o-1")),
+                QStringLiteral("Limping"), c.hasResponsible ? world.users->people.first() : nullptr);
+            if (!c.formValidates) {
+                section.formKey = FormKey(); // attached to no form: it never validates
+            }
+            cubit->updateExaminationSectionState(section);
+        }
+        EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), c.caseId);
+        EXPECT_TRUE(cubit->state().isComplete);
+        EXPECT_EQ(cubit->state().medicalCaseId, c.caseId);
+        EXPECT_TRUE(world.medicalCare->updated.isEmpty());
+        EXPECT_TRUE(world.medicalCare->created.isEmpty());
+    }
 }
 
 TEST_F(CaseDialogTest, FailedSaveAndRemovalKeepTheDialogOpenWithTheFailure)
