@@ -4,6 +4,7 @@
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/safe_post_frame_callback.h"
 #include "core/components/bloc/state_binding.h"
+#include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -43,7 +44,15 @@ QCoro::Task<> addLabOrder(QPointer<MedicalCaseEditView> view, QPointer<MedicalCa
     if (!id || !view || !pushDialog) {
         co_return;
     }
-    const QString route = QString::fromLatin1(external ? lab_order_routes::kExternal : lab_order_routes::kInternal);
+    if (external) {
+        // A new reference-lab order with tests is followed by its next steps, as everywhere
+        // such an order is made; the order itself comes back through the change stream.
+        QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> ordering =
+            ExternalLabProfileEditDialog::open(pushDialog, QPointer<QObject>(view.data()), *id);
+        co_await std::move(ordering);
+        co_return;
+    }
+    const QString route = QString::fromLatin1(lab_order_routes::kInternal);
     const DialogQuery query = lab_order_routes::query(*id);
     // Its result is not needed: new orders come back through the change stream.
     QCoro::Task<QVariant> opened = pushDialog(route, query);
@@ -371,14 +380,10 @@ void MedicalCaseEditView::closeAfterFailure()
             if (!self) {
                 return;
             }
-            // The dialog and everything opened above the first route go.
+            // Only this dialog goes: it may have been opened from another dialog (a combo box
+            // inside a lab-order dialog), whose entries must survive this dialog's failure.
             if (DialogRoute* route = DialogRoute::of(self)) {
-                if (DialogNavigator* navigator = route->navigator()) {
-                    QList<DialogRoute*> routes = navigator->routes();
-                    for (auto it = routes.rbegin(); it != routes.rend(); ++it) {
-                        (*it)->pop();
-                    }
-                }
+                route->pop();
             }
         });
         return;

@@ -1,6 +1,7 @@
 #include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
+#include "core/components/features/lab_orders/external_lab_profile_edit_cubit.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"
@@ -16,6 +17,7 @@
 #include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QTest>
 
@@ -93,7 +95,7 @@ protected:
         root.show();
         actions.pushDialog = [this](const QString& route, const DialogQuery& query) -> QCoro::Task<QVariant> {
             pushed.append({route, query});
-            co_return QVariant();
+            co_return answers.value(route);
         };
     }
     void TearDown() override
@@ -155,6 +157,8 @@ protected:
     QPointer<DialogRoute> route;
     QPointer<MedicalCaseEditPage> page;
     QList<std::pair<QString, DialogQuery>> pushed;
+    // What each pushed dialog route answers when it closes (none: no result).
+    QHash<QString, QVariant> answers;
     bool closed = false;
     std::optional<MedicalCaseEditDialogResult> closedWith;
 };
@@ -238,6 +242,23 @@ TEST_F(MedicalCaseDialogViewTest, ACheckedOutCaseTakesOnlyExternalOrdersAndReadO
     EXPECT_EQ(closedWith->medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
 }
 
+TEST_F(MedicalCaseDialogViewTest, ReadOnlyCloseClosesACaseWithoutResponsiblePerson)
+{
+    world.medicalCare->cases[QStringLiteral("c-1")].veterinarianId = UserId(QString());
+    MedicalCaseEditPageArguments arguments;
+    arguments.medicalCaseId = MedicalCaseId(QStringLiteral("c-1"));
+    arguments.isReadOnly = true;
+    open(arguments);
+    ASSERT_TRUE(basic());
+    basic()->activatePrimary();
+    settle();
+    EXPECT_TRUE(presenter->shown.isEmpty());
+    EXPECT_TRUE(world.medicalCare->updated.isEmpty());
+    ASSERT_TRUE(closed) << "\"Close\" closes although the required responsible person is missing";
+    ASSERT_TRUE(closedWith);
+    EXPECT_EQ(closedWith->medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
+}
+
 TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWhenTheFormIsValid)
 {
     open(MedicalCaseEditPageArguments{});
@@ -283,6 +304,44 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     EXPECT_EQ(page->cubit()->state().medicalCaseId, MedicalCaseId(QStringLiteral("c-new")));
 }
 
+TEST_F(MedicalCaseDialogViewTest, ANewReferenceLabOrderWithTestsIsFollowedByItsNextSteps)
+{
+    struct Case
+    {
+        const char* name;
+        ExternalLabProfileEditDialogResult answer;
+        bool followsWithNextSteps;
+    };
+    const MedicalTreatmentId made(QStringLiteral("t-new"));
+    for (const Case& c : {Case{"a new order with tests", {true, made, true}, true},
+                          Case{"a new order without tests", {false, made, false}, false}}) {
+        SCOPED_TRACE(c.name);
+        pushed.clear();
+        answers.insert(QStringLiteral("createExternalLabProfile"), QVariant::fromValue(c.answer));
+        MedicalCaseEditPageArguments arguments;
+        arguments.medicalCaseId = MedicalCaseId(QStringLiteral("c-1"));
+        open(arguments);
+        QWidget* add = addButton(view()->externalSection());
+        ASSERT_TRUE(add);
+        QTest::mouseClick(add, Qt::LeftButton);
+        settle();
+        QStringList routes;
+        for (const auto& [route, query] : pushed) {
+            routes << route;
+        }
+        if (c.followsWithNextSteps) {
+            ASSERT_EQ(routes, (QStringList{QStringLiteral("createExternalLabProfile"),
+                                           QStringLiteral("externalLabNextSteps")}));
+            EXPECT_EQ(pushed.last().second,
+                      (DialogQuery{{QStringLiteral("treatmentIdQueryParam"), QStringLiteral("t-new")}}));
+        } else {
+            EXPECT_EQ(routes, QStringList{QStringLiteral("createExternalLabProfile")});
+        }
+        route->pop();
+        settle();
+    }
+}
+
 TEST_F(MedicalCaseDialogViewTest, AFailedLoadShowsTheErrorAndClosesWithoutACase)
 {
     world.medicalCare->readCaseFailure = failure(QStringLiteral("no access"));
@@ -297,6 +356,12 @@ TEST_F(MedicalCaseDialogViewTest, AFailedLoadShowsTheErrorAndClosesWithoutACase)
 
 TEST_F(MedicalCaseDialogViewTest, AFailedSaveOfChangedDataAsksBeforeClosing)
 {
+    // The case dialog can be opened from a combo box inside a lab-order dialog: that one stays.
+    QPointer<DialogRoute> below = DialogNavigator::of(&root)->push([](QWidget* parent) {
+        auto* labOrder = new QWidget(parent);
+        labOrder->setObjectName(QStringLiteral("labOrderDialog"));
+        return labOrder;
+    });
     MedicalCaseEditPageArguments arguments;
     arguments.medicalCaseId = MedicalCaseId(QStringLiteral("c-1"));
     open(arguments);
@@ -316,14 +381,16 @@ TEST_F(MedicalCaseDialogViewTest, AFailedSaveOfChangedDataAsksBeforeClosing)
     EXPECT_TRUE(page->cubit()->state().examinationSectionState->hasDataChanged);
     EXPECT_EQ(view()->examinationSection()->reasonField()->textField()->text(), QStringLiteral("Changed"));
 
-    // "Cancel editing": the dialog and whatever lies above the first route go.
+    // "Cancel editing": only the case dialog goes.
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     basic()->activatePrimary();
     settle();
     EXPECT_EQ(presenter->shown.size(), 2);
     EXPECT_TRUE(closed);
     EXPECT_EQ(closedWith, std::nullopt) << "closed without a result";
-    EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
+    ASSERT_TRUE(below);
+    EXPECT_TRUE(below->isActive()) << "the dialog below the case dialog stays open";
+    EXPECT_EQ(DialogNavigator::of(&root)->top(), below.data());
 }
 
 TEST(MedicalCaseEditDialogRoute, TheQueryCarriesTheAnimalsLivestockFlagAndTheResultComesBack)
