@@ -19,6 +19,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -187,10 +188,18 @@ void iconsPage(QWidget* page)
         cl->addWidget(new MovraText(MovraTextDef::make(QString::number(cp), TextLevel::labelMedium,
                                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary))),
                       0, Qt::AlignHCenter);
-        cell->setFixedSize(56, 44);
+        // What the glyph stands for, so a drawing chosen for the wrong meaning shows here.
+        auto* meaning = new QLabel(QString::fromUtf8(IconFont::source(cp)->meaning));
+        meaning->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        meaning->setWordWrap(true);
+        QFont small = meaning->font();
+        small.setPixelSize(10);
+        meaning->setFont(small);
+        cl->addWidget(meaning, 1);
+        cell->setFixedSize(104, 84);
         glyphs->add(cell);
     }
-    section(l, QStringLiteral("Icon font (code points 57344–57504)"), glyphs);
+    section(l, QStringLiteral("Icon font: every drawn code point (57344–57504) and its meaning"), glyphs);
     auto* variants = new QWidget;
     auto* vl = new QHBoxLayout(variants);
     vl->setContentsMargins(0, 0, 0, 0);

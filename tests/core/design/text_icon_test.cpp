@@ -6,13 +6,17 @@
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -164,21 +168,48 @@ TEST(MovraIconWidget, SizesAndColours)
     }
 }
 
-TEST(IconFont, EveryNamedCodePointDrawsAGlyph)
+// Every code point of the icon font that the application's own sources name, decimal
+// (57445) or hexadecimal (0xE01C), read from the source tree so that a new one without a
+// drawing fails here instead of showing an empty circle.
+static QMap<IconGlyph, QString> codePointsUsedBySources()
 {
-    // The code points the application's elements name, by meaning.
-    const IconGlyph used[] = {
-        57344, 57345, 57347, 57349, 57351, 57352, 57354, 57355, 57356, 57357, 57359, 57360, 57361, 57362, 57363, 57364,
-        57365, 57366, 57369, 57371, 57373, 57375, 57376, 57380, 57384, 57385, 57386, 57387, 57389, 57390, 57393, 57394,
-        57395, 57396, 57397, 57398, 57399, 57400, 57401, 57403, 57404, 57407, 57408, 57410, 57411, 57416, 57419, 57423,
-        57424, 57427, 57428, 57430, 57434, 57435, 57436, 57437, 57439, 57440, 57442, 57443, 57444, 57445, 57446, 57447,
-        57448, 57450, 57453, 57455, 57456, 57457, 57458, 57459, 57461, 57463, 57464, 57468, 57469, 57470, 57471, 57476,
-        57478, 57479, 57481, 57482, 57485, 57487, 57488, 57491, 57492, 57494, 57498, 57499, 57500, 57503, 57504};
+    QMap<IconGlyph, QString> used;
+    static const QRegularExpression literal(QStringLiteral(R"(\b(?:(57[345]\d\d)|0[xX]([eE]0[0-9a-fA-F]{2}))\b)"));
+    for (const char* folder : {"core", "pelvora"}) {
+        QDirIterator files(QStringLiteral(MOVRA_SOURCE_DIR "/") + QLatin1String(folder), {"*.cpp", "*.h"}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            if (path.endsWith(QLatin1String("/icon_font.cpp"))) {
+                continue; // holds the drawings' own font code points
+            }
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                continue;
+            }
+            const QString text = QString::fromUtf8(file.readAll());
+            for (auto it = literal.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const IconGlyph cp = m.captured(1).isEmpty() ? m.captured(2).toUInt(nullptr, 16) : m.captured(1).toUInt();
+                if (cp >= IconFont::kFirst && cp <= IconFont::kLast) {
+                    used.insert(cp, path.mid(int(qstrlen(MOVRA_SOURCE_DIR)) + 1));
+                }
+            }
+        }
+    }
+    return used;
+}
+
+TEST(IconFont, EveryCodePointTheCodeUsesHasADrawing)
+{
+    const QMap<IconGlyph, QString> used = codePointsUsedBySources();
+    ASSERT_GT(used.size(), 50); // the scan found the sources
     const QList<IconGlyph> mappedList = IconFont::mappedCodePoints();
     const QSet<IconGlyph> mapped(mappedList.begin(), mappedList.end());
-    for (IconGlyph cp : used) {
-        SCOPED_TRACE(static_cast<int>(cp));
-        EXPECT_TRUE(mapped.contains(cp));
+    for (auto it = used.begin(); it != used.end(); ++it) {
+        const IconGlyph cp = it.key();
+        SCOPED_TRACE(QStringLiteral("%1 (0x%2) in %3").arg(cp).arg(cp, 0, 16).arg(it.value()).toStdString());
+        EXPECT_TRUE(mapped.contains(cp)) << "no drawing: it would show the empty-circle placeholder";
         const QImage img = IconFont::pixmap(cp, 24, Qt::black).toImage();
         int inked = 0;
         for (int y = 0; y < img.height(); ++y) {
@@ -191,6 +222,20 @@ TEST(IconFont, EveryNamedCodePointDrawsAGlyph)
     }
     EXPECT_NE(IconFont::source(57346), nullptr); // unnamed code points in range draw a placeholder
     EXPECT_EQ(IconFont::source(0x41), nullptr);
+}
+
+TEST(IconFont, EveryDrawingExistsInTheBundledFontAndHasAMeaning)
+{
+    const QFontMetrics metrics{QFont(iconGlyphFamily())};
+    for (IconGlyph cp : IconFont::mappedCodePoints()) {
+        const IconFont::Source* source = IconFont::source(cp);
+        SCOPED_TRACE(static_cast<int>(cp));
+        ASSERT_NE(source, nullptr);
+        EXPECT_GT(qstrlen(source->meaning), 0u);
+        if (source->svg == nullptr) {
+            EXPECT_TRUE(metrics.inFontUcs4(source->material)) << "glyph 0x" << std::hex << int(source->material);
+        }
+    }
 }
 
 TEST(FocusIndicator, OutlineGeometryAndVisibility)
