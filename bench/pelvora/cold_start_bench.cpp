@@ -1,8 +1,9 @@
 // Cold start of the whole program to the first frame of the loading page, under the offscreen
 // platform: each iteration starts build/pelvora, which loads data/app.so, builds the root element
-// and exits once the loading page has been painted. The baseline is a plain Qt Widgets program
-// that shows one window, started the same way. Runs alternate between the two so that both see
-// the machine in the same state; real time, median of the repetitions.
+// and reports the loading page's first frame on its standard output (the clock stops there; the
+// program then ends). The baseline is a plain Qt Widgets program that shows one window, started
+// the same way. Runs alternate between the two so that both see the machine in the same state;
+// real time, median of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
@@ -26,8 +27,15 @@ void coldStart(benchmark::State& state, const char* program)
         process.setProcessEnvironment(environment);
         process.setProgram(QString::fromUtf8(program));
         process.start();
-        if (!process.waitForFinished(20000) || process.exitCode() != 0
-            || !process.readAllStandardOutput().contains("movra: first frame")) {
+        // The clock stops at the first frame; ending the program is not part of the start.
+        QByteArray output;
+        while (!output.contains("movra: first frame") && process.waitForReadyRead(20000)) {
+            output += process.readAllStandardOutput();
+        }
+        state.PauseTiming();
+        const bool finished = process.waitForFinished(20000);
+        state.ResumeTiming();
+        if (!output.contains("movra: first frame") || !finished || process.exitCode() != 0) {
             state.SkipWithError("the program did not reach its first frame");
             break;
         }
