@@ -820,6 +820,9 @@ void KivoTable::rebuild(const GridConfig& config)
         column->setSpacing(0);
         body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
         column->addWidget(body_);
+        // A column aligned to the start: height the table is given beyond its content stays
+        // below the rows instead of opening a gap under the header.
+        column->addStretch(1);
         grid_->setChild(content_);
     }
     auto* column = static_cast<QVBoxLayout*>(content_->layout());

@@ -378,3 +378,61 @@ TEST(Indicators, ProcessGroupHasFiveSlots)
 }
 
 } // namespace
+
+namespace {
+
+// The spans the treatment's lab results use: parameter 5, result 2, range 2, gauge 3 (large).
+std::optional<TableFieldConfiguration> treatmentSpans(int rowIndex, std::optional<bool>)
+{
+    switch (rowIndex) {
+    case 0: return TableFieldConfiguration{12, 12, 5};
+    case 1:
+    case 2: return TableFieldConfiguration{4, 4, 2};
+    case 3: return TableFieldConfiguration{4, 4, 3};
+    default: return TableFieldConfiguration{0, std::nullopt, std::nullopt};
+    }
+}
+
+QRect inTable(const QWidget* cell, const QWidget* table)
+{
+    return QRect(cell->mapTo(table, QPoint(0, 0)), cell->size());
+}
+
+} // namespace
+
+TEST(LabTable, HeaderCellsLineUpWithTheirColumnsAndAWideTableUsesItsWidth)
+{
+    const TableEntry header{{TableField::header(QStringLiteral("Parameters")),
+                             TableField::header(QStringLiteral("Result"), TableFieldConfiguration{0, 0, 2}),
+                             TableField::header(QStringLiteral("Range")), TableField::header(QString())}};
+    for (int width : {1440, 1600, 1920}) {
+        auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"), {labRow(QStringLiteral("ALT"), 0.5, 0, 98),
+                                                                        labRow(QStringLiteral("AST"), 5, 4, 8)}}},
+                                    header, treatmentSpans, std::nullopt);
+        Window w(table, width);
+        KivoTableRow* headerRow = table->header()->headerRow();
+        ASSERT_TRUE(headerRow) << width;
+        const QList<KivoTableRow*> rows = table->body()->rows();
+        ASSERT_EQ(rows.size(), 2);
+        for (KivoTableRow* row : rows) {
+            EXPECT_EQ(inTable(headerRow->fixedCell(), table).left(), inTable(row->fixedCell(), table).left()) << width;
+            EXPECT_EQ(headerRow->fixedCell()->width(), row->fixedCell()->width()) << width;
+            for (int c = 0; c < 3; ++c) {
+                const QRect h = inTable(headerRow->stripCells()[c], table);
+                const QRect r = inTable(row->stripCells()[c], table);
+                EXPECT_EQ(h.left(), r.left()) << width << " column " << c;
+                EXPECT_EQ(h.width(), r.width()) << width << " column " << c;
+            }
+        }
+        // The columns fill the table's width (less its padding of 16 on each side).
+        const QRect last = inTable(rows[0]->stripCells()[2], table);
+        EXPECT_NEAR(last.right() + 1, table->width() - 16, 2) << width;
+        // "0.00  –  98" stands on one line.
+        const QWidget* range = rows[0]->stripCells()[1];
+        EXPECT_LE(range->height(), rows[1]->stripCells()[1]->height()) << width;
+        EXPECT_LT(range->height(), 2 * QFontMetrics(range->font()).height()) << width;
+        // A table given more height than it needs keeps its rows under the header: the extra
+        // height stays below the table's content.
+        EXPECT_LT(inTable(rows[0], table).top() - inTable(headerRow, table).bottom(), 80) << width;
+    }
+}
