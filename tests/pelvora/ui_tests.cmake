@@ -50,3 +50,22 @@ if(NOT MOVRA_SANITIZED_ONLY)
   set_tests_properties(ApplicationTour.VisitsEveryPageAndOpensAndClosesEveryDialog PROPERTIES
     LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# The paths of the running application that once aborted it, each walked with real clicks.
+if(NOT MOVRA_SANITIZED_ONLY)
+  add_executable(pelvora_app_crash_paths_tests app_crash_paths_test.cpp app_under_test.h)
+  target_link_libraries(pelvora_app_crash_paths_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                        movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+  movra_warnings(pelvora_app_crash_paths_tests)
+  add_dependencies(pelvora_app_crash_paths_tests app movra_seeded_backend fake_identity_provider_server)
+  target_compile_definitions(pelvora_app_crash_paths_tests PRIVATE
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  add_test(NAME ApplicationCrashPaths
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_app_crash_paths_tests> --gtest_filter=ApplicationCrashPaths.*)
+  set_tests_properties(ApplicationCrashPaths PROPERTIES
+    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

@@ -59,10 +59,13 @@ PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget 
     setWidget(container_);
     container_->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisible(); });
-    connect(qApp, &QApplication::focusChanged, this, &PaginatedListViewBase::onFocusChanged);
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &PaginatedListViewBase::onFocusChanged);
 }
 
 PaginatedListViewBase::~PaginatedListViewBase() {
+    // The rows are deleted after this body, by the widget base: a focused element among them moves
+    // the focus as it goes, and that news must not reach the members already destroyed here.
+    disconnect(focusWatch_);
     if (filtered_) {
         filtered_->removeEventFilter(this);
     }

@@ -91,6 +91,7 @@ private:
     bool positioned_ = false;
     bool building_ = false;
     QPointer<QWidget> filtered_;
+    QMetaObject::Connection focusWatch_;
 };
 
 } // namespace movra

@@ -13,6 +13,7 @@
 #include "kivo_localization/l10n.h"
 
 #include <QFocusEvent>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
@@ -351,7 +352,17 @@ bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
 
 void MovraTextField::buildSuffix()
 {
-    delete suffix_;
+    if (suffix_) {
+        // The old buttons may be the very ones whose click or focus led here (a combo box swaps its
+        // actions when it takes the focus): they leave the tree now and are deleted once that click
+        // has returned, never under it. The focus goes to the editor first.
+        if (suffix_->isAncestorOf(QApplication::focusWidget())) {
+            editor()->setFocus(Qt::OtherFocusReason);
+        }
+        suffix_->hide();
+        suffix_->setParent(nullptr);
+        suffix_->deleteLater();
+    }
     suffix_ = nullptr;
     actionButton_ = nullptr;
     divider_ = nullptr;

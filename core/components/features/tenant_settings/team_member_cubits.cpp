@@ -121,8 +121,9 @@ QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
         emitState(std::move(loading));
         QCoro::Task<> member = loadMember(std::move(userId));
         QCoro::Task<> current = loadCurrentUser();
-        co_await std::move(member);
-        co_await std::move(current);
+        // Both end quietly when the card's holder goes away; this frame may outlive it.
+        co_await guard(std::move(member));
+        co_await guard(std::move(current));
         TenantTeamMemberItemState done = state();
         done.isLoading = false;
         emitState(std::move(done));

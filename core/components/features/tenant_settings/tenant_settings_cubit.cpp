@@ -119,15 +119,19 @@ void TenantSettingsCubit::update(const std::function<void(TenantSettingsState&)>
 
 QCoro::Task<> TenantSettingsCubit::init()
 {
-    update([](TenantSettingsState& s) { s.isLoading = true; });
-    // Started together; each applies its own result when it arrives.
-    QCoro::Task<> user = loadUser();
-    QCoro::Task<> tenant = loadTenant();
-    QCoro::Task<> version = loadVersion();
-    co_await std::move(user);
-    co_await std::move(tenant);
-    co_await std::move(version);
-    update([](TenantSettingsState& s) { s.isLoading = false; });
+    try {
+        update([](TenantSettingsState& s) { s.isLoading = true; });
+        // Started together; each applies its own result when it arrives. Each read ends quietly when
+        // the holder goes away meanwhile, so every wait is guarded too: this frame may outlive it.
+        QCoro::Task<> user = loadUser();
+        QCoro::Task<> tenant = loadTenant();
+        QCoro::Task<> version = loadVersion();
+        co_await guard(std::move(user));
+        co_await guard(std::move(tenant));
+        co_await guard(std::move(version));
+        update([](TenantSettingsState& s) { s.isLoading = false; });
+    } catch (const OperationCancelled&) {
+    }
 }
 
 QCoro::Task<> TenantSettingsCubit::loadUser()

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -366,4 +367,25 @@ TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted) {
     settle();
     EXPECT_TRUE(f.view()->itemAt(2)->isAncestorOf(QApplication::focusWidget()) ||
                 QApplication::focusWidget() == f.view()->itemAt(2));
+}
+
+// The rows go after the list's own members: an element holding the focus moves it as it goes, and
+// that must neither reach the list's destroyed members nor damage the element's own bookkeeping
+// (Qt reports the latter as a shared object deleted directly, which fails the test run).
+TEST(PaginatedList, ListDeletedWhileAnElementOfARowHasTheFocus) {
+    for (const char *name : {"open-1", "more-2"}) {
+        Fixture f(3);
+        f.bloc.add(PaginatedRefreshPageEvent{});
+        settle();
+        QPointer<QWidget> element = f.button(QString::fromLatin1(name));
+        ASSERT_TRUE(element);
+        element->setFocus();
+        settle();
+        ASSERT_EQ(f.focused(), element.data());
+        const QPointer<QWidget> watcher = element; // a second holder, as the application's own
+        f.list->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(watcher.isNull()) << name;
+        EXPECT_EQ(f.focused(), nullptr);
+    }
 }

@@ -1,0 +1,157 @@
+// The paths of the running application that once aborted it, walked with real clicks against the
+// seeded backend, with Qt's warnings about object ownership turned into failures: a customer's
+// details opened from the customers list, and the arrow of the settings' language list.
+#include "tests/pelvora/app_under_test.h"
+
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace movra::app_test;
+
+// A visible widget of the given name, the last one built.
+QWidget* visible(QWidget& root, const char* name)
+{
+    QWidget* found = nullptr;
+    for (QWidget* widget : root.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (widget->isVisible()) {
+            found = widget;
+        }
+    }
+    return found;
+}
+
+class ApplicationCrashPaths : public AppUnderTest {
+protected:
+    QWidget& window() { return host.window; }
+
+    void signIn()
+    {
+        startApplication();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; },
+                                    20000));
+        button(window(), QStringLiteral("Enter Movra account"))->click();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return comboIn(window(), "branch-selection-tenant") != nullptr
+                    || find(window(), "patientManagerPage") != nullptr;
+            },
+            20000));
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches);
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "patientManagerPage") != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "navigationSettings") != nullptr; }, 20000));
+    }
+
+    void navigate(const char* entry)
+    {
+        auto* target = find<QAbstractButton>(window(), entry);
+        ASSERT_TRUE(target) << entry;
+        QTest::mouseClick(target, Qt::LeftButton);
+    }
+
+    // The arrow of the settings' language list, once the list is shown.
+    QAbstractButton* languageArrow()
+    {
+        QAbstractButton* arrow = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                arrow = nullptr;
+                QWidget* box = visible(window(), "languageComboBox");
+                if (box == nullptr) {
+                    return false;
+                }
+                // Its tooltip in each of the five languages.
+                const QStringList tooltips{QStringLiteral("Liste anzeigen"), QStringLiteral("Show list"),
+                                           QStringLiteral("Mostrar lista"), QStringLiteral("Afficher la liste"),
+                                           QStringLiteral("Lijst weergeven")};
+                for (auto* candidate : box->findChildren<QAbstractButton*>()) {
+                    if (candidate->isVisible() && candidate->isEnabled()
+                        && tooltips.contains(candidate->accessibleName())) {
+                        arrow = candidate;
+                    }
+                }
+                return arrow != nullptr;
+            },
+            20000);
+        return arrow;
+    }
+
+    // The customers page with its first entry loaded.
+    QWidget* firstCustomerEntry()
+    {
+        QWidget* entry = nullptr;
+        (void)QTest::qWaitFor(
+            [&] {
+                entry = visible(window(), "customerDetails");
+                return entry != nullptr;
+            },
+            20000);
+        return entry;
+    }
+};
+
+TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain)
+{
+    signIn();
+    if (HasFatalFailure()) {
+        return;
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        navigate("navigationCustomers");
+        QWidget* details = firstCustomerEntry();
+        ASSERT_TRUE(details) << "no customer entry";
+        // The name: the bar's own button, as a click on the name reaches it.
+        auto* name = details->findChild<QAbstractButton*>();
+        ASSERT_TRUE(name);
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(40, name->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));
+        ASSERT_FALSE(find(window(), "customersPage") != nullptr && visible(window(), "customersPage"));
+
+        // Back to the list, then an animal of the entry.
+        navigate("navigationCustomers");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "animalItemLoaded") != nullptr; }, 20000));
+        auto* animal = visible(window(), "animalItemLoaded")->findChild<QAbstractButton*>();
+        ASSERT_TRUE(animal);
+        QTest::mouseClick(animal, Qt::LeftButton, {}, QPoint(40, animal->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));
+        // The pages left behind are deleted before the next round.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(ApplicationCrashPaths, TheArrowOfTheLanguageListTakesRepeatedClicksAfterSignIn)
+{
+    signIn();
+    if (HasFatalFailure()) {
+        return;
+    }
+    navigate("navigationSettings");
+    // Each click moves the focus into the list, which swaps the field's buttons: the button under
+    // the click among them.
+    for (int click = 0; click < 4; ++click) {
+        SCOPED_TRACE(click);
+        QAbstractButton* arrow = languageArrow();
+        ASSERT_TRUE(arrow) << "no language list";
+        QTest::mouseClick(arrow, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(languageArrow());
+}
+
+} // namespace
