@@ -17,18 +17,31 @@ class DateTime {
 public:
     enum class Zone { Utc, Local };
 
+    // A day of the proleptic Gregorian calendar with astronomical year numbers: the year before
+    // 1 is 0, the one before that -1 (as in ISO 8601). QDate has no year 0, so calendar days
+    // travel as these fields or as a QDate's Julian day, never as a QDate's year.
+    struct CivilDay {
+        int year = 1970;
+        int month = 1;
+        int day = 1;
+        constexpr bool operator==(const CivilDay &) const = default;
+    };
+
     constexpr DateTime() = default;
 
     static constexpr DateTime fromMicrosecondsSinceEpoch(qint64 microseconds, Zone zone = Zone::Utc) {
         return DateTime(microseconds, zone);
     }
     // Fields out of range carry over as the calendar does (month 13 is January of the next
-    // year, day 0 the last day of the previous month).
+    // year, day 0 the last day of the previous month). A day that lies beyond the range of
+    // microseconds since 1970 (some 292,000 years) throws std::out_of_range.
     static DateTime utc(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
                         int microsecond = 0);
     static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
                           int microsecond = 0);
     static DateTime fromQDateTime(const QDateTime &value);
+    // Midnight UTC of the day (an invalid date gives the epoch).
+    static DateTime utcDay(QDate date);
     static DateTime currentUtc();
 
     constexpr qint64 microsecondsSinceEpoch() const { return m_microseconds; }
@@ -39,13 +52,15 @@ public:
     constexpr DateTime toLocal() const { return DateTime(m_microseconds, Zone::Local); }
 
     // Calendar day and time of day in the value's own zone.
+    CivilDay civilDay() const;
     QDate date() const;
     QTime time() const;
     int microsecond() const;
 
     // Millisecond precision: the microseconds below a millisecond are dropped (towards the past).
     QDateTime toQDateTime() const;
-    // ISO 8601 with six fraction digits; "Z" for UTC.
+    // ISO 8601 with six fraction digits; "Z" for UTC. Years before 1 are written as ISO 8601
+    // does ("0000" is the year before 1, "-0001" the one before that).
     QString toString() const;
 
     constexpr bool operator==(const DateTime &) const = default;

@@ -1,5 +1,9 @@
 #include "tulm_api/conversions/proto_date_time.h"
 
+#include <limits>
+#include <stdexcept>
+#include <string>
+
 namespace movra {
 
 namespace {
@@ -23,11 +27,15 @@ google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime &value) {
 }
 
 ::Date ProtoDateTime::toDate(const DateTime &value) {
-    const QDate day = value.date();
     ::Date date;
-    date.set_year(day.year());
-    date.set_month(day.month());
-    date.set_day(day.day());
+    // The day an all-zero date reads as goes back as the all-zero date: the backend's "no date"
+    // survives a read and a save.
+    if (value.toUtc() == ProtoDate::toDate(date))
+        return date;
+    const DateTime::CivilDay day = value.civilDay();
+    date.set_year(day.year);
+    date.set_month(day.month);
+    date.set_day(day.day);
     return date;
 }
 
@@ -38,6 +46,12 @@ google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime &value) {
 }
 
 DateTime ProtoTimestamp::toDateTime(const google::protobuf::Timestamp &value) {
+    constexpr qint64 kMaxSeconds = std::numeric_limits<qint64>::max() / kMicrosPerSecond - 1;
+    if (value.seconds() < -kMaxSeconds || value.seconds() > kMaxSeconds)
+        throw std::out_of_range("a timestamp of " + std::to_string(value.seconds()) +
+                                " seconds lies outside the range of date-times");
+    if (value.nanos() < 0 || value.nanos() > 999'999'999)
+        throw std::out_of_range("a timestamp with " + std::to_string(value.nanos()) + " nanoseconds");
     return DateTime::fromMicrosecondsSinceEpoch(value.seconds() * kMicrosPerSecond + value.nanos() / 1000,
                                                DateTime::Zone::Utc);
 }

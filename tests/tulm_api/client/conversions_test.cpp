@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
+#include <stdexcept>
 #include <ctime>
 
 namespace movra {
@@ -70,6 +72,92 @@ TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
         EXPECT_EQ(ProtoDateValue::toDateTime(value), row.expected);
     }
     EXPECT_EQ(ProtoDateValue::toDateTime(::DateValue{}), DateTime::utc(-1, 11, 30));
+}
+
+// A calendar day goes to the wire as the day it came from, whatever its year; before this the
+// day moved back a year on every save for years up to 0.
+TEST(ProtoConversions, CalendarDaysOfEveryYearRoundTrip) {
+    struct Row {
+        int year, month, day;
+        const char *text; // the ISO 8601 text form of midnight UTC of that day
+    };
+    const Row rows[] = {
+        {-1, 3, 1, "-0001-03-01T00:00:00.000000Z"},
+        {-1, 12, 31, "-0001-12-31T00:00:00.000000Z"},
+        {0, 2, 29, "0000-02-29T00:00:00.000000Z"}, // year 0 is a leap year
+        {0, 12, 31, "0000-12-31T00:00:00.000000Z"},
+        {1, 1, 1, "0001-01-01T00:00:00.000000Z"},
+        {2024, 2, 29, "2024-02-29T00:00:00.000000Z"},
+        {2024, 12, 31, "2024-12-31T00:00:00.000000Z"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text);
+        ::Date date;
+        date.set_year(row.year);
+        date.set_month(row.month);
+        date.set_day(row.day);
+        DateTime value = ProtoDate::toDate(date);
+        EXPECT_EQ(value.toString().toStdString(), row.text);
+        for (int save = 0; save < 3; ++save) {
+            const ::Date written = ProtoDateTime::toDate(value);
+            EXPECT_EQ(written.year(), row.year);
+            EXPECT_EQ(written.month(), row.month);
+            EXPECT_EQ(written.day(), row.day);
+            value = ProtoDate::toDate(written);
+        }
+        // The QDate path names the same day: its Julian day, not its year (QDate has no year 0).
+        EXPECT_EQ(DateTime::utcDay(value.date()), value);
+        EXPECT_EQ(value.civilDay(), (DateTime::CivilDay{row.year, row.month, row.day}));
+    }
+
+    // The backend's "no date" reads as 30 November of the year -1 and is written back as itself.
+    const ::Date unset;
+    const ::Date written = ProtoDateTime::toDate(ProtoDate::toDate(unset));
+    EXPECT_EQ(written.year(), 0);
+    EXPECT_EQ(written.month(), 0);
+    EXPECT_EQ(written.day(), 0);
+    EXPECT_FALSE(ProtoDateTime::toDateValue(ProtoDateValue::toDateTime(::DateValue{})).value().year());
+}
+
+TEST(ProtoConversions, NumbersBeyondTheRangeOfDateTimesAreFailures) {
+    const qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1'000'000 - 1;
+    struct Row {
+        const char *name;
+        qint64 seconds;
+        int nanos;
+        bool valid;
+    };
+    const Row rows[] = {
+        {"largest second", maxSeconds, 999'999'999, true},
+        {"smallest second", -maxSeconds, 0, true},
+        {"one second more", maxSeconds + 1, 0, false},
+        {"one second less", -maxSeconds - 1, 0, false},
+        {"largest int64", std::numeric_limits<qint64>::max(), 0, false},
+        {"smallest int64", std::numeric_limits<qint64>::min(), 0, false},
+        {"negative nanos", 0, -1, false},
+        {"a whole second of nanos", 0, 1'000'000'000, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        google::protobuf::Timestamp timestamp;
+        timestamp.set_seconds(row.seconds);
+        timestamp.set_nanos(row.nanos);
+        if (row.valid) {
+            const DateTime value = ProtoTimestamp::toDateTime(timestamp);
+            EXPECT_EQ(ProtoDateTime::toTimestamp(value).seconds(), row.seconds);
+        } else {
+            EXPECT_THROW(ProtoTimestamp::toDateTime(timestamp), std::out_of_range);
+        }
+    }
+
+    ::Date farFuture;
+    farFuture.set_year(std::numeric_limits<int>::max());
+    farFuture.set_month(1);
+    farFuture.set_day(1);
+    EXPECT_THROW(ProtoDate::toDate(farFuture), std::out_of_range);
+    ::Date farPast = farFuture;
+    farPast.set_year(std::numeric_limits<int>::min());
+    EXPECT_THROW(ProtoDate::toDate(farPast), std::out_of_range);
 }
 
 // A local birthday keeps its local calendar day although the instant lies on the previous day in UTC.

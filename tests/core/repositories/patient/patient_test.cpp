@@ -280,6 +280,53 @@ TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
     EXPECT_EQ(callCount("/PatientService/UpdateLiveStock"), 1u);
 }
 
+// Read, save, read: no day moves, the backend's "no birthday" included (it used to slide back a
+// year on every save).
+TEST_F(PatientRepositoryTest, SavingAnAnimalKeepsItsBirthdayWhateverTheYear)
+{
+    struct Row {
+        const char *id;
+        int year, month, day;
+    };
+    const Row rows[] = {
+        {"0a1f0000-0000-4000-8000-0000000000d0", 0, 0, 0},
+        {"0a1f0000-0000-4000-8000-0000000000d1", -1, 6, 1},
+        {"0a1f0000-0000-4000-8000-0000000000d2", 0, 2, 29},
+        {"0a1f0000-0000-4000-8000-0000000000d3", 1, 1, 1},
+        {"0a1f0000-0000-4000-8000-0000000000d4", 2024, 2, 29},
+    };
+    const auto bello = (*store)->get<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
+    ASSERT_TRUE(bello);
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month) + "-" + std::to_string(row.day));
+        Animal_PatientServiceDto stored = *bello;
+        stored.set_id(row.id);
+        stored.clear_weights();
+        stored.clear_identification_marks();
+        if (row.year == 0 && row.month == 0 && row.day == 0) {
+            stored.clear_birthday();
+        } else {
+            stored.mutable_birthday()->set_year(row.year);
+            stored.mutable_birthday()->set_month(row.month);
+            stored.mutable_birthday()->set_day(row.day);
+        }
+        (*store)->put(seed::kAnimalTable, row.id, stored);
+
+        const TypedAnimalId id(QString::fromLatin1(row.id), false);
+        for (int round = 0; round < 2; ++round) {
+            cache->clearCache();
+            const auto read = QCoro::waitFor(repository.read(id));
+            ASSERT_TRUE(read.isSuccess());
+            ASSERT_TRUE(QCoro::waitFor(repository.update(read.data())).isSuccess());
+            const auto saved = (*store)->get<Animal_PatientServiceDto>(seed::kAnimalTable, row.id);
+            ASSERT_TRUE(saved);
+            EXPECT_EQ(saved->birthday().year(), row.year);
+            EXPECT_EQ(saved->birthday().month(), row.month);
+            EXPECT_EQ(saved->birthday().day(), row.day);
+        }
+    }
+}
+
 TEST_F(PatientRepositoryTest, MappingFailuresOfCreateAreLoggedThoseOfUpdateAreNot)
 {
     const PatientPtr gap = Patient::build({.weights = {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false}}});
