@@ -29,6 +29,7 @@
 #endif
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_error_box_presenter.h"
@@ -102,6 +103,10 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     // Level 2: every repository.
     m_repositories = std::make_unique<RepositoriesProvider>(m_services.config.grpcConfig, caches, *m_services.session);
     m_repositories->provideTo(*scope);
+    // One folder for the documents the user opens, for the whole run: an opened document stays
+    // readable after the screen that fetched it has gone.
+    scope->provide<PdfDocumentStore>(std::make_shared<PdfDocumentStore>(PdfDocumentStore::defaultApplicationFolder(),
+                                                                        std::make_shared<DesktopDocumentOpener>()));
 
     // Level 3: the application-wide state holders; the settings first and at once.
     SettingsCubit::Platform platform = SettingsCubit::systemPlatform();

@@ -15,8 +15,9 @@ namespace movra {
 class ExternalLabPdfUseCase
 {
 public:
-    explicit ExternalLabPdfUseCase(std::shared_ptr<ExternalLabPdfRepository> repository,
-                                   std::shared_ptr<PdfDocumentStore> store = std::make_shared<PdfDocumentStore>());
+    // `store`: where opened documents live; the application's one (PdfDocumentStore::providedAbove),
+    // so that a document outlives the screen that fetched it.
+    ExternalLabPdfUseCase(std::shared_ptr<ExternalLabPdfRepository> repository, std::shared_ptr<PdfDocumentStore> store);
 
     QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId treatmentId) const;
     QCoro::Task<Result<ExternalLabPDF>> createLabResultPdf(QString languageCode, MedicalTreatmentId treatmentId) const;

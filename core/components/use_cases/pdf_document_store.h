@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QLockFile;
+class QWidget;
 class QTemporaryDir;
 
 namespace movra {
@@ -31,14 +33,29 @@ public:
 // and none of the characters the file systems refuse; "document" when nothing is left.
 QString safeDocumentBaseName(const QString& backendName);
 
-// Writes documents from the backend into one private temporary folder of this run (made on
-// first use, readable by this user only, removed with the store) and opens them. A document of
-// the same name is replaced.
+// Writes documents from the backend into one private folder of this run (made on first use,
+// readable by this user only, removed with the store) and opens them. A document of the same
+// name is replaced.
+//
+// A document stays readable for as long as the store lives, so the application keeps one store
+// for the whole run (provided at the root): a store of a screen would take an opened document
+// away with the screen, while the viewer still reads it.
 class PdfDocumentStore
 {
 public:
+    // A folder of its own in the system's temporary folder.
     explicit PdfDocumentStore(std::shared_ptr<DocumentOpener> opener = std::make_shared<DesktopDocumentOpener>());
+    // The application's store: this run's folder lies inside `applicationFolder`, where the
+    // folders that earlier runs left behind (after a crash) are removed now; folders of runs
+    // that are still going are kept.
+    PdfDocumentStore(const QString& applicationFolder, std::shared_ptr<DocumentOpener> opener);
     ~PdfDocumentStore();
+
+    // Where the application keeps its documents: a folder in this user's cache.
+    static QString defaultApplicationFolder();
+    // The store provided above `from` (the application's); a private one only where none is
+    // (a screen shown on its own).
+    static std::shared_ptr<PdfDocumentStore> providedAbove(const QWidget* from);
     PdfDocumentStore(const PdfDocumentStore&) = delete;
     PdfDocumentStore& operator=(const PdfDocumentStore&) = delete;
 
@@ -51,7 +68,13 @@ public:
     QString folderPath() const;
 
 private:
+    bool makeFolder();
+
     std::shared_ptr<DocumentOpener> m_opener;
+    // Empty: a folder in the system's temporary folder.
+    QString m_applicationFolder;
+    // Held while this run's folder exists, so that no other run takes the folder as abandoned.
+    std::unique_ptr<QLockFile> m_runLock;
     std::unique_ptr<QTemporaryDir> m_folder;
 };
 

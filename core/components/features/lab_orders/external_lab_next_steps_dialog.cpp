@@ -127,7 +127,8 @@ ExternalLabNextStepsPage::ExternalLabNextStepsPage(MedicalTreatmentId medicalTre
     setObjectName(QStringLiteral("externalLabNextStepsPage"));
     if (!documents) {
         if (auto repository = borrowProvided<ExternalLabPdfRepository>(parent)) {
-            documents = std::make_shared<ExternalLabPdfUseCase>(std::move(repository));
+            documents =
+                std::make_shared<ExternalLabPdfUseCase>(std::move(repository), PdfDocumentStore::providedAbove(parent));
         }
     }
     if (!languageCode) {

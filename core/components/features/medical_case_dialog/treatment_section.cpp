@@ -35,8 +35,9 @@ TreatmentSection::TreatmentSection(TreatmentSectionParams params, MedicalCaseDia
 {
     setObjectName(m_params.isExternal ? QStringLiteral("externalLabSection") : QStringLiteral("internalLabSection"));
     auto pdfUseCase = m_dependencies.pdfs
-        ? (m_dependencies.pdfStore ? std::make_shared<ExternalLabPdfUseCase>(m_dependencies.pdfs, m_dependencies.pdfStore)
-                                   : std::make_shared<ExternalLabPdfUseCase>(m_dependencies.pdfs))
+        ? std::make_shared<ExternalLabPdfUseCase>(m_dependencies.pdfs, m_dependencies.pdfStore
+                                                      ? m_dependencies.pdfStore
+                                                      : PdfDocumentStore::providedAbove(this))
         : nullptr;
     m_cubit = new TreatmentSectionCubit(std::move(pdfUseCase), m_params.isExternal, m_dependencies.medicalCare,
                                         m_params.medicalCaseId, m_dependencies.medicalTreatmentUseCase(), this);

@@ -24,9 +24,9 @@ std::shared_ptr<TreatmentTimelineSource> UseCaseTreatmentTimelineSource::of(cons
     if (!medicalCare || !treatments || !cases || !pdfs) {
         return nullptr;
     }
-    return std::make_shared<UseCaseTreatmentTimelineSource>(std::move(medicalCare), std::move(treatments),
-                                                            std::move(cases),
-                                                            std::make_shared<ExternalLabPdfUseCase>(std::move(pdfs)));
+    return std::make_shared<UseCaseTreatmentTimelineSource>(
+        std::move(medicalCare), std::move(treatments), std::move(cases),
+        std::make_shared<ExternalLabPdfUseCase>(std::move(pdfs), PdfDocumentStore::providedAbove(from)));
 }
 
 // Each operation hands back the use case's own task; the use cases copy what they need, so a

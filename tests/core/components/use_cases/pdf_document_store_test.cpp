@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,38 @@ TEST(PdfDocumentStore, WriteAndOpenFailuresAreReported)
     const auto notWritten = store.writeAndOpen(QStringLiteral("blocked"), QByteArray("%PDF"));
     ASSERT_TRUE(notWritten.isFailure());
     EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+TEST(PdfDocumentStore, TheApplicationFolderDropsWhatEndedRunsLeftAndKeepsRunningOnes)
+{
+    QTemporaryDir application;
+    ASSERT_TRUE(application.isValid());
+    // A run that crashed left its folder (and no live lock) behind.
+    const QString abandoned = application.filePath(QStringLiteral("run-0123456789ab-Xy12Zq"));
+    ASSERT_TRUE(QDir().mkpath(abandoned));
+    QFile leftOver(abandoned + QStringLiteral("/old.pdf"));
+    ASSERT_TRUE(leftOver.open(QIODevice::WriteOnly));
+    leftOver.close();
+
+    auto opener = std::make_shared<RecordingOpener>();
+    auto running = std::make_unique<PdfDocumentStore>(application.path(), opener);
+    EXPECT_FALSE(QFileInfo::exists(abandoned)) << "cleaned at start";
+    const auto opened = running->writeAndOpen(QStringLiteral("Befund"), QByteArray("%PDF-running"));
+    ASSERT_TRUE(opened.isSuccess());
+    EXPECT_TRUE(opened.data().startsWith(application.path() + QLatin1Char('/')));
+
+    // Another run starting meanwhile leaves the documents of this one alone.
+    PdfDocumentStore other(application.path(), opener);
+    EXPECT_TRUE(QFileInfo::exists(opened.data()));
+    const auto second = other.write(QStringLiteral("Befund"), QByteArray("%PDF-other"));
+    ASSERT_TRUE(second.isSuccess());
+    EXPECT_NE(QFileInfo(second.data()).absolutePath(), QFileInfo(opened.data()).absolutePath());
+
+    // At the end of the run its folder goes.
+    const QString runFolder = running->folderPath();
+    running.reset();
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+    EXPECT_TRUE(QFileInfo::exists(second.data()));
 }
 
 class ExternalLabPdfUseCaseTest : public SeededBackendTest

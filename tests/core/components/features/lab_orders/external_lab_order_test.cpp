@@ -4,6 +4,7 @@
 
 #include "core/components/bloc/error_message_box_presenter.h"
 #include "core/components/bloc/provider_scope.h"
+#include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -11,10 +12,13 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
+#include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -572,7 +576,7 @@ TEST_F(ExternalLabDialogTest, PrintAsksForTheDocumentInTheOpeningLanguageAndClos
 {
     world.pdfs->orderFailure = failure(QStringLiteral("error_Pdf"));
     QPointer<ExternalLabNextStepsPage> nextSteps;
-    auto documents = std::make_shared<ExternalLabPdfUseCase>(world.pdfs);
+    auto documents = std::make_shared<ExternalLabPdfUseCase>(world.pdfs, std::make_shared<PdfDocumentStore>());
     QPointer<DialogRoute> printRoute = DialogNavigator::of(&root)->push([&](QWidget* parent) -> QWidget* {
         nextSteps = new ExternalLabNextStepsPage(MedicalTreatmentId(QStringLiteral("t-9")), documents,
                                                  QStringLiteral("de"), parent);
@@ -586,6 +590,48 @@ TEST_F(ExternalLabDialogTest, PrintAsksForTheDocumentInTheOpeningLanguageAndClos
     EXPECT_EQ(world.pdfs->orderRequests, QStringList{QStringLiteral("de/t-9")});
     EXPECT_EQ(presenter->shown, QStringList{QStringLiteral("error_Pdf")});
     EXPECT_FALSE(printRoute && printRoute->isActive());
+}
+
+class RecordingOpener final : public DocumentOpener
+{
+public:
+    bool open(const QString& filePath) override
+    {
+        opened.append(filePath);
+        return true;
+    }
+    QStringList opened;
+};
+
+TEST_F(ExternalLabDialogTest, APrintedLabSlipStaysReadableAfterTheNextStepsDialogHasClosed)
+{
+    // The application's one document store, as the root provides it.
+    QTemporaryDir applicationFolder;
+    ASSERT_TRUE(applicationFolder.isValid());
+    auto opener = std::make_shared<RecordingOpener>();
+    ProviderScope::of(&root)->provide<PdfDocumentStore>(
+        std::make_shared<PdfDocumentStore>(applicationFolder.path(), opener));
+    ProviderScope::of(&root)->provide<ExternalLabPdfRepository>(world.pdfs);
+    world.pdfs->orderDocument = ExternalLabPDF{QStringLiteral("Lab slip t-9"), QByteArray("%PDF-slip")};
+    QPointer<ExternalLabNextStepsPage> nextSteps;
+    QPointer<DialogRoute> printRoute = DialogNavigator::of(&root)->push([&](QWidget* parent) -> QWidget* {
+        nextSteps = new ExternalLabNextStepsPage(MedicalTreatmentId(QStringLiteral("t-9")), nullptr,
+                                                 QStringLiteral("de"), parent);
+        return nextSteps;
+    });
+    settle();
+    ASSERT_TRUE(nextSteps && nextSteps->view()->dialog());
+    QTest::mouseClick(nextSteps->view()->dialog()->buttonBar()->primaryButton(), Qt::LeftButton);
+    QTRY_COMPARE(opener->opened.size(), 1);
+    EXPECT_FALSE(printRoute && printRoute->isActive());
+    QTRY_VERIFY(nextSteps.isNull());
+
+    // The viewer opens the file after the dialog has gone: it is still there, whole.
+    const QString path = opener->opened.first();
+    EXPECT_TRUE(path.startsWith(applicationFolder.path() + QLatin1Char('/')));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    EXPECT_EQ(file.readAll(), QByteArray("%PDF-slip"));
 }
 
 } // namespace

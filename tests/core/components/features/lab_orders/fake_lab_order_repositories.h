@@ -409,12 +409,16 @@ class FakePdfs final : public ExternalLabPdfRepository
 public:
     QStringList orderRequests;
     FailurePtr orderFailure;
+    std::optional<ExternalLabPDF> orderDocument;
 
     QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId id) override
     {
         orderRequests.append(languageCode + QLatin1Char('/') + id.value());
         if (orderFailure) {
             co_return Result<ExternalLabPDF>::failure(orderFailure);
+        }
+        if (orderDocument) {
+            co_return Result<ExternalLabPDF>::success(*orderDocument);
         }
         co_return unused<ExternalLabPDF>();
     }

@@ -442,7 +442,7 @@ protected:
     {
         auto treatments = std::make_shared<MedicalTreatmentUseCase>(world.medicalCare, world.patients, world.owners,
                                                                     world.users, world.testGuides);
-        return std::make_unique<TreatmentSectionCubit>(std::make_shared<ExternalLabPdfUseCase>(world.pdfs), external,
+        return std::make_unique<TreatmentSectionCubit>(std::make_shared<ExternalLabPdfUseCase>(world.pdfs, std::make_shared<PdfDocumentStore>()), external,
                                                        world.medicalCare, id, treatments);
     }
     void addTreatment(const QString& id, bool external, int day)
