@@ -67,15 +67,10 @@ std::shared_ptr<Repository> shared(const ProviderScope& scope)
     return std::shared_ptr<Repository>(found, [](Repository*) {});
 }
 
+// The patient combo box adds the customer, then the animal itself (it selects the animal made).
 QCoro::Task<std::optional<PatientOwnerId>> addOwnerFlow(EditCustomerDialog::Presenter push)
 {
-    QCoro::Task<std::optional<EditCustomerDialogResult>> pushed = EditCustomerDialog::push(push, std::nullopt, false);
-    const std::optional<EditCustomerDialogResult> created = co_await std::move(pushed);
-    if (!created) {
-        co_return std::nullopt;
-    }
-    std::optional<PatientOwnerId> id = created->patientOwnerId;
-    co_return id;
+    return EditCustomerDialog::addOwner(std::move(push));
 }
 
 QCoro::Task<QList<TypedAnimalId>> addAnimalFlow(Pelvora::RoutePusher push, PatientOwnerId ownerId)

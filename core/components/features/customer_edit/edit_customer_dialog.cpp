@@ -370,10 +370,12 @@ void EditCustomerView::saveCustomer(bool shouldCreateAnimal)
             }
             const EditCustomerDialogResult outcome{result.data(), shouldCreateAnimal};
             const auto openAnimalDialog = self->actions_.openAnimalDialog;
+            // Without the secondary action the caller goes on to the animal (see EditCustomerActions).
+            const bool opensAnimalDialog = shouldCreateAnimal && self->hasSecondaryAction_ && openAnimalDialog;
             if (route) {
                 route->pop(QVariant::fromValue(outcome));
             }
-            if (shouldCreateAnimal && openAnimalDialog) {
+            if (opensAnimalDialog) {
                 openAnimalDialog(outcome.patientOwnerId);
             }
         });
@@ -442,6 +444,17 @@ QCoro::Task<std::optional<EditCustomerDialogResult>> EditCustomerDialog::push(Pr
     QCoro::Task<QVariant> pending = presenter(name, items);
     const QVariant result = co_await std::move(pending);
     co_return resultFrom(result);
+}
+
+QCoro::Task<std::optional<PatientOwnerId>> EditCustomerDialog::addOwner(Presenter presenter)
+{
+    QCoro::Task<std::optional<EditCustomerDialogResult>> pushed = push(std::move(presenter), std::nullopt, false);
+    const std::optional<EditCustomerDialogResult> created = co_await std::move(pushed);
+    std::optional<PatientOwnerId> owner;
+    if (created) {
+        owner = created->patientOwnerId;
+    }
+    co_return owner;
 }
 
 std::optional<EditCustomerDialogResult> EditCustomerDialog::resultFrom(const QVariant& result)

@@ -44,7 +44,10 @@ struct EditCustomerDialogResult
 // What the dialog needs from the application.
 struct EditCustomerActions
 {
-    // Opens the animal dialog for a customer just created (not waited for).
+    // Opens the animal dialog for a customer just created with "Add animal" (not waited for).
+    // Only a dialog that offers its secondary action opens it: without it, the dialog belongs to
+    // a caller that goes on to the animal itself because it needs the animal created (the patient
+    // combo box), and two animal dialogs would let the user create the animal twice.
     std::function<void(const PatientOwnerId& patientOwnerId)> openAnimalDialog;
 };
 
@@ -146,6 +149,9 @@ public:
     static QCoro::Task<std::optional<EditCustomerDialogResult>> push(Presenter presenter,
                                                                       std::optional<PatientOwnerId> patientOwnerId,
                                                                       std::optional<bool> hasSecondaryAction = std::nullopt);
+    // Adds a customer for a caller that then adds the animal itself: the dialog without its
+    // secondary action, which opens no animal dialog of its own. The new customer, if any.
+    static QCoro::Task<std::optional<PatientOwnerId>> addOwner(Presenter presenter);
     static std::optional<EditCustomerDialogResult> resultFrom(const QVariant& result);
     static QWidget* build(QWidget* parent, std::optional<PatientOwnerId> patientOwnerId, bool hasSecondaryAction,
                           EditCustomerActions actions);

@@ -167,6 +167,14 @@ TEST_F(EditCustomerDialogTest, WithoutTheSecondaryActionOnlyAddAnimalIsOffered)
     WAIT_UNTIL(anchor() != nullptr);
     EXPECT_FALSE(anchor()->basicDialog()->options().secondaryAction.has_value());
     EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Add animal")});
+
+    // Its caller goes on to the animal: the result asks for one, the dialog opens none itself.
+    fillPerson();
+    anchor()->basicDialog()->activatePrimary();
+    WAIT_UNTIL(finished);
+    EXPECT_EQ(EditCustomerDialog::resultFrom(result),
+              (EditCustomerDialogResult{PatientOwnerId(QStringLiteral("new-owner")), true}));
+    EXPECT_TRUE(animalDialogsFor.isEmpty());
 }
 
 TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsTheDialogOnFailure)
