@@ -154,8 +154,14 @@ void MovraInputHighlightList::setItemCount(int itemCount)
         return;
     }
     const bool grew = itemCount > count_;
+    // Only the user's own adding or removing, from inside the list, moves the focus: rows that
+    // arrive with loaded data must not pull a dialog's focus away from its first field.
+    const bool fromInside = window() != nullptr && isInside(window()->focusWidget(), this);
     count_ = itemCount;
     buildRows();
+    if (!fromInside) {
+        return;
+    }
     QTimer::singleShot(0, this, [this, grew] {
         if (grew && !rows_.isEmpty()) {
             focusInto(rows_.last());

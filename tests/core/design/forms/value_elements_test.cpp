@@ -71,6 +71,24 @@ TEST_F(ValueElements, HighlightListMovesFocusIntoNewRowsAndToAddAfterDeleting)
     EXPECT_TRUE(page.list->addButton()->hasFocus());
 }
 
+TEST_F(ValueElements, HighlightListLeavesTheFocusAloneWhenRowsComeFromOutside)
+{
+    // Rows that arrive with loaded data: the field the user is in keeps the focus.
+    ListPage page;
+    auto* elsewhere = new QLineEdit(&page.window);
+    page.window.layout()->addWidget(elsewhere);
+    ASSERT_TRUE(showActive(page.window));
+    elsewhere->setFocus();
+    page.rows.append(QString());
+    page.list->setItemCount(int(page.rows.size()));
+    settle();
+    EXPECT_TRUE(elsewhere->hasFocus());
+    page.rows.removeLast();
+    page.list->setItemCount(int(page.rows.size()));
+    settle();
+    EXPECT_TRUE(elsewhere->hasFocus());
+}
+
 TEST_F(ValueElements, HighlightListCanFocusTheLastRowAtStart)
 {
     ListPage page(true);

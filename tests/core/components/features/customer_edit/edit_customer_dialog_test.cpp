@@ -132,6 +132,45 @@ TEST_F(EditCustomerDialogTest, AddAnimalValidatesSavesClosesWithTheResultAndOpen
     EXPECT_EQ(animalDialogsFor, QStringList{QStringLiteral("new-owner")});
 }
 
+TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
+{
+    // The dialog is built after its data has loaded; the keyboard user starts at the type
+    // switch, in a new customer and in one with several contact rows alike.
+    const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
+    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
+         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
+         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
+         .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
+                                      QStringLiteral("l1")},
+                          PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
+                                      QStringLiteral("l2")}},
+         .country = CountryReference(QStringLiteral("de"))}));
+    for (const std::optional<PatientOwnerId>& id : {std::optional<PatientOwnerId>(),
+                                                    std::optional(PatientOwnerId(QStringLiteral("o1")))}) {
+        SCOPED_TRACE(id ? "edit" : "create");
+        open(id);
+        WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible());
+        CustomerTypeSwitch* first = page()->view()->typeSwitch();
+        ASSERT_TRUE(first);
+        const auto focusIsOnFirstField = [&] {
+            QWidget* focus = host.focusWidget();
+            return focus != nullptr && (focus == first || first->isAncestorOf(focus));
+        };
+        WAIT_UNTIL(focusIsOnFirstField());
+        // It stays there once everything the load set off (queued rebuilds, deferred
+        // deletions) has run.
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(focusIsOnFirstField()) << (host.focusWidget() ? host.focusWidget()->objectName().toStdString()
+                                                                  : std::string("no focus"));
+        route->pop();
+        WAIT_UNTIL(page() == nullptr);
+    }
+}
+
 TEST_F(EditCustomerDialogTest, ACompanyNeedsItsNameAndSaveAndCloseAsksForNoAnimal)
 {
     open();
