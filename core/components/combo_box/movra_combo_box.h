@@ -115,8 +115,9 @@ public:
             setViewEnabled(m_params.isEnabled);
         }
         if (replaceUseCase) {
-            createPagedData();
+            // Cleared first: a fixed list answers at once, while the new holder is created.
             m_cubit->updateOptionParents({});
+            createPagedData();
         }
         if (excludedChanged) {
             m_cubit->setExcludedOptions(m_params.excludedOptions);

@@ -122,6 +122,50 @@ TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNa
     EXPECT_FALSE(ids->at(0).isLivestock());
 }
 
+// Species, breed and sex are picked with the arrow keys and Enter alone; breed and sex list the
+// chosen species' entries as soon as they open, before anything is typed.
+TEST_F(EditAnimalViewTest, SpeciesBreedAndSexArePickedWithArrowKeysAndEnter)
+{
+    EditAnimalPage* page = open();
+    ASSERT_TRUE(page);
+    auto* form = root.findChild<AnimalSpeciesForm*>();
+    ASSERT_TRUE(form);
+    // Opens the list with Down, moves the mark with Down until the field shows `wanted`, then Enter.
+    const auto pick = [this](MovraSimpleComboBox<QString>* field, const QString& wanted) {
+        auto* combo = field->comboBox();
+        QWidget* editor = combo->inlineTextField()->editor();
+        editor->setFocus(Qt::OtherFocusReason);
+        settle();
+        QTest::keyClick(editor, Qt::Key_Down);
+        settle();
+        EXPECT_TRUE(combo->cubit().state().isOverlayVisible);
+        EXPECT_FALSE(combo->overlayContent()->findChild<QWidget*>(QStringLiteral("comboBoxNoResults")))
+            << "the list offers its entries without a search";
+        for (int i = 0; i < 5 && combo->inlineTextField()->lineEdit()->text() != wanted; ++i) {
+            QTest::keyClick(editor, Qt::Key_Down);
+            settle();
+        }
+        EXPECT_EQ(combo->inlineTextField()->lineEdit()->text(), wanted);
+        QTest::keyClick(editor, Qt::Key_Return);
+        settle();
+        EXPECT_FALSE(combo->cubit().state().isOverlayVisible);
+    };
+
+    pick(form->speciesField(), cow().reference.name());
+    ASSERT_TRUE(form->cubit()->state().species);
+    EXPECT_EQ(form->cubit()->state().species->reference, cow().reference);
+    ASSERT_TRUE(form->breedField()->comboBox()->params().isEnabled);
+
+    pick(form->breedField(), cow().breedReferences[0].name());
+    ASSERT_TRUE(form->cubit()->state().breed);
+    EXPECT_EQ(*form->cubit()->state().breed, cow().breedReferences[0]);
+
+    pick(form->genderField(), cow().genderReferences[0].name());
+    ASSERT_TRUE(form->cubit()->state().gender);
+    EXPECT_EQ(*form->cubit()->state().gender, cow().genderReferences[0]);
+    EXPECT_EQ(page->cubit()->state().speciesReference, cow().reference);
+}
+
 TEST_F(EditAnimalViewTest, APopulationShowsItsOwnSectionsAndItsResultCarriesTheLivestockFlag)
 {
     EditAnimalPage* page = open();
