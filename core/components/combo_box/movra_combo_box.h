@@ -176,6 +176,12 @@ protected:
         return new MovraText(isSelected ? MovraTextDef::bodyMedium(option.label) : MovraTextDef::bodySmall(option.label),
                              parent);
     }
+    QString optionLabel(int p, int o) const override
+    {
+        const auto& groups = m_cubit->state().optionParents;
+        return p >= 0 && p < groups.size() && o >= 0 && o < groups[p].options.size() ? groups[p].options[o].label
+                                                                                      : QString();
+    }
     bool isRowSelected(int p, int o) const override
     {
         const auto& s = m_cubit->state();
@@ -203,6 +209,7 @@ private:
         c.overlayHeight = p.overlayHeight;
         c.hasParentBuilder = static_cast<bool>(p.parentBuilder);
         c.hasSelectedOptionBuilder = static_cast<bool>(p.selectedOptionBuilder);
+        c.hasItemBuilder = static_cast<bool>(p.itemBuilder);
         if (p.optionAction) {
             c.optionActionLabel = p.optionAction->label;
         }
@@ -244,6 +251,9 @@ private:
         if (previous.selectedOption != current.selectedOption) {
             ++m_selectionRevision;
         }
+        if (previous.searchQuery != current.searchQuery) {
+            ++m_searchRevision;
+        }
         if (previous.searchQuery != current.searchQuery && m_paged) {
             m_paged->add(PaginatedSearchEvent{current.searchQuery.value_or(QString())});
         }
@@ -269,6 +279,7 @@ private:
         }
         v.groupsRevision = m_groupsRevision;
         v.selectionRevision = m_selectionRevision;
+        v.searchRevision = m_searchRevision;
         v.currentOptionIndex = s.currentOptionIndex;
         v.selectedOptionIndex = s.selectedOptionIndex();
         if (const auto focused = s.focusedOption()) {
@@ -295,6 +306,7 @@ private:
     PagedBloc* m_paged = nullptr;
     quint64 m_groupsRevision = 0;
     quint64 m_selectionRevision = 0;
+    quint64 m_searchRevision = 0;
 };
 
 } // namespace movra

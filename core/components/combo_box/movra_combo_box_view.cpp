@@ -1,7 +1,10 @@
 #include "core/components/combo_box/movra_combo_box_view.h"
 
 #include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/components/combo_box/movra_combo_box_list.h"
+#include "core/components/combo_box/movra_combo_box_list_model.h"
 #include "core/components/combo_box/movra_combo_box_navigation.h"
+#include "core/components/combo_box/movra_combo_box_rows.h"
 #include "core/components/combo_box/movra_combo_box_validators.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
@@ -21,8 +24,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QScrollArea>
-#include <QScrollBar>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -60,34 +62,22 @@ QWidget* gap(int height, QWidget* parent)
 
 } // namespace
 
-// One row of the list: the tile with the owner's content, remade only when its marks change.
-class MovraComboBoxViewBase::Row : public QWidget
+namespace {
+
+// A header box painted in the overlay's colour.
+class SurfaceBox : public QWidget
 {
 public:
-    Row(int left, QWidget* parent) : QWidget(parent)
-    {
-        layout_ = new QVBoxLayout(this);
-        layout_->setContentsMargins(left, 0, 0, 8);
-        setFocusPolicy(Qt::NoFocus);
-    }
+    SurfaceBox(QRgb color, QWidget* parent) : QWidget(parent), color_(color) {}
 
-    void fill(QWidget* content, std::function<void()> onTap, bool focused, bool selected)
-    {
-        delete tile_;
-        tile_ = new MovraTileBuilder(content, std::move(onTap), selected, focused, this);
-        noFocusBelow(tile_);
-        layout_->addWidget(tile_);
-        focused_ = focused;
-        selected_ = selected;
-    }
-
-    bool focused_ = false;
-    bool selected_ = false;
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(color_)); }
 
 private:
-    QVBoxLayout* layout_;
-    QPointer<MovraTileBuilder> tile_;
+    QRgb color_;
 };
+
+} // namespace
 
 MovraComboBoxViewBase::MovraComboBoxViewBase(MovraComboBoxViewConfig config, QWidget* parent)
     : QWidget(parent), config_(std::move(config))
@@ -126,6 +116,11 @@ MovraFormValidator MovraComboBoxViewBase::formValidator() const
 
 void MovraComboBoxViewBase::initialiseView()
 {
+    MovraComboBoxListModel::Sources sources;
+    sources.label = [this](int p, int o) { return optionLabel(p, o); };
+    sources.isFocused = [this](int p, int o) { return isRowFocused(p, o); };
+    sources.isSelected = [this](int p, int o) { return isRowSelected(p, o); };
+    model_ = new MovraComboBoxListModel(std::move(sources), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
@@ -237,18 +232,24 @@ QList<int> MovraComboBoxViewBase::rowCounts() const
 {
     QList<int> counts;
     const int extra = config_.optionActionLabel ? 1 : 0;
+    const bool shown = !list_.isNull();
     for (int count : last_.optionCounts) {
-        counts.append(listShown_ ? count + extra : 0);
+        counts.append(shown ? count + extra : 0);
     }
     return counts;
 }
 
 QWidget* MovraComboBoxViewBase::rowWidget(int parentIndex, int optionIndex) const
 {
-    if (parentIndex < 0 || parentIndex >= rows_.size() || optionIndex < 0 || optionIndex >= rows_[parentIndex].size()) {
+    if (!list_) {
         return nullptr;
     }
-    return rows_[parentIndex][optionIndex];
+    return list_->rowWidget(model_->rowOf(MovraComboBoxOptionIndex{parentIndex, optionIndex}));
+}
+
+MovraComboBoxList* MovraComboBoxViewBase::optionList() const
+{
+    return list_;
 }
 
 QWidget* MovraComboBoxViewBase::overlayContent() const
@@ -485,6 +486,9 @@ QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
     fullScreenField_ = nullptr;
+    list_ = nullptr;
+    listFilledForSearch_.reset();
+    overlayColor_ = isFullScreen ? movraOf(this).color.background : movraOf(this).color.surface;
     if (isFullScreen) {
         l->addWidget(new MovraDialogHeadlineBar(config_.label, [this] { dismiss(); }, std::nullopt, root));
         l->addWidget(gap(16, root));
@@ -530,26 +534,40 @@ QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
     return root;
 }
 
-void MovraComboBoxViewBase::rebuildList()
+void MovraComboBoxViewBase::clearListHost()
 {
-    rows_.clear();
-    listShown_ = false;
-    scroll_ = nullptr;
+    list_ = nullptr;
+    listFilledForSearch_.reset();
     if (!listLayout_) {
         return;
     }
     while (QLayoutItem* item = listLayout_->takeAt(0)) {
-        delete item->widget();
+        if (QWidget* widget = item->widget()) {
+            // Out of the overlay at once, deleted once the event that led here is over.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
         delete item;
+    }
+}
+
+void MovraComboBoxViewBase::rebuildList()
+{
+    if (!listLayout_) {
+        list_ = nullptr;
+        return;
     }
     QWidget* host = listLayout_->parentWidget();
     const auto& s = last_;
     const bool noGroups = s.optionCounts.isEmpty();
     if (s.isLoading && noGroups) {
+        clearListHost();
         listLayout_->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0, Qt::AlignCenter);
         return;
     }
     if (noGroups) {
+        clearListHost();
         MovraAlertOptions o;
         o.title = L10n::current().search_no_results_title();
         o.style = AlertStyle::warning;
@@ -564,6 +582,7 @@ void MovraComboBoxViewBase::rebuildList()
         return;
     }
     if (s.failure) {
+        clearListHost();
         MovraAlertOptions o;
         const QString title = L10n::message(s.failure->titleCode());
         const QString text = L10n::message(s.failure->errorCode());
@@ -580,100 +599,114 @@ void MovraComboBoxViewBase::rebuildList()
         listLayout_->addWidget(box);
         return;
     }
-    auto* scroll = new QScrollArea(host);
-    scroll->setObjectName(QStringLiteral("comboBoxList"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget;
-    auto* cl = new QVBoxLayout(content);
-    cl->setContentsMargins(0, 0, 0, 0);
-    cl->setSpacing(0);
-    const int indent = config_.indentOptions && config_.hasParentBuilder ? 32 : 0;
+    // The list stays while its groups change: only the rows in sight are built again.
     const bool hasAction = config_.optionActionLabel.has_value();
-    for (int p = 0; p < s.optionCounts.size(); ++p) {
-        QWidget* header = config_.hasParentBuilder ? buildParentHeader(p, content) : nullptr;
-        if (header) {
-            auto* box = new QWidget(content);
-            auto* hl = new QVBoxLayout(box);
-            hl->setContentsMargins(0, 12, 0, 12);
-            hl->addWidget(header);
-            noFocusBelow(box);
-            cl->addWidget(box);
-        } else {
-            cl->addWidget(gap(16, content));
+    if (!list_) {
+        clearListHost();
+        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+        auto* list = new MovraComboBoxList(
+            model_, [this](int row, QWidget* parent) { return buildListRow(row, parent); }, config_.hasStickyHeaders,
+            host);
+        list->setObjectName(QStringLiteral("comboBoxList"));
+        connect(list, &MovraComboBoxList::lastRowBuilt, this, [this] { maybeLoadMore(); });
+        listLayout_->addWidget(list);
+        list_ = list;
+    } else {
+        if (listFilledForSearch_ != s.searchRevision) {
+            list_->scrollToTopOnReset();
         }
-        QList<Row*> groupRows;
-        const int count = s.optionCounts[p] + (hasAction ? 1 : 0);
-        for (int o = 0; o < count; ++o) {
-            auto* row = new Row(indent, content);
-            row->setObjectName(QStringLiteral("comboBoxRow-%1-%2").arg(p).arg(o));
-            groupRows.append(row);
-            cl->addWidget(row);
+        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+    }
+    listFilledForSearch_ = s.searchRevision;
+}
+
+QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
+{
+    const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+    switch (at.kind) {
+    case MovraComboBoxRowKind::header: {
+        QWidget* header = config_.hasParentBuilder ? buildParentHeader(at.parentIndex, nullptr) : nullptr;
+        if (!header) {
+            return gap(16, parent);
         }
-        rows_.append(groupRows);
+        // On the overlay's own colour, so that rows scroll under a pinned header.
+        auto* box = new SurfaceBox(overlayColor_, parent);
+        auto* hl = new QVBoxLayout(box);
+        hl->setContentsMargins(0, 12, 0, 12);
+        hl->addWidget(header);
+        noFocusBelow(box);
+        MovraComboBoxList::setPinnable(box);
+        return box;
     }
-    if (s.isLoading) {
-        cl->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, content), 0, Qt::AlignHCenter);
+    case MovraComboBoxRowKind::loading: {
+        auto* box = new QWidget(parent);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, box), 0, Qt::AlignHCenter);
+        return box;
     }
-    cl->addStretch();
-    scroll->setWidget(content);
-    listLayout_->addWidget(scroll);
-    scroll_ = scroll;
-    listShown_ = true;
-    refreshRows();
-    connect(scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { maybeLoadMore(); });
-    safePostFrameCallback(this, [this] { maybeLoadMore(); });
+    case MovraComboBoxRowKind::addNew:
+    case MovraComboBoxRowKind::option:
+        break;
+    }
+    const int p = at.parentIndex;
+    const int o = at.optionIndex;
+    const int indent = config_.indentOptions && config_.hasParentBuilder ? 32 : 0;
+    const bool focused = isRowFocused(p, o);
+    const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(p, o);
+    MovraComboBoxRow* widget = nullptr;
+    if (at.kind == MovraComboBoxRowKind::addNew) {
+        auto* tileRow = new MovraComboBoxTileRow(indent, focused, false, parent);
+        auto* button = MovraButton::link(MovraButtonOptions()
+                                             .withIcon(kGlyphAdd)
+                                             .withLabel(config_.optionActionLabel.value_or(QString()))
+                                             .withLabelAlignment(Qt::AlignLeft),
+                                         tileRow);
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tileRow->setContent(button, [this, p] { onAddNewOption(p); });
+        widget = tileRow;
+    } else if (config_.hasItemBuilder) {
+        auto* tileRow = new MovraComboBoxTileRow(indent, focused, selected, parent);
+        tileRow->setContent(buildOptionContent(p, o, focused, selected, tileRow), [this, p, o] { selectRow(p, o); });
+        widget = tileRow;
+    } else {
+        widget = new MovraComboBoxLabelRow(optionLabel(p, o), [this, p, o] { selectRow(p, o); }, indent, focused,
+                                           selected, parent);
+    }
+    widget->setObjectName(QStringLiteral("comboBoxRow-%1-%2").arg(p).arg(o));
+    return widget;
+}
+
+bool MovraComboBoxViewBase::isRowFocused(int parentIndex, int optionIndex) const
+{
+    return !last_.isFooterFocused && last_.currentOptionIndex == MovraComboBoxOptionIndex{parentIndex, optionIndex};
 }
 
 void MovraComboBoxViewBase::refreshRows()
 {
-    const auto& s = last_;
-    const bool hasAction = config_.optionActionLabel.has_value();
-    for (int p = 0; p < rows_.size(); ++p) {
-        for (int o = 0; o < rows_[p].size(); ++o) {
-            Row* row = rows_[p][o];
-            const bool focused = !s.isFooterFocused && s.currentOptionIndex == MovraComboBoxOptionIndex{p, o};
-            const bool isAction = hasAction && o == s.optionCounts.value(p);
-            const bool selected = !isAction && isRowSelected(p, o);
-            if (row->focused_ == focused && row->selected_ == selected && row->findChild<MovraTileBuilder*>()) {
-                continue;
-            }
-            if (isAction) {
-                auto* button = MovraButton::link(MovraButtonOptions()
-                                                     .withIcon(kGlyphAdd)
-                                                     .withLabel(*config_.optionActionLabel)
-                                                     .withLabelAlignment(Qt::AlignLeft));
-                button->setAttribute(Qt::WA_TransparentForMouseEvents);
-                row->fill(button, [this, p] { onAddNewOption(p); }, focused, false);
-            } else {
-                row->fill(buildOptionContent(p, o, focused, selected, row), [this, p, o] { selectRow(p, o); },
-                          focused, selected);
-            }
+    if (!list_) {
+        return;
+    }
+    // Only rows in sight exist; those whose marks changed are built again.
+    QList<int> changed;
+    for (int row : list_->builtRows()) {
+        auto* widget = qobject_cast<MovraComboBoxRow*>(list_->rowWidget(row));
+        if (!widget) {
+            continue;
+        }
+        const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+        const bool focused = isRowFocused(at.parentIndex, at.optionIndex);
+        const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(at.parentIndex, at.optionIndex);
+        if (widget->isFocusedRow() != focused || widget->isSelectedRow() != selected) {
+            changed.append(row);
         }
     }
+    model_->marksChanged(changed);
 }
 
 void MovraComboBoxViewBase::maybeLoadMore()
 {
-    if (!scroll_ || rows_.isEmpty() || !(last_.hasNextPage || last_.isLoading)) {
-        return;
-    }
-    QWidget* lastRow = nullptr;
-    for (auto it = rows_.crbegin(); it != rows_.crend() && !lastRow; ++it) {
-        if (!it->isEmpty()) {
-            lastRow = it->last();
-        }
-    }
-    if (!lastRow) {
-        return;
-    }
-    if (QWidget* content = scroll_->widget(); content && content->layout()) {
-        content->layout()->activate();
-    }
-    const QRect box(lastRow->mapTo(scroll_->viewport(), QPoint(0, 0)), lastRow->size());
-    if (box.intersects(scroll_->viewport()->rect()) || !scroll_->isVisible()) {
+    if (list_ && (last_.hasNextPage || last_.isLoading)) {
         loadNextPage();
     }
 }
@@ -814,13 +847,8 @@ void MovraComboBoxViewBase::scrollToIndex(std::optional<MovraComboBoxOptionIndex
         return;
     }
     updateCurrentOptionIndex(index);
-    QWidget* row = rowWidget(index->parentIndex, index->optionIndex);
-    if (row && scroll_) {
-        if (QWidget* content = scroll_->widget(); content && content->layout()) {
-            content->layout()->activate();
-        }
-        const int margin = std::max(0, (scroll_->viewport()->height() - row->height()) / 2);
-        scroll_->ensureWidgetVisible(row, 0, margin);
+    if (list_) {
+        list_->scrollToRow(model_->rowOf(*index), 0.5);
     }
 }
 

@@ -18,12 +18,13 @@
 #include <optional>
 
 class QKeyEvent;
-class QScrollArea;
 class QStackedLayout;
 class QVBoxLayout;
 
 namespace movra {
 
+class MovraComboBoxList;
+class MovraComboBoxListModel;
 class MovraDropdown;
 
 // What the typed combo box hands its view: the parameters that do not depend on the value types.
@@ -35,6 +36,7 @@ struct MovraComboBoxViewConfig
     std::optional<double> overlayHeight;
     bool hasParentBuilder = false;
     bool hasSelectedOptionBuilder = false;
+    bool hasItemBuilder = false; // without one, rows paint the option's label themselves
     std::optional<QString> optionActionLabel;
     std::optional<MovraComboBoxFooterAction> footerAction;
     std::optional<MovraAlertOptions> alert;
@@ -58,6 +60,7 @@ struct MovraComboBoxViewSnapshot
     bool hasFocus = false;
     bool hasSelection = false;
     QString textFieldValue;
+    quint64 searchRevision = 0; // changes whenever the typed text changes
     // paged data
     bool isLoading = false;
     bool hasNextPage = true;
@@ -86,6 +89,9 @@ public:
     // The row widget of (group, row) while the list shows, else null.
     QWidget* rowWidget(int parentIndex, int optionIndex) const;
     QWidget* overlayContent() const;
+    // The option list while the overlay shows it, else null.
+    MovraComboBoxList* optionList() const;
+    MovraComboBoxListModel* optionModel() const { return model_; }
     // Rows per group as keyboard navigation counts them (0 while the list is not shown).
     QList<int> rowCounts() const;
     // Validates the field now, as leaving it does.
@@ -119,6 +125,7 @@ protected:
     virtual void pressOptionAction(int parentIndex) = 0;
     virtual void loadNextPage() = 0;
     // Typed builders.
+    virtual QString optionLabel(int parentIndex, int optionIndex) const = 0;
     virtual QWidget* buildOptionContent(int parentIndex, int optionIndex, bool isFocused, bool isSelected,
                                         QWidget* parent) = 0;
     virtual bool isRowSelected(int parentIndex, int optionIndex) const = 0;
@@ -128,11 +135,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class Row;
-
     MovraFormValidator formValidator() const;
     QWidget* buildOverlay(QWidget* parent, bool isFullScreen);
+    void clearListHost();
     void rebuildList();
+    QWidget* buildListRow(int row, QWidget* parent);
+    bool isRowFocused(int parentIndex, int optionIndex) const;
     void refreshRows();
     void refreshFields();
     void refreshSelectedField();
@@ -157,7 +165,6 @@ private:
     MovraComboBoxViewConfig config_;
     MovraComboBoxViewSnapshot last_;
     bool initialised_ = false;
-    bool listShown_ = false;
     ListenableOverlayPortalController controller_;
     MovraFormField* formField_ = nullptr;
     QWidget* alertHost_ = nullptr;
@@ -168,9 +175,11 @@ private:
     QPointer<MovraTextField> fullScreenField_;
     QPointer<QWidget> overlayRoot_;
     QPointer<QVBoxLayout> listLayout_;
-    QPointer<QScrollArea> scroll_;
+    QPointer<MovraComboBoxList> list_;
+    MovraComboBoxListModel* model_ = nullptr;
+    std::optional<quint64> listFilledForSearch_; // the typed text the list was last filled for
+    QRgb overlayColor_ = 0;
     QPointer<MovraFocusIndicator> footerIndicator_;
-    QList<QList<Row*>> rows_;
     QMetaObject::Connection focusWatch_;
 };
 

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -25,6 +27,60 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 {
     return w != nullptr && ancestor != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
 }
+
+// The overlay's transparent frame around the surface, painting the surface's shadow. The shadow
+// is drawn once per size into a pixmap: a graphics effect would render the whole overlay again
+// and blur it on every change of a single row inside.
+class ShadowFrame : public QWidget
+{
+public:
+    ShadowFrame(std::optional<BoxShadow> shadow, double radius, QWidget* parent)
+        : QWidget(parent), shadow_(std::move(shadow)), radius_(radius)
+    {
+    }
+
+    void setSurface(QWidget* surface) { surface_ = surface; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!shadow_ || !surface_) {
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QRect box = surface_->geometry();
+        if (cache_.isNull() || cacheSize_ != size() || cacheBox_ != box) {
+            cache_ = QPixmap((QSizeF(size()) * ratio).toSize());
+            cache_.setDevicePixelRatio(ratio);
+            cache_.fill(Qt::transparent);
+            QPainter p(&cache_);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setBrush(Qt::NoBrush);
+            // Rings of falling strength around the offset box stand in for the blur.
+            const QColor base = QColor::fromRgba(shadow_->color);
+            const QRectF shadowBox = QRectF(box).translated(shadow_->offset);
+            const int reach = std::max(1, int(shadow_->blurRadius / 2));
+            for (int i = reach; i >= 0; --i) {
+                QColor c = base;
+                const double strength = 1.0 - double(i) / double(reach + 1);
+                c.setAlphaF(base.alphaF() * strength * strength);
+                p.setPen(QPen(c, 1.0));
+                p.drawRoundedRect(shadowBox.adjusted(-i, -i, i, i), radius_ + i, radius_ + i);
+            }
+            cacheSize_ = size();
+            cacheBox_ = box;
+        }
+        QPainter(this).drawPixmap(0, 0, cache_);
+    }
+
+private:
+    std::optional<BoxShadow> shadow_;
+    double radius_;
+    QPointer<QWidget> surface_;
+    QPixmap cache_;
+    QSize cacheSize_;
+    QRect cacheBox_;
+};
 
 } // namespace
 
@@ -146,10 +202,14 @@ void MovraDropdown::buildOverlay()
     const OverlaySize size = options_.overlaySize ? options_.overlaySize() : OverlaySize::parent;
     const MovraThemeData& t = movraOf(this);
     QWidget* host = window();
-    auto* overlay = new QWidget(host);
+    const bool full = size == OverlaySize::fullScreen;
+    std::optional<BoxShadow> shadow;
+    if (!full && !t.elevation.level3.empty()) {
+        shadow = t.elevation.level3.front();
+    }
+    auto* overlay = new ShadowFrame(shadow, full ? 0 : 4, host);
     overlay->setObjectName(QStringLiteral("movraDropdownOverlay"));
     auto* l = new QVBoxLayout(overlay);
-    const bool full = size == OverlaySize::fullScreen;
     const int side = size == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
     const int vertical = full ? 0 : int(kVerticalPadding);
     l->setContentsMargins(side, vertical, side, vertical);
@@ -159,15 +219,7 @@ void MovraDropdown::buildOverlay()
     o.radius = full ? 0 : 4;
     auto* surface = new MovraContainer(nullptr, o, overlay);
     surface->setObjectName(QStringLiteral("movraDropdownSurface"));
-    if (!full && !t.elevation.level3.empty()) {
-        // On the overlay, whose padding is transparent, so the shadow is not cut at its edge.
-        const BoxShadow& level3 = t.elevation.level3.front();
-        auto* shadow = new QGraphicsDropShadowEffect(overlay);
-        shadow->setColor(QColor::fromRgba(level3.color));
-        shadow->setOffset(level3.offset);
-        shadow->setBlurRadius(level3.blurRadius);
-        overlay->setGraphicsEffect(shadow);
-    }
+    overlay->setSurface(surface);
     QWidget* content = builder_ ? builder_(surface, full) : nullptr;
     if (content) {
         surface->setChild(content);

@@ -1,4 +1,6 @@
 #include "core/components/combo_box/movra_combo_box.h"
+#include "core/components/combo_box/movra_combo_box_list.h"
+#include "core/components/combo_box/movra_combo_box_list_model.h"
 #include "core/components/combo_box/movra_multi_select_combo_box.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/alerts/movra_alert.h"
@@ -6,12 +8,14 @@
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/support/qt_wait.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -404,6 +408,110 @@ TEST_F(ComboBoxWidgetTest, OnASmallDisplayTheOverlayCoversTheWindowWithItsOwnFie
     EXPECT_EQ(combo->cubit().state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
     EXPECT_FALSE(combo->overlayController().isShowing());
     EXPECT_EQ(QApplication::focusWidget(), editor(combo)) << "closing returns the focus to the inline field";
+}
+
+// Groups "A", "B", ... of `size` options each, labelled with their group and number.
+Groups manyGroups(int groups, int size)
+{
+    Groups result;
+    for (int g = 0; g < groups; ++g) {
+        const QString parent(QChar(u'A' + g));
+        Group group{parent, std::nullopt, {}};
+        for (int o = 0; o < size; ++o) {
+            group.options.append({QStringLiteral("%1 %2").arg(parent).arg(o), g * 1000 + o});
+        }
+        result.append(group);
+    }
+    return result;
+}
+
+TEST_F(ComboBoxWidgetTest, AGroupHeaderStaysPinnedWhileItsRowsScrollAndOnlyRowsInSightAreBuilt)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{manyGroups(3, 40)});
+    Combo::Params params;
+    params.hasStickyHeaders = true;
+    params.overlayHeight = 300;
+    params.parentBuilder = [](const Group& g, QWidget* parent) -> QWidget* {
+        auto* text = new MovraText(QStringLiteral("Group ") + *g.parent, TextLevel::labelLarge, parent);
+        text->setObjectName(QStringLiteral("header-") + *g.parent);
+        return text;
+    };
+    Combo* combo = groupedCombo(useCase, params);
+    focusField(combo);
+    key(combo, Qt::Key_Down, Qt::AltModifier);
+    MovraComboBoxList* list = combo->optionList();
+    ASSERT_TRUE(list);
+    const int rows = combo->optionModel()->rowCount();
+    EXPECT_EQ(rows, 3 * 41);
+    QTRY_VERIFY(!list->builtRows().empty());
+    EXPECT_LT(int(list->builtRows().size()), 20) << "only the rows in sight are built";
+    EXPECT_EQ(list->pinnedHeaderRow(), -1) << "at the top the header is in its own place";
+
+    list->verticalScrollBar()->setValue(300);
+    settle();
+    // Group A's header is pinned at the top with its rows scrolling under it.
+    ASSERT_EQ(list->pinnedHeaderRow(), 0);
+    QWidget* header = list->rowWidget(0);
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->isVisible());
+    EXPECT_EQ(header->geometry().top(), 0);
+    EXPECT_TRUE(header->findChild<MovraText*>(QStringLiteral("header-A")));
+    const int firstInSight = list->builtRows().front() == 0 ? list->builtRows()[1] : list->builtRows().front();
+    EXPECT_GT(firstInSight, 1) << "the rows above the scrolled position are gone";
+    EXPECT_LT(list->rowRect(firstInSight).top(), header->geometry().bottom()) << "a row under the header";
+    EXPECT_TRUE(list->rowWidget(firstInSight)->isVisible());
+
+    // Past group B's own header, B's header takes the pinned place.
+    const int headerB = combo->optionModel()->rowOf({1, 0}) - 1;
+    list->scrollToRow(headerB + 5, 0);
+    settle();
+    EXPECT_EQ(list->pinnedHeaderRow(), headerB);
+    EXPECT_TRUE(list->rowWidget(headerB)->findChild<MovraText*>(QStringLiteral("header-B")));
+    EXPECT_FALSE(list->rowWidget(0)) << "A's header is gone with its rows";
+}
+
+TEST_F(ComboBoxWidgetTest, TheMarkedRowIsBuiltInSightAndATapOnARowBuiltWhileScrollingSelectsIt)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{manyGroups(1, 200)});
+    Combo::Params params;
+    params.overlayHeight = 300;
+    Combo* combo = groupedCombo(useCase, params);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+    key(combo, Qt::Key_Down, Qt::AltModifier);
+    MovraComboBoxList* list = combo->optionList();
+    ASSERT_TRUE(list);
+
+    // End marks the last row: it is built and in sight, the first rows are not built any more.
+    key(combo, Qt::Key_End);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 199));
+    QWidget* last = combo->rowWidget(0, 199);
+    ASSERT_TRUE(last);
+    EXPECT_TRUE(list->viewport()->rect().contains(last->geometry()));
+    EXPECT_FALSE(combo->rowWidget(0, 0));
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("A 199"));
+    // Up moves the mark with the list.
+    key(combo, Qt::Key_Up);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 198));
+    ASSERT_TRUE(combo->rowWidget(0, 198));
+    EXPECT_TRUE(list->viewport()->rect().intersects(combo->rowWidget(0, 198)->geometry()));
+    key(combo, Qt::Key_Home);
+    ASSERT_TRUE(combo->rowWidget(0, 0));
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+    // Scroll by hand to the middle and tap a row that was built on the way.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+    settle();
+    const int row = list->builtRows()[list->builtRows().size() / 2];
+    const auto& target = combo->optionModel()->rowAt(row);
+    QWidget* widget = list->rowWidget(row);
+    ASSERT_TRUE(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() / 2, 8));
+    settle();
+    ASSERT_FALSE(reported.isEmpty());
+    EXPECT_EQ(reported.last(), (Selected{QStringLiteral("A %1").arg(target.optionIndex), target.optionIndex,
+                                         QStringLiteral("A")}));
+    EXPECT_FALSE(cubit.state().isOverlayVisible);
 }
 
 // ---- simple and multi-select ----

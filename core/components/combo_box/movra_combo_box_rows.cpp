@@ -1,0 +1,214 @@
+#include "core/components/combo_box/movra_combo_box_rows.h"
+
+#include "core/design/text/movra_text_style.h"
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QEvent>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace movra {
+
+namespace {
+
+constexpr int kRowGap = 8;
+constexpr int kPatch = 16; // the cached picture's side
+constexpr int kCorner = 6; // corner patches: the radius and the widest line
+
+QPixmap outlinePatch(const TileBorder& border, qreal ratio)
+{
+    static QHash<QString, QPixmap> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(border.color).arg(border.width).arg(ratio);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd()) {
+        return *found;
+    }
+    QPixmap patch(QSize(kPatch, kPatch) * ratio);
+    patch.setDevicePixelRatio(ratio);
+    patch.fill(Qt::transparent);
+    QPainter p(&patch);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(border.color), border.width));
+    p.setBrush(Qt::NoBrush);
+    const double h = border.width / 2;
+    p.drawRoundedRect(QRectF(0, 0, kPatch, kPatch).adjusted(h, h, -h, -h), 4, 4);
+    p.end();
+    if (cache.size() > 64) {
+        cache.clear();
+    }
+    cache.insert(key, patch);
+    return patch;
+}
+
+} // namespace
+
+void paintTileOutline(QPainter& painter, const QRect& box, const TileBorder& border)
+{
+    if (box.width() < 2 * kCorner || box.height() < 2 * kCorner) {
+        return;
+    }
+    const QPixmap patch = outlinePatch(border, painter.device()->devicePixelRatioF());
+    const int c = kCorner;
+    const int m = kPatch - 2 * c;
+    const int x = box.x();
+    const int y = box.y();
+    const int w = box.width();
+    const int h = box.height();
+    // Corners as drawn; edges stretched from the middle of the picture, which is straight.
+    painter.drawPixmap(QRect(x, y, c, c), patch, QRect(0, 0, c, c));
+    painter.drawPixmap(QRect(x + w - c, y, c, c), patch, QRect(kPatch - c, 0, c, c));
+    painter.drawPixmap(QRect(x, y + h - c, c, c), patch, QRect(0, kPatch - c, c, c));
+    painter.drawPixmap(QRect(x + w - c, y + h - c, c, c), patch, QRect(kPatch - c, kPatch - c, c, c));
+    painter.drawPixmap(QRect(x + c, y, w - 2 * c, c), patch, QRect(c, 0, m, c));
+    painter.drawPixmap(QRect(x + c, y + h - c, w - 2 * c, c), patch, QRect(c, kPatch - c, m, c));
+    painter.drawPixmap(QRect(x, y + c, c, h - 2 * c), patch, QRect(0, c, c, m));
+    painter.drawPixmap(QRect(x + w - c, y + c, c, h - 2 * c), patch, QRect(kPatch - c, c, c, m));
+}
+
+MovraComboBoxRow::MovraComboBoxRow(int indent, bool focused, bool selected, QWidget* parent)
+    : QWidget(parent), indent_(indent), focused_(focused), selected_(selected)
+{
+    setFocusPolicy(Qt::NoFocus);
+}
+
+MovraComboBoxTileRow::MovraComboBoxTileRow(int indent, bool focused, bool selected, QWidget* parent)
+    : MovraComboBoxRow(indent, focused, selected, parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(indent, 0, 0, kRowGap);
+}
+
+void MovraComboBoxTileRow::setContent(QWidget* content, std::function<void()> onTap)
+{
+    delete tile_;
+    tile_ = new MovraTileBuilder(content, std::move(onTap), selected_, focused_, this);
+    tile_->setPaintsBorder(false);
+    tile_->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : tile_->findChildren<QWidget*>()) {
+        child->setFocusPolicy(Qt::NoFocus);
+    }
+    layout()->addWidget(tile_);
+    connect(tile_, &MovraTileBuilder::borderChanged, this, [this] { update(); });
+}
+
+void MovraComboBoxTileRow::paintEvent(QPaintEvent*)
+{
+    if (!tile_) {
+        return;
+    }
+    QPainter painter(this);
+    paintTileOutline(painter, tile_->geometry(), tile_->border());
+}
+
+MovraComboBoxLabelRow::MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused,
+                                             bool selected, QWidget* parent)
+    : MovraComboBoxRow(indent, focused, selected, parent), label_(std::move(label)), onTap_(std::move(onTap))
+{
+    setAttribute(Qt::WA_Hover);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+TileStates MovraComboBoxLabelRow::states() const
+{
+    return {hovered_, pressed_, focused_, selected_};
+}
+
+ParagraphLayout MovraComboBoxLabelRow::paragraph() const
+{
+    const MovraThemeData& theme = movraOf(this);
+    const MovraTextDef def = selected_ ? MovraTextDef::bodyMedium(label_) : MovraTextDef::bodySmall(label_);
+    return ParagraphLayout({ParagraphLayout::Span{label_, def.coloredStyle(theme), std::nullopt, 0}}, true,
+                           std::nullopt, Qt::AlignLeft);
+}
+
+int MovraComboBoxLabelRow::padding() const
+{
+    return resolveTileBorder(states(), movraOf(this).color).padding;
+}
+
+QRect MovraComboBoxLabelRow::tileBox() const
+{
+    return QRect(indent_, 0, std::max(0, width() - indent_), std::max(0, height() - kRowGap));
+}
+
+int MovraComboBoxLabelRow::heightForWidth(int width) const
+{
+    if (cachedWidth_ != width) {
+        const int text = std::max(1, width - indent_ - 2 * padding());
+        cachedHeight_ = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + kRowGap;
+        cachedWidth_ = width;
+    }
+    return cachedHeight_;
+}
+
+QSize MovraComboBoxLabelRow::sizeHint() const
+{
+    const int w = width() > 0 ? width() : 200;
+    return QSize(w, heightForWidth(w));
+}
+
+void MovraComboBoxLabelRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect box = tileBox();
+    const TileBorder border = resolveTileBorder(states(), movraOf(this).color);
+    paintTileOutline(painter, box, border);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int p = border.padding;
+    paragraph().paint(painter, QRectF(box.adjusted(p, p, -p, -p)));
+}
+
+void MovraComboBoxLabelRow::enterEvent(QEnterEvent* event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void MovraComboBoxLabelRow::leaveEvent(QEvent* event)
+{
+    hovered_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+void MovraComboBoxLabelRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())) {
+        pressed_ = true;
+        update();
+    }
+}
+
+void MovraComboBoxLabelRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (wasPressed && event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())
+        && onTap_) {
+        // A copy: the tap may lead to this row being built again.
+        auto tap = onTap_;
+        tap();
+    }
+}
+
+bool MovraComboBoxLabelRow::event(QEvent* event)
+{
+    if (event->type() == themeChangeEventType()) {
+        cachedWidth_ = -1;
+        updateGeometry();
+        update();
+    }
+    return QWidget::event(event);
+}
+
+} // namespace movra
