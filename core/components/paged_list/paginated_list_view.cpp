@@ -24,12 +24,9 @@ public:
     Slot(bool placeholder, int resultIndex) : isPlaceholder(placeholder), resultIndex(resultIndex) {
         layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        setFixedHeight(kEstimatedRowHeight);
     }
 
     void adopt(QWidget *child) {
-        setMinimumHeight(0);
-        setMaximumHeight(QWIDGETSIZE_MAX);
         layout->addWidget(child);
         // Shown now, not after the event loop's deferred show, so that the height it brings is
         // known when the list lays out and keeps its rows in place.
@@ -37,9 +34,37 @@ public:
         built = true;
     }
 
+    // The height of the slot at a width: its row's once built, else the one it had when its row
+    // was released (or the estimate).
+    int heightAt(int width) const {
+        if (!built) {
+            return unbuiltHeight;
+        }
+        return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
+    }
+
+    // Gives the row up (it is built again when it comes back into view); the slot keeps its
+    // height so that nothing around it moves.
+    void release() {
+        unbuiltHeight = height();
+        QWidget *child = layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
+        if (child) {
+            // Hidden and gone with the next turn of the event loop; taking it out of the window
+            // at once would walk the window's whole focus chain for every row given up.
+            child->hide();
+            layout->removeWidget(child);
+            child->deleteLater();
+        }
+        built = false;
+        placeholder = nullptr;
+        wrapper = nullptr;
+        row = nullptr;
+    }
+
     const bool isPlaceholder;
     int resultIndex; // -1 for a placeholder
     bool built = false;
+    int unbuiltHeight = kEstimatedRowHeight;
     QVBoxLayout *layout;
     QWidget *placeholder = nullptr;
     LoadMoreWrapper *wrapper = nullptr;
@@ -47,15 +72,12 @@ public:
 };
 
 PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget *parent)
-    : QScrollArea(parent), container_(new QWidget), column_(new QVBoxLayout(container_)) {
+    : QScrollArea(parent), container_(new QWidget) {
     setObjectName(debugLabel);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(kGap);
-    column_->setSizeConstraint(QLayout::SetNoConstraint);
     setWidget(container_);
     container_->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisible(); });
@@ -191,9 +213,6 @@ void PaginatedListViewBase::applyModel(const Model &model,
         next << slot;
     }
 
-    while (column_->count() > 0) {
-        delete column_->takeAt(0);
-    }
     for (Slot *slot : std::as_const(oldPlaceholders)) {
         delete slot;
     }
@@ -205,8 +224,10 @@ void PaginatedListViewBase::applyModel(const Model &model,
     }
     slots_ = std::move(next);
     for (Slot *slot : std::as_const(slots_)) {
-        column_->addWidget(slot);
-        slot->show();
+        if (slot->parentWidget() != container_) {
+            slot->setParent(container_);
+            slot->show();
+        }
     }
 
     // Rows that stay are rebuilt with their new flags.
@@ -244,12 +265,17 @@ void PaginatedListViewBase::anchoredRelayout() {
     }
 }
 
+// Every position one below the other, kGap apart. Positions without a row count with their
+// remembered height, so laying out a long list asks only the rows that exist.
 void PaginatedListViewBase::relayout() {
     const int width = viewport()->width();
-    const int height = column_->hasHeightForWidth() ? column_->heightForWidth(width) : column_->sizeHint().height();
-    container_->resize(width, std::max(height, 0));
-    column_->activate();
-    column_->setGeometry(container_->rect());
+    int y = 0;
+    for (Slot *slot : std::as_const(slots_)) {
+        const int height = std::max(slot->heightAt(width), 0);
+        slot->setGeometry(0, y, width, height);
+        y += height + kGap;
+    }
+    container_->resize(width, std::max(slots_.isEmpty() ? 0 : y - kGap, 0));
 }
 
 void PaginatedListViewBase::buildVisible() {
@@ -292,7 +318,23 @@ void PaginatedListViewBase::buildVisible() {
             verticalScrollBar()->setValue(anchor->y() - anchorDelta);
         }
     }
+    releaseFar();
     building_ = false;
+}
+
+// Rows far outside the view are given up (a long list would otherwise keep every row it ever
+// showed); the row that holds the focus stays.
+void PaginatedListViewBase::releaseFar() {
+    const int reach = kReleaseExtent + viewport()->height();
+    const int top = verticalScrollBar()->value() - reach;
+    const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
+    QWidget *focus = QApplication::focusWidget();
+    for (Slot *slot : std::as_const(slots_)) {
+        if (slot->built && (slot->y() + slot->height() < top || slot->y() > bottom) &&
+            !(focus && slot->isAncestorOf(focus))) {
+            slot->release();
+        }
+    }
 }
 
 void PaginatedListViewBase::positionAtStart() {

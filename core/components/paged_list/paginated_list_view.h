@@ -20,7 +20,8 @@ class PaginatedListFocusIndicatorItem;
 // list has a slot; a slot builds its row only once it comes into view (or near it), so the
 // last row - which asks for the next page - is built when the user reaches it, and rows of
 // earlier pages are placeholders until they are loaded. Rows keep their widgets while their
-// element stays in the list, so focus and scroll position survive new pages.
+// element stays in the list and they stay near the view, so focus and scroll position survive
+// new pages; a row far out of view is given up and built anew when it comes back.
 class PaginatedListViewBase : public QScrollArea {
     Q_OBJECT
 public:
@@ -38,6 +39,8 @@ public:
     static constexpr int kEstimatedRowHeight = 64;
     // How far beyond the visible area rows are built.
     static constexpr int kCacheExtent = 250;
+    // How far beyond the visible area (besides one view's height) built rows are kept.
+    static constexpr int kReleaseExtent = 2000;
 
     explicit PaginatedListViewBase(const QString &debugLabel, QWidget *parent = nullptr);
     ~PaginatedListViewBase() override;
@@ -77,6 +80,7 @@ private:
     void relayout();
     void anchoredRelayout();
     void buildVisible();
+    void releaseFar();
     void positionAtStart();
     PaginatedListFocusIndicatorItem *rowOf(QWidget *widget) const;
     void onFocusChanged(QWidget *old, QWidget *now);
@@ -84,7 +88,6 @@ private:
     int slotTop(int position) const;
 
     QWidget *container_;
-    QVBoxLayout *column_;
     QList<Slot *> slots_;
     Model model_;
     PaginatedListGeometry geometry_;

@@ -24,9 +24,12 @@ constexpr double kAddAnimalWidth = 220;
 void clearInto(QWidget* host, QWidget*& current, QWidget* next)
 {
     if (current) {
-        // Out of the tree at once, so that nothing finds the old content any more.
+        // Hidden, out of the layout and renamed at once, so that nothing finds the old content
+        // any more; it goes with the next turn of the event loop. Taking it out of the window
+        // here would walk the window's whole focus chain for every entry of a long list.
         current->hide();
-        current->setParent(nullptr);
+        host->layout()->removeWidget(current);
+        current->setObjectName(QString());
         current->deleteLater();
     }
     current = next;

@@ -389,3 +389,40 @@ TEST(PaginatedList, ListDeletedWhileAnElementOfARowHasTheFocus) {
         EXPECT_EQ(f.focused(), nullptr);
     }
 }
+
+namespace {
+
+TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack) {
+    // 400 rows of 40 pixels: a long list keeps only the rows near the view, the focused one too.
+    Fixture f(400, 100);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    f.button(QStringLiteral("open-1"))->setFocus();
+    settle();
+    ASSERT_EQ(f.focused(), f.button(QStringLiteral("open-1")));
+    for (int i = 0; i < 6 && f.view()->itemCount() < 400; ++i) {
+        f.scrollToEnd();
+    }
+    ASSERT_EQ(f.view()->itemCount(), 400);
+    f.scrollToEnd();
+    int built = 0;
+    for (int position = 0; position < f.view()->itemCount(); ++position) {
+        built += f.view()->isBuilt(position) ? 1 : 0;
+    }
+    EXPECT_LT(built, 150);
+    EXPECT_TRUE(f.view()->isBuilt(399));
+    EXPECT_FALSE(f.view()->isBuilt(5));
+    // The focused row stays built and keeps the focus.
+    EXPECT_TRUE(f.view()->isBuilt(1));
+    EXPECT_EQ(f.focused(), f.button(QStringLiteral("open-1")));
+    // Back at the start, given-up rows are built anew at the place they had.
+    const int top = f.view()->itemAt(399) ? f.view()->itemAt(399)->mapTo(f.view()->widget(), QPoint()).y() : -1;
+    f.view()->scrollToPosition(5);
+    settle();
+    EXPECT_TRUE(f.view()->isBuilt(5));
+    EXPECT_EQ(f.builds[5], 2);
+    EXPECT_EQ(f.view()->firstVisiblePosition(), 5);
+    EXPECT_EQ(f.view()->itemAt(399) ? -2 : top, top); // the last row, far away now, is given up
+}
+
+} // namespace

@@ -1,0 +1,159 @@
+// The customers page of a large practice: 10,000 customers, each with one animal, answered at
+// once by in-memory repositories. The page is scrolled through all its pages first (not timed);
+// then one wheel step and the frame it paints are timed, against a QListView over 10,000 rows
+// (a QStringListModel of the customers' names) turned by the same wheel step. Both in a window of
+// 1440 × 900.
+#include "core/components/features/customers/customers_page.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/design_resources.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
+#include "tests/core/components/features/customers/fake_customer_repositories.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStringListModel>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace movra;
+using namespace movra::testing_customers;
+
+namespace {
+
+constexpr int kCustomers = 10000;
+
+std::shared_ptr<const ToolkitTheme> theme()
+{
+    static const auto t = std::make_shared<const ToolkitTheme>(QuarroThemeData().forBrightness(Brightness::light));
+    return t;
+}
+
+std::unique_ptr<QWidget> window()
+{
+    auto w = std::make_unique<QWidget>();
+    setWidgetTheme(w.get(), theme());
+    w->resize(1440, 900);
+    new QVBoxLayout(w.get());
+    return w;
+}
+
+// A turn of the event loop: what is posted, and the widgets given up (processEvents alone leaves
+// deleteLater to a running event loop, which a benchmark has not).
+void turn()
+{
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// One notch of a mouse wheel, down, over the middle of `viewport`.
+void wheelStep(QWidget* viewport)
+{
+    const QPointF centre(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent event(centre, viewport->mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &event);
+}
+
+// The scrolling list of the page (the paged list's scroll area), once it shows.
+QAbstractScrollArea* listArea(QWidget& root)
+{
+    for (auto* area : root.findChildren<QAbstractScrollArea*>()) {
+        if (area->objectName().startsWith(QStringLiteral("PaginatedListView"))) {
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+void BM_CustomersScrollOurs(benchmark::State& state)
+{
+    auto owners = std::make_shared<FakeOwners>();
+    auto patients = std::make_shared<FakePatients>();
+    for (int i = 0; i < kCustomers; ++i) {
+        const QString id = QStringLiteral("o-%1").arg(i);
+        const QString animal = QStringLiteral("a-%1").arg(i);
+        owners->all << PatientOwnerId(id);
+        owners->reads.add(id, Result<PatientOwnerPtr>::success(owner(id, {animalId(animal)}, QStringLiteral("Novak %1").arg(i))));
+        patients->reads.add(animal, Result<PatientPtr>::success(movra::testing_customers::animal(animal)));
+    }
+    CustomersDependencies dependencies;
+    dependencies.patientOwners = owners;
+    dependencies.patients = patients;
+    dependencies.search = std::make_shared<FakeSearch>();
+    auto w = window();
+    auto* page = new CustomersPage(dependencies, CustomersNavigation{});
+    w->layout()->addWidget(page);
+    w->show();
+    // Through every page to the end, as a user scrolling down would (capped: the figure of a
+    // list that cannot get there in time is the one of the customers it holds by then).
+    QElapsedTimer loading;
+    loading.start();
+    while (loading.elapsed() < 120000) {
+        turn();
+        const auto& s = page->bloc()->state();
+        if (!s.isLoading && !s.hasNextPage && s.results.size() >= kCustomers) {
+            break;
+        }
+        if (QAbstractScrollArea* area = listArea(*w)) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+    }
+    state.counters["customers_loaded"] = double(page->bloc()->state().results.size());
+    QAbstractScrollArea* area = listArea(*w);
+    if (!area) {
+        state.SkipWithError("the customers list did not show");
+        return;
+    }
+    QScrollBar* bar = area->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    turn();
+    for (auto _ : state) {
+        wheelStep(area->viewport());
+        turn();
+    }
+}
+BENCHMARK(BM_CustomersScrollOurs)->Name("customers_scroll/ours")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_CustomersScrollBaseline(benchmark::State& state)
+{
+    QStringList names;
+    for (int i = 0; i < kCustomers; ++i) {
+        names << QStringLiteral("Jana Novak %1").arg(i);
+    }
+    auto w = window();
+    auto* view = new QListView;
+    auto* model = new QStringListModel(names, view);
+    view->setModel(model);
+    w->layout()->addWidget(view);
+    w->show();
+    QApplication::processEvents();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    turn();
+    for (auto _ : state) {
+        wheelStep(view->viewport());
+        turn();
+    }
+}
+BENCHMARK(BM_CustomersScrollBaseline)->Name("customers_scroll/baseline")->Unit(benchmark::kMillisecond)->Iterations(200);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ensureDesignResources();
+    L10n::load(u"en");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
