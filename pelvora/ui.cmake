@@ -44,8 +44,4 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-# The host needs only the entry points: the libraries linked in stay private to app.so and bind
-# to themselves, so loading it does not look up tens of thousands of symbols (most of a cold
-# start went into the dynamic linker).
-target_link_options(app PRIVATE -Wl,--exclude-libs,ALL -Wl,-Bsymbolic)
 movra_warnings(app)
