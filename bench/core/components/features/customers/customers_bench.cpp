@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,6 +44,21 @@ std::unique_ptr<QWidget> window()
     w->resize(1440, 900);
     new QVBoxLayout(w.get());
     return w;
+}
+
+// Resident memory of this process in MB.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
 }
 
 // A turn of the event loop: what is posted, and the widgets given up (processEvents alone leaves
@@ -84,6 +100,7 @@ void BM_CustomersScrollOurs(benchmark::State& state)
         owners->reads.add(id, Result<PatientOwnerPtr>::success(owner(id, {animalId(animal)}, QStringLiteral("Novak %1").arg(i))));
         patients->reads.add(animal, Result<PatientPtr>::success(movra::testing_customers::animal(animal)));
     }
+    const double before = residentMegabytes();
     CustomersDependencies dependencies;
     dependencies.patientOwners = owners;
     dependencies.patients = patients;
@@ -107,6 +124,8 @@ void BM_CustomersScrollOurs(benchmark::State& state)
         }
     }
     state.counters["customers_loaded"] = double(page->bloc()->state().results.size());
+    // What the page holds at the end of the list, above what the process held before it.
+    state.counters["rss_page_mb"] = residentMegabytes() - before;
     QAbstractScrollArea* area = listArea(*w);
     if (!area) {
         state.SkipWithError("the customers list did not show");
