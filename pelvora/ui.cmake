@@ -44,4 +44,8 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
+# Calls inside app.so bind to its own functions when it is linked, so loading it resolves far
+# fewer symbols; its symbols stay exported (the tour test links it) and its data is shared as
+# before.
+target_link_options(app PRIVATE -Wl,-Bsymbolic-functions)
 movra_warnings(app)
