@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace movra::app_test;
@@ -152,6 +154,52 @@ TEST_F(ApplicationCrashPaths, TheArrowOfTheLanguageListTakesRepeatedClicksAfterS
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     EXPECT_TRUE(languageArrow());
+}
+
+// The seeded practice has a technical account among its users: the team shows its people, and no
+// card fails on the account.
+TEST_F(ApplicationCrashPaths, TheTeamShowsThePracticesPeopleWithoutAnErrorCard)
+{
+    signIn();
+    if (HasFatalFailure()) {
+        return;
+    }
+    navigate("navigationSettings");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "tenantSidebarItem") != nullptr; }, 20000));
+    QWidget* section = visible(window(), "tenantSidebarItem");
+    QWidget* tile = section;
+    for (QWidget* child : section->findChildren<QWidget*>()) {
+        if (QLatin1String(child->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
+            tile = child;
+            break;
+        }
+    }
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    // The team is the section's first tab; each card settles on its member or its failure.
+    const auto settled = [](QWidget* card) {
+        for (QWidget* child : card->findChildren<QWidget*>()) {
+            if (QLatin1String(child->metaObject()->className()) == QLatin1String("movra::MovraInfoCard")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget* team = visible(window(), "teamTab");
+            if (team == nullptr) {
+                return false;
+            }
+            const auto cards = team->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^teamMember_")));
+            return !cards.isEmpty() && std::all_of(cards.begin(), cards.end(), settled);
+        },
+        20000));
+    QWidget* team = visible(window(), "teamTab");
+    ASSERT_TRUE(team);
+    EXPECT_EQ(visible(*team, "teamMemberErrorCard"), nullptr);
+    EXPECT_EQ(visible(*team, "teamMemberFailure"), nullptr);
+    EXPECT_GE(team->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^teamMember_"))).size(), 2);
+    saveStage(window(), "crash_paths_team");
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "core/components/features/tenant_settings/team_member_cubits.h"
 
+#include "core/repositories/user/domain/user_use_case.h"
+
+#include <vector>
+
 namespace movra {
 
 namespace {
@@ -42,12 +46,29 @@ QCoro::Task<> TenantTeamMemberCubit::init()
         emitState(std::move(loading));
         const auto users = m_users;
         const Result<QList<UserId>> result = co_await guard(users->readAllUsers());
+        QList<UserId> shown;
+        if (result.isSuccess()) {
+            // The practice's technical accounts are users too, but no team members: they are left
+            // out (and said so once). The reads fill the user cache, so the cards read from it; a
+            // user that cannot be read keeps its card, which shows the failure.
+            std::vector<QCoro::Task<Result<MovraUserPtr>>> reads;
+            reads.reserve(std::size_t(result.data().size()));
+            for (const UserId& id : result.data()) {
+                reads.push_back(users->readUser<MovraUser>(id));
+            }
+            for (qsizetype i = 0; i < result.data().size(); ++i) {
+                const Result<MovraUserPtr> user = co_await guard(std::move(reads[std::size_t(i)]));
+                if (user.isFailure() || !leaveOutUserOtherThan<MovraUserTenant>(user.data())) {
+                    shown.append(result.data().at(i));
+                }
+            }
+        }
         TenantTeamMemberState next = state();
         next.isLoading = false;
         if (result.isFailure()) {
             next.failure = result.failure();
         } else {
-            next.teamMemberIds = result.data();
+            next.teamMemberIds = shown;
         }
         emitState(std::move(next));
     } catch (const OperationCancelled&) {

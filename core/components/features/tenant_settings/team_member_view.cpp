@@ -129,6 +129,7 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
                                      }
                                  }),
                                  {space}, MovraInfoCardStyle::error);
+        next->setObjectName(QStringLiteral("teamMemberErrorCard"));
         break;
     }
     }

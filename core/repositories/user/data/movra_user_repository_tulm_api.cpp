@@ -3,6 +3,7 @@
 #include "core/repositories/reference_data/data/repository_call.h"
 #include "core/repositories/user/data/user_mappers.h"
 #include "tulm_api/conversions/proto_values.h"
+#include "tulm_api/failures/unknown_failure.h"
 
 #include <google/protobuf/empty.pb.h>
 
@@ -21,11 +22,14 @@ CallOptions bearer(const QString &accessToken) {
     return options;
 }
 
-// Thrown inside a read when the user is not of the kind asked for; the common step wraps it.
-MovraUserPtr requireKind(MovraUserPtr user, MovraUserKind kind) {
-    if (!isOfKind(*user, kind))
-        throw FailurePtr(std::make_shared<const UnknownEntityTypeFailure>(user->className()));
-    return user;
+// A user read that answered with a user of another class than the caller asked for. The read
+// itself succeeded, so this is no error of the repository and is not logged here: the caller
+// decides (lists of people leave such users out and say so once).
+Result<MovraUserPtr> ofKind(Result<MovraUserPtr> read, MovraUserKind kind, const QString &userId) {
+    if (read.isFailure() || !read.data() || isOfKind(*read.data(), kind))
+        return read;
+    return Result<MovraUserPtr>::failure(std::make_shared<const UnknownFailure>(
+        std::make_shared<const UnknownEntityTypeFailure>(read.data()->className(), userId)));
 }
 
 AntechUserAuthenticationAccess accessOf(const UagApiAccessInformation_UserServiceDto &message) {
@@ -52,29 +56,38 @@ MovraUserRepositoryTulmApi::MovraUserRepositoryTulmApi(std::shared_ptr<const Use
 
 QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readCurrentUserOfKind(MovraUserKind kind,
                                                                                     std::optional<QString> accessToken) {
-    return runRepositoryCall<MovraUserPtr>(repositoryName(), [this, kind, accessToken]() -> QCoro::Task<MovraUserPtr> {
-        const google::protobuf::Empty request;
-        CallOptions options = accessToken ? bearer(*accessToken) : CallOptions{};
-        const auto response =
-            takeOrThrow(co_await m_dataSource->call(&Api::ReadCurrentUser, request, std::move(options)));
-        co_return requireKind(MovraUserMapper::toEntity(response.user()), kind);
-    });
+    // The call is made in its own statement: GCC 12 mishandles temporaries (here the body) inside a
+    // co_await expression.
+    QCoro::Task<Result<MovraUserPtr>> pending = runRepositoryCall<MovraUserPtr>(
+        repositoryName(), [this, accessToken]() -> QCoro::Task<MovraUserPtr> {
+            const google::protobuf::Empty request;
+            CallOptions options = accessToken ? bearer(*accessToken) : CallOptions{};
+            const auto response =
+                takeOrThrow(co_await m_dataSource->call(&Api::ReadCurrentUser, request, std::move(options)));
+            co_return MovraUserMapper::toEntity(response.user());
+        });
+    Result<MovraUserPtr> read = co_await std::move(pending);
+    const QString userId = read.isSuccess() && read.data() ? read.data()->userId().value() : QString();
+    co_return ofKind(std::move(read), kind, userId);
 }
 
 QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readUserOfKind(UserId userId, MovraUserKind kind) {
-    return runRepositoryCall<MovraUserPtr>(repositoryName(), [this, userId, kind]() -> QCoro::Task<MovraUserPtr> {
-        if (m_cache) {
-            if (MovraUserPtr cached = m_cache->getItem(userId.value()); cached && isOfKind(*cached, kind))
-                co_return cached;
-        }
-        ReadUserRequest request;
-        request.set_user_id(userId.value().toStdString());
-        const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadUser, std::move(request)));
-        MovraUserPtr user = requireKind(MovraUserMapper::toEntity(response.user()), kind);
-        if (m_cache)
-            m_cache->setItem(user, userId.value());
-        co_return user;
-    });
+    QCoro::Task<Result<MovraUserPtr>> pending = runRepositoryCall<MovraUserPtr>(
+        repositoryName(), [this, userId, kind]() -> QCoro::Task<MovraUserPtr> {
+            if (m_cache) {
+                if (MovraUserPtr cached = m_cache->getItem(userId.value()); cached && isOfKind(*cached, kind))
+                    co_return cached;
+            }
+            ReadUserRequest request;
+            request.set_user_id(userId.value().toStdString());
+            const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadUser, std::move(request)));
+            MovraUserPtr user = MovraUserMapper::toEntity(response.user());
+            if (m_cache && isOfKind(*user, kind))
+                m_cache->setItem(user, userId.value());
+            co_return user;
+        });
+    Result<MovraUserPtr> read = co_await std::move(pending);
+    co_return ofKind(std::move(read), kind, userId.value());
 }
 
 QCoro::Task<Result<QList<UserId>>> MovraUserRepositoryTulmApi::readAllUsers() {

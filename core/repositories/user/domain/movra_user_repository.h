@@ -19,8 +19,16 @@ namespace movra {
 class UnknownEntityTypeFailure : public Failure {
 public:
     static constexpr qint64 kCode = 501;
-    explicit UnknownEntityTypeFailure(const QString &className)
-        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className) {}
+    explicit UnknownEntityTypeFailure(const QString &className, QString userId = {})
+        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className), m_className(className),
+          m_userId(std::move(userId)) {}
+    const QString &className() const { return m_className; }
+    // The user that is of the other class (empty when not known).
+    const QString &userId() const { return m_userId; }
+
+private:
+    QString m_className;
+    QString m_userId;
 };
 
 

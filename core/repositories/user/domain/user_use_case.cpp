@@ -1,5 +1,10 @@
 #include "core/repositories/user/domain/user_use_case.h"
 
+#include "core/common/logging/log.h"
+
+#include <QMutex>
+#include <QSet>
+
 #include <qcoro/qcorotask.h>
 
 #include <vector>
@@ -30,7 +35,7 @@ Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
     for (const HumanResult &result : results) {
         // A practice's technical accounts (its practice system, say) are users but no people: they
         // are left out instead of failing the list of people.
-        if (result.isFailure() && isOtherKindOfUser(result.failure()))
+        if (result.isFailure() && leaveOutOtherKindOfUser(result.failure()))
             continue;
         if (result.isFailure())
             lastFailure = result.failure();
@@ -47,6 +52,30 @@ Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
 bool isOtherKindOfUser(const FailurePtr &failure) {
     return std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure)
         || (failure && std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error()));
+}
+
+void noteLeftOutUserClass(const QString &className, const QString &userId) {
+    static QMutex mutex;
+    static QSet<QString> noted;
+    {
+        const QMutexLocker lock(&mutex);
+        if (noted.contains(className))
+            return;
+        noted.insert(className);
+    }
+    logInfo(QStringLiteral("Users of the class %1 are not shown in lists of people and are left out (first: %2)")
+                .arg(className, userId.isEmpty() ? QStringLiteral("unknown") : userId),
+            QStringLiteral("UserUseCase"));
+}
+
+bool leaveOutOtherKindOfUser(const FailurePtr &failure) {
+    auto other = std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure);
+    if (!other && failure)
+        other = std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error());
+    if (!other)
+        return false;
+    noteLeftOutUserClass(other->className(), other->userId());
+    return true;
 }
 
 QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsers() const {

@@ -33,4 +33,20 @@ private:
 // technical account, say): such users are left out of lists of people.
 bool isOtherKindOfUser(const FailurePtr &failure);
 
+// Leaves a user of a class the lists do not show out of a list: true for such a failure, which is
+// then logged, once per class for the whole run (not per row, not per reload of a list).
+bool leaveOutOtherKindOfUser(const FailurePtr &failure);
+// The same for a user that was read: true (and logged once per class) unless it is a `Shown`.
+template <class Shown>
+bool leaveOutUserOtherThan(const MovraUserPtr &user);
+void noteLeftOutUserClass(const QString &className, const QString &userId);
+
+template <class Shown>
+bool leaveOutUserOtherThan(const MovraUserPtr &user) {
+    if (!user || std::dynamic_pointer_cast<const Shown>(user))
+        return false;
+    noteLeftOutUserClass(user->className(), user->userId().value());
+    return true;
+}
+
 } // namespace movra

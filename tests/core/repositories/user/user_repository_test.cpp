@@ -71,7 +71,8 @@ TEST_F(UserRepositoryTest, UserOfAnotherKindFailsAndLeavesTheCache) {
         << result.failure()->message().toStdString();
     EXPECT_TRUE(std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(result.failure()->error()));
     EXPECT_EQ(cache->getItem(system.value()), nullptr);
-    EXPECT_EQ(errorsLoggedBy(MovraUserRepositoryTulmApi::repositoryName()), 1u);
+    // The read itself succeeded: the caller decides, so the repository logs no error for it.
+    EXPECT_EQ(errorsLoggedBy(MovraUserRepositoryTulmApi::repositoryName()), 0u);
 
     const auto missing = QCoro::waitFor(repository.readUser(UserId(QStringLiteral("no-such-user"))));
     ASSERT_TRUE(missing.isFailure());

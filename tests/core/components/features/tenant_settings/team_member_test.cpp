@@ -1,3 +1,4 @@
+#include "core/common/logging/log.h"
 #include "core/components/features/tenant_settings/team_member_cubits.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
@@ -92,6 +93,40 @@ TEST(TenantTeamMemberCubitTest, ListViewByResult)
     listed.init();
     ASSERT_TRUE(waitFor([&] { return listed.state().failure != nullptr && !listed.state().isLoading; }));
     EXPECT_EQ(tenantTeamMemberViewKind(listed.state()), TenantTeamMemberViewKind::error);
+}
+
+// A practice's technical account is a user but no team member: the list shows the people it can
+// and says once, for the whole run, that such users are left out; a member that cannot be read
+// keeps its card (which shows the failure).
+TEST(TenantTeamMemberCubitTest, TechnicalAccountsAreLeftOutAndLoggedOnce)
+{
+    std::vector<DeveloperLogRecord> logged;
+    LoggerConfig::instance().setLogger(
+        std::make_shared<DevLogger>([&logged](const DeveloperLogRecord& record) { logged.push_back(record); }));
+    auto users = std::make_shared<testing::SettingsUsers>();
+    users->members[QStringLiteral("system")] = Result<MovraUserPtr>::success(std::make_shared<const MovraUserTenantSystem>(
+        UniqueId(QStringLiteral("b2c")), UserId(QStringLiteral("system")), QString(), SystemTenantUserData{}));
+    users->members[QStringLiteral("broken")] = Result<MovraUserPtr>::failure(testing::grpcFailure(QStringLiteral("x")));
+    users->onReadAllUsers.answersWith([] {
+        return Result<QList<UserId>>::success(
+            {UserId(QStringLiteral("a")), UserId(QStringLiteral("system")), UserId(QStringLiteral("broken"))});
+    });
+    TenantTeamMemberCubit list(users);
+    for (int load = 0; load < 2; ++load) {
+        list.init();
+        ASSERT_TRUE(waitFor([&] { return !list.state().isLoading; }));
+        EXPECT_EQ(list.state().teamMemberIds, (QList<UserId>{UserId(QStringLiteral("a")), UserId(QStringLiteral("broken"))}));
+        EXPECT_FALSE(list.state().failure);
+    }
+    TenantTeamMemberCubit another(users);
+    another.init();
+    ASSERT_TRUE(waitFor([&] { return !another.state().isLoading; }));
+    LoggerConfig::instance().setLogger(nullptr);
+    int mentions = 0;
+    for (const DeveloperLogRecord& record : logged) {
+        mentions += record.message.contains(QStringLiteral("MovraUserTenantSystem")) ? 1 : 0;
+    }
+    EXPECT_EQ(mentions, 1);
 }
 
 class TeamMemberItemTest : public ::testing::Test
