@@ -9,6 +9,7 @@
 #include <google/protobuf/empty.pb.h>
 #include <google/protobuf/wrappers.pb.h>
 
+#include <ctime>
 #include <regex>
 #include <utility>
 
@@ -145,6 +146,12 @@ void seedBoxes(FakeStore &store) {
         *remote.mutable_teamviewer_password() = wrap(FakeStore::newId().substr(0, 12));
         store.put(seed::kBoxRemoteAccessTable, seedBox.serial, remote);
     }
+    // A box not registered by any practice yet that has never reported: it answers as offline. Any
+    // other new, well-formed serial number is a box that is plugged in and reporting.
+    BoxStatus_BoxServiceDto unreachable;
+    unreachable.set_box_serial_number(seed::kBoxUnregisteredOffline);
+    unreachable.set_status(OFFLINE);
+    store.put(seed::kBoxStatusTable, seed::kBoxUnregisteredOffline, unreachable);
     seedLabProfiles(store);
 }
 
@@ -189,10 +196,22 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
             return FakeReply::failure(grpc::StatusCode::ALREADY_EXISTS, "box registered", "error_BoxAlreadyRegistered");
         if (box.tenant_id().empty())
             box.set_tenant_id(practiceOf(call));
-        BoxStatus_BoxServiceDto status;
-        status.set_box_serial_number(box.box_serial_number());
-        status.set_status(OFFLINE);
-        store->put(seed::kBoxStatusTable, box.box_serial_number(), status);
+        // A new box reports as up to date with the current software (it passed the online check);
+        // one the backend already knows keeps the state it reported.
+        if (!store->contains(seed::kBoxStatusTable, box.box_serial_number())) {
+            BoxStatus_BoxServiceDto status;
+            status.set_box_serial_number(box.box_serial_number());
+            status.set_status(READY_AND_VERSION_UP_TO_DATE);
+            *status.mutable_version() = wrap(kCurrentVersion);
+            status.mutable_last_online_at_utc()->set_seconds(std::time(nullptr));
+            store->put(seed::kBoxStatusTable, box.box_serial_number(), status);
+        }
+        if (!store->contains(seed::kBoxRemoteAccessTable, box.box_serial_number())) {
+            BoxTeamViewer_BoxServiceDto remote;
+            *remote.mutable_teamviewer_user() = wrap("tv-" + box.box_serial_number());
+            *remote.mutable_teamviewer_password() = wrap(FakeStore::newId().substr(0, 12));
+            store->put(seed::kBoxRemoteAccessTable, box.box_serial_number(), remote);
+        }
         store->create(seed::kBoxTable, box.box_serial_number(), box, BOX_STREAM, FakeStore::clientIdOf(call));
         CreateBoxResponse response;
         response.set_serial_number(box.box_serial_number());
@@ -218,11 +237,15 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
         return FakeReply::of(response);
     });
     methods->onCall("ReadBoxIsOnline", [store](const FakeCall &call) {
-        const auto status =
-            store->get<BoxStatus_BoxServiceDto>(seed::kBoxStatusTable, call.requestAs<ReadBoxIsOnlineRequest>().serial_number());
-        if (!status)
-            return noBox();
+        // The check comes before the box is registered, so it answers for any serial number: a new,
+        // well-formed one is a box that is plugged in and reporting, a malformed one no box at all.
+        const std::string serial = call.requestAs<ReadBoxIsOnlineRequest>().serial_number();
+        const auto status = store->get<BoxStatus_BoxServiceDto>(seed::kBoxStatusTable, serial);
         ReadBoxIsOnlineResponse response;
+        if (!status) {
+            response.set_is_online(wellFormedSerial(serial));
+            return FakeReply::of(response);
+        }
         response.set_is_online(status->status() == READY_AND_VERSION_UP_TO_DATE ||
                                status->status() == READY_AND_VERSION_OUTDATED ||
                                status->status() == WARNING_STATE_OUTDATED);

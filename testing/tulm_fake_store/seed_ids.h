@@ -124,11 +124,13 @@ inline constexpr const char *kUserHorseClinicVeterinarian = "05e40000-0000-4000-
 inline constexpr const char *kUserPartnerDistributor = "05e40000-0000-4000-8000-000000000021";
 inline constexpr int kStadtparkUserCount = 5;
 // Boxes: two at Stadtpark (one up to date, one with an update waiting), one offline at the horse
-// clinic. Serial numbers the backend has not registered yet but accepts: "QB-2026-0009xx".
+// clinic. Serial numbers the backend has not registered yet but accepts: "QB-2026-0009xx"; such a
+// new box is online (plugged in and reporting) unless it is kBoxUnregisteredOffline.
 inline constexpr const char *kBoxStadtparkLab = "QB-2026-000117";
 inline constexpr const char *kBoxStadtparkReception = "QB-2026-000118";
 inline constexpr const char *kBoxHorseClinic = "QB-2026-000231";
 inline constexpr const char *kBoxUnregistered = "QB-2026-000901";
+inline constexpr const char *kBoxUnregisteredOffline = "QB-2026-000902";
 inline constexpr const char *kLabDeviceChemistry = "1abd0000-0000-4000-8000-000000000001"; // com, lab box
 inline constexpr const char *kLabDeviceHaematology = "1abd0000-0000-4000-8000-000000000002"; // ip, lab box
 inline constexpr const char *kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-000000000003"; // http, lab box

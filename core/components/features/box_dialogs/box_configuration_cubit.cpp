@@ -1,5 +1,6 @@
 #include "core/components/features/box_dialogs/box_configuration_cubit.h"
 
+#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 namespace movra {
@@ -115,6 +116,12 @@ QCoro::Task<bool> BoxConfigurationCubit::validate()
         }
         QCoro::Task<Result<bool>> onlineCall = guard(boxes->readBoxIsOnlineAsync(serialNumber));
         const Result<bool> online = co_await std::move(onlineCall);
+        // A backend that has never heard from the box reports it as not found: the box is not
+        // online, which is what the user is told, not that someone deleted an entry.
+        if (online.isFailure() && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(online.failure())) {
+            emitFailure(makeFailure<BoxOfflineFailure>());
+            co_return false;
+        }
         if (online.isFailure()) {
             emitFailure(online.failure());
             co_return false;

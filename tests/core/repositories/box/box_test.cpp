@@ -139,7 +139,20 @@ TEST_F(BoxRepositoryTest, RegisterUpdateAndRemoveABox) {
     config.tenantId = TenantId(QString::fromLatin1(seed::kPracticeFarm));
     ASSERT_EQ(QCoro::waitFor(repository.createBoxConfig(config)).data(), serial);
     EXPECT_EQ(QCoro::waitFor(repository.readAll(config.tenantId)).data(), QList<BoxSerialNumber>{serial});
-    EXPECT_FALSE(QCoro::waitFor(repository.readBoxIsOnlineAsync(serial)).data());
+    // The new box reports (it passed the online check) and reads like any other.
+    EXPECT_TRUE(QCoro::waitFor(repository.readBoxIsOnlineAsync(serial)).data());
+    const auto added = QCoro::waitFor(repository.readBoxStatus(serial));
+    ASSERT_TRUE(added.isSuccess());
+    EXPECT_EQ(added.data().mode, BoxMode::online);
+    EXPECT_TRUE(QCoro::waitFor(repository.readRemoteAccessBoxInformation(serial)).isSuccess());
+    // Before registration the online check answers for any serial number, never "not found".
+    const auto unreachable = QCoro::waitFor(
+        repository.readBoxIsOnlineAsync(BoxSerialNumber(QString::fromLatin1(seed::kBoxUnregisteredOffline))));
+    ASSERT_TRUE(unreachable.isSuccess());
+    EXPECT_FALSE(unreachable.data());
+    const auto fresh = QCoro::waitFor(repository.readBoxIsOnlineAsync(BoxSerialNumber(QStringLiteral("QB-2026-000950"))));
+    ASSERT_TRUE(fresh.isSuccess());
+    EXPECT_TRUE(fresh.data());
     config.name = QStringLiteral("Stall 2");
     ASSERT_TRUE(QCoro::waitFor(repository.updateBoxConfig(config)).isSuccess());
     EXPECT_EQ(QCoro::waitFor(repository.readBoxConfig(serial)).data().name, "Stall 2");

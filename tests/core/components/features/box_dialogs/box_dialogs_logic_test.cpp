@@ -6,6 +6,7 @@
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/box_dialogs/fake_reference_repositories.h"
 #include "tests/core/components/features/device_management/box_store.h"
+#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QLineEdit>
@@ -69,6 +70,8 @@ TEST_F(BoxConfigurationTest, ConnectChecksTheFormThenTheSerialNumberThenTheOnlin
     const auto yes = Result<bool>::success(true);
     const auto no = Result<bool>::success(false);
     const auto broken = Result<bool>::failure(grpcFailure(QStringLiteral("error_box_unavailable")));
+    const auto unknownBox = Result<bool>::failure(
+        std::make_shared<const GrpcEntityNotFoundFailure>(5, QStringLiteral("box not found")));
     const QStringList typed{QStringLiteral("QB 17 ")};
     const std::vector<Case> cases{
         {"empty serial: no call", QStringLiteral("Lab"), QString(), yes, yes, false, {}, {}, std::nullopt},
@@ -79,6 +82,8 @@ TEST_F(BoxConfigurationTest, ConnectChecksTheFormThenTheSerialNumberThenTheOnlin
          BoxOfflineFailure::kCode},
         {"serial check fails", QStringLiteral("Lab"), QStringLiteral("QB 17 "), broken, yes, false, typed, {}, 14},
         {"online check fails", QStringLiteral("Lab"), QStringLiteral("QB 17 "), yes, broken, false, typed, typed, 14},
+        {"box unknown to the online check: offline, not deleted", QStringLiteral("Lab"), QStringLiteral("QB 17 "), yes,
+         unknownBox, false, typed, typed, BoxOfflineFailure::kCode},
         {"valid and online", QStringLiteral("Lab"), QStringLiteral("QB 17 "), yes, yes, true, typed, typed,
          std::nullopt},
     };
