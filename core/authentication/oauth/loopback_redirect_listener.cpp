@@ -4,6 +4,7 @@
 #include <QMetaObject>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace movra::auth {
@@ -16,6 +17,8 @@ constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
 const QByteArray kGrantedPage = QByteArrayLiteral(
     "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Access Granted</title></head>"
     "<body><p>You may now close this page</p></body></html>");
+const QByteArray kBadRequestPage = QByteArrayLiteral(
+    "<!DOCTYPE html><html><head><title>Bad Request</title></head><body></body></html>");
 const QByteArray kNotFoundPage = QByteArrayLiteral(
     "<!DOCTYPE html><html><head><title>Not Found</title></head><body></body></html>");
 
@@ -61,11 +64,29 @@ void LoopbackRedirectListener::onNewConnection()
 {
     while (m_server && m_server->hasPendingConnections()) {
         QTcpSocket* socket = m_server->nextPendingConnection();
+        // The newest connection is the likeliest to be the browser coming back.
+        while (m_open.size() >= kMaxOpenConnections) {
+            QTcpSocket* oldest = m_open.takeFirst();
+            m_buffers.remove(oldest);
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        m_open.append(socket);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             m_buffers.remove(socket);
+            m_open.removeOne(socket);
             socket->deleteLater();
         });
+        auto* deadline = new QTimer(socket);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, [this, socket] {
+            m_buffers.remove(socket);
+            m_open.removeOne(socket);
+            socket->abort();
+            socket->deleteLater();
+        });
+        deadline->start(m_connectionTimeout);
         if (socket->bytesAvailable() > 0) {
             onReadyRead(socket);
         }
@@ -80,10 +101,11 @@ void LoopbackRedirectListener::onReadyRead(QTcpSocket* socket)
     QByteArray& buffer = m_buffers[socket];
     buffer += socket->readAll();
     const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+    if (headEnd > kMaxRequestHeadBytes || (headEnd < 0 && buffer.size() > kMaxRequestHeadBytes)) {
+        answer(socket, 400, "Bad Request", kBadRequestPage);
+        return;
+    }
     if (headEnd < 0) {
-        if (buffer.size() > kMaxRequestHeadBytes) {
-            answer(socket, 404, "Not Found", kNotFoundPage);
-        }
         return;
     }
     const QByteArray requestLine = buffer.left(buffer.indexOf("\r\n"));
