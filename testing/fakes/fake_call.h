@@ -161,6 +161,13 @@ public:
         }
         return values;
     }
+    // The same as a QList, for comparing with the Qt containers the code under test uses.
+    template<std::size_t N>
+    auto argumentList() const
+    {
+        const auto values = arguments<N>();
+        return QList<std::tuple_element_t<N, Arguments>>(values.begin(), values.end());
+    }
     void clearCalls() { m_state->calls.clear(); }
 
     QCoro::Task<Result<T>> operator()(Args... args) const

@@ -12,7 +12,7 @@
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
-#include "animal_edit_fakes.h"
+#include "animal_edit_test_data.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -109,7 +109,7 @@ TEST_F(AnimalEditFormsTest, IdentificationRowsChangeByIdentifierAndKeepWhatAnEmp
 
 TEST_F(AnimalEditFormsTest, APopulationIsOfferedOnlyLivestockTypesAndKeepsItsRowsWhenTheReadFails)
 {
-    auto types = std::make_shared<FakeFeatureTypes>(QList<IdentificationFeatureType>{
+    auto types = testing::referenceListOf<IdentificationFeatureTypeRepository>(QList<IdentificationFeatureType>{
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true},
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}});
     const QList<IdentificationFeature> given{IdentificationFeature{
@@ -120,7 +120,7 @@ TEST_F(AnimalEditFormsTest, APopulationIsOfferedOnlyLivestockTypesAndKeepsItsRow
     EXPECT_TRUE(cubit.state().identificationFeatureTypeList[0].availableForLiveStock);
     EXPECT_EQ(cubit.state().identificationFeatures, given);
 
-    types->fails = true;
+    types->onReadAll.fails(failure());
     AnimalIdentificationPopulationCubit failing(types);
     QCoro::waitFor(failing.initialize());
     EXPECT_TRUE(failing.state().identificationFeatureTypeList.isEmpty());

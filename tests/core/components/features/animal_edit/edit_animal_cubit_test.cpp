@@ -2,7 +2,7 @@
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
-#include "animal_edit_fakes.h"
+#include "animal_edit_test_data.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -68,13 +68,13 @@ PatientPtr animalWith(QList<AnimalWeight> weights)
 
 TEST_F(EditAnimalCubitTest, CreateModeLoadsSortedListsAndStartsWithOneEmptyWeightRowDatedToday)
 {
-    fakes.species->list = {dog(), cow()};
-    fakes.coatTypes->list = {AnimalCoatOfHairReference(QStringLiteral("coat-b")),
-                             AnimalCoatOfHairReference(QStringLiteral("coat-a"))};
-    fakes.featureTypes->list = {
+    fakes.species->onReadAll.returns({dog(), cow()});
+    fakes.coatTypes->onReadAll.returns({AnimalCoatOfHairReference(QStringLiteral("coat-b")),
+                             AnimalCoatOfHairReference(QStringLiteral("coat-a"))});
+    fakes.featureTypes->onReadAll.returns({
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-tattoo")), false, true},
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false},
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true}};
+        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true}});
     auto cubit = loaded();
     const EditAnimalState& s = cubit->state();
 
@@ -99,10 +99,10 @@ TEST_F(EditAnimalCubitTest, CreateModeLoadsSortedListsAndStartsWithOneEmptyWeigh
 
 TEST_F(EditAnimalCubitTest, FailedReferenceAndOwnerReadsLeaveEmptyListsAndNoOwnerSilently)
 {
-    fakes.species->fails = true;
-    fakes.coatTypes->fails = true;
-    fakes.featureTypes->fails = true;
-    fakes.owners->fails = true;
+    fakes.species->onReadAll.fails(failure());
+    fakes.coatTypes->onReadAll.fails(failure());
+    fakes.featureTypes->onReadAll.fails(failure());
+    fakes.owners->onRead.fails(failure());
     auto cubit = loaded();
     EXPECT_FALSE(cubit->state().isLoading);
     EXPECT_TRUE(cubit->state().animalSpecies.isEmpty());
@@ -123,7 +123,7 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
                             {{weighing(QStringLiteral("w1"), 12.5)}, false, 1, false},
                             {{weighing(QStringLiteral("w1"), 12.5)}, true, 2, true}};
     for (const Case& c : cases) {
-        fakes.patients->patient = animalWith(c.weights);
+        fakes.patients->onRead.returns(animalWith(c.weights));
         auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false), c.shouldAddWeight);
         const EditAnimalState& s = cubit->state();
         ASSERT_TRUE(s.weights);
@@ -134,7 +134,7 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
         EXPECT_EQ(s.birthday, DateTimeExtension::formattedDate(QDate(2020, 6, 7)));
         EXPECT_FALSE(cubit->hasDataChanged());
     }
-    fakes.patients->patient = animalWith({weighing(QStringLiteral("w1"), 12.5)});
+    fakes.patients->onRead.returns(animalWith({weighing(QStringLiteral("w1"), 12.5)}));
     auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
     EXPECT_EQ(cubit->state().weights->at(0).value, QStringLiteral("12.500"));
     EXPECT_EQ(cubit->state().weights->at(0).id, UniqueId(QStringLiteral("w1")));
@@ -142,15 +142,15 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
 
 TEST_F(EditAnimalCubitTest, APopulationIsReadWithItsLivestockFlagAndShownAsOne)
 {
-    fakes.patients->patient = Patient::build({.isAnimal = false,
+    fakes.patients->onRead.returns(Patient::build({.isAnimal = false,
                                               .id = PatientId(QStringLiteral("herd-1")),
                                               .name = QStringLiteral("Herd"),
                                               .speciesReference = cow().reference,
                                               .averageWeight = 420.0,
-                                              .stablingDate = DateTime::utc(2023, 4, 1)});
+                                              .stablingDate = DateTime::utc(2023, 4, 1)}));
     auto cubit = loaded(TypedAnimalId(QStringLiteral("herd-1"), true));
-    ASSERT_EQ(fakes.patients->readIds.size(), 1);
-    EXPECT_TRUE(fakes.patients->readIds[0].isLivestock());
+    ASSERT_EQ(fakes.readIds().size(), 1);
+    EXPECT_TRUE(fakes.readIds()[0].isLivestock());
     EXPECT_EQ(cubit->state().animalType, AnimalType::liveStock);
     EXPECT_EQ(cubit->state().averageWeight, 420.0);
     EXPECT_EQ(cubit->state().stablingDate, DateTimeExtension::formattedDate(QDate(2023, 4, 1)));
@@ -158,7 +158,7 @@ TEST_F(EditAnimalCubitTest, APopulationIsReadWithItsLivestockFlagAndShownAsOne)
 
 TEST_F(EditAnimalCubitTest, AFailedPatientReadIsShownAndCountsAsChanged)
 {
-    fakes.patients->readFailure = failure();
+    fakes.patients->onRead.fails(failure());
     auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
     EXPECT_TRUE(cubit->state().error);
     EXPECT_FALSE(cubit->state().isLoading);
@@ -190,8 +190,8 @@ TEST_F(EditAnimalCubitTest, CreateSavesOnlyPositiveReadableWeightsAndSendsFeatur
     ASSERT_TRUE(result.isSuccess());
     EXPECT_EQ(result.data().value(), QStringLiteral("new-patient"));
     EXPECT_FALSE(cubit->state().isLoading);
-    ASSERT_EQ(fakes.patients->created.size(), 1);
-    const auto* animal = dynamic_cast<const Animal*>(fakes.patients->created[0].get());
+    ASSERT_EQ(fakes.created().size(), 1);
+    const auto* animal = dynamic_cast<const Animal*>(fakes.created()[0].get());
     ASSERT_NE(animal, nullptr);
     ASSERT_EQ(animal->weights().size(), 2);
     EXPECT_EQ(animal->weights()[0].weight, 12.5);
@@ -210,10 +210,10 @@ TEST_F(EditAnimalCubitTest, CreateSavesOnlyPositiveReadableWeightsAndSendsFeatur
 
 TEST_F(EditAnimalCubitTest, UpdateKeepsIdentifiersAndAFailureKeepsEveryEntry)
 {
-    fakes.patients->patient = animalWith({weighing(QStringLiteral("w1"), 12.5)});
+    fakes.patients->onRead.returns(animalWith({weighing(QStringLiteral("w1"), 12.5)}));
     auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
     cubit->updateName(QStringLiteral("Rexy"));
-    fakes.patients->saveFailure = failure();
+    fakes.savesFail(failure());
 
     const Result<PatientId> failed = QCoro::waitFor(cubit->updatePatient());
     EXPECT_TRUE(failed.isFailure());
@@ -221,11 +221,11 @@ TEST_F(EditAnimalCubitTest, UpdateKeepsIdentifiersAndAFailureKeepsEveryEntry)
     EXPECT_EQ(cubit->state().name, QStringLiteral("Rexy"));
     EXPECT_FALSE(cubit->state().error); // the view shows a failed save, the state does not keep it
 
-    fakes.patients->saveFailure = nullptr;
+    fakes.savesFail(nullptr);
     const Result<PatientId> saved = QCoro::waitFor(cubit->updatePatient());
     ASSERT_TRUE(saved.isSuccess());
     EXPECT_EQ(saved.data().value(), QStringLiteral("animal-1"));
-    const PatientPtr sent = fakes.patients->updated.last();
+    const PatientPtr sent = fakes.updated().last();
     EXPECT_EQ(sent->id().value(), QStringLiteral("animal-1"));
     EXPECT_EQ(sent->identificationFeatures()[0].id, QStringLiteral("feature-1"));
     const auto* animal = dynamic_cast<const Animal*>(sent.get());
@@ -242,7 +242,7 @@ TEST_F(EditAnimalCubitTest, APopulationCreateIsALiveStockWithItsAverageWeight)
     cubit->updateBreedReference(AnimalBreedReference(QStringLiteral("breed-holstein")));
     cubit->updateLiveStockAverageWeight(400.0);
     ASSERT_TRUE(QCoro::waitFor(cubit->createPatient()).isSuccess());
-    const auto* liveStock = dynamic_cast<const LiveStock*>(fakes.patients->created.last().get());
+    const auto* liveStock = dynamic_cast<const LiveStock*>(fakes.created().last().get());
     ASSERT_NE(liveStock, nullptr);
     EXPECT_EQ(liveStock->averageWeight(), 400.0);
 }
@@ -272,15 +272,15 @@ TEST_F(EditAnimalCubitTest, TypedWeightsAndSwitchingKindsCountAsChangesOnlyWhile
 
 TEST_F(EditAnimalCubitTest, ClosingWhileThePatientIsReadDropsTheLateAnswer)
 {
-    fakes.patients->holdRead = true;
-    fakes.patients->patient = animalWith({});
+    fakes.patients->onRead.holds();
+    fakes.patients->onRead.returns(animalWith({}));
     auto cubit = makeCubit(TypedAnimalId(QStringLiteral("animal-1"), false));
     cubit->initialize();
     QCoreApplication::processEvents();
-    ASSERT_EQ(fakes.patients->readIds.size(), 1);
+    ASSERT_EQ(fakes.readIds().size(), 1);
     cubit->close();
-    fakes.patients->release();
-    while (fakes.patients->answeredReads == 0) {
+    fakes.patients->onRead.release(0);
+    while (fakes.patients->onRead.answered() == 0) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     QCoreApplication::processEvents();

@@ -13,7 +13,7 @@
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
-#include "animal_edit_fakes.h"
+#include "animal_edit_test_data.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        fakes.species->list = {dog(), cow()};
+        fakes.species->onReadAll.returns({dog(), cow()});
         root.resize(1400, 900);
         DialogNavigator::markAsHost(&root);
         root.show();
@@ -104,7 +104,7 @@ TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNa
 
     view->save();
     settle();
-    EXPECT_TRUE(fakes.patients->created.isEmpty()); // nothing is sent while required inputs are empty
+    EXPECT_TRUE(fakes.created().isEmpty()); // nothing is sent while required inputs are empty
     EXPECT_FALSE(finished);
 
     fillSingleAnimal(*page->cubit());
@@ -113,7 +113,7 @@ TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNa
     view->save();
     view->save(); // a second press before the answer is handled creates nothing more
     settle();
-    ASSERT_EQ(fakes.patients->created.size(), 1);
+    ASSERT_EQ(fakes.created().size(), 1);
     ASSERT_TRUE(finished);
     const auto ids = EditAnimalDialog::resultFrom(routeResult);
     ASSERT_TRUE(ids);
@@ -196,18 +196,18 @@ TEST_F(EditAnimalViewTest, APopulationShowsItsOwnSectionsAndItsResultCarriesTheL
 
 TEST_F(EditAnimalViewTest, APopulationKeepsItsIdentificationFeaturesWhileItsFormLoadsTheTypes)
 {
-    fakes.featureTypes->list = {
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}};
+    fakes.featureTypes->onReadAll.returns({
+        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}});
     const IdentificationFeature tag{QStringLiteral("f1"), IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")),
                                     QStringLiteral("DE 01")};
-    fakes.patients->patient = Patient::build({.isAnimal = false,
+    fakes.patients->onRead.returns(Patient::build({.isAnimal = false,
                                               .id = PatientId(QStringLiteral("herd-1")),
                                               .name = QStringLiteral("Herd"),
                                               .speciesReference = cow().reference,
                                               .breedReference = cow().breedReferences[0],
                                               .breedType = AnimalBreedType::pureBreed,
-                                              .identificationFeatures = {tag}});
-    fakes.featureTypes->answerLater = true;
+                                              .identificationFeatures = {tag}}));
+    fakes.featureTypes->onReadAll.after(std::chrono::milliseconds(1)); // answers from the event loop, as the backend does
     EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("herd-1"), true));
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->view()->identificationPopulationForm());
@@ -220,22 +220,22 @@ TEST_F(EditAnimalViewTest, APopulationKeepsItsIdentificationFeaturesWhileItsForm
 
     page->view()->save();
     settle();
-    ASSERT_EQ(fakes.patients->updated.size(), 1);
-    EXPECT_EQ(fakes.patients->updated[0]->identificationFeatures(), QList<IdentificationFeature>{tag});
-    EXPECT_TRUE(fakes.patients->updated[0]->isLivestock());
+    ASSERT_EQ(fakes.updated().size(), 1);
+    EXPECT_EQ(fakes.updated()[0]->identificationFeatures(), QList<IdentificationFeature>{tag});
+    EXPECT_TRUE(fakes.updated()[0]->isLivestock());
 }
 
 TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
 {
-    fakes.patients->patient = Patient::build({.isAnimal = true,
+    fakes.patients->onRead.returns(Patient::build({.isAnimal = true,
                                               .id = PatientId(QStringLiteral("animal-1")),
                                               .name = QStringLiteral("Rex"),
                                               .speciesReference = dog().reference,
                                               .breedReference = dog().breedReferences[0],
                                               .breedType = AnimalBreedType::mixedBreed,
                                               .birthday = DateTime::utc(2020, 6, 7),
-                                              .genderReference = dog().genderReferences[0]});
-    fakes.owners->fails = true;
+                                              .genderReference = dog().genderReferences[0]}));
+    fakes.owners->onRead.fails(failure());
     EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("animal-1"), false));
     ASSERT_TRUE(page);
     EditAnimalView* view = page->view();
@@ -246,16 +246,16 @@ TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
 
     page->cubit()->updateName(QStringLiteral("Rexy"));
     settle();
-    fakes.patients->saveFailure = failure();
+    fakes.savesFail(failure());
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     view->save();
     settle();
-    ASSERT_EQ(fakes.patients->updated.size(), 1);
+    ASSERT_EQ(fakes.updated().size(), 1);
     EXPECT_FALSE(finished);
     ASSERT_TRUE(view->anchorDialog());
     EXPECT_EQ(view->singleAnimalForm()->nameField()->textField()->text(), QStringLiteral("Rexy"));
 
-    fakes.patients->saveFailure = nullptr;
+    fakes.savesFail(nullptr);
     view->save();
     settle();
     ASSERT_TRUE(finished);
@@ -264,7 +264,7 @@ TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
 
 TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
 {
-    fakes.patients->readFailure = failure();
+    fakes.patients->onRead.fails(failure());
     EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("animal-1"), false));
     ASSERT_TRUE(page);
     auto* box = qobject_cast<MovraMessageBox*>(page->view()->current());

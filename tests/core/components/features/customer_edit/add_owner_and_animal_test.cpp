@@ -11,8 +11,8 @@
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/animal_edit/animal_edit_fakes.h"
-#include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
+#include "tests/core/components/features/animal_edit/animal_edit_test_data.h"
+#include "tests/core/components/features/customer_edit/customer_edit_test_data.h"
 
 #include <QApplication>
 #include <QTest>
@@ -33,16 +33,16 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        animals.species->list = {animal::dog()};
-        countries->answer = Result<QList<CountryEntity>>::success({customer::country(QStringLiteral("de"))});
-        tenants->current = Result<TenantTenant>::success(customer::tenantIn(QStringLiteral("de")));
+        animals.species->onReadAll.returns({animal::dog()});
+        countries->onReadAll.answers(Result<QList<CountryEntity>>::success({customer::country(QStringLiteral("de"))}));
+        tenants->onReadCurrentTenant.answers(Result<TenantTenant>::success(customer::tenantIn(QStringLiteral("de"))));
         host.resize(1400, 1000);
         ProviderScope* scope = ProviderScope::of(&host);
         scope->provide<PhoneNumberTypeRepository>(
-            std::make_shared<customer::FixedTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>>(
+            customer::referenceListOf<PhoneNumberTypeRepository>(
                 QList<PhoneNumberTypeReference>{
                     PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))}));
-        scope->provide<EMailTypeRepository>(std::make_shared<customer::FixedTypes<EMailTypeRepository, EMailTypeReference>>(
+        scope->provide<EMailTypeRepository>(customer::referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"))}));
         scope->provide<CountryRepository>(countries);
         scope->provide<TenantRepository>(tenants);
@@ -101,9 +101,9 @@ protected:
     QPointer<EditCustomerPage> customerPage;
     QList<QPointer<EditAnimalPage>> animalPages;
     animal::Fakes animals;
-    std::shared_ptr<customer::FakeCountries> countries = std::make_shared<customer::FakeCountries>();
-    std::shared_ptr<customer::FakeTenants> tenants = std::make_shared<customer::FakeTenants>();
-    std::shared_ptr<customer::FakePatientOwners> owners = std::make_shared<customer::FakePatientOwners>();
+    std::shared_ptr<customer::FakeCountryRepository> countries = customer::noCountries();
+    std::shared_ptr<customer::FakeTenantRepository> tenants = std::make_shared<customer::FakeTenantRepository>();
+    std::shared_ptr<customer::FakePatientOwnerRepository> owners = customer::acceptingOwners();
 };
 
 TEST_F(AddOwnerAndAnimalTest, AddingACustomerAndAnAnimalFromThePatientComboBoxCreatesOneAnimal)
@@ -140,9 +140,9 @@ TEST_F(AddOwnerAndAnimalTest, AddingACustomerAndAnAnimalFromThePatientComboBoxCr
     form->changeCity(QStringLiteral("Berlin"));
     QApplication::processEvents();
     // The new customer and animal are what the combo box reads back afterwards.
-    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
         {.isPerson = true, .id = PatientOwnerId(QStringLiteral("new-owner")), .firstName = QStringLiteral("Max"),
-         .lastName = QStringLiteral("Berg")}));
+         .lastName = QStringLiteral("Berg")})));
     customerPage->view()->anchorDialog()->basicDialog()->activatePrimary(); // "Add animal"
     QTRY_VERIFY(customerPage.isNull());
     QTRY_VERIFY(!animalPages.isEmpty() && animalPages.first() && animalPages.first()->view()->anchorDialog());
@@ -165,13 +165,13 @@ TEST_F(AddOwnerAndAnimalTest, AddingACustomerAndAnAnimalFromThePatientComboBoxCr
     rex.id = PatientId(QStringLiteral("new-patient"));
     rex.name = QStringLiteral("Rex");
     rex.patientOwnerId = PatientOwnerId(QStringLiteral("new-owner"));
-    animals.patients->patient = Patient::build(rex);
+    animals.patients->onRead.returns(Patient::build(rex));
     animalPages.first()->view()->save();
     QTRY_VERIFY(openAnimalDialogs() == 0);
     QTRY_VERIFY(selected.has_value());
 
-    EXPECT_EQ(owners->created.size(), 1);
-    EXPECT_EQ(animals.patients->created.size(), 1) << "one animal created";
+    EXPECT_EQ(owners->onCreate.argumentList<0>().size(), 1);
+    EXPECT_EQ(animals.created().size(), 1) << "one animal created";
     EXPECT_EQ(selected->value->name(), QStringLiteral("Rex"));
     EXPECT_FALSE(DialogNavigator::of(&host)->canPop()) << "no dialog left behind";
 }

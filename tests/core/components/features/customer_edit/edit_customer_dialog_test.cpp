@@ -13,7 +13,7 @@
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
+#include "tests/core/components/features/customer_edit/customer_edit_test_data.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -36,14 +36,14 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        countries->answer = Result<QList<CountryEntity>>::success({country(QStringLiteral("de"))});
-        tenants->current = Result<TenantTenant>::success(tenantIn(QStringLiteral("de")));
+        countries->onReadAll.answers(Result<QList<CountryEntity>>::success({country(QStringLiteral("de"))}));
+        tenants->onReadCurrentTenant.answers(Result<TenantTenant>::success(tenantIn(QStringLiteral("de"))));
         host.resize(1400, 1000);
         ProviderScope* scope = ProviderScope::of(&host);
         scope->provide<PhoneNumberTypeRepository>(
-            std::make_shared<FixedTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>>(QList<PhoneNumberTypeReference>{
+            referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{
                 PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))}));
-        scope->provide<EMailTypeRepository>(std::make_shared<FixedTypes<EMailTypeRepository, EMailTypeReference>>(
+        scope->provide<EMailTypeRepository>(referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"))}));
         scope->provide<CountryRepository>(countries);
         scope->provide<TenantRepository>(tenants);
@@ -104,9 +104,9 @@ protected:
     bool finished = false;
     QVariant result;
     QStringList animalDialogsFor;
-    std::shared_ptr<FakeCountries> countries = std::make_shared<FakeCountries>();
-    std::shared_ptr<FakeTenants> tenants = std::make_shared<FakeTenants>();
-    std::shared_ptr<FakePatientOwners> owners = std::make_shared<FakePatientOwners>();
+    std::shared_ptr<FakeCountryRepository> countries = noCountries();
+    std::shared_ptr<FakeTenantRepository> tenants = std::make_shared<FakeTenantRepository>();
+    std::shared_ptr<FakePatientOwnerRepository> owners = acceptingOwners();
 };
 
 TEST_F(EditCustomerDialogTest, AddAnimalValidatesSavesClosesWithTheResultAndOpensTheAnimalDialog)
@@ -117,15 +117,15 @@ TEST_F(EditCustomerDialogTest, AddAnimalValidatesSavesClosesWithTheResultAndOpen
 
     anchor()->basicDialog()->activatePrimary();
     QApplication::processEvents();
-    EXPECT_TRUE(owners->created.isEmpty()) << "an empty form is not saved";
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().isEmpty()) << "an empty form is not saved";
     EXPECT_FALSE(finished);
 
     fillPerson();
     anchor()->basicDialog()->activatePrimary();
     WAIT_UNTIL(finished);
-    ASSERT_EQ(owners->created.size(), 1);
-    EXPECT_TRUE(owners->created.front()->isPerson());
-    EXPECT_EQ(owners->created.front()->city(), QStringLiteral("Berlin"));
+    ASSERT_EQ(owners->onCreate.argumentList<0>().size(), 1);
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().front()->isPerson());
+    EXPECT_EQ(owners->onCreate.argumentList<0>().front()->city(), QStringLiteral("Berlin"));
     const auto outcome = EditCustomerDialog::resultFrom(result);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_EQ(*outcome, (EditCustomerDialogResult{PatientOwnerId(QStringLiteral("new-owner")), true}));
@@ -137,7 +137,7 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
     // The dialog is built after its data has loaded; the keyboard user starts at the type
     // switch, in a new customer and in one with several contact rows alike.
     const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
-    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
         {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
          .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
          .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
@@ -145,7 +145,7 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
                                       QStringLiteral("l1")},
                           PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
                                       QStringLiteral("l2")}},
-         .country = CountryReference(QStringLiteral("de"))}));
+         .country = CountryReference(QStringLiteral("de"))})));
     for (const std::optional<PatientOwnerId>& id : {std::optional<PatientOwnerId>(),
                                                     std::optional(PatientOwnerId(QStringLiteral("o1")))}) {
         SCOPED_TRACE(id ? "edit" : "create");
@@ -184,7 +184,7 @@ TEST_F(EditCustomerDialogTest, ACompanyNeedsItsNameAndSaveAndCloseAsksForNoAnima
     MovraBottomButtonBarAction secondary = *anchor()->basicDialog()->options().secondaryAction;
     secondary.onPressed()();
     QApplication::processEvents();
-    EXPECT_TRUE(owners->created.isEmpty()) << "the company name is required";
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().isEmpty()) << "the company name is required";
 
     cubit()->changeAddress1(QStringLiteral("Farm"));
     QApplication::processEvents();
@@ -192,8 +192,8 @@ TEST_F(EditCustomerDialogTest, ACompanyNeedsItsNameAndSaveAndCloseAsksForNoAnima
     secondary = *anchor()->basicDialog()->options().secondaryAction;
     secondary.onPressed()();
     WAIT_UNTIL(finished);
-    ASSERT_EQ(owners->created.size(), 1);
-    EXPECT_FALSE(owners->created.front()->isPerson());
+    ASSERT_EQ(owners->onCreate.argumentList<0>().size(), 1);
+    EXPECT_FALSE(owners->onCreate.argumentList<0>().front()->isPerson());
     const auto outcome = EditCustomerDialog::resultFrom(result);
     ASSERT_TRUE(outcome.has_value());
     EXPECT_FALSE(outcome->shouldCreateAnimal);
@@ -218,12 +218,12 @@ TEST_F(EditCustomerDialogTest, WithoutTheSecondaryActionOnlyAddAnimalIsOffered)
 
 TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsTheDialogOnFailure)
 {
-    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
         {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
          .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
          .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
-         .country = CountryReference(QStringLiteral("de"))}));
-    owners->saveAnswer = Result<PatientOwnerId>::failure(failure(QStringLiteral("refused")));
+         .country = CountryReference(QStringLiteral("de"))})));
+    answerSaves(*owners, Result<PatientOwnerId>::failure(failure(QStringLiteral("refused"))));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr);
     EXPECT_EQ(buttonLabels(), QStringList{QStringLiteral("Save changes")});
@@ -238,25 +238,25 @@ TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsThe
     WAIT_UNTIL(anchor() != nullptr);
     EXPECT_EQ(cubit()->state().city, QStringLiteral("Potsdam"));
 
-    owners->saveAnswer = Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("o1")));
+    answerSaves(*owners, Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("o1"))));
     anchor()->basicDialog()->activatePrimary();
     WAIT_UNTIL(finished);
     EXPECT_FALSE(result.isValid()) << "an update closes without a result";
-    EXPECT_EQ(owners->updated.size(), 2);
-    EXPECT_TRUE(owners->created.isEmpty());
+    EXPECT_EQ(owners->onUpdate.argumentList<0>().size(), 2);
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().isEmpty());
 }
 
 TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnotherCountryClearsIt)
 {
-    countries->answer = Result<QList<CountryEntity>>::success(
+    countries->onReadAll.answers(Result<QList<CountryEntity>>::success(
         {country(QStringLiteral("de")), country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny"))},
-                                                QStringLiteral("+1"))});
-    owners->readAnswer = Result<PatientOwnerPtr>::success(PatientOwner::build(
+                                                QStringLiteral("+1"))}));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
         {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 1,
          .firstName = QStringLiteral("Eva"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Main St 1"),
          .zipCode = QStringLiteral("10001"), .city = QStringLiteral("New York"),
          .country = CountryReference(QStringLiteral("us")),
-         .countryState = CountryStateReference(QStringLiteral("ny"))}));
+         .countryState = CountryStateReference(QStringLiteral("ny"))})));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr && page()->view()->addressForm() != nullptr);
     WAIT_UNTIL(validateForm(anchor()));
@@ -272,19 +272,18 @@ TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnot
 
 TEST_F(EditCustomerDialogTest, ADialogClosedWhileItsSaveIsPendingIgnoresTheLateAnswer)
 {
-    ManualGate gate;
-    owners->gate = &gate;
+    owners->onCreate.holds();
     open();
     WAIT_UNTIL(anchor() != nullptr);
     fillPerson();
     anchor()->basicDialog()->activatePrimary();
-    ASSERT_EQ(owners->created.size(), 1);
+    ASSERT_EQ(owners->onCreate.argumentList<0>().size(), 1);
     EXPECT_TRUE(cubit()->state().isLoading);
 
     route->pop();
     WAIT_UNTIL(current.isNull());
-    gate.release(); // the backend answers after all
-    EXPECT_EQ(owners->answeredCreates, 1);
+    owners->onCreate.release(0); // the backend answers after all
+    WAIT_UNTIL(owners->onCreate.answered() == 1);
     QApplication::processEvents();
     EXPECT_TRUE(animalDialogsFor.isEmpty());
     EXPECT_FALSE(result.isValid());
@@ -317,7 +316,7 @@ TEST(EditCustomerDialogPush, PushesTheRouteWithItsQueryAndReadsTheResultBack)
 
 TEST_F(EditCustomerDialogTest, ALoadFailureShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)
 {
-    tenants->current = Result<TenantTenant>::failure(failure(QStringLiteral("down")));
+    tenants->onReadCurrentTenant.answers(Result<TenantTenant>::failure(failure(QStringLiteral("down"))));
     open();
     WAIT_UNTIL(host.findChild<MovraMessageBox*>(QStringLiteral("editCustomerErrorBox")) != nullptr);
     auto* box = host.findChild<MovraMessageBox*>(QStringLiteral("editCustomerErrorBox"));

@@ -1,6 +1,6 @@
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
+#include "tests/core/components/features/customer_edit/customer_edit_test_data.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -18,11 +18,11 @@ protected:
     {
         L10n::load(u"en");
         // Read out of order: the dialog sorts countries and their states by name.
-        countries->answer = Result<QList<CountryEntity>>::success(
+        countries->onReadAll.answers(Result<QList<CountryEntity>>::success(
             {country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny")),
                                             CountryStateReference(QStringLiteral("al"))}),
-             country(QStringLiteral("de")), country(QStringLiteral("at"))});
-        tenants->current = Result<TenantTenant>::success(tenantIn(QStringLiteral("us")));
+             country(QStringLiteral("de")), country(QStringLiteral("at"))}));
+        tenants->onReadCurrentTenant.answers(Result<TenantTenant>::success(tenantIn(QStringLiteral("us"))));
     }
 
     std::unique_ptr<EditCustomerFormCubit> make(std::optional<PatientOwnerId> id = std::nullopt)
@@ -65,9 +65,9 @@ protected:
                                     .companyNameAddition2 = QString()});
     }
 
-    std::shared_ptr<FakeCountries> countries = std::make_shared<FakeCountries>();
-    std::shared_ptr<FakeTenants> tenants = std::make_shared<FakeTenants>();
-    std::shared_ptr<FakePatientOwners> owners = std::make_shared<FakePatientOwners>();
+    std::shared_ptr<FakeCountryRepository> countries = noCountries();
+    std::shared_ptr<FakeTenantRepository> tenants = std::make_shared<FakeTenantRepository>();
+    std::shared_ptr<FakePatientOwnerRepository> owners = acceptingOwners();
     CountryEntity defaultCountry = country(QStringLiteral("de"));
 };
 
@@ -77,7 +77,7 @@ TEST_F(EditCustomerFormCubitTest, CreateModeSortsCountriesAndPreselectsThePracti
     const EditCustomerFormState& s = cubit->state();
     EXPECT_FALSE(s.isLoading);
     EXPECT_FALSE(s.error);
-    EXPECT_EQ(countries->filters, QList<bool>{false}) << "every country, not the product's filter";
+    EXPECT_EQ(countries->onReadAll.argumentList<0>(), QList<bool>{false}) << "every country, not the product's filter";
     EXPECT_EQ(ids(s.countries), (QStringList{"at", "de", "us"}));
     ASSERT_EQ(s.countries[2].countryStateReferences->size(), 2);
     EXPECT_EQ(s.countries[2].countryStateReferences->at(0).id().value(), QStringLiteral("al"));
@@ -90,12 +90,12 @@ TEST_F(EditCustomerFormCubitTest, CreateModeSortsCountriesAndPreselectsThePracti
 
 TEST_F(EditCustomerFormCubitTest, PracticeCountryOutsideTheListOrNoCountriesKeepsTheDefault)
 {
-    tenants->current = Result<TenantTenant>::success(tenantIn(QStringLiteral("xx")));
+    tenants->onReadCurrentTenant.answers(Result<TenantTenant>::success(tenantIn(QStringLiteral("xx"))));
     EXPECT_EQ(make()->state().country, defaultCountry);
 
     // Editing a customer while the countries could not be read: there is nothing to choose.
-    countries->answer = Result<QList<CountryEntity>>::failure(failure(QStringLiteral("down")));
-    owners->readAnswer = Result<PatientOwnerPtr>::success(storedCompany());
+    countries->onReadAll.answers(Result<QList<CountryEntity>>::failure(failure(QStringLiteral("down"))));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(storedCompany()));
     auto cubit = make(PatientOwnerId(QStringLiteral("o1")));
     EXPECT_TRUE(cubit->state().countries.isEmpty());
     EXPECT_EQ(cubit->state().country, defaultCountry);
@@ -114,10 +114,10 @@ TEST_F(EditCustomerFormCubitTest, LoadFailuresEndLoadingWithTheError)
     for (const Case& c : {Case{"tenant, create", true, false, false}, Case{"tenant, edit", true, false, true},
                           Case{"owner", false, true, true}}) {
         SCOPED_TRACE(c.name);
-        tenants->current = c.tenantFails ? Result<TenantTenant>::failure(failure(QStringLiteral("tenant")))
-                                         : Result<TenantTenant>::success(tenantIn(QStringLiteral("de")));
-        owners->readAnswer = c.ownerFails ? Result<PatientOwnerPtr>::failure(failure(QStringLiteral("owner")))
-                                          : Result<PatientOwnerPtr>::success(storedCompany());
+        tenants->onReadCurrentTenant.answers(c.tenantFails ? Result<TenantTenant>::failure(failure(QStringLiteral("tenant")))
+                                         : Result<TenantTenant>::success(tenantIn(QStringLiteral("de"))));
+        owners->onRead.answers(c.ownerFails ? Result<PatientOwnerPtr>::failure(failure(QStringLiteral("owner")))
+                                          : Result<PatientOwnerPtr>::success(storedCompany()));
         auto cubit = make(c.editing ? std::optional(PatientOwnerId(QStringLiteral("o1"))) : std::nullopt);
         ASSERT_TRUE(cubit->state().error);
         EXPECT_EQ(cubit->state().error->message(), QString::fromLatin1(c.tenantFails ? "tenant" : "owner"));
@@ -127,8 +127,8 @@ TEST_F(EditCustomerFormCubitTest, LoadFailuresEndLoadingWithTheError)
 
 TEST_F(EditCustomerFormCubitTest, EditingACompanySavesEverythingWithFreshContactEntries)
 {
-    owners->readAnswer = Result<PatientOwnerPtr>::success(storedCompany());
-    owners->saveAnswer = Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("o1")));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(storedCompany()));
+    answerSaves(*owners, Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("o1"))));
     auto cubit = make(PatientOwnerId(QStringLiteral("o1")));
     const EditCustomerFormState& s = cubit->state();
     EXPECT_EQ(s.customerType, CustomerTypeEntity::company);
@@ -143,9 +143,9 @@ TEST_F(EditCustomerFormCubitTest, EditingACompanySavesEverythingWithFreshContact
     const Result<PatientOwnerId> result = QCoro::waitFor(cubit->saveOrUpdateCustomer());
     ASSERT_TRUE(result.isSuccess());
     EXPECT_EQ(result.data().value(), QStringLiteral("o1"));
-    EXPECT_TRUE(owners->created.isEmpty());
-    ASSERT_EQ(owners->updated.size(), 1);
-    const auto* sent = dynamic_cast<const PatientOwnerCompany*>(owners->updated.front().get());
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().isEmpty());
+    ASSERT_EQ(owners->onUpdate.argumentList<0>().size(), 1);
+    const auto* sent = dynamic_cast<const PatientOwnerCompany*>(owners->onUpdate.argumentList<0>().front().get());
     ASSERT_NE(sent, nullptr);
     EXPECT_EQ(sent->id().value(), QStringLiteral("o1"));
     EXPECT_EQ(sent->city(), QStringLiteral("Graz"));
@@ -200,7 +200,7 @@ TEST_F(EditCustomerFormCubitTest, EmptyContactRowsNeverReachTheStateAndACountryC
 
 TEST_F(EditCustomerFormCubitTest, ACreateThatFailsKeepsTheEntriesForARetry)
 {
-    owners->saveAnswer = Result<PatientOwnerId>::failure(failure(QStringLiteral("refused")));
+    answerSaves(*owners, Result<PatientOwnerId>::failure(failure(QStringLiteral("refused"))));
     auto cubit = make();
     cubit->changeCustomerType(CustomerTypeEntity::company);
     cubit->changeAddress1(QStringLiteral("Farm"));
@@ -211,11 +211,11 @@ TEST_F(EditCustomerFormCubitTest, ACreateThatFailsKeepsTheEntriesForARetry)
     EXPECT_FALSE(cubit->state().isLoading);
     EXPECT_FALSE(cubit->state().error) << "the view shows a save failure, the state does not keep it";
     EXPECT_EQ(cubit->state().addressLine1, QStringLiteral("Farm"));
-    ASSERT_EQ(owners->created.size(), 1);
-    EXPECT_FALSE(owners->created.front()->isPerson());
-    EXPECT_TRUE(owners->created.front()->id().value().isEmpty()) << "a new customer has no identifier yet";
+    ASSERT_EQ(owners->onCreate.argumentList<0>().size(), 1);
+    EXPECT_FALSE(owners->onCreate.argumentList<0>().front()->isPerson());
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().front()->id().value().isEmpty()) << "a new customer has no identifier yet";
 
-    owners->saveAnswer = Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("n1")));
+    answerSaves(*owners, Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("n1"))));
     const Result<PatientOwnerId> retried = QCoro::waitFor(cubit->saveOrUpdateCustomer());
     ASSERT_TRUE(retried.isSuccess());
     EXPECT_EQ(retried.data().value(), QStringLiteral("n1"));
