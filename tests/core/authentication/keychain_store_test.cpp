@@ -4,10 +4,17 @@
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
 #include "core/authentication/previous_accounts/local_user_repository_secure_storage.h"
 #include "core/authentication/previous_accounts/user_data_source_secure_storage.h"
+#include "core/authentication/session/authentication_cubit.h"
+#include "core/authentication/sign_in/sign_in_page_model.h"
+#include "core/components/config/config_util.h"
+#include "testing/fake_identity_provider/fake_identity_provider.h"
+#include "testing/fake_identity_provider/test_browser.h"
+#include "tests/core/authentication/fake_clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QNetworkAccessManager>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -83,13 +90,30 @@ TEST(KeychainStore, PreviousAccountsRoundTrip)
     EXPECT_EQ(users.data().last().id, UserId(QStringLiteral("id-2")));
 }
 
+// Points the user's home and data folders at `home`, so that any file written shows there.
+void useHome(const QTemporaryDir& home)
+{
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toUtf8());
+    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral(".local/share")).toUtf8());
+    qputenv("XDG_CACHE_HOME", QDir(home.path()).filePath(QStringLiteral(".cache")).toUtf8());
+}
+
+QStringList filesIn(const QTemporaryDir& home)
+{
+    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    QStringList found;
+    while (files.hasNext()) {
+        found.append(files.next());
+    }
+    return found;
+}
+
 TEST(KeychainUnavailable, FailsAndWritesNoFile)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral(".config")).toUtf8());
-    qputenv("XDG_DATA_HOME", QDir(home.path()).filePath(QStringLiteral(".local/share")).toUtf8());
+    useHome(home);
 
     auto store = std::make_shared<KeychainSecureStore>(freshService());
     LocalUserRepositorySecureStorage repository(std::make_shared<UserDataSourceSecureStorage>(store));
@@ -100,11 +124,84 @@ TEST(KeychainUnavailable, FailsAndWritesNoFile)
     EXPECT_EQ(written.failure()->code(), 1500);
     EXPECT_TRUE(QCoro::waitFor(repository.readAll()).isFailure());
 
-    QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    QStringList found;
-    while (files.hasNext()) {
-        found.append(files.next());
+    const QStringList found = filesIn(home);
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char(' ')).toStdString();
+}
+
+class OnePractice final : public TenantBranchReader {
+public:
+    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
+    {
+        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-9"))});
     }
+    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString) override
+    {
+        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Solo")});
+    }
+    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString, QString) override
+    {
+        co_return Result<QList<auth::Branch>>::success({auth::Branch{BranchId(QStringLiteral("branch-9")), QStringLiteral("Only")}});
+    }
+};
+
+class OneUser final : public CurrentUserReader {
+public:
+    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString) override
+    {
+        co_return Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("user-1")),
+                                                             QStringLiteral("secret-mail@example.test"),
+                                                             QStringLiteral("Ada"), QStringLiteral("Vet")});
+    }
+};
+
+// Without a secret store the page's account list fails from the start (the start view shows
+// that failure in the error box, so the user knows why no account is offered), the sign-in
+// itself goes through, the account is not kept, and nothing lands on disk instead.
+TEST(KeychainUnavailable, SignInStillWorksWithoutKeepingTheAccount)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    useHome(home);
+    testing::FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+    AppConfig config = ConfigUtil::storedConfig(Environment::dev);
+    config.oAuthConfig.loginPageHost = provider.host();
+    provider.options().clientId = config.oAuthConfig.clientId;
+
+    testing::TestBrowser browser;
+    QNetworkAccessManager network;
+    auto clock = std::make_shared<auth::test::FakeClock>();
+    auto store = std::make_shared<KeychainSecureStore>(freshService());
+    AuthenticationCubit session(std::make_shared<OAuthTokenRefresher>(&network, config.oAuthConfig.clientId), clock);
+    int started = 0;
+    SignInCoordinator::Hooks hooks;
+    hooks.sessionStarted = [&] { ++started; };
+    QList<FailurePtr> signInFailures;
+    hooks.showFailure = [&](const FailurePtr& failure, std::function<void()> onClosed) {
+        signInFailures.append(failure);
+        if (onClosed) {
+            onClosed();
+        }
+    };
+    SignInPageModel page(config, session,
+                         SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
+                                                   std::make_shared<OneUser>(), std::make_shared<OnePractice>()},
+                         hooks);
+
+    ASSERT_TRUE(auth::test::processUntil(
+        [&] { return std::holds_alternative<PreviousUsersFailureState>(page.previousUsers().state()); }));
+    const FailurePtr why = std::get<PreviousUsersFailureState>(page.previousUsers().state()).failure;
+    EXPECT_EQ(why->code(), 1500);
+    EXPECT_TRUE(why->message().startsWith(QStringLiteral("Secure storage failure: "))) << why->message().toStdString();
+
+    page.login().login();
+    ASSERT_TRUE(auth::test::processUntil([&] { return std::holds_alternative<AuthorizedState>(session.state()); }));
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(session.branchId(), QStringLiteral("branch-9"));
+    EXPECT_TRUE(signInFailures.isEmpty()) << "a failed write of the account is no sign-in failure";
+    EXPECT_FALSE(std::holds_alternative<PreviousUsersLoadedState>(page.previousUsers().state()));
+
+    const QStringList found = filesIn(home);
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char(' ')).toStdString();
 }
 
