@@ -148,7 +148,7 @@ int MovraComboBoxList::heightOf(int row) const
     if (measured >= 0) {
         return measured;
     }
-    const MovraComboBoxRowKind kind = model_->rowAt(row).kind;
+    const MovraComboBoxRowKind kind = model_ ? model_->rowAt(row).kind : MovraComboBoxRowKind::option;
     const auto it = kindEstimate_.find(int(kind));
     return it == kindEstimate_.end() ? defaultHeight(kind) : it->second;
 }
@@ -221,6 +221,9 @@ void MovraComboBoxList::scrollToRow(int row, double alignment)
 
 void MovraComboBoxList::layoutRows()
 {
+    if (!model_) {
+        return; // the combo box went first; the overlay goes with its dropdown
+    }
     if (laying_) {
         relayoutAgain_ = true;
         return;
