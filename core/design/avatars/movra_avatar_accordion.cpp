@@ -67,8 +67,11 @@ MovraAvatarAccordion::MovraAvatarAccordion(MovraAvatarAccordionOptions options, 
 MovraAvatarAccordion::~MovraAvatarAccordion()
 {
     controller_.detach();
+    // The details dialog belongs to the window; it goes with the entry, but only after whatever
+    // click led here has returned (its own bottom buttons among them).
     if (dialog_) {
-        delete dialog_.data();
+        dialog_->hide();
+        dialog_->deleteLater();
     }
 }
 

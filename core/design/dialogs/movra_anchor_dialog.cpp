@@ -201,13 +201,18 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(dialog_);
 
-    // Focus leaves for nowhere while the dialog's own children are destroyed; by then the dialog is
-    // no longer a MovraAnchorDialog, so it is not called.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr) {
             onFocusChanged(now);
         }
     });
+}
+
+MovraAnchorDialog::~MovraAnchorDialog()
+{
+    // The sections are deleted after this body, by the widget base; a focused one moves the focus as
+    // it goes (possibly to a sibling), and that news must not reach the members destroyed here.
+    disconnect(focusWatch_);
 }
 
 QWidget* MovraAnchorDialog::section(Index index) const

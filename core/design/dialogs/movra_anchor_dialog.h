@@ -95,6 +95,7 @@ public:
     using Index = std::pair<int, int>; // (group, option)
 
     explicit MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* parent = nullptr);
+    ~MovraAnchorDialog() override;
 
     Index focusedIndex() const { return focused_; }
     MovraBasicDialog* basicDialog() const { return dialog_; }
@@ -113,6 +114,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QMetaObject::Connection focusWatch_;
     void setFocused(Index index);
     void onFocusChanged(QWidget* now);
 
