@@ -1,7 +1,9 @@
 #include "core/components/features/treatment_timeline/ombrix_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_cubit.h"
-#include "tests/core/components/features/treatment_timeline/fake_ombrix_repositories.h"
+#include "tests/core/components/features/treatment_timeline/ombrix_test_data.h"
 #include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
+
+#include "tests/support/qt_wait.h"
 
 #include <gtest/gtest.h>
 
@@ -151,16 +153,15 @@ TEST_F(TreatmentCubitTest, MarkAsReadAsksTheBackendAndIgnoresTheOutcome)
 
 TEST(OmbrixCubitTest, ReadsTheTreatmentThenItsCriticalHistory)
 {
-    auto medicalCare = std::make_shared<FakeMedicalCare>();
-    auto labData = std::make_shared<FakeLabData>();
-    Hold hold;
-    labData->hold = &hold;
+    auto medicalCare = careWithATreatment();
+    auto labData = labDataWithAnEmptyHistory();
+    labData->onReadCriticalLabOrderResultHistoryForTreatment.holds();
     OmbrixCubit cubit(labData, medicalCare, MedicalTreatmentId(QStringLiteral("t1")));
     EXPECT_FALSE(cubit.state().isLoading);
     cubit.init();
     EXPECT_TRUE(cubit.state().isLoading);
-    hold.release();
-    EXPECT_FALSE(cubit.state().isLoading);
+    labData->onReadCriticalLabOrderResultHistoryForTreatment.release(0);
+    QTRY_VERIFY(!cubit.state().isLoading);
     ASSERT_TRUE(cubit.state().criticalHistory);
     EXPECT_TRUE(cubit.state().criticalHistory->parameterHistories.isEmpty());
     EXPECT_FALSE(cubit.state().failure);
@@ -169,19 +170,19 @@ TEST(OmbrixCubitTest, ReadsTheTreatmentThenItsCriticalHistory)
 TEST(OmbrixCubitTest, EitherReadFailingStoresTheFailureWithoutHistory)
 {
     {
-        auto medicalCare = std::make_shared<FakeMedicalCare>();
-        medicalCare->treatmentAnswer = Result<MedicalTreatment>::failure(failure(QStringLiteral("treatment")));
-        auto labData = std::make_shared<FakeLabData>();
+        auto medicalCare = careWithATreatment();
+        medicalCare->onReadMedicalTreatment.fails(failure(QStringLiteral("treatment")));
+        auto labData = labDataWithAnEmptyHistory();
         OmbrixCubit cubit(labData, medicalCare, MedicalTreatmentId(QStringLiteral("t1")));
         cubit.init();
         EXPECT_TRUE(cubit.state().failure);
         EXPECT_FALSE(cubit.state().criticalHistory);
-        EXPECT_EQ(labData->historyReads, 0);
+        EXPECT_EQ(labData->onReadCriticalLabOrderResultHistoryForTreatment.count(), 0);
     }
     {
-        auto labData = std::make_shared<FakeLabData>();
-        labData->historyAnswer = Result<LabHistory>::failure(failure(QStringLiteral("history")));
-        OmbrixCubit cubit(labData, std::make_shared<FakeMedicalCare>(), MedicalTreatmentId(QStringLiteral("t1")));
+        auto labData = labDataWithAnEmptyHistory();
+        labData->onReadCriticalLabOrderResultHistoryForTreatment.fails(failure(QStringLiteral("history")));
+        OmbrixCubit cubit(labData, careWithATreatment(), MedicalTreatmentId(QStringLiteral("t1")));
         cubit.init();
         EXPECT_TRUE(cubit.state().failure);
         EXPECT_FALSE(cubit.state().isLoading);
@@ -191,15 +192,14 @@ TEST(OmbrixCubitTest, EitherReadFailingStoresTheFailureWithoutHistory)
 
 TEST(OmbrixCubitTest, NothingIsEmittedAfterClose)
 {
-    auto labData = std::make_shared<FakeLabData>();
-    Hold hold;
-    labData->hold = &hold;
-    auto cubit = std::make_unique<OmbrixCubit>(labData, std::make_shared<FakeMedicalCare>(),
+    auto labData = labDataWithAnEmptyHistory();
+    labData->onReadCriticalLabOrderResultHistoryForTreatment.holds();
+    auto cubit = std::make_unique<OmbrixCubit>(labData, careWithATreatment(),
                                                MedicalTreatmentId(QStringLiteral("t1")));
     cubit->init();
     cubit.reset();
-    hold.release();
-    SUCCEED();
+    labData->onReadCriticalLabOrderResultHistoryForTreatment.release(0);
+    QTRY_VERIFY(labData->onReadCriticalLabOrderResultHistoryForTreatment.answered() == 1);
 }
 
 } // namespace

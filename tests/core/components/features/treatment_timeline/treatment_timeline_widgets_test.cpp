@@ -15,7 +15,9 @@
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/treatment_timeline/fake_ombrix_repositories.h"
+#include "testing/fakes/recording_error_box.h"
+#include "testing/fakes/test_change_stream.h"
+#include "tests/core/components/features/treatment_timeline/ombrix_test_data.h"
 #include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
 
 #include <QApplication>
@@ -32,36 +34,18 @@ namespace {
 
 using namespace timeline_testing;
 
-// The application's change stream, fed by hand.
-class TestChangeStream final : public Cubit<ChangeStreamState>
+using testing::RecordingErrorBox;
+using testing::TestChangeStream;
+
+// What the error box was asked to show.
+QStringList messages(const QList<FailurePtr>& failures)
 {
-public:
-    TestChangeStream() : Cubit<ChangeStreamState>(ChangeStreamState::initial()) {}
-
-    template<class Id>
-    void publish(Id id, ChangeType type, ChangedBy by = ChangedBy::otherClient)
-    {
-        ChangeStreamState next = state();
-        next.isStarted = true;
-        next.changeEvent = ChangeEvent::of(std::move(id), type, QStringLiteral("client"), by,
-                                           DateTime::utc(2026, 3, 1, 10, 0, ++m_seconds), StreamType::medicalTreatment);
-        emitState(std::move(next));
+    QStringList texts;
+    for (const FailurePtr& failure : failures) {
+        texts << failure->message();
     }
-
-private:
-    int m_seconds = 0;
-};
-
-class RecordingErrorBox final : public ErrorMessageBoxPresenter
-{
-public:
-    QStringList shown;
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown << failure->message();
-        co_return;
-    }
-};
+    return texts;
+}
 
 QString utcDay(const DateTime& date)
 {
@@ -163,8 +147,8 @@ protected:
     std::unique_ptr<QWidget> window;
     PatientPtr patient;
     std::shared_ptr<FakeTimelineSource> source = std::make_shared<FakeTimelineSource>();
-    std::shared_ptr<FakeLabData> labData = std::make_shared<FakeLabData>();
-    std::shared_ptr<FakeMedicalCare> medicalCare = std::make_shared<FakeMedicalCare>();
+    std::shared_ptr<FakeLabDataRepository> labData = labDataWithAnEmptyHistory();
+    std::shared_ptr<FakeMedicalCareRepository> medicalCare = careWithATreatment();
     std::shared_ptr<RecordingErrorBox> errorBox = std::make_shared<RecordingErrorBox>();
     TestChangeStream changes;
     OpenedDialogs dialogs;
@@ -226,26 +210,31 @@ TEST_F(TimelineWidgetTest, FollowsTheChangeStreamOfTreatments)
     ASSERT_EQ(source->callCount(QStringLiteral("entries")), 1);
 
     // Created elsewhere, or a case event: nothing here.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t9")), ChangeType::created, ChangedBy::otherClient);
-    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t9")), ChangeType::created,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     EXPECT_EQ(source->callCount(QStringLiteral("entries")), 1);
     EXPECT_TRUE(cubit->state().activeTreatmentId);
 
     // An update re-reads that treatment (the page and the item each read it).
     const int before = source->callCount(QStringLiteral("treatment:t3"));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t3")), ChangeType::updated);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t3")), ChangeType::updated,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     EXPECT_GT(source->callCount(QStringLiteral("treatment:t3")), before);
     EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::list);
 
     // Created by this client: everything reloads and Ombrix is switched off again.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t5")), ChangeType::created, ChangedBy::thisClient);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t5")), ChangeType::created,
+                    ChangedBy::thisClient, StreamType::medicalTreatment);
     EXPECT_EQ(source->callCount(QStringLiteral("entries")), 2);
     EXPECT_FALSE(cubit->state().activeTreatmentId);
 
     // A failing refresh replaces the list by the error display.
     source->treatments.insert(QStringLiteral("t2"),
                               Result<MedicalTreatmentRecord>::failure(failure(QStringLiteral("gone"))));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     settle();
     EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::error);
 }
@@ -430,14 +419,17 @@ TEST_F(ListItemTest, CheckingOutTheCaseRemovesEditAndADeletionShowsTheDeletedRow
 
     MedicalTreatmentRecord fresh = record(false, MedicalCaseStatus::checkedOut);
     source->treatments.insert(QStringLiteral("t1"), Result<MedicalTreatmentRecord>::success(fresh));
-    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated);
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     settle();
     EXPECT_FALSE(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
 
     // Another treatment's deletion changes nothing; this one's turns the item into the deleted row.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::deleted);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::deleted,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     EXPECT_FALSE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::deleted);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::deleted,
+                    ChangedBy::otherClient, StreamType::medicalTreatment);
     EXPECT_TRUE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
 }
 
@@ -447,7 +439,7 @@ TEST_F(ListItemTest, TheDocumentActionOpensTheResultOrOrderDocumentAndReportsAFa
     source->pdfFailure = failure(QStringLiteral("cannot open"));
     item->cubit()->openPdf(QStringLiteral("de"));
     EXPECT_EQ(source->calls.last(), QStringLiteral("resultPdf:de:t1"));
-    EXPECT_EQ(errorBox->shown, QStringList{QStringLiteral("cannot open")});
+    EXPECT_EQ(messages(errorBox->shown), QStringList{QStringLiteral("cannot open")});
 }
 
 TEST_F(ListItemTest, SendLabResultOpensTheDispatchForTheTreatmentItsPatientAndOwner)
@@ -515,13 +507,13 @@ TEST_F(TimelineWidgetTest, TheSidePanelFollowsTheActiveTreatment)
     timeline.setScrollToTreatmentId(MedicalTreatmentId(QStringLiteral("t7"))); // another change, same active one
     EXPECT_EQ(panel->host(), first);
 
-    labData->historyAnswer = Result<LabHistory>::failure(failure(QStringLiteral("history")));
+    labData->onReadCriticalLabOrderResultHistoryForTreatment.fails(failure(QStringLiteral("history")));
     timeline.setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t2")));
     ASSERT_TRUE(panel->host());
     EXPECT_NE(panel->host(), first);
     // A failure looks like missing data, and the error box says why.
     EXPECT_TRUE(panel->host()->findChild<QWidget*>(QStringLiteral("ombrixNoDataAlert")));
-    EXPECT_EQ(errorBox->shown, QStringList{QStringLiteral("history")});
+    EXPECT_EQ(messages(errorBox->shown), QStringList{QStringLiteral("history")});
     EXPECT_FALSE(panel->host()->cubit()->state().failure);
     timeline.close();
 }
