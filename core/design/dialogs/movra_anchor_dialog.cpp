@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -47,18 +48,36 @@ QWidget* firstFocusableIn(QWidget* root)
 } // namespace
 
 MovraAnchorSidebarEntry::MovraAnchorSidebarEntry(bool isSelected, const QString& title, QWidget* parent)
-    : QWidget(parent), selected_(isSelected)
+    : QWidget(parent), selected_(isSelected), barAnimation_(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* l = new QHBoxLayout(this);
     l->setSpacing(0);
     title_ = new MovraText(MovraTextDef::bodyLarge(title), this);
     l->addWidget(title_, 1);
+    barAnimation_->setDuration(100);
+    barAnimation_->setStartValue(0.0);
+    barAnimation_->setEndValue(1.0);
+    connect(barAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        barOpacity_ = v.toDouble();
+        update();
+    });
+    // An entry that starts selected shows its bar at once.
+    barOpacity_ = isSelected ? 1.0 : 0.0;
     setSelected(isSelected);
 }
 
 void MovraAnchorSidebarEntry::setSelected(bool selected)
 {
+    if (selected != selected_) {
+        barAnimation_->stop();
+        if (selected) {
+            barOpacity_ = 0;
+            barAnimation_->start();
+        } else {
+            barOpacity_ = 0;
+        }
+    }
     selected_ = selected;
     // Selected: bar (4) + 8 of space before the title; otherwise 12 from the left.
     layout()->setContentsMargins(selected ? 12 : 12, 8, 8, 8);
@@ -70,12 +89,13 @@ void MovraAnchorSidebarEntry::setSelected(bool selected)
 
 void MovraAnchorSidebarEntry::paintEvent(QPaintEvent*)
 {
-    if (!selected_) {
+    if (!selected_ || barOpacity_ <= 0) {
         return;
     }
     // The selection mark sits at the left edge; the title keeps its place 8 right of it.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    p.setOpacity(barOpacity_);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(0, (height() - 20) / 2.0, 4, 20), 4, 4);
     p.fillPath(bar, QColor::fromRgba(movraOf(this).color.primary));

@@ -13,6 +13,7 @@
 #include <utility>
 
 class QScrollArea;
+class QVariantAnimation;
 
 namespace movra {
 
@@ -37,6 +38,9 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     MovraText* titleText() const { return title_; }
+    // How far the selection bar has appeared: it fades in over 100 ms when the entry becomes
+    // selected (1 once it has), and is gone at once when it is no longer selected.
+    double barOpacity() const { return barOpacity_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -44,6 +48,8 @@ protected:
 private:
     bool selected_;
     MovraText* title_;
+    double barOpacity_ = 0;
+    QVariantAnimation* barAnimation_;
 };
 
 // One navigation entry: a full-width anchor-sidebar button.

@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace movra {
@@ -272,27 +273,37 @@ void MovraDropdownButton::placeOverlay()
         return;
     }
     QWidget* host = overlay_->parentWidget();
+    const OverlaySize size = overlaySize_ ? overlaySize_() : OverlaySize::dynamic;
+    if (size == OverlaySize::fullScreen) {
+        placement_.reset();
+        overlay_->setGeometry(host->rect());
+        return;
+    }
+    QWidget* container = dropdownContainerOf(this);
+    const QRectF anchor(QPointF(trigger_->mapTo(container, QPoint(0, 0))), QSizeF(trigger_->size()));
+    placement_ = computeDropdownPlacement(anchor, QSizeF(container->size()), displaySizeOf(this));
+    // The entries with their padding of 12, and room for a scroll bar should they not all fit.
     auto* scroll = overlay_->findChild<QScrollArea*>(QStringLiteral("dropdownScroll"));
     const QSize content = scroll && scroll->widget() ? scroll->widget()->sizeHint() : QSize();
-    QSize size = QSize(content.width() + 24 + (scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0),
-                       content.height() + 24)
-                     .expandedTo(QSize(trigger_->width(), 0));
-    size.setHeight(qMin(size.height(), qMax(48, host->height() - 16)));
-    const QPoint anchor = trigger_->mapTo(host, QPoint(0, 0));
-    int x = anchor.x();
-    int y = anchor.y() + trigger_->height() + 4;
-    if (x + size.width() > host->width()) {
-        x = qMax(0, anchor.x() + trigger_->width() - size.width());
+    const int scrollBar = scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    const QSizeF natural(content.width() + 24 + scrollBar, content.height() + 24);
+    // 4 pixels between the trigger and the list.
+    constexpr double kGap = 4;
+    double width = 0;
+    double height = 0;
+    if (size == OverlaySize::parent) {
+        width = placement_->anchorWidth;
+        height = placement_->availableHeight - 16;
+    } else {
+        width = natural.width();
+        height = std::min(natural.height(), placement_->availableHeight - 2 * kGap);
     }
-    if (y + size.height() > host->height()) {
-        if (anchor.y() - 4 - size.height() >= 0) {
-            y = anchor.y() - 4 - size.height();
-        } else {
-            // Neither below nor above: as much as fits below, scrolling the rest.
-            size.setHeight(qMax(48, host->height() - y - 8));
-        }
-    }
-    overlay_->setGeometry(QRect(QPoint(x, y), size));
+    height = std::max(0.0, height);
+    const double left = placement_->extendsRight ? anchor.left() : anchor.left() + anchor.width() - width;
+    const double top = placement_->opensUpwards ? anchor.top() - kGap - height
+                                                : anchor.top() + placement_->anchorHeight + kGap;
+    const QRect inContainer = QRectF(left, top, width, height).toRect();
+    overlay_->setGeometry(QRect(container->mapTo(host, inContainer.topLeft()), inContainer.size()));
 }
 
 void MovraDropdownButton::setOverlayVisible(bool visible)
@@ -376,12 +387,19 @@ void MovraDropdownButton::focusNeighbourOutside(bool forward)
 
 bool MovraDropdownButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && controller_.isShowing()) {
+    if (!controller_.isShowing()) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w != nullptr && !ownsWidget(w)) {
             // A press outside the trigger and the list closes it.
             controller_.hide();
         }
+    } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched != overlay_ &&
+               (watched == window() || watched == dropdownContainerOf(this))) {
+        // The list follows its trigger when the window or the dialog changes its size.
+        placeOverlay();
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/design/buttons/button_actions.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
+#include "core/design/movra_dropdown/movra_dropdown.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -17,7 +18,9 @@ using MovraDropdownAction = MovraButtonActionMore<MovraButtonActionBuilder>;
 
 // A trigger that opens an anchored list of entries. Escape, a press outside, choosing an
 // entry or the focus leaving close it; Tab and Shift+Tab leave the button instead of entering
-// the list; Arrow Up and Down move between the entries.
+// the list; Arrow Up and Down move between the entries. The list opens below the trigger, or
+// above it when less than half of its container (a dialog's content box, else the window) lies
+// below; it is as large as its entries need (`dynamic`) or as wide as the trigger (`parent`).
 class MovraDropdownButton : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,10 @@ public:
     QWidget* overlay() const { return overlay_; }
     QList<QWidget*> entries() const { return entries_; }
     QString tooltip() const;
+    // How the list is sized, asked each time it is placed; `dynamic` until set.
+    void setOverlaySize(std::function<OverlaySize()> overlaySize) { overlaySize_ = std::move(overlaySize); }
+    // Where the list was placed last, measured in its container.
+    const std::optional<DropdownPlacement>& lastPlacement() const { return placement_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -60,6 +67,8 @@ private:
     QPointer<QWidget> overlay_;
     QList<QWidget*> entries_;
     QMetaObject::Connection focusWatch_;
+    std::function<OverlaySize()> overlaySize_;
+    std::optional<DropdownPlacement> placement_;
 };
 
 // A more action as a dropdown of link buttons, one per sub-action.

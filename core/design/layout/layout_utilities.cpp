@@ -1,5 +1,6 @@
 #include "core/design/layout/layout_utilities.h"
 
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -64,37 +65,6 @@ ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int i
     return plan;
 }
 
-namespace {
-// A round badge with the number of hidden items.
-class CountBadge : public QWidget
-{
-public:
-    CountBadge(int count, QWidget* parent) : QWidget(parent), text_(QString::number(count))
-    {
-        setFixedSize(40, 40);
-        setObjectName(QStringLiteral("hiddenItemsBadge"));
-        setAccessibleName(text_);
-    }
-    QString text() const { return text_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const MovraThemeData& t = movraOf(this);
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor::fromRgba(t.color.surfaceVariant));
-        p.drawEllipse(QRectF(rect()));
-        p.setFont(t.typography.bodyMedium.font());
-        p.setPen(QColor::fromRgba(t.color.textPrimary));
-        p.drawText(rect(), Qt::AlignCenter, text_);
-    }
-
-private:
-    QString text_;
-};
-} // namespace
 
 ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
                                          Qt::Alignment mainAxisAlignment, QWidget* parent)
@@ -156,7 +126,11 @@ void ResponsiveItemsList::rebuild()
         shown_.append(item);
     }
     if (plan_.hidden > 0) {
-        badge_ = new CountBadge(plan_.hidden, row_);
+        // The number of hidden items in the text avatar: 32 pixels, neutral fill, white text.
+        const QString hidden = QString::number(plan_.hidden);
+        badge_ = MovraCircularAvatar::text(hidden, AvatarSize::medium, AvatarStyle::standard, row_);
+        badge_->setObjectName(QStringLiteral("hiddenItemsBadge"));
+        badge_->setAccessibleName(hidden);
         row->addWidget(badge_, 0, Qt::AlignTop);
     }
     if (alignment_ & (Qt::AlignLeft | Qt::AlignHCenter)) {

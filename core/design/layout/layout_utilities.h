@@ -13,6 +13,8 @@ class QPainter;
 
 namespace movra {
 
+class MovraCircularAvatar;
+
 // widthFactor x W clamped to [minWidth, maxWidth].
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth);
 
@@ -58,7 +60,8 @@ public:
 
     const ResponsiveItemsPlan& plan() const { return plan_; }
     QList<QWidget*> shownItems() const { return shown_; }
-    QWidget* overflowBadge() const { return badge_; }
+    // The circular text avatar with the number of hidden items, while items are hidden.
+    MovraCircularAvatar* overflowBadge() const { return badge_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -74,7 +77,7 @@ private:
     Qt::Alignment alignment_;
     ResponsiveItemsPlan plan_;
     QList<QWidget*> shown_;
-    QWidget* badge_ = nullptr;
+    MovraCircularAvatar* badge_ = nullptr;
     QWidget* row_ = nullptr;
 };
 

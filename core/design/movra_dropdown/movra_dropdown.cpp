@@ -186,14 +186,22 @@ bool MovraDropdown::owns(const QWidget* w) const
     return isInside(w, this) || isInside(w, overlay_);
 }
 
-QWidget* MovraDropdown::placementContainer() const
+QWidget* dropdownContainerOf(const QWidget* widget)
 {
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (widget == nullptr) {
+        return nullptr;
+    }
+    for (QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
         if (w->property(kContainerProperty).toBool()) {
             return w;
         }
     }
-    return window();
+    return widget->window();
+}
+
+QWidget* MovraDropdown::placementContainer() const
+{
+    return dropdownContainerOf(this);
 }
 
 void MovraDropdown::buildOverlay()

@@ -44,6 +44,8 @@ QRectF dropdownOverlayRect(const DropdownPlacement& placement, const QRectF& anc
 // Marks a widget as the box that anchored overlays measure themselves against (the content
 // box of a dialog). Without one the window is the container.
 void setDropdownContainer(QWidget* widget, bool isContainer = true);
+// The nearest marked box enclosing `widget`, else its window.
+QWidget* dropdownContainerOf(const QWidget* widget);
 
 // An overlay anchored to an element. The page shows and hides it through the controller; the
 // dropdown places it on the side of the anchor with more room, or covers the window. Escape

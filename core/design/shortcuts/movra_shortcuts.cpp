@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTabBar>
@@ -80,14 +81,13 @@ bool ApplicationShortcuts::isTextInput(const QWidget* w)
            qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w);
 }
 
-namespace {
-// Controls that use the arrow keys themselves.
-bool ownsArrows(const QWidget* w)
+bool ApplicationShortcuts::ownsArrowKeys(const QWidget* w)
 {
-    return ApplicationShortcuts::isTextInput(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QAbstractSlider*>(w) || qobject_cast<const QComboBox*>(w) ||
-           qobject_cast<const QTabBar*>(w);
+    return isTextInput(w) || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTabBar*>(w);
 }
+
+namespace {
 
 QAbstractScrollArea* scrollableOf(QWidget* w)
 {
@@ -98,6 +98,55 @@ QAbstractScrollArea* scrollableOf(QWidget* w)
     }
     return nullptr;
 }
+
+// Whether an element stacked above the widget or one of its ancestors (a dialog's barrier, an
+// overlay, the disconnect alert) lies over it. Being scrolled out of view is not being covered.
+bool isCovered(const QWidget* w, const QWidget* window)
+{
+    for (const QWidget* p = w; p && p != window; p = p->parentWidget()) {
+        const QWidget* parent = p->parentWidget();
+        if (parent == nullptr) {
+            break;
+        }
+        const QObjectList& siblings = parent->children();
+        const qsizetype at = siblings.indexOf(const_cast<QWidget*>(p));
+        for (qsizetype i = at + 1; i < siblings.size(); ++i) {
+            const auto* above = qobject_cast<const QWidget*>(siblings.at(i));
+            if (above == nullptr || above->isWindow() || !above->isVisible() ||
+                above->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+                continue;
+            }
+            if (above->geometry().intersects(p->geometry())) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool isFocusCandidate(const QWidget* w, const QWidget* from, const QWidget* window)
+{
+    return w != from && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+           !w->isAncestorOf(from) && !isCovered(w, window);
+}
+
+// Moves the focus and brings the control into the view of the scroll areas around it.
+void focusAndReveal(QWidget* target)
+{
+    target->setFocus(Qt::OtherFocusReason);
+    for (QWidget* p = target->parentWidget(); p; p = p->parentWidget()) {
+        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(target)) {
+            area->ensureWidgetVisible(target, 0, 0);
+        }
+    }
+}
+
+bool isArrowIntent(Intent intent)
+{
+    return intent == Intent::directionalFocusLeft || intent == Intent::directionalFocusRight ||
+           intent == Intent::directionalFocusUp || intent == Intent::directionalFocusDown;
+}
+
 } // namespace
 
 QWidget* ApplicationShortcuts::neighbourInDirection(QWidget* from, Intent direction)
@@ -111,7 +160,7 @@ QWidget* ApplicationShortcuts::neighbourInDirection(QWidget* from, Intent direct
     QWidget* best = nullptr;
     double bestScore = std::numeric_limits<double>::max();
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w == from || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || !w->isVisibleTo(window)) {
+        if (!isFocusCandidate(w, from, window)) {
             continue;
         }
         const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
@@ -168,11 +217,15 @@ QWidget* ApplicationShortcuts::neighbourInDirection(QWidget* from, Intent direct
     return best;
 }
 
-bool ApplicationShortcuts::perform(Intent intent, QWidget* focus)
+bool ApplicationShortcuts::perform(Intent intent, QWidget* origin, QWidget* reached)
 {
+    const bool atWindow = reached->isWindow();
     switch (intent) {
     case Intent::activate:
-        if (auto* button = qobject_cast<QAbstractButton*>(focus); button && button->isEnabled()) {
+        if (!atWindow) {
+            return false;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(origin); button && button->isEnabled()) {
             button->click();
             return true;
         }
@@ -181,24 +234,21 @@ bool ApplicationShortcuts::perform(Intent intent, QWidget* focus)
     case Intent::directionalFocusRight:
     case Intent::directionalFocusUp:
     case Intent::directionalFocusDown:
-        if (ownsArrows(focus)) {
-            return false;
+        if (QWidget* next = neighbourInDirection(origin, intent)) {
+            focusAndReveal(next);
         }
-        if (QWidget* next = neighbourInDirection(focus, intent)) {
-            next->setFocus(Qt::OtherFocusReason);
-            return true;
-        }
-        return false;
+        // The key is used up even at the edge: a scroll area must not turn it into scrolling.
+        return true;
     case Intent::scrollUpLine:
     case Intent::scrollDownLine:
     case Intent::scrollLeftLine:
     case Intent::scrollRightLine:
     case Intent::scrollUpPage:
     case Intent::scrollDownPage: {
-        if (isTextInput(focus)) {
-            return false;
+        auto* area = qobject_cast<QAbstractScrollArea*>(reached);
+        if (area == nullptr) {
+            area = scrollableOf(reached);
         }
-        QAbstractScrollArea* area = scrollableOf(focus);
         if (area == nullptr) {
             return false;
         }
@@ -235,17 +285,40 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress) {
         return false;
     }
-    QWidget* focus = QApplication::focusWidget();
-    // Look at the event once, on its first delivery (to the focus widget).
-    if (focus == nullptr || watched != focus) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr) {
         return false;
+    }
+    // Qt hands a key press that a widget ignores on to its parent, the same event each time.
+    // Its first receiver is where it started; it is looked at only once it comes back unused.
+    const bool propagated = event == current_ && lastReceiver_ && origin_ && lastReceiver_->parentWidget() == widget;
+    if (!propagated) {
+        current_ = event;
+        origin_ = widget;
+        lastReceiver_ = widget;
+        return false;
+    }
+    lastReceiver_ = widget;
+    if (!widget->isWindow() && qobject_cast<QAbstractScrollArea*>(widget) == nullptr) {
+        return false; // elements between may still want it
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    const auto intent = MovraShortcuts::intentFor(table_, *key, isTextInput(focus));
-    if (!intent) {
+    QWidget* origin = origin_;
+    bool arrowsOwned = false;
+    bool inTextField = false;
+    for (QWidget* w = origin; w && w != widget; w = w->parentWidget()) {
+        arrowsOwned = arrowsOwned || ownsArrowKeys(w);
+        inTextField = inTextField || isTextInput(w);
+    }
+    const auto intent = MovraShortcuts::intentFor(table_, *key, inTextField);
+    if (!intent || (arrowsOwned && isArrowIntent(*intent))) {
         return false;
     }
-    return perform(*intent, focus);
+    if (perform(*intent, origin, widget)) {
+        current_ = nullptr;
+        return true;
+    }
+    return false;
 }
 
 ActionDetector::ActionDetector(QWidget* scope, const QList<std::pair<QKeyCombination, Intent>>& shortcuts,

@@ -51,28 +51,38 @@ struct MovraShortcuts
                                            bool focusInTextField);
 };
 
-// Performs the application table's intents for keys that no element below took:
-// activate presses the focused button, the arrows move the focus to the nearest control in
-// that direction, Control+arrows and Page Up/Down scroll the scrollable that holds the focus.
+// Performs the application table's intents for keys that no element below took: the key goes
+// to the focused control first and up through its parents; where it arrives unhandled at a
+// scroll area or at the window, activate presses the focused button, the arrows move the focus
+// to the nearest visible control in that direction, and Control+arrows and Page Up/Down scroll
+// the scrollable that holds the focus. Controls that use the arrows themselves (text fields,
+// combo boxes, lists, tables, sliders, tab bars) keep them.
 class ApplicationShortcuts : public QObject
 {
     Q_OBJECT
 public:
     explicit ApplicationShortcuts(QObject* parent = nullptr);
-    // Installs the table as an application-wide event filter.
+    // Installs the table as an application-wide event filter; the filter belongs to `application`.
     static ApplicationShortcuts* install(QObject* application);
 
     static bool isTextInput(const QWidget* widget);
-    // The nearest focusable control of the same window in a direction, or nullptr.
+    // Whether the widget moves within itself with the arrow keys.
+    static bool ownsArrowKeys(const QWidget* widget);
+    // The nearest focusable control of the same window in a direction that is not covered by
+    // another element (a dialog's barrier, an overlay), or nullptr.
     static QWidget* neighbourInDirection(QWidget* from, Intent direction);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool perform(Intent intent, QWidget* focus);
+    bool perform(Intent intent, QWidget* origin, QWidget* reached);
 
     QList<ShortcutEntry> table_;
+    // The key press being delivered: where it started and where it arrived last.
+    const QEvent* current_ = nullptr;
+    QPointer<QWidget> origin_;
+    QPointer<QWidget> lastReceiver_;
 };
 
 // A shortcut layer with its action layer around a subtree: a key combination pressed anywhere

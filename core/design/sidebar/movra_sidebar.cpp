@@ -99,6 +99,8 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
         return layout;
     };
     dropdown_ = new MovraDropdownButton(action, nullptr, selectedIndex, face, this);
+    // The list is as wide as the subtitle it belongs to.
+    dropdown_->setOverlaySize([] { return OverlaySize::parent; });
     l->addWidget(dropdown_);
 }
 

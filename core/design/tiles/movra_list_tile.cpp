@@ -204,7 +204,7 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
                                        QList<QWidget*> trailing, QWidget* content, bool initiallyExpanded,
                                        int subtitleFlex, QString storageKey, QWidget* parent)
     : QWidget(parent), expanded_(initiallyExpanded), key_(std::move(storageKey)),
-      animation_(new QVariantAnimation(this))
+      animation_(new QVariantAnimation(this)), bodyAnimation_(new QVariantAnimation(this))
 {
     animation_->setDuration(200);
     animation_->setEasingCurve(QEasingCurve::InCubic);
@@ -249,6 +249,22 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     body_->setVisible(expanded_);
     turns_ = expanded_ ? 0.25 : 0;
     chevron_->setIconTurns(turns_);
+
+    // The body grows and shrinks with the application's expansion motion; once it has arrived it
+    // has no height limit (open) or is hidden (closed).
+    bodyAnimation_->setDuration(100);
+    bodyAnimation_->setEasingCurve(QEasingCurve::InOutSine);
+    connect(bodyAnimation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { body_->setMaximumHeight(v.toInt()); });
+    connect(bodyAnimation_, &QVariantAnimation::finished, this, [this] {
+        body_->setVisible(expanded_);
+        body_->setMaximumHeight(QWIDGETSIZE_MAX);
+    });
+}
+
+bool MovraExpansionTile::isBodyMoving() const
+{
+    return bodyAnimation_->state() == QAbstractAnimation::Running;
 }
 
 void MovraExpansionTile::arrangeHeader(DisplaySize size)
@@ -313,7 +329,24 @@ void MovraExpansionTile::setExpanded(bool expanded)
     if (PageStorage* storage = PageStorage::of(this)) {
         storage->write(key_, expanded_);
     }
-    body_->setVisible(expanded_);
+    const int from = body_->isVisible() ? body_->height() : 0;
+    bodyAnimation_->stop();
+    if (!isVisible()) {
+        // Nothing to watch: the body takes its end state at once.
+        body_->setVisible(expanded_);
+        body_->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        int to = 0;
+        if (expanded_) {
+            QLayout* l = body_->layout();
+            to = l && l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : body_->sizeHint().height();
+            body_->setMaximumHeight(from);
+            body_->show();
+        }
+        bodyAnimation_->setStartValue(from);
+        bodyAnimation_->setEndValue(to);
+        bodyAnimation_->start();
+    }
     animation_->stop();
     animation_->setDirection(expanded_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
     animation_->start();

@@ -114,7 +114,10 @@ public:
     void setTitleFlex(int flex);
     void toggle() { setExpanded(!expanded_); }
     double chevronTurns() const { return turns_; }
+    // The content under the header: it opens and closes over 100 ms, then is shown at its full
+    // height or hidden.
     QWidget* body() const { return body_; }
+    bool isBodyMoving() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -135,6 +138,7 @@ private:
     QWidget* body_;
     MovraButton* chevron_;
     QVariantAnimation* animation_;
+    QVariantAnimation* bodyAnimation_;
     bool storageRead_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "core/design/buttons/animated_rotation_icon.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -163,4 +164,83 @@ TEST(DropdownButton, DefaultTooltipsFollowTheCurrentCatalogue)
     L10n::load(u"en");
     EXPECT_EQ(MovraDropdownButton(MovraDropdownAction(57371, {}, MoreButtonType::tertiary)).tooltip(),
               QStringLiteral("Show list"));
+}
+
+namespace {
+
+// A window of 800 x 800 whose upper half is a dialog's content box.
+struct DialogContentBox
+{
+    DialogContentBox()
+    {
+        window.resize(800, 800);
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        box = new MovraChildSize(nullptr, &window);
+        box->setGeometry(0, 0, 800, 400);
+        more = new MovraMoreButton(moreAction({MovraButtonAction(QStringLiteral("One"), [] {}),
+                                               MovraButtonAction(QStringLiteral("Two"), [] {})}),
+                                   box);
+        more->adjustSize();
+        window.show();
+    }
+    QRect triggerInWindow() const
+    {
+        return {more->trigger()->mapTo(&window, QPoint(0, 0)), more->trigger()->size()};
+    }
+    QWidget window;
+    MovraChildSize* box;
+    MovraMoreButton* more;
+};
+
+} // namespace
+
+TEST(DropdownButton, OpensUpwardsWhenLessThanHalfOfItsContainerLiesBelow)
+{
+    struct Case
+    {
+        QPoint at;         // in the content box
+        bool upwards;
+        bool extendsRight;
+    };
+    // 300 lies in the upper half of the window but in the lower half of the content box, which is
+    // what counts.
+    const Case cases[] = {{{20, 20}, false, true}, {{20, 300}, true, true}, {{700, 20}, false, false}};
+    for (const Case& c : cases) {
+        DialogContentBox f;
+        f.more->move(c.at);
+        QTest::mouseClick(f.more->trigger(), Qt::LeftButton);
+        ASSERT_TRUE(f.more->isExpanded());
+        ASSERT_TRUE(f.more->lastPlacement());
+        EXPECT_EQ(f.more->lastPlacement()->opensUpwards, c.upwards) << c.at.y();
+        const QRect trigger = f.triggerInWindow();
+        const QRect list = f.more->overlay()->geometry();
+        if (c.upwards) {
+            EXPECT_EQ(list.top() + list.height(), trigger.top() - 4);
+            EXPECT_EQ(f.more->lastPlacement()->availableHeight, 300);
+        } else {
+            EXPECT_EQ(list.top(), trigger.top() + trigger.height() + 4);
+        }
+        if (c.extendsRight) {
+            EXPECT_EQ(list.left(), trigger.left());
+        } else {
+            EXPECT_EQ(list.left() + list.width(), trigger.left() + trigger.width());
+        }
+        // Sized by its entries (dynamic): wider than the icon trigger.
+        EXPECT_GT(list.width(), trigger.width());
+        EXPECT_GT(list.height(), 0);
+    }
+}
+
+TEST(DropdownButton, AParentSizedListIsAsWideAsItsTriggerAndFillsTheRoomLeft)
+{
+    DialogContentBox f;
+    f.more->move(20, 20);
+    f.more->setOverlaySize([] { return OverlaySize::parent; });
+    QTest::mouseClick(f.more->trigger(), Qt::LeftButton);
+    ASSERT_TRUE(f.more->isExpanded());
+    const QRect trigger = f.triggerInWindow();
+    const QRect list = f.more->overlay()->geometry();
+    EXPECT_EQ(list.width(), trigger.width());
+    // Downwards from the trigger: the room below it inside the content box, less 16.
+    EXPECT_EQ(list.height(), 400 - (trigger.top() + trigger.height()) - 16);
 }

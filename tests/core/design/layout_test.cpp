@@ -1,3 +1,4 @@
+#include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/layout/layout_utilities.h"
@@ -6,15 +7,19 @@
 #include "core/design/older/kivo_theme.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -194,6 +199,86 @@ TEST(ApplicationShortcuts, ControlArrowsAndPagesScrollTheFocusedScrollable)
     delete shortcuts;
 }
 
+// Controls that move within themselves with the arrows keep them: the value, the row or the
+// caret moves and the focus stays.
+TEST(ApplicationShortcuts, ControlsThatUseTheArrowsThemselvesKeepThem)
+{
+    QWidget window;
+    window.resize(500, 400);
+    auto* column = new QVBoxLayout(&window);
+    auto* above = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Above")).withOnPressed([] {}));
+    auto* combo = new QComboBox;
+    combo->addItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    auto* list = new QListWidget;
+    list->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    list->setCurrentRow(0);
+    auto* table = new QTableWidget(3, 2);
+    table->setCurrentCell(0, 0);
+    auto* field = new QLineEdit(QStringLiteral("abc"));
+    auto* below = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Below")).withOnPressed([] {}));
+    for (QWidget* w : std::initializer_list<QWidget*>{above, combo, list, table, field, below}) {
+        column->addWidget(w);
+    }
+    std::unique_ptr<ApplicationShortcuts> shortcuts(ApplicationShortcuts::install(qApp));
+    window.show();
+
+    combo->setFocus();
+    QTest::keyClick(combo, Qt::Key_Down);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(window.focusWidget(), combo);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->currentRow(), 1);
+    QTest::keyClick(list, Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Up); // at the first row: the list keeps the key and the focus
+    EXPECT_EQ(list->currentRow(), 0);
+    EXPECT_EQ(window.focusWidget(), list);
+
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(table->currentColumn(), 1);
+    QTest::keyClick(table, Qt::Key_Down);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(window.focusWidget(), table);
+
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Right);
+    QTest::keyClick(field, Qt::Key_Down);
+    EXPECT_EQ(field->cursorPosition(), 1);
+    EXPECT_EQ(window.focusWidget(), field);
+
+    // From a button the arrows move the focus, past the other controls' insides.
+    below->setFocus();
+    QTest::keyClick(below, Qt::Key_Up);
+    EXPECT_EQ(window.focusWidget(), field);
+    above->setFocus();
+    QTest::keyClick(above, Qt::Key_Down);
+    EXPECT_EQ(window.focusWidget(), combo);
+}
+
+// A control under an overlay (a dialog's barrier) is not a neighbour; the focus moves only
+// between what can be seen.
+TEST(ApplicationShortcuts, ControlsUnderAnOverlayAreSkipped)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* left = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("L")).withOnPressed([] {}), &window);
+    auto* covered = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("C")).withOnPressed([] {}), &window);
+    left->setGeometry(10, 10, 80, 30);
+    covered->setGeometry(150, 10, 80, 30);
+    auto* layer = new QWidget(&window);
+    layer->setGeometry(120, 0, 280, 300);
+    auto* inside = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("I")).withOnPressed([] {}), layer);
+    inside->setGeometry(150, 200, 80, 30);
+    std::unique_ptr<ApplicationShortcuts> shortcuts(ApplicationShortcuts::install(qApp));
+    window.show();
+    EXPECT_EQ(ApplicationShortcuts::neighbourInDirection(left, Intent::directionalFocusRight), inside);
+    layer->hide();
+    EXPECT_EQ(ApplicationShortcuts::neighbourInDirection(left, Intent::directionalFocusRight), covered);
+}
+
 TEST(ActionDetector, KeysBelowTheScopeRunTheirIntent)
 {
     QWidget scope;
@@ -255,6 +340,19 @@ TEST(LayoutUtilities, ResponsiveItemsPlans)
     EXPECT_EQ(list->shownItems().first()->width(), 100);
     ASSERT_NE(list->overflowBadge(), nullptr);
     EXPECT_EQ(list->overflowBadge()->accessibleName(), QStringLiteral("3"));
+    // The marker is the text avatar of the animal rows: 32 pixels round, neutral fill, white digits.
+    const MovraCircularAvatar* badge = list->overflowBadge();
+    EXPECT_EQ(badge->options().size, AvatarSize::medium);
+    EXPECT_EQ(badge->sizeHint(), QSize(32, 32));
+    EXPECT_EQ(badge->look().fill, movraOf(badge).color.neutral);
+    auto* digits = qobject_cast<MovraText*>(badge->content());
+    ASSERT_NE(digits, nullptr);
+    EXPECT_EQ(digits->text(), QStringLiteral("3"));
+    EXPECT_EQ(digits->def().textColor, TextColor::white);
+    // Wide enough for every item: no marker.
+    list->resize(1000, 40);
+    EXPECT_EQ(list->shownItems().size(), 5);
+    EXPECT_EQ(list->overflowBadge(), nullptr);
 }
 
 TEST(FieldBorder, ValidationLineAlongTheBottom)

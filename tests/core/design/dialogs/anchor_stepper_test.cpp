@@ -6,6 +6,7 @@
 #include "core/design/dialogs/movra_stepper_dialog.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
+#include "tests/support/qt_wait.h"
 
 #include <QLineEdit>
 #include <QScrollArea>
@@ -89,6 +90,9 @@ TEST(AnchorDialog, SelectionFollowsTheFocusAndEntriesMoveTheFocus)
     EXPECT_EQ(dialog->focusedIndex(), Index(0, 2));
     EXPECT_FALSE(dialog->navigationItem({0, 1})->entry()->isSelected());
     EXPECT_TRUE(dialog->navigationItem({0, 2})->entry()->isSelected());
+    // The new entry's bar fades in to its full strength; the old one's is gone at once.
+    EXPECT_EQ(dialog->navigationItem({0, 1})->entry()->barOpacity(), 0.0);
+    QTRY_COMPARE(dialog->navigationItem({0, 2})->entry()->barOpacity(), 1.0);
 
     // Shift+Tab goes back.
     pressKey(Qt::Key_Backtab, Qt::ShiftModifier);

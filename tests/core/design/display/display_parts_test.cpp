@@ -4,6 +4,7 @@
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
+#include "tests/support/qt_wait.h"
 
 #include <QPointer>
 #include <QApplication>
@@ -186,6 +187,38 @@ TEST(ExpansionTile, HeaderTogglesAndThePageRemembers)
     QApplication::processEvents();
     EXPECT_TRUE(again->isExpanded());
     EXPECT_DOUBLE_EQ(again->chevronTurns(), 0.25);
+}
+
+TEST(ExpansionTile, TheBodyOpensAndClosesToItsEndState)
+{
+    auto* page = new QWidget;
+    auto* l = new QVBoxLayout(page);
+    auto* content = new QWidget;
+    content->setMinimumHeight(120);
+    auto* tile = new MovraExpansionTile(MovraTileStatus::standard, new QWidget, new QWidget, {}, content, false, 1,
+                                        QStringLiteral("chemistry"));
+    l->addWidget(tile);
+    l->addStretch();
+    Window w(page, 1440);
+
+    tile->toggle();
+    EXPECT_TRUE(tile->body()->isVisible()) << "the body shows at once and grows";
+    QTRY_VERIFY(!tile->isBodyMoving());
+    EXPECT_TRUE(tile->body()->isVisible());
+    EXPECT_EQ(tile->body()->maximumHeight(), QWIDGETSIZE_MAX);
+    QTRY_VERIFY(content->height() >= 120);
+
+    tile->toggle();
+    QTRY_VERIFY(!tile->isBodyMoving());
+    EXPECT_TRUE(tile->body()->isHidden());
+    EXPECT_EQ(tile->body()->maximumHeight(), QWIDGETSIZE_MAX);
+
+    // Opened and closed again before the motion ends: it ends closed.
+    tile->toggle();
+    tile->toggle();
+    QTRY_VERIFY(!tile->isBodyMoving());
+    EXPECT_FALSE(tile->isExpanded());
+    EXPECT_TRUE(tile->body()->isHidden());
 }
 
 TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
