@@ -28,7 +28,7 @@ target_link_libraries(pelvora_ui
          movra_feature_medical_case_dialog movra_feature_medical_case_details movra_feature_patient_manager
          movra_feature_treatment_timeline movra_feature_customers movra_feature_test_guide movra_feature_customer_edit
          movra_feature_edit_user movra_feature_edit_tenant movra_feature_lab_result_email_dispatch
-         movra_feature_lab_orders
+         movra_feature_lab_orders movra_user_avatar
   PRIVATE kivo_localization)
 if(NOT MOVRA_ENVIRONMENT STREQUAL "prod")
   target_link_libraries(pelvora_ui PUBLIC movra_feature_developer)

@@ -28,15 +28,19 @@
 #include "core/components/features/developer/developer_page.h"
 #endif
 #include "core/repositories/notification/domain/notification_repository.h"
+#include "core/common/logging/log.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/components/use_cases/pdf_document_store.h"
+#include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "kivo_localization/l10n.h"
+#include "kivo_localization/toolkit_translations.h"
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/pages/shell_pages.h"
@@ -48,6 +52,7 @@
 #include "pelvora/update_check/update_check.h"
 #include "pelvora/window/custom_window_bar.h"
 
+#include <QApplication>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
@@ -96,6 +101,10 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     setObjectName(QStringLiteral("pelvora"));
     ProviderScope* scope = ProviderScope::of(this);
 
+    // The application's keyboard table in place of the toolkit's defaults.
+    m_shortcuts = std::make_unique<ApplicationShortcuts>();
+    qApp->installEventFilter(m_shortcuts.get());
+
     // Level 1: the session.
     scope->provide<AuthenticationCubit>(m_services.session.get());
     scope->provide<QuarroRouter>(&m_router);
@@ -116,11 +125,15 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     if (m_services.platformLanguage) {
         platform.languageCode = m_services.platformLanguage;
     }
+    m_themeTransition = new ThemeTransition(this);
     m_settings = new SettingsCubit(platform, std::make_shared<const QuarroThemeData>(),
                                    shared<CountryRepository>(*scope), shared<SystemLanguageRepository>(*scope),
                                    shared<MovraUserRepository>(*scope), shared<ReferenceLabRepository>(*scope), this);
     scope->provide<SettingsCubit>(m_settings);
     applySettings();
+    // Qt's own texts (context menus, standard buttons, file dialogs) follow the language too.
+    m_toolkitTexts = std::make_unique<ToolkitTranslations>();
+    useToolkitTexts(m_settings->state().appSystemLanguage.languageCode);
     m_settings->subscribe(this, [this](const SettingsState& previous, const SettingsState& current) {
         if (previous.brightness != current.brightness) {
             applySettings();
@@ -128,6 +141,9 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         const bool navigationChanged = previous.userRole != current.userRole
             || previous.userHasReferenceLabs != current.userHasReferenceLabs;
         const bool languageChanged = !(previous.appSystemLanguage == current.appSystemLanguage);
+        if (languageChanged) {
+            useToolkitTexts(current.appSystemLanguage.languageCode);
+        }
         // Only the signed-in pages depend on these; a page with work in progress is left alone.
         const bool onSignedInPage = m_router.match() && m_router.match()->route->kind == router::RouteKind::shellPage;
         if ((navigationChanged || languageChanged) && onSignedInPage && m_outlet != nullptr) {
@@ -164,7 +180,15 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     scope->provide<ErrorMessageBoxPresenter>(std::make_shared<MovraErrorBoxPresenter>(m_outlet));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new CustomWindowBar(m_outlet, QStringLiteral("Movra Quarro"), m_services.window, this));
+    // The disconnect alert lies over the routed content and the dialogs opened over it.
+    QPointer<AuthenticationCubit> session(m_services.session.get());
+    auto* changeStreamScaffold = new ChangeStreamScaffold(*m_changeStream, m_outlet, [session] {
+        if (session) {
+            session->unauthorized();
+        }
+    });
+    layout->addWidget(
+        new CustomWindowBar(changeStreamScaffold, QStringLiteral("Movra Quarro"), m_services.window, this));
 
     m_updateCheck = new UpdateCheck(
         *m_updateChecker, m_outlet, [this] { m_loading->onUpdateDialogFinished(); },
@@ -223,10 +247,20 @@ Pelvora::~Pelvora()
     delete m_updateChecker;
 }
 
+void Pelvora::useToolkitTexts(const QString& languageCode)
+{
+    if (!m_toolkitTexts->use(languageCode)) {
+        // Qt's texts then stay English; the application's own texts are not affected.
+        logInfo(QStringLiteral("No translations of the toolkit's own texts for \"") + languageCode
+                    + QStringLiteral("\" in ") + m_toolkitTexts->directory(),
+                QStringLiteral("Pelvora"));
+    }
+}
+
 void Pelvora::applySettings()
 {
     const SettingsState& state = m_settings->state();
-    setApplicationTheme(std::make_shared<const ToolkitTheme>(state.theme()->forBrightness(state.brightness)));
+    m_themeTransition->setTheme(std::make_shared<const ToolkitTheme>(state.theme()->forBrightness(state.brightness)));
 }
 
 void Pelvora::onLocationChanged(const QString& location, const QString& previous)
@@ -245,13 +279,7 @@ void Pelvora::onLocationChanged(const QString& location, const QString& previous
 
 QWidget* Pelvora::wrapPage(QWidget* page, QWidget* parent)
 {
-    QPointer<AuthenticationCubit> session(m_services.session.get());
-    auto* scaffold = new ChangeStreamScaffold(*m_changeStream, page, [session] {
-        if (session) {
-            session->unauthorized();
-        }
-    });
-    return new PushNavigationHandler(*m_services.session, m_push, scaffold, parent);
+    return new PushNavigationHandler(*m_services.session, m_push, page, parent);
 }
 
 QWidget* Pelvora::buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent)

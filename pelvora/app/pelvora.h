@@ -22,6 +22,7 @@
 
 namespace movra {
 
+class ApplicationShortcuts;
 class ChangeStreamBloc;
 struct CustomersNavigation;
 struct MedicalCaseDialogActions;
@@ -29,6 +30,8 @@ struct TreatmentTimelineActions;
 class DialogRouteBuilders;
 class PushNotificationCubit;
 class SettingsCubit;
+class ThemeTransition;
+class ToolkitTranslations;
 class LoadingCubit;
 class QuarroRouter;
 class RouterOutlet;
@@ -92,7 +95,9 @@ private:
     QWidget* buildMedicalCaseDetailsPage(const router::RouteMatch& match, QWidget* parent);
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
-    // The frame of every routed page: push navigation and the change stream's disconnect alert.
+    void useToolkitTexts(const QString& languageCode);
+    // The frame of every routed page: push navigation (the change stream's disconnect alert lies
+    // over the whole outlet, dialogs included).
     QWidget* wrapPage(QWidget* page, QWidget* parent);
 
     QuarroRouter& m_router;
@@ -105,7 +110,12 @@ private:
     PushNotificationCubit* m_push = nullptr;
     DialogRouteBuilders* m_dialogs = nullptr;
     SettingsCubit* m_settings = nullptr;
+    // Light and dark: the tokens switch at once, the toolkit's colours over 200 ms.
+    ThemeTransition* m_themeTransition = nullptr;
     RouterOutlet* m_outlet = nullptr;
+    // The application's keyboard table, installed for as long as the root lives.
+    std::unique_ptr<ApplicationShortcuts> m_shortcuts;
+    std::unique_ptr<ToolkitTranslations> m_toolkitTexts;
 };
 
 } // namespace movra

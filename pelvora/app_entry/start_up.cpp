@@ -42,6 +42,28 @@ QString installedVersion()
 
 } // namespace
 
+bool setUpOptionalServices(const AppConfig& config, OtaTranslationClient& translations)
+{
+    // No crash-reporting client is part of this build: said once, quietly.
+    logInfo(config.crashReportingAddress.isEmpty()
+                ? QStringLiteral("Crash reports are not sent: no crash-reporting address is configured")
+                : QStringLiteral("Crash reports are not sent: this build has no crash-reporting client"),
+            QStringLiteral("StartUp"));
+    const bool configured = KivoLocalization::init(
+        translations, OtaTranslationSettings{config.translation.distributionId, config.translation.accessToken});
+    if (!configured && config.translation.accessToken.isEmpty()) {
+        // Without its token the service cannot be asked; that is a set-up, not an error of each start.
+        logInfo(QStringLiteral("Over-the-air translations are off: no translation-service token is configured"),
+                QStringLiteral("StartUp"));
+    } else if (!configured) {
+        // A token was given but the settings are not usable (the token itself is never logged).
+        logWarning(QStringLiteral("Over-the-air translations are off: the translation-service token or "
+                                  "distribution identifier is not well-formed"),
+                   QStringLiteral("StartUp"));
+    }
+    return configured;
+}
+
 void StartUp::reportStartFailure(const char* what)
 {
     std::fprintf(stderr, "movra: the application could not start: %s\n", what);
@@ -57,8 +79,7 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");
     m_translations = std::make_unique<UnavailableOtaTranslationClient>();
-    KivoLocalization::init(*m_translations,
-                           OtaTranslationSettings{m_config.translation.distributionId, m_config.translation.accessToken});
+    const bool translationsConfigured = setUpOptionalServices(m_config, *m_translations);
     setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
 
     m_router = std::make_unique<QuarroRouter>();
@@ -87,12 +108,14 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     services.openUrl = [](const QUrl& url) { return UrlLauncher::instance().launch(url.toString()); };
     services.installedVersion = installedVersion();
     OtaTranslationClient* translations = m_translations.get();
-    services.startTranslationUpdate = [translations] {
-        KivoLocalization::updateTranslations(*translations, [](const QString& error) {
-            logError(QStringLiteral("Updating the translations failed: ") + error, nullptr,
-                     QStringLiteral("LoadingCubit"));
-        });
-    };
+    if (translationsConfigured) {
+        services.startTranslationUpdate = [translations] {
+            KivoLocalization::updateTranslations(*translations, [](const QString& error) {
+                logError(QStringLiteral("Updating the translations failed: ") + error, nullptr,
+                         QStringLiteral("LoadingCubit"));
+            });
+        };
+    }
 
 #ifndef MOVRA_PRODUCTION
     // Start-up measurements: report the loading page's first frame and end the run.

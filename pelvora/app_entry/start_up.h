@@ -23,6 +23,13 @@ class DesktopSystemBrowser;
 class QtTimerFactory;
 } // namespace auth
 
+// Sets up what a start may run without: crash reporting (no client in this build) and the
+// over-the-air translation client (configured only with a well-formed token and distribution
+// identifier). Each service that stays off is reported by one line at info level, not as an
+// error; a token that is given but unusable is a warning. True when the translation client is
+// configured and may be asked for updates.
+bool setUpOptionalServices(const AppConfig& config, OtaTranslationClient& translations);
+
 // Start-up, in order: the environment's configuration, its logger, crash reporting, the
 // translation client, the router, the caches and the root element in the host's view slot.
 // Everything lives until the host releases the application.

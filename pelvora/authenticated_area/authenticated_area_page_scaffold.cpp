@@ -1,5 +1,6 @@
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 
+#include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "kivo_localization/l10n.h"
@@ -88,7 +89,9 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     if (child == nullptr) {
         m_child = new QWidget;
     }
-    auto* scaffold = new MovraAppScaffold(entries, nullptr, settings, m_child, this);
+    // The signed-in user's avatar reads the user through the repositories provided above.
+    m_userAvatar = new MovraUserAvatarProvider(this);
+    auto* scaffold = new MovraAppScaffold(entries, m_userAvatar, settings, m_child, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);

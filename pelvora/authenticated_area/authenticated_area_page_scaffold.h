@@ -13,6 +13,8 @@
 
 namespace movra {
 
+class MovraUserAvatarProvider;
+
 // Which optional entries the signed-in user sees.
 struct NavigationVisibility {
     bool showDeveloper = false; // the user is an administrator
@@ -36,8 +38,9 @@ QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibi
 // The settings button at the end of the bar.
 ShellNavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId);
 
-// The frame of every signed-in page: the navigation bar with its entries and the settings
-// button, and the page.
+// The frame of every signed-in page: the navigation bar with the signed-in user's avatar, the
+// entries and the settings button, and the page. Give the parent at creation: the avatar finds
+// the user repository and the change stream through it.
 class AuthenticatedAreaPageScaffold : public QWidget {
     Q_OBJECT
 
@@ -50,9 +53,11 @@ public:
     AuthenticatedAreaPageScaffold(QWidget* child, const QString& location, NavigationVisibility visibility,
                                   std::optional<QString> tenantId, Actions actions, QWidget* parent = nullptr);
     QWidget* child() const { return m_child; }
+    MovraUserAvatarProvider* userAvatar() const { return m_userAvatar; }
 
 private:
     QWidget* m_child;
+    MovraUserAvatarProvider* m_userAvatar = nullptr;
 };
 
 } // namespace movra

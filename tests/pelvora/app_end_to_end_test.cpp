@@ -119,6 +119,31 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
 
 }
 
+TEST_F(ApplicationEndToEnd, TheArrowKeysMoveTheFocusBetweenTheControlsOfAPage)
+{
+    startApplication();
+    if (HasFatalFailure()) {
+        return;
+    }
+    QWidget& window = host.window;
+    ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Enter Movra account")) != nullptr; }));
+    QAbstractButton* learnMore = button(window, QStringLiteral("Learn more"));
+    QAbstractButton* signIn = button(window, QStringLiteral("Enter Movra account"));
+    ASSERT_TRUE(learnMore);
+    // The bottom bar holds "Learn more" at its left and the sign-in at its right end. The
+    // window's focus widget is checked: whether the window is active is not up to the test.
+    learnMore->setFocus();
+    ASSERT_EQ(window.focusWidget(), learnMore);
+    QTest::keyClick(learnMore, Qt::Key_Right);
+    EXPECT_EQ(window.focusWidget(), signIn);
+    QTest::keyClick(signIn, Qt::Key_Left);
+    EXPECT_EQ(window.focusWidget(), learnMore);
+    // Nothing lies further left: the focus stays, and nothing was pressed on the way.
+    QTest::keyClick(learnMore, Qt::Key_Left);
+    EXPECT_EQ(window.focusWidget(), learnMore);
+    EXPECT_EQ(browser.opened, 0);
+}
+
 TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
 {
     startApplication("[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\n");

@@ -6,8 +6,10 @@
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/components/config/config_util.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/app/pelvora.h"
 #include "pelvora/loading/loading_cubit.h"
@@ -142,6 +144,15 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         root.pelvora->session().authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
         EXPECT_EQ(root.router.location(), QStringLiteral("/patient_manager?"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return root.pelvora->changeStream().state().isStarted; }, 5000));
+
+        // The navigation bar carries the signed-in user's avatar with the user's initials.
+        const auto avatarText = [&]() -> QString {
+            auto* bar = root.host.findChild<QWidget*>(QStringLiteral("movra-navigation-bar"));
+            auto* avatar = bar ? bar->findChild<MovraUserAvatarProvider*>(QStringLiteral("movraUserAvatar")) : nullptr;
+            auto* text = avatar && avatar->avatar() ? qobject_cast<MovraText*>(avatar->avatar()->content()) : nullptr;
+            return text ? text->text() : QString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return avatarText() == QStringLiteral("AV"); }, 5000)) << avatarText().toStdString();
 
         // Dialogs are routes: a registered builder gets the location and the attached object, and
         // the push completes with what the dialog pops.

@@ -7,7 +7,8 @@ movra_warnings(movra_seeded_backend)
 
 movra_add_test(pelvora_ui_tests
   SOURCES router_test.cpp shell_widgets_test.cpp repositories_provider_test.cpp pelvora_root_test.cpp
-  LIBS pelvora_ui kivo_localization tulm_fake_store tulm_fake_backend_lib)
+          start_up_test.cpp
+  LIBS pelvora_ui kivo_localization kivo_localization_testing tulm_fake_store tulm_fake_backend_lib)
 
 # The real data/app.so in this process; the peers run as their own programs, so the test links
 # no backend code of its own. It runs on a private D-Bus session with a fresh keyring, so the
@@ -23,7 +24,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
-  foreach(case StartsLoadsSignsInAndShowsTheSignedInArea ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
+  foreach(case StartsLoadsSignsInAndShowsTheSignedInArea ABoxPcRunsFullScreenAndOffersTheRecoveryMode
+               TheArrowKeysMoveTheFocusBetweenTheControlsOfAPage)
     add_test(NAME ApplicationEndToEnd.${case}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_end_to_end_tests> --gtest_filter=ApplicationEndToEnd.${case})

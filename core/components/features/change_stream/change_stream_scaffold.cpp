@@ -5,6 +5,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -85,6 +86,16 @@ void DisconnectAlert::rebuild(const DisconnectAlertModel& model)
     m_box->show();
     show();
     raise();
+    // The keyboard goes to the alert's actions: whatever had the focus below is out of reach.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus == nullptr || !isAncestorOf(focus)) {
+        for (QWidget* candidate : m_box->findChildren<QWidget*>()) {
+            if ((candidate->focusPolicy() & Qt::TabFocus) && candidate->isEnabled() && candidate->isVisibleTo(this)) {
+                candidate->setFocus(Qt::OtherFocusReason);
+                break;
+            }
+        }
+    }
     if (!wasShown) {
         Q_EMIT shownChanged(true);
     }
@@ -112,7 +123,9 @@ ChangeStreamScaffold::ChangeStreamScaffold(ChangeStreamBloc& bloc, QWidget* chil
     m_alert->setVisible(m_alert->model().isShown());
     m_child->setEnabled(!m_alert->model().isShown());
     connect(m_alert, &DisconnectAlert::shownChanged, this, [this](bool shown) {
-        m_child->setEnabled(!shown);
+        if (m_child) {
+            m_child->setEnabled(!shown);
+        }
         if (shown) {
             m_alert->setGeometry(rect());
             m_alert->raise();

@@ -55,9 +55,10 @@ private:
     QPointer<MovraMessageBox> m_box;
 };
 
-// The layer over every page: the page (an empty widget when there is none) with the
-// disconnect alert above it. While the alert shows, the page is disabled as well, so that
-// neither the mouse nor the keyboard reaches it.
+// The layer over the routed content: the content (an empty widget when there is none) with the
+// disconnect alert above it. Given the dialog host as child, the alert lies over every open
+// dialog too. While the alert shows, the child is disabled as well, so that neither the mouse
+// nor the keyboard reaches the page or a dialog; only the alert's own actions stay usable.
 class ChangeStreamScaffold : public QWidget
 {
     Q_OBJECT
@@ -72,7 +73,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* m_child;
+    // The child may be deleted before the scaffold (the root tears its outlet down first).
+    QPointer<QWidget> m_child;
     DisconnectAlert* m_alert;
 };
 

@@ -1,12 +1,15 @@
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_scaffold.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/change_stream/fake_change_stream_repository.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -113,6 +116,72 @@ TEST_F(DisconnectAlertTest, LogoutSignsOutAndAStopHidesTheAlert)
     bloc.add(ChangeStreamStop{});
     EXPECT_FALSE(scaffold->alert()->isVisible());
     EXPECT_TRUE(page->isEnabled());
+}
+
+// The scaffold around the dialog host: a dialog open when the connection is lost lies under the
+// alert, and neither a click nor a key reaches it; the alert's own actions stay usable.
+TEST(DisconnectAlertOverDialogs, ADialogUnderTheAlertIgnoresClicksAndKeys)
+{
+    L10n::load(u"en");
+    auto repository = std::make_shared<testing::FakeChangeStreamRepository>();
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    ChangeStreamBloc bloc{repository, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay};
+    int signOuts = 0;
+    auto* host = new QWidget;
+    DialogNavigator::markAsHost(host);
+    auto scaffold = std::make_unique<ChangeStreamScaffold>(bloc, host, [&signOuts] { ++signOuts; });
+    scaffold->resize(1200, 800);
+    scaffold->show();
+    bloc.add(ChangeStreamStart{});
+
+    int pressed = 0;
+    QPointer<QPushButton> action;
+    QPointer<QLineEdit> field;
+    DialogRoute* route = DialogNavigator::of(host)->push([&](QWidget* parent) {
+        auto* dialog = new QWidget(parent);
+        auto* column = new QVBoxLayout(dialog);
+        field = new QLineEdit(dialog);
+        action = new QPushButton(QStringLiteral("Save"), dialog);
+        QObject::connect(action, &QPushButton::clicked, [&pressed] { ++pressed; });
+        column->addWidget(field);
+        column->addWidget(action);
+        return dialog;
+    });
+    ASSERT_TRUE(action && field);
+    QTest::mouseClick(action, Qt::LeftButton);
+    ASSERT_EQ(pressed, 1) << "the dialog works before the connection is lost";
+
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        repository->latest().close();
+        delay->advance(2s * attempt);
+    }
+    ASSERT_TRUE(scaffold->alert()->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    QTest::keyClick(action, Qt::Key_Space);
+    QTest::keyClicks(field, QStringLiteral("typed"));
+    EXPECT_EQ(pressed, 1);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(route->isActive());
+    // What lies at the dialog's place is the alert, above the dialog's barrier.
+    const QPoint overDialog = action->mapTo(scaffold.get(), action->rect().center());
+    QWidget* hit = scaffold->childAt(overDialog);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == scaffold->alert() || scaffold->alert()->isAncestorOf(hit));
+    // "Reconnecting..." is shown but cannot be pressed yet; "Logout" can.
+    MovraButton* reconnecting = scaffold->alert()->messageBox()->buttonBar()->primaryButton();
+    EXPECT_EQ(reconnecting->options().label.value_or(QString()), QStringLiteral("Reconnecting..."));
+    QTest::mouseClick(scaffold->alert()->messageBox()->buttonBar()->secondaryButton(), Qt::LeftButton);
+    EXPECT_EQ(signOuts, 1);
+
+    // Once the stream is stopped the dialog is usable again.
+    bloc.add(ChangeStreamStop{});
+    EXPECT_FALSE(scaffold->alert()->isVisible());
+    QTest::mouseClick(action, Qt::LeftButton);
+    EXPECT_EQ(pressed, 2);
+
+    scaffold.reset();
+    bloc.close();
+    delay->advance(24h);
 }
 
 } // namespace
