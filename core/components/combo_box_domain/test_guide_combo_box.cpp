@@ -1,5 +1,7 @@
 #include "core/components/combo_box_domain/test_guide_combo_box.h"
 
+#include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
+
 #include "core/design/buttons/movra_button.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
@@ -16,39 +18,32 @@ namespace {
 constexpr IconGlyph kGlyphInfo = 57361;
 constexpr IconGlyph kGlyphRemove = 57355;
 
-// One entry: its name and the price the invoiced party pays, then the icon actions.
-QWidget* entryRow(const TestGuide& entry, InvoiceRecipientType recipient, const std::function<void()>& onInfo,
-                  const std::function<void()>& onRemove, QWidget* parent)
+// One entry as the reference-lab variant of the lab-profile entry: glyph avatar, name with its
+// regional code as tag, specimen and turnaround time, and the price the invoiced party pays;
+// the info action first, then (when given) the remove action.
+MovraLabProfileComboBoxContent* entryContent(const TestGuide& entry, InvoiceRecipientType recipient,
+                                             const std::function<void()>& onInfo,
+                                             const std::function<void()>& onRemove, bool isWrappedInContainer,
+                                             QWidget* parent)
 {
-    auto* row = new QWidget(parent);
-    auto* l = new QHBoxLayout(row);
-    l->setContentsMargins(0, 0, 0, 0);
-    auto* name = new MovraText(MovraTextDef::bodyMedium(entry.name), row);
-    name->setObjectName(QStringLiteral("testGuideName"));
-    l->addWidget(name, 1);
-    const double amount = recipient == InvoiceRecipientType::owner ? entry.price.petOwnerListPrice
-                                                                   : entry.price.listPrice;
-    l->addWidget(new MovraText(
-        MovraTextDef::bodySmall(NumberFormatterExtension::toCurrencyString(amount, entry.price.currency.symbol)), row));
-    auto* info = MovraButton::link(MovraButtonOptions()
-                                       .withIcon(kGlyphInfo)
-                                       .withTooltip(L10n::current().multi_select_combo_box_info_selected_item_tooltip())
-                                       .withOnPressed(onInfo),
-                                   row);
-    info->setObjectName(QStringLiteral("testGuideInfo"));
-    info->setFocusPolicy(Qt::NoFocus);
-    l->addWidget(info);
+    const MovraButtonActionIcon info(kGlyphInfo, ActionCallback(onInfo),
+                                     L10n::current().multi_select_combo_box_info_selected_item_tooltip());
+    std::optional<MovraButtonActionIcon> remove;
     if (onRemove) {
-        auto* remove = MovraButton::link(
-            MovraButtonOptions()
-                .withIcon(kGlyphRemove)
-                .withTooltip(L10n::current().multi_select_combo_box_delete_selected_item_tooltip())
-                .withOnPressed(onRemove),
-            row);
-        remove->setObjectName(QStringLiteral("testGuideRemove"));
-        l->addWidget(remove);
+        remove = MovraButtonActionIcon(kGlyphRemove, ActionCallback(onRemove),
+                                       L10n::current().multi_select_combo_box_delete_selected_item_tooltip());
     }
-    return row;
+    auto* content = MovraLabProfileComboBoxContent::external(recipient, info, entry, isWrappedInContainer, remove,
+                                                              parent);
+    content->setObjectName(QStringLiteral("testGuideEntry"));
+    const QList<MovraButton*> buttons = content->actionButtons();
+    if (!buttons.isEmpty()) {
+        buttons.first()->setObjectName(QStringLiteral("testGuideInfo"));
+    }
+    if (remove && buttons.size() > 1) {
+        buttons.at(1)->setObjectName(QStringLiteral("testGuideRemove"));
+    }
+    return content;
 }
 
 } // namespace
@@ -79,9 +74,11 @@ TestGuideComboBoxTotalPrice::TestGuideComboBoxTotalPrice(InvoiceRecipientType re
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    // The owner-invoiced label reads the same in every language.
-    row->addWidget(new MovraText(MovraTextDef::bodyLarge(L10n::current().test_guide_combo_box_total_price_practice()),
-                                 content));
+    // The label has a key of its own for each invoiced party (their texts agree today).
+    const L10nInternal& texts = L10n::current();
+    m_label = recipient == InvoiceRecipientType::owner ? texts.test_guide_combo_box_total_price_owner()
+                                                       : texts.test_guide_combo_box_total_price_practice();
+    row->addWidget(new MovraText(MovraTextDef::bodyLarge(m_label), content));
     auto* amount = new MovraText(MovraTextDef::headlineSmall(m_amount), content);
     amount->setObjectName(QStringLiteral("testGuideTotalAmount"));
     row->addWidget(amount);
@@ -130,16 +127,22 @@ TestGuideComboBox::Inner::Params TestGuideComboBox::innerParams()
     };
     const auto recipient = m_params.invoiceRecipient;
     const auto onInfo = m_params.onInfo;
-    p.itemBuilder = [recipient, onInfo](const TestGuideComboBoxOption& option, bool, bool, QWidget* parent) {
+    p.itemBuilder = [recipient, onInfo](const TestGuideComboBoxOption& option, bool, bool, QWidget* parent) -> QWidget* {
         const TestGuideId id = option.value.id;
-        return entryRow(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); }, {}, parent);
+        auto* content = entryContent(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); }, {}, false,
+                                     parent);
+        // The keyboard stays in the list: the info action of a row is for the mouse.
+        for (MovraButton* button : content->actionButtons()) {
+            button->setFocusPolicy(Qt::NoFocus);
+        }
+        return content;
     };
     const bool enabled = m_params.isEnabled;
     p.selectedItemBuilder = [recipient, onInfo, enabled](const TestGuideComboBoxSelectedOption& option,
-                                                         std::function<void()> remove, QWidget* parent) {
+                                                         std::function<void()> remove, QWidget* parent) -> QWidget* {
         const TestGuideId id = option.value.id;
-        return entryRow(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); },
-                        enabled ? remove : std::function<void()>(), parent);
+        return entryContent(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); },
+                            enabled ? remove : std::function<void()>(), true, parent);
     };
     p.summaryBuilder = [recipient](const QList<TestGuideComboBoxSelectedOption>& list, QWidget* parent) -> QWidget* {
         if (list.isEmpty()) {

@@ -23,9 +23,11 @@ public:
     TestGuideComboBoxTotalPrice(InvoiceRecipientType recipient, const QList<TestGuide>& entries,
                                 QWidget* parent = nullptr);
     QString amountText() const { return m_amount; }
+    QString labelText() const { return m_label; }
 
 private:
     QString m_amount;
+    QString m_label;
 };
 
 struct TestGuideComboBoxParams

@@ -1,4 +1,5 @@
 #include "core/components/combo_box_domain/test_guide_combo_box.h"
+#include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/design/buttons/movra_button.h"
 #include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
@@ -165,6 +166,49 @@ TEST(TestGuideComboBox, ChosenEntriesShowTheirActionsAndTheTotalOnlyWhenSomethin
     QCoreApplication::processEvents();
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].isEmpty());
+}
+
+// A chosen entry is the reference-lab variant of the lab-profile entry inside its list tile:
+// name with the regional code as tag, specimen, turnaround time and the invoiced party's price.
+TEST(TestGuideComboBox, ChosenEntriesAreReferenceLabLabProfileEntries)
+{
+    L10n::load(u"en");
+    Fixture f;
+    TestGuide blood = f.guides->entries.value(QStringLiteral("t1"));
+    blood.regionalCode = QStringLiteral("BB12");
+    blood.preferredSpecimenRequirement = QStringLiteral("1 ml EDTA blood");
+    blood.turnAroundTime = QStringLiteral("1 day");
+    for (const InvoiceRecipientType recipient : {InvoiceRecipientType::practice, InvoiceRecipientType::owner}) {
+        TestGuideComboBoxParams params;
+        params.search = f.search;
+        params.testGuides = f.guides;
+        params.invoiceRecipient = recipient;
+        params.selectedOptions = {testGuideComboBoxSelectedOption(blood)};
+        TestGuideComboBox box(params);
+        auto* content = box.findChild<MovraLabProfileComboBoxContent*>(QStringLiteral("testGuideEntry"));
+        ASSERT_TRUE(content);
+        EXPECT_TRUE(content->isWrappedInContainer());
+        const MovraLabProfileComboBoxContentData& data = content->data();
+        EXPECT_TRUE(data.isExternal);
+        EXPECT_EQ(data.title, QStringLiteral("Blood count"));
+        EXPECT_EQ(data.tag, QStringLiteral("BB12"));
+        EXPECT_EQ(data.subtitle, QStringLiteral("1 ml EDTA blood"));
+        EXPECT_EQ(data.secondSubtitle, QStringLiteral("1 day"));
+        EXPECT_EQ(data.price, recipient == InvoiceRecipientType::owner ? 12.0 : 10.0);
+        // Info first, then remove; both reachable on the entry.
+        ASSERT_EQ(content->actionButtons().size(), 2);
+        EXPECT_EQ(content->actionButtons()[0]->objectName(), QStringLiteral("testGuideInfo"));
+        EXPECT_EQ(content->actionButtons()[1]->objectName(), QStringLiteral("testGuideRemove"));
+        auto* total = box.findChild<TestGuideComboBoxTotalPrice*>();
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total->labelText(), recipient == InvoiceRecipientType::owner
+                                          ? L10n::current().test_guide_combo_box_total_price_owner()
+                                          : L10n::current().test_guide_combo_box_total_price_practice());
+    }
+    L10n::load(u"fr");
+    EXPECT_EQ(TestGuideComboBoxTotalPrice(InvoiceRecipientType::owner, {blood}).labelText(),
+              QStringLiteral("Total\u00a0:"));
+    L10n::load(u"en");
 }
 
 } // namespace
