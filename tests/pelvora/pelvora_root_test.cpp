@@ -20,6 +20,9 @@
 #include "testing/tulm_fake_store/fake_store.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QPointer>
 #include <QTest>
@@ -63,7 +66,7 @@ public:
 };
 
 struct Root {
-    explicit Root(int port)
+    explicit Root(int port, QString platformLanguage = QStringLiteral("en"))
     {
         L10n::load(u"en");
         AppConfig config = ConfigUtil::storedConfig(Environment::dev);
@@ -80,7 +83,7 @@ struct Root {
         services.updateFeed = std::make_shared<NoFeed>();
         services.updateRecord = std::make_shared<InMemoryUpdateRecordStore>();
         services.installedVersion = QStringLiteral("1.0.6");
-        services.platformLanguage = [] { return QStringLiteral("en"); };
+        services.platformLanguage = [platformLanguage] { return platformLanguage; };
         services.platformBrightness = [] { return Brightness::light; };
         host.resize(1024, 768);
         host.show();
@@ -183,6 +186,34 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !root.pelvora->changeStream().state().isStarted; }, 5000));
     }
+    backend.stop();
+}
+
+// The first entry of a text field's context menu, which Qt itself writes.
+QString firstContextMenuText(QWidget* parent)
+{
+    QLineEdit field(parent);
+    std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
+    // Without the shortcut that may follow after a tab.
+    return menu && !menu->actions().isEmpty() ? menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0)
+                                               : QString();
+}
+
+TEST(PelvoraRoot, QtsOwnTextsFollowTheApplicationLanguage)
+{
+    fake::FakeTulmBackend backend;
+    const auto store = fake::installSeed(backend);
+    ASSERT_TRUE(backend.start(fake::FakeBackendOptions{}));
+    {
+        // A German system: once the settings have read the languages, the application is German,
+        // Qt's own texts included.
+        Root root(backend.port(), QStringLiteral("de"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return L10n::current().localeName() == QLatin1String("de"); }, 10000));
+        EXPECT_EQ(firstContextMenuText(&root.host), QStringLiteral("&Rückgängig"));
+    }
+    // Gone with the application.
+    EXPECT_EQ(firstContextMenuText(nullptr), QStringLiteral("&Undo"));
+    L10n::load(u"en");
     backend.stop();
 }
 
