@@ -253,6 +253,22 @@ FakeTulmBackend::~FakeTulmBackend() {
     stop();
 }
 
+namespace {
+
+// Hands each call to the backend's state, which survives a stop and a new start.
+class Gateway final : public grpc::CallbackGenericService {
+public:
+    explicit Gateway(FakeTulmBackend::Impl *impl) : m_impl(impl) {}
+    grpc::ServerGenericBidiReactor *CreateReactor(grpc::GenericCallbackServerContext *context) override {
+        return m_impl->CreateReactor(context);
+    }
+
+private:
+    FakeTulmBackend::Impl *m_impl;
+};
+
+} // namespace
+
 bool FakeTulmBackend::start(const FakeBackendOptions &options, std::string *error) {
     tulmSchemaFiles();
     std::shared_ptr<grpc::ServerCredentials> credentials;
@@ -272,7 +288,10 @@ bool FakeTulmBackend::start(const FakeBackendOptions &options, std::string *erro
     grpc::ServerBuilder builder;
     int port = 0;
     builder.AddListeningPort("127.0.0.1:" + std::to_string(options.port), credentials, &port);
-    builder.RegisterCallbackGenericService(m_impl.get());
+    if (m_server)
+        stop();
+    m_gateway = std::make_unique<Gateway>(m_impl.get());
+    builder.RegisterCallbackGenericService(m_gateway.get());
     m_server = builder.BuildAndStart();
     if (!m_server || port == 0) {
         m_server.reset();

@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace grpc {
+class CallbackGenericService;
 class Server;
 }
 
@@ -107,6 +108,8 @@ public:
 
     // Returns false (and says why in `error`) when the server cannot start.
     bool start(const FakeBackendOptions &options, std::string *error = nullptr);
+    // Stops serving: open streams and held calls end with UNAVAILABLE. Scripts, behaviours and
+    // recorded calls stay, so start() again (on the same port) is the backend coming back.
     void stop();
     int port() const { return m_port; }
     bool isRunning() const { return m_server != nullptr; }
@@ -139,6 +142,9 @@ public:
 
 private:
     std::unique_ptr<Impl> m_impl;
+    // The service a server was built with; gRPC ties it to that one server, so every start
+    // builds a new one over the same state. Outlives the server it serves.
+    std::unique_ptr<grpc::CallbackGenericService> m_gateway;
     std::unique_ptr<grpc::Server> m_server;
     int m_port = 0;
 };
