@@ -1,0 +1,169 @@
+#include "core/design/lab_result_table/kivo_table.h"
+
+#include "core/design/progress/movra_gauge.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/tiles/movra_tile_builder.h"
+#include "core/design/value_elements/value_elements.h"
+
+#include <QBuffer>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace movra::kivo_table {
+
+namespace {
+
+QWidget* emptyBox()
+{
+    auto* w = new QWidget;
+    w->setFixedSize(0, 0);
+    return w;
+}
+
+QWidget* padded(QWidget* child, int top, int bottom)
+{
+    auto* box = new QWidget;
+    auto* l = new QVBoxLayout(box);
+    l->setContentsMargins(0, top, 0, bottom);
+    l->setSpacing(0);
+    l->addWidget(child);
+    return box;
+}
+
+QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isBold)
+{
+    auto* row = new QWidget;
+    auto* l = new QHBoxLayout(row);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    l->addWidget(new MovraValue(value.valueAsString().value_or(QString()), value.unit, state.value_or(ValueState::ok),
+                                isBold),
+                 1, Qt::AlignTop);
+    if (value.flag) {
+        l->addWidget(new MovraText(MovraTextDef::bodyLarge(*value.flag)), 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+QWidget* rangeGauge(const TableField& field, GaugeType type)
+{
+    const Value& v = field.fieldValue();
+    const Range& r = field.fieldRange();
+    if (!v.number || !r.min || !r.max) {
+        return emptyBox();
+    }
+    return new MovraGauge(type, *v.number, *r.min, *r.max);
+}
+
+QWidget* imageCell(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes || bytes->isEmpty()) {
+        return emptyBox();
+    }
+    QByteArray data = *bytes;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer);
+    // A result picture larger than this is not a picture we can show in a row.
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > 8192 || size.height() > 8192)) {
+        return emptyBox();
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        return emptyBox();
+    }
+    auto* label = new QLabel;
+    label->setPixmap(QPixmap::fromImage(image));
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    // At its own size, whatever the cell's width.
+    label->setMinimumSize(0, image.height());
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return padded(label, 8, 0);
+}
+
+} // namespace
+
+QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bool isSelected, QWidget* parent)
+{
+    QWidget* cell = nullptr;
+    switch (field.type()) {
+    case TableFieldType::empty:
+        cell = emptyBox();
+        break;
+    case TableFieldType::description:
+        cell = field.texts().isEmpty() ? emptyBox() : padded(new KivoTableTextContent(field.texts()), 8, 8);
+        break;
+    case TableFieldType::image:
+        cell = imageCell(field.imageBytes());
+        break;
+    case TableFieldType::value:
+        cell = valueLine(field.fieldValue(), field.valueState(), true);
+        break;
+    case TableFieldType::range:
+        cell = new MovraText(
+            MovraTextDef::bodyLarge(field.fieldRange().display(), MovraTextOptions().withAlign(Qt::AlignHCenter)));
+        break;
+    case TableFieldType::parameter:
+        cell = new ParameterLabel(field.text().value_or(QString()), field.abbreviation());
+        break;
+    case TableFieldType::rangeGauge:
+        cell = rangeGauge(field, GaugeType::normal);
+        break;
+    case TableFieldType::header: {
+        // A little air inside the tile's outline, so the header text does not touch it.
+        auto* label = padded(new MovraText(MovraTextDef::make(field.text().value_or(QString()), TextLevel::labelMedium)),
+                             4, 4);
+        label->layout()->setContentsMargins(6, 4, 6, 4);
+        auto* tile = new MovraTileBuilder(label, onTap);
+        if (!onTap) {
+            tile->setFocusPolicy(Qt::NoFocus);
+        }
+        cell = field.builder() ? field.builder()(nullptr, tile) : tile;
+        break;
+    }
+    case TableFieldType::valueGauge:
+        if (isSelected) {
+            auto* row = new QWidget;
+            auto* l = new QHBoxLayout(row);
+            l->setContentsMargins(0, 0, 0, 0);
+            l->setSpacing(0);
+            l->addWidget(valueLine(field.fieldValue(), field.valueState(), true), 1, Qt::AlignTop);
+            auto* side = new QWidget;
+            side->setMaximumWidth(120);
+            auto* c = new QVBoxLayout(side);
+            c->setContentsMargins(0, 0, 0, 0);
+            c->setSpacing(4);
+            if (field.fieldRange().isNotEmpty()) {
+                c->addWidget(new MovraText(MovraTextDef::bodyLarge(field.fieldRange().display())));
+            }
+            c->addWidget(rangeGauge(field, GaugeType::small));
+            l->addWidget(side, 1, Qt::AlignTop);
+            cell = row;
+        } else {
+            Value withoutUnit = field.fieldValue();
+            withoutUnit.unit.reset();
+            cell = valueLine(withoutUnit, field.valueState(), false);
+        }
+        break;
+    case TableFieldType::headerWithNavigation: {
+        auto* text = new MovraText(MovraTextDef::bodySmall(field.text().value_or(QString())));
+        cell = field.builder() ? field.builder()(nullptr, text) : text;
+        break;
+    }
+    case TableFieldType::widget:
+        cell = field.builder() ? field.builder()(nullptr, nullptr) : nullptr;
+        break;
+    }
+    if (!cell) {
+        cell = emptyBox();
+    }
+    if (parent) {
+        cell->setParent(parent);
+    }
+    return cell;
+}
+
+} // namespace movra::kivo_table

@@ -1,0 +1,158 @@
+#include "core/design/lab_result_table/kivo_table.h"
+
+#include "core/design/buttons/movra_button.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "core/design/value_elements/value_elements.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace movra::kivo_table {
+
+KivoTableTextContent::KivoTableTextContent(const QList<TableTextElement>& texts, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const TableTextElement& t = texts[i];
+        switch (t.kind) {
+        case TableTextElement::Kind::paragraph: {
+            const bool spaceAbove = i > 0 && texts[i - 1].kind != TableTextElement::Kind::paragraph;
+            if (spaceAbove) {
+                column->addSpacing(8);
+            }
+            column->addWidget(new MovraText(MovraTextDef::make(t.text, TextLevel::labelMedium)));
+            column->addSpacing(8);
+            break;
+        }
+        case TableTextElement::Kind::unformattedLine:
+            column->addWidget(new MovraText(MovraTextDef::make(t.text, TextLevel::labelMedium)));
+            break;
+        case TableTextElement::Kind::table: {
+            TableEntry header;
+            for (const QString& cell : t.headerCells) {
+                header.fields << TableField::parameter(cell);
+            }
+            TableGroup group;
+            for (const QStringList& row : t.rows) {
+                TableEntry e;
+                for (const QString& cell : row) {
+                    e.fields << TableField::header(cell);
+                }
+                if (e.fields.isEmpty()) {
+                    continue;
+                }
+                group.entries << e;
+            }
+            const int span = textTableSpan(static_cast<int>(t.headerCells.size()));
+            ConfigurationBuilder builder = [span](int, std::optional<bool>) {
+                return std::optional<TableFieldConfiguration>(TableFieldConfiguration{span, std::nullopt, std::nullopt});
+            };
+            column->addWidget(new KivoTable({group}, header, builder, std::nullopt));
+            break;
+        }
+        }
+    }
+}
+
+std::optional<QString> ParameterLabel::tagText(const std::optional<QString>& abbreviation)
+{
+    if (!abbreviation || abbreviation->isEmpty()) {
+        return std::nullopt;
+    }
+    return QStringLiteral(" ") + *abbreviation + QStringLiteral(" \u200B");
+}
+
+ParameterLabel::ParameterLabel(const QString& text, const std::optional<QString>& abbreviation, QWidget* parent)
+    : MovraTextWithTrailing(MovraTextDef::bodyLarge(text), std::nullopt, tagText(abbreviation), std::nullopt, parent)
+{
+}
+
+QSize ParameterLabel::sizeHint() const
+{
+    if (!sizeHint_) {
+        sizeHint_ = MovraTextWithTrailing::sizeHint();
+    }
+    return *sizeHint_;
+}
+
+QSize ParameterLabel::minimumSizeHint() const
+{
+    if (!minimumSizeHint_) {
+        minimumSizeHint_ = MovraTextWithTrailing::minimumSizeHint();
+    }
+    return *minimumSizeHint_;
+}
+
+int ParameterLabel::heightForWidth(int width) const
+{
+    if (!height_ || height_->first != width) {
+        height_ = std::pair{width, MovraTextWithTrailing::heightForWidth(width)};
+    }
+    return height_->second;
+}
+
+bool ParameterLabel::event(QEvent* e)
+{
+    if (e->type() == themeChangeEventType() || e->type() == QEvent::FontChange) {
+        height_.reset();
+        sizeHint_.reset();
+        minimumSizeHint_.reset();
+    }
+    return MovraTextWithTrailing::event(e);
+}
+
+MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setSpacing(0);
+    top->addWidget(new MovraText(MovraTextDef::headlineMedium(information.title)), 1);
+    for (const TableAction& a : information.actions) {
+        top->addWidget(MovraButton::link(
+            MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
+    }
+    column->addLayout(top);
+    column->addWidget(new MovraText(MovraTextDef::bodyMedium(information.subtitle)));
+    column->addWidget(new MovraText(
+        MovraTextDef::bodySmall(information.supplement, MovraTextOptions().withColor(TextColor::secondary))));
+}
+
+KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,
+                                 ConfigurationBuilder configurationBuilder, RowScrollController* controller,
+                                 KivoTableRow::TapAction onTap, std::optional<int> selectedIndex, bool showRow,
+                                 QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    if (information) {
+        column->addWidget(new MovraLabHeadline(*information));
+        column->addSpacing(12);
+    }
+    if (showRow) {
+        row_ = new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap),
+                                selectedIndex);
+        column->addWidget(row_);
+    }
+    column->addSpacing(6);
+    column->addWidget(new MovraDivider);
+    column->addSpacing(6);
+}
+
+KivoTableHeader* KivoTableHeader::fixed(ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
+                                        const std::optional<TableInformation>& information, QWidget* parent)
+{
+    const bool large = parent ? displaySizeOf(parent) == DisplaySize::large : false;
+    return new KivoTableHeader(information, headerEntry, std::move(configurationBuilder), nullptr, {}, std::nullopt,
+                               large, parent);
+}
+
+} // namespace movra::kivo_table

@@ -1,0 +1,237 @@
+#include "core/design/lab_result_table/kivo_table.h"
+
+#include "core/design/theme/toolkit_theme.h"
+
+#include <QEvent>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace movra::kivo_table {
+
+namespace {
+
+int heightFor(const QWidget* w, int width)
+{
+    if (w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+        return 0;
+    }
+    if (w->hasHeightForWidth()) {
+        return std::max(0, w->heightForWidth(width));
+    }
+    return std::max(0, w->sizeHint().height());
+}
+
+} // namespace
+
+void RowScrollController::jumpTo(double offset)
+{
+    if (!std::isfinite(offset)) {
+        offset = 0;
+    }
+    if (offset == offset_) {
+        return;
+    }
+    offset_ = offset;
+    emit offsetChanged(offset_);
+}
+
+TableFieldConfiguration effectiveConfiguration(const ConfigurationBuilder& builder, int rowIndex,
+                                               std::optional<bool> isSelected, const TableFieldConfiguration& own)
+{
+    if (builder) {
+        if (auto c = builder(rowIndex, isSelected)) {
+            return *c;
+        }
+    }
+    return own;
+}
+
+int textTableSpan(int headerCount)
+{
+    return headerCount > 0 ? 12 / headerCount : 12;
+}
+
+KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* controller,
+                           ConfigurationBuilder configurationBuilder, TapAction onTap,
+                           std::optional<int> selectedIndex, QWidget* parent)
+    : QWidget(parent), rowFields_(entry.rowFields()), builder_(std::move(configurationBuilder)),
+      onTap_(std::move(onTap)), selectedIndex_(selectedIndex), controller_(controller)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    if (!rowFields_.isEmpty()) {
+        fixed_ = buildTableCell(rowFields_[0], {}, false, this);
+        viewport_ = new QWidget(this);
+        strip_ = new QWidget(viewport_);
+        for (int i = 0; i + 1 < rowFields_.size(); ++i) {
+            stripCells_ << nullptr;
+            stripConfigs_ << TableFieldConfiguration{};
+            buildStripCell(i);
+        }
+    }
+    for (const TableField& line : entry.columFields()) {
+        lines_ << buildTableCell(line, {}, false, this);
+        lineConfigs_ << line.config();
+    }
+    if (controller_ && strip_) {
+        connect(controller_, &RowScrollController::offsetChanged, strip_,
+                [this](double offset) { strip_->move(-qRound(offset), 0); });
+    }
+}
+
+void KivoTableRow::buildStripCell(int i)
+{
+    const bool selected = selectedIndex_ && *selectedIndex_ == i;
+    std::function<void()> tap;
+    if (onTap_) {
+        tap = [onTap = onTap_, i] { onTap(i); };
+    }
+    if (QWidget* old = stripCells_[i]) {
+        // The old cell may be the header tile whose tap got here: it goes after its event.
+        old->hide();
+        old->deleteLater();
+    }
+    stripCells_[i] = buildTableCell(rowFields_[i + 1], tap, selected, strip_);
+    stripConfigs_[i] = effectiveConfiguration(builder_, i + 1, selected, rowFields_[i + 1].config());
+}
+
+void KivoTableRow::setSelectedIndex(std::optional<int> selectedIndex)
+{
+    if (selectedIndex == selectedIndex_) {
+        return;
+    }
+    const std::optional<int> previous = selectedIndex_;
+    selectedIndex_ = selectedIndex;
+    for (const auto& column : {previous, selectedIndex}) {
+        if (column && *column >= 0 && *column < stripCells_.size()) {
+            buildStripCell(*column);
+        }
+    }
+    height_ = {};
+    arrange(width(), true);
+    updateGeometry();
+}
+
+int KivoTableRow::fixedSpan(DisplaySize size) const
+{
+    if (rowFields_.isEmpty()) {
+        return 0;
+    }
+    return effectiveConfiguration(builder_, 0, std::nullopt, rowFields_[0].config()).spanFor(size);
+}
+
+int KivoTableRow::stripCellSpan(int valueColumn, DisplaySize size) const
+{
+    return valueColumn >= 0 && valueColumn < stripConfigs_.size() ? stripConfigs_[valueColumn].spanFor(size) : 0;
+}
+
+GridConfig KivoTableRow::gridConfig() const
+{
+    try {
+        return GridConfig::of(this);
+    } catch (const std::logic_error&) {
+        // Outside a grid container (a row shown on its own): twelve columns over the row's width.
+        GridConfig c;
+        c.displaySize = displaySizeOf(this);
+        c.columnWidth = std::max(0.0, GridConfig::columnWidthFor(width(), 0));
+        return c;
+    }
+}
+
+int KivoTableRow::arrange(int, bool apply) const
+{
+    const GridConfig cfg = gridConfig();
+    const DisplaySize ds = cfg.displaySize;
+    int y = 0;
+    if (fixed_) {
+        const int s0 = fixedSpan(ds);
+        const int fixedW = qRound(gridCellWidth(s0, cfg));
+        const int fixedH = s0 > 0 ? heightFor(fixed_, fixedW) : 0;
+        const bool wraps = s0 >= 12;
+        const int stripSpan = wraps ? 12 : 12 - s0;
+        const int stripW = static_cast<int>(std::ceil(gridCellWidth(stripSpan, cfg)));
+        int x = 0;
+        int stripH = 0;
+        for (int i = 0; i < stripCells_.size(); ++i) {
+            QWidget* cell = stripCells_[i];
+            const int span = stripCellSpan(i, ds);
+            if (span <= 0) {
+                if (apply) {
+                    cell->setGeometry(0, 0, 0, 0);
+                    cell->hide();
+                }
+                continue;
+            }
+            const int w = qRound(gridCellWidth(span, cfg));
+            const int h = heightFor(cell, w);
+            if (apply) {
+                cell->setGeometry(x, 0, w, h);
+                cell->show();
+            }
+            stripH = std::max(stripH, h);
+            x += w + qRound(cfg.innerSpacing);
+        }
+        // The blank end item of 8 columns gives the last columns room to scroll to the left edge.
+        x += qRound(gridCellWidth(8, cfg));
+        const int stripX = wraps || s0 <= 0 ? 0 : fixedW + qRound(cfg.innerSpacing);
+        const int stripY = wraps ? fixedH : 0;
+        if (apply) {
+            fixed_->setGeometry(0, 0, fixedW, fixedH);
+            fixed_->setVisible(s0 > 0);
+            viewport_->setGeometry(stripX, stripY, std::max(0, stripW), stripH);
+            const int offset = controller_ ? qRound(controller_->offset()) : 0;
+            strip_->setGeometry(-offset, 0, std::max(x, stripW), stripH);
+        }
+        y = wraps ? fixedH + stripH : std::max(fixedH, stripH);
+    }
+    for (int i = 0; i < lines_.size(); ++i) {
+        const int span = lineConfigs_[i].spanFor(ds);
+        const int w = qRound(gridCellWidth(span, cfg));
+        const int h = span > 0 ? heightFor(lines_[i], w) : 0;
+        if (apply) {
+            lines_[i]->setGeometry(0, y, w, h);
+            lines_[i]->setVisible(span > 0);
+        }
+        y += h;
+    }
+    return y;
+}
+
+QSize KivoTableRow::sizeHint() const
+{
+    return {width() > 0 ? width() : 400, heightForWidth(width())};
+}
+
+QSize KivoTableRow::minimumSizeHint() const
+{
+    return {0, 0};
+}
+
+int KivoTableRow::heightForWidth(int width) const
+{
+    const GridConfig cfg = gridConfig();
+    if (height_.width != width || height_.columnWidth != cfg.columnWidth || height_.displaySize != cfg.displaySize) {
+        height_ = {width, cfg.columnWidth, cfg.displaySize, arrange(width, false)};
+    }
+    return height_.height;
+}
+
+void KivoTableRow::resizeEvent(QResizeEvent*)
+{
+    const int h = arrange(width(), true);
+    if (h != height()) {
+        updateGeometry();
+    }
+}
+
+bool KivoTableRow::event(QEvent* e)
+{
+    if (e->type() == themeChangeEventType() || e->type() == QEvent::LayoutRequest) {
+        height_ = {};
+        arrange(width(), true);
+        updateGeometry();
+    }
+    return QWidget::event(e);
+}
+
+} // namespace movra::kivo_table
