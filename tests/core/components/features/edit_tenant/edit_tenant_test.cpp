@@ -7,7 +7,7 @@
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/form_field/movra_form_field.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/customer_edit/customer_edit_fakes.h"
+#include "tests/core/components/features/edit_tenant/edit_tenant_fakes.h"
 
 #include <QApplication>
 #include <QTest>
