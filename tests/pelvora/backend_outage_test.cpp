@@ -3,6 +3,9 @@
 // failed attempt, and once the backend is back the next attempt connects and the alert goes.
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
+#include "core/repositories/patient_owner/data/patient_owner_repository_tulm_api.h"
+#include "testing/tulm_fake_store/fake_store.h"
+#include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
@@ -10,6 +13,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
+#include <qcoro/qcorotask.h>
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,51 @@ TEST(BackendOutage, TheChangeStreamReconnectsAndTheDisconnectAlertComesAndGoes)
 
     bloc.close();
     EXPECT_TRUE(waitUntil([&] { return backend.openStreamCount() == 0; }));
+}
+
+// A save while the backend is away fails with a clear failure and keeps the customer for the
+// next try; once the backend is back the same save goes through, and the customer exists once.
+TEST(BackendOutage, ASaveDuringTheOutageFailsAndTheSameSaveAfterwardsCreatesOneCustomer)
+{
+    fake::FakeTulmBackend backend;
+    std::string error;
+    const fake::FakeBackendOptions first{MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0};
+    ASSERT_TRUE(backend.start(first, &error)) << error;
+    const auto store = fake::installSeed(backend);
+    const int port = backend.port();
+    const GrpcConfig config{QStringLiteral("127.0.0.1"), port, true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    const PatientOwnerDataSourceTulmApi source{config};
+    const PatientOwnerRepositoryTulmApi customers{
+        source, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(std::make_shared<SystemMicrosecondClock>())};
+    const PatientOwnerPtr typed = PatientOwner::build(
+        {.isPerson = true, .salutationApiValue = 2, .firstName = QStringLiteral("Alex"),
+         .lastName = QStringLiteral("Ausfall"), .country = CountryReference(QString::fromLatin1(fake::seed::kCountryGermany))});
+    constexpr char kCreate[] = "/PatientOwnerService/CreatePatientOwner";
+
+    backend.stop();
+    const auto duringOutage = QCoro::waitFor(customers.create(typed));
+    ASSERT_TRUE(duringOutage.isFailure());
+    EXPECT_FALSE(duringOutage.failure()->message().isEmpty());
+    EXPECT_EQ(typed->lastName(), QStringLiteral("Ausfall")) << "the typed customer is kept for the next try";
+    EXPECT_TRUE(backend.calls(kCreate).empty());
+
+    fake::FakeBackendOptions again = first;
+    again.port = port;
+    ASSERT_TRUE(backend.start(again, &error)) << error;
+    // The user saves again until it goes through: the channel may still be backing off from the
+    // outage for a moment, and a save that does not reach the backend creates nothing.
+    std::optional<PatientOwnerId> created;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto result = QCoro::waitFor(customers.create(typed));
+        if (result.isSuccess()) {
+            created = result.data();
+        }
+        return created.has_value();
+    }));
+    EXPECT_EQ(backend.calls(kCreate).size(), 1u) << "saved once, no duplicate";
+    const auto read = QCoro::waitFor(customers.read(*created));
+    ASSERT_TRUE(read.isSuccess());
+    EXPECT_EQ(read.data()->lastName(), QStringLiteral("Ausfall"));
 }
 
 } // namespace
