@@ -11,6 +11,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/form_field/movra_form_field.h"
+#include "core/design/layout/bare_column.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/validation/movra_form_validator.h"
@@ -22,14 +23,6 @@
 namespace movra {
 
 namespace {
-
-QVBoxLayout* bareColumn(QWidget* widget)
-{
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QString requiredText()
 {
