@@ -151,15 +151,23 @@ TEST(BackendOutage, ASaveDuringTheOutageFailsAndTheSameSaveAfterwardsCreatesOneC
     ASSERT_TRUE(backend.start(again, &error)) << error;
     // The user saves again until it goes through: the channel may still be backing off from the
     // outage for a moment, and a save that does not reach the backend creates nothing.
+    // The tries come at a user's pace, not as a tight loop.
     std::optional<PatientOwnerId> created;
+    int tries = 0;
+    QElapsedTimer sinceLastTry;
     ASSERT_TRUE(waitUntil([&] {
+        if (sinceLastTry.isValid() && sinceLastTry.elapsed() < 100) {
+            return false;
+        }
+        sinceLastTry.start();
+        ++tries;
         const auto result = QCoro::waitFor(customers.create(typed));
         if (result.isSuccess()) {
             created = result.data();
         }
         return created.has_value();
     }));
-    EXPECT_EQ(backend.calls(kCreate).size(), 1u) << "saved once, no duplicate";
+    EXPECT_EQ(backend.calls(kCreate).size(), 1u) << "saved once, no duplicate, after " << tries << " tries";
     const auto read = QCoro::waitFor(customers.read(*created));
     ASSERT_TRUE(read.isSuccess());
     EXPECT_EQ(read.data()->lastName(), QStringLiteral("Ausfall"));
