@@ -36,12 +36,19 @@ for b in "$BUILD_DIR"/bench/*_bench; do
   "$b" --benchmark_filter='/(ours|baseline)(/|$)' --benchmark_min_time=0.2 \
     --benchmark_out="$RESULTS/$name.json" --benchmark_out_format=json "$@" >&2 || echo "== $name failed" >&2
 done
-# Whole-process measures that are not a time print "slug<TAB>ours<TAB>baseline" themselves.
+# Whole-process measures that are not a time print "slug<TAB>ours<TAB>baseline" themselves. They
+# run the signed-in application, which keeps its account in the secret store: on a private D-Bus
+# session with a fresh keyring where one can be started, as the end-to-end tests do. The sign-in
+# listens on a fixed loopback port, so they must not run beside those tests.
+MEASURE_WRAPPER=()
+if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
+  MEASURE_WRAPPER=(sh tests/core/authentication/with_private_keyring.sh)
+fi
 for m in "$BUILD_DIR"/bench/*_measure; do
   [ -x "$m" ] || continue
   name="$(basename "$m")"
   echo "== $name" >&2
-  "$m" >"$RESULTS/$name.tsv" || echo "== $name failed" >&2
+  "${MEASURE_WRAPPER[@]}" "$m" >"$RESULTS/$name.tsv" || echo "== $name failed" >&2
 done
 echo >&2
 python3 bench/summary.py bench/goals.tsv "$RESULTS"/*

@@ -1,0 +1,203 @@
+// Resident memory of the real application with a large practice, against the same process at
+// the loading page. The application library runs in this process under the offscreen platform,
+// driven by the end-to-end harness, against the fake backend seeded with 10,000 more customers
+// (one animal each) and the fake identity provider. The baseline is read at the loading page's
+// first frame; then the user signs in, opens the customers page and scrolls it to the end until
+// every customer is loaded, and the figure is read again once the page has settled.
+//
+// Prints "practice_memory<TAB>ours<TAB>baseline" in MB on its standard output; everything else
+// (the harness's report, the peak, the figure after the allocator gave back its free memory) goes
+// to the standard error. Exits non-zero when the application did not get there.
+//
+// The sign-in listens on a fixed loopback port: do not run it beside the end-to-end tests.
+#include "tests/pelvora/app_under_test.h"
+
+#include "core/components/features/customers/customers_page.h"
+#include "pelvora/loading/loading_page.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+using namespace movra::app_test;
+
+constexpr int kCustomers = 10000;
+// Loading 100 pages of customers one after the other over loopback gRPC.
+constexpr int kScrollTimeoutMs = 240000;
+
+// A field of /proc/self/status ("VmRSS", "VmHWM") in MB.
+double statusMegabytes(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':')) {
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return -1;
+}
+
+struct Figures {
+    double baseline = -1;
+    double loaded = -1;
+};
+Figures figures;
+
+// A turn of the event loop as the application's own loop would take it, objects given up with
+// deleteLater included (processEvents alone leaves them to a running loop, which this has not).
+void turn()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Lets the application run for `ms` without waiting for anything in particular.
+void settle(int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        turn();
+    }
+}
+
+// The scrolling list of the customers page, once it shows.
+QAbstractScrollArea* customerList(QWidget& page)
+{
+    for (auto* area : page.findChildren<QAbstractScrollArea*>()) {
+        if (area->objectName().startsWith(QStringLiteral("PaginatedListView"))) {
+            return area;
+        }
+    }
+    return nullptr;
+}
+
+class PracticeMemory : public AppUnderTest {
+public:
+    // The harness's peers, with the backend seeding the large practice.
+    static void SetUpTestSuite()
+    {
+        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
+                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--customers"),
+                            QString::number(kCustomers)},
+                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
+                            QStringLiteral("fake identity provider on (\\S+)"));
+        library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    }
+
+protected:
+    QWidget& window() { return host.window; }
+
+    // Signs in through the browser and picks the first practice with its first location.
+    void signIn()
+    {
+        ASSERT_TRUE(processUntil([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; }))
+            << backend->log().toStdString();
+        button(window(), QStringLiteral("Enter Movra account"))->click();
+        ASSERT_TRUE(processUntil([&] {
+            return comboIn(window(), "branch-selection-tenant") != nullptr
+                || find(window(), "patientManagerPage") != nullptr;
+        })) << identity->log().toStdString();
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down); // the first practice: the large one
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches);
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(processUntil([&] { return find(window(), "patientManagerPage") != nullptr; }));
+        // The signed-in area is complete once the settings have read the user (the
+        // administrator's entries appear).
+        ASSERT_TRUE(processUntil([&] { return find(window(), "navigationDeviceManager") != nullptr; }));
+    }
+};
+
+TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
+{
+    movra::LoadingScaffold::setFirstFrameObserver([] { figures.baseline = statusMegabytes("VmRSS"); });
+    startApplication();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(processUntil([] { return figures.baseline >= 0; })) << "the loading page was never painted";
+
+    signIn();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* entry = find<QAbstractButton>(window(), "navigationCustomers");
+    ASSERT_TRUE(entry);
+    entry->click();
+    // The page may be built anew while the signed-in area settles: always the one shown now.
+    const auto page = [&] { return window().findChild<movra::CustomersPage*>(); };
+    ASSERT_TRUE(processUntil([&] { return page() != nullptr; }));
+
+    // Down to the end of the list as a user dragging the scroll bar would, page after page.
+    QElapsedTimer scrolling;
+    scrolling.start();
+    const auto loaded = [&] { return page() ? page()->bloc()->state().results.size() : 0; };
+    const auto complete = [&] {
+        movra::CustomersPage* shown = page();
+        if (shown == nullptr) {
+            return false;
+        }
+        const auto& state = shown->bloc()->state();
+        return !state.isLoading && !state.hasNextPage && state.results.size() >= kCustomers;
+    };
+    while (!complete() && scrolling.elapsed() < kScrollTimeoutMs) {
+        turn();
+        movra::CustomersPage* shown = page();
+        if (QAbstractScrollArea* list = shown ? customerList(*shown) : nullptr) {
+            list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        }
+    }
+    ASSERT_TRUE(complete()) << loaded() << " customers loaded in " << scrolling.elapsed() << " ms";
+    std::fprintf(stderr, "practice_memory: %lld customers loaded in %lld ms\n", qlonglong(loaded()),
+                 qlonglong(scrolling.elapsed()));
+    // The last rows read their customers' animals and paint.
+    settle(2000);
+    figures.loaded = statusMegabytes("VmRSS");
+    std::fprintf(stderr, "practice_memory: resident %.1f MB (loading page %.1f MB), peak %.1f MB\n", figures.loaded,
+                 figures.baseline, statusMegabytes("VmHWM"));
+    // What the allocator keeps free, for telling what is held from what is only cached.
+    malloc_trim(0);
+    std::fprintf(stderr, "practice_memory: resident after malloc_trim %.1f MB\n", statusMegabytes("VmRSS"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    // The harness reports on the standard output; it goes with the log so that the standard
+    // output carries the figures alone.
+    std::fflush(stdout);
+    const int output = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    const int failed = RUN_ALL_TESTS();
+    std::fflush(stdout);
+    ::dup2(output, STDOUT_FILENO);
+    ::close(output);
+    if (failed != 0 || figures.baseline < 0 || figures.loaded < 0) {
+        return 1;
+    }
+    std::printf("practice_memory\t%.1f\t%.1f\n", figures.loaded, figures.baseline);
+    return 0;
+}
