@@ -60,6 +60,7 @@ public:
     using Arguments = std::tuple<std::decay_t<Args>...>;
     using Answer = std::function<Result<T>(const std::decay_t<Args>&...)>;
     using Replier = std::function<Reply<T>(const std::decay_t<Args>&...)>;
+    using Runner = std::function<QCoro::Task<Result<T>>(const std::decay_t<Args>&...)>;
 
     explicit FakeCall(QString name) : m_state(std::make_shared<State>()) { m_state->name = std::move(name); }
 
@@ -90,6 +91,13 @@ public:
     FakeCall& repliesWith(Replier replier)
     {
         m_state->replier = std::move(replier);
+        return *this;
+    }
+    // Answers through a coroutine of the arguments, for an answer that waits on something the
+    // test controls; it replaces every other scripting of the call.
+    FakeCall& runs(Runner runner)
+    {
+        m_state->runner = std::move(runner);
         return *this;
     }
     // Answers the next call (queued ones in order) before falling back to the scripted answer.
@@ -175,6 +183,12 @@ public:
         // Everything after a suspension goes through this copy: the fake may be gone by then.
         const std::shared_ptr<State> state = m_state;
         state->calls.emplace_back(args...);
+        if (state->runner) {
+            QCoro::Task<Result<T>> running = state->runner(args...);
+            Result<T> ran = co_await std::move(running);
+            ++state->answered;
+            co_return ran;
+        }
         const Reply<T> reply = state->replyFor(args...);
         if (state->hold) {
             state->holds.push_back(std::make_shared<Hold>());
@@ -224,6 +238,7 @@ private:
         QString name;
         Answer answer;
         Replier replier;
+        Runner runner;
         std::deque<Result<T>> queued;
         std::chrono::milliseconds delay{0};
         bool hold = false;

@@ -1,6 +1,6 @@
 #include "core/components/features/customers/customer_cubits.h"
 #include "core/components/features/customers/customer_details_cubit.h"
-#include "tests/core/components/features/customers/fake_customer_repositories.h"
+#include "tests/core/components/features/customers/customer_test_data.h"
 
 #include <QCoreApplication>
 
@@ -28,7 +28,7 @@ ChangeEvent eventOf(const UniqueId& id, ChangeType type, ChangedBy by = ChangedB
 
 TEST(CustomerCubitTest, FirstReadShowsTheCustomerOrTheFailureNeverDeleted)
 {
-    auto owners = std::make_shared<FakeOwners>();
+    auto owners = std::make_shared<ScriptedOwners>();
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));
     owners->reads.add(QStringLiteral("o-2"), Result<PatientOwnerPtr>::failure(notFound()));
 
@@ -67,7 +67,7 @@ TEST(CustomerCubitTest, ChangeEventsRereadMarkDeletedOrAreIgnored)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.type).toStdString());
-        auto owners = std::make_shared<FakeOwners>();
+        auto owners = std::make_shared<ScriptedOwners>();
         owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));
         owners->reads.add(QStringLiteral("o-1"), c.reread);
         CustomerCubit cubit(PatientOwnerId(QStringLiteral("o-1")), owners);
@@ -83,7 +83,7 @@ TEST(CustomerCubitTest, ChangeEventsRereadMarkDeletedOrAreIgnored)
 
 TEST(CustomerCubitTest, AnswerOfAnOlderReadNeverOverwritesANewerStateOrADeletion)
 {
-    auto owners = std::make_shared<FakeOwners>();
+    auto owners = std::make_shared<ScriptedOwners>();
     testing::ManualEvent slow;
     testing::ManualEvent fast;
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))), slow);
@@ -109,7 +109,7 @@ TEST(CustomerCubitTest, AnswerOfAnOlderReadNeverOverwritesANewerStateOrADeletion
 
 TEST(CustomerCubitTest, ClosedWhileReadingStaysQuiet)
 {
-    auto owners = std::make_shared<FakeOwners>();
+    auto owners = std::make_shared<ScriptedOwners>();
     testing::ManualEvent gate;
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))), gate);
     auto cubit = std::make_unique<CustomerCubit>(PatientOwnerId(QStringLiteral("o-1")), owners);
@@ -122,7 +122,7 @@ TEST(CustomerCubitTest, ClosedWhileReadingStaysQuiet)
 
 TEST(AnimalCubitTest, ReadsTheAnimalAndKeepsFailuresApart)
 {
-    auto patients = std::make_shared<FakePatients>();
+    auto patients = std::make_shared<ScriptedPatients>();
     patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::failure(serverDown()));
     patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"))));
     AnimalCubit cubit(animalId(QStringLiteral("a-1")), patients);
@@ -137,8 +137,8 @@ TEST(AnimalCubitTest, ReadsTheAnimalAndKeepsFailuresApart)
 class CustomerDetailsCubitTest : public ::testing::Test
 {
 protected:
-    std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
-    std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
+    std::shared_ptr<ScriptedOwners> owners = std::make_shared<ScriptedOwners>();
+    std::shared_ptr<ScriptedPatients> patients = std::make_shared<ScriptedPatients>();
     const QList<TypedAnimalId> ids{animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))};
 
     void SetUp() override

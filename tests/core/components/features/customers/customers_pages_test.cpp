@@ -16,7 +16,7 @@
 #include "core/design/tiles/movra_list_tile.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/customers/fake_customer_repositories.h"
+#include "tests/core/components/features/customers/customer_test_data.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -78,9 +78,9 @@ protected:
         return {owners, patients, search, &changes};
     }
 
-    std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
-    std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
-    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::shared_ptr<ScriptedOwners> owners = std::make_shared<ScriptedOwners>();
+    std::shared_ptr<ScriptedPatients> patients = std::make_shared<ScriptedPatients>();
+    std::shared_ptr<ScriptedSearch> search = std::make_shared<ScriptedSearch>();
     TestChangeStream changes;
     Recorder recorder;
 };
@@ -126,8 +126,8 @@ TEST_F(CustomersWidgetTest, TypingSearchesOnceAfterThePauseAndShowsNoResults)
     QCoreApplication::processEvents();
     delay->advance(300ms);
     QTRY_VERIFY(named(&page, QStringLiteral("customersSearchNoResultsView")) != nullptr);
-    ASSERT_EQ(search->ownerCalls.size(), 1);
-    EXPECT_EQ(search->ownerCalls.first(), (SearchCall{1, 100, QStringLiteral("zzz")}));
+    ASSERT_EQ(search->onSearchPatientOwner.count(), 1);
+    EXPECT_EQ(search->onSearchPatientOwner.call(0), std::make_tuple(1, 100, QStringLiteral("zzz")));
     EXPECT_EQ(page.bloc()->state().query, QStringLiteral("zzz"));
 }
 
@@ -142,37 +142,20 @@ TEST_F(CustomersWidgetTest, ACustomerCreatedHereIsFocusedOthersAreNot)
     changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::created, ChangedBy::otherClient);
     changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::updated, ChangedBy::thisClient);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(owners->pageForIdCalls.isEmpty());
+    EXPECT_TRUE(owners->onFindPageForId.argumentList<0>().isEmpty());
 
     changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::created, ChangedBy::thisClient);
     QTRY_COMPARE(page.bloc()->state().focusedResult, std::optional(PatientOwnerId(QStringLiteral("o-140"))));
-    EXPECT_EQ(owners->pageForIdCalls, (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
+    EXPECT_EQ(owners->onFindPageForId.argumentList<0>(), (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
     EXPECT_EQ(page.bloc()->state().firstPageLoaded, 2);
 }
 
 TEST_F(CustomersWidgetTest, AFailedSearchShowsTheFailuresOwnText)
 {
-    struct FailingSearch final : ElasticSearchRepository
-    {
-        QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int, int, QString) const override
-        {
-            co_return Result<PatientOwnerPage>::failure(serverDown());
-        }
-        QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
-        {
-            co_return unused<MedicalCasePage>();
-        }
-        QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
-        {
-            co_return unused<MedicalCasePage>();
-        }
-        QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
-        {
-            co_return unused<TestGuidePage>();
-        }
-    };
     CustomersDependencies deps = dependencies();
-    deps.search = std::make_shared<FailingSearch>();
+    auto failingSearch = std::make_shared<testing::FakeElasticSearchRepository>();
+    failingSearch->onSearchPatientOwner.fails(serverDown());
+    deps.search = failingSearch;
     auto delay = std::make_shared<testing::ManualAsyncDelay>();
     CustomersPage page(deps, recorder.navigation(), delay);
     page.bloc()->add(PaginatedSearchEvent{QStringLiteral("x")});
