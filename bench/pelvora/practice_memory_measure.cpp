@@ -26,6 +26,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -172,6 +173,13 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
     figures.loaded = statusMegabytes("VmRSS");
     std::fprintf(stderr, "practice_memory: resident %.1f MB (loading page %.1f MB), peak %.1f MB\n", figures.loaded,
                  figures.baseline, statusMegabytes("VmHWM"));
+    // How many widgets the page keeps: the first suspect when the figure grows.
+    const QList<QWidget*> widgets = window().findChildren<QWidget*>();
+    const auto indicators = std::count_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        return widget->inherits("movra::MovraProgressIndicator");
+    });
+    std::fprintf(stderr, "practice_memory: %lld widgets in the window, %lld of them progress indicators\n",
+                 qlonglong(widgets.size()), qlonglong(indicators));
     // What the allocator keeps free, for telling what is held from what is only cached.
     malloc_trim(0);
     std::fprintf(stderr, "practice_memory: resident after malloc_trim %.1f MB\n", statusMegabytes("VmRSS"));
