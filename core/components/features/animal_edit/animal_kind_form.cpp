@@ -188,70 +188,59 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::speciesParams() const
     return p;
 }
 
-MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
+template<class Reference>
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::speciesReferenceParams(
+    const QString& label, QList<Reference> AnimalSpecies::*references, const std::optional<Reference>& selected,
+    void (AnimalSpeciesFormCubit::*update)(const std::optional<Reference>&),
+    std::function<void(const std::optional<Reference>&)> Callbacks::*callback) const
 {
     const AnimalSpeciesFormState& s = m_cubit->state();
     MovraSimpleComboBoxParams<QString> p;
-    p.label = L10n::current().create_animal_view_breed_field_label();
+    p.label = label;
     if (s.species) {
-        for (const AnimalBreedReference& breed : s.species->breedReferences) {
-            p.options.append(referenceOption(breed));
+        for (const Reference& reference : (*s.species).*references) {
+            p.options.append(referenceOption(reference));
         }
     }
-    if (s.breed) {
-        p.selectedOption = referenceOption(*s.breed);
-    } else if (!m_isPopulation && s.pimsBreedName && !s.pimsBreedName->isEmpty()) {
-        p.selectedOption = MovraComboBoxOption<QString>{*s.pimsBreedName, UniqueId::nilUuid()};
+    if (selected) {
+        p.selectedOption = referenceOption(*selected);
     }
     p.validator = requiredValidator();
     p.isEnabled = s.species.has_value();
     const QPointer<const AnimalSpeciesForm> self(this);
-    p.onChanged = [self](const std::optional<MovraComboBoxOption<QString>>& option) {
+    p.onChanged = [self, references, update, callback](const std::optional<MovraComboBoxOption<QString>>& option) {
         if (!self) {
             return;
         }
         const std::optional<AnimalSpecies>& species = self->m_cubit->state().species;
-        const std::optional<AnimalBreedReference> chosen =
-            species ? chosenReference(option, species->breedReferences) : std::nullopt;
-        const auto onBreedChanged = self->m_callbacks.onBreedChanged;
-        self->m_cubit->updateBreed(chosen);
-        if (onBreedChanged) {
-            onBreedChanged(chosen);
+        const std::optional<Reference> chosen = species ? chosenReference(option, (*species).*references) : std::nullopt;
+        const auto onChanged = self->m_callbacks.*callback;
+        (self->m_cubit->*update)(chosen);
+        if (onChanged) {
+            onChanged(chosen);
         }
     };
     return p;
 }
 
-MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::genderParams() const
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
 {
     const AnimalSpeciesFormState& s = m_cubit->state();
-    MovraSimpleComboBoxParams<QString> p;
-    p.label = L10n::current().create_animal_view_gender_field_label();
-    if (s.species) {
-        for (const AnimalGenderReference& gender : s.species->genderReferences) {
-            p.options.append(referenceOption(gender));
-        }
+    MovraSimpleComboBoxParams<QString> p = speciesReferenceParams(
+        L10n::current().create_animal_view_breed_field_label(), &AnimalSpecies::breedReferences, s.breed,
+        &AnimalSpeciesFormCubit::updateBreed, &Callbacks::onBreedChanged);
+    // A breed the practice software named but the list does not know is shown as it was named.
+    if (!s.breed && !m_isPopulation && s.pimsBreedName && !s.pimsBreedName->isEmpty()) {
+        p.selectedOption = MovraComboBoxOption<QString>{*s.pimsBreedName, UniqueId::nilUuid()};
     }
-    if (s.gender) {
-        p.selectedOption = referenceOption(*s.gender);
-    }
-    p.validator = requiredValidator();
-    p.isEnabled = s.species.has_value();
-    const QPointer<const AnimalSpeciesForm> self(this);
-    p.onChanged = [self](const std::optional<MovraComboBoxOption<QString>>& option) {
-        if (!self) {
-            return;
-        }
-        const std::optional<AnimalSpecies>& species = self->m_cubit->state().species;
-        const std::optional<AnimalGenderReference> chosen =
-            species ? chosenReference(option, species->genderReferences) : std::nullopt;
-        const auto onGenderChanged = self->m_callbacks.onGenderChanged;
-        self->m_cubit->updateGender(chosen);
-        if (onGenderChanged) {
-            onGenderChanged(chosen);
-        }
-    };
     return p;
+}
+
+MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::genderParams() const
+{
+    return speciesReferenceParams(L10n::current().create_animal_view_gender_field_label(),
+                                  &AnimalSpecies::genderReferences, m_cubit->state().gender,
+                                  &AnimalSpeciesFormCubit::updateGender, &Callbacks::onGenderChanged);
 }
 
 MovraFormFieldOptions AnimalSpeciesForm::foodAnimalOptions() const

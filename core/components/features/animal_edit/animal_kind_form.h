@@ -58,6 +58,12 @@ private:
     MovraSimpleComboBoxParams<QString> speciesParams() const;
     MovraSimpleComboBoxParams<QString> breedParams() const;
     MovraSimpleComboBoxParams<QString> genderParams() const;
+    // The chosen species' breeds or genders: required, and open only once a species is chosen.
+    template<class Reference>
+    MovraSimpleComboBoxParams<QString> speciesReferenceParams(
+        const QString& label, QList<Reference> AnimalSpecies::*references, const std::optional<Reference>& selected,
+        void (AnimalSpeciesFormCubit::*update)(const std::optional<Reference>&),
+        std::function<void(const std::optional<Reference>&)> Callbacks::*callback) const;
     MovraFormFieldOptions foodAnimalOptions() const;
     MovraFormFieldOptions estimatedOptions() const;
     std::optional<QString> birthdayHint() const;
