@@ -2,6 +2,7 @@
 
 #include "core/design/older/kivo_theme.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QVariant>
 #include <QWidget>
@@ -163,9 +164,37 @@ void setWidgetTheme(QWidget* widget, ToolkitThemePtr theme)
     notifyThemeChanged(widget);
 }
 
+// The palette the platform gave the application, kept from before the application's own theme
+// replaced it: "follow the system" must not read back the application's choice.
+const QPalette& platformPalette()
+{
+    static const QPalette palette = QGuiApplication::palette();
+    return palette;
+}
+
+Brightness platformBrightness()
+{
+    const QPalette& palette = platformPalette();
+    return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness()
+        ? Brightness::dark
+        : Brightness::light;
+}
+
 void setApplicationTheme(ToolkitThemePtr theme)
 {
     appTheme() = std::move(theme);
+    if (!appTheme() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        return;
+    }
+    // Widgets with a style sheet, popups and other windows take the application's palette, not
+    // their parent's: only an application-wide palette brings every plain Qt widget to the theme.
+    (void)platformPalette();
+    if (QApplication::palette() != appTheme()->palette) {
+        QApplication::setPalette(appTheme()->palette);
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        notifyThemeChanged(window);
+    }
 }
 
 ToolkitThemePtr applicationTheme()

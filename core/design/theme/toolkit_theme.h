@@ -55,8 +55,12 @@ QEvent::Type themeChangeEventType();
 
 // Installs a theme for a widget and everything below it.
 void setWidgetTheme(QWidget* widget, ToolkitThemePtr theme);
-// The theme used where no widget up the parent chain carries one. The root installs it.
+// The theme used where no widget up the parent chain carries one. The root installs it; plain Qt
+// widgets and popups follow it through the application palette, and every widget is told.
 void setApplicationTheme(ToolkitThemePtr theme);
+// The brightness of the platform's own palette, as it was before the application installed a
+// theme of its own.
+Brightness platformBrightness();
 ToolkitThemePtr applicationTheme();
 
 // The theme of a widget's context: the nearest installed theme up the parent chain

@@ -3,11 +3,10 @@
 #include "core/common/error_object.h"
 #include "core/common/logging/log.h"
 #include "core/components/bloc/settings/system_color_mapper.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 
 #include <algorithm>
 
@@ -47,14 +46,9 @@ SettingsCubit::SettingsCubit(Platform platform, std::shared_ptr<const QuarroThem
       m_users(std::move(users)), m_referenceLabs(std::move(referenceLabs)) {}
 
 SettingsCubit::Platform SettingsCubit::systemPlatform() {
-    return Platform{[] {
-                        // Qt 6.4 has no colour-scheme query; a window text lighter than the
-                        // window is a dark palette.
-                        const QPalette palette = QGuiApplication::palette();
-                        return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness()
-                                   ? Brightness::dark
-                                   : Brightness::light;
-                    },
+    // Qt 6.4 has no colour-scheme query; the platform's own palette tells (not the application's,
+    // which follows the theme).
+    return Platform{[] { return platformBrightness(); },
                     [] { return QLocale::languageToCode(QLocale::system().language()); }};
 }
 
