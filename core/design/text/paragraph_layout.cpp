@@ -60,7 +60,12 @@ void ParagraphLayout::buildLayout(QTextLayout& layout) const
         formats.append(r);
         pos += r.length;
     }
-    layout.setText(text_);
+    // QTextLayout breaks lines only at the Unicode line separator; a "\n" in a text would be drawn
+    // as nothing and run its lines together. The replacement keeps every position, so the
+    // formats above still apply.
+    QString text = text_;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
     layout.setFont(spans_.isEmpty() ? QFont() : spans_.first().style.font());
     layout.setFormats(formats);
     QTextOption option(alignment_);

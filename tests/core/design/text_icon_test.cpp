@@ -122,6 +122,21 @@ TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
     EXPECT_EQ(twoLines->heightForWidth(120) - oneLine, 20);
 }
 
+TEST(MovraTextWidget, ALineBreakInTheTextStartsANewLine)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    for (bool softWrap : {true, false}) {
+        auto* text = new MovraText(
+            MovraTextDef::bodyLarge(QStringLiteral("Connect with this:\n\nID: 42\nPassword: x"),
+                                    MovraTextOptions().withSoftWrap(softWrap)),
+            &root);
+        text->resize(600, text->heightForWidth(600));
+        EXPECT_EQ(text->lineCount(), 4) << softWrap;
+        EXPECT_EQ(text->heightForWidth(600), MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(600) + 3 * 20);
+    }
+}
+
 TEST(MovraTextWidget, DrawsInTheRoleOfItsContext)
 {
     for (Brightness b : {Brightness::light, Brightness::dark}) {
