@@ -8,6 +8,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace movra::kivo_table {
@@ -119,9 +120,23 @@ MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget*
             MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
     }
     column->addLayout(top);
-    column->addWidget(new MovraText(MovraTextDef::bodyMedium(information.subtitle)));
-    column->addWidget(new MovraText(
-        MovraTextDef::bodySmall(information.supplement, MovraTextOptions().withColor(TextColor::secondary))));
+    // The supplement runs on after the subtitle in the same line ("Chemistry | Box 1 | 12.03."); on
+    // a line of its own its leading separator would stand there alone.
+    QString supplement = information.supplement;
+    if (information.subtitle.isEmpty()) {
+        static const QRegularExpression leadingSeparator(QStringLiteral("^\\s*\\|\\s*"));
+        supplement.remove(leadingSeparator);
+    }
+    if (supplement.trimmed().isEmpty() || supplement.trimmed() == QLatin1String("|")) {
+        column->addWidget(new MovraText(MovraTextDef::bodyMedium(information.subtitle)));
+    } else {
+        auto* line = new MovraTextWithTrailing(
+            MovraTextDef::bodyMedium(information.subtitle),
+            MovraTextDef::bodySmall(supplement, MovraTextOptions().withColor(TextColor::secondary)), std::nullopt,
+            std::nullopt);
+        line->setObjectName(QStringLiteral("labHeadlineSubtitle"));
+        column->addWidget(line);
+    }
 }
 
 KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,

@@ -210,7 +210,11 @@ LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent)
     setObjectName(QStringLiteral("labOrderDetails"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    header_ = new OrderDetailsHeader(L10n::current().common_order_number_prefix(order.orderNumber), {}, this);
+    // A new order has no number yet: its header stays empty rather than reading "0".
+    const QString number = order.orderNumber.trimmed().isEmpty()
+                               ? QString()
+                               : L10n::current().common_order_number_prefix(order.orderNumber);
+    header_ = new OrderDetailsHeader(number, {}, this);
     layout->addWidget(header_);
     auto* entry = new LabProfileEntry(LabProfileEntryTexts::internal(LabProfile::fromLabOrder(order), false), false,
                                       false, std::nullopt);

@@ -46,8 +46,12 @@ QStringList internalSubtitles(const LabOrder& order)
         first = report.kivoProfileId->translation() + QLatin1Char(' ') + QStringLiteral(" (") + deviceProfileName +
                 QLatin1Char(')');
     }
-    return {first, order.boxConfiguredName, order.labDeviceTypeId.value(),
-            L10n::current().internal_lab_order_number(order.orderNumber)};
+    QStringList subtitles{first, order.boxConfiguredName, order.labDeviceTypeId.value()};
+    // An order the device has not numbered yet has no number to show ("Order number: 0" misleads).
+    if (!order.orderNumber.trimmed().isEmpty()) {
+        subtitles.append(L10n::current().internal_lab_order_number(order.orderNumber));
+    }
+    return subtitles;
 }
 
 QStringList externalSubtitles(const MedicalTreatment& treatment, const ExternalLabOrder& order,
@@ -128,7 +132,10 @@ TreatmentTableTitles treatmentTableTitles(const MedicalTreatment& treatment, con
     TreatmentTableTitles titles;
     titles.heading = L10n::current().lab_order_result_dialog_title();
     titles.title = subtitles.value(0);
-    titles.subtitleLine = QStringLiteral(" | ") + subtitles.mid(1).join(QStringLiteral(" | "));
+    // " | " leads the further subtitles, which run on after the title; with none there is no line.
+    if (subtitles.size() > 1) {
+        titles.subtitleLine = QStringLiteral(" | ") + subtitles.mid(1).join(QStringLiteral(" | "));
+    }
     titles.subtitles = subtitles;
     return titles;
 }
