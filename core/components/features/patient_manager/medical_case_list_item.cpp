@@ -13,7 +13,10 @@
 #include "kivo_localization/l10n.h"
 
 #include <QBoxLayout>
+#include <QLayout>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace movra {
 
@@ -56,21 +59,94 @@ QWidget* processBar(const PatientManagerActions& actions, MedicalCaseProcessRequ
     return bar;
 }
 
-// The three arrangements of the tile's parts: one row on large displays, a row and the process
-// below on medium ones, a column on small ones.
+// The large arrangement: one row that wraps, 24 pixels between the parts and 16 between runs. The
+// owner-and-patient block takes 0.3 of the width but at least 330 pixels, the others their own
+// width; the process bar follows in the same run when its whole bar fits there and fills the rest
+// of it, else it starts the next run (it is never squeezed into a scrolled strip).
+class WrappingCaseRow : public QLayout
+{
+public:
+    explicit WrappingCaseRow(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~WrappingCaseRow() override
+    {
+        while (QLayoutItem* item = takeAt(0)) {
+            delete item;
+        }
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
+        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    QSize sizeHint() const override
+    {
+        int width = 0;
+        for (int i = 0; i < items_.size(); ++i) {
+            width += (i == 0 ? kOwnerMinimumWidth : items_[i]->sizeHint().width()) + (i > 0 ? kGap : 0);
+        }
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSize() const override { return {kOwnerMinimumWidth, heightForWidth(kOwnerMinimumWidth)}; }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    static constexpr int kGap = 24;
+    static constexpr int kRunGap = 16;
+
+    int arrange(const QRect& rect, bool apply) const
+    {
+        const int right = rect.x() + rect.width();
+        int x = rect.x();
+        int y = rect.y();
+        int line = 0;
+        for (int i = 0; i < items_.size(); ++i) {
+            QLayoutItem* item = items_[i];
+            const bool last = i == items_.size() - 1;
+            int width = i == 0 ? std::min(rect.width(), std::max(int(rect.width() * 0.3), kOwnerMinimumWidth))
+                               : item->sizeHint().width();
+            if (x > rect.x() && x + width > right) {
+                x = rect.x();
+                y += line + kRunGap;
+                line = 0;
+            }
+            if (last) {
+                width = std::max(width, right - x);
+            }
+            width = std::min(width, rect.width());
+            const int height = item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
+            if (apply) {
+                item->setGeometry(QRect(x, y, width, height));
+            }
+            x += width + kGap;
+            line = std::max(line, height);
+        }
+        return y + line - rect.y();
+    }
+
+    QList<QLayoutItem*> items_;
+};
+
+// The three arrangements of the tile's parts: one wrapping row on large displays, a row and the
+// process below on medium ones, a column on small ones.
 QWidget* arrange(DisplaySize size, QWidget* first, QWidget* second, QWidget* stamp, QWidget* process)
 {
     auto* content = new QWidget;
     if (size == DisplaySize::large) {
-        auto* row = new QHBoxLayout(content);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(24);
-        first->setMinimumWidth(kOwnerMinimumWidth);
+        auto* row = new WrappingCaseRow(content);
         second->setFixedWidth(kVeterinarianWidth);
-        row->addWidget(first, 3);
-        row->addWidget(second, 0, Qt::AlignTop);
-        row->addWidget(stamp, 0, Qt::AlignTop);
-        row->addWidget(process, 7);
+        row->addWidget(first);
+        row->addWidget(second);
+        row->addWidget(stamp);
+        row->addWidget(process);
         return content;
     }
     auto* column = new QVBoxLayout(content);
