@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
+#include <QLocale>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -78,6 +79,10 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
 
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");
+    // The platform's language at once when it is one of ours: the loading and sign-in pages are
+    // built before the settings have read the list of languages, and must not show English for a
+    // moment first. The settings choose the same language once the list is there.
+    (void)L10n::tryLoad(QLocale::languageToCode(QLocale::system().language()));
     m_translations = std::make_unique<UnavailableOtaTranslationClient>();
     const bool translationsConfigured = setUpOptionalServices(m_config, *m_translations);
     setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));

@@ -98,6 +98,7 @@ CustomWindowBar::CustomWindowBar(QWidget* child, const QString& title, WindowCon
     , m_child(child)
 {
     setObjectName(QStringLiteral("customWindowBar"));
+    setMinimumSize(kMinimumWindowSize);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -130,6 +131,17 @@ CustomWindowBar::CustomWindowBar(QWidget* child, const QString& title, WindowCon
     if (child != nullptr) {
         child->setParent(this);
         column->addWidget(child, 1);
+    }
+}
+
+void CustomWindowBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The bar fills the host's window, whose layout (if any) does not pass our minimum on: the
+    // window itself must not become smaller than the pages can lay out.
+    QWidget* top = window();
+    if (top != this) {
+        top->setMinimumSize(top->minimumSize().expandedTo(kMinimumWindowSize));
     }
 }
 

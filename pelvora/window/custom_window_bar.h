@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QSize>
 #include <QWidget>
 
 namespace movra {
@@ -42,6 +43,9 @@ class CustomWindowBar : public QWidget {
 
 public:
     static constexpr int kTitleBarHeight = 32;
+    // The smallest window in which the pages still lay out (the sidebar, a list row, a dialog); the
+    // window cannot be made smaller, so nothing is left unpainted over the bar.
+    static constexpr QSize kMinimumWindowSize{800, 600};
     static constexpr QRgb kBackground = 0xFFA35A8C;
     static constexpr QRgb kButtonHover = 0xFFBD68A2;
     static constexpr QRgb kIconHover = 0xFF5E3451;
@@ -53,6 +57,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     WindowControls* m_window;

@@ -18,6 +18,8 @@
 #include <QCoreApplication>
 #include <QTest>
 
+#include <QVBoxLayout>
+
 #include <gtest/gtest.h>
 
 namespace movra {
@@ -111,6 +113,22 @@ TEST(CustomWindowBar, ButtonsAndDraggingActOnTheWindow)
     QTest::mousePress(bar.findChild<QWidget*>(QStringLiteral("windowTitle")), Qt::LeftButton);
     EXPECT_EQ(window.calls, (QStringList{QStringLiteral("minimize"), QStringLiteral("maximizeOrRestore"),
                                          QStringLiteral("close"), QStringLiteral("drag")}));
+}
+
+TEST(CustomWindowBar, TheWindowAroundItCannotBecomeSmallerThanThePagesLayOut)
+{
+    RecordingWindow controls;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* bar = new CustomWindowBar(new QWidget, QStringLiteral("Movra Quarro"), &controls);
+    layout->addWidget(bar);
+    window.resize(1280, 720);
+    window.show();
+    window.resize(400, 300);
+    EXPECT_EQ(window.size(), CustomWindowBar::kMinimumWindowSize);
+    window.resize(1920, 1080);
+    EXPECT_EQ(window.size(), QSize(1920, 1080));
 }
 
 class ScriptedList final : public ReferenceListReader {
