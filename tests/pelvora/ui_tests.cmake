@@ -71,3 +71,32 @@ if(NOT MOVRA_SANITIZED_ONLY)
   set_tests_properties(ApplicationCrashPaths PROPERTIES
     LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# What the screen runs check, on small fixtures of their own.
+movra_add_test(pelvora_screen_checks_tests
+  SOURCES screen_checks_test.cpp screen_checks.cpp
+  LIBS movra_design kivo_localization Qt6::Widgets)
+target_include_directories(pelvora_screen_checks_tests PRIVATE ${PROJECT_SOURCE_DIR})
+
+# Every page and dialog in both themes, two languages and three sizes, with the contrast and
+# raw-key checks over the same pictures; the pictures and their index land in <build>/screens.
+if(NOT MOVRA_SANITIZED_ONLY)
+  add_executable(pelvora_app_screens_tests app_screens_test.cpp screen_checks.cpp screen_checks.h app_under_test.h)
+  target_include_directories(pelvora_app_screens_tests PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(pelvora_app_screens_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                        QCoro6::Core app movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+  movra_warnings(pelvora_app_screens_tests)
+  add_dependencies(pelvora_app_screens_tests movra_seeded_backend fake_identity_provider_server)
+  target_compile_definitions(pelvora_app_screens_tests PRIVATE
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts"
+    MOVRA_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens"
+    MOVRA_KNOWN_FINDINGS="${CMAKE_CURRENT_SOURCE_DIR}/screens_known_findings.txt")
+  add_test(NAME ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
+  set_tests_properties(ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes PROPERTIES
+    LABELS unit TIMEOUT 400 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

@@ -1,0 +1,56 @@
+// What the screen runs check on every rendered page and dialog: the contrast of each visible text
+// against the background it is drawn on, and texts that show a raw message key or an internal
+// identifier instead of a name. Both work on live widgets and the picture grabbed of them.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace movra::screens {
+
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// A text as a widget draws it: where, in which colour, how large.
+struct VisibleText {
+    const QWidget* widget = nullptr;
+    QString text;
+    QColor color;
+    QRect rect; // in the coordinates of the root the texts were collected from
+    bool large = false;
+};
+
+// Every text a user sees below `root` (and `root` itself): visible, enabled, non-empty and not
+// clipped away entirely by its ancestors.
+QList<VisibleText> visibleTexts(const QWidget& root);
+
+// The colour that covers most of `rect` in `image`, apart from pixels near `text` (the glyphs
+// and their anti-aliased edges): the background the text stands on.
+QColor backgroundBehind(const QImage& image, const QRect& rect, const QColor& text);
+
+// A readable name of a widget for a failure message: its class and object name, and the named
+// widgets above it up to `root`.
+QString describe(const QWidget* widget, const QWidget* root);
+
+struct ContrastFinding {
+    QString widget;
+    QString text;
+    double ratio = 0;
+    double required = 0;
+};
+
+// Texts below `root` whose contrast against their background in `image` (a grab of `root`)
+// is below 4.5:1, or 3:1 for large text.
+QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image);
+
+// Why `text` must not be shown as it is, or "" when it may: it contains a raw key of the texts
+// ("common_…", "error_…", or a "reference_data_…" key whose entry has a name in the current
+// catalogue) or an internal identifier (a UUID).
+QString rawTextProblem(const QString& text);
+
+} // namespace movra::screens
