@@ -72,8 +72,11 @@ TEST_F(LabResultsWidgetsTest, EachLabResultHasItsTableAndChartsThenTheNotes)
     for (MedicalTreatmentLabResultTable* one : tables) {
         const QStringList shown = texts(one);
         EXPECT_TRUE(shown.contains(QStringLiteral("Lab result")));
-        EXPECT_TRUE(shown.contains(QStringLiteral("N/A  (ALB)")));
-        EXPECT_TRUE(shown.contains(QStringLiteral(" | Box A | device-type | Order number: 0123")));
+        // The source line runs on after the title in one paragraph, never on a line of its own.
+        EXPECT_NE(one->findChild<MovraTextWithTrailing*>(QStringLiteral("labHeadlineSubtitle")), nullptr);
+        for (const QString& text : shown) {
+            EXPECT_FALSE(text.trimmed().startsWith(QLatin1Char('|'))) << text.toStdString();
+        }
     }
     // The charts of the first result come before the second table.
     const QWidget* firstBlock = tables[0]->parentWidget();
