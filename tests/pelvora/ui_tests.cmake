@@ -33,16 +33,25 @@ if(NOT MOVRA_SANITIZED_ONLY)
       LABELS unit TIMEOUT 120 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 
+  # A test that reaches into the running application (its router, its settings, its widgets) builds
+  # the application's entry point into itself: data/app.so keeps its code to itself, so a test
+  # linking it would hold a second copy of everything. The harness finds the entry point in the
+  # test program (MOVRA_APP_LIBRARY is then the program itself).
+  function(movra_add_in_process_app name)
+    add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test QCoro6::Core
+                          pelvora_ui movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+    movra_warnings(${name})
+    add_dependencies(${name} movra_seeded_backend fake_identity_provider_server)
+    target_compile_definitions(${name} PRIVATE MOVRA_APP_LIBRARY=nullptr)
+  endfunction()
+
   # The tour through every page and dialog reaches the running application's router, so it links
   # the same data/app.so it loads (one copy in the process).
-  add_executable(pelvora_app_tour_tests app_tour_test.cpp app_under_test.h)
-  target_include_directories(pelvora_app_tour_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(pelvora_app_tour_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
-                        QCoro6::Core app movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
-  movra_warnings(pelvora_app_tour_tests)
-  add_dependencies(pelvora_app_tour_tests movra_seeded_backend fake_identity_provider_server)
+  movra_add_in_process_app(pelvora_app_tour_tests app_tour_test.cpp app_under_test.h)
   target_compile_definitions(pelvora_app_tour_tests PRIVATE
-    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
@@ -81,14 +90,9 @@ target_include_directories(pelvora_screen_checks_tests PRIVATE ${PROJECT_SOURCE_
 # Every page and dialog in both themes, two languages and three sizes, with the contrast and
 # raw-key checks over the same pictures; the pictures and their index land in <build>/screens.
 if(NOT MOVRA_SANITIZED_ONLY)
-  add_executable(pelvora_app_screens_tests app_screens_test.cpp screen_checks.cpp screen_checks.h app_under_test.h)
-  target_include_directories(pelvora_app_screens_tests PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(pelvora_app_screens_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
-                        QCoro6::Core app movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
-  movra_warnings(pelvora_app_screens_tests)
-  add_dependencies(pelvora_app_screens_tests movra_seeded_backend fake_identity_provider_server)
+  movra_add_in_process_app(pelvora_app_screens_tests app_screens_test.cpp screen_checks.cpp screen_checks.h
+                           app_under_test.h)
   target_compile_definitions(pelvora_app_screens_tests PRIVATE
-    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts"
