@@ -10,6 +10,7 @@
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/bloc/settings/settings_cubit.h"
 #include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/theme/theme_transition.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -179,6 +180,17 @@ protected:
                     && settings->state().appSystemLanguage.languageCode == QLatin1String(look.language);
             },
             10000));
+        // The toolkit's colours blend into the new theme for a moment: the pictures show where it ends.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QObject* object : root()->findChildren<QObject*>()) {
+                    if (auto* transition = dynamic_cast<movra::ThemeTransition*>(object); transition && transition->isRunning()) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            5000));
         look_ = look;
     }
 
@@ -515,15 +527,19 @@ void reportAgainstKnown(const char* check, const QMap<QString, QString>& finding
 {
     const QSet<QString> known = knownFindings(check);
     int stillKnown = 0;
+    // A contrast finding is known by its theme and colour pair ("light|(#ffffff on #aeaeae)"): the
+    // pairs come from the design tokens, so every widget drawn with a known pair is the same fault.
+    static const QRegularExpression pair(QStringLiteral("^[^|]*\\|([a-z]+)\\|.*(\\(#[0-9a-f]{6} on #[0-9a-f]{6}\\))$"));
     for (auto it = findings.cbegin(); it != findings.cend(); ++it) {
-        if (known.contains(it.key())) {
+        const QRegularExpressionMatch colours = pair.match(it.key());
+        const QString byColours = colours.hasMatch() ? colours.captured(1) + QLatin1Char('|') + colours.captured(2) : QString();
+        if (known.contains(it.key()) || (!byColours.isEmpty() && known.contains(byColours))) {
             ++stillKnown;
         } else {
             ADD_FAILURE() << it.value().toStdString() << "\n  key: " << check << '\t' << it.key().toStdString();
         }
     }
-    std::cout << check << ": " << stillKnown << " known findings still seen, "
-              << known.size() - stillKnown << " known ones gone\n";
+    std::cout << check << ": " << stillKnown << " findings covered by " << known.size() << " known entries\n";
 }
 
 TEST_F(ApplicationScreens, EveryVisibleTextStandsOutFromItsBackgroundInBothThemes)
