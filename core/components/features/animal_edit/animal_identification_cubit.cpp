@@ -24,7 +24,7 @@ QList<IdentificationFeature> without(QList<IdentificationFeature> rows, const Id
 
 AnimalIdentificationCubit::AnimalIdentificationCubit(QList<AnimalCoatOfHairReference> coatTypes,
                                                      QList<IdentificationFeatureType> types, QObject* parent)
-    : Cubit<AnimalIdentificationState>(
+    : IdentificationRowsCubit<AnimalIdentificationState>(
           AnimalIdentificationState{std::move(coatTypes), std::move(types), std::nullopt, std::nullopt,
                                     defaultFeatures()},
           parent)
@@ -54,16 +54,6 @@ void AnimalIdentificationCubit::setAnimalCoatOfHair(const std::optional<AnimalCo
     emitState(std::move(next));
 }
 
-void AnimalIdentificationCubit::setIdentificationFeatures(const QList<IdentificationFeature>& features)
-{
-    if (features.isEmpty()) {
-        return;
-    }
-    AnimalIdentificationState next = state();
-    next.identificationFeatures = features;
-    emitState(std::move(next));
-}
-
 void AnimalIdentificationCubit::setIdentificationFeatureTypeList(const QList<IdentificationFeatureType>& types)
 {
     AnimalIdentificationState next = state();
@@ -78,30 +68,9 @@ void AnimalIdentificationCubit::setAnimalCoatOfHairList(const QList<AnimalCoatOf
     emitState(std::move(next));
 }
 
-void AnimalIdentificationCubit::addIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationState next = state();
-    next.identificationFeatures.append(feature);
-    emitState(std::move(next));
-}
-
-void AnimalIdentificationCubit::updateIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationState next = state();
-    next.identificationFeatures = identification_rows::updated(next.identificationFeatures, feature);
-    emitState(std::move(next));
-}
-
-void AnimalIdentificationCubit::deleteIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationState next = state();
-    next.identificationFeatures = identification_rows::without(next.identificationFeatures, feature);
-    emitState(std::move(next));
-}
-
 AnimalIdentificationPopulationCubit::AnimalIdentificationPopulationCubit(
     std::shared_ptr<const IdentificationFeatureTypeRepository> repository, QObject* parent)
-    : Cubit<AnimalIdentificationPopulationState>(
+    : IdentificationRowsCubit<AnimalIdentificationPopulationState>(
           AnimalIdentificationPopulationState{{}, {IdentificationFeature::empty()}}, parent)
     , m_repository(std::move(repository))
 {
@@ -134,37 +103,6 @@ QCoro::Task<> AnimalIdentificationPopulationCubit::initialize(std::function<QLis
     if (currentFeatures) {
         setIdentificationFeatures(currentFeatures());
     }
-}
-
-void AnimalIdentificationPopulationCubit::setIdentificationFeatures(const QList<IdentificationFeature>& features)
-{
-    if (features.isEmpty()) {
-        return;
-    }
-    AnimalIdentificationPopulationState next = state();
-    next.identificationFeatures = features;
-    emitState(std::move(next));
-}
-
-void AnimalIdentificationPopulationCubit::addIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationPopulationState next = state();
-    next.identificationFeatures.append(feature);
-    emitState(std::move(next));
-}
-
-void AnimalIdentificationPopulationCubit::updateIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationPopulationState next = state();
-    next.identificationFeatures = identification_rows::updated(next.identificationFeatures, feature);
-    emitState(std::move(next));
-}
-
-void AnimalIdentificationPopulationCubit::deleteIdentificationFeature(const IdentificationFeature& feature)
-{
-    AnimalIdentificationPopulationState next = state();
-    next.identificationFeatures = identification_rows::without(next.identificationFeatures, feature);
-    emitState(std::move(next));
 }
 
 } // namespace movra

@@ -22,6 +22,44 @@ QList<IdentificationFeature> updated(QList<IdentificationFeature> rows, const Id
 QList<IdentificationFeature> without(QList<IdentificationFeature> rows, const IdentificationFeature& feature);
 } // namespace identification_rows
 
+// The identification rows, kept the same way by both kinds of patient.
+template<class State>
+class IdentificationRowsCubit : public Cubit<State>
+{
+public:
+    using Cubit<State>::Cubit;
+    using Rows = QList<IdentificationFeature>;
+
+    // An empty list keeps the rows.
+    void setIdentificationFeatures(const Rows& features)
+    {
+        if (!features.isEmpty()) {
+            changeRows([&](const Rows&) { return features; });
+        }
+    }
+    void addIdentificationFeature(const IdentificationFeature& feature)
+    {
+        changeRows([&](const Rows& rows) { return rows + Rows{feature}; });
+    }
+    void updateIdentificationFeature(const IdentificationFeature& feature)
+    {
+        changeRows([&](const Rows& rows) { return identification_rows::updated(rows, feature); });
+    }
+    void deleteIdentificationFeature(const IdentificationFeature& feature)
+    {
+        changeRows([&](const Rows& rows) { return identification_rows::without(rows, feature); });
+    }
+
+private:
+    template<class Change>
+    void changeRows(Change change)
+    {
+        State next = this->state();
+        next.identificationFeatures = change(next.identificationFeatures);
+        this->emitState(std::move(next));
+    }
+};
+
 struct AnimalIdentificationState
 {
     QList<AnimalCoatOfHairReference> animalCoatOfHairList;
@@ -34,7 +72,7 @@ struct AnimalIdentificationState
 };
 
 // Coat type, colour and identification rows of a single animal.
-class AnimalIdentificationCubit : public Cubit<AnimalIdentificationState>
+class AnimalIdentificationCubit : public IdentificationRowsCubit<AnimalIdentificationState>
 {
 public:
     AnimalIdentificationCubit(QList<AnimalCoatOfHairReference> coatTypes, QList<IdentificationFeatureType> types,
@@ -46,13 +84,8 @@ public:
     void setHairColor(const std::optional<QString>& color);
     // Nothing keeps the chosen coat type.
     void setAnimalCoatOfHair(const std::optional<AnimalCoatOfHairReference>& reference);
-    // An empty list keeps the rows.
-    void setIdentificationFeatures(const QList<IdentificationFeature>& features);
     void setIdentificationFeatureTypeList(const QList<IdentificationFeatureType>& types);
     void setAnimalCoatOfHairList(const QList<AnimalCoatOfHairReference>& coatTypes);
-    void addIdentificationFeature(const IdentificationFeature& feature);
-    void updateIdentificationFeature(const IdentificationFeature& feature);
-    void deleteIdentificationFeature(const IdentificationFeature& feature);
 };
 
 struct AnimalIdentificationPopulationState
@@ -64,7 +97,7 @@ struct AnimalIdentificationPopulationState
 };
 
 // The identification rows of a population, with the types it reads itself (livestock types).
-class AnimalIdentificationPopulationCubit : public Cubit<AnimalIdentificationPopulationState>
+class AnimalIdentificationPopulationCubit : public IdentificationRowsCubit<AnimalIdentificationPopulationState>
 {
 public:
     explicit AnimalIdentificationPopulationCubit(std::shared_ptr<const IdentificationFeatureTypeRepository> repository,
@@ -73,10 +106,6 @@ public:
     // Reads the types (a failure leaves none, silently), then takes over the rows that
     // `currentFeatures` gives at that moment, when given.
     QCoro::Task<> initialize(std::function<QList<IdentificationFeature>()> currentFeatures = {});
-    void setIdentificationFeatures(const QList<IdentificationFeature>& features);
-    void addIdentificationFeature(const IdentificationFeature& feature);
-    void updateIdentificationFeature(const IdentificationFeature& feature);
-    void deleteIdentificationFeature(const IdentificationFeature& feature);
 
 private:
     std::shared_ptr<const IdentificationFeatureTypeRepository> m_repository;
