@@ -75,6 +75,12 @@ public:
 std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config) {
     grpc::ChannelArguments arguments;
     arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+    // The change stream retries on its own schedule (2 s steps); gRPC's own back-off of up to
+    // two minutes would keep the channel down long after the backend is back, and the
+    // stream's last attempts would fail against a backend that answers again.
+    arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
+    arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 500);
+    arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 2000);
     // gRPC C++ refuses responses over 4 MiB by default; lab documents and images can be larger.
     arguments.SetMaxReceiveMessageSize(kMaxResponseBytes);
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
