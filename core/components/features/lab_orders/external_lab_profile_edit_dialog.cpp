@@ -4,6 +4,7 @@
 #include "core/components/bloc/bloc_failure_listener.h"
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"
+#include "core/components/features/lab_orders/lab_order_dialog_parts.h"
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 #include "core/components/person_display/person_display.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -82,24 +83,14 @@ void ExternalLabProfileEditView::onState(const ExternalLabProfileEditFormState& 
 
 void ExternalLabProfileEditView::showLoading()
 {
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-    }
-    auto* overlay = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), m_content);
-    overlay->setObjectName(QStringLiteral("externalLabLoading"));
-    m_content->layout()->addWidget(overlay);
-    m_current = overlay;
+    lab_order_parts::showLoading(m_current, m_content, QStringLiteral("externalLabLoading"));
     m_dialog = nullptr;
     m_form = nullptr;
 }
 
 void ExternalLabProfileEditView::showDialog(const ExternalLabProfileEditFormState& state)
 {
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-    }
+    lab_order_parts::retire(m_current);
     const L10nInternal& texts = L10n::current();
     const QPointer<ExternalLabProfileEditFormCubit> holder(&m_cubit);
 

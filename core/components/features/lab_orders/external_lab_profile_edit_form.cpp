@@ -3,6 +3,7 @@
 #include "core/common/clock.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/combo_box_domain/test_guide_combo_box.h"
+#include "core/components/features/lab_orders/lab_order_dialog_parts.h"
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 #include "core/components/forms/form_grid.h"
 #include "core/components/person_display/person_display.h"
@@ -112,18 +113,9 @@ void syncText(MovraTextFormField* field, const std::optional<QString>& value)
 ResponsibleUserComboBoxParams responsibleParams(const ExternalLabProfileEditFormState& state, bool readOnly,
                                                 QPointer<ExternalLabProfileEditFormCubit> holder)
 {
-    ResponsibleUserComboBoxParams params;
-    params.label = L10n::current().medical_case_edit_view_examination_section_veterinarian_label();
-    params.users = state.users.value_or(QList<MovraUserHumanPtr>{});
-    params.selectedUser = state.orderedByUser;
+    ResponsibleUserComboBoxParams params = lab_order_parts::orderedByParams(
+        state.users.value_or(QList<MovraUserHumanPtr>{}), state.orderedByUser, std::move(holder));
     params.isEnabled = !readOnly;
-    params.validator = MovraFormValidator(ValidatorList{std::make_shared<ResponsibleUserValidator>(
-        [holder]() -> HumanUserPtr { return holder ? holder->state().orderedByUser : nullptr; }, requiredText())});
-    params.onChanged = [holder](const HumanUserPtr& user) {
-        if (holder) {
-            holder->setOrderedByUser(user);
-        }
-    };
     return params;
 }
 

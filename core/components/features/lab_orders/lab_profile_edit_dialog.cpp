@@ -4,6 +4,7 @@
 #include "core/components/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
+#include "core/components/features/lab_orders/lab_order_dialog_parts.h"
 #include "core/components/features/lab_orders/lab_profile_combo_box.h"
 #include "core/components/person_display/person_display.h"
 #include "core/design/alerts/movra_alert.h"
@@ -32,18 +33,7 @@ QString requiredText()
 ResponsibleUserComboBoxParams responsibleParams(const LabProfileEditFormState& state,
                                                 QPointer<LabProfileEditFormCubit> holder)
 {
-    ResponsibleUserComboBoxParams params;
-    params.label = L10n::current().medical_case_edit_view_examination_section_veterinarian_label();
-    params.users = state.users;
-    params.selectedUser = state.orderedByUser;
-    params.validator = MovraFormValidator(ValidatorList{std::make_shared<ResponsibleUserValidator>(
-        [holder]() -> HumanUserPtr { return holder ? holder->state().orderedByUser : nullptr; }, requiredText())});
-    params.onChanged = [holder](const HumanUserPtr& user) {
-        if (holder) {
-            holder->setOrderedByUser(user);
-        }
-    };
-    return params;
+    return lab_order_parts::orderedByParams(state.users, state.orderedByUser, std::move(holder));
 }
 
 LabProfileComboBoxParams profileParams(const LabProfileEditFormState& state, QPointer<LabProfileEditFormCubit> holder)
@@ -118,23 +108,13 @@ void LabProfileEditView::onState(const LabProfileEditFormState& previous, const 
 
 void LabProfileEditView::showLoading()
 {
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-    }
-    auto* overlay = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), m_content);
-    overlay->setObjectName(QStringLiteral("labProfileEditLoading"));
-    m_content->layout()->addWidget(overlay);
-    m_current = overlay;
+    lab_order_parts::showLoading(m_current, m_content, QStringLiteral("labProfileEditLoading"));
     m_dialog = nullptr;
 }
 
 void LabProfileEditView::showDialog(const LabProfileEditFormState& state)
 {
-    if (m_current) {
-        m_current->hide();
-        m_current->deleteLater();
-    }
+    lab_order_parts::retire(m_current);
     const L10nInternal& texts = L10n::current();
     const bool editing = m_cubit.isEditMode();
     const QPointer<LabProfileEditView> self(this);
