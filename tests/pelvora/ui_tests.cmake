@@ -34,9 +34,9 @@ if(NOT MOVRA_SANITIZED_ONLY)
   endforeach()
 
   # A test that reaches into the running application (its router, its settings, its widgets) builds
-  # the application's entry point into itself: data/app.so keeps its code to itself, so a test
-  # linking it would hold a second copy of everything. The harness finds the entry point in the
-  # test program (MOVRA_APP_LIBRARY is then the program itself).
+  # the application's entry point into itself, so the objects it inspects and the code it calls
+  # are one copy, not a second one loaded from data/app.so. The harness finds the entry point in
+  # the test program (MOVRA_APP_LIBRARY is then the program itself).
   function(movra_add_in_process_app name)
     add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
