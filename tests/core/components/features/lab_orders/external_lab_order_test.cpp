@@ -12,6 +12,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
+#include "tests/core/components/features/lab_orders/lab_order_dialog_host.h"
 #include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
@@ -30,13 +31,6 @@ namespace {
 using namespace testing_lab_orders;
 
 const QDateTime kLocalNow(QDate(2026, 5, 4), QTime(10, 30));
-
-void settle()
-{
-    for (int i = 0; i < 8; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
 
 ReferenceLabClient account(const QString& labId, const QString& name,
                            ReferenceLabAccountStatus status = ReferenceLabAccountStatus::active)
@@ -341,36 +335,16 @@ TEST_F(ExternalLabOrderTest, AnOrderThatCouldNotBeReadIsNeverSentAsANewOne)
 
 // --- the dialogs --------------------------------------------------------------------------------
 
-class RecordingPresenter final : public ErrorMessageBoxPresenter
-{
-public:
-    QStringList shown;
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown.append(failure ? failure->errorCode() : QString());
-        co_return;
-    }
-};
-
-class ExternalLabDialogTest : public ExternalLabOrderTest
+class ExternalLabDialogTest : public ExternalLabOrderTest, protected LabOrderDialogHost<ExternalLabProfileEditPage>
 {
 protected:
     void SetUp() override
     {
         ExternalLabOrderTest::SetUp();
         L10n::load(u"en");
-        root.resize(1400, 900);
-        DialogNavigator::markAsHost(&root);
-        ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(presenter);
-        root.show();
+        hostDialogs();
     }
-    void TearDown() override
-    {
-        while (DialogNavigator::of(&root)->canPop()) {
-            DialogNavigator::of(&root)->top()->pop();
-        }
-        settle();
-    }
+    void TearDown() override { closeDialogs(); }
 
     void open(std::optional<MedicalTreatmentId> treatment = std::nullopt)
     {
@@ -379,28 +353,10 @@ protected:
         d.testGuides.search = world.search;
         d.testGuides.testGuides = world.testGuides;
         d.now = [] { return kLocalNow; };
-        route = DialogNavigator::of(&root)->push([=, this](QWidget* parent) -> QWidget* {
-            page = new ExternalLabProfileEditPage(MedicalCaseId(QStringLiteral("c-1")), treatment, d, parent);
-            return page;
+        push([=](QWidget* parent) {
+            return new ExternalLabProfileEditPage(MedicalCaseId(QStringLiteral("c-1")), treatment, d, parent);
         });
-        QObject::connect(route, &DialogRoute::finished, &root, [this](const QVariant& value) {
-            result = value;
-            closed = true;
-        });
-        settle();
     }
-    MovraBottomButtonBar* buttons() const
-    {
-        MovraSimpleDialog* dialog = page ? page->view()->dialog() : nullptr;
-        return dialog ? dialog->buttonBar() : nullptr;
-    }
-
-    QWidget root;
-    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
-    QPointer<DialogRoute> route;
-    QPointer<ExternalLabProfileEditPage> page;
-    QVariant result;
-    bool closed = false;
 };
 
 TEST_F(ExternalLabDialogTest, WithoutAnActiveAccountNothingCanBeSentAndCancelClosesAtOnce)

@@ -12,6 +12,7 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
+#include "tests/core/components/features/lab_orders/lab_order_dialog_host.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -27,13 +28,6 @@ namespace {
 using namespace testing_lab_orders;
 
 const DateTime kNow = DateTime::utc(2026, 5, 4, 10, 30, 0);
-
-void settle()
-{
-    for (int i = 0; i < 8; ++i) {
-        QCoreApplication::processEvents();
-    }
-}
 
 LabProfileParameter reportParameter(const QString& shortName, qint64 key)
 {
@@ -282,35 +276,15 @@ TEST_F(LabProfileEditCubitTest, UpdateAndDeleteCompleteOrShowTheirFailure)
 
 // --- the dialog ---------------------------------------------------------------------------------
 
-class RecordingPresenter final : public ErrorMessageBoxPresenter
-{
-public:
-    QStringList shown;
-    QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
-    {
-        shown.append(failure ? failure->errorCode() : QString());
-        co_return;
-    }
-};
-
-class LabProfileEditDialogTest : public LabProfileEditCubitTest
+class LabProfileEditDialogTest : public LabProfileEditCubitTest, protected LabOrderDialogHost<LabProfileEditPage>
 {
 protected:
     void SetUp() override
     {
         LabProfileEditCubitTest::SetUp();
-        root.resize(1400, 900);
-        DialogNavigator::markAsHost(&root);
-        ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(presenter);
-        root.show();
+        hostDialogs();
     }
-    void TearDown() override
-    {
-        while (DialogNavigator::of(&root)->canPop()) {
-            DialogNavigator::of(&root)->top()->pop();
-        }
-        settle();
-    }
+    void TearDown() override { closeDialogs(); }
 
     void open(std::optional<MedicalTreatmentId> treatment = std::nullopt)
     {
@@ -320,28 +294,10 @@ protected:
         dependencies.medicalCases = world.medicalCases();
         dependencies.medicalTreatments = world.medicalTreatments();
         dependencies.now = [] { return kNow; };
-        route = DialogNavigator::of(&root)->push([=, this](QWidget* parent) -> QWidget* {
-            page = new LabProfileEditPage(MedicalCaseId(QStringLiteral("c-1")), treatment, dependencies, parent);
-            return page;
+        push([=](QWidget* parent) {
+            return new LabProfileEditPage(MedicalCaseId(QStringLiteral("c-1")), treatment, dependencies, parent);
         });
-        QObject::connect(route, &DialogRoute::finished, &root, [this](const QVariant& value) {
-            result = value;
-            closed = true;
-        });
-        settle();
     }
-    MovraBottomButtonBar* buttons() const
-    {
-        MovraSimpleDialog* dialog = page ? page->view()->dialog() : nullptr;
-        return dialog ? dialog->buttonBar() : nullptr;
-    }
-
-    QWidget root;
-    std::shared_ptr<RecordingPresenter> presenter = std::make_shared<RecordingPresenter>();
-    QPointer<DialogRoute> route;
-    QPointer<LabProfileEditPage> page;
-    QVariant result;
-    bool closed = false;
 };
 
 TEST_F(LabProfileEditDialogTest, WithoutOfferedProfilesCreateModeWarnsAndCannotSend)
