@@ -530,7 +530,7 @@ TEST_F(ExternalLabDialogTest, TheRoutersPusherOpensNextStepsTheSameWay)
 
 TEST_F(ExternalLabDialogTest, PrintAsksForTheDocumentInTheOpeningLanguageAndClosesAlsoAfterAFailure)
 {
-    world.pdfs->orderFailure = failure(QStringLiteral("error_Pdf"));
+    world.pdfs->onCreateLabOrderPDF.fails(failure(QStringLiteral("error_Pdf")));
     QPointer<ExternalLabNextStepsPage> nextSteps;
     auto documents = std::make_shared<ExternalLabPdfUseCase>(world.pdfs, std::make_shared<PdfDocumentStore>());
     QPointer<DialogRoute> printRoute = DialogNavigator::of(&root)->push([&](QWidget* parent) -> QWidget* {
@@ -543,7 +543,9 @@ TEST_F(ExternalLabDialogTest, PrintAsksForTheDocumentInTheOpeningLanguageAndClos
     L10n::load(u"fr");
     QTest::mouseClick(nextSteps->view()->dialog()->buttonBar()->primaryButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(world.pdfs->orderRequests, QStringList{QStringLiteral("de/t-9")});
+    EXPECT_EQ(world.pdfs->onCreateLabOrderPDF.calls(),
+              (std::vector<std::tuple<QString, MedicalTreatmentId>>{
+                  {QStringLiteral("de"), MedicalTreatmentId(QStringLiteral("t-9"))}}));
     EXPECT_EQ(presenter->shown, QStringList{QStringLiteral("error_Pdf")});
     EXPECT_FALSE(printRoute && printRoute->isActive());
 }
@@ -568,7 +570,7 @@ TEST_F(ExternalLabDialogTest, APrintedLabSlipStaysReadableAfterTheNextStepsDialo
     ProviderScope::of(&root)->provide<PdfDocumentStore>(
         std::make_shared<PdfDocumentStore>(applicationFolder.path(), opener));
     ProviderScope::of(&root)->provide<ExternalLabPdfRepository>(world.pdfs);
-    world.pdfs->orderDocument = ExternalLabPDF{QStringLiteral("Lab slip t-9"), QByteArray("%PDF-slip")};
+    world.pdfs->onCreateLabOrderPDF.returns(ExternalLabPDF{QStringLiteral("Lab slip t-9"), QByteArray("%PDF-slip")});
     QPointer<ExternalLabNextStepsPage> nextSteps;
     QPointer<DialogRoute> printRoute = DialogNavigator::of(&root)->push([&](QWidget* parent) -> QWidget* {
         nextSteps = new ExternalLabNextStepsPage(MedicalTreatmentId(QStringLiteral("t-9")), nullptr,

@@ -10,6 +10,7 @@
 #include "core/repositories/reference_lab/domain/reference_lab_repositories.h"
 #include "core/repositories/search/domain/elastic_search_repository.h"
 #include "core/repositories/user/domain/user_use_case.h"
+#include "testing/fakes/fake_external_lab_pdf_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -404,26 +405,7 @@ public:
     }
 };
 
-class FakePdfs final : public ExternalLabPdfRepository
-{
-public:
-    QStringList orderRequests;
-    FailurePtr orderFailure;
-    std::optional<ExternalLabPDF> orderDocument;
-
-    QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId id) override
-    {
-        orderRequests.append(languageCode + QLatin1Char('/') + id.value());
-        if (orderFailure) {
-            co_return Result<ExternalLabPDF>::failure(orderFailure);
-        }
-        if (orderDocument) {
-            co_return Result<ExternalLabPDF>::success(*orderDocument);
-        }
-        co_return unused<ExternalLabPDF>();
-    }
-    MOVRA_LAB_UNUSED(ExternalLabPDF, createLabResultPdf(QString, MedicalTreatmentId))
-};
+using FakePdfs = testing::FakeExternalLabPdfRepository;
 
 #undef MOVRA_LAB_UNUSED
 

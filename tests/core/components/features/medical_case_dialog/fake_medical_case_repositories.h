@@ -10,6 +10,7 @@
 #include "core/repositories/search/domain/elastic_search_repository.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
+#include "testing/fakes/fake_external_lab_pdf_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
@@ -322,22 +323,7 @@ public:
     MOVRA_CASE_UNUSED(TestGuidePage, searchTestGuides(int, int, QString) const)
 };
 
-class FakePdfs final : public ExternalLabPdfRepository
-{
-public:
-    QStringList orderRequests;
-    FailurePtr orderFailure;
-
-    QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId id) override
-    {
-        orderRequests.append(languageCode + QLatin1Char('/') + id.value());
-        if (orderFailure) {
-            co_return Result<ExternalLabPDF>::failure(orderFailure);
-        }
-        co_return unused<ExternalLabPDF>();
-    }
-    MOVRA_CASE_UNUSED(ExternalLabPDF, createLabResultPdf(QString, MedicalTreatmentId))
-};
+using FakePdfs = testing::FakeExternalLabPdfRepository;
 
 #undef MOVRA_CASE_UNUSED
 

@@ -506,9 +506,11 @@ TEST_F(TreatmentSectionTest, AFailedReadStopsLoadingWithTheFailureAndNoList)
 TEST_F(TreatmentSectionTest, ARefusedOrderDocumentIsStoredAsTheSectionsFailure)
 {
     auto cubit = section(true, MedicalCaseId(QStringLiteral("c-1")));
-    world.pdfs->orderFailure = failure(QStringLiteral("no document"));
+    world.pdfs->onCreateLabOrderPDF.fails(failure(QStringLiteral("no document")));
     run(cubit->openLabOrderPdf(QStringLiteral("de"), MedicalTreatmentId(QStringLiteral("t-1"))));
-    EXPECT_EQ(world.pdfs->orderRequests, QStringList{QStringLiteral("de/t-1")});
+    EXPECT_EQ(world.pdfs->onCreateLabOrderPDF.calls(),
+              (std::vector<std::tuple<QString, MedicalTreatmentId>>{
+                  {QStringLiteral("de"), MedicalTreatmentId(QStringLiteral("t-1"))}}));
     ASSERT_TRUE(cubit->state().failure);
     run(cubit->resetFailure());
     EXPECT_FALSE(cubit->state().failure);
