@@ -123,6 +123,8 @@ void MovraComboBoxViewBase::initialiseView()
     model_ = new MovraComboBoxListModel(std::move(sources), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // Its message would otherwise drift away from the field when a column grows it.
+    setSizePolicy(sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
 
     const MovraFormValidator validator = formValidator();
     MovraFormFieldConfig fieldConfig;
@@ -143,6 +145,10 @@ void MovraComboBoxViewBase::initialiseView()
 
             auto* anchor = new QWidget;
             anchorStack_ = new QStackedLayout(anchor);
+            // A stack stretches its page to its own height, and a form column hands its spare
+            // height to anything that may grow: the search field or the chosen entry is only as
+            // tall as its content.
+            anchor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             MovraTextFieldConfig c;
             c.label = config_.label;
             c.enabled = config_.isEnabled;

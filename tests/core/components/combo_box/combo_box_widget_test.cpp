@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
@@ -600,6 +601,36 @@ TEST_F(ComboBoxWidgetTest, MultiSelectAddsChosenOptionsAboveTheFieldAndRequiresO
     EXPECT_EQ(combo->cubit().state().optionParents[0].options.size(), 1);
     EXPECT_EQ(combo->cubit().state().optionParents[0].options[0].label, QStringLiteral("Arno"));
     EXPECT_EQ(reports.size(), 1);
+}
+
+} // namespace
+} // namespace movra
+
+namespace movra {
+namespace {
+
+// A form column without a closing stretch hands its spare height to whatever may grow: the chosen
+// entry must keep the height it needs instead of filling the column.
+TEST_F(ComboBoxWidgetTest, AChosenEntryKeepsItsOwnHeightInAColumnWithSpareRoom)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
+    Combo::Params params;
+    params.label = QStringLiteral("Owner");
+    params.useCase = useCase;
+    params.searchDelay = delay;
+    params.selectedOptionBuilder = [](const Selected& s, QWidget* parent) -> QWidget* {
+        return new QLabel(s.label, parent);
+    };
+    params.selectedOption = Selected{"Anna", 1, QStringLiteral("A")};
+    auto* combo = new Combo(std::move(params), &window);
+    layout->addWidget(combo);
+    window.show();
+    settle();
+
+    QTRY_VERIFY(combo->selectedOptionField() != nullptr && combo->selectedOptionField()->isVisible());
+    MovraFormField* chosen = combo->selectedOptionField();
+    EXPECT_LE(chosen->height(), chosen->sizeHint().height());
+    EXPECT_LT(combo->height(), 200) << "the column's spare height went to the chosen entry";
 }
 
 } // namespace
