@@ -19,7 +19,16 @@ WeightInputFormatter::WeightInputFormatter(const QString& decimalSeparator)
 
 QString WeightInputFormatter::format(const QString& newText) const
 {
-    const QRegularExpressionMatch match = m_prefix.match(newText);
+    // Whoever types the other language's decimal sign means a decimal sign: "12.5" in German
+    // is 12,5 kg, not 12 and then 125.
+    QString text = newText;
+    const QString other = m_separator == QStringLiteral(",") ? QStringLiteral(".")
+                          : m_separator == QStringLiteral(".") ? QStringLiteral(",")
+                                                                : QString();
+    if (!other.isEmpty()) {
+        text.replace(other, m_separator);
+    }
+    const QRegularExpressionMatch match = m_prefix.match(text);
     return match.hasMatch() ? match.captured(0) : QString();
 }
 

@@ -11,7 +11,8 @@ namespace movra {
 
 // Input filter of weight fields: digits, at most one decimal separator, then at most
 // three digits. Whatever follows the longest such prefix is cut off. The separator
-// is the one of the default locale when the formatter is made.
+// is the one of the default locale when the formatter is made; the other of "." and ","
+// is taken as that separator, so a decimal sign is never cut.
 class WeightInputFormatter
 {
 public:

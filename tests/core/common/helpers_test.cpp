@@ -22,14 +22,15 @@ TEST(WeightInputFormatter, keepsDigitsOneSeparatorAndThreeDecimals)
         const char* kept;
     } cases[] = {
         {",", "12,3456", "12,345"},
-        {",", "12.5", "12"},
+        {",", "12.5", "12,5"}, // the other language's decimal sign is a decimal sign
+        {",", "1.2.3", "1,2"},
         {",", "abc", ""},
         {",", ",5", ",5"},
         {",", "7,", "7,"},
         {",", "1,2,3", "1,2"},
         {".", "12.3456", "12.345"},
         {".", "12a345", "12"},   // the separator is literal, not "any character"
-        {".", "12,5", "12"},
+        {".", "12,5", "12.5"},
         {".", "\u0661\u0662", ""}, // digits of other scripts are not accepted
     };
     for (const auto& c : cases) {
@@ -46,7 +47,7 @@ TEST(WeightInputFormatter, takesTheSeparatorOfTheDefaultLocaleWhenMade)
     const WeightInputFormatter german;
     QLocale::setDefault(QLocale(QLocale::English));
     EXPECT_EQ(german.decimalSeparator(), QStringLiteral(","));
-    EXPECT_EQ(german.format(QStringLiteral("1.5")), QStringLiteral("1"));
+    EXPECT_EQ(german.format(QStringLiteral("1.5")), QStringLiteral("1,5"));
     EXPECT_EQ(WeightInputFormatter().format(QStringLiteral("1.5")), QStringLiteral("1.5"));
     QLocale::setDefault(saved);
 }
@@ -67,6 +68,31 @@ TEST(WeightInputFormatter, cutsWhatIsTypedIntoALineEdit)
     edit.setText(QStringLiteral("7,5"));
     selectEverything(&edit);
     EXPECT_EQ(edit.selectedText(), QStringLiteral("7,5"));
+}
+
+// Typed key by key, "12.5" in German used to lose its "." and then take the "5": 125 kg.
+TEST(WeightInputFormatter, aTypedOrPastedPointIsTheDecimalSignInEveryLanguage)
+{
+    const QLocale saved;
+    for (const auto language : {QLocale::German, QLocale::French, QLocale::Spanish, QLocale::Dutch, QLocale::English}) {
+        QLocale::setDefault(QLocale(language));
+        const QString sign = QLocale().decimalPoint();
+        SCOPED_TRACE(QLocale().name().toStdString());
+        QLineEdit edit;
+        installWeightInputFormatter(&edit);
+        QTest::keyClicks(&edit, QStringLiteral("12.5"));
+        EXPECT_EQ(edit.text(), QStringLiteral("12") + sign + QStringLiteral("5"));
+        edit.clear();
+        QTest::keyClicks(&edit, QStringLiteral("12,5"));
+        EXPECT_EQ(edit.text(), QStringLiteral("12") + sign + QStringLiteral("5"));
+        edit.clear();
+        edit.insert(QStringLiteral("12.5")); // a paste
+        EXPECT_EQ(edit.text(), QStringLiteral("12") + sign + QStringLiteral("5"));
+        edit.clear();
+        edit.insert(QStringLiteral("7.1234kg"));
+        EXPECT_EQ(edit.text(), QStringLiteral("7") + sign + QStringLiteral("123"));
+    }
+    QLocale::setDefault(saved);
 }
 
 TEST(ListExtensions, previousElementAndMapping)
