@@ -81,7 +81,36 @@ protected:
     }
 };
 
+bool isLineBreak(QChar c) noexcept
+{
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x0085) || c == QChar(0x2028)
+           || c == QChar(0x2029);
+}
+
 } // namespace
+
+QString withoutLineBreaks(const QString& text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), isLineBreak)) {
+        return text;
+    }
+    // Breaks at either end go; a run of them inside becomes one blank ("Max\r\nMuster").
+    QString out;
+    out.reserve(text.size());
+    bool pendingBlank = false;
+    for (const QChar c : text) {
+        if (isLineBreak(c)) {
+            pendingBlank = !out.isEmpty();
+            continue;
+        }
+        if (pendingBlank) {
+            out += u' ';
+            pendingBlank = false;
+        }
+        out += c;
+    }
+    return out;
+}
 
 QString movraUnitName(MovraUnit unit)
 {
@@ -271,7 +300,8 @@ void MovraTextField::applyText(const QString& newText)
 void MovraTextField::onEdited()
 {
     QString edited = text();
-    QString kept = edited;
+    // A one-line field never keeps a pasted line break: it would be stored and sent as typed.
+    QString kept = line_ ? withoutLineBreaks(edited) : edited;
     for (const MovraInputFormatter& f : config_.inputFormatters) {
         if (f) {
             kept = f(kept);
@@ -638,8 +668,8 @@ MovraDisplayFormatter dateDisplayFormatter(const DateTimeFormat& format)
 
 MovraDisplayFormatter weightDisplayFormatter(const QString& decimalSeparator)
 {
-    const QRegularExpression re(
-        QStringLiteral("^([0-9]*)(?:%1([0-9]*))?$").arg(QRegularExpression::escape(decimalSeparator)));
+    const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("([0-9]*)(?:%1([0-9]*))?").arg(QRegularExpression::escape(decimalSeparator))));
     return [decimalSeparator, re](const QString& text) -> std::optional<QString> {
         const QString t = text.trimmed();
         const auto m = re.match(t);

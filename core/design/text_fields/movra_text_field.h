@@ -135,6 +135,10 @@ private:
     bool applying_ = false;
 };
 
+// The text of a one-line field: line breaks at either end removed, a run of them inside
+// replaced by one blank.
+QString withoutLineBreaks(const QString& text);
+
 // Display formatter of date fields: a text that reads as a date (IntlFormatter::parseDate)
 // is shown in the format; anything else stays as typed.
 MovraDisplayFormatter dateDisplayFormatter(const DateTimeFormat& format);

@@ -46,9 +46,12 @@ std::optional<QString> enumerationName(const QVariant& value)
     return key ? std::optional<QString>(QString::fromLatin1(key)) : std::nullopt;
 }
 
+// The whole text, to its very end: "$" alone also matches before a final line break, which
+// let "192.168.0.1\n" through.
 bool matchesWhole(const QRegularExpression& re, const QString& text)
 {
-    return re.match(text).hasMatch();
+    const QRegularExpressionMatch match = re.match(text);
+    return match.hasMatch() && match.capturedStart() == 0 && match.capturedLength() == text.size();
 }
 
 // A pattern's parts: a run of one field letter, or a literal.
@@ -271,7 +274,16 @@ bool LengthValidator::isValid(const QVariant& value) const
 
 std::optional<qint64> parseWholeNumber(QStringView text)
 {
-    QStringView t = text.trimmed();
+    // Blanks around the number are forgiven; a line break is not.
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && (text[first] == u' ' || text[first] == u'\t')) {
+        ++first;
+    }
+    while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t')) {
+        --last;
+    }
+    QStringView t = text.mid(first, last - first);
     bool negative = false;
     if (!t.isEmpty() && (t.front() == u'+' || t.front() == u'-')) {
         negative = t.front() == u'-';

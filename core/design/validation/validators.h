@@ -101,8 +101,8 @@ private:
     int minLength_;
 };
 
-// A whole number: optional sign and decimal digits (or 0x and hex digits), blanks around it
-// ignored, within 64 bits. None otherwise.
+// A whole number: optional sign and decimal digits (or 0x and hex digits), blanks and tabs
+// around it ignored (a line break is not), within 64 bits. None otherwise.
 std::optional<qint64> parseWholeNumber(QStringView text);
 
 class NumberValidator : public Validator

@@ -168,6 +168,58 @@ TEST_F(TextFields, WeightFieldShowsKgAndAdmitsAtMostThreeDecimals)
     EXPECT_EQ(page.reported.size(), 6);
 }
 
+// A pasted line break never stays in a one-line field, so it is never stored or sent.
+TEST_F(TextFields, AOneLineFieldKeepsNoPastedLineBreak)
+{
+    const struct
+    {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {
+        {"192.168.0.1\n", "192.168.0.1"},
+        {"\r\n7:05", "7:05"},
+        {"max@example.de\r\n", "max@example.de"},
+        {"Max\r\nMuster", "Max Muster"},
+        {"0123456789\u2029", "0123456789"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        TextPage page;
+        MovraTextFormFieldConfig config;
+        config.label = QStringLiteral("Address");
+        page.add(config);
+        page.edit()->insert(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(page.edit()->text(), QString::fromUtf8(c.kept));
+        ASSERT_FALSE(page.reported.isEmpty());
+        EXPECT_EQ(page.reported.last(), QString::fromUtf8(c.kept));
+        EXPECT_EQ(page.value, std::optional<QString>(QString::fromUtf8(c.kept)));
+    }
+
+    // A multi-line field keeps its lines.
+    TextPage notes;
+    MovraTextFormFieldConfig multi;
+    multi.maxLines = 3;
+    notes.add(multi);
+    notes.field->textField()->plainTextEdit()->insertPlainText(QStringLiteral("a\nb"));
+    EXPECT_EQ(notes.reported.last(), QStringLiteral("a\nb"));
+}
+
+TEST_F(TextFields, AWeightFieldTakesATypedPointAsTheDecimalComma)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German));
+    TextPage page;
+    page.window.setLayout(page.layout);
+    page.field = MovraTextFormField::weight(std::nullopt, QStringLiteral("Gewicht"),
+                                            [&page](const QString& t) { page.reported.append(t); },
+                                            weightDisplayFormatter(QStringLiteral(",")), std::nullopt, &page.window);
+    QLocale::setDefault(saved);
+    page.layout->addWidget(page.field);
+    QTest::keyClicks(page.edit(), QStringLiteral("12.5"));
+    EXPECT_EQ(page.edit()->text(), QStringLiteral("12,5"));
+    EXPECT_EQ(page.reported.last(), QStringLiteral("12,5"));
+}
+
 TEST_F(TextFields, ActionsAreNeverTabStopsAndDoNothingWhileDisabled)
 {
     int pressed = 0;

@@ -83,6 +83,42 @@ TEST_F(Validators, TextRulesAcceptAndRejectTheEdgeCases)
                 {{"12.5", true}, {"12,5", false}, {"1a", false}});
 }
 
+// Every rule judges the whole text: "$" alone also matched before a final line break.
+TEST_F(Validators, NoRuleAcceptsALineBreak)
+{
+    const DateTimeFormat german(u"dd.MM.yyyy");
+    const struct
+    {
+        const char* name;
+        std::shared_ptr<const Validator> validator;
+        const char* valid;
+    } rules[] = {
+        {"ip", std::make_shared<IpValidator>(std::nullopt, ValidationState::error), "192.168.0.1"},
+        {"time", std::make_shared<TimeValidator>(std::nullopt, ValidationState::error), "7:05"},
+        {"barcode", std::make_shared<PrePrintedBarcodeValidator>(std::nullopt, ValidationState::error), "0123456789"},
+        {"e-mail", std::make_shared<EmailValidator>(std::nullopt, ValidationState::error), "max@example.de"},
+        {"phone", std::make_shared<DeprecatedPhoneValidator>(std::nullopt, ValidationState::error), "030/123456"},
+        {"number", std::make_shared<NumberValidator>(std::nullopt, ValidationState::error), "42"},
+        {"weight", std::make_shared<WeightValidator>(std::nullopt, ValidationState::error, QStringLiteral(",")),
+         "12,5"},
+        {"date", std::make_shared<DateValidator>(german, std::nullopt, ValidationState::error), "05.03.2024"},
+    };
+    for (const auto& rule : rules) {
+        SCOPED_TRACE(rule.name);
+        const QString valid = QString::fromUtf8(rule.valid);
+        EXPECT_TRUE(rule.validator->isValid(valid));
+        for (const char* breakText : {"\n", "\r\n", "\r"}) {
+            const QString lineBreak = QString::fromLatin1(breakText);
+            EXPECT_FALSE(rule.validator->isValid(valid + lineBreak)) << "after: " << breakText;
+            EXPECT_FALSE(rule.validator->isValid(lineBreak + valid)) << "before: " << breakText;
+        }
+    }
+    const RecoveryModeValidator recovery([] { return std::optional<qint64>(123456); }, std::nullopt,
+                                         ValidationState::error);
+    EXPECT_TRUE(recovery.isValid(QStringLiteral(" 123456 ")));
+    EXPECT_FALSE(recovery.isValid(QStringLiteral("123456\n")));
+}
+
 TEST_F(Validators, EmailIsCheckedCaseInsensitively)
 {
     expectCases(EmailValidator({}, ValidationState::error),
