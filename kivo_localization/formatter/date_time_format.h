@@ -34,6 +34,8 @@ public:
     explicit DateTimeFormat(QStringView patternOrSkeleton);
 
     const QString& pattern() const noexcept { return m_pattern; }
+    // The field letters in the order the pattern writes them ("dMy" for "dd.MM.yyyy").
+    QString fieldOrder() const;
 
     // The value in local time. An invalid value gives "".
     QString format(const QDateTime& value) const;
@@ -60,8 +62,10 @@ private:
     std::vector<Token> m_tokens;
 };
 
-// Formatters configured with the current catalogue's date pattern (common_date_format).
-// Each call builds a new formatter; they need a loaded catalogue.
+// Formatters configured with the current catalogue's date pattern (common_date_format), which
+// puts day, month and year in the language's own order: 05.03.2024 (de), 3/5/2024 (en),
+// 5/3/2024 (es), 05/03/2024 (fr), 5-3-2024 (nl). Each call builds a new formatter; they need a
+// loaded catalogue.
 class DateTimeFormats
 {
 public:

@@ -25,8 +25,9 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // Reads a typed date with the given format (callers pass DateTimeFormats::dateFormat()).
-    // A year of 0 to 99 moves into the current century; six or eight digits ("010224",
-    // "01022024") are read as day, month and year when the format reads "d.M.y".
+    // A year of 0 to 99 moves into the current century; six or eight digits are read as day,
+    // month and year in the format's order ("050324" and "05032024" are 5 March 2024 in a
+    // day-first language, "030524" in English), a two-digit year in 2000 to 2099.
     static std::optional<QDate> parseDate(QStringView text, const DateTimeFormat& format, const Clock& clock = {});
 
     // Without a date: the zero form of the years (or of all four units with showFull).

@@ -16,8 +16,8 @@ TEST(CatalogueTest, EachLanguageHasItsOwnDatePatternAndLocaleName)
         const char* error;
     };
     const Case cases[] = {
-        {"de", "dd.MM.yyyy", "Fehler"}, {"en", "yMd", "Error"}, {"es", "yMd", "Error"},
-        {"fr", "yMd", "Erreur"},        {"nl", "yMd", "Fout"},
+        {"de", "dd.MM.yyyy", "Fehler"}, {"en", "yMd", "Error"}, {"es", "d/M/y", "Error"},
+        {"fr", "dd/MM/yyyy", "Erreur"}, {"nl", "d-M-y", "Fout"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
@@ -34,7 +34,7 @@ TEST(CatalogueTest, AnEarlierCatalogueKeepsItsLanguageAfterTheNextLoad)
     const L10nInternal& german = L10n::load(u"de");
     L10n::load(u"fr");
     EXPECT_EQ(german.common_date_format(), QStringLiteral("dd.MM.yyyy"));
-    EXPECT_EQ(L10n::current().common_date_format(), QStringLiteral("yMd"));
+    EXPECT_EQ(L10n::current().common_date_format(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(L10n::current().localeName(), QStringLiteral("fr"));
 }
 

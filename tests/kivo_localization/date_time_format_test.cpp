@@ -80,7 +80,7 @@ TEST(ParseDateTest, CenturyComesFromTheClock)
                  clockAt(QDateTime(QDate(2101, 1, 1), QTime(0, 0))));
 }
 
-TEST(ParseDateTest, EnglishSkeletonReadsMonthFirstAndRejectsDigitOnlyForms)
+TEST(ParseDateTest, EnglishSkeletonReadsMonthFirstAlsoInDigitOnlyForms)
 {
     const DateTimeFormat english(u"yMd");
     EXPECT_EQ(english.pattern(), QStringLiteral("M/d/y"));
@@ -91,8 +91,9 @@ TEST(ParseDateTest, EnglishSkeletonReadsMonthFirstAndRejectsDigitOnlyForms)
                               {"2/29/2023", std::nullopt},
                               {"13/1/2024", std::nullopt},
                               {"01.02.2024", std::nullopt},
-                              {"010224", std::nullopt},
-                              {"01022024", std::nullopt},
+                              {"020124", QDate(2024, 2, 1)},
+                              {"02012024", QDate(2024, 2, 1)},
+                              {"130124", std::nullopt},
                           });
 }
 
@@ -110,8 +111,8 @@ TEST(DateTimeFormatTest, WritesLocalTimeWithTheLanguagesPattern)
     };
     const Case cases[] = {
         {"de", "05.03.2024 09:07", "02.07.2024"}, {"en", "3/5/2024 09:07", "7/2/2024"},
-        {"es", "3/5/2024 09:07", "7/2/2024"},     {"fr", "3/5/2024 09:07", "7/2/2024"},
-        {"nl", "3/5/2024 09:07", "7/2/2024"},
+        {"es", "5/3/2024 09:07", "2/7/2024"},     {"fr", "05/03/2024 09:07", "02/07/2024"},
+        {"nl", "5-3-2024 09:07", "2-7-2024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -121,7 +122,42 @@ TEST(DateTimeFormatTest, WritesLocalTimeWithTheLanguagesPattern)
         EXPECT_EQ(DateTimeExtension::formattedTime(summer), QStringLiteral("00:30"));
     }
     EXPECT_EQ(DateTimeExtension::formattedDate(QDateTime()), QString());
-    EXPECT_EQ(DateTimeExtension::formattedDate(QDate(2024, 12, 31)), QStringLiteral("12/31/2024"));
+    EXPECT_EQ(DateTimeExtension::formattedDate(QDate(2024, 12, 31)), QStringLiteral("31-12-2024"));
+}
+
+// 3/5/2024 is 3 May to a French, Spanish or Dutch reader: every language writes and reads its
+// own order, and the field's hint shows that order.
+TEST(DateTimeFormatTest, EachLanguageWritesAndReadsItsOwnOrder)
+{
+    const struct
+    {
+        const char* language;
+        const char* written;     // 5 March 2024
+        const char* alsoRead;    // another spelling of the same day
+        const char* digitsOnly;  // the same day typed without separators
+        const char* hint;        // the date field's message for today, 2 July 2025
+    } cases[] = {
+        {"de", "05.03.2024", "5.3.24", "050324", "Bitte im Format \"02.07.2025\" eintragen."},
+        {"en", "3/5/2024", "03/05/24", "030524", "Please enter in the format \"7/2/2025\"."},
+        {"es", "5/3/2024", "05/03/24", "050324", "Introduzca la informaci\u00f3n en el formato \u00ab2/7/2025\u00bb."},
+        {"fr", "05/03/2024", "5/3/24", "05032024", "Veuillez saisir au format \"02/07/2025\"."},
+        {"nl", "5-3-2024", "05-03-24", "05032024", "Vul in het formaat \"2-7-2025\" in."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        L10n::load(QString::fromLatin1(c.language));
+        const DateTimeFormat format = DateTimeFormats::dateFormat();
+        EXPECT_EQ(DateTimeExtension::formattedDate(QDate(2024, 3, 5)), QString::fromUtf8(c.written));
+        for (const char* typed : {c.written, c.alsoRead, c.digitsOnly}) {
+            EXPECT_EQ(IntlFormatter::parseDate(QString::fromUtf8(typed), format, clockAt(kNow)), QDate(2024, 3, 5))
+                << typed;
+        }
+        // Read back what is written, for a day whose day and month cannot be swapped.
+        EXPECT_EQ(IntlFormatter::parseDate(format.format(QDate(2024, 12, 31)), format, clockAt(kNow)),
+                  QDate(2024, 12, 31));
+        EXPECT_EQ(L10n::current().common_date_field_error_message(format.format(QDate(2025, 7, 2))),
+                  QString::fromUtf8(c.hint));
+    }
 }
 
 TEST(DateTimeFormatTest, DateTimeFormatReadsWhatItWrites)

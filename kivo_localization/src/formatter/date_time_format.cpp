@@ -117,6 +117,17 @@ DateTimeFormat::DateTimeFormat(QStringView patternOrSkeleton)
     }
 }
 
+QString DateTimeFormat::fieldOrder() const
+{
+    QString order;
+    for (const Token& token : m_tokens) {
+        if (!token.field.isNull()) {
+            order += token.field;
+        }
+    }
+    return order;
+}
+
 QString DateTimeFormat::write(const DateTimeFields& f) const
 {
     QString out;

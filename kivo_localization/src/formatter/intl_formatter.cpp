@@ -39,13 +39,35 @@ std::optional<QDate> toDate(int year, int month, int day)
     return date;
 }
 
-std::optional<QDate> readRebuilt(const QString& text, const DateTimeFormat& format)
+// Six or eight characters without separators, read in the order of the format's day, month
+// and year: two characters each for day and month, the rest for the year; a two-digit year
+// lies in 2000 to 2099.
+std::optional<QDate> readDigitsOnly(QStringView text, const DateTimeFormat& format)
 {
-    const std::optional<DateTimeFields> fields = format.parseFields(text);
-    if (!fields) {
+    const QString order = format.fieldOrder();
+    if (order.size() != 3 || !order.contains(u'd') || !order.contains(u'M') || !order.contains(u'y')) {
         return std::nullopt;
     }
-    return toDate(fields->year, fields->month, fields->day);
+    int day = 0;
+    int month = 0;
+    int year = 0;
+    qsizetype pos = 0;
+    for (const QChar field : order) {
+        const qsizetype width = field == u'y' ? text.size() - 4 : 2;
+        const int value = numberOrZero(text.mid(pos, width));
+        pos += width;
+        if (field == u'd') {
+            day = value;
+        } else if (field == u'M') {
+            month = value;
+        } else {
+            year = value;
+        }
+    }
+    if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1) {
+        return std::nullopt;
+    }
+    return toDate(text.size() == 6 ? 2000 + year : year, month, day);
 }
 
 bool isBlank(QChar c) noexcept
@@ -68,19 +90,9 @@ std::optional<QDate> IntlFormatter::parseDate(QStringView text, const DateTimeFo
         const int century = now(clock).date().year() / 100 * 100;
         return toDate(century + fields->year, fields->month, fields->day);
     }
-    // Digits only: ddMMyy or ddMMyyyy, rebuilt as "d.M.20yy" / "d.M.y" and read with the
-    // caller's format, so this works only for a day-month-year format with full stops.
+    // Digits only (ddMMyy, ddMMyyyy in German; MMddyy in English), in the language's order.
     if (text.size() == 6 || text.size() == 8) {
-        const int day = numberOrZero(text.mid(0, 2));
-        const int month = numberOrZero(text.mid(2, 2));
-        const int year = numberOrZero(text.mid(4));
-        if (day < 1 || day > 31 || month < 1 || month > 12 || year < 1) {
-            return std::nullopt;
-        }
-        const QString rebuilt = text.size() == 6
-                                    ? QStringLiteral("%1.%2.20%3").arg(day).arg(month).arg(year, 2, 10, QChar(u'0'))
-                                    : QStringLiteral("%1.%2.%3").arg(day).arg(month).arg(year);
-        return readRebuilt(rebuilt, format);
+        return readDigitsOnly(text, format);
     }
     return std::nullopt;
 }

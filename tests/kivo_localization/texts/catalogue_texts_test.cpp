@@ -46,7 +46,7 @@ void expectNamedTexts(const std::vector<NamedCase>& cases)
 TEST(CatalogueTexts, SharedTexts)
 {
     expectNamedTexts({
-        {TEXT(common_date_format), {u"dd.MM.yyyy", u"yMd", u"yMd", u"yMd", u"yMd"}},
+        {TEXT(common_date_format), {u"dd.MM.yyyy", u"yMd", u"d/M/y", u"dd/MM/yyyy", u"d-M-y"}},
         {TEXT(common_unit_kg), {u"kg", u"kg", u"kg", u"kg", u"kg"}},
         {TEXT(common_empty_value), {u"N/A", u"N/A", u"N/A", u"N/A", u"N.v.t."}},
         {TEXT(common_error), {u"Fehler", u"Error", u"Error", u"Erreur", u"Fout"}},
