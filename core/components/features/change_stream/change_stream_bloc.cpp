@@ -58,7 +58,7 @@ ChangeStreamBloc::~ChangeStreamBloc()
 void ChangeStreamBloc::close()
 {
     cancelSubscription();
-    m_debounced.clear();
+    dropPendingEvents();
     Bloc::close();
 }
 
@@ -68,9 +68,15 @@ void ChangeStreamBloc::cancelSubscription()
     m_subscription.cancel();
 }
 
+void ChangeStreamBloc::dropPendingEvents()
+{
+    m_debounced.clear();
+}
+
 void ChangeStreamBloc::onStart(Emitter<ChangeStreamState>& emitter)
 {
     cancelSubscription();
+    dropPendingEvents();
     ++m_series;
     emitter(ChangeStreamState::initial());
     ChangeStreamState started = state();
@@ -82,6 +88,9 @@ void ChangeStreamBloc::onStart(Emitter<ChangeStreamState>& emitter)
 void ChangeStreamBloc::onStop(Emitter<ChangeStreamState>& emitter)
 {
     cancelSubscription();
+    // Events of the session that ends are not published into the stopped state (nor into the
+    // next session's).
+    dropPendingEvents();
     ++m_series;
     emitter(ChangeStreamState::initial());
 }
@@ -204,15 +213,22 @@ void ChangeStreamBloc::onConnected(const ChangeStreamConnectedEvent&, Emitter<Ch
 
 QCoro::Task<> ChangeStreamBloc::onNewEvent(ChangeStreamNewEvent event, Emitter<ChangeStreamState> emitter)
 {
+    if (!state().isStarted) {
+        co_return; // delivered after the stop
+    }
     const QString key = event.event.id().value();
     const quint64 number = ++m_lastDebounced;
+    const quint64 series = m_series;
     m_debounced.insert(key, number);
     co_await emitter.guard(m_delay->wait(kDebounce));
     const auto pending = m_debounced.constFind(key);
     if (pending == m_debounced.constEnd() || *pending != number) {
-        co_return; // a later event of the same identifier replaced this one
+        co_return; // a later event of the same identifier replaced this one, or a stop dropped it
     }
     m_debounced.erase(pending);
+    if (series != m_series || !state().isStarted) {
+        co_return;
+    }
 
     logDebug(QStringLiteral("New event: ") + event.event.toString(), kLogName);
     // Evict first: whoever reacts to the new state must not read the stale entry.

@@ -92,6 +92,8 @@ private:
 
     void listen(Emitter<ChangeStreamState>& emitter);
     void cancelSubscription();
+    // Forgets the events waiting in the debounce: their timers find nothing to publish.
+    void dropPendingEvents();
     // Called by the subscription; ignores a subscription that has been replaced meanwhile.
     void reportFailure(quint64 generation, FailurePtr failure);
 

@@ -270,6 +270,34 @@ TEST_F(ChangeStreamBlocTest, NoRegistrationAfterAStopOrWithoutSession)
     EXPECT_EQ(repository->registrations(), 2) << "a stream is never registered without a session";
 }
 
+// A sign-out while an event waits in the debounce drops it: nothing is published into the
+// stopped state, nor into the next session's, and no cache entry is dropped for it.
+TEST_F(ChangeStreamBlocTest, AStopDropsTheEventsWaitingInTheDebounce)
+{
+    std::vector<ChangeStreamState> states;
+    bloc->subscribe(nullptr, [&states](const ChangeStreamState&, const ChangeStreamState& current) {
+        states.push_back(current);
+    });
+    for (const bool signInAgain : {false, true}) {
+        SCOPED_TRACE(signInAgain ? "signed in again" : "signed out");
+        bloc->add(ChangeStreamStart{});
+        push(ownerEvent(QStringLiteral("o1"), ChangeType::updated));
+        repository->owners->setItem(testing::Entity{}, QStringLiteral("o1"));
+        advance(50ms);
+        bloc->add(ChangeStreamStop{});
+        if (signInAgain) {
+            bloc->add(ChangeStreamStart{});
+        }
+        states.clear();
+        advance(1s);
+        EXPECT_TRUE(published.empty());
+        EXPECT_TRUE(states.empty()) << "nothing is emitted once the stream stopped";
+        EXPECT_FALSE(bloc->state().changeEvent.has_value());
+        EXPECT_NE(repository->owners->getItem(QStringLiteral("o1")), nullptr);
+        bloc->add(ChangeStreamStop{});
+    }
+}
+
 TEST_F(ChangeStreamBlocTest, CloseCancelsTheSubscriptionAndPendingEvents)
 {
     bloc->add(ChangeStreamStart{});
