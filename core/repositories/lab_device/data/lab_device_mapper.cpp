@@ -43,10 +43,7 @@ LabDevice LabDeviceMapper::toEntity(const LabDevice_LabDeviceServiceDto &message
     device.deviceClass = intToDeviceClass(message.device_class());
     device.boxSerialNumber = BoxSerialNumber(text(message.box_serial_number()));
     device.version = text(message.version());
-    // The wire's unsigned port may exceed int; such a value is no port and reads as invalid.
-    if (message.com_port() > quint32(std::numeric_limits<int>::max()))
-        throw std::invalid_argument("Invalid com port: " + std::to_string(message.com_port()));
-    device.comPort = int(message.com_port());
+    device.comPort = message.com_port();
     device.deviceIp = text(message.device_ip());
     device.devicePort = message.device_port();
     device.serverIp = text(message.server_ip());
@@ -62,8 +59,6 @@ LabDevice LabDeviceMapper::toEntity(const LabDevice_LabDeviceServiceDto &message
 }
 
 LabDevice_LabDeviceServiceDto LabDeviceMapper::toDto(const LabDevice &entity) {
-    if (entity.comPort < 0)
-        throw std::invalid_argument("Invalid com port: " + std::to_string(entity.comPort));
     LabDevice_LabDeviceServiceDto message;
     message.set_id(entity.id.value().toStdString());
     message.set_display_name(entity.displayName.toStdString());
@@ -71,7 +66,7 @@ LabDevice_LabDeviceServiceDto LabDeviceMapper::toDto(const LabDevice &entity) {
     message.set_device_class(int(entity.deviceClass));
     message.set_box_serial_number(entity.boxSerialNumber.value().toStdString());
     message.set_version(entity.version.toStdString());
-    message.set_com_port(quint32(entity.comPort));
+    message.set_com_port(entity.comPort);
     message.set_device_ip(entity.deviceIp.toStdString());
     message.set_device_port(entity.devicePort);
     message.set_server_ip(entity.serverIp.toStdString());

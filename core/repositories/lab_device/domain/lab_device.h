@@ -29,7 +29,7 @@ QString toString(DeviceClass value);
 // The settings of LabDevice::create that a device form may leave out.
 struct LabDeviceSettings {
     std::optional<LabDeviceId> id;
-    int comPort = 0;
+    quint32 comPort = 0; // the wire's unsigned 32-bit number
     QString deviceIp;
     int devicePort = 0;
     QString serverIp;
@@ -50,7 +50,7 @@ struct LabDevice {
     DeviceClass deviceClass = DeviceClass::com;
     BoxSerialNumber boxSerialNumber;
     QString version;
-    int comPort = 0;
+    quint32 comPort = 0; // the wire's unsigned 32-bit number
     QString deviceIp;
     int devicePort = 0;
     QString serverIp;

@@ -65,10 +65,23 @@ TEST(LabDeviceMapper, DirectoryDeviceIdIsRangeChecked) {
     EXPECT_EQ(LabDeviceMapper::toDto(device).directory_device_id(), 4294967295u);
 }
 
+// The wire carries the COM port as an unsigned 32-bit number; every one of them is read and
+// written back (one above the int range used to fail the whole read).
+TEST(LabDeviceMapper, ComPortTakesTheWholeUnsignedRange) {
+    for (const quint32 port : {0u, 1u, 2147483647u, 2147483648u, 4294967295u}) {
+        LabDevice_LabDeviceServiceDto message = LabDeviceMapper::toDto(sample(DeviceClass::com));
+        message.set_com_port(port);
+        const LabDevice device = LabDeviceMapper::toEntity(message);
+        EXPECT_EQ(device.comPort, port);
+        EXPECT_EQ(LabDeviceMapper::toDto(device).com_port(), port);
+    }
+}
+
 TEST(LabDevice, CreateDefaultsAndSecretHandling) {
     const LabDevice bare = LabDevice::create(BoxSerialNumber(QStringLiteral("QB")), DeviceClass::sql, "t", "n", "1");
     EXPECT_EQ(bare.id.value(), UniqueId::nilUuid());
-    EXPECT_EQ(bare.comPort + bare.devicePort + bare.serverPort, 0);
+    EXPECT_EQ(bare.comPort, 0u);
+    EXPECT_EQ(bare.devicePort + bare.serverPort, 0);
     EXPECT_EQ(bare.directoryDeviceId.value(), "0");
     EXPECT_TRUE(bare.catalogFolder.isEmpty() && bare.password.isEmpty() && bare.url.isEmpty());
 
