@@ -17,6 +17,7 @@
 #include "pelvora/router/quarro_router.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QLocale>
 #include <QVBoxLayout>
@@ -76,6 +77,22 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
 {
     setLogger(m_config.environment, m_crashReporting);
     logDebug(QStringLiteral("Environment: ") + environmentName(m_config.environment));
+
+    // A backend without TLS off this machine would get the bearer token in clear text: say so
+    // and build nothing that could send a request.
+    const QString refusal = m_config.grpcConfig.transportRefusal();
+    if (!refusal.isEmpty()) {
+        logError(refusal, nullptr, QStringLiteral("StartUp"));
+        reportStartFailure(refusal.toLocal8Bit().constData());
+        auto* layout = viewSlot->layout() != nullptr ? viewSlot->layout() : new QVBoxLayout(viewSlot);
+        auto* message = new QLabel(refusal, viewSlot);
+        message->setObjectName(QStringLiteral("startRefusal"));
+        message->setWordWrap(true);
+        message->setAlignment(Qt::AlignCenter);
+        message->setMargin(32);
+        layout->addWidget(message);
+        return;
+    }
 
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");

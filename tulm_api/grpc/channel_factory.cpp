@@ -18,8 +18,12 @@ namespace {
 constexpr int kMaxResponseBytes = 64 * 1024 * 1024;
 
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &config) {
-    if (!config.grpcTransportSecure)
+    if (!config.grpcTransportSecure && config.isLoopbackHost())
         return grpc::InsecureChannelCredentials();
+    if (!config.grpcTransportSecure) {
+        // Fail closed: the bearer token never goes out in clear text to another machine.
+        logError(config.transportRefusal(), nullptr, QStringLiteral("TulmChannel"));
+    }
     grpc::SslCredentialsOptions options;
 #ifdef MOVRA_PRODUCTION
     // Production trusts the system's roots only, whatever a configuration says.

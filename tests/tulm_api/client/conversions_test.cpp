@@ -236,5 +236,30 @@ TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed) {
         EXPECT_EQ(base.copyWith(row.host).target().toStdString(), row.target);
 }
 
+TEST(GrpcConfigTest, PlainTextIsAcceptedOnlyForLoopback) {
+    struct Row {
+        const char *host;
+        bool secure;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"127.0.0.1", false, true},      {"127.10.0.3", false, true},   {"localhost", false, true},
+        {"LOCALHOST", false, true},      {"::1", false, true},          {"[::1]", false, true},
+        {"api.example.test", false, false}, {"10.0.0.2", false, false}, {"128.0.0.1", false, false},
+        {"127.0.0.1.example.test", false, false}, {"localhost.example.test", false, false},
+        {"127.0.0", false, false},       {"127.0.0.256", false, false}, {"", false, false},
+        {"api.example.test", true, true}, {"10.0.0.2", true, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(std::string(row.host) + (row.secure ? " with TLS" : " without TLS"));
+        const GrpcConfig config{QString::fromLatin1(row.host), 443, row.secure, {}};
+        EXPECT_EQ(config.isTransportAcceptable(), row.accepted);
+        EXPECT_EQ(config.transportRefusal().isEmpty(), row.accepted);
+    }
+    const QString refusal = GrpcConfig{QStringLiteral("api.example.test"), 80, false, {}}.transportRefusal();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("api.example.test:80")));
+    EXPECT_TRUE(refusal.contains(QStringLiteral("without TLS")));
+}
+
 } // namespace
 } // namespace movra
