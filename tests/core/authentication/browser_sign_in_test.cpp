@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrlQuery>
+#include <QUuid>
 
 #include <QCoroTask>
 
@@ -149,6 +150,11 @@ TEST_F(BrowserSignInTest, SignsInThroughTheLoopbackRedirect)
     const QUrlQuery query(provider.authorizeRequests().first());
     EXPECT_EQ(query.queryItemValue("login_hint", QUrl::FullyDecoded), QStringLiteral("vet@example.test"));
     EXPECT_EQ(query.queryItemValue("prompt"), QStringLiteral("login"));
+    // The state cannot be guessed: a random (version 4) UUID, not a time-based one.
+    const QUuid state(query.queryItemValue("state"));
+    EXPECT_FALSE(state.isNull());
+    EXPECT_EQ(state.version(), QUuid::Random);
+    EXPECT_EQ(state.variant(), QUuid::DCE);
     ASSERT_EQ(provider.tokenRequests().size(), 1);
     const auto& tokenRequest = provider.tokenRequests().first();
     EXPECT_EQ(tokenRequest.value("grant_type"), QStringLiteral("authorization_code"));
