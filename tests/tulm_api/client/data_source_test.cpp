@@ -2,6 +2,7 @@
 #include "tulm_api/data_sources/reference_data_sources.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/grpc/channel_factory.h"
 #include "tulm_api/grpc/guarded.h"
 #include "tulm_api/identifiers/client_id.h"
 
@@ -13,6 +14,15 @@
 #include <qcoro/qcorotimer.h>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <thread>
 
 #include <chrono>
 #include <functional>
@@ -507,6 +517,65 @@ TEST_F(TulmDataSourceTest, ACancelledStreamDeliversNothingMore) {
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 0; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(deliveries, 1);
+}
+
+// The first byte a channel sends to a listener on the given address: 0x16 opens a TLS
+// handshake, 'P' the clear-text HTTP/2 preface. -1 when nothing arrives.
+int firstByteSentTo(const sockaddr_in &address, bool transportSecure) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in bound = address;
+    bound.sin_port = 0;
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&bound), sizeof bound) != 0 ||
+        ::listen(listener, 1) != 0) {
+        if (listener >= 0)
+            ::close(listener);
+        return -1;
+    }
+    socklen_t length = sizeof bound;
+    ::getsockname(listener, reinterpret_cast<sockaddr *>(&bound), &length);
+    char host[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &bound.sin_addr, host, sizeof host);
+    const GrpcConfig config{QString::fromLatin1(host), ntohs(bound.sin_port), transportSecure, {}};
+    const auto channel = createTulmChannel(config);
+    std::thread connecting([channel] { channel->WaitForConnected(std::chrono::system_clock::now() + 5s); });
+    int first = -1;
+    pollfd waiting{listener, POLLIN, 0};
+    if (::poll(&waiting, 1, 10'000) == 1) {
+        const int connection = ::accept(listener, nullptr, nullptr);
+        pollfd reading{connection, POLLIN, 0};
+        unsigned char byte = 0;
+        if (connection >= 0 && ::poll(&reading, 1, 10'000) == 1 && ::recv(connection, &byte, 1, 0) == 1)
+            first = byte;
+        if (connection >= 0)
+            ::close(connection);
+    }
+    ::close(listener);
+    connecting.join();
+    return first;
+}
+
+TEST(TulmChannelTest, NoClearTextLeavesThisMachine) {
+    sockaddr_in loopback{};
+    loopback.sin_family = AF_INET;
+    loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(firstByteSentTo(loopback, false), 'P') << "the local fake backend speaks plain text";
+    EXPECT_EQ(firstByteSentTo(loopback, true), 0x16);
+
+    std::optional<sockaddr_in> outward;
+    ifaddrs *interfaces = nullptr;
+    if (::getifaddrs(&interfaces) == 0) {
+        for (const ifaddrs *entry = interfaces; entry && !outward; entry = entry->ifa_next) {
+            if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
+                const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+                if ((ntohl(address->sin_addr.s_addr) >> 24) != 127)
+                    outward = *address;
+            }
+        }
+        ::freeifaddrs(interfaces);
+    }
+    if (!outward)
+        GTEST_SKIP() << "this machine has no address besides loopback";
+    EXPECT_EQ(firstByteSentTo(*outward, false), 0x16) << "plain text to another address goes through TLS instead";
 }
 
 } // namespace
