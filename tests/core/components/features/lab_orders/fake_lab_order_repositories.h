@@ -10,7 +10,9 @@
 #include "core/repositories/reference_lab/domain/reference_lab_repositories.h"
 #include "core/repositories/search/domain/elastic_search_repository.h"
 #include "core/repositories/user/domain/user_use_case.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -308,32 +310,28 @@ public:
     MOVRA_LAB_UNUSED(MedicalCasePage, findMedicalCasePageForId(MedicalCaseId, int))
 };
 
-class FakeTestGuides final : public TestGuideRepository
+// Test guides read from `entries`; an unknown one is not found.
+class FakeTestGuides final : public testing::FakeTestGuideRepository
 {
 public:
-    QHash<QString, TestGuide> entries;
-
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override
+    FakeTestGuides()
     {
-        if (!entries.contains(id.value())) {
-            co_return Result<TestGuide>::failure(failure(QStringLiteral("error_StandardNotFound")));
-        }
-        co_return Result<TestGuide>::success(entries.value(id.value()));
+        onReadTestGuide.answersWith([this](const TestGuideId& id) {
+            if (!entries.contains(id.value())) {
+                return Result<TestGuide>::failure(failure(QStringLiteral("error_StandardNotFound")));
+            }
+            return Result<TestGuide>::success(entries.value(id.value()));
+        });
     }
-    MOVRA_LAB_UNUSED(QList<TestGuide>, readAll() const)
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
+
+    QHash<QString, TestGuide> entries;
 };
 
-class FakeSearch final : public ElasticSearchRepository
+// A test-guide search that finds nothing.
+class FakeSearch final : public testing::FakeElasticSearchRepository
 {
 public:
-    MOVRA_LAB_UNUSED(PatientOwnerPage, searchPatientOwner(int, int, QString) const)
-    MOVRA_LAB_UNUSED(MedicalCasePage, searchMedicalCases(int, int, QString) const)
-    MOVRA_LAB_UNUSED(MedicalCasePage, searchMedicalCasesForPatient(int, int, PatientId, QString) const)
-    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
-    {
-        co_return Result<TestGuidePage>::success(TestGuidePage{});
-    }
+    FakeSearch() { onSearchTestGuides.returns({}); }
 };
 
 class FakeBoxes final : public BoxRepository

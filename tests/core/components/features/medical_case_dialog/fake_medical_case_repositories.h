@@ -10,7 +10,9 @@
 #include "core/repositories/search/domain/elastic_search_repository.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
@@ -306,22 +308,9 @@ public:
     MOVRA_CASE_UNUSED(MedicalCasePage, findMedicalCasePageForId(MedicalCaseId, int))
 };
 
-class FakeTestGuides final : public TestGuideRepository
-{
-public:
-    MOVRA_CASE_UNUSED(TestGuide, readTestGuide(TestGuideId) const)
-    MOVRA_CASE_UNUSED(QList<TestGuide>, readAll() const)
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
-};
-
-class FakeSearch final : public ElasticSearchRepository
-{
-public:
-    MOVRA_CASE_UNUSED(PatientOwnerPage, searchPatientOwner(int, int, QString) const)
-    MOVRA_CASE_UNUSED(MedicalCasePage, searchMedicalCases(int, int, QString) const)
-    MOVRA_CASE_UNUSED(MedicalCasePage, searchMedicalCasesForPatient(int, int, PatientId, QString) const)
-    MOVRA_CASE_UNUSED(TestGuidePage, searchTestGuides(int, int, QString) const)
-};
+// Neither is asked for anything by the case dialog: every call fails as unscripted.
+using FakeTestGuides = testing::FakeTestGuideRepository;
+using FakeSearch = testing::FakeElasticSearchRepository;
 
 using FakePdfs = testing::FakeExternalLabPdfRepository;
 
