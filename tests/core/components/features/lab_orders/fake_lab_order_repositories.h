@@ -12,6 +12,8 @@
 #include "core/repositories/user/domain/user_use_case.h"
 #include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_patient_owner_repository.h"
+#include "testing/fakes/fake_patient_repository.h"
 #include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
@@ -189,42 +191,40 @@ public:
     MOVRA_LAB_UNUSED(QString, readWebApiKey())
 };
 
-class FakeOwners final : public PatientOwnerRepository
+// Customers read from `owners`; an unknown one is not found.
+class FakeOwners final : public testing::FakePatientOwnerRepository
 {
 public:
-    QHash<QString, PatientOwnerPtr> owners{{QStringLiteral("o-1"), owner(QStringLiteral("o-1"))}};
-
-    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override
+    FakeOwners()
     {
-        if (!owners.contains(id.value())) {
-            co_return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("error_StandardNotFound")));
-        }
-        co_return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+        onRead.answersWith([this](const PatientOwnerId& id) {
+            if (!owners.contains(id.value())) {
+                return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("error_StandardNotFound")));
+            }
+            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+        });
     }
-    MOVRA_LAB_UNUSED(PatientOwnerId, create(PatientOwnerPtr) const)
-    MOVRA_LAB_UNUSED(PatientOwnerId, update(PatientOwnerPtr) const)
-    MOVRA_LAB_UNUSED(PatientOwnerPage, readAllIds(int, int) const)
-    MOVRA_LAB_UNUSED(PatientOwnerPage, findPageForId(PatientOwnerId, int) const)
-    MOVRA_LAB_UNUSED(void, remove(PatientOwnerPtr) const)
+
+    QHash<QString, PatientOwnerPtr> owners{{QStringLiteral("o-1"), owner(QStringLiteral("o-1"))}};
 };
 
-class FakePatients final : public PatientRepository
+// Animals read from `patients`; an unknown one is not found.
+class FakePatients final : public testing::FakePatientRepository
 {
 public:
+    FakePatients()
+    {
+        onRead.answersWith([this](const TypedAnimalId& id) {
+            if (!patients.contains(id.value())) {
+                return Result<PatientPtr>::failure(failure(QStringLiteral("error_StandardNotFound")));
+            }
+            return Result<PatientPtr>::success(patients.value(id.value()));
+        });
+    }
+
     QHash<QString, PatientPtr> patients{{QStringLiteral("a-1"), animal(QStringLiteral("a-1"), QStringLiteral("o-1"))},
                                         {QStringLiteral("h-1"),
                                          animal(QStringLiteral("h-1"), QStringLiteral("o-1"), true)}};
-
-    QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override
-    {
-        if (!patients.contains(id.value())) {
-            co_return Result<PatientPtr>::failure(failure(QStringLiteral("error_StandardNotFound")));
-        }
-        co_return Result<PatientPtr>::success(patients.value(id.value()));
-    }
-    MOVRA_LAB_UNUSED(PatientId, create(PatientPtr) const)
-    MOVRA_LAB_UNUSED(PatientId, update(PatientPtr) const)
-    MOVRA_LAB_UNUSED(void, remove(PatientId) const)
 };
 
 class FakeCare final : public MedicalCareRepository

@@ -12,6 +12,8 @@
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_patient_owner_repository.h"
+#include "testing/fakes/fake_patient_repository.h"
 #include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -147,52 +149,46 @@ public:
     MOVRA_CASE_UNUSED(QString, readWebApiKey())
 };
 
-class FakeOwners final : public PatientOwnerRepository
+// Customers read from `owners`, or all failing with `readFailure`.
+class FakeOwners final : public testing::FakePatientOwnerRepository
 {
 public:
+    FakeOwners()
+    {
+        onRead.answersWith([this](const PatientOwnerId& id) {
+            if (readFailure) {
+                return Result<PatientOwnerPtr>::failure(readFailure);
+            }
+            if (!owners.contains(id.value())) {
+                return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("no owner ") + id.value()));
+            }
+            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+        });
+    }
+
     QHash<QString, PatientOwnerPtr> owners;
     FailurePtr readFailure;
-    mutable int reads = 0;
-
-    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override
-    {
-        ++reads;
-        if (readFailure) {
-            co_return Result<PatientOwnerPtr>::failure(readFailure);
-        }
-        if (!owners.contains(id.value())) {
-            co_return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("no owner ") + id.value()));
-        }
-        co_return Result<PatientOwnerPtr>::success(owners.value(id.value()));
-    }
-    MOVRA_CASE_UNUSED(PatientOwnerId, create(PatientOwnerPtr) const)
-    MOVRA_CASE_UNUSED(PatientOwnerId, update(PatientOwnerPtr) const)
-    MOVRA_CASE_UNUSED(PatientOwnerPage, readAllIds(int, int) const)
-    MOVRA_CASE_UNUSED(PatientOwnerPage, findPageForId(PatientOwnerId, int) const)
-    MOVRA_CASE_UNUSED(void, remove(PatientOwnerPtr) const)
 };
 
-class FakePatients final : public PatientRepository
+// Animals read from `patients`, or all failing with `readFailure`.
+class FakePatients final : public testing::FakePatientRepository
 {
 public:
+    FakePatients()
+    {
+        onRead.answersWith([this](const TypedAnimalId& id) {
+            if (readFailure) {
+                return Result<PatientPtr>::failure(readFailure);
+            }
+            if (!patients.contains(id.value())) {
+                return Result<PatientPtr>::failure(failure(QStringLiteral("no patient ") + id.value()));
+            }
+            return Result<PatientPtr>::success(patients.value(id.value()));
+        });
+    }
+
     QHash<QString, PatientPtr> patients;
     FailurePtr readFailure;
-    mutable int reads = 0;
-
-    QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override
-    {
-        ++reads;
-        if (readFailure) {
-            co_return Result<PatientPtr>::failure(readFailure);
-        }
-        if (!patients.contains(id.value())) {
-            co_return Result<PatientPtr>::failure(failure(QStringLiteral("no patient ") + id.value()));
-        }
-        co_return Result<PatientPtr>::success(patients.value(id.value()));
-    }
-    MOVRA_CASE_UNUSED(PatientId, create(PatientPtr) const)
-    MOVRA_CASE_UNUSED(PatientId, update(PatientPtr) const)
-    MOVRA_CASE_UNUSED(void, remove(PatientId) const)
 };
 
 // Holds an answer until the test opens it.
