@@ -88,10 +88,24 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     // The customer dialog opens over the page and closes again.
     ASSERT_TRUE(processUntil([&] { return either("Add client", "Kunden hinzufügen") != nullptr; }));
     either("Add client", "Kunden hinzufügen")->click();
-    processUntil([] { return false; }, 300);
+    // Escape goes to the dialog itself, which closes on it (not to whatever has the focus).
+    const auto dialogFrame = [&]() -> QWidget* {
+        for (QWidget* layer : window.findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
+            if (!layer->isVisible()) {
+                continue;
+            }
+            for (QWidget* widget : layer->findChildren<QWidget*>()) {
+                if (widget->inherits("movra::MovraBasicDialog") && widget->isVisible()) {
+                    return widget;
+                }
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(processUntil([&] { return dialogFrame() != nullptr; }));
     saveStage(window, "05b_customer_dialog");
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window, Qt::Key_Escape);
-    processUntil([] { return false; }, 200);
+    QTest::keyClick(dialogFrame(), Qt::Key_Escape);
+    ASSERT_TRUE(processUntil([&] { return dialogFrame() == nullptr; }));
 
     // The practice's administrator with reference-lab accounts gets every entry once the
     // settings have read the user.

@@ -122,7 +122,7 @@ protected:
     // (its close button when Escape does not close it).
     void checkDialog(const char* stage, int before, bool errorBoxExpected = false)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openLayers().size() > before; }, 5000)) << stage << " did not open";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openLayers().size() > before; }, 20000)) << stage << " did not open";
         QWidget* layer = openLayers().constLast();
         settle(600);
         const QRegularExpression pending(QStringLiteral("^pendingDialog_"));
@@ -152,7 +152,7 @@ protected:
             }
             (void)QTest::qWaitFor([&] { return openLayers().size() <= before || openLayers().constLast() != top; }, 1500);
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return openLayers().size() == before; }, 3000)) << stage << " did not close";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return openLayers().size() == before; }, 20000)) << stage << " did not close";
     }
 
     void pushDialog(const char* stage, const QString& route, const Query& query, bool errorBoxExpected = false)

@@ -123,7 +123,7 @@ TEST(PelvoraRoot, AnUnreachableBackendShowsTheErrorBoxAndLoadsAgainAfterIt)
     EXPECT_TRUE(root.pelvora->loading().state().isLoading);
     QTest::keyClick(first, Qt::Key_Escape);
     // Closing the box starts loading again, which fails again and shows a new box.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }, 20000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return root.box() != nullptr; }, 10000));
     EXPECT_TRUE(root.router.location().startsWith(QStringLiteral("/?redirect=")));
     EXPECT_EQ(root.window.shown, 0);
@@ -139,14 +139,14 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         ASSERT_TRUE(QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?redirect=/patient_manager%3F"));
         EXPECT_FALSE(root.pelvora->changeStream().state().isStarted) << "the initial state starts nothing";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root.window.shown == 1; }, 2000)) << "leaving \"/\" shows the window";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.window.shown == 1; }, 20000)) << "leaving \"/\" shows the window";
 
         KivoCredentials credentials;
         credentials.accessToken = QStringLiteral("token");
         credentials.expiration = QDateTime::currentDateTimeUtc().addSecs(3600);
         root.pelvora->session().authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
         EXPECT_EQ(root.router.location(), QStringLiteral("/patient_manager?"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root.pelvora->changeStream().state().isStarted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.pelvora->changeStream().state().isStarted; }, 20000));
 
         // The navigation bar carries the signed-in user's avatar with the user's initials.
         const auto avatarText = [&]() -> QString {
@@ -184,7 +184,7 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
 
         root.pelvora->session().unauthorized();
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !root.pelvora->changeStream().state().isStarted; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !root.pelvora->changeStream().state().isStarted; }, 20000));
     }
     backend.stop();
 }

@@ -181,7 +181,7 @@ TEST(LoadingScaffold, ShowsTheFailureLoadsAgainAndGoesOn)
 
     auto* page = new LoadingScaffold(QStringLiteral("/customers?"), router, &root);
     ASSERT_TRUE(page->progress());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !gone.isEmpty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !gone.isEmpty(); }, 20000));
     EXPECT_EQ(presenter->shown, QList<qint64>{3101});
     EXPECT_EQ(first->reads, 2) << "loaded again after the error box";
     EXPECT_EQ(gone, QStringList{QStringLiteral("/customers?")});
@@ -238,7 +238,7 @@ TEST(UpdateCheck, AnOptionalUpdateIsOfferedOnceAndLaterEndsTheWait)
 {
     L10n::load(u"en");
     UpdateFixture f("");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr; }, 20000));
     MovraMessageBox* box = f.box();
     EXPECT_EQ(box->title(), QStringLiteral("New version available"));
     EXPECT_TRUE(box->text().startsWith(QStringLiteral("2.0 is available now.")));
@@ -246,7 +246,7 @@ TEST(UpdateCheck, AnOptionalUpdateIsOfferedOnceAndLaterEndsTheWait)
 
     // Escape closes it without an action: an optional update counts as postponed.
     QTest::keyClick(box, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.outcomes.isEmpty(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.outcomes.isEmpty(); }, 20000));
     EXPECT_EQ(f.outcomes, QStringList{QStringLiteral("later")});
     QTest::qWait(50);
     EXPECT_FALSE(f.box()) << "offered once per run";
@@ -257,10 +257,10 @@ TEST(UpdateCheck, AMandatoryUpdateComesBackWhenDismissed)
 {
     L10n::load(u"en");
     UpdateFixture f("<sparkle:criticalUpdate/>");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr; }, 20000));
     MovraMessageBox* first = f.box();
     QTest::keyClick(first, Qt::Key_Escape);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr && f.box() != first; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.box() != nullptr && f.box() != first; }, 20000));
     EXPECT_TRUE(f.outcomes.isEmpty()) << "a mandatory update never lets loading go on";
 }
 

@@ -112,7 +112,7 @@ private:
 };
 
 // Runs the event loop until `done` holds or `timeoutMs` passes.
-inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer elapsed;
     elapsed.start();

@@ -267,7 +267,8 @@ TEST(AnimatedRotationIcon, TurnsHalfWhenExpandedWithinTheAnimation)
     EXPECT_EQ(chevron->iconTurns(), 0.0);
     chevron->setExpanded(true);
     EXPECT_TRUE(chevron->isAnimating());
-    QTest::qWait(320);
+    // The turn ends when the animation does, however busy the machine is.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !chevron->isAnimating(); }, 20000));
     EXPECT_DOUBLE_EQ(chevron->iconTurns(), 0.5);
     auto* tertiary = AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, QStringLiteral("Open"),
                                                       ButtonType::avatar, &root);

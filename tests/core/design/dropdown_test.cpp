@@ -68,14 +68,15 @@ TEST(MoreButton, EntriesRunTheirCallbackAndClose)
     EXPECT_TRUE(more->overlay()->isVisible());
     EXPECT_TRUE(more->entries()[0]->hasFocus());
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // Each key goes to the entry that must have the focus then.
+    QTest::keyClick(more->entries()[0], Qt::Key_Down);
     EXPECT_TRUE(more->entries()[1]->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(more->entries()[1], Qt::Key_Up);
     EXPECT_TRUE(more->entries()[0]->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QTest::keyClick(more->entries()[0], Qt::Key_Up);
     EXPECT_TRUE(more->entries()[2]->hasFocus()); // wraps
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(more->entries()[2], Qt::Key_Down);
+    QTest::keyClick(more->entries()[0], Qt::Key_Return);
     EXPECT_EQ(first, 1);
     EXPECT_FALSE(more->isExpanded());
     EXPECT_FALSE(more->overlay()->isVisible());
@@ -98,7 +99,7 @@ TEST(MoreButton, EscapeOutsidePressAndEmptyActions)
     f.finish();
     QTest::mouseClick(more->trigger(), Qt::LeftButton);
     ASSERT_TRUE(more->isExpanded());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(more->entries()[0], Qt::Key_Escape);
     EXPECT_FALSE(more->isExpanded());
     EXPECT_TRUE(more->trigger()->hasFocus());
 

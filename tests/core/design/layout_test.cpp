@@ -90,9 +90,8 @@ TEST(BottomButtonBar, SmallDisplaysStackFullWidthButtons)
 
     // Growing the window re-lays the bar out.
     win.widget.resize(1400, 400);
-    QApplication::processEvents();
-    QTest::qWait(10);
-    EXPECT_LT(bar->primaryButton()->width(), 400);
+    // The layout settles on the event loop: wait for it, not for a time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->primaryButton()->width() < 400; }));
 }
 
 TEST(BottomButtonBar, PrimaryOnlyAndMissingLabels)
@@ -118,9 +117,9 @@ TEST(BottomButtonBar, EnterOnTheFocusedPrimaryRunsIt)
     win.layout->addWidget(bar);
     win.show();
     bar->secondaryButton()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(bar->secondaryButton(), Qt::Key_Tab);
     EXPECT_TRUE(bar->primaryButton()->hasFocus());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(bar->primaryButton(), Qt::Key_Return);
     EXPECT_EQ(saved, 1);
 }
 

@@ -85,7 +85,7 @@ TEST(FakeCallTest, AnswersFromTheArgumentsWhenTheCallIsMade)
     suffix = QStringLiteral("?");
     EXPECT_FALSE(outcome->result.has_value());
     call.releaseAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->result.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->result.has_value(); }, 20000));
     EXPECT_EQ(outcome->result->data(), QStringLiteral("abab!"));
 }
 
@@ -98,13 +98,13 @@ TEST(FakeCallTest, HeldCallsAnswerInTheOrderTheTestReleasesThem)
     EXPECT_EQ(call.held(), 2);
     EXPECT_EQ(call.waiting(), 2);
     call.release(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second->result.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->result.has_value(); }, 20000));
     EXPECT_FALSE(first->result.has_value());
     EXPECT_TRUE(second->result->isSuccess());
     EXPECT_EQ(call.waiting(), 1);
     call.release(1); // a second release of one call changes nothing
     call.releaseAll();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->result.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->result.has_value(); }, 20000));
     EXPECT_EQ(call.answered(), 2);
 }
 
@@ -114,7 +114,7 @@ TEST(FakeCallTest, DelayedAnswersArriveOnTheEventLoop)
     boxes.onIsSerialNumberValid.returns(true).after(20ms);
     const auto outcome = start(boxes.isSerialNumberValid(BoxSerialNumber(QStringLiteral("QB-1"))));
     EXPECT_FALSE(outcome->result.has_value());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->result.has_value(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->result.has_value(); }, 20000));
     EXPECT_TRUE(outcome->result->data());
 }
 

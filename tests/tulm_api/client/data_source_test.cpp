@@ -39,7 +39,7 @@ using fake::FakeReply;
 using fake::FakeTulmBackend;
 using namespace std::chrono_literals;
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000) {
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {

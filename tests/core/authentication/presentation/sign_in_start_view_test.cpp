@@ -102,17 +102,22 @@ TEST_F(SignInScreens, PreviousAccountsNewestFirstAtMostFiveAndChoosingOne)
 
     // Keyboard: Down moves between accounts, Enter signs in, Tab leaves the list at once.
     list = dialog()->findChild<auth_ui::PreviousUserListView*>();
-    list->tiles()[0]->tile()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-    EXPECT_EQ(QApplication::focusWidget(), list->tiles()[2]->tile());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_FALSE(list->isAncestorOf(QApplication::focusWidget()));
-    list->tiles()[2]->tile()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_FALSE(list->isAncestorOf(QApplication::focusWidget()));
-    list->tiles()[2]->tile()->setFocus();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // Each key goes to the tile that must have the focus then; where the focus went is read from
+    // the window, which keeps it whether or not the platform made the window active.
+    const auto tile = [&](int index) { return list->tiles()[index]->tile(); };
+    const auto focused = [&] { return list->window()->focusWidget(); };
+    tile(0)->setFocus();
+    QTest::keyClick(tile(0), Qt::Key_Down);
+    EXPECT_EQ(focused(), tile(1));
+    QTest::keyClick(tile(1), Qt::Key_Down);
+    EXPECT_EQ(focused(), tile(2));
+    QTest::keyClick(tile(2), Qt::Key_Tab);
+    EXPECT_FALSE(list->isAncestorOf(focused()));
+    tile(2)->setFocus();
+    QTest::keyClick(tile(2), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(list->isAncestorOf(focused()));
+    tile(2)->setFocus();
+    QTest::keyClick(tile(2), Qt::Key_Return);
     ASSERT_EQ(flow->started.size(), 2u);
     EXPECT_EQ(flow->started[1]->hint, QStringLiteral("user4@example.test"));
 }

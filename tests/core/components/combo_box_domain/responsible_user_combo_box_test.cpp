@@ -69,9 +69,10 @@ TEST(ResponsibleUserComboBox, ListsDisplayNamesFindsByPartOfTheNameAndReportsThe
     ASSERT_EQ(combo->cubit().state().optionParents[0].options.size(), 1);
     EXPECT_EQ(combo->cubit().state().optionParents[0].options[0].value.user, withTitle);
 
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    // The field keeps the focus while the list shows: the keys go to it.
+    QTest::keyClick(combo->inlineTextField()->editor(), Qt::Key_Down);
     settle();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(combo->inlineTextField()->editor(), Qt::Key_Return);
     settle();
     ASSERT_EQ(reported.size(), 1);
     EXPECT_EQ(reported[0], withTitle);

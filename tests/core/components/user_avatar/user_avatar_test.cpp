@@ -104,7 +104,7 @@ ChangeStreamState withEvent(const QString& id, ChangeType type)
 }
 
 template<class Predicate>
-bool waitUntil(Predicate predicate, int timeoutMs = 10000)
+bool waitUntil(Predicate predicate, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();

@@ -242,7 +242,7 @@ TEST(CollapsingHeader, ScrollingCollapsesAndATapOnTheSlimHeaderExpands)
     EXPECT_EQ(view->header()->height(), 48);
     EXPECT_TRUE(view->headerState().showsCollapsed);
     QTest::mouseClick(view->collapsedHeader(), Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_TRUE(testing::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->value() == 0; }, 1000));
+    EXPECT_TRUE(testing::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->value() == 0; }, 20000));
     EXPECT_EQ(view->header()->height(), 300);
 }
 

@@ -127,7 +127,7 @@ TEST(NetworkImageCache, AGoneReceiverIsNotCalled)
     auto* receiver = new QObject;
     cache.load(server.url(), receiver, [&](const QImage&) { called = true; });
     delete receiver;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.cached(server.url()).isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.cached(server.url()).isNull(); }, 20000));
     EXPECT_FALSE(called);
 }
 

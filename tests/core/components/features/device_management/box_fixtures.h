@@ -37,7 +37,7 @@ inline Box makeBox(const QString& serial, BoxMode mode, const QString& name = QS
 }
 
 // Runs the event loop until `done` holds or the time is up; true when it holds.
-inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();

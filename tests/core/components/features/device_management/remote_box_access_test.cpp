@@ -100,12 +100,15 @@ TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
 
 TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).after(40ms);
-    ASSERT_TRUE(open());
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &host, Qt::Key_Escape);
-    route->pop();
+    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).holds();
+    RemoteBoxAccessView* view = open();
+    ASSERT_TRUE(view);
+    QTest::keyClick(view->messageBox(), Qt::Key_Escape);
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
-    QTest::qWait(80); // the answer arrives after the dialog has gone
+    // The answer arrives after the dialog has gone.
+    boxes->onReadRemoteAccessBoxInformation.releaseAll();
+    ASSERT_TRUE(testing::processUntil([&] { return boxes->onReadRemoteAccessBoxInformation.answered() == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(boxes->onReadRemoteAccessBoxInformation.count(), 1);
 }
 
@@ -115,12 +118,14 @@ TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
-    // The loaded content replaces the waiting one; the focus comes back inside the dialog.
+    // The loaded content replaces the waiting one; the focus comes back inside the dialog (the
+    // window's own focus widget: whether the window is active is up to the platform).
     ASSERT_TRUE(testing::processUntil([&] {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = host.focusWidget();
         return focus && route->layer()->isAncestorOf(focus);
     })) << "the focus stays inside the dialog";
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    // Escape goes to the loaded message box, which is what must take it.
+    QTest::keyClick(view->messageBox(), Qt::Key_Escape);
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));
 }
 

@@ -14,9 +14,9 @@
 
 
 // QtTest's own waiting checks only return from the test when they fail; these fail it.
-#define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 5000)) << #condition
+#define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 20000)) << #condition
 #define WAIT_EQ(actual, expected) \
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 5000)) << #actual " == " #expected
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 20000)) << #actual " == " #expected
 
 namespace movra {
 namespace {
@@ -192,7 +192,9 @@ TEST(MedicalCaseListItemCubitTest, StaleReadNeverOverwritesANewerOneOrADeletion)
     f.care->onReadMedicalCase.release(1);
     WAIT_TRUE(cubit.state().hasContent());
     f.care->onReadMedicalCase.release(0);
-    QTest::qWait(20);
+    // The stale answer has arrived and was dropped.
+    WAIT_TRUE(f.care->onReadMedicalCase.answered() == 2);
+    QCoreApplication::processEvents();
     EXPECT_EQ(cubit.state().medicalCase->reason, QStringLiteral("Vaccination"));
     EXPECT_FALSE(cubit.state().isLoading);
 

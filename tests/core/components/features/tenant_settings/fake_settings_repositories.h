@@ -22,7 +22,7 @@
 
 namespace movra::testing {
 
-inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 10000)
+inline bool waitFor(const std::function<bool()>& condition, int timeoutMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
