@@ -516,13 +516,18 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
             return notFound("medical treatment");
         if (!store->contains(seed::kMedicalCaseTable, request.medical_case_id()))
             return notFound("medical case");
+        const std::string previousCase = dto->medical_case_id();
         dto->set_medical_case_id(request.medical_case_id());
         dto->set_patient_id(request.patient_id());
         dto->set_patient_owner_id(request.patient_owner_id());
         dto->set_user_id(request.user_id());
         dto->set_reason(request.reason());
-        store->update(seed::kMedicalTreatmentTable, dto->id(), *dto, MEDICAL_TREATMENT_STREAM,
-                      FakeStore::clientIdOf(call));
+        const std::string client = FakeStore::clientIdOf(call);
+        store->update(seed::kMedicalTreatmentTable, dto->id(), *dto, MEDICAL_TREATMENT_STREAM, client);
+        // Both cases changed: one lost the treatment, the other gained it.
+        if (!previousCase.empty() && previousCase != request.medical_case_id())
+            store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, previousCase, client);
+        store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, request.medical_case_id(), client);
         ReassignMedicalTreatmentResponse response;
         response.set_id(dto->id());
         return FakeReply::of(response);

@@ -251,7 +251,10 @@ std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> s
         *user.mutable_tenant_user_data()->mutable_tenant_id() = wrap(practice);
         user.mutable_tenant_user_data()->mutable_tenant_user_type()->set_value(invite.tenant_data().user_type_id());
         user.mutable_tenant_user_data()->mutable_invite_finished()->set_value(false);
-        store->create(seed::kUserTable, user.user_id(), user, TENANT_USER_STREAM, FakeStore::clientIdOf(call));
+        const std::string client = FakeStore::clientIdOf(call);
+        store->create(seed::kUserTable, user.user_id(), user, TENANT_USER_STREAM, client);
+        // The invitation then enters the new user into the practice: an update of the user.
+        store->notifyChange(TENANT_USER_STREAM, UPDATED, user.user_id(), client);
         InviteUserResponse response;
         response.set_id(user.user_id());
         return FakeReply::of(response);

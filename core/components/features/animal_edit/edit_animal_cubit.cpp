@@ -160,13 +160,18 @@ QCoro::Task<> EditAnimalCubit::initialize()
         co_return;
     }
     try {
-        // The three lists are read at the same time; each is applied when it arrives.
+        // The three lists are read at the same time; each is applied when it arrives. They swallow
+        // their cancellation, so the lifetime tells whether this holder is still there after them.
+        const std::shared_ptr<HolderLifetime> life = lifetime();
         QCoro::Task<> coatTypes = loadCoatTypes();
         QCoro::Task<> featureTypes = loadIdentificationTypes();
         QCoro::Task<> species = loadSpecies();
         co_await std::move(coatTypes);
         co_await std::move(featureTypes);
         co_await std::move(species);
+        if (!life->open) {
+            co_return;
+        }
 
         PatientOwnerPtr owner;
         if (m_repositories.patientOwners) {

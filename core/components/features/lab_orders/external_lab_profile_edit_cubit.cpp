@@ -160,13 +160,16 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatme
             });
             co_return;
         }
+        // The reads swallow their cancellation: the lifetime (not a member of a holder that may be
+        // gone) tells whether this holder is still there after them.
+        const std::shared_ptr<HolderLifetime> life = lifetime();
         QCoro::Task<> labs = readReferenceLabs();
         QCoro::Task<> medicalCase = readMedicalCase();
         QCoro::Task<> users = readUsers();
         co_await std::move(labs);
         co_await std::move(medicalCase);
         co_await std::move(users);
-        if (isClosed()) {
+        if (!life->open) {
             co_return;
         }
         if (state().medicalCase) {
@@ -177,7 +180,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatme
             QCoro::Task<> treatment = readTreatment(*treatmentId);
             co_await std::move(treatment);
         }
-        if (isClosed()) {
+        if (!life->open) {
             co_return;
         }
 
