@@ -131,6 +131,12 @@ MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<Mo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    // The painted paragraph is the widget's whole content: assistive technology reads it here.
+    QString name = text_.text;
+    if (trailing_ && !trailing_->text.isEmpty()) {
+        name += QLatin1Char(' ') + trailing_->text;
+    }
+    setAccessibleName(name);
 }
 
 ParagraphLayout MovraTextWithTrailing::paragraph() const

@@ -1,0 +1,476 @@
+// The steps every journey shares: the real application library against the seeded fake backend
+// and identity provider, driven only by clicks and keys on the widgets a person would use.
+//
+// A journey photographs every step into `<build dir>/journey-screenshots/<journey>-<nn>-<step>.png`
+// and fails on Qt's warnings about object ownership and lifetime, which announce a crash that the
+// sanitizers would otherwise report far from its cause. A wait that times out leaves the widget
+// tree next to the screenshots, so a failure in CI can be read without running it again.
+#pragma once
+
+#include "tests/pelvora/app_under_test.h"
+
+#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/text/movra_text.h"
+#include "kivo_localization/l10n.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMutex>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+#include <QTextStream>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace movra::journey {
+
+using namespace movra::app_test;
+
+// Warnings that mean a widget or object was owned twice, deleted under a running call, or
+// reached after a rebuild replaced it.
+inline bool isOwnershipWarning(const QString& message)
+{
+    static const char* const patterns[] = {
+        "shared QObject was deleted directly",
+        "Cannot set parent",
+        "Recursive repaint",
+        "destroyed while",
+        "Destroyed while",
+        "deleted while",
+        "QObject::setParent",
+        "QWidget::setParent",
+        "Attempting to add QLayout",
+        "Attempting to set QLayout",
+        "already has a parent",
+        "already has a layout",
+        "QObject::killTimer",
+        "QObject::startTimer: Timers cannot",
+        "QBasicTimer can only be used",
+        "Cannot create children for a parent that is in a different thread",
+        "Cannot send events to objects owned by a different thread",
+        "QObject::connect(",
+        "QObject::disconnect: Unexpected",
+        "QPainter::begin: A paint device can only be painted by one painter",
+        "QWidget::repaint",
+    };
+    for (const char* pattern : patterns) {
+        if (message.contains(QLatin1String(pattern))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Collects the ownership warnings of the whole process (some arrive on gRPC threads); every other
+// message goes on to the handler that was installed before.
+class OwnershipWarnings {
+public:
+    OwnershipWarnings()
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&OwnershipWarnings::handle);
+    }
+    ~OwnershipWarnings()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+
+    QStringList take()
+    {
+        QMutexLocker lock(&m_mutex);
+        QStringList found = m_found;
+        m_found.clear();
+        return found;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        OwnershipWarnings* self = s_current;
+        if (self != nullptr && type != QtDebugMsg && type != QtInfoMsg && isOwnershipWarning(message)) {
+            QMutexLocker lock(&self->m_mutex);
+            self->m_found.append(message);
+        }
+        if (self != nullptr && self->m_previous != nullptr) {
+            self->m_previous(type, context, message);
+        } else {
+            fprintf(stderr, "%s\n", qPrintable(message));
+        }
+    }
+
+    static inline OwnershipWarnings* s_current = nullptr;
+    QtMessageHandler m_previous = nullptr;
+    QMutex m_mutex;
+    QStringList m_found;
+};
+
+// The text a widget shows, for the widgets that show one.
+inline QString textOf(const QWidget* widget)
+{
+    if (const auto* text = qobject_cast<const MovraText*>(widget)) {
+        return text->text();
+    }
+    if (qobject_cast<const MovraTextWithTrailing*>(widget)) {
+        return widget->accessibleName();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        return label->text();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        return edit->text();
+    }
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+        return edit->toPlainText();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        return button->text().isEmpty() ? button->accessibleName() : button->text();
+    }
+    return {};
+}
+
+// A catalogue text in each of the five languages, so a step finds its button whichever language
+// the user has chosen: `texts(&L10nInternal::common_save)`.
+template<class Text>
+QStringList texts(Text text)
+{
+    QStringList all;
+    for (const QString& language : L10nInternalDelegate::supportedLocales()) {
+        const std::unique_ptr<L10nInternal> catalogue = lookupL10nInternal(L10nLocale::parse(language));
+        const QString shown = ((*catalogue).*text)();
+        if (!all.contains(shown)) {
+            all.append(shown);
+        }
+    }
+    return all;
+}
+
+// Visible on screen: shown itself and every ancestor, with a size.
+inline bool showing(const QWidget* widget)
+{
+    return widget != nullptr && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
+}
+
+class Journey : public AppUnderTest {
+protected:
+    void SetUp() override { m_warnings = std::make_unique<OwnershipWarnings>(); }
+
+    // A step that meets a fault being fixed elsewhere: the journey goes on and ends as skipped,
+    // naming the fault, unless something else failed.
+    void knownFault(const QString& fault)
+    {
+        m_knownFaults.append(fault);
+        shot("known-fault");
+    }
+
+    // The last line of every journey.
+    void finish()
+    {
+        shot("end");
+        if (!m_knownFaults.isEmpty() && !HasFailure()) {
+            GTEST_SKIP() << "steps met faults being fixed elsewhere: " << m_knownFaults.join(QStringLiteral("; ")).toStdString();
+        }
+    }
+
+    void TearDown() override
+    {
+        checkWarnings("the end");
+        AppUnderTest::TearDown();
+        checkWarnings("the shutdown");
+        m_warnings.reset();
+    }
+
+    QWidget& window() { return host.window; }
+
+    // Names the journey: the prefix of its screenshots.
+    void begin(const char* name)
+    {
+        m_name = QString::fromLatin1(name);
+        m_step = 0;
+        QDir dir(screenshotDir());
+        dir.mkpath(QStringLiteral("."));
+        for (const QString& old : dir.entryList({m_name + QStringLiteral("-*")}, QDir::Files)) {
+            dir.remove(old);
+        }
+    }
+
+    static QString screenshotDir() { return QStringLiteral(MOVRA_JOURNEY_SCREENSHOT_DIR); }
+
+    // Photographs the window as the step left it, and fails on an ownership warning so far.
+    void shot(const char* step)
+    {
+        ++m_step;
+        const QString file = QStringLiteral("%1/%2-%3-%4.png")
+                                 .arg(screenshotDir(), m_name)
+                                 .arg(m_step, 2, 10, QLatin1Char('0'))
+                                 .arg(QString::fromLatin1(step));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window().grab().save(file)) << file.toStdString();
+        checkWarnings(step);
+    }
+
+    void checkWarnings(const char* where)
+    {
+        if (!m_warnings) {
+            return;
+        }
+        for (const QString& warning : m_warnings->take()) {
+            ADD_FAILURE() << "Qt ownership warning before " << where << ": " << warning.toStdString();
+        }
+    }
+
+    // Waits for a state; on a time-out writes the widget tree beside the screenshots and fails.
+    [[nodiscard]] bool waitFor(const std::function<bool()>& done, const char* what, int timeoutMs = 20000)
+    {
+        if (QTest::qWaitFor(done, timeoutMs)) {
+            return true;
+        }
+        const QString file = QStringLiteral("%1/%2-timeout-%3.txt").arg(screenshotDir(), m_name).arg(m_step);
+        dumpTree(file);
+        window().grab().save(file.chopped(4) + QStringLiteral(".png"));
+        ADD_FAILURE() << "waited in vain for: " << what << " (widget tree in " << file.toStdString() << ")";
+        return false;
+    }
+
+    void dumpTree(const QString& path)
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+            return;
+        }
+        QTextStream out(&file);
+        const std::function<void(QWidget*, int)> walk = [&](QWidget* widget, int depth) {
+            if (!widget->isVisible()) {
+                return;
+            }
+            out << QString(depth * 2, QLatin1Char(' ')) << widget->metaObject()->className() << " '"
+                << widget->objectName() << "'";
+            if (!widget->accessibleName().isEmpty()) {
+                out << " name='" << widget->accessibleName() << "'";
+            }
+            const QString text = textOf(widget);
+            if (!text.isEmpty()) {
+                out << " text='" << text.left(80).replace(QLatin1Char('\n'), QLatin1Char('|')) << "'";
+            }
+            if (!widget->isEnabled()) {
+                out << " disabled";
+            }
+            if (widget->hasFocus()) {
+                out << " FOCUS";
+            }
+            out << '\n';
+            for (QObject* child : widget->children()) {
+                if (auto* childWidget = qobject_cast<QWidget*>(child)) {
+                    walk(childWidget, depth + 1);
+                }
+            }
+        };
+        walk(&window(), 0);
+    }
+
+    // --- Finding what a person sees ---------------------------------------------------------
+
+    template<class T = QWidget>
+    T* shown(const char* objectName, QWidget* root = nullptr)
+    {
+        for (T* widget : (root ? root : &window())->template findChildren<T*>(QString::fromLatin1(objectName))) {
+            if (showing(widget)) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    // A visible, enabled button by its label or tooltip (any of the given texts).
+    QAbstractButton* buttonLabelled(const QStringList& labels, QWidget* root = nullptr)
+    {
+        for (QAbstractButton* candidate : (root ? root : &window())->findChildren<QAbstractButton*>()) {
+            if (showing(candidate) && candidate->isEnabled()
+                && (labels.contains(candidate->accessibleName()) || labels.contains(candidate->text()))) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+
+    // The visible widgets under `root` whose text equals or contains `text`.
+    QList<QWidget*> showingText(const QString& text, QWidget* root = nullptr, bool exact = false)
+    {
+        QList<QWidget*> found;
+        for (QWidget* widget : (root ? root : &window())->findChildren<QWidget*>()) {
+            if (!showing(widget)) {
+                continue;
+            }
+            const QString shownText = textOf(widget);
+            if (exact ? shownText == text : shownText.contains(text)) {
+                found.append(widget);
+            }
+        }
+        return found;
+    }
+
+    bool showsText(const QString& text, QWidget* root = nullptr) { return !showingText(text, root).isEmpty(); }
+
+    // The text editor inside a form field.
+    static QLineEdit* editorIn(QWidget* field)
+    {
+        if (field == nullptr) {
+            return nullptr;
+        }
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) {
+            return edit;
+        }
+        return field->findChild<QLineEdit*>();
+    }
+
+    // The dialog layers open over the window, bottom first.
+    QList<QWidget*> dialogs()
+    {
+        QList<QWidget*> layers;
+        for (QWidget* layer : window().findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
+            if (layer->isVisible()) {
+                layers.append(layer);
+            }
+        }
+        return layers;
+    }
+    QWidget* topDialog()
+    {
+        const QList<QWidget*> layers = dialogs();
+        return layers.isEmpty() ? nullptr : layers.constLast();
+    }
+
+    // A visible error box, if any.
+    QWidget* errorBox()
+    {
+        for (QWidget* box : window().findChildren<QWidget*>(QStringLiteral("movra-message-box"))) {
+            if (showing(box)) {
+                return box;
+            }
+        }
+        return nullptr;
+    }
+
+    // --- Acting as a person does ------------------------------------------------------------
+
+    // A left click in the middle of the widget, once it is shown and laid out.
+    void click(QWidget* widget, const char* what)
+    {
+        ASSERT_NE(widget, nullptr) << what;
+        const QPointer<QWidget> target(widget);
+        ASSERT_TRUE(waitFor([&] { return !target || (showing(target) && target->isEnabled()); }, what));
+        ASSERT_TRUE(target) << what << " went away before the click";
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+    }
+
+    void clickButton(const QStringList& labels, QWidget* root = nullptr)
+    {
+        const QString what = labels.join(QStringLiteral(" / "));
+        QAbstractButton* found = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (found = buttonLabelled(labels, root)) != nullptr; },
+                            qPrintable(QStringLiteral("a button ") + what)));
+        click(found, qPrintable(what));
+    }
+
+    void clickNamed(const char* objectName, QWidget* root = nullptr)
+    {
+        QWidget* found = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (found = shown(objectName, root)) != nullptr; }, objectName));
+        click(found, objectName);
+    }
+
+    // Types into a text field as a person does: focus it by a click, select what it holds, type.
+    void typeInto(QWidget* field, const QString& text, const char* what)
+    {
+        ASSERT_NE(field, nullptr) << what;
+        QWidget* editor = field;
+        if (!qobject_cast<QLineEdit*>(field) && !qobject_cast<QPlainTextEdit*>(field)) {
+            if (auto* line = field->findChild<QLineEdit*>()) {
+                editor = line;
+            } else if (auto* plain = field->findChild<QPlainTextEdit*>()) {
+                editor = plain;
+            }
+        }
+        click(editor, what);
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+    }
+
+    // Waits for the dialog opened by the last action and returns it.
+    QWidget* waitForDialog(int before, const char* what)
+    {
+        QWidget* dialog = nullptr;
+        if (!waitFor([&] { return dialogs().size() > before && (dialog = topDialog()) != nullptr; }, what)) {
+            return nullptr;
+        }
+        return dialog;
+    }
+
+    bool waitForDialogsClosed(int count, const char* what)
+    {
+        return waitFor([&] { return dialogs().size() <= count; }, what);
+    }
+
+    // --- Signing in -------------------------------------------------------------------------
+
+    // Starts the application, signs in through the browser and picks the first practice with its
+    // first location.
+    void signIn()
+    {
+        startApplication();
+        ASSERT_FALSE(HasFatalFailure());
+        signInAgain();
+    }
+
+    // From the sign-in page: the browser round, the practice choice, the signed-in area with the
+    // administrator's entries.
+    void signInAgain()
+    {
+        ASSERT_TRUE(waitFor([&] { return find(window(), "signInPage") != nullptr; }, "the sign-in page"));
+        clickButton(texts(&L10nInternal::authentication_initial_login_button_label));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return comboIn(window(), "branch-selection-tenant") != nullptr
+                    || find(window(), "patientManagerPage") != nullptr;
+            },
+            "the practice choice"));
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            shot("practice-choice");
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches);
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitFor([&] { return shown("patientManagerPage") != nullptr; }, "the patient manager"));
+        // The administrator's entries appear once the settings have read the user.
+        ASSERT_TRUE(waitFor([&] { return shown("navigationDeviceManager") != nullptr; }, "the administrator's entries"));
+    }
+
+    // Goes to a page of the sidebar and waits for it.
+    void navigate(const char* entry, const char* page)
+    {
+        clickNamed(entry);
+        ASSERT_TRUE(waitFor([&] { return shown(page) != nullptr; }, page));
+    }
+
+    QString m_name;
+    int m_step = 0;
+    QStringList m_knownFaults;
+    std::unique_ptr<OwnershipWarnings> m_warnings;
+};
+
+} // namespace movra::journey

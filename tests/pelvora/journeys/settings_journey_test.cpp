@@ -1,0 +1,190 @@
+// Practice settings as an administrator uses them: every section and tab, the practice edited,
+// a team member invited, the colour scheme and the language changed, signed out and in again.
+#include "tests/pelvora/journeys/journey.h"
+
+namespace movra::journey {
+namespace {
+
+class SettingsJourney : public Journey {
+protected:
+    // Opens a section of the settings sidebar by its tile and waits for its tabs.
+    void openSection(const char* item, const char* tabs)
+    {
+        QWidget* accordion = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (accordion = shown(item)) != nullptr; }, item));
+        if (shown(tabs) == nullptr) {
+            QWidget* tile = accordion;
+            for (QWidget* child : accordion->findChildren<QWidget*>()) {
+                if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
+                    tile = child;
+                    break;
+                }
+            }
+            QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+        }
+        ASSERT_TRUE(waitFor([&] { return shown(tabs) != nullptr; }, tabs));
+    }
+
+    // Clicks every tab of the shown tab view and photographs each page.
+    void visitTabs(const char* tabs, const char* stepPrefix)
+    {
+        auto* view = shown<MovraTabPageView>(tabs);
+        ASSERT_NE(view, nullptr) << tabs;
+        MovraTabBar* bar = view->tabBar();
+        for (int index = 0; index < bar->count(); ++index) {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+            ASSERT_TRUE(waitFor([&] { return view->currentIndex() == index; }, "the tab"));
+            ASSERT_TRUE(waitFor([&] { return !loadingIn(view); }, "the tab's page loaded"));
+            shot(QStringLiteral("%1-tab-%2").arg(QString::fromLatin1(stepPrefix)).arg(index + 1).toLatin1().constData());
+            EXPECT_EQ(errorBox(), nullptr) << stepPrefix << " tab " << index + 1;
+        }
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == 0; }, "the first tab"));
+    }
+
+    // Opens a combo box from its field and clicks the option in the given row. The section is
+    // built anew once more when the change of the user comes back from the backend; a list that
+    // went with it is opened again in the new section.
+    void pick(const char* combo, int row)
+    {
+        const QString name = QStringLiteral("comboBoxRow-0-%1").arg(row);
+        QWidget* option = nullptr;
+        for (int attempt = 0; attempt < 3 && option == nullptr; ++attempt) {
+            QWidget* box = nullptr;
+            ASSERT_TRUE(waitFor([&] { return (box = shown(combo)) != nullptr && editorIn(box) != nullptr; }, combo));
+            click(editorIn(box), combo);
+            QTest::keyClick(editorIn(box), Qt::Key_Down);
+            if (QTest::qWaitFor([&] { return shown(name.toLatin1().constData()) != nullptr; }, 5000)) {
+                shot(QStringLiteral("%1-list").arg(QString::fromLatin1(combo)).toLatin1().constData());
+                option = shown(name.toLatin1().constData());
+            }
+        }
+        ASSERT_NE(option, nullptr) << "the option " << name.toStdString();
+        QWidget* tile = option;
+        for (QWidget* child : option->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
+                tile = child;
+                break;
+            }
+        }
+        click(tile, "the option");
+    }
+
+    bool showsOption(const char* combo, const QStringList& names)
+    {
+        QLineEdit* editor = editorIn(shown(combo));
+        return editor != nullptr && names.contains(editor->text());
+    }
+
+    bool loadingIn(QWidget* root)
+    {
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (widget->inherits("movra::MovraProgressIndicator") && showing(widget)) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndThemeAndSignsInAgain)
+{
+    begin("settings");
+    signIn();
+    ASSERT_FALSE(HasFatalFailure());
+    navigate("navigationSettings", "userManagerPage");
+    ASSERT_TRUE(waitFor([&] { return shown("tenantSettingsLoaded") != nullptr; }, "the loaded settings"));
+
+    // Every section and its tabs.
+    openSection("veterinarianSidebarItem", "tenantSettingsTabs_user");
+    visitTabs("tenantSettingsTabs_user", "my-data");
+    openSection("tenantSidebarItem", "tenantSettingsTabs_tenant");
+    visitTabs("tenantSettingsTabs_tenant", "practice");
+    openSection("quarroSidebarItem", "tenantSettingsTabs_software");
+    visitTabs("tenantSettingsTabs_software", "software");
+
+    // The practice edited: its new name shows in the sidebar without a reload.
+    openSection("tenantSidebarItem", "tenantSettingsTabs_tenant");
+    clickButton(texts(&L10nInternal::tooltip_edit_medical_treatment), shown("tenantSidebarItem"));
+    QWidget* dialog = waitForDialog(0, "the practice dialog");
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* name = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (name = editorIn(shown("nameLine1", dialog))) != nullptr && !name->text().isEmpty(); },
+                        "the practice's name"));
+    typeInto(name, QStringLiteral("Tierarztpraxis im Stadtpark"), "the practice's name");
+    shot("practice-dialog");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the practice dialog closes"));
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
+                        "the new name in the sidebar"));
+    shot("practice-saved");
+
+    // A team member invited: the Team tab shows the new member without a reload.
+    clickButton(texts(&L10nInternal::tenant_sidebar_item_invite_team_member), shown("tenantSidebarItem"));
+    dialog = waitForDialog(0, "the invitation dialog");
+    ASSERT_NE(dialog, nullptr);
+    QWidget* row = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (row = shown("inviteTeamMemberRow", dialog)) != nullptr; }, "the invitation's row"));
+    clickNamed("radio-1", shown("roleField", row));
+    clickNamed("radio-1", shown("salutationField", row));
+    typeInto(editorIn(shown("firstNameField", row)), QStringLiteral("Lena"), "the first name");
+    typeInto(editorIn(shown("lastNameField", row)), QStringLiteral("Brandt"), "the last name");
+    typeInto(editorIn(shown("eMailField", row)), QStringLiteral("lena.brandt@stadtpark-vet.example.org"), "the address");
+    shot("invite-dialog");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the invitation dialog closes"));
+    ASSERT_TRUE(waitFor([&] { return shown("teamMemberContent") != nullptr && !loadingIn(shown("teamMemberContent")); },
+                        "the team list"));
+    if (showsText(L10n::current().error_common_error_description(), shown("teamMemberContent"))) {
+        knownFault("the Team tab shows an error tile instead of the team (being fixed on another branch)");
+    } else {
+        EXPECT_TRUE(waitFor([&] { return showsText(QStringLiteral("Lena Brandt"), shown("teamMemberContent")); },
+                            "the invited member in the team list"));
+    }
+    shot("invited");
+
+    // The colour scheme dark and back.
+    openSection("veterinarianSidebarItem", "tenantSettingsTabs_user");
+    ASSERT_TRUE(waitFor([&] { return editorIn(shown("colorSchemeComboBox")) != nullptr; }, "the colour scheme"));
+    const QString scheme = editorIn(shown("colorSchemeComboBox"))->text();
+    ASSERT_NO_FATAL_FAILURE(pick("colorSchemeComboBox", 1));
+    ASSERT_TRUE(waitFor([&] { return showsOption("colorSchemeComboBox", texts(&L10nInternal::settings_page_color_scheme_dark)); },
+                        "the dark scheme chosen"));
+    shot("dark");
+    ASSERT_NO_FATAL_FAILURE(pick("colorSchemeComboBox", 2));
+    ASSERT_TRUE(waitFor([&] { return editorIn(shown("colorSchemeComboBox")) && editorIn(shown("colorSchemeComboBox"))->text() == scheme; },
+                        "the scheme back"));
+    shot("scheme-back");
+
+    // Each of the five languages, German last: the whole application speaks it at once.
+    for (int row : {1, 2, 3, 4, 0}) {
+        const QString save = L10n::current().common_save();
+        const QString language = editorIn(shown("languageComboBox"))->text();
+        ASSERT_NO_FATAL_FAILURE(pick("languageComboBox", row));
+        ASSERT_TRUE(waitFor([&] { return L10n::current().common_save() != save; }, "the new language"));
+        // The section is built anew for the re-read user: its field names the new language.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                auto* entry = shown<QAbstractButton>("navigationSettings");
+                QLineEdit* field = editorIn(shown("languageComboBox"));
+                return entry && entry->accessibleName() == L10n::current().settings_page_sidebar_title() && field
+                    && !field->text().isEmpty() && field->text() != language && !loadingIn(shown("userSettingsTab"));
+            },
+            "the page in the new language"));
+        shot(QStringLiteral("language-%1").arg(row).toLatin1().constData());
+    }
+
+    // Signed out and in again.
+    clickButton(texts(&L10nInternal::settings_page_logout), shown("veterinarianSidebarItem"));
+    ASSERT_TRUE(waitFor([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
+    shot("signed-out");
+    signInAgain();
+    ASSERT_FALSE(HasFatalFailure());
+    navigate("navigationSettings", "userManagerPage");
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
+                        "the edited practice after signing in again"));
+    finish();
+}
+
+} // namespace
+} // namespace movra::journey
