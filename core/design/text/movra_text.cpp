@@ -15,6 +15,8 @@ MovraText::MovraText(MovraTextDef def, QWidget* parent) : QWidget(parent), def_(
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    // What is painted is the widget's whole content: assistive technology reads it here.
+    setAccessibleName(def_.text);
 }
 
 MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
@@ -34,6 +36,7 @@ void MovraText::refreshCache() const
 void MovraText::setDef(MovraTextDef def)
 {
     def_ = std::move(def);
+    setAccessibleName(def_.text);
     cache_ = Cache{};
     updateGeometry();
     update();
@@ -45,6 +48,7 @@ void MovraText::setText(const QString& text)
         return;
     }
     def_.text = text;
+    setAccessibleName(text);
     cache_ = Cache{};
     updateGeometry();
     update();

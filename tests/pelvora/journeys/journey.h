@@ -9,8 +9,6 @@
 
 #include "tests/pelvora/app_under_test.h"
 
-#include "core/design/layouts/movra_tab_page_view.h"
-#include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 
 #include <QAbstractButton>
@@ -118,10 +116,9 @@ private:
 // The text a widget shows, for the widgets that show one.
 inline QString textOf(const QWidget* widget)
 {
-    if (const auto* text = qobject_cast<const MovraText*>(widget)) {
-        return text->text();
-    }
-    if (qobject_cast<const MovraTextWithTrailing*>(widget)) {
+    // The application's own texts paint themselves and carry what they show as their name (the
+    // test has no access to the application's classes: data/app.so exports only its entry points).
+    if (widget->inherits("movra::MovraText") || widget->inherits("movra::MovraTextWithTrailing")) {
         return widget->accessibleName();
     }
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {

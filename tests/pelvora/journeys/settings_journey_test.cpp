@@ -2,6 +2,8 @@
 // a team member invited, the colour scheme and the language changed, signed out and in again.
 #include "tests/pelvora/journeys/journey.h"
 
+#include <QStackedWidget>
+
 namespace movra::journey {
 namespace {
 
@@ -25,21 +27,33 @@ protected:
         ASSERT_TRUE(waitFor([&] { return shown(tabs) != nullptr; }, tabs));
     }
 
-    // Clicks every tab of the shown tab view and photographs each page.
+    // Goes through every tab of the shown tab view (a click on the bar, then the arrow key) and
+    // photographs each page.
     void visitTabs(const char* tabs, const char* stepPrefix)
     {
-        auto* view = shown<MovraTabPageView>(tabs);
+        QWidget* view = shown(tabs);
         ASSERT_NE(view, nullptr) << tabs;
-        MovraTabBar* bar = view->tabBar();
-        for (int index = 0; index < bar->count(); ++index) {
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-            ASSERT_TRUE(waitFor([&] { return view->currentIndex() == index; }, "the tab"));
-            ASSERT_TRUE(waitFor([&] { return !loadingIn(view); }, "the tab's page loaded"));
+        QWidget* bar = nullptr;
+        for (QWidget* child : view->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTabBar")) {
+                bar = child;
+            }
+        }
+        auto* pages = view->findChild<QStackedWidget*>();
+        ASSERT_TRUE(bar && pages) << tabs;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(8, bar->height() / 2));
+        ASSERT_TRUE(waitFor([&] { return pages->currentIndex() == 0; }, "the first tab"));
+        for (int index = 0; index < pages->count(); ++index) {
+            if (index > 0) {
+                QTest::keyClick(bar, Qt::Key_Right);
+            }
+            ASSERT_TRUE(waitFor([&] { return pages->currentIndex() == index; }, "the tab"));
+            ASSERT_TRUE(waitFor([&] { return !loadingIn(pages->currentWidget()); }, "the tab's page loaded"));
             shot(QStringLiteral("%1-tab-%2").arg(QString::fromLatin1(stepPrefix)).arg(index + 1).toLatin1().constData());
             EXPECT_EQ(errorBox(), nullptr) << stepPrefix << " tab " << index + 1;
         }
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
-        ASSERT_TRUE(waitFor([&] { return view->currentIndex() == 0; }, "the first tab"));
+        QTest::keyClick(bar, Qt::Key_Right);
+        ASSERT_TRUE(waitFor([&] { return pages->currentIndex() == 0; }, "back on the first tab"));
     }
 
     // Opens a combo box from its field and clicks the option in the given row. The section is
@@ -135,7 +149,7 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     ASSERT_TRUE(waitForDialogsClosed(0, "the invitation dialog closes"));
     ASSERT_TRUE(waitFor([&] { return shown("teamMemberContent") != nullptr && !loadingIn(shown("teamMemberContent")); },
                         "the team list"));
-    if (showsText(L10n::current().error_common_error_description(), shown("teamMemberContent"))) {
+    if (showsText(texts(&L10nInternal::error_common_error_description).constFirst(), shown("teamMemberContent"))) {
         knownFault("the Team tab shows an error tile instead of the team (being fixed on another branch)");
     } else {
         EXPECT_TRUE(waitFor([&] { return showsText(QStringLiteral("Lena Brandt"), shown("teamMemberContent")); },
@@ -157,18 +171,20 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     shot("scheme-back");
 
     // Each of the five languages, German last: the whole application speaks it at once.
+    const QStringList settingsTitles = texts(&L10nInternal::settings_page_sidebar_title);
     for (int row : {1, 2, 3, 4, 0}) {
-        const QString save = L10n::current().common_save();
+        const QString title = shown<QAbstractButton>("navigationSettings")->accessibleName();
         const QString language = editorIn(shown("languageComboBox"))->text();
         ASSERT_NO_FATAL_FAILURE(pick("languageComboBox", row));
-        ASSERT_TRUE(waitFor([&] { return L10n::current().common_save() != save; }, "the new language"));
-        // The section is built anew for the re-read user: its field names the new language.
+        // The whole application speaks the new language, and the section is built anew for the
+        // re-read user: its field names the new language.
         ASSERT_TRUE(waitFor(
             [&] {
                 auto* entry = shown<QAbstractButton>("navigationSettings");
                 QLineEdit* field = editorIn(shown("languageComboBox"));
-                return entry && entry->accessibleName() == L10n::current().settings_page_sidebar_title() && field
-                    && !field->text().isEmpty() && field->text() != language && !loadingIn(shown("userSettingsTab"));
+                return entry && entry->accessibleName() != title && settingsTitles.contains(entry->accessibleName())
+                    && field && !field->text().isEmpty() && field->text() != language
+                    && !loadingIn(shown("userSettingsTab"));
             },
             "the page in the new language"));
         shot(QStringLiteral("language-%1").arg(row).toLatin1().constData());
