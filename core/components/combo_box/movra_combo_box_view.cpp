@@ -273,7 +273,11 @@ void MovraComboBoxViewBase::applySnapshot(const MovraComboBoxViewSnapshot& next)
         return;
     }
     if (previous.hasFocus && !next.hasFocus) {
-        safePostFrameCallback(this, [this] { validate(); });
+        safePostFrameCallback(this, [this] {
+            if (formField_ && formField_->isTouched()) {
+                validate();
+            }
+        });
     }
     if (previous.selectionRevision != next.selectionRevision) {
         refreshSelectedField();

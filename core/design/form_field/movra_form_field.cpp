@@ -6,6 +6,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -62,6 +63,44 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 {
     return w != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
 }
+
+// Marks every field around a widget that the user moved focus into (mouse, Tab, shortcut) as
+// touched. Only the focus-in event tells whether the user or the program moved focus.
+class TouchWatch : public QObject
+{
+public:
+    static void ensure()
+    {
+        static QPointer<TouchWatch> watch;
+        if (!watch) {
+            watch = new TouchWatch(qApp);
+            qApp->installEventFilter(watch);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
+            && isUserReason(static_cast<QFocusEvent*>(event)->reason())) {
+            for (QWidget* w = static_cast<QWidget*>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+                if (auto* field = qobject_cast<MovraFormField*>(w)) {
+                    field->markTouched();
+                }
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    using QObject::QObject;
+
+    static bool isUserReason(Qt::FocusReason reason)
+    {
+        return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+            || reason == Qt::ShortcutFocusReason;
+    }
+};
 
 } // namespace
 
@@ -130,6 +169,7 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     column->addWidget(helperBox_);
 
     // Focus leaving anything inside the frame validates once the current events are done.
+    TouchWatch::ensure();
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     refresh();
@@ -142,7 +182,9 @@ MovraFormField::~MovraFormField()
 
 void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
 {
-    if (!isInside(old, this) || isInside(now, this)) {
+    // A field that only held focus the program gave it (the dialog's first field) was not
+    // touched: leaving it says nothing yet.
+    if (!isInside(old, this) || isInside(now, this) || !touched_) {
         return;
     }
     // Focus that goes nowhere because the window went to the background is not a leave.
@@ -154,6 +196,9 @@ void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
 
 void MovraFormField::setValue(const QVariant& value)
 {
+    if (value != value_) {
+        touched_ = true;
+    }
     value_ = value;
 }
 
@@ -168,7 +213,7 @@ void MovraFormField::setHasFocus(bool hasFocus)
     const bool lost = config_.hasFocus && !hasFocus;
     config_.hasFocus = hasFocus;
     refresh();
-    if (lost) {
+    if (lost && touched_) {
         validate();
     }
 }

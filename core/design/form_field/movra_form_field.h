@@ -41,8 +41,8 @@ std::optional<QRgb> validationStateColor(const std::optional<FormValidationResul
 // The frame of every validated input: an optional bordered box with a label line around the
 // control, then the validation message (in the colour of its state) or a helper text.
 // The page owns the value: it passes it in with setValue and hears of changes through the
-// control's own callbacks. The field validates when its form does, when keyboard focus leaves
-// it, and when the owner turns hasFocus from true to false.
+// control's own callbacks. The field validates when its form does, and once touched, when
+// keyboard focus leaves it or the owner turns hasFocus from true to false.
 class MovraFormField : public QWidget
 {
     Q_OBJECT
@@ -66,7 +66,12 @@ public:
     QWidget* control() const { return control_; }
 
     // Runs the checks on the current value and shows the answer; false only for `error`.
+    // A save attempt calls it whether or not the field was touched.
     bool validate();
+    // Touched once the user moved focus into it (mouse, Tab, shortcut) or its value changed;
+    // leaving it validates only then, so an untouched required field stays quiet.
+    bool isTouched() const { return touched_; }
+    void markTouched() { touched_ = true; }
     const std::optional<FormValidationResult>& lastResult() const { return lastResult_; }
     const std::optional<QString>& displayedMessage() const { return message_; }
     std::optional<QRgb> stateColor() const;
@@ -99,6 +104,7 @@ private:
     QVariant value_;
     std::optional<FormValidationResult> lastResult_;
     std::optional<QString> message_;
+    bool touched_ = false;
     QWidget* box_ = nullptr;
     QHBoxLayout* boxRow_ = nullptr;
     MovraText* label_ = nullptr;

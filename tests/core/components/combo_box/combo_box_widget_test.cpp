@@ -574,8 +574,14 @@ TEST_F(ComboBoxWidgetTest, MultiSelectAddsChosenOptionsAboveTheFieldAndRequiresO
     multi = place(new Multi(params, &window));
     auto* combo = multi->comboBox();
 
-    // Leaving with nothing chosen: "Required".
+    // Focus the dialog put there and left again: the user has not touched the field yet.
     focusField(combo);
+    after->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_FALSE(combo->formField()->displayedMessage().has_value());
+    // Clicked into and left with nothing chosen: "Required".
+    editor(combo)->setFocus(Qt::MouseFocusReason);
+    settle();
     after->setFocus(Qt::OtherFocusReason);
     settle();
     ASSERT_TRUE(combo->formField()->displayedMessage().has_value());

@@ -92,7 +92,7 @@ TEST_F(FormField, AMessageStaysUntilTheNextValidationAndHidesTheHelper)
     EXPECT_TRUE(f->helperTextWidget()->isVisibleTo(&page));
 }
 
-TEST_F(FormField, FocusLeavingTheControlValidatesAfterwards)
+TEST_F(FormField, FocusLeavingATouchedControlValidatesAfterwards)
 {
     QWidget page;
     auto* l = new QVBoxLayout(&page);
@@ -103,21 +103,72 @@ TEST_F(FormField, FocusLeavingTheControlValidatesAfterwards)
     l->addWidget(f);
     l->addWidget(other);
     ASSERT_TRUE(showActive(page));
-    f->control()->setFocus();
-    other->setFocus();
+    other->setFocus(); // the window gave focus to its first control
+    f->control()->setFocus(Qt::MouseFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(f->lastResult().has_value()); // not before the current events are done
     settle();
     ASSERT_TRUE(f->lastResult().has_value());
     EXPECT_EQ(f->lastResult()->state, ValidationState::error);
 }
 
-TEST_F(FormField, TurningHasFocusOffValidates)
+// A dialog puts focus into its first field; the user clicking elsewhere has not touched that
+// field, so its required message waits for a touch or a save attempt.
+TEST_F(FormField, ARequiredFieldStaysQuietUntilTouchedOrSaved)
+{
+    struct Case
+    {
+        const char* name;
+        Qt::FocusReason enteredBy;
+        bool valueChanged;
+        bool showsRequired;
+    };
+    const Case cases[] = {
+        {"focus given by the program", Qt::OtherFocusReason, false, false},
+        {"focus given when the window came up", Qt::ActiveWindowFocusReason, false, false},
+        {"entered with Tab", Qt::TabFocusReason, false, true},
+        {"clicked into", Qt::MouseFocusReason, false, true},
+        {"typed in and emptied again", Qt::OtherFocusReason, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QWidget page;
+        auto* l = new QVBoxLayout(&page);
+        MovraFormFieldConfig c = labelled("Name");
+        c.validator = MovraFormValidator::required();
+        auto* f = frameAround(&page, QString(), c);
+        auto* other = new QLineEdit(&page);
+        l->addWidget(f);
+        l->addWidget(other);
+        ASSERT_TRUE(showActive(page));
+        other->setFocus(); // the window gave focus to its first control
+        f->control()->setFocus(k.enteredBy);
+        if (k.valueChanged) {
+            f->setValue(QStringLiteral("A"));
+            f->setValue(QString());
+        }
+        other->setFocus(Qt::MouseFocusReason);
+        settle();
+        EXPECT_EQ(f->displayedMessage().has_value(), k.showsRequired);
+        EXPECT_EQ(f->messageText()->isVisibleTo(f), k.showsRequired);
+        // A save attempt shows it in every case.
+        EXPECT_FALSE(validateForm(&page));
+        EXPECT_EQ(f->displayedMessage(), QStringLiteral("Required"));
+        EXPECT_TRUE(f->messageText()->isVisibleTo(f));
+    }
+}
+
+TEST_F(FormField, TurningHasFocusOffValidatesOnceTouched)
 {
     QWidget page;
     MovraFormFieldConfig c = labelled("Kind");
     c.validator = MovraFormValidator::required();
     c.hasFocus = true;
     auto* f = frameAround(&page, QVariant(), c);
+    f->setHasFocus(true);
+    f->setHasFocus(false);
+    EXPECT_FALSE(f->lastResult().has_value());
+    f->markTouched();
     f->setHasFocus(true);
     EXPECT_FALSE(f->lastResult().has_value());
     f->setHasFocus(false);
