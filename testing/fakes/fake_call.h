@@ -246,6 +246,10 @@ private:
         std::vector<std::shared_ptr<Hold>> holds;
         int answered = 0;
 
+        // GCC 12 takes the std::variant inside a Result moved out of the queue for maybe
+        // uninitialized; it is always initialised, and the warning drowned real ones.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
         Reply<T> replyFor(const std::decay_t<Args>&... args)
         {
             if (!queued.empty()) {
@@ -261,6 +265,7 @@ private:
             }
             return {Result<T>::failure(notScripted(name)), delay};
         }
+#pragma GCC diagnostic pop
     };
 
     std::shared_ptr<State> m_state;
