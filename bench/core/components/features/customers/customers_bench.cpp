@@ -8,7 +8,7 @@
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/customers/fake_customer_repositories.h"
+#include "tests/core/components/features/customers/customer_test_data.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -91,8 +91,8 @@ QAbstractScrollArea* listArea(QWidget& root)
 
 void BM_CustomersScrollOurs(benchmark::State& state)
 {
-    auto owners = std::make_shared<FakeOwners>();
-    auto patients = std::make_shared<FakePatients>();
+    auto owners = std::make_shared<ScriptedOwners>();
+    auto patients = std::make_shared<ScriptedPatients>();
     for (int i = 0; i < kCustomers; ++i) {
         const QString id = QStringLiteral("o-%1").arg(i);
         const QString animal = QStringLiteral("a-%1").arg(i);
@@ -104,7 +104,7 @@ void BM_CustomersScrollOurs(benchmark::State& state)
     CustomersDependencies dependencies;
     dependencies.patientOwners = owners;
     dependencies.patients = patients;
-    dependencies.search = std::make_shared<FakeSearch>();
+    dependencies.search = std::make_shared<ScriptedSearch>();
     auto w = window();
     auto* page = new CustomersPage(dependencies, CustomersNavigation{});
     w->layout()->addWidget(page);

@@ -9,7 +9,7 @@
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/customers/fake_customer_repositories.h"
+#include "tests/core/components/features/customers/customer_test_data.h"
 
 #include "core/design/tiles/movra_list_tile.h"
 
@@ -19,11 +19,22 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace movra {
 namespace {
 
 using namespace testing_customers;
 using namespace std::chrono_literals;
+
+// A test-guide search as (page, page size, query).
+using SearchCall = std::tuple<int, int, QString>;
+
+QList<SearchCall> testGuideCallsOf(const ScriptedSearch& search)
+{
+    const auto& calls = search.onSearchTestGuides.calls();
+    return QList<SearchCall>(calls.begin(), calls.end());
+}
 
 class FakeTestGuides final : public TestGuideRepository
 {
@@ -60,7 +71,7 @@ class TestGuideTest : public ::testing::Test
 {
 protected:
     void SetUp() override { L10n::load(u"en"); }
-    std::shared_ptr<FakeSearch> search = std::make_shared<FakeSearch>();
+    std::shared_ptr<ScriptedSearch> search = std::make_shared<ScriptedSearch>();
     std::shared_ptr<FakeTestGuides> testGuides = std::make_shared<FakeTestGuides>();
 };
 
@@ -75,7 +86,7 @@ TEST_F(TestGuideTest, EveryPageComesFromTheSearchAndNoPageIsFoundForAnEntry)
     }();
     ASSERT_TRUE(all.isSuccess());
     EXPECT_EQ(all.data().size(), 2);
-    EXPECT_EQ(search->testGuideCalls,
+    EXPECT_EQ(testGuideCallsOf(*search),
               (QList<SearchCall>{{1, 100, QString()}, {3, 50, QStringLiteral("thyro")}}));
 
     search->testGuideFailure = serverDown();
@@ -204,7 +215,7 @@ TEST_F(TestGuideTest, EmptyCatalogueIsAnErrorAndASearchWithoutHitsAWarning)
     QCoreApplication::processEvents();
     delay->advance(300ms);
     QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideNoSearchResultsView")) != nullptr);
-    EXPECT_EQ(search->testGuideCalls.last(), (SearchCall{1, 100, QStringLiteral("nothing")}));
+    EXPECT_EQ(testGuideCallsOf(*search).last(), (SearchCall{1, 100, QStringLiteral("nothing")}));
 }
 
 } // namespace
