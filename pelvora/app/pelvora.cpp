@@ -14,7 +14,7 @@
 #include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_scaffold.h"
 #include "core/components/features/change_stream/change_stream_session_link.h"
@@ -29,7 +29,7 @@
 #endif
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "core/common/logging/log.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"

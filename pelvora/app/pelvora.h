@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/sign_in/sign_in_page_model.h"
-#include "core/components/config/app_config.h"
+#include "core/config/app_config.h"
 #include "core/design/theme/movra_color.h"
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 #include "pelvora/platform/platform_services.h"

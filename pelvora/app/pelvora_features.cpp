@@ -1,7 +1,7 @@
 #include "pelvora/app/pelvora.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/edit_image/edit_image_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/box_dialogs/create_box_dialog.h"

@@ -5,7 +5,7 @@
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/logging/log.h"
-#include "core/components/config/config_util.h"
+#include "core/config/config_util.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "host/app_abi/app_host.h"

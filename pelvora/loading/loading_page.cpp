@@ -1,7 +1,7 @@
 #include "pelvora/loading/loading_page.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/brand/brand_assets.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/sidebar/movra_sidebar.h"

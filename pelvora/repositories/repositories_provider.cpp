@@ -1,7 +1,7 @@
 #include "pelvora/repositories/repositories_provider.h"
 
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/repositories/box/data/box_repository_tulm_api.h"
 #include "core/repositories/cache/microsecond_clock.h"
 #include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"

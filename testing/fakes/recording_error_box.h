@@ -2,7 +2,7 @@
 
 // An error box that shows nothing and keeps the failures it was asked to show.
 
-#include "core/components/bloc/error_message_box_presenter.h"
+#include "core/bloc/error_message_box_presenter.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 
 // The application's change-stream state, fed by hand.
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 
 #include <utility>

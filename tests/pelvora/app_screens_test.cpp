@@ -7,8 +7,8 @@
 #include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_checks.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/repositories/user/domain/movra_user_repository.h"

@@ -7,7 +7,7 @@
 #include "testing/tulm_fake_store/fake_store.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/identifiers/client_id.h"
 

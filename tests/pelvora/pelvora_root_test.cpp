@@ -4,7 +4,7 @@
 #include "core/authentication/platform/clock.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
-#include "core/components/config/config_util.h"
+#include "core/config/config_util.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/dialogs/dialog_navigator.h"

@@ -1,7 +1,7 @@
 // The wiring of the backend against the seeded fake backend: what each repository sends before
 // and after sign-in, and that every interface is provided once, by its implementation.
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/repositories/lab_device/data/lab_device_repository_tulm_api.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"

@@ -1,7 +1,7 @@
 // The shell's widgets: navigation entries by role, the window bar's buttons, the loading page's
 // retry after the error box and its way on, and the update offer.
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"

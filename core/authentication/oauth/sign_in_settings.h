@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/config/app_config.h"
+#include "core/config/app_config.h"
 
 #include <QString>
 #include <QUrl>

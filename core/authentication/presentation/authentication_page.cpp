@@ -3,7 +3,7 @@
 #include "core/authentication/presentation/branch_selection_view.h"
 #include "core/authentication/presentation/login_view.h"
 #include "core/common/logging/log.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/sidebar/movra_sidebar.h"

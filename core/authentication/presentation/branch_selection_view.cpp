@@ -2,7 +2,7 @@
 
 #include "core/authentication/presentation/login_view.h"
 #include "core/authentication/presentation/simple_combo_box.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/state_binding.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "kivo_localization/l10n.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/previous_accounts/local_user_repository_secure_storage.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "core/authentication/oauth/token_client.h"
 #include "core/authentication/platform/clock.h"
 #include "core/authentication/session/kivo_credentials.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "tulm_api/identifiers/identifiers.h"
 #include "tulm_api/session/session_provider.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/sign_in/tenant_branch.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "tulm_api/result/result.h"
 
 #include <QList>

@@ -5,7 +5,7 @@
 #include "core/authentication/session/kivo_credentials.h"
 #include "core/authentication/sign_in/signed_in_user.h"
 #include "core/authentication/sign_in/tenant_branch.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "tulm_api/result/result.h"
 
 #include <QString>

@@ -7,7 +7,7 @@
 #include "core/authentication/sign_in/branch_cubit.h"
 #include "core/authentication/sign_in/login_cubit.h"
 #include "core/authentication/sign_in/sign_in_coordinator.h"
-#include "core/components/config/app_config.h"
+#include "core/config/app_config.h"
 
 #include <QObject>
 

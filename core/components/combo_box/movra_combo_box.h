@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/components/bloc/async_delay.h"
-#include "core/components/bloc/paginated_data_bloc.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/bloc/async_delay.h"
+#include "core/bloc/paginated_data_bloc.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/combo_box/movra_combo_box_cubit.h"
 #include "core/components/combo_box/movra_combo_box_view.h"
 #include "core/components/combo_box/simple_combo_box_use_case.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/paginated_data_use_case.h"
+#include "core/bloc/paginated_data_use_case.h"
 #include "core/design/buttons/button_actions.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "core/components/combo_box/movra_combo_box_view.h"
 
-#include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_combo_box_list_model.h"
 #include "core/components/combo_box/movra_combo_box_navigation.h"

@@ -1,6 +1,6 @@
 #include "core/components/combo_box_domain/medical_case_combo_box.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
+#include "core/bloc/bloc_failure_listener.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"

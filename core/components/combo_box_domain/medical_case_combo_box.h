@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/combo_box/movra_combo_box.h"
 #include "core/components/combo_box_domain/medical_case_combo_box_use_case.h"
 #include "core/repositories/user/domain/movra_user_repository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/combo_box/movra_combo_box_types.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/patient/domain/patient_repository.h"

@@ -1,8 +1,8 @@
 #include "core/components/edit_image/edit_image_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/edit_image/edit_image_cubit.h"
 #include "core/components/edit_image/image_checks.h"
 #include "core/components/edit_image/movra_image_cropper.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/components/bloc/paginated_data_bloc.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/paginated_data_bloc.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/paged_list/paginated_list_layout.h"
 #include "core/components/paged_list/paginated_list_view.h"
 #include "tulm_api/failures/failure.h"

@@ -1,6 +1,6 @@
 #include "core/components/use_cases/medical_treatment_use_case.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 #include "core/components/use_cases/pdf_document_store.h"
 
 #include "core/common/logging/log.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/components/bloc/safe_emit.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/safe_emit.h"
+#include "core/bloc/state_holder.h"
 #include "tulm_api/identifiers/identifiers.h"
 
 #include <QString>

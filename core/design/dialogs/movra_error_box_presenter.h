@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/error_message_box_presenter.h"
+#include "core/bloc/error_message_box_presenter.h"
 
 #include <QPointer>
 #include <QWidget>

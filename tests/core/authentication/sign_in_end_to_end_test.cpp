@@ -6,7 +6,7 @@
 #include "core/authentication/sign_in/login_cubit.h"
 #include "core/authentication/sign_in/sign_in_page_model.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
-#include "core/components/config/config_util.h"
+#include "core/config/config_util.h"
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 #include "testing/fake_identity_provider/test_browser.h"
 #include "tests/core/authentication/fake_clock.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/patient/domain/patient.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"

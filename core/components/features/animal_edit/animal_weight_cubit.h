@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/animal_edit/animal_weight_field.h"
 
 #include <QDate>

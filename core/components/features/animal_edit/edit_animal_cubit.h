@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/animal_edit/edit_animal_state.h"
 #include "core/repositories/patient/domain/patient_repository.h"
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/design/dialogs/dialog_navigator.h"
 

@@ -1,7 +1,7 @@
 #include "core/components/features/animal_edit/edit_animal_view.h"
 
-#include "core/components/bloc/safe_post_frame_callback.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/safe_post_frame_callback.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/forms/form_grid.h"
 #include "core/components/features/animal_edit/animal_identification_form.h"
 #include "core/components/features/animal_edit/animal_kind_form.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/animal_edit/single_animal_form.h"
 
-#include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/icons/icon_font.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/box_dialogs/box_dialog_dependencies.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 
 namespace movra {
 

@@ -1,6 +1,6 @@
 #include "core/components/features/box_dialogs/box_sections.h"
 
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/dialogs/movra_message_box.h"

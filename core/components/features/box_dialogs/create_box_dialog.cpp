@@ -1,8 +1,8 @@
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/box_dialogs/box_sections.h"
 #include "core/components/features/device_management/device_management_routes.h"

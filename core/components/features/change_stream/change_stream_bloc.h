@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/components/bloc/async_delay.h"
-#include "core/components/bloc/bloc.h"
+#include "core/bloc/async_delay.h"
+#include "core/bloc/bloc.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
 

@@ -1,8 +1,8 @@
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/forms/address/address_form.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 
 #include <QObject>

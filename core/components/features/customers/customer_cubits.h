@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/patient/domain/patient.h"
 #include "core/repositories/patient_owner/domain/patient_owner.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/customers/customers_navigation.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/repositories/patient/domain/patient_repository.h"
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 #include "core/repositories/patient/domain/patient.h"
 #include "core/repositories/patient_owner/domain/patient_owner.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/customers/customers_page.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/customers/change_event_follower.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/paginated_customers_use_case.h"

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/components/bloc/paginated_data_bloc.h"
+#include "core/bloc/paginated_data_bloc.h"
 #include "core/components/features/customers/customers_navigation.h"
 #include "core/components/paged_list/paginated_list.h"
 

@@ -1,7 +1,7 @@
 #include "core/components/features/developer/developer_page.h"
 
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/state_binding.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
 

@@ -4,7 +4,7 @@
 #error "The developer page is not part of production builds"
 #endif
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 
 #include <QByteArray>
 #include <QPointer>

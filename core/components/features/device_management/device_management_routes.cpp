@@ -1,7 +1,7 @@
 #include "core/components/features/device_management/device_management_routes.h"
 
 #include "core/common/logging/log.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 
 namespace movra {
 

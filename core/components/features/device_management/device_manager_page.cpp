@@ -1,9 +1,9 @@
 #include "core/components/features/device_management/device_manager_page.h"
 
 #include "core/common/logging/log.h"
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/repositories/box/domain/box_repository.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 

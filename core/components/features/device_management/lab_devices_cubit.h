@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
-#include "core/components/bloc/safe_emit.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/kivo_cubit_base.h"
+#include "core/bloc/safe_emit.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/box/domain/box_repository.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/lab_device/domain/lab_device_repository.h"

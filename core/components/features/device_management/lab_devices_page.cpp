@@ -1,7 +1,7 @@
 #include "core/components/features/device_management/lab_devices_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/avatars/movra_avatar_bar.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/device_management/remote_box_access.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "core/components/bloc/safe_emit.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/safe_emit.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/box/domain/box_repository.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"
 #include "core/repositories/tenant/domain/tenant_entities.h"
 #include "tulm_api/identifiers/identifiers.h"

@@ -1,9 +1,9 @@
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/edit_tenant/edit_tenant_cubit.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"

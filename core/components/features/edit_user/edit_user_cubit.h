@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/repositories/reference_data/domain/salutation.h"
 #include "core/repositories/user/domain/movra_user.h"
 #include "core/repositories/user/domain/user_types.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/edit_user/edit_user_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/edit_user/edit_user_cubit.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
 #include "core/design/dialogs/dialog_navigator.h"

@@ -1,9 +1,9 @@
 #include "core/components/features/invite_team_members/invite_team_member_dialog.h"
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/invite_team_members/invite_team_member_cubit.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
 #include "core/design/buttons/movra_button.h"

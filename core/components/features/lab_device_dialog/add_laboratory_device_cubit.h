@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/features/lab_device_dialog/server_network_type.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/lab_device/domain/lab_device.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_forms.h"
 #include "core/design/dialogs/dialog_navigator.h"

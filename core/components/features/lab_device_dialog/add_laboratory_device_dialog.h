@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_cubit.h"
 

@@ -1,7 +1,7 @@
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/lab_order_info/lab_order_info_cubit.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/design/avatars/movra_avatar_bar.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/text/movra_text.h"

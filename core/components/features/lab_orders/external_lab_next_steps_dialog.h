@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/use_cases/external_lab_pdf_use_case.h"
 
 #include <qcoro/qcorotask.h>

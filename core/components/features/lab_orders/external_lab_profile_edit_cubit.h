@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/combo_box_domain/test_guide_combo_box_use_case.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"

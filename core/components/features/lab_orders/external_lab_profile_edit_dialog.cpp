@@ -1,8 +1,8 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 
 #include "core/common/clock.h"
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"
 #include "core/components/features/lab_orders/lab_order_dialog_parts.h"
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"

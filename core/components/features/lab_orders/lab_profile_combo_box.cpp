@@ -1,6 +1,6 @@
 #include "core/components/features/lab_orders/lab_profile_combo_box.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/features/lab_orders/lab_order_dialog_parts.h"

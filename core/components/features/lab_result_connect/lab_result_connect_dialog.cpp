@@ -1,8 +1,8 @@
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/combo_box_domain/medical_case_combo_box.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/failure_alert/failure_alert.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/patient_owner/domain/contact_entries.h"
 
 #include <QString>

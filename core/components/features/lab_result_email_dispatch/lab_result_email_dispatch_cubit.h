@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/features/lab_result_email_dispatch/email_input_state.h"
 #include "core/repositories/medical_care/domain/medical_treatment.h"
 #include "core/repositories/patient/domain/patient.h"

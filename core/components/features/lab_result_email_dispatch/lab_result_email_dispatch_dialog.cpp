@@ -1,8 +1,8 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_cubit.h"
 #include "core/design/buttons/movra_button.h"

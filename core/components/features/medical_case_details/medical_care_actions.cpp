@@ -1,6 +1,6 @@
 #include "core/components/features/medical_case_details/medical_care_actions.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 
 #include <QObject>

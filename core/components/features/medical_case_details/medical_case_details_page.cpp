@@ -1,7 +1,7 @@
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 
 #include "core/design/alerts/movra_alert.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"

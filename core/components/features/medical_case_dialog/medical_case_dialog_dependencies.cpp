@@ -1,7 +1,7 @@
 #include "core/components/features/medical_case_dialog/medical_case_dialog_dependencies.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 
 namespace movra {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"

@@ -1,9 +1,9 @@
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/safe_post_frame_callback.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/safe_post_frame_callback.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"

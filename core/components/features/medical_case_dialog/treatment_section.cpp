@@ -1,8 +1,8 @@
 #include "core/components/features/medical_case_dialog/treatment_section.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/safe_post_frame_callback.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/features/lab_results/medical_treatment_expander.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/grid/grid.h"

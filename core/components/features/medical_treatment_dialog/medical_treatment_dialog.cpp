@@ -1,7 +1,7 @@
 #include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/lab_results/medical_treatment_table.h"
 #include "core/design/alerts/movra_alert.h"

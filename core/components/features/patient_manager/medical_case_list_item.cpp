@@ -1,7 +1,7 @@
 #include "core/components/features/patient_manager/medical_case_list_item.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"

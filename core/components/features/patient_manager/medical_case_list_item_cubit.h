@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "core/repositories/change_stream/domain/change_event.h"

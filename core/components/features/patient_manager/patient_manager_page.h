@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/paginated_data_bloc.h"
+#include "core/bloc/paginated_data_bloc.h"
 #include "core/components/features/patient_manager/patient_manager_actions.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/repositories/medical_care/domain/medical_care_repository.h"

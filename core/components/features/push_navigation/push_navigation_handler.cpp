@@ -1,7 +1,7 @@
 #include "core/components/features/push_navigation/push_navigation_handler.h"
 
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "tulm_api/identifiers/identifiers.h"
 

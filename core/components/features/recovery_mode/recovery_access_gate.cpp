@@ -1,6 +1,6 @@
 #include "core/components/features/recovery_mode/recovery_access_gate.h"
 
-#include "core/components/config/config_util.h"
+#include "core/config/config_util.h"
 #include "core/design/validation/recovery_access_code.h"
 
 #include <QFileInfo>

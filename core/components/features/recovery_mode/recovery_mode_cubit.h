@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/recovery_mode/asset_bundle.h"
 #include "core/components/features/recovery_mode/recovery_access_gate.h"
 #include "core/components/features/recovery_mode/recovery_mode_script.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/recovery_mode/recovery_mode_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"

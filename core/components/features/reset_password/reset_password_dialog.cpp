@@ -1,8 +1,8 @@
 #include "core/components/features/reset_password/reset_password_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/reset_password/reset_password_cubit.h"
 #include "core/components/forms/login_data/login_data_password_field.h"
 #include "core/design/dialogs/dialog_navigator.h"

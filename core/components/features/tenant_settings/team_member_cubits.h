@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/user/domain/movra_user_repository.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
-#include "core/components/bloc/settings/settings_state.h"
+#include "core/bloc/kivo_cubit_base.h"
+#include "core/components/settings/settings_state.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/tenant/domain/tenant_repository.h"
 #include "core/repositories/user/domain/movra_user_repository.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/legal_documents_view.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/tenant_settings/unit_settings_view.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/grid/grid.h"
 #include "core/design/progress/movra_progress_indicator.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/tenant_settings/user_settings_view.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/test_guide/test_guide_list_item.h"
 
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/design/surfaces/movra_surfaces.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/repositories/test_guide/domain/test_guide.h"
 
 #include <qcoro/qcorotask.h>

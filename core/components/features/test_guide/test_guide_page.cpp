@@ -1,7 +1,7 @@
 #include "core/components/features/test_guide/test_guide_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/test_guide/paginated_test_guide_use_case.h"
 #include "core/components/features/test_guide/test_guide_list_item.h"
 #include "core/components/paged_list/list_tiles.h"

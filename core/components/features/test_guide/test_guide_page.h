@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "core/components/bloc/async_delay.h"
-#include "core/components/bloc/paginated_data_bloc.h"
+#include "core/bloc/async_delay.h"
+#include "core/bloc/paginated_data_bloc.h"
 #include "core/components/paged_list/paginated_list.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "tulm_api/identifiers/identifiers.h"

@@ -1,9 +1,9 @@
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/settings/settings_cubit.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
+#include "core/components/settings/settings_cubit.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "core/components/features/treatment_timeline/treatment_timeline_actions.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 

@@ -1,7 +1,7 @@
 #include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
 #include "core/components/features/treatment_timeline/treatments_scroll_controller.h"

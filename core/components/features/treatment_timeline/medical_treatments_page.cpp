@@ -1,7 +1,7 @@
 #include "core/components/features/treatment_timeline/medical_treatments_page.h"
 
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 #include "core/repositories/change_stream/domain/change_event.h"
 

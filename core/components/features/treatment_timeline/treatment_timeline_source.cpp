@@ -1,6 +1,6 @@
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 
 namespace movra {
 

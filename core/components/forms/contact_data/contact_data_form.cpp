@@ -1,6 +1,6 @@
 #include "core/components/forms/contact_data/contact_data_form.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/progress/movra_progress_indicator.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/components/bloc/safe_emit.h"
-#include "core/components/bloc/state_holder.h"
+#include "core/bloc/safe_emit.h"
+#include "core/bloc/state_holder.h"
 #include "core/components/forms/contact_data/preselect_types.h"
 #include "core/repositories/patient_owner/domain/contact_entries.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"

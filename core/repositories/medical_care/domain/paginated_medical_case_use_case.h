@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/paginated_data_use_case.h"
+#include "core/bloc/paginated_data_use_case.h"
 #include "core/repositories/medical_care/domain/medical_care_repository.h"
 #include "core/repositories/search/domain/elastic_search_repository.h"
 

@@ -7,7 +7,7 @@
 #include "core/design/movra_dropdown/movra_dropdown.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/support/qt_wait.h"
 #include "tulm_api/failures/unknown_failure.h"
 

@@ -1,6 +1,6 @@
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 
 #include <QApplication>
 #include <QCoreApplication>

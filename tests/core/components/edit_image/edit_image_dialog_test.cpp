@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/edit_image/crop_editor.h"
 #include "core/components/edit_image/edit_image_button.h"
 #include "core/components/edit_image/edit_image_cubit.h"

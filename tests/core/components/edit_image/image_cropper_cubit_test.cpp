@@ -2,7 +2,7 @@
 #include "core/components/edit_image/image_checks.h"
 #include "core/components/edit_image/image_cropper_cubit.h"
 #include "core/components/edit_image/image_failures.h"
-#include "tests/core/components/bloc/manual_event.h"
+#include "tests/core/bloc/manual_event.h"
 #include "tests/core/components/edit_image/image_fixtures.h"
 
 #include <gtest/gtest.h>

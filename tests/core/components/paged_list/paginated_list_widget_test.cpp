@@ -5,7 +5,7 @@
 #include "core/components/paged_list/paginated_list.h"
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
 #include "core/design/theme/toolkit_theme.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 #include "tests/core/components/use_cases/use_case_fixture.h"

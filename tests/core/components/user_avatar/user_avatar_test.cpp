@@ -1,10 +1,10 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/components/user_avatar/user_avatar_cubit.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
-#include "tests/core/components/bloc/manual_event.h"
+#include "tests/core/bloc/manual_event.h"
 
 #include <gtest/gtest.h>
 

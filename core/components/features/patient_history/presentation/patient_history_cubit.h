@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/kivo_cubit_base.h"
+#include "core/bloc/kivo_cubit_base.h"
 #include "core/components/features/patient_history/domain/patient_history.h"
 #include "tulm_api/identifiers/identifiers.h"
 

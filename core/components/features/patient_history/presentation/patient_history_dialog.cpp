@@ -1,8 +1,8 @@
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
 
-#include "core/components/bloc/bloc_failure_listener.h"
-#include "core/components/bloc/provider_scope.h"
-#include "core/components/bloc/state_binding.h"
+#include "core/bloc/bloc_failure_listener.h"
+#include "core/bloc/provider_scope.h"
+#include "core/bloc/state_binding.h"
 #include "core/components/features/patient_history/presentation/history_tables.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/patient_history/presentation/patient_history_cubit.h"

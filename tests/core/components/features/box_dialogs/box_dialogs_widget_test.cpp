@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/box_dialogs/box_sections.h"
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"

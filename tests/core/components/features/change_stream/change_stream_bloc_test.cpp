@@ -1,5 +1,5 @@
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/change_stream/fake_change_stream_repository.h"
 
 #include "tulm_api/failures/api_stream_failure.h"

@@ -1,6 +1,6 @@
 // Adding a customer and then an animal from the patient combo box, with the real customer and
 // animal dialogs on a dialog stack wired as the application wires its routes.
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"

@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/forms/personal_data/customer_name_form.h"

@@ -7,7 +7,7 @@
 #include "testing/fakes/fake_patient_owner_repository.h"
 #include "testing/fakes/fake_patient_repository.h"
 #include "testing/fakes/test_change_stream.h"
-#include "tests/core/components/bloc/manual_event.h"
+#include "tests/core/bloc/manual_event.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 

@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/customers/customer_details_page.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/customers_page.h"
@@ -15,7 +15,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_list_tile.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/customers/customer_test_data.h"
 
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/device_management/device_manager_page.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"

@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/edit_tenant/edit_tenant_cubit.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
 #include "core/design/dialogs/dialog_navigator.h"

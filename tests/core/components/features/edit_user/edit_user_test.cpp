@@ -1,4 +1,4 @@
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/edit_user/edit_user_cubit.h"
 #include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/components/forms/personal_data/personal_data_form.h"

@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/invite_team_members/invite_team_member_cubit.h"
 #include "core/components/features/invite_team_members/invite_team_member_dialog.h"
 #include "core/components/forms/personal_data/personal_data_form.h"

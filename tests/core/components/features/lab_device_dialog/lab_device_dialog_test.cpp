@@ -1,7 +1,7 @@
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_forms.h"
 
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/text_fields/movra_text_form_field.h"

@@ -2,8 +2,8 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_cubit.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"

@@ -3,8 +3,8 @@
 // A window that hosts a lab-order dialog as a route, the way the application does, and keeps how
 // the dialog ended and which failures it showed.
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/layout/movra_bottom_button_bar.h"

@@ -1,8 +1,8 @@
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 #include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
 
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/components/features/lab_orders/lab_profile_combo_box.h"
 #include "core/design/alerts/movra_alert.h"

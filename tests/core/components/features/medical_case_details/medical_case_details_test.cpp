@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/medical_case_details/medical_care_actions.h"
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"

@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_cubit.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"

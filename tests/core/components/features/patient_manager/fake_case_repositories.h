@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/components/bloc/paginated_data_use_case.h"
+#include "core/bloc/paginated_data_use_case.h"
 #include "testing/fakes/fake_medical_care_repository.h"
 #include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/fake_patient_owner_repository.h"

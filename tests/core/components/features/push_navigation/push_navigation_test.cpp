@@ -1,6 +1,6 @@
 #include "core/authentication/session/authentication_cubit.h"
 #include "core/common/logging/log.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/push_navigation/push_navigation_handler.h"
 #include "core/components/features/push_navigation/push_notification_cubit.h"
 

@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/reset_password/reset_password_cubit.h"
 #include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/forms/login_data/login_data_password_field.h"

@@ -1,4 +1,4 @@
-#include "core/components/bloc/settings/settings_cubit.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"

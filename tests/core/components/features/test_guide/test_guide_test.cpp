@@ -8,7 +8,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/bloc/base/manual_async_delay.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/customers/customer_test_data.h"
 
 #include "core/design/tiles/movra_list_tile.h"

@@ -1,5 +1,5 @@
-#include "core/components/bloc/error_message_box_presenter.h"
-#include "core/components/bloc/provider_scope.h"
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_case_process.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_view.h"

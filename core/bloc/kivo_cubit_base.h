@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/bloc/safe_emit.h"
+#include "core/bloc/state_holder.h"
+#include "tulm_api/failures/failure.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <concepts>
+
+namespace movra {
+
+// The base of the states of most state holders: the last failure (shown once by the
+// failure listener, then cleared) and whether something is loading. Derived states add
+// their fields and compare them after these two (a defaulted operator== does that).
+struct KivoCubitBaseState
+{
+    FailurePtr failure;
+    bool isLoading = false;
+
+    bool operator==(const KivoCubitBaseState& other) const
+    {
+        return sameFailure(failure, other.failure) && isLoading == other.isLoading;
+    }
+};
+
+// A single-state holder whose state carries a failure and a loading flag, with the guarded
+// emit. Each holder says how its failure is cleared once the error box has been closed.
+template<class State>
+    requires std::derived_from<State, KivoCubitBaseState>
+class KivoCubitBase : public SafeEmit<Cubit<State>>
+{
+public:
+    using SafeEmit<Cubit<State>>::SafeEmit;
+
+    // As a rule: emit the state with the failure cleared.
+    virtual QCoro::Task<> resetFailure() = 0;
+};
+
+// Marks the state holders that re-read their data when a change event arrives; each has
+// its own refresh operation taking the event. Adds nothing else.
+class ChangeStreamCubit
+{
+protected:
+    ~ChangeStreamCubit() = default;
+};
+
+} // namespace movra

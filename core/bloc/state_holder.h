@@ -1,0 +1,262 @@
+#pragma once
+
+#include "core/common/logging/log.h"
+#include "core/bloc/state_holder_base.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+#include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+namespace movra {
+
+// Thrown into a holder's coroutine that resumes after its holder was closed or
+// destroyed, or after its handler was restarted: unwinding is the only thing such a
+// coroutine may still safely do. The bloc's handler runner catches it quietly.
+class OperationCancelled : public std::exception
+{
+public:
+    const char* what() const noexcept override { return "operation cancelled"; }
+};
+
+// Outlives its holder: asynchronous work checks it instead of the holder.
+struct HolderLifetime
+{
+    bool open = true;
+};
+
+// One piece of asynchronous work of a holder (a bloc's handler run, or any
+// coroutine of a cubit).
+struct OperationControl
+{
+    explicit OperationControl(std::shared_ptr<HolderLifetime> life)
+        : life(std::move(life))
+    {
+    }
+    bool isDone() const { return cancelled || !life->open; }
+
+    std::shared_ptr<HolderLifetime> life;
+    bool cancelled = false;
+};
+
+// Awaits `task`; if the work has ended meanwhile (holder closed or destroyed, handler
+// restarted) throws OperationCancelled instead of returning, so the caller never
+// touches a holder that may be gone.
+template<class T>
+QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, QCoro::Task<T> task)
+{
+    if constexpr (std::is_void_v<T>) {
+        co_await std::move(task);
+        if (control->isDone()) {
+            throw OperationCancelled();
+        }
+    } else {
+        T value = co_await std::move(task);
+        if (control->isDone()) {
+            throw OperationCancelled();
+        }
+        co_return value;
+    }
+}
+
+using SubscriptionId = quint64;
+
+// Readable name of a holder's dynamic type, for log records.
+QString holderTypeName(const std::type_info& type);
+
+template<class State>
+class Emitter;
+
+// A holder of one immutable state. A new state is applied only while the holder is
+// open and only when it differs from the current one; subscribers are then told
+// (previous, current) on the holder's thread, in the order the changes happened.
+// State needs operator==.
+template<class State>
+class StateHolder : public StateHolderBase
+{
+public:
+    using Listener = std::function<void(const State& previous, const State& current)>;
+
+    explicit StateHolder(State initial, QObject* parent = nullptr)
+        : StateHolderBase(parent)
+        , m_state(std::make_shared<const State>(std::move(initial)))
+        , m_life(std::make_shared<HolderLifetime>())
+        , m_operations(std::make_shared<OperationControl>(m_life))
+    {
+    }
+
+    ~StateHolder() override { m_life->open = false; }
+
+    const State& state() const { return *m_state; }
+
+    // `listener` is called for every later change until unsubscribe(), close(), or
+    // the destruction of `context` (when given).
+    SubscriptionId subscribe(QObject* context, Listener listener)
+    {
+        const SubscriptionId id = ++m_lastSubscriptionId;
+        if (isClosed()) {
+            return id;
+        }
+        QMetaObject::Connection onContextGone;
+        if (context) {
+            onContextGone = QObject::connect(context, &QObject::destroyed, this, [this, id] { unsubscribe(id); });
+        }
+        m_subscribers.push_back(Subscriber{id, QPointer<QObject>(context), context != nullptr,
+                                           std::make_shared<Listener>(std::move(listener)), onContextGone});
+        return id;
+    }
+
+    void unsubscribe(SubscriptionId id)
+    {
+        std::erase_if(m_subscribers, [id](const Subscriber& s) {
+            if (s.id != id) {
+                return false;
+            }
+            QObject::disconnect(s.onContextGone);
+            return true;
+        });
+    }
+
+    // No state is applied after this; running work sees itself as done.
+    virtual void close()
+    {
+        if (!markClosed()) {
+            return;
+        }
+        m_life->open = false;
+        for (const Subscriber& s : m_subscribers) {
+            QObject::disconnect(s.onContextGone);
+        }
+        m_subscribers.clear();
+        m_pending.clear();
+    }
+
+protected:
+    // Applies `next` (the guarded emit): ignored after close or when equal to the
+    // current state. Called from another thread it is queued to the holder's thread.
+    void applyState(State next)
+    {
+        if (QThread::currentThread() != thread()) {
+            // Nothing of the holder is read here: the queued call is dropped if the
+            // holder is gone by then.
+            QMetaObject::invokeMethod(
+                this, [this, next = std::move(next)]() mutable { applyState(std::move(next)); }, Qt::QueuedConnection);
+            return;
+        }
+        if (isClosed() || *m_state == next) {
+            return;
+        }
+        auto previous = std::move(m_state);
+        m_state = std::make_shared<const State>(std::move(next));
+        m_pending.push_back({std::move(previous), m_state});
+        if (!m_dispatching) {
+            dispatchPending();
+        }
+    }
+
+    // For coroutines of a holder: awaits `task`, then throws OperationCancelled if the
+    // holder was closed or destroyed meanwhile. Use it (or check isClosed() via a
+    // lifetime you hold) after every co_await before touching the holder.
+    template<class T>
+    QCoro::Task<T> guard(QCoro::Task<T> task) const
+    {
+        return guardOperation<T>(m_operations, std::move(task));
+    }
+
+    const std::shared_ptr<HolderLifetime>& lifetime() const { return m_life; }
+
+private:
+    friend class Emitter<State>;
+
+    struct Subscriber
+    {
+        SubscriptionId id;
+        QPointer<QObject> context;
+        bool hasContext;
+        std::shared_ptr<Listener> listener;
+        QMetaObject::Connection onContextGone;
+    };
+    struct Change
+    {
+        std::shared_ptr<const State> previous;
+        std::shared_ptr<const State> current;
+    };
+
+    bool isSubscribed(SubscriptionId id) const
+    {
+        return std::any_of(m_subscribers.begin(), m_subscribers.end(),
+                           [id](const Subscriber& s) { return s.id == id; });
+    }
+
+    // A listener may emit again (queued behind the change being told), unsubscribe,
+    // close or even destroy the holder; each case is checked before going on.
+    void dispatchPending()
+    {
+        const QPointer<StateHolderBase> self(this);
+        m_dispatching = true;
+        while (!m_pending.empty()) {
+            const Change change = m_pending.front();
+            m_pending.pop_front();
+            const std::vector<Subscriber> subscribers = m_subscribers;
+            for (const Subscriber& s : subscribers) {
+                if (!self || isClosed()) {
+                    break;
+                }
+                if ((s.hasContext && !s.context) || !isSubscribed(s.id)) {
+                    continue;
+                }
+                try {
+                    (*s.listener)(*change.previous, *change.current);
+                } catch (...) {
+                    logError(QStringLiteral("A state listener threw"), ExceptionError::unknown(),
+                             self ? holderTypeName(typeid(*this)) : QStringLiteral("StateHolder"));
+                }
+            }
+            if (!self) {
+                return;
+            }
+            Q_EMIT stateChanged();
+            if (!self) {
+                return;
+            }
+        }
+        m_dispatching = false;
+    }
+
+    std::shared_ptr<const State> m_state;
+    std::shared_ptr<HolderLifetime> m_life;
+    std::shared_ptr<OperationControl> m_operations;
+    std::vector<Subscriber> m_subscribers;
+    std::deque<Change> m_pending;
+    SubscriptionId m_lastSubscriptionId = 0;
+    bool m_dispatching = false;
+};
+
+// A state holder that changes state by emitting, not by events. Its coroutines
+// await through guard(): a view may close or destroy the cubit while a call is
+// pending, and code after a bare co_await would then run on a dead object.
+template<class State>
+class Cubit : public StateHolder<State>
+{
+public:
+    using StateHolder<State>::StateHolder;
+
+    ~Cubit() override { this->lifetime()->open = false; }
+
+protected:
+    // Ignored after close() and when `next` equals the current state.
+    void emitState(State next) { this->applyState(std::move(next)); }
+};
+
+} // namespace movra

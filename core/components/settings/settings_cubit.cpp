@@ -1,0 +1,160 @@
+#include "core/components/settings/settings_cubit.h"
+
+#include "core/common/error_object.h"
+#include "core/common/logging/log.h"
+#include "core/components/settings/system_color_mapper.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace movra {
+
+namespace {
+
+const QString kName = QStringLiteral("SettingsCubit");
+
+void logFailure(const FailurePtr &failure) {
+    logError(failure ? failure->message() : QStringLiteral("Failure"), failure, kName);
+}
+
+template <class T>
+QList<T> dataOrEmpty(const Result<QList<T>> &result) {
+    if (result.isFailure()) {
+        logFailure(result.failure());
+        return {};
+    }
+    return result.data();
+}
+
+CountryEntity emptyCountry() {
+    return CountryEntity{CountryReference(), QString(), QString(), QList<CountryStateReference>(), false};
+}
+
+} // namespace
+
+SettingsCubit::SettingsCubit(Platform platform, std::shared_ptr<const QuarroThemeData> theme,
+                             std::shared_ptr<const CountryRepository> countries,
+                             std::shared_ptr<const SystemLanguageRepository> languages,
+                             std::shared_ptr<MovraUserRepository> users,
+                             std::shared_ptr<ReferenceLabRepository> referenceLabs, QObject *parent)
+    : SafeEmit<Cubit<SettingsState>>(
+          SettingsState(std::move(theme), platform.brightness ? platform.brightness() : Brightness::light), parent),
+      m_platform(std::move(platform)), m_countries(std::move(countries)), m_languages(std::move(languages)),
+      m_users(std::move(users)), m_referenceLabs(std::move(referenceLabs)) {}
+
+SettingsCubit::Platform SettingsCubit::systemPlatform() {
+    // Qt 6.4 has no colour-scheme query; the platform's own palette tells (not the application's,
+    // which follows the theme).
+    return Platform{[] { return platformBrightness(); },
+                    [] { return QLocale::languageToCode(QLocale::system().language()); }};
+}
+
+QCoro::Task<> SettingsCubit::initialize() {
+    try {
+        const QList<CountryEntity> countries = dataOrEmpty(co_await guard(m_countries->readAll(false)));
+        QList<SystemLanguage> languages = dataOrEmpty(co_await guard(m_languages->readAll()));
+        const auto german = std::find_if(countries.cbegin(), countries.cend(),
+                                         [](const CountryEntity &country) { return country.iso3 == QLatin1String("DEU"); });
+        std::stable_sort(languages.begin(), languages.end(), [](const SystemLanguage &a, const SystemLanguage &b) {
+            return a.reference.compareLexicalTo(b.reference) < 0;
+        });
+        SettingsState next = state();
+        next.defaultCountry = german != countries.cend() ? *german : emptyCountry();
+        next.systemLanguageReferences = std::move(languages);
+        emitSettings(std::move(next));
+        changeLanguageToSystemLanguage();
+    } catch (const OperationCancelled &) {
+    }
+}
+
+void SettingsCubit::changeLanguageToSystemLanguage() {
+    const QString code = m_platform.languageCode ? m_platform.languageCode() : QString();
+    const auto &languages = state().systemLanguageReferences;
+    const auto found = std::find_if(languages.cbegin(), languages.cend(),
+                                    [&code](const SystemLanguage &language) { return language.languageCode == code; });
+    if (found != languages.cend())
+        changeAppLanguage(*found);
+}
+
+void SettingsCubit::changeAppLanguage(const SystemLanguage &language) {
+    SettingsState next = state();
+    next.appSystemLanguage = language;
+    emitSettings(std::move(next));
+}
+
+void SettingsCubit::reloadAppLanguage() {
+    loadCatalogue(state().appSystemLanguage);
+}
+
+QCoro::Task<> SettingsCubit::fetchCurrentUserSettings(std::optional<QString> accessToken) {
+    try {
+        const auto users = m_users;
+        const Result<std::shared_ptr<const MovraUserHuman>> result =
+            co_await guard(users->readCurrentUser<MovraUserHuman>(std::move(accessToken)));
+        initializeUser(result);
+    } catch (const OperationCancelled &) {
+    }
+}
+
+void SettingsCubit::initializeUser(const Result<std::shared_ptr<const MovraUserHuman>> &result) {
+    if (result.isFailure()) {
+        logFailure(result.failure());
+        return;
+    }
+    const std::shared_ptr<const MovraUserHuman> &user = result.data();
+    if (!user)
+        return;
+    SettingsState next = state();
+    const HumanUserData &person = user->humanUserData();
+    next.brightness = SystemColorMapper::toBrightness(person.systemColor, m_platform.brightness);
+    const auto &languages = next.systemLanguageReferences;
+    const auto found = std::find_if(languages.cbegin(), languages.cend(), [&person](const SystemLanguage &language) {
+        return person.systemLanguageId && language.reference == *person.systemLanguageId;
+    });
+    if (found != languages.cend())
+        next.appSystemLanguage = *found;
+    if (const auto *tenantUser = dynamic_cast<const MovraUserTenant *>(user.get()))
+        next.userRole = tenantUser->tenantUserData().tenantUserType;
+    else
+        next.userRole.reset();
+    emitSettings(std::move(next));
+}
+
+QCoro::Task<> SettingsCubit::checkTestGuide() {
+    try {
+        const auto referenceLabs = m_referenceLabs;
+        const Result<QList<ReferenceLabClient>> clients =
+            co_await guard(referenceLabs->readReferenceLabClientsByCurrentTenant());
+        SettingsState next = state();
+        if (clients.isFailure()) {
+            logFailure(clients.failure());
+            next.userHasReferenceLabs = false;
+        } else {
+            next.userHasReferenceLabs = !clients.data().isEmpty();
+        }
+        emitSettings(std::move(next));
+    } catch (const OperationCancelled &) {
+    }
+}
+
+bool SettingsCubit::loadCatalogue(const SystemLanguage &language) {
+    QString error;
+    if (L10n::tryLoad(language.languageCode, &error))
+        return true;
+    logError(QStringLiteral("No texts for the language ") + language.languageCode,
+             std::make_shared<ExceptionError>(error), kName);
+    return false;
+}
+
+void SettingsCubit::emitSettings(SettingsState next) {
+    if (isClosed())
+        return;
+    if (!(next.appSystemLanguage == state().appSystemLanguage) && !loadCatalogue(next.appSystemLanguage))
+        next.appSystemLanguage = state().appSystemLanguage;
+    emitState(std::move(next));
+}
+
+} // namespace movra

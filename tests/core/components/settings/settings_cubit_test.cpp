@@ -1,0 +1,292 @@
+#include "core/common/logging/log.h"
+#include "core/components/settings/settings_cubit.h"
+#include "kivo_localization/l10n.h"
+#include "testing/tulm_fake_store/seed_ids.h"
+#include "tulm_api/failures/unknown_failure.h"
+
+#include <qcoro/qcorotask.h>
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
+#include <gtest/gtest.h>
+
+namespace movra {
+namespace {
+
+namespace seed = fake::seed;
+
+FailurePtr failure(const char *text) {
+    return std::make_shared<const UnknownFailure>(500, QString::fromLatin1(text));
+}
+
+class Countries : public CountryRepository {
+public:
+    Result<QList<CountryEntity>> answer = Result<QList<CountryEntity>>::success({});
+    QCoro::Task<Result<QList<CountryEntity>>> readAll(bool) const override { co_return answer; }
+};
+
+class Languages : public SystemLanguageRepository {
+public:
+    Result<QList<SystemLanguage>> answer = Result<QList<SystemLanguage>>::success({});
+    QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override { co_return answer; }
+};
+
+// Answers only after a while, so a holder can go away while the read is pending.
+class SlowLanguages : public SystemLanguageRepository {
+public:
+    QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+        co_return Result<QList<SystemLanguage>>::success({});
+    }
+};
+
+class ReferenceLabs : public ReferenceLabRepository {
+public:
+    Result<QList<ReferenceLabClient>> answer = Result<QList<ReferenceLabClient>>::success({});
+    QCoro::Task<Result<QList<ReferenceLabClient>>> readReferenceLabClientsByCurrentTenant() override { co_return answer; }
+};
+
+class CurrentUser : public MovraUserRepository {
+public:
+    Result<MovraUserPtr> answer;
+    std::optional<QString> lastToken;
+    int reads = 0;
+
+    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind kind, std::optional<QString> token) override {
+        ++reads;
+        lastToken = token;
+        if (answer.isSuccess() && !isOfKind(*answer.data(), kind))
+            co_return Result<MovraUserPtr>::failure(failure("kind"));
+        co_return answer;
+    }
+    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId, MovraUserKind) override { co_return {}; }
+    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return {}; }
+    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override { co_return {}; }
+    QCoro::Task<Result<UserId>> updateCurrentUser(QString, QString, Salutation, QString) override { co_return {}; }
+    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override { co_return {}; }
+    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return {}; }
+    QCoro::Task<Result<UserId>> updateUserType(TenantId, UserId, MovraTenantUserType) override { co_return {}; }
+    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId, UserId) override { co_return {}; }
+    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return {}; }
+    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override { co_return {}; }
+    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override { co_return {}; }
+    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override { co_return {}; }
+    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override { co_return {}; }
+    QCoro::Task<Result<QString>> readWebApiKey() override { co_return {}; }
+};
+
+SystemLanguage language(const char *id, const char *identifier, const char *code) {
+    return SystemLanguage{SystemLanguageReference(QString::fromLatin1(id)), identifier, code};
+}
+
+const SystemLanguage kGerman = language(seed::kSystemLanguageGerman, "german", "de");
+const SystemLanguage kEnglish = language(seed::kSystemLanguageEnglish, "english", "en");
+const SystemLanguage kFrench = language(seed::kSystemLanguageFrench, "french", "fr");
+// A language the backend offers but the application has no texts for.
+const SystemLanguage kItalian = language("1a1a0000-0000-4000-8000-000000000001", "italian", "it");
+
+MovraUserPtr person(SystemColor color, std::optional<SystemLanguageReference> languageId,
+                    std::optional<MovraTenantUserType> role) {
+    const HumanUserData data{QString(), Salutation::female, "Ada", "Vogel", std::move(languageId), color};
+    if (role)
+        return std::make_shared<const MovraUserTenant>(UniqueId(), UserId("u"), QString(), data, LegalData{},
+                                                       TenantUserData{TenantId("t"), *role, {}, {}, true, false});
+    return std::make_shared<const MovraUserHuman>(UniqueId(), UserId("u"), QString(), data, LegalData{});
+}
+
+// Which catalogue is current, told by a text that differs between the languages.
+QString currentCatalogue() {
+    return L10n::current().localeName();
+}
+
+class SettingsCubitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        L10n::load(u"en");
+        LoggerConfig::instance().setLogger(std::make_shared<DevLogger>(
+            [this](const DeveloperLogRecord &record) { logged.push_back(record); }));
+        CountryEntity germany{CountryReference(QString::fromLatin1(seed::kCountryGermany)), "DEU", "+49", QList<CountryStateReference>{}, true};
+        CountryEntity austria{CountryReference(QStringLiteral("at")), "AUT", "+43", QList<CountryStateReference>{}, true};
+        countries->answer = Result<QList<CountryEntity>>::success({austria, germany});
+        languages->answer = Result<QList<SystemLanguage>>::success({kGerman, kItalian, kEnglish, kFrench});
+    }
+    void TearDown() override { LoggerConfig::instance().setLogger(nullptr); }
+
+    std::unique_ptr<SettingsCubit> make() {
+        return std::make_unique<SettingsCubit>(
+            SettingsCubit::Platform{[this] { return platformBrightness; }, [this] { return osLanguage; }}, nullptr,
+            countries, languages, users, referenceLabs);
+    }
+    int errorsLogged() const {
+        int count = 0;
+        for (const auto &record : logged)
+            count += record.level >= severity(LogLevel::error) ? 1 : 0;
+        return count;
+    }
+
+    Brightness platformBrightness = Brightness::light;
+    QString osLanguage = QStringLiteral("de");
+    std::shared_ptr<Countries> countries = std::make_shared<Countries>();
+    std::shared_ptr<Languages> languages = std::make_shared<Languages>();
+    std::shared_ptr<CurrentUser> users = std::make_shared<CurrentUser>();
+    std::shared_ptr<ReferenceLabs> referenceLabs = std::make_shared<ReferenceLabs>();
+    std::vector<DeveloperLogRecord> logged;
+};
+
+TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
+    platformBrightness = Brightness::dark;
+    auto cubit = make();
+    EXPECT_EQ(cubit->state().brightness, Brightness::dark);
+    EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
+    QCoro::waitFor(cubit->initialize());
+    const SettingsState &state = cubit->state();
+    ASSERT_TRUE(state.defaultCountry);
+    EXPECT_EQ(state.defaultCountry->iso3, "DEU");
+    EXPECT_EQ(state.appSystemLanguage, kGerman);
+    EXPECT_EQ(currentCatalogue(), "de");
+    // Ordered by the names the catalogue gave the references when they were read (English then).
+    L10n::load(u"en");
+    ASSERT_EQ(state.systemLanguageReferences.size(), 4);
+    for (qsizetype i = 1; i < state.systemLanguageReferences.size(); ++i)
+        EXPECT_LE(state.systemLanguageReferences[i - 1].reference.compareLexicalTo(state.systemLanguageReferences[i].reference), 0);
+    EXPECT_EQ(errorsLogged(), 0);
+}
+
+TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
+    countries->answer = Result<QList<CountryEntity>>::failure(failure("countries down"));
+    languages->answer = Result<QList<SystemLanguage>>::failure(failure("languages down"));
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    ASSERT_TRUE(cubit->state().defaultCountry); // the empty country, not absent
+    EXPECT_TRUE(cubit->state().defaultCountry->reference.id().value().isEmpty());
+    EXPECT_TRUE(cubit->state().systemLanguageReferences.isEmpty());
+    EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
+    EXPECT_EQ(errorsLogged(), 2);
+
+    osLanguage = QStringLiteral("pt");
+    languages->answer = Result<QList<SystemLanguage>>::success({kGerman, kEnglish});
+    auto other = make();
+    QCoro::waitFor(other->initialize());
+    EXPECT_EQ(other->state().appSystemLanguage, SettingsState::english());
+    EXPECT_EQ(currentCatalogue(), "en");
+}
+
+TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne) {
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    ASSERT_EQ(cubit->state().appSystemLanguage, kGerman);
+    const int errorsBefore = errorsLogged();
+    cubit->changeAppLanguage(kItalian); // must not throw into the event loop
+    EXPECT_EQ(cubit->state().appSystemLanguage, kGerman);
+    EXPECT_EQ(currentCatalogue(), "de");
+    EXPECT_EQ(errorsLogged(), errorsBefore + 1);
+
+    // A user whose language has no texts still gets the appearance and role.
+    users->answer = Result<MovraUserPtr>::success(person(SystemColor::dark, kItalian.reference, MovraTenantUserType::employee));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings());
+    EXPECT_EQ(cubit->state().appSystemLanguage, kGerman);
+    EXPECT_EQ(cubit->state().brightness, Brightness::dark);
+    EXPECT_EQ(cubit->state().userRole, MovraTenantUserType::employee);
+}
+
+TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes) {
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    L10n::load(u"en"); // someone else switched the catalogue behind the holder's back
+    cubit->changeAppLanguage(kGerman);
+    EXPECT_EQ(currentCatalogue(), "en");
+    cubit->reloadAppLanguage();
+    EXPECT_EQ(currentCatalogue(), "de");
+    cubit->changeAppLanguage(kFrench);
+    EXPECT_EQ(currentCatalogue(), "fr");
+    EXPECT_EQ(cubit->state().appSystemLanguage, kFrench);
+}
+
+struct UserCase {
+    const char *name;
+    SystemColor color;
+    Brightness platform;
+    std::optional<SystemLanguageReference> languageId;
+    std::optional<MovraTenantUserType> role;
+    Brightness expectedBrightness;
+    SystemLanguage expectedLanguage;
+};
+
+class SettingsUserCases : public SettingsCubitTest, public ::testing::WithParamInterface<UserCase> {};
+
+TEST_P(SettingsUserCases, AppliesAppearanceLanguageAndRole) {
+    const UserCase &c = GetParam();
+    osLanguage = QStringLiteral("en");
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    // A role from an earlier user must not survive a user without membership.
+    users->answer = Result<MovraUserPtr>::success(person(SystemColor::light, std::nullopt, MovraTenantUserType::administrator));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings(QStringLiteral("tok")));
+    EXPECT_EQ(users->lastToken, QStringLiteral("tok"));
+    ASSERT_EQ(cubit->state().userRole, MovraTenantUserType::administrator);
+
+    platformBrightness = c.platform; // asked at the moment of the call
+    users->answer = Result<MovraUserPtr>::success(person(c.color, c.languageId, c.role));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings());
+    EXPECT_EQ(users->lastToken, std::nullopt);
+    EXPECT_EQ(cubit->state().brightness, c.expectedBrightness);
+    EXPECT_EQ(cubit->state().appSystemLanguage, c.expectedLanguage);
+    EXPECT_EQ(cubit->state().userRole, c.role);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Users, SettingsUserCases,
+    ::testing::Values(
+        UserCase{"DarkVeterinarianInGerman", SystemColor::dark, Brightness::light, kGerman.reference,
+                 MovraTenantUserType::veterinarian, Brightness::dark, kGerman},
+        UserCase{"SystemSchemeFollowsPlatform", SystemColor::system, Brightness::dark, kFrench.reference,
+                 MovraTenantUserType::employee, Brightness::dark, kFrench},
+        UserCase{"PersonWithoutPracticeHasNoRole", SystemColor::light, Brightness::dark, std::nullopt, std::nullopt,
+                 Brightness::light, kEnglish},
+        UserCase{"UnknownLanguageKeepsCurrent", SystemColor::dark, Brightness::light,
+                 SystemLanguageReference(QStringLiteral("not-in-list")), MovraTenantUserType::administrator,
+                 Brightness::dark, kEnglish}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsCubitTest, FailedUserReadChangesNothing) {
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    const SettingsState before = cubit->state();
+    users->answer = Result<MovraUserPtr>::failure(failure("user down"));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings());
+    EXPECT_EQ(cubit->state(), before);
+    EXPECT_EQ(errorsLogged(), 1);
+}
+
+TEST_F(SettingsCubitTest, ReferenceLabFlag) {
+    auto cubit = make();
+    referenceLabs->answer = Result<QList<ReferenceLabClient>>::success({ReferenceLabClient{}});
+    QCoro::waitFor(cubit->checkTestGuide());
+    EXPECT_TRUE(cubit->state().userHasReferenceLabs);
+    referenceLabs->answer = Result<QList<ReferenceLabClient>>::failure(failure("labs down"));
+    QCoro::waitFor(cubit->checkTestGuide());
+    EXPECT_FALSE(cubit->state().userHasReferenceLabs);
+    EXPECT_EQ(errorsLogged(), 1);
+}
+
+TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose) {
+    auto cubit = make();
+    cubit->close();
+    QCoro::waitFor(cubit->initialize());
+    cubit->changeAppLanguage(kFrench);
+    EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
+    EXPECT_EQ(currentCatalogue(), "en");
+}
+
+TEST_F(SettingsCubitTest, AHolderDestroyedDuringAReadIsNeverTouched) {
+    auto cubit = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries,
+                                                 std::make_shared<SlowLanguages>(), users, referenceLabs);
+    QCoro::Task<> pending = cubit->initialize();
+    cubit.reset();
+    QCoro::waitFor(std::move(pending)); // resumes after the holder is gone and ends quietly
+    EXPECT_EQ(errorsLogged(), 0);
+}
+
+} // namespace
+} // namespace movra
