@@ -134,7 +134,7 @@ TEST_F(ExternalLabOrderTest, LoadingPreselectsTheOnlyAccountTheCaseVeterinarianA
     EXPECT_EQ(s.sampleExtractionTime, QStringLiteral("10:30"));
     EXPECT_EQ(s.reason, QStringLiteral("Limping"));
     EXPECT_EQ(s.invoiceRecipient, InvoiceRecipientType::practice);
-    EXPECT_EQ(world.externalLabData->requests, QStringList{QStringLiteral("a-1")});
+    EXPECT_EQ(world.externalLabData->onReadReferenceLabSpecies.argumentList<0>(), QList<PatientId>{PatientId(QStringLiteral("a-1"))});
     EXPECT_FALSE(holder->hasDataChanged());
 
     holder->setNotes(QStringLiteral("x"));
@@ -207,8 +207,8 @@ TEST_F(ExternalLabOrderTest, AFailedReadIsShownAndLoadingStillEnds)
         EXPECT_FALSE(holder->state().isLoading) << c.name;
     }
     // The first failing user ends the reads: u-2 is read once, as the case's veterinarian only.
-    EXPECT_EQ(world.users->userReads.count(QStringLiteral("u-1")), 1);
-    EXPECT_EQ(world.users->userReads.count(QStringLiteral("u-2")), 1);
+    EXPECT_EQ(world.users->readsOf(QStringLiteral("u-1")), 1);
+    EXPECT_EQ(world.users->readsOf(QStringLiteral("u-2")), 1);
 }
 
 TEST_F(ExternalLabOrderTest, ACaseWithoutPatientEndsLoadingWithAFailureAndAShownFailureIsNoChange)
@@ -244,8 +244,8 @@ TEST_F(ExternalLabOrderTest, ANewOrderCarriesTheFormAndTheSamplingMomentInUtc)
                                    testGuideComboBoxSelectedOption(testGuide(QStringLiteral("tg-1")))});
     QCoro::waitFor(holder->createOrUpdateLabOrder());
 
-    ASSERT_EQ(world.care->created.size(), 1);
-    const MedicalTreatment& sent = world.care->created.first();
+    ASSERT_EQ(world.care->created().size(), 1);
+    const MedicalTreatment sent = world.care->created().first();
     ASSERT_TRUE(sent.externalLabOrder());
     const ExternalLabOrder& order = *sent.externalLabOrder();
     EXPECT_EQ(sent.type, MedicalTreatmentType::referenceLab);
@@ -279,13 +279,13 @@ TEST_F(ExternalLabOrderTest, AFailedCreateKeepsEveryValueAndTheOrderCanBeSentAga
     EXPECT_EQ(holder->state().notes, QStringLiteral("Fasting"));
     QCoro::waitFor(holder->resetFailure());
     QCoro::waitFor(holder->createOrUpdateLabOrder());
-    EXPECT_EQ(world.care->created.size(), 2);
+    EXPECT_EQ(world.care->created().size(), 2);
     EXPECT_TRUE(holder->state().isComplete);
 
     auto broken = loaded();
     broken->setSampleExtractionTime(QStringLiteral("25:99"));
     QCoro::waitFor(broken->createOrUpdateLabOrder());
-    EXPECT_EQ(world.care->created.size(), 2) << "a moment that does not read is never sent";
+    EXPECT_EQ(world.care->created().size(), 2) << "a moment that does not read is never sent";
     EXPECT_TRUE(broken->state().failure);
 }
 
@@ -311,11 +311,11 @@ TEST_F(ExternalLabOrderTest, AnExistingOrderShowsItsValuesAndAnUpdateSendsOnlyRe
 
     holder->setReason(QStringLiteral("New reason"));
     QCoro::waitFor(holder->createOrUpdateLabOrder());
-    EXPECT_TRUE(world.care->created.isEmpty());
-    ASSERT_EQ(world.care->updates.size(), 1);
-    EXPECT_EQ(world.care->updates.first().id, QStringLiteral("t-1"));
-    EXPECT_EQ(world.care->updates.first().reason, QStringLiteral("New reason"));
-    EXPECT_EQ(world.care->updates.first().user, QStringLiteral("u-1"));
+    EXPECT_TRUE(world.care->created().isEmpty());
+    ASSERT_EQ(world.care->updates().size(), 1);
+    EXPECT_EQ(world.care->updates().first().id, QStringLiteral("t-1"));
+    EXPECT_EQ(world.care->updates().first().reason, QStringLiteral("New reason"));
+    EXPECT_EQ(world.care->updates().first().user, QStringLiteral("u-1"));
     EXPECT_TRUE(holder->state().isComplete);
 }
 
@@ -327,8 +327,8 @@ TEST_F(ExternalLabOrderTest, AnOrderThatCouldNotBeReadIsNeverSentAsANewOne)
     EXPECT_FALSE(holder->state().treatmentId);
     QCoro::waitFor(holder->resetFailure());
     QCoro::waitFor(holder->createOrUpdateLabOrder());
-    EXPECT_TRUE(world.care->created.isEmpty());
-    EXPECT_TRUE(world.care->updates.isEmpty());
+    EXPECT_TRUE(world.care->created().isEmpty());
+    EXPECT_TRUE(world.care->updates().isEmpty());
     ASSERT_TRUE(holder->state().failure);
     EXPECT_EQ(holder->state().failure->message(), QStringLiteral("Unknown failure: null"));
 }
@@ -467,7 +467,7 @@ TEST_F(ExternalLabDialogTest, ASavedOrderClosesWithWhetherNextStepsFollow)
         EXPECT_EQ(value.showNextSteps, c.showNextSteps);
         EXPECT_EQ(value.hasSelectedTestGuides, c.withTests);
         const QString expectedId =
-            c.edit ? QStringLiteral("t-1") : QStringLiteral("t-new-%1").arg(world.care->created.size() - 1);
+            c.edit ? QStringLiteral("t-1") : QStringLiteral("t-new-%1").arg(world.care->created().size() - 1);
         EXPECT_EQ(value.treatmentId, MedicalTreatmentId(expectedId));
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Hand fakes of the repositories behind the lab-order dialogs: answers set per test, requests
-// recorded. A held read waits until the test releases its gate.
+// The practice behind the lab-order dialogs, on the shared repository fakes: what each
+// repository holds and which reads fail is set per test; the calls record what was asked.
 
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
@@ -10,27 +10,24 @@
 #include "core/repositories/reference_lab/domain/reference_lab_repositories.h"
 #include "core/repositories/search/domain/elastic_search_repository.h"
 #include "core/repositories/user/domain/user_use_case.h"
+#include "testing/fakes/fake_box_repository.h"
 #include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_medical_care_repository.h"
+#include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/fake_patient_owner_repository.h"
 #include "testing/fakes/fake_patient_repository.h"
+#include "testing/fakes/fake_reference_lab_repositories.h"
 #include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
-#include <QTimer>
-
-#include <coroutine>
-#include <utility>
-#include <vector>
 #include <QList>
 #include <QStringList>
-#include <QTimer>
-
-#include <qcoro/qcorosignal.h>
 
 #include <memory>
+#include <optional>
 
 namespace movra::testing_lab_orders {
 
@@ -38,50 +35,6 @@ inline FailurePtr failure(const QString& key)
 {
     return makeFailure<GrpcFailure>(13, QStringLiteral("internal"), key);
 }
-
-template<class T>
-Result<T> unused()
-{
-    return Result<T>::failure(makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("not used here")));
-}
-
-#define MOVRA_LAB_UNUSED(Type, Signature) \
-    QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
-
-// Holds reads until released; released reads resume from the event loop.
-struct Gate
-{
-    bool closed = false;
-    std::shared_ptr<std::vector<std::coroutine_handle<>>> waiting =
-        std::make_shared<std::vector<std::coroutine_handle<>>>();
-
-    struct Awaiter
-    {
-        std::shared_ptr<std::vector<std::coroutine_handle<>>> waiting;
-        bool await_ready() const noexcept { return false; }
-        void await_suspend(std::coroutine_handle<> handle) { waiting->push_back(handle); }
-        void await_resume() const noexcept {}
-    };
-
-    QCoro::Task<> pass()
-    {
-        if (!closed) {
-            co_return;
-        }
-        Awaiter held{waiting}; // named: GCC 12 destroys a temporary co_await operand twice
-        co_await held;
-    }
-    void release()
-    {
-        closed = false;
-        QTimer::singleShot(0, [held = waiting] {
-            const std::vector<std::coroutine_handle<>> ready = std::exchange(*held, {});
-            for (std::coroutine_handle<> handle : ready) {
-                handle.resume();
-            }
-        });
-    }
-};
 
 inline MovraUserHumanPtr person(const QString& id, const QString& first, const QString& last = QStringLiteral("Vet"))
 {
@@ -124,9 +77,49 @@ inline MedicalCase medicalCase(const QString& id, const QString& animalId, const
     return value;
 }
 
-class FakeUsers final : public MovraUserRepository
+// The practice's people: `me` signed in, `people` listed after the technical accounts in
+// `systemUsers`; reads of `failingUsers` fail.
+class FakeUsers final : public testing::FakeMovraUserRepository
 {
 public:
+    FakeUsers()
+    {
+        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind&, const std::optional<QString>&) {
+            if (currentFailure) {
+                return Result<MovraUserPtr>::failure(currentFailure);
+            }
+            return Result<MovraUserPtr>::success(me);
+        });
+        onReadUserOfKind.answersWith([this](const UserId& id, const MovraUserKind&) {
+            if (failingUsers.contains(id.value())) {
+                return Result<MovraUserPtr>::failure(failure(QStringLiteral("error_UserNotFound")));
+            }
+            if (systemUsers.contains(id.value())) {
+                return Result<MovraUserPtr>::failure(
+                    std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem")));
+            }
+            for (const auto& p : people) {
+                if (p->userId() == id) {
+                    return Result<MovraUserPtr>::success(p);
+                }
+            }
+            return Result<MovraUserPtr>::failure(failure(QStringLiteral("error_UserNotFound")));
+        });
+        onReadAllUsers.answersWith([this] {
+            if (allUsersFailure) {
+                return Result<QList<UserId>>::failure(allUsersFailure);
+            }
+            QList<UserId> ids;
+            for (const QString& system : systemUsers) {
+                ids << UserId(system);
+            }
+            for (const auto& p : people) {
+                ids << p->userId();
+            }
+            return Result<QList<UserId>>::success(ids);
+        });
+    }
+
     QList<MovraUserHumanPtr> people = {person(QStringLiteral("u-1"), QStringLiteral("Ada")),
                                        person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
     MovraUserHumanPtr me = person(QStringLiteral("u-1"), QStringLiteral("Ada"));
@@ -135,60 +128,16 @@ public:
     QStringList failingUsers;
     // Identifiers of technical accounts: listed among the users, but no people.
     QStringList systemUsers;
-    Gate allUsersGate;
-    QStringList userReads;
 
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
+    // How often the user with this identifier was read.
+    int readsOf(const QString& id) const
     {
-        if (currentFailure) {
-            co_return Result<MovraUserPtr>::failure(currentFailure);
+        int reads = 0;
+        for (const UserId& read : onReadUserOfKind.arguments<0>()) {
+            reads += read.value() == id ? 1 : 0;
         }
-        co_return Result<MovraUserPtr>::success(me);
+        return reads;
     }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
-    {
-        userReads.append(id.value());
-        if (failingUsers.contains(id.value())) {
-            co_return Result<MovraUserPtr>::failure(failure(QStringLiteral("error_UserNotFound")));
-        }
-        if (systemUsers.contains(id.value())) {
-            co_return Result<MovraUserPtr>::failure(
-                std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem")));
-        }
-        for (const auto& p : people) {
-            if (p->userId() == id) {
-                co_return Result<MovraUserPtr>::success(p);
-            }
-        }
-        co_return Result<MovraUserPtr>::failure(failure(QStringLiteral("error_UserNotFound")));
-    }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override
-    {
-        co_await allUsersGate.pass();
-        if (allUsersFailure) {
-            co_return Result<QList<UserId>>::failure(allUsersFailure);
-        }
-        QList<UserId> ids;
-        for (const QString& system : systemUsers) {
-            ids << UserId(system);
-        }
-        for (const auto& p : people) {
-            ids << p->userId();
-        }
-        co_return Result<QList<UserId>>::success(ids);
-    }
-    MOVRA_LAB_UNUSED(QList<TenantState>, readAllTenantsForCurrentUser(QString))
-    MOVRA_LAB_UNUSED(UserId, updateCurrentUser(QString, QString, Salutation, QString))
-    MOVRA_LAB_UNUSED(UserId, updateCurrentUserSettings(SystemColor, SystemLanguageReference))
-    MOVRA_LAB_UNUSED(UserId, updateCurrentUserPassword(QString, QString))
-    MOVRA_LAB_UNUSED(UserId, updateUserType(TenantId, UserId, MovraTenantUserType))
-    MOVRA_LAB_UNUSED(void, deleteUserFromTenant(TenantId, UserId))
-    MOVRA_LAB_UNUSED(UserId, inviteUser(InviteDataTenant, TenantId))
-    MOVRA_LAB_UNUSED(InviteCode, resendUserInvite(QString, TenantId))
-    MOVRA_LAB_UNUSED(AntechUserAuthenticationAccess, readUagAccess())
-    MOVRA_LAB_UNUSED(AntechUserAuthenticationAccess, requestUagAccess())
-    MOVRA_LAB_UNUSED(AntechUserAuthenticationAccess, renewUagAccess())
-    MOVRA_LAB_UNUSED(QString, readWebApiKey())
 };
 
 // Customers read from `owners`; an unknown one is not found.
@@ -227,87 +176,88 @@ public:
                                          animal(QStringLiteral("h-1"), QStringLiteral("o-1"), true)}};
 };
 
-class FakeCare final : public MedicalCareRepository
+// Cases and treatments read from `cases` and `treatments`; creates, updates and deletes are
+// recorded by the calls and fail as scripted here.
+class FakeCare final : public testing::FakeMedicalCareRepository
 {
 public:
+    FakeCare()
+    {
+        onReadMedicalCase.answersWith([this](const MedicalCaseId& id) {
+            if (caseFailure) {
+                return Result<MedicalCase>::failure(caseFailure);
+            }
+            if (!cases.contains(id.value())) {
+                return Result<MedicalCase>::failure(failure(QStringLiteral("error_StandardNotFound")));
+            }
+            return Result<MedicalCase>::success(cases.value(id.value()));
+        });
+        onReadMedicalTreatment.answersWith([this](const MedicalTreatmentId& id) {
+            if (treatmentFailure) {
+                return Result<MedicalTreatment>::failure(treatmentFailure);
+            }
+            if (!treatments.contains(id.value())) {
+                return Result<MedicalTreatment>::failure(failure(QStringLiteral("error_StandardNotFound")));
+            }
+            return Result<MedicalTreatment>::success(treatments.value(id.value()));
+        });
+        onCreateMedicalTreatment.answersWith([this](const MedicalTreatment&) {
+            // The call is recorded before it answers: the last one is this one.
+            const int position = onCreateMedicalTreatment.count() - 1;
+            if (failingCreates.contains(position)) {
+                return Result<MedicalTreatmentId>::failure(
+                    failure(QStringLiteral("error_Create") + QString::number(position)));
+            }
+            return Result<MedicalTreatmentId>::success(MedicalTreatmentId(QStringLiteral("t-new-%1").arg(position)));
+        });
+        onUpdateMedicalTreatment.answersWith([this](const MedicalTreatmentId& id, const QString&, const UserId&) {
+            if (writeFailure) {
+                return Result<MedicalTreatmentId>::failure(writeFailure);
+            }
+            return Result<MedicalTreatmentId>::success(id);
+        });
+        onDeleteMedicalTreatment.answersWith([this](const MedicalTreatmentId&) {
+            if (writeFailure) {
+                return Result<bool>::failure(writeFailure);
+            }
+            return Result<bool>::success(true);
+        });
+    }
+
     QHash<QString, MedicalCase> cases{
         {QStringLiteral("c-1"), medicalCase(QStringLiteral("c-1"), QStringLiteral("a-1"), QStringLiteral("u-2"),
                                             QStringLiteral("Limping"))}};
     FailurePtr caseFailure;
     QHash<QString, MedicalTreatment> treatments;
     FailurePtr treatmentFailure;
-    QList<MedicalTreatment> created;
     // Creates whose position (0-based, counted over all creates) fails.
     QList<int> failingCreates;
     FailurePtr writeFailure;
+
     struct Update
     {
         QString id;
         QString reason;
         QString user;
     };
-    QList<Update> updates;
-    QStringList deleted;
-
-    QCoro::Task<Result<MedicalCase>> readMedicalCase(MedicalCaseId id) override
+    // Every treatment sent to be created, in order.
+    QList<MedicalTreatment> created() const { return onCreateMedicalTreatment.argumentList<0>(); }
+    QList<Update> updates() const
     {
-        if (caseFailure) {
-            co_return Result<MedicalCase>::failure(caseFailure);
+        QList<Update> made;
+        for (const auto& [id, reason, user] : onUpdateMedicalTreatment.calls()) {
+            made.append({id.value(), reason, user.value()});
         }
-        if (!cases.contains(id.value())) {
-            co_return Result<MedicalCase>::failure(failure(QStringLiteral("error_StandardNotFound")));
-        }
-        co_return Result<MedicalCase>::success(cases.value(id.value()));
+        return made;
     }
-    QCoro::Task<Result<MedicalTreatment>> readMedicalTreatment(MedicalTreatmentId id) override
+    QStringList deleted() const
     {
-        if (treatmentFailure) {
-            co_return Result<MedicalTreatment>::failure(treatmentFailure);
+        QStringList ids;
+        for (const MedicalTreatmentId& id : onDeleteMedicalTreatment.arguments<0>()) {
+            ids.append(id.value());
         }
-        if (!treatments.contains(id.value())) {
-            co_return Result<MedicalTreatment>::failure(failure(QStringLiteral("error_StandardNotFound")));
-        }
-        co_return Result<MedicalTreatment>::success(treatments.value(id.value()));
+        return ids;
     }
-    QCoro::Task<Result<MedicalTreatmentId>> createMedicalTreatment(MedicalTreatment treatment) override
-    {
-        const int position = static_cast<int>(created.size());
-        created.append(treatment);
-        if (failingCreates.contains(position)) {
-            co_return Result<MedicalTreatmentId>::failure(
-                failure(QStringLiteral("error_Create") + QString::number(position)));
-        }
-        co_return Result<MedicalTreatmentId>::success(MedicalTreatmentId(QStringLiteral("t-new-%1").arg(position)));
-    }
-    QCoro::Task<Result<MedicalTreatmentId>> updateMedicalTreatment(MedicalTreatmentId id, QString reason,
-                                                                   UserId user) override
-    {
-        updates.append({id.value(), reason, user.value()});
-        if (writeFailure) {
-            co_return Result<MedicalTreatmentId>::failure(writeFailure);
-        }
-        co_return Result<MedicalTreatmentId>::success(id);
-    }
-    QCoro::Task<Result<bool>> deleteMedicalTreatment(MedicalTreatmentId id) override
-    {
-        deleted.append(id.value());
-        if (writeFailure) {
-            co_return Result<bool>::failure(writeFailure);
-        }
-        co_return Result<bool>::success(true);
-    }
-    MOVRA_LAB_UNUSED(MedicalCaseId, createMedicalCase(MedicalCase))
-    MOVRA_LAB_UNUSED(MedicalCaseId, updateMedicalCase(MedicalCase))
-    MOVRA_LAB_UNUSED(MedicalCaseId, deleteMedicalCase(MedicalCaseId))
-    MOVRA_LAB_UNUSED(QList<MedicalTreatmentId>, readMedicalTreatmentIds(MedicalCaseId))
-    MOVRA_LAB_UNUSED(QList<PatientTreatmentEntry>, readMedicalTreatmentIdsForPatient(PatientId))
-    MOVRA_LAB_UNUSED(bool, markMedicalTreatmentAsRead(MedicalTreatmentId))
-    MOVRA_LAB_UNUSED(MedicalTreatmentId,
-                     reassignMedicalTreatment(MedicalTreatmentId, PatientId, PatientOwnerId, QString, MedicalCaseId,
-                                              UserId))
-    MOVRA_LAB_UNUSED(QList<MedicalCaseId>, readMedicalCasesForPatient(int, int, PatientId, bool))
-    MOVRA_LAB_UNUSED(QList<MedicalCaseId>, readAllMedicalCaseIds(int, int))
-    MOVRA_LAB_UNUSED(MedicalCasePage, findMedicalCasePageForId(MedicalCaseId, int))
 };
 
 // Test guides read from `entries`; an unknown one is not found.
@@ -334,78 +284,69 @@ public:
     FakeSearch() { onSearchTestGuides.returns({}); }
 };
 
-class FakeBoxes final : public BoxRepository
+// Lab profiles offered when `available`, from `groups`.
+class FakeBoxes final : public testing::FakeBoxRepository
 {
 public:
+    FakeBoxes()
+    {
+        onLabProfilesAvailable.answersWith([this] {
+            if (availabilityFailure) {
+                return Result<bool>::failure(availabilityFailure);
+            }
+            return Result<bool>::success(available);
+        });
+        onReadAvailableLabProfileGroups.answersWith([this] {
+            if (groupsFailure) {
+                return Result<QList<LabProfileGroup>>::failure(groupsFailure);
+            }
+            return Result<QList<LabProfileGroup>>::success(groups);
+        });
+    }
+
     bool available = true;
     FailurePtr availabilityFailure;
     QList<LabProfileGroup> groups;
     FailurePtr groupsFailure;
-    int groupReads = 0;
-
-    QCoro::Task<Result<bool>> labProfilesAvailable() override
-    {
-        if (availabilityFailure) {
-            co_return Result<bool>::failure(availabilityFailure);
-        }
-        co_return Result<bool>::success(available);
-    }
-    QCoro::Task<Result<QList<LabProfileGroup>>> readAvailableLabProfileGroups() override
-    {
-        ++groupReads;
-        if (groupsFailure) {
-            co_return Result<QList<LabProfileGroup>>::failure(groupsFailure);
-        }
-        co_return Result<QList<LabProfileGroup>>::success(groups);
-    }
-    MOVRA_LAB_UNUSED(Box, read(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(BoxStatusEntity, readBoxStatus(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(BoxConfig, readBoxConfig(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(QList<BoxSerialNumber>, readAll(TenantId))
-    MOVRA_LAB_UNUSED(BoxSerialNumber, createBoxConfig(BoxConfig))
-    MOVRA_LAB_UNUSED(BoxSerialNumber, updateBoxConfig(BoxConfig))
-    MOVRA_LAB_UNUSED(BoxSerialNumber, deleteBox(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(bool, isSerialNumberValid(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(bool, readBoxIsOnlineAsync(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(BoxSerialNumber, updateBoxVersion(BoxSerialNumber))
-    MOVRA_LAB_UNUSED(RemoteBoxAccessInfo, readRemoteAccessBoxInformation(BoxSerialNumber))
 };
 
-class FakeReferenceLabs final : public ReferenceLabRepository
+// The practice's reference-lab accounts, read from `clients`.
+class FakeReferenceLabs final : public testing::FakeReferenceLabRepository
 {
 public:
+    FakeReferenceLabs()
+    {
+        onReadReferenceLabClientsByCurrentTenant.answersWith([this] {
+            if (readFailure) {
+                return Result<QList<ReferenceLabClient>>::failure(readFailure);
+            }
+            return Result<QList<ReferenceLabClient>>::success(clients);
+        });
+    }
+
     QList<ReferenceLabClient> clients;
     FailurePtr readFailure;
-
-    QCoro::Task<Result<QList<ReferenceLabClient>>> readReferenceLabClientsByCurrentTenant() override
-    {
-        if (readFailure) {
-            co_return Result<QList<ReferenceLabClient>>::failure(readFailure);
-        }
-        co_return Result<QList<ReferenceLabClient>>::success(clients);
-    }
 };
 
-class FakeExternalLabData final : public ExternalLabDataRepository
+// The species the reference labs accept, the same for every patient.
+class FakeExternalLabData final : public testing::FakeExternalLabDataRepository
 {
 public:
+    FakeExternalLabData()
+    {
+        onReadReferenceLabSpecies.answersWith([this](const PatientId&) {
+            if (readFailure) {
+                return Result<QList<ReferenceLabSpecies>>::failure(readFailure);
+            }
+            return Result<QList<ReferenceLabSpecies>>::success(species);
+        });
+    }
+
     QList<ReferenceLabSpecies> species;
     FailurePtr readFailure;
-    QStringList requests;
-
-    QCoro::Task<Result<QList<ReferenceLabSpecies>>> readReferenceLabSpecies(PatientId patientId) override
-    {
-        requests.append(patientId.value());
-        if (readFailure) {
-            co_return Result<QList<ReferenceLabSpecies>>::failure(readFailure);
-        }
-        co_return Result<QList<ReferenceLabSpecies>>::success(species);
-    }
 };
 
 using FakePdfs = testing::FakeExternalLabPdfRepository;
-
-#undef MOVRA_LAB_UNUSED
 
 // One practice: owner o-1 with animal a-1 (and herd h-1), veterinarians u-1 and u-2, case c-1 of
 // a-1 with u-2 responsible.

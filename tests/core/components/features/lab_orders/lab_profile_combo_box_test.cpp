@@ -247,9 +247,9 @@ TEST_F(LabProfileComboBoxTest, OnlyTheFirstPageHoldsOptionsAndAFailedReadIsPasse
     EXPECT_EQ(first.data().first().options.size(), 1);
     EXPECT_TRUE(QCoro::waitFor(useCase.get(10, 2)).data().isEmpty());
     EXPECT_TRUE(QCoro::waitFor(useCase.search(10, 2, QStringLiteral("p"))).data().isEmpty());
-    EXPECT_EQ(boxes->groupReads, 1) << "later pages read nothing";
+    EXPECT_EQ(boxes->onReadAvailableLabProfileGroups.count(), 1) << "later pages read nothing";
     QCoro::waitFor(useCase.search(10, 1, QStringLiteral("p")));
-    EXPECT_EQ(boxes->groupReads, 2) << "every first page reads again";
+    EXPECT_EQ(boxes->onReadAvailableLabProfileGroups.count(), 2) << "every first page reads again";
     EXPECT_TRUE(QCoro::waitFor(useCase.getPageForElement({}, 10)).isFailure());
 
     boxes->groupsFailure = failure(QStringLiteral("error_Boxes"));

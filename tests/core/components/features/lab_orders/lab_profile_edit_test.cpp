@@ -129,13 +129,14 @@ TEST_F(LabProfileEditCubitTest, AVeterinarianWhoIsNotAPracticeUserGivesTheFirstU
 
 TEST_F(LabProfileEditCubitTest, UsersArrivingAfterLoadingAreNoChangeAndKeepWhatWasTyped)
 {
-    world.users->allUsersGate.closed = true;
+    world.users->onReadAllUsers.holds();
     auto holder = loaded();
     EXPECT_FALSE(holder->state().isLoading) << "loading waits only for the current user";
     EXPECT_TRUE(holder->state().users.isEmpty());
     holder->setReason(QStringLiteral("Typed early"));
 
-    world.users->allUsersGate.release();
+    world.users->onReadAllUsers.holds(false);
+    world.users->onReadAllUsers.releaseAll();
     QTRY_COMPARE(holder->state().users.size(), 2);
     EXPECT_EQ(holder->state().reason, QStringLiteral("Typed early"));
     ASSERT_TRUE(holder->state().orderedByUser);
@@ -196,8 +197,8 @@ TEST_F(LabProfileEditCubitTest, EveryProfileBecomesAPointOfCareTreatmentWithItsO
                                                           reportParameter(QStringLiteral("D"), 20)});
     holder->selectedProfileChanged({five, profile(QStringLiteral("2"))});
     EXPECT_TRUE(QCoro::waitFor(holder->save()));
-    ASSERT_EQ(world.care->created.size(), 2);
-    const MedicalTreatment& sent = world.care->created.first();
+    ASSERT_EQ(world.care->created().size(), 2);
+    const MedicalTreatment sent = world.care->created().first();
     EXPECT_EQ(sent.type, MedicalTreatmentType::pointOfCareLab);
     EXPECT_EQ(sent.detailedType, MedicalTreatmentDetailedType::pointOfCareLabUnknown);
     EXPECT_EQ(sent.resultRating, MedicalTreatmentResultRating::neutral);
@@ -223,7 +224,7 @@ TEST_F(LabProfileEditCubitTest, EveryProfileBecomesAPointOfCareTreatmentWithItsO
     EXPECT_EQ(lines, (QStringList{QStringLiteral("A"), QStringLiteral("E"), QStringLiteral("B"), QStringLiteral("D"),
                                   QStringLiteral("C")}));
     EXPECT_EQ(order.labReport.labReportLines.first().unit, QStringLiteral("mmol/l"));
-    EXPECT_TRUE(world.care->created[1].labOrder()->labReport.labReportLines.isEmpty());
+    EXPECT_TRUE(world.care->created()[1].labOrder()->labReport.labReportLines.isEmpty());
 }
 
 TEST_F(LabProfileEditCubitTest, APartlyFailedSaveReportsTheFailureAndASecondSaveSendsOnlyWhatFailed)
@@ -233,15 +234,15 @@ TEST_F(LabProfileEditCubitTest, APartlyFailedSaveReportsTheFailureAndASecondSave
                                     profile(QStringLiteral("3"))});
     world.care->failingCreates = {1};
     EXPECT_FALSE(QCoro::waitFor(holder->save()));
-    EXPECT_EQ(world.care->created.size(), 3);
+    EXPECT_EQ(world.care->created().size(), 3);
     ASSERT_TRUE(holder->state().failure);
     EXPECT_EQ(holder->state().failure->errorCode(), QStringLiteral("error_Create1"));
     EXPECT_FALSE(holder->state().isLoading);
 
     QCoro::waitFor(holder->resetFailure());
     EXPECT_TRUE(QCoro::waitFor(holder->save()));
-    ASSERT_EQ(world.care->created.size(), 4) << "the two created treatments are not created twice";
-    EXPECT_EQ(world.care->created.last().labOrder()->labDeviceTypeSpecificLabProfileIdentifier,
+    ASSERT_EQ(world.care->created().size(), 4) << "the two created treatments are not created twice";
+    EXPECT_EQ(world.care->created().last().labOrder()->labDeviceTypeSpecificLabProfileIdentifier,
               QStringLiteral("dsi-2"));
 }
 
@@ -253,15 +254,15 @@ TEST_F(LabProfileEditCubitTest, UpdateAndDeleteCompleteOrShowTheirFailure)
     auto holder = loaded(MedicalTreatmentId(QStringLiteral("t-1")));
     holder->setReason(QStringLiteral("Check again"));
     QCoro::waitFor(holder->updateMedicalTreatment());
-    ASSERT_EQ(world.care->updates.size(), 1);
-    EXPECT_EQ(world.care->updates.first().reason, QStringLiteral("Check again"));
-    EXPECT_EQ(world.care->updates.first().user, QStringLiteral("u-1"));
+    ASSERT_EQ(world.care->updates().size(), 1);
+    EXPECT_EQ(world.care->updates().first().reason, QStringLiteral("Check again"));
+    EXPECT_EQ(world.care->updates().first().user, QStringLiteral("u-1"));
     EXPECT_TRUE(holder->state().isComplete);
 
     auto deleting = loaded(MedicalTreatmentId(QStringLiteral("t-1")));
     world.care->writeFailure = failure(QStringLiteral("error_Delete"));
     QCoro::waitFor(deleting->deleteMedicalTreatment());
-    EXPECT_EQ(world.care->deleted, QStringList{QStringLiteral("t-1")});
+    EXPECT_EQ(world.care->deleted(), QStringList{QStringLiteral("t-1")});
     EXPECT_FALSE(deleting->state().isComplete);
     ASSERT_TRUE(deleting->state().failure);
     EXPECT_FALSE(deleting->state().isLoading);
@@ -269,7 +270,7 @@ TEST_F(LabProfileEditCubitTest, UpdateAndDeleteCompleteOrShowTheirFailure)
     deleting->setOrderedByUser(nullptr);
     world.care->writeFailure = nullptr;
     QCoro::waitFor(deleting->updateMedicalTreatment());
-    EXPECT_EQ(world.care->updates.size(), 1) << "no update without a responsible user";
+    EXPECT_EQ(world.care->updates().size(), 1) << "no update without a responsible user";
     ASSERT_TRUE(deleting->state().failure);
     EXPECT_EQ(deleting->state().failure->message(), QStringLiteral("Unknown failure: null"));
 }
@@ -336,21 +337,22 @@ TEST_F(LabProfileEditDialogTest, EditModeShowsTheOrderedProfileReadOnlyAndDelete
     auto* confirm = question->dialog()->findChild<MovraBottomButtonBar*>()->primaryButton();
     QTest::mouseClick(confirm, Qt::LeftButton);
     settle();
-    EXPECT_EQ(world.care->deleted, QStringList{QStringLiteral("t-1")});
+    EXPECT_EQ(world.care->deleted(), QStringList{QStringLiteral("t-1")});
     EXPECT_TRUE(closed);
     EXPECT_FALSE(result.isValid()) << "a deletion returns nothing";
 }
 
 TEST_F(LabProfileEditDialogTest, ADialogClosedWhileTheUsersAreReadIgnoresTheirLateArrival)
 {
-    world.users->allUsersGate.closed = true;
+    world.users->onReadAllUsers.holds();
     open();
     ASSERT_TRUE(page && page->view()->dialog());
     route->pop();
     settle();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(page);
-    world.users->allUsersGate.release();
+    world.users->onReadAllUsers.holds(false);
+    world.users->onReadAllUsers.releaseAll();
     settle();
     EXPECT_TRUE(closed);
     EXPECT_FALSE(result.isValid());
