@@ -89,9 +89,9 @@ TEST_F(CaseDetailsTest, CheckOutAndRemovalReportOnlyTheirFailures)
     QCoro::waitFor(cubit.checkOut(MedicalCaseId(QStringLiteral("c-1"))));
     EXPECT_FALSE(cubit.state().failure);
     EXPECT_FALSE(cubit.state().isLoading);
-    ASSERT_EQ(world.medicalCare->updated.size(), 1);
-    EXPECT_EQ(world.medicalCare->updated.first().state, MedicalCaseStatus::checkedOut);
-    EXPECT_TRUE(world.medicalCare->updated.first().checkOutDateUtc.has_value());
+    ASSERT_EQ(world.medicalCare->updated().size(), 1);
+    EXPECT_EQ(world.medicalCare->updated().first().state, MedicalCaseStatus::checkedOut);
+    EXPECT_TRUE(world.medicalCare->updated().first().checkOutDateUtc.has_value());
 
     world.medicalCare->writeFailure = failure(QStringLiteral("refused"));
     QCoro::waitFor(cubit.remove(MedicalCaseId(QStringLiteral("c-1"))));
@@ -117,19 +117,19 @@ TEST_F(CaseDetailsTest, TheConfirmationsRunTheirActionOnlyWhenConfirmed)
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
     MedicalCareActions::showMedicalCaseDialogCheckOut(&root, MedicalCaseId(QStringLiteral("c-1")));
     settle();
-    EXPECT_TRUE(world.medicalCare->deleted.isEmpty()) << "cancelled";
-    EXPECT_TRUE(world.medicalCare->updated.isEmpty()) << "cancelled";
+    EXPECT_TRUE(world.medicalCare->deleted().isEmpty()) << "cancelled";
+    EXPECT_TRUE(world.medicalCare->updated().isEmpty()) << "cancelled";
     EXPECT_FALSE(DialogNavigator::of(&root)->canPop());
 
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     MedicalCareActions::showMedicalCaseDialogDelete(&root, MedicalCaseId(QStringLiteral("c-1")));
     settle();
-    EXPECT_EQ(world.medicalCare->deleted, QList{MedicalCaseId(QStringLiteral("c-1"))});
+    EXPECT_EQ(world.medicalCare->deleted(), QList{MedicalCaseId(QStringLiteral("c-1"))});
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     MedicalCareActions::showMedicalCaseDialogCheckOut(&root, MedicalCaseId(QStringLiteral("c-1")));
     settle();
-    ASSERT_EQ(world.medicalCare->updated.size(), 1);
-    EXPECT_EQ(world.medicalCare->updated.first().state, MedicalCaseStatus::checkedOut);
+    ASSERT_EQ(world.medicalCare->updated().size(), 1);
+    EXPECT_EQ(world.medicalCare->updated().first().state, MedicalCaseStatus::checkedOut);
     EXPECT_FALSE(DialogNavigator::of(&root)->canPop()) << "the check-out box closes once the call has ended";
     holder->close();
 }
@@ -289,14 +289,14 @@ TEST_F(CaseDetailsPageTest, ChangesOfCaseOwnerOrPatientRefreshQuietlyAndKeepTheR
     page->cubit()->subscribe(nullptr, [&](const MedicalCaseDetailsState&, const MedicalCaseDetailsState& now) {
         loading.append(now.isLoading);
     });
-    const int readsBefore = world.medicalCare->caseReads;
+    const int readsBefore = world.medicalCare->caseReads();
     changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated);
     settle();
     changes.publish(TypedAnimalId(QStringLiteral("a-1"), false), ChangeType::updated, ChangedBy::thisClient);
     settle();
     changes.publish(PatientOwnerId(QStringLiteral("o-2")), ChangeType::updated); // another customer
     settle();
-    EXPECT_EQ(world.medicalCare->caseReads, readsBefore + 2);
+    EXPECT_EQ(world.medicalCare->caseReads(), readsBefore + 2);
     EXPECT_FALSE(loading.contains(true));
     EXPECT_EQ(recordsBuilt, 1) << "the same patient keeps its record";
     EXPECT_EQ(shownView(), QStringLiteral("medicalCaseDetailsLoaded"));

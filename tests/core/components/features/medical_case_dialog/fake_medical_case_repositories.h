@@ -1,7 +1,7 @@
 #pragma once
 
-// Hand fakes of the repositories behind the medical case dialog and the case details page:
-// answers set per test, requests recorded.
+// The practice behind the medical case dialog and the case details page, on the shared
+// repository fakes: what each repository holds and which calls fail is set per test.
 
 #include "core/repositories/documents/domain/lab_documents.h"
 #include "core/repositories/medical_care/domain/medical_care_repository.h"
@@ -12,16 +12,18 @@
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/fakes/fake_external_lab_pdf_repository.h"
+#include "testing/fakes/fake_medical_care_repository.h"
+#include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/fake_patient_owner_repository.h"
 #include "testing/fakes/fake_patient_repository.h"
 #include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QHash>
-
-#include <coroutine>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace movra::testing_case {
 
@@ -29,15 +31,6 @@ inline FailurePtr failure(const QString& message)
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode, message);
 }
-
-template<class T>
-Result<T> unused()
-{
-    return Result<T>::failure(failure(QStringLiteral("not used here")));
-}
-
-#define MOVRA_CASE_UNUSED(Type, Signature) \
-    QCoro::Task<Result<Type>> Signature override { co_return unused<Type>(); }
 
 inline std::shared_ptr<const MovraUserHuman> person(const QString& id, const QString& first)
 {
@@ -104,49 +97,38 @@ inline MedicalTreatment treatment(const QString& id, const QString& caseId, bool
     return value;
 }
 
-class FakeUsers final : public MovraUserRepository
+// The practice's people, the first of them signed in; listing them fails with `allUsersFailure`.
+class FakeUsers final : public testing::FakeMovraUserRepository
 {
 public:
+    FakeUsers()
+    {
+        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind&, const std::optional<QString>&) {
+            return Result<MovraUserPtr>::success(people.first());
+        });
+        onReadUserOfKind.answersWith([this](const UserId& id, const MovraUserKind&) {
+            for (const auto& p : people) {
+                if (p->userId() == id) {
+                    return Result<MovraUserPtr>::success(p);
+                }
+            }
+            return Result<MovraUserPtr>::failure(failure(QStringLiteral("no user ") + id.value()));
+        });
+        onReadAllUsers.answersWith([this] {
+            if (allUsersFailure) {
+                return Result<QList<UserId>>::failure(allUsersFailure);
+            }
+            QList<UserId> ids;
+            for (const auto& p : people) {
+                ids << p->userId();
+            }
+            return Result<QList<UserId>>::success(ids);
+        });
+    }
+
     QList<std::shared_ptr<const MovraUserHuman>> people = {person(QStringLiteral("u-1"), QStringLiteral("Ada")),
                                                           person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
     FailurePtr allUsersFailure;
-
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
-    {
-        co_return Result<MovraUserPtr>::success(people.first());
-    }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
-    {
-        for (const auto& p : people) {
-            if (p->userId() == id) {
-                co_return Result<MovraUserPtr>::success(p);
-            }
-        }
-        co_return Result<MovraUserPtr>::failure(failure(QStringLiteral("no user ") + id.value()));
-    }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override
-    {
-        if (allUsersFailure) {
-            co_return Result<QList<UserId>>::failure(allUsersFailure);
-        }
-        QList<UserId> ids;
-        for (const auto& p : people) {
-            ids << p->userId();
-        }
-        co_return Result<QList<UserId>>::success(ids);
-    }
-    MOVRA_CASE_UNUSED(QList<TenantState>, readAllTenantsForCurrentUser(QString))
-    MOVRA_CASE_UNUSED(UserId, updateCurrentUser(QString, QString, Salutation, QString))
-    MOVRA_CASE_UNUSED(UserId, updateCurrentUserSettings(SystemColor, SystemLanguageReference))
-    MOVRA_CASE_UNUSED(UserId, updateCurrentUserPassword(QString, QString))
-    MOVRA_CASE_UNUSED(UserId, updateUserType(TenantId, UserId, MovraTenantUserType))
-    MOVRA_CASE_UNUSED(void, deleteUserFromTenant(TenantId, UserId))
-    MOVRA_CASE_UNUSED(UserId, inviteUser(InviteDataTenant, TenantId))
-    MOVRA_CASE_UNUSED(InviteCode, resendUserInvite(QString, TenantId))
-    MOVRA_CASE_UNUSED(AntechUserAuthenticationAccess, readUagAccess())
-    MOVRA_CASE_UNUSED(AntechUserAuthenticationAccess, requestUagAccess())
-    MOVRA_CASE_UNUSED(AntechUserAuthenticationAccess, renewUagAccess())
-    MOVRA_CASE_UNUSED(QString, readWebApiKey())
 };
 
 // Customers read from `owners`, or all failing with `readFailure`.
@@ -191,117 +173,70 @@ public:
     FailurePtr readFailure;
 };
 
-// Holds an answer until the test opens it.
-class Gate
+// Cases, their treatment lists and treatments read from what is stored here; a created or
+// updated case is stored, writes fail with `writeFailure`. The calls record what was asked.
+class FakeMedicalCare final : public testing::FakeMedicalCareRepository
 {
 public:
-    auto wait()
+    FakeMedicalCare()
     {
-        struct Awaiter
-        {
-            Gate& gate;
-            bool await_ready() const noexcept { return gate.m_open; }
-            void await_suspend(std::coroutine_handle<> waiter) noexcept { gate.m_waiter = waiter; }
-            void await_resume() const noexcept {}
-        };
-        return Awaiter{*this};
-    }
-    void open()
-    {
-        m_open = true;
-        if (auto waiter = std::exchange(m_waiter, nullptr)) {
-            waiter.resume();
-        }
+        onReadMedicalCase.answersWith([this](const MedicalCaseId& id) {
+            if (readCaseFailure) {
+                return Result<MedicalCase>::failure(readCaseFailure);
+            }
+            if (!cases.contains(id.value())) {
+                return Result<MedicalCase>::failure(failure(QStringLiteral("no case ") + id.value()));
+            }
+            return Result<MedicalCase>::success(cases.value(id.value()));
+        });
+        onCreateMedicalCase.answersWith([this](const MedicalCase& sent) {
+            if (writeFailure) {
+                return Result<MedicalCaseId>::failure(writeFailure);
+            }
+            MedicalCase stored = sent;
+            stored.id = MedicalCaseId(newCaseId);
+            cases.insert(newCaseId, stored);
+            return Result<MedicalCaseId>::success(MedicalCaseId(newCaseId));
+        });
+        onUpdateMedicalCase.answersWith([this](const MedicalCase& sent) {
+            if (writeFailure) {
+                return Result<MedicalCaseId>::failure(writeFailure);
+            }
+            cases.insert(sent.id.value(), sent);
+            return Result<MedicalCaseId>::success(sent.id);
+        });
+        onDeleteMedicalCase.answersWith([this](const MedicalCaseId& id) {
+            if (writeFailure) {
+                return Result<MedicalCaseId>::failure(writeFailure);
+            }
+            return Result<MedicalCaseId>::success(id);
+        });
+        onReadMedicalTreatment.answersWith([this](const MedicalTreatmentId& id) {
+            if (!treatments.contains(id.value())) {
+                return Result<MedicalTreatment>::failure(failure(QStringLiteral("no treatment ") + id.value()));
+            }
+            return Result<MedicalTreatment>::success(treatments.value(id.value()));
+        });
+        onReadMedicalTreatmentIds.answersWith([this](const MedicalCaseId&) {
+            if (treatmentIdsFailure) {
+                return Result<QList<MedicalTreatmentId>>::failure(treatmentIdsFailure);
+            }
+            return Result<QList<MedicalTreatmentId>>::success(treatmentIds);
+        });
     }
 
-private:
-    bool m_open = false;
-    std::coroutine_handle<> m_waiter;
-};
-
-class FakeMedicalCare final : public MedicalCareRepository
-{
-public:
-    // When set, creating a case waits for it.
-    Gate* writeGate = nullptr;
     QHash<QString, MedicalCase> cases;
     FailurePtr readCaseFailure;
     QList<MedicalTreatmentId> treatmentIds;
     FailurePtr treatmentIdsFailure;
     QHash<QString, MedicalTreatment> treatments;
-    QList<MedicalCase> created;
-    QList<MedicalCase> updated;
-    QList<MedicalCaseId> deleted;
     FailurePtr writeFailure;
     QString newCaseId = QStringLiteral("c-new");
-    int caseReads = 0;
 
-    QCoro::Task<Result<MedicalCase>> readMedicalCase(MedicalCaseId id) override
-    {
-        ++caseReads;
-        if (readCaseFailure) {
-            co_return Result<MedicalCase>::failure(readCaseFailure);
-        }
-        if (!cases.contains(id.value())) {
-            co_return Result<MedicalCase>::failure(failure(QStringLiteral("no case ") + id.value()));
-        }
-        co_return Result<MedicalCase>::success(cases.value(id.value()));
-    }
-    QCoro::Task<Result<MedicalCaseId>> createMedicalCase(MedicalCase value) override
-    {
-        created.append(value);
-        if (writeGate) {
-            co_await writeGate->wait();
-        }
-        if (writeFailure) {
-            co_return Result<MedicalCaseId>::failure(writeFailure);
-        }
-        value.id = MedicalCaseId(newCaseId);
-        cases.insert(newCaseId, value);
-        co_return Result<MedicalCaseId>::success(MedicalCaseId(newCaseId));
-    }
-    QCoro::Task<Result<MedicalCaseId>> updateMedicalCase(MedicalCase value) override
-    {
-        updated.append(value);
-        if (writeFailure) {
-            co_return Result<MedicalCaseId>::failure(writeFailure);
-        }
-        cases.insert(value.id.value(), value);
-        co_return Result<MedicalCaseId>::success(value.id);
-    }
-    QCoro::Task<Result<MedicalCaseId>> deleteMedicalCase(MedicalCaseId id) override
-    {
-        deleted.append(id);
-        if (writeFailure) {
-            co_return Result<MedicalCaseId>::failure(writeFailure);
-        }
-        co_return Result<MedicalCaseId>::success(id);
-    }
-    QCoro::Task<Result<MedicalTreatment>> readMedicalTreatment(MedicalTreatmentId id) override
-    {
-        if (!treatments.contains(id.value())) {
-            co_return Result<MedicalTreatment>::failure(failure(QStringLiteral("no treatment ") + id.value()));
-        }
-        co_return Result<MedicalTreatment>::success(treatments.value(id.value()));
-    }
-    QCoro::Task<Result<QList<MedicalTreatmentId>>> readMedicalTreatmentIds(MedicalCaseId) override
-    {
-        if (treatmentIdsFailure) {
-            co_return Result<QList<MedicalTreatmentId>>::failure(treatmentIdsFailure);
-        }
-        co_return Result<QList<MedicalTreatmentId>>::success(treatmentIds);
-    }
-    MOVRA_CASE_UNUSED(MedicalTreatmentId, createMedicalTreatment(MedicalTreatment))
-    MOVRA_CASE_UNUSED(MedicalTreatmentId, updateMedicalTreatment(MedicalTreatmentId, QString, UserId))
-    MOVRA_CASE_UNUSED(bool, deleteMedicalTreatment(MedicalTreatmentId))
-    MOVRA_CASE_UNUSED(QList<PatientTreatmentEntry>, readMedicalTreatmentIdsForPatient(PatientId))
-    MOVRA_CASE_UNUSED(bool, markMedicalTreatmentAsRead(MedicalTreatmentId))
-    MOVRA_CASE_UNUSED(MedicalTreatmentId,
-                      reassignMedicalTreatment(MedicalTreatmentId, PatientId, PatientOwnerId, QString, MedicalCaseId,
-                                               UserId))
-    MOVRA_CASE_UNUSED(QList<MedicalCaseId>, readMedicalCasesForPatient(int, int, PatientId, bool))
-    MOVRA_CASE_UNUSED(QList<MedicalCaseId>, readAllMedicalCaseIds(int, int))
-    MOVRA_CASE_UNUSED(MedicalCasePage, findMedicalCasePageForId(MedicalCaseId, int))
+    QList<MedicalCase> created() const { return onCreateMedicalCase.argumentList<0>(); }
+    QList<MedicalCase> updated() const { return onUpdateMedicalCase.argumentList<0>(); }
+    QList<MedicalCaseId> deleted() const { return onDeleteMedicalCase.argumentList<0>(); }
+    int caseReads() const { return onReadMedicalCase.count(); }
 };
 
 // Neither is asked for anything by the case dialog: every call fails as unscripted.
@@ -309,8 +244,6 @@ using FakeTestGuides = testing::FakeTestGuideRepository;
 using FakeSearch = testing::FakeElasticSearchRepository;
 
 using FakePdfs = testing::FakeExternalLabPdfRepository;
-
-#undef MOVRA_CASE_UNUSED
 
 // One practice: owner o-1 with animal a-1, the veterinarians u-1 and u-2, case c-1.
 struct CaseWorld

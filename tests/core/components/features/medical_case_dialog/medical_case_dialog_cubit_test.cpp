@@ -76,7 +76,7 @@ TEST_F(CaseDialogTest, InitializeReadsTeamAndCaseAndStopsOnTheFirstFailure)
     auto fresh = dialog(std::nullopt);
     run(fresh->initialize());
     EXPECT_FALSE(fresh->state().medicalCase);
-    EXPECT_EQ(world.medicalCare->caseReads, 1);
+    EXPECT_EQ(world.medicalCare->caseReads(), 1);
 
     world.medicalCare->readCaseFailure = failure(QStringLiteral("case gone"));
     world.users->allUsersFailure = failure(QStringLiteral("team gone"));
@@ -100,7 +100,7 @@ TEST_F(CaseDialogTest, NothingIsSentWhileTheCaseDetailsAreMissingOrInvalid)
     detached.formKey = FormKey(); // a key without a form never validates
     cubit->updateExaminationSectionState(detached);
     EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), std::nullopt);
-    EXPECT_TRUE(world.medicalCare->created.isEmpty());
+    EXPECT_TRUE(world.medicalCare->created().isEmpty());
     EXPECT_FALSE(cubit->state().isLoading);
 }
 
@@ -114,8 +114,8 @@ TEST_F(CaseDialogTest, CreateSendsTheSectionValuesWithTheAnimalsLivestockFlag)
 
     const std::optional<MedicalCaseId> id = run(cubit->createOrUpdateMedicalCase(false));
     ASSERT_EQ(id, MedicalCaseId(QStringLiteral("c-new")));
-    ASSERT_EQ(world.medicalCare->created.size(), 1);
-    const MedicalCase& sent = world.medicalCare->created.first();
+    ASSERT_EQ(world.medicalCare->created().size(), 1);
+    const MedicalCase sent = world.medicalCare->created().first();
     EXPECT_EQ(sent.patientId, TypedAnimalId(QStringLiteral("a-2"), true));
     EXPECT_TRUE(sent.patientId.isLivestock());
     EXPECT_EQ(sent.patientOwnerId, PatientOwnerId(QStringLiteral("o-2")));
@@ -130,9 +130,9 @@ TEST_F(CaseDialogTest, CreateSendsTheSectionValuesWithTheAnimalsLivestockFlag)
     // Saving again updates the stored case instead of creating a second one.
     const std::optional<MedicalCaseId> again = run(cubit->createOrUpdateMedicalCase(true));
     EXPECT_EQ(again, id);
-    EXPECT_EQ(world.medicalCare->created.size(), 1);
-    ASSERT_EQ(world.medicalCare->updated.size(), 1);
-    EXPECT_EQ(world.medicalCare->updated.first().id, *id);
+    EXPECT_EQ(world.medicalCare->created().size(), 1);
+    ASSERT_EQ(world.medicalCare->updated().size(), 1);
+    EXPECT_EQ(world.medicalCare->updated().first().id, *id);
     EXPECT_TRUE(cubit->state().isComplete);
 }
 
@@ -143,8 +143,7 @@ TEST_F(CaseDialogTest, ASectionReportingDuringASaveDoesNotEndItsLoadingNorStartA
     cubit->updateExaminationSectionState(filledSection(world.patients->patients.value(QStringLiteral("a-1")),
                                                        world.owners->owners.value(QStringLiteral("o-1")),
                                                        QStringLiteral("Cough"), world.users->people.first()));
-    Gate gate;
-    world.medicalCare->writeGate = &gate;
+    world.medicalCare->onCreateMedicalCase.holds();
     std::optional<MedicalCaseId> saved;
     // A named closure: the suspended coroutine reads its captures later.
     auto save = [&]() -> QCoro::Task<> { saved = co_await cubit->createOrUpdateMedicalCase(true); };
@@ -158,10 +157,10 @@ TEST_F(CaseDialogTest, ASectionReportingDuringASaveDoesNotEndItsLoadingNorStartA
     EXPECT_TRUE(cubit->state().isLoading) << "the save still runs";
     EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), std::nullopt) << "no second case while the first is sent";
 
-    gate.open();
+    world.medicalCare->onCreateMedicalCase.release(0);
     QCoro::waitFor(std::move(saving));
     EXPECT_EQ(saved, MedicalCaseId(QStringLiteral("c-new")));
-    EXPECT_EQ(world.medicalCare->created.size(), 1);
+    EXPECT_EQ(world.medicalCare->created().size(), 1);
     EXPECT_FALSE(cubit->state().isLoading);
     EXPECT_TRUE(cubit->state().isComplete);
 }
@@ -178,11 +177,11 @@ TEST_F(CaseDialogTest, UpdateChangesOnlyTheFourValuesOfTheReadCase)
                                                        world.owners->owners.value(QStringLiteral("o-1")),
                                                        QStringLiteral("Worse"), world.users->people.at(1)));
     EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), MedicalCaseId(QStringLiteral("c-1")));
-    ASSERT_EQ(world.medicalCare->updated.size(), 1);
+    ASSERT_EQ(world.medicalCare->updated().size(), 1);
     MedicalCase expected = stored;
     expected.reason = QStringLiteral("Worse");
     expected.veterinarianId = UserId(QStringLiteral("u-2"));
-    EXPECT_EQ(world.medicalCare->updated.first(), expected);
+    EXPECT_EQ(world.medicalCare->updated().first(), expected);
     EXPECT_TRUE(cubit->state().isComplete);
 }
 
@@ -219,8 +218,8 @@ TEST_F(CaseDialogTest, ReadOnlyCloseClosesWithoutValidatingOrSending)
         EXPECT_EQ(run(cubit->createOrUpdateMedicalCase(true)), c.caseId);
         EXPECT_TRUE(cubit->state().isComplete);
         EXPECT_EQ(cubit->state().medicalCaseId, c.caseId);
-        EXPECT_TRUE(world.medicalCare->updated.isEmpty());
-        EXPECT_TRUE(world.medicalCare->created.isEmpty());
+        EXPECT_TRUE(world.medicalCare->updated().isEmpty());
+        EXPECT_TRUE(world.medicalCare->created().isEmpty());
     }
 }
 
@@ -246,11 +245,11 @@ TEST_F(CaseDialogTest, FailedSaveAndRemovalKeepTheDialogOpenWithTheFailure)
     world.medicalCare->writeFailure = nullptr;
     EXPECT_EQ(run(cubit->deleteMedicalCase()), MedicalCaseId(QStringLiteral("c-1")));
     EXPECT_TRUE(cubit->state().isComplete);
-    EXPECT_EQ(world.medicalCare->deleted.size(), 2);
+    EXPECT_EQ(world.medicalCare->deleted().size(), 2);
 
     auto fresh = dialog(std::nullopt);
     EXPECT_EQ(run(fresh->deleteMedicalCase()), std::nullopt) << "a new case cannot be removed";
-    EXPECT_EQ(world.medicalCare->deleted.size(), 2);
+    EXPECT_EQ(world.medicalCare->deleted().size(), 2);
 }
 
 TEST_F(CaseDialogTest, RemovalIsOfferedOnlyForAnExistingCaseWhoseOrderListsAreReadAndEmpty)

@@ -175,13 +175,13 @@ TEST_F(MedicalCaseDialogViewTest, ACaseWithoutOrdersCanBeRemovedAndTheDialogRetu
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
     QTest::mouseClick(removal(), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(world.medicalCare->deleted.isEmpty()) << "cancelled";
+    EXPECT_TRUE(world.medicalCare->deleted().isEmpty()) << "cancelled";
     EXPECT_FALSE(closed);
 
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::primary);
     QTest::mouseClick(removal(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(world.medicalCare->deleted, QList{MedicalCaseId(QStringLiteral("c-1"))});
+    EXPECT_EQ(world.medicalCare->deleted(), QList{MedicalCaseId(QStringLiteral("c-1"))});
     ASSERT_TRUE(closed);
     ASSERT_TRUE(closedWith);
     EXPECT_EQ(closedWith->medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
@@ -200,16 +200,16 @@ TEST_F(MedicalCaseDialogViewTest, ListedOrdersBlockRemovalAndOnlyTheirEventsRelo
     EXPECT_TRUE(addButton(view()->internalSection()));
     EXPECT_TRUE(addButton(view()->externalSection()));
 
-    const int reads = world.medicalCare->caseReads;
+    const int reads = world.medicalCare->caseReads();
     changes.publish(MedicalTreatmentId(QStringLiteral("t-other")), ChangeType::updated);
     settle();
-    EXPECT_EQ(world.medicalCare->caseReads, reads) << "not one of this case's orders";
+    EXPECT_EQ(world.medicalCare->caseReads(), reads) << "not one of this case's orders";
     changes.publish(MedicalTreatmentId(QStringLiteral("t-1")), ChangeType::updated);
     settle();
-    EXPECT_GT(world.medicalCare->caseReads, reads);
+    EXPECT_GT(world.medicalCare->caseReads(), reads);
     changes.publish(MedicalCaseId(QStringLiteral("c-1")), ChangeType::updated, ChangedBy::otherClient);
     settle();
-    EXPECT_GT(world.medicalCare->caseReads, reads + 1);
+    EXPECT_GT(world.medicalCare->caseReads(), reads + 1);
     ASSERT_TRUE(view()->anchorDialog()) << "reloaded into the dialog again";
 }
 
@@ -236,7 +236,7 @@ TEST_F(MedicalCaseDialogViewTest, ACheckedOutCaseTakesOnlyExternalOrdersAndReadO
     EXPECT_FALSE(removal());
     basic()->activatePrimary();
     settle();
-    EXPECT_TRUE(world.medicalCare->updated.isEmpty()) << "a read-only case is not sent again";
+    EXPECT_TRUE(world.medicalCare->updated().isEmpty()) << "a read-only case is not sent again";
     ASSERT_TRUE(closed);
     ASSERT_TRUE(closedWith);
     EXPECT_EQ(closedWith->medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
@@ -253,7 +253,7 @@ TEST_F(MedicalCaseDialogViewTest, ReadOnlyCloseClosesACaseWithoutResponsiblePers
     basic()->activatePrimary();
     settle();
     EXPECT_TRUE(presenter->shown.isEmpty());
-    EXPECT_TRUE(world.medicalCare->updated.isEmpty());
+    EXPECT_TRUE(world.medicalCare->updated().isEmpty());
     ASSERT_TRUE(closed) << "\"Close\" closes although the required responsible person is missing";
     ASSERT_TRUE(closedWith);
     EXPECT_EQ(closedWith->medicalCaseId, MedicalCaseId(QStringLiteral("c-1")));
@@ -267,7 +267,7 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     ASSERT_TRUE(add);
     QTest::mouseClick(add, Qt::LeftButton);
     settle();
-    EXPECT_TRUE(world.medicalCare->created.isEmpty()) << "the empty form stops it";
+    EXPECT_TRUE(world.medicalCare->created().isEmpty()) << "the empty form stops it";
     EXPECT_TRUE(pushed.isEmpty());
     EXPECT_FALSE(closed);
 
@@ -285,7 +285,7 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     EXPECT_EQ(section->state().reason, std::nullopt) << "a deleted reason is none";
     QTest::mouseClick(addButton(view()->internalSection()), Qt::LeftButton);
     settle();
-    EXPECT_TRUE(world.medicalCare->created.isEmpty()) << "the form fails on the empty reason";
+    EXPECT_TRUE(world.medicalCare->created().isEmpty()) << "the form fails on the empty reason";
 
     reason = view()->examinationSection()->reasonField()->textField()->lineEdit();
     reason->setFocus();
@@ -293,8 +293,8 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     settle();
     QTest::mouseClick(addButton(view()->internalSection()), Qt::LeftButton);
     settle();
-    ASSERT_EQ(world.medicalCare->created.size(), 1);
-    EXPECT_EQ(world.medicalCare->created.first().reason, QStringLiteral("Vomiting"));
+    ASSERT_EQ(world.medicalCare->created().size(), 1);
+    EXPECT_EQ(world.medicalCare->created().first().reason, QStringLiteral("Vomiting"));
     ASSERT_EQ(pushed.size(), 1);
     EXPECT_EQ(pushed.first().first, QStringLiteral("createLabProfile"));
     EXPECT_EQ(pushed.first().second,
