@@ -7,7 +7,9 @@
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/form_field/movra_form_field.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/edit_tenant/edit_tenant_fakes.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
+#include "testing/fakes/fake_tenant_repository.h"
+#include "tulm_api/failures/unknown_failure.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,6 +24,71 @@ namespace movra {
 namespace {
 
 using namespace movra::testing;
+
+FailurePtr failure(const QString& message)
+{
+    return makeFailure<UnknownFailure>(UnknownFailure::kCode, message);
+}
+
+CountryEntity country(const QString& id, QList<CountryStateReference> states = {})
+{
+    CountryEntity c;
+    c.reference = CountryReference(id);
+    c.iso3 = id;
+    c.countryCallingCode = QStringLiteral("+49");
+    c.countryStateReferences = std::move(states);
+    return c;
+}
+
+TenantTenant tenantIn(const QString& countryId)
+{
+    TenantTenant t;
+    t.id = TenantId(QStringLiteral("t1"));
+    t.name = QStringLiteral("Practice");
+    t.address.country = CountryReference(countryId);
+    return t;
+}
+
+// The practice read by its identifier from `byId`; the writes answer as set here and note, in
+// `calls`, the order in which they started.
+class Practice final : public FakeTenantRepository
+{
+public:
+    Practice()
+    {
+        onReadTenant.answersWith([this](const TenantId&, const std::optional<QString>&) { return byId; });
+        onUpdateCurrentTenant.answersWith([this](const TenantTenant&) {
+            calls << QStringLiteral("updateCurrentTenant");
+            return updateAnswer;
+        });
+        onUpdateLogo.answersWith([this](const std::optional<QByteArray>&) {
+            calls << QStringLiteral("updateLogo");
+            return logoAnswer;
+        });
+        onDeleteLogo.answersWith([this] {
+            calls << QStringLiteral("deleteLogo");
+            return deleteAnswer;
+        });
+        onUpdateAvatar.answersWith([this](const std::optional<QByteArray>&) {
+            calls << QStringLiteral("updateAvatar");
+            return avatarAnswer;
+        });
+        onDeleteAvatar.answersWith([this] {
+            calls << QStringLiteral("deleteAvatar");
+            return deleteAnswer;
+        });
+    }
+
+    Result<TenantTenant> byId = Result<TenantTenant>::failure(failure(QStringLiteral("no tenant")));
+    Result<TenantId> updateAnswer = Result<TenantId>::success(TenantId(QStringLiteral("t1")));
+    Result<std::optional<QString>> logoAnswer = Result<std::optional<QString>>::success(std::nullopt);
+    Result<std::optional<QString>> avatarAnswer = Result<std::optional<QString>>::success(std::nullopt);
+    Result<void> deleteAnswer = Result<void>::success();
+    QStringList calls;
+
+    QList<TenantId> reads() const { return onReadTenant.argumentList<0>(); }
+    QList<TenantTenant> updates() const { return onUpdateCurrentTenant.argumentList<0>(); }
+};
 
 EMail mail(const QString& address)
 {
@@ -40,7 +107,7 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        countries->answer = Result<QList<CountryEntity>>::success(
+        countries->onReadAll.returns(
             {country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny")),
                                             CountryStateReference(QStringLiteral("al"))}),
              country(QStringLiteral("de"))});
@@ -76,8 +143,8 @@ protected:
         return cubit;
     }
 
-    std::shared_ptr<FakeCountries> countries = std::make_shared<FakeCountries>();
-    std::shared_ptr<FakeTenants> tenants = std::make_shared<FakeTenants>();
+    std::shared_ptr<FakeCountryRepository> countries = std::make_shared<FakeCountryRepository>();
+    std::shared_ptr<Practice> tenants = std::make_shared<Practice>();
     std::map<QString, Result<std::optional<QByteArray>>> images;
     QStringList downloads;
     CountryEntity defaultCountry = country(QStringLiteral("fr"));
@@ -87,7 +154,7 @@ TEST_F(EditTenantTest, LoadsThePracticeWithBothImagesAsTheFirstState)
 {
     auto cubit = make();
     const EditTenantState& s = cubit->state();
-    EXPECT_EQ(tenants->reads, QList<TenantId>{TenantId(QStringLiteral("t1"))});
+    EXPECT_EQ(tenants->reads(), QList<TenantId>{TenantId(QStringLiteral("t1"))});
     EXPECT_FALSE(s.isLoading);
     EXPECT_FALSE(s.failure);
     EXPECT_EQ(s.name, QStringLiteral("Practice"));
@@ -116,7 +183,7 @@ TEST_F(EditTenantTest, CountryChoicePreselectsItsFirstStateAndAnUnknownCountryFa
     tenants->byId = Result<TenantTenant>::success(elsewhere);
     EXPECT_EQ(make()->state().country.reference.id().value(), QStringLiteral("de")) << "first of the sorted list";
 
-    countries->answer = Result<QList<CountryEntity>>::failure(failure(QStringLiteral("down")));
+    countries->onReadAll.fails(failure(QStringLiteral("down")));
     auto noCountries = make();
     EXPECT_EQ(noCountries->state().country, defaultCountry);
     EXPECT_FALSE(noCountries->state().failure);
@@ -146,15 +213,15 @@ TEST_F(EditTenantTest, SavingSendsOnlyChangedImagesThenTheRecordWithoutEmptyRows
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tenants->calls.clear();
-        tenants->updates.clear();
+        tenants->onUpdateCurrentTenant.clearCalls();
         auto cubit = make();
         c.edit(*cubit);
         cubit->updateEMails({mail(QString()), mail(QStringLiteral("new@praxis.example"))});
         cubit->updatePhoneNumbers({phone(QString())});
         QCoro::waitFor(cubit->updateTenant());
         EXPECT_EQ(tenants->calls, c.calls);
-        ASSERT_EQ(tenants->updates.size(), 1);
-        const TenantTenant& sent = tenants->updates.front();
+        ASSERT_EQ(tenants->updates().size(), 1);
+        const TenantTenant sent = tenants->updates().front();
         EXPECT_EQ(sent.id.value(), QStringLiteral("t1"));
         EXPECT_EQ(sent.address.id.value(), QStringLiteral("addr-1"));
         ASSERT_EQ(sent.emailAddresses.size(), 1);
@@ -174,7 +241,7 @@ TEST_F(EditTenantTest, AFailedImageStepKeepsTheRecordUnsentAndTheDialogOpen)
     cubit->updateNameMain(QStringLiteral("Renamed"));
     QCoro::waitFor(cubit->updateTenant());
     EXPECT_EQ(tenants->calls, (QStringList{"updateAvatar", "updateLogo"}));
-    EXPECT_TRUE(tenants->updates.isEmpty());
+    EXPECT_TRUE(tenants->updates().isEmpty());
     ASSERT_TRUE(cubit->state().failure);
     EXPECT_EQ(cubit->state().failure->message(), QStringLiteral("logo refused"));
     EXPECT_FALSE(cubit->state().isLoading);
@@ -186,7 +253,7 @@ TEST_F(EditTenantTest, AFailedImageStepKeepsTheRecordUnsentAndTheDialogOpen)
     tenants->updateAnswer = Result<TenantId>::failure(failure(QStringLiteral("record refused")));
     QCoro::waitFor(cubit->resetFailure());
     QCoro::waitFor(cubit->updateTenant());
-    EXPECT_EQ(tenants->updates.size(), 1);
+    EXPECT_EQ(tenants->updates().size(), 1);
     EXPECT_EQ(cubit->state().failure->message(), QStringLiteral("record refused"));
     EXPECT_FALSE(cubit->state().isComplete);
 }
@@ -225,9 +292,9 @@ protected:
         host.resize(1400, 1000);
         ProviderScope* scope = ProviderScope::of(&host);
         scope->provide<PhoneNumberTypeRepository>(
-            std::make_shared<FixedTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>>(
+            referenceListOf<PhoneNumberTypeRepository>(
                 QList<PhoneNumberTypeReference>{PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220"))}));
-        scope->provide<EMailTypeRepository>(std::make_shared<FixedTypes<EMailTypeRepository, EMailTypeReference>>(
+        scope->provide<EMailTypeRepository>(referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c"))}));
         scope->provide<ErrorMessageBoxPresenter>(std::make_shared<MovraErrorBoxPresenter>(&host));
         DialogNavigator::markAsHost(&host);
@@ -270,8 +337,8 @@ TEST_F(EditTenantDialogTest, ClosesAtOnceWithoutEditsAndBySavingAfterOne)
     WAIT_UNTIL(validateForm(page->view()->anchorDialog()));
     page->view()->save();
     WAIT_UNTIL(finished);
-    ASSERT_EQ(tenants->updates.size(), 1);
-    EXPECT_EQ(tenants->updates.front().name, QStringLiteral("Renamed"));
+    ASSERT_EQ(tenants->updates().size(), 1);
+    EXPECT_EQ(tenants->updates().front().name, QStringLiteral("Renamed"));
 }
 
 TEST_F(EditTenantDialogTest, APracticeWithoutContactEntriesGetsEmptyRowsThatCountAsAChangeButAreNotSent)
@@ -286,9 +353,9 @@ TEST_F(EditTenantDialogTest, APracticeWithoutContactEntriesGetsEmptyRowsThatCoun
     WAIT_UNTIL(validateForm(page->view()->anchorDialog()));
     page->view()->save();
     WAIT_UNTIL(finished);
-    ASSERT_EQ(tenants->updates.size(), 1);
-    EXPECT_TRUE(tenants->updates.front().emailAddresses.isEmpty());
-    EXPECT_TRUE(tenants->updates.front().phoneNumbers.isEmpty());
+    ASSERT_EQ(tenants->updates().size(), 1);
+    EXPECT_TRUE(tenants->updates().front().emailAddresses.isEmpty());
+    EXPECT_TRUE(tenants->updates().front().phoneNumbers.isEmpty());
 }
 
 } // namespace
