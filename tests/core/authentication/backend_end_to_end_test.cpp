@@ -9,6 +9,7 @@
 #include "testing/fake_identity_provider/test_browser.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "tests/core/authentication/fake_clock.h"
+#include "tests/core/authentication/practice_on_loopback.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/interceptors/tulm_api_interceptors.h"
 #include "tulm_api/session/session_token_source.h"
@@ -20,74 +21,24 @@
 namespace movra {
 namespace {
 
+using auth::test::awaitResult;
 using auth::test::FakeClock;
+using auth::test::PracticeOnLoopback;
 using auth::test::processUntil;
 using fake::FakeReply;
 using fake::FakeTulmBackend;
 using testing::FakeIdentityProvider;
 using testing::TestBrowser;
 
-template <class T>
-QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T>* out)
-{
-    out->emplace(co_await std::move(task));
-}
-
-template <class T>
-T awaitResult(QCoro::Task<T> task)
-{
-    std::optional<T> out;
-    auto running = storeInto(std::move(task), &out);
-    EXPECT_TRUE(processUntil([&] { return out.has_value(); }, 30000));
-    return std::move(*out);
-}
-
-void scriptPractice(FakeTulmBackend& backend)
-{
-    ReadCurrentUserResponse user;
-    user.mutable_user()->set_user_id("user-1");
-    user.mutable_user()->set_email("vet@example.test");
-    user.mutable_user()->set_user_type_id(TULM_TENANT_USER);
-    user.mutable_user()->mutable_human_user_data()->set_first_name("Ada");
-    user.mutable_user()->mutable_human_user_data()->set_last_name("Vet");
-    backend.script("/UserService/ReadCurrentUser", FakeReply::of(user));
-
-    ReadAllTenantsForCurrentUserResponse tenants;
-    tenants.add_tenant_list()->set_id("tenant-1");
-    backend.script("/UserService/ReadAllTenantsForCurrentUser", FakeReply::of(tenants));
-
-    ReadCurrentTenantResponse tenant;
-    tenant.mutable_tenant()->set_id("tenant-1");
-    tenant.mutable_tenant()->set_name("Practice Nord");
-    backend.script("/TenantService/ReadCurrentTenant", FakeReply::of(tenant));
-
-    ReadAllBranchesForTenantResponse branches;
-    auto* north = branches.add_branch_list();
-    north->set_id("branch-1");
-    north->set_name("North");
-    auto* south = branches.add_branch_list();
-    south->set_id("branch-2");
-    south->set_name("South");
-    backend.script("/TenantService/ReadAllBranchesForTenant", FakeReply::of(branches));
-}
-
 TEST(BackendEndToEnd, TheSessionTravelsWithEveryCallAndIsRefreshed)
 {
-    FakeTulmBackend backend;
+    PracticeOnLoopback practice;
     std::string error;
-    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
-    scriptPractice(backend);
-    const GrpcConfig grpc{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
-
-    FakeIdentityProvider provider;
-    ASSERT_TRUE(provider.start());
-    provider.options().expiresIn = 900;
-    auth::SignInSettings settings;
-    settings.scheme = QStringLiteral("http");
-    settings.loginPageHost = provider.host();
-    settings.tenantDirectory = QStringLiteral("movradev.directory.test");
-    settings.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
-    settings.clientId = QStringLiteral("desktop-client");
+    ASSERT_TRUE(practice.start(&error)) << error;
+    FakeTulmBackend& backend = practice.backend;
+    FakeIdentityProvider& provider = practice.provider;
+    const GrpcConfig& grpc = practice.grpc;
+    const auth::SignInSettings& settings = practice.settings;
 
     TestBrowser browser;
     QNetworkAccessManager network;
