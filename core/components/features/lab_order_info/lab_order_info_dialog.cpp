@@ -2,7 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/lab_order_info/lab_order_info_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -124,14 +124,14 @@ void LabOrderInfoLoadingTile::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRect(width() - 56, mid - 16, 32, 32));
 }
 
-LabOrderInfoView::LabOrderInfoView(LabOrderInfoCubit& cubit, QWidget* parent)
+LabOrderInfoView::LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent)
     : QWidget(parent)
     , cubit_(cubit)
 {
     setObjectName(QStringLiteral("labOrderInfoView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<LabOrderInfoState>(cubit_, this, [this](const LabOrderInfoState&) { rebuild(); });
+    buildFrom<TestGuideEntryState>(cubit_, this, [this](const TestGuideEntryState&) { rebuild(); });
 }
 
 void LabOrderInfoView::rebuild()
@@ -141,8 +141,8 @@ void LabOrderInfoView::rebuild()
         current_->deleteLater();
         current_ = nullptr;
     }
-    const LabOrderInfoState& state = cubit_.state();
-    QPointer<LabOrderInfoCubit> holder(&cubit_);
+    const TestGuideEntryState& state = cubit_.state();
+    QPointer<TestGuideEntryCubit> holder(&cubit_);
     auto retry = [holder] {
         if (holder) {
             holder->init();
@@ -168,8 +168,8 @@ LabOrderInfoPage::LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepo
     if (!repository) {
         repository = borrowProvided<TestGuideRepository>(parent);
     }
-    cubit_ = new LabOrderInfoCubit(std::move(repository), std::move(id), this);
-    ProviderScope::of(this)->provide<LabOrderInfoCubit>(cubit_);
+    cubit_ = new TestGuideEntryCubit(std::move(id), std::move(repository), this);
+    ProviderScope::of(this)->provide<TestGuideEntryCubit>(cubit_);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     view_ = new LabOrderInfoView(*cubit_, this);

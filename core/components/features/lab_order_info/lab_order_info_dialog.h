@@ -16,7 +16,7 @@
 namespace movra {
 
 class DialogRoute;
-class LabOrderInfoCubit;
+class TestGuideEntryCubit;
 class TestGuideRepository;
 
 // A failed read in place of the content: the failure's title and text, tapped to retry.
@@ -50,14 +50,14 @@ class LabOrderInfoView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit LabOrderInfoView(LabOrderInfoCubit& cubit, QWidget* parent = nullptr);
+    explicit LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent = nullptr);
 
     QWidget* current() const { return current_; }
 
 private:
     void rebuild();
 
-    LabOrderInfoCubit& cubit_;
+    TestGuideEntryCubit& cubit_;
     QWidget* current_ = nullptr;
 };
 
@@ -70,11 +70,11 @@ public:
     LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepository> repository, QWidget* parent = nullptr);
     ~LabOrderInfoPage() override;
 
-    LabOrderInfoCubit* cubit() const { return cubit_; }
+    TestGuideEntryCubit* cubit() const { return cubit_; }
     LabOrderInfoView* view() const { return view_; }
 
 private:
-    LabOrderInfoCubit* cubit_ = nullptr;
+    TestGuideEntryCubit* cubit_ = nullptr;
     LabOrderInfoView* view_ = nullptr;
 };
 

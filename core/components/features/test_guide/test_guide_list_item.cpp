@@ -168,19 +168,19 @@ void TestGuideHeader::rebuild(DisplaySize size)
     replaceIn(this, current_, content);
 }
 
-TestGuideListItemView::TestGuideListItemView(TestGuideListItemCubit* cubit, QWidget* parent)
+TestGuideListItemView::TestGuideListItemView(TestGuideEntryCubit* cubit, QWidget* parent)
     : QWidget(parent)
     , cubit_(cubit)
 {
     setObjectName(QStringLiteral("testGuideListItemView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<TestGuideListItemState>(*cubit_, this, [this](const TestGuideListItemState& state) { rebuild(state); });
+    buildFrom<TestGuideEntryState>(*cubit_, this, [this](const TestGuideEntryState& state) { rebuild(state); });
 }
 
-void TestGuideListItemView::rebuild(const TestGuideListItemState& state)
+void TestGuideListItemView::rebuild(const TestGuideEntryState& state)
 {
-    const QPointer<TestGuideListItemCubit> cubit(cubit_);
+    const QPointer<TestGuideEntryCubit> cubit(cubit_);
     const auto retry = [cubit] {
         if (cubit) {
             cubit->init();
@@ -206,7 +206,7 @@ void TestGuideListItemView::rebuild(const TestGuideListItemState& state)
 TestGuideListItem::TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
                                      QWidget* parent)
     : QWidget(parent)
-    , cubit_(new TestGuideListItemCubit(std::move(id), std::move(repository), this))
+    , cubit_(new TestGuideEntryCubit(std::move(id), std::move(repository), this))
 {
     setObjectName(QStringLiteral("testGuideListItem"));
     auto* layout = new QVBoxLayout(this);

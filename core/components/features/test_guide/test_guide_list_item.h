@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/components/features/test_guide/test_guide_list_item_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/design/theme/movra_theme_data.h"
 
 namespace movra {
@@ -46,14 +46,14 @@ class TestGuideListItemView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TestGuideListItemView(TestGuideListItemCubit* cubit, QWidget* parent = nullptr);
+    explicit TestGuideListItemView(TestGuideEntryCubit* cubit, QWidget* parent = nullptr);
 
     QWidget* current() const { return current_; }
 
 private:
-    void rebuild(const TestGuideListItemState& state);
+    void rebuild(const TestGuideEntryState& state);
 
-    TestGuideListItemCubit* cubit_;
+    TestGuideEntryCubit* cubit_;
     QWidget* current_ = nullptr;
 };
 
@@ -66,11 +66,11 @@ public:
                       QWidget* parent = nullptr);
     ~TestGuideListItem() override;
 
-    TestGuideListItemCubit* cubit() const { return cubit_; }
+    TestGuideEntryCubit* cubit() const { return cubit_; }
     TestGuideListItemView* view() const { return view_; }
 
 private:
-    TestGuideListItemCubit* cubit_;
+    TestGuideEntryCubit* cubit_;
     TestGuideListItemView* view_;
 };
 

@@ -1,4 +1,4 @@
-#include "core/components/features/lab_order_info/lab_order_info_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
@@ -101,7 +101,7 @@ TEST_F(LabOrderInfoTest, NothingReadShowsTheUnknownFailure)
 {
     auto repository = std::make_shared<FakeTestGuideRepository>();
     repository->onReadTestGuide.inTurn({Result<TestGuide>::success(fullEntry())});
-    LabOrderInfoCubit cubit(repository, TestGuideId(QStringLiteral("tg1")));
+    TestGuideEntryCubit cubit(TestGuideId(QStringLiteral("tg1")), repository);
     EXPECT_FALSE(cubit.state().isLoading);
     // Before init the view already has something to show: the failure tile.
     LabOrderInfoView view(cubit);

@@ -1,6 +1,6 @@
 #include "core/components/features/test_guide/paginated_test_guide_use_case.h"
 #include "core/components/features/test_guide/test_guide_list_item.h"
-#include "core/components/features/test_guide/test_guide_list_item_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/components/features/test_guide/test_guide_page.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/design/alerts/movra_alert.h"

@@ -1,15 +1,15 @@
-#include "core/components/features/test_guide/test_guide_list_item_cubit.h"
+#include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 namespace movra {
 
-TestGuideListItemCubit::TestGuideListItemCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
-                                               QObject* parent)
-    : KivoCubitBase<TestGuideListItemState>(
+TestGuideEntryCubit::TestGuideEntryCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
+                                         QObject* parent)
+    : KivoCubitBase<TestGuideEntryState>(
           [&] {
-              TestGuideListItemState state;
+              TestGuideEntryState state;
               state.id = std::move(id);
               return state;
           }(),
@@ -18,30 +18,30 @@ TestGuideListItemCubit::TestGuideListItemCubit(TestGuideId id, std::shared_ptr<c
 {
 }
 
-QCoro::Task<> TestGuideListItemCubit::init()
+QCoro::Task<> TestGuideEntryCubit::init()
 {
     if (isClosed()) {
         co_return;
     }
+    // A retry supersedes a read still running.
     const quint64 generation = ++m_generation;
-    TestGuideListItemState loading = state();
+    TestGuideEntryState loading = state();
     loading.isLoading = true;
     emitState(loading);
 
     Result<TestGuide> result = Result<TestGuide>::failure(
         makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no test-guide repository")));
-    if (m_repository) {
-        const TestGuideId id = state().id;
-        try {
-            result = co_await guard(m_repository->readTestGuide(id));
-        } catch (const OperationCancelled&) {
-            co_return;
+    try {
+        if (m_repository) {
+            result = co_await guard(m_repository->readTestGuide(state().id));
         }
+    } catch (const OperationCancelled&) {
+        co_return;
     }
     if (generation != m_generation) {
         co_return;
     }
-    TestGuideListItemState next = state();
+    TestGuideEntryState next = state();
     next.isLoading = false;
     if (result.isFailure()) {
         next.failure = result.failure();
@@ -52,9 +52,9 @@ QCoro::Task<> TestGuideListItemCubit::init()
     emitState(next);
 }
 
-QCoro::Task<> TestGuideListItemCubit::resetFailure()
+QCoro::Task<> TestGuideEntryCubit::resetFailure()
 {
-    TestGuideListItemState next = state();
+    TestGuideEntryState next = state();
     next.failure = nullptr;
     emitState(next);
     co_return;

@@ -12,21 +12,20 @@ namespace movra {
 
 class TestGuideRepository;
 
-struct TestGuideListItemState : KivoCubitBaseState
+struct TestGuideEntryState : KivoCubitBaseState
 {
     TestGuideId id;
     std::optional<TestGuide> testGuideEntry;
 
-    bool operator==(const TestGuideListItemState&) const = default;
+    bool operator==(const TestGuideEntryState&) const = default;
 };
 
-// Reads one entry of the test guide for its row; init again retries, superseding a read
-// still under way.
-class TestGuideListItemCubit : public KivoCubitBase<TestGuideListItemState>
+// Reads one test-guide entry, for the lab-order information dialog and a row of the test-guide
+// page; init again retries, superseding a read still under way.
+class TestGuideEntryCubit : public KivoCubitBase<TestGuideEntryState>
 {
 public:
-    TestGuideListItemCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
-                           QObject* parent = nullptr);
+    TestGuideEntryCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository, QObject* parent = nullptr);
 
     QCoro::Task<> init();
     QCoro::Task<> resetFailure() override;
