@@ -21,6 +21,18 @@ QWidget* column(QWidget* host)
     return host;
 }
 
+// The rows of either kind of patient, edited through its state holder.
+template<class RowsCubit>
+IdentificationFeatureInputList* featureListOf(RowsCubit* cubit)
+{
+    IdentificationFeatureInputList::Callbacks list;
+    list.onAdd = [cubit] { cubit->addIdentificationFeature(IdentificationFeature::empty()); };
+    list.onUpdate = [cubit](const IdentificationFeature& f) { cubit->updateIdentificationFeature(f); };
+    list.onDelete = [cubit](const IdentificationFeature& f) { cubit->deleteIdentificationFeature(f); };
+    return new IdentificationFeatureInputList(cubit->state().identificationFeatureTypeList,
+                                              cubit->state().identificationFeatures, list);
+}
+
 } // namespace
 
 // --- One row --------------------------------------------------------------------------------
@@ -193,11 +205,7 @@ AnimalIdentificationForm::AnimalIdentificationForm(Values values, Callbacks call
     m_cubit->setHairColor(m_values.hairColor);
 
     const AnimalIdentificationState& s = m_cubit->state();
-    IdentificationFeatureInputList::Callbacks list;
-    list.onAdd = [this] { m_cubit->addIdentificationFeature(IdentificationFeature::empty()); };
-    list.onUpdate = [this](const IdentificationFeature& f) { m_cubit->updateIdentificationFeature(f); };
-    list.onDelete = [this](const IdentificationFeature& f) { m_cubit->deleteIdentificationFeature(f); };
-    m_features = new IdentificationFeatureInputList(s.identificationFeatureTypeList, s.identificationFeatures, list);
+    m_features = featureListOf(m_cubit);
 
     m_coat = new MovraSimpleComboBox<QString>(coatParams());
     m_coat->setObjectName(QStringLiteral("animalCoatOfHairInput"));
@@ -307,12 +315,7 @@ AnimalIdentificationPopulationForm::AnimalIdentificationPopulationForm(
     , m_cubit(new AnimalIdentificationPopulationCubit(std::move(repository), this))
 {
     setObjectName(QStringLiteral("animalIdentificationPopulationForm"));
-    IdentificationFeatureInputList::Callbacks list;
-    list.onAdd = [this] { m_cubit->addIdentificationFeature(IdentificationFeature::empty()); };
-    list.onUpdate = [this](const IdentificationFeature& f) { m_cubit->updateIdentificationFeature(f); };
-    list.onDelete = [this](const IdentificationFeature& f) { m_cubit->deleteIdentificationFeature(f); };
-    const AnimalIdentificationPopulationState& s = m_cubit->state();
-    m_features = new IdentificationFeatureInputList(s.identificationFeatureTypeList, s.identificationFeatures, list);
+    m_features = featureListOf(m_cubit);
     column(this)->layout()->addWidget(m_features);
     m_cubit->subscribe(this, [this, onChanged = std::move(onChanged)](const AnimalIdentificationPopulationState& previous,
                                                                       const AnimalIdentificationPopulationState& current) {

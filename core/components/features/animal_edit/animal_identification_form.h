@@ -118,7 +118,9 @@ private:
     MovraTextFormField* m_color = nullptr;
 };
 
-// The identification rows of a population, offered the livestock types it reads itself.
+// The identification rows of a population, offered the livestock types it reads itself. Apart
+// from the single animal's form on purpose: a population has no coat or colour, and its types
+// arrive after it is shown.
 class AnimalIdentificationPopulationForm : public QWidget
 {
     Q_OBJECT
