@@ -1,0 +1,213 @@
+#include "core/components/combo_box/movra_combo_box_view.h"
+
+// The keys of the combo box view: which it takes, moving the marked option and scrolling to it.
+
+#include "core/bloc/safe_post_frame_callback.h"
+#include "core/components/combo_box/movra_combo_box_list.h"
+#include "core/components/combo_box/movra_combo_box_list_model.h"
+#include "core/components/combo_box/movra_combo_box_navigation.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+
+namespace movra {
+
+namespace nav = combo_box_navigation;
+
+void MovraComboBoxViewBase::watchKeys(QWidget* widget)
+{
+    if (widget) {
+        widget->installEventFilter(this);
+    }
+}
+
+bool MovraComboBoxViewBase::isKeyBound(const QKeyEvent* key) const
+{
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    const bool open = last_.isOverlayVisible;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        return mods == Qt::NoModifier || mods == Qt::AltModifier;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return open && mods == Qt::NoModifier;
+    case Qt::Key_Escape:
+        return mods == Qt::NoModifier && (open || !last_.textFieldValue.isEmpty() || last_.hasSelection);
+    case Qt::Key_Tab:
+        return mods == Qt::NoModifier;
+    case Qt::Key_Backtab:
+        return mods == Qt::ShiftModifier || mods == Qt::NoModifier;
+    default:
+        return false;
+    }
+}
+
+bool MovraComboBoxViewBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Keys the combo box handles are not shortcuts of the elements around it.
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (isKeyBound(key)) {
+            event->accept();
+            return true;
+        }
+    } else if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (config_.isEnabled && isKeyBound(key)) {
+            return handleKey(key);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
+{
+    const bool open = last_.isOverlayVisible;
+    const bool alt = key->modifiers() & Qt::AltModifier;
+    switch (key->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (alt) {
+            updateOverlayVisibility(key->key() == Qt::Key_Down);
+        } else if (open) {
+            key->key() == Qt::Key_Down ? scrollToNextOption() : scrollToPreviousOption();
+        } else {
+            updateOverlayVisibility(true);
+            safePostFrameCallback(this, [this] { scrollToCurrentOption(); });
+        }
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (config_.footerAction && last_.isFooterFocused) {
+            onAddNewParentOption();
+        } else if (config_.optionActionLabel && last_.isAddNewOptionFocused && last_.currentOptionIndex) {
+            onAddNewOption(last_.currentOptionIndex->parentIndex);
+        } else {
+            submit();
+        }
+        return true;
+    case Qt::Key_Home:
+        scrollToIndex(kFirstComboBoxRow);
+        return true;
+    case Qt::Key_End:
+        scrollToLastOption();
+        return true;
+    case Qt::Key_Escape:
+        if (open) {
+            dismiss();
+        } else {
+            if (!inlineField_->isEditorFocused()) {
+                safePostFrameCallback(this, [this] {
+                    if (inlineField_->isVisible()) {
+                        inlineField_->editor()->setFocus(Qt::OtherFocusReason);
+                    }
+                });
+            }
+            clear();
+        }
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: {
+        const bool next = key->key() == Qt::Key_Tab;
+        if (open) {
+            dismiss();
+            safePostFrameCallback(this, [this, next] { focusNeighbour(next); });
+        } else {
+            focusNeighbour(next);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void MovraComboBoxViewBase::focusNeighbour(bool next)
+{
+    QWidget* w = this;
+    for (int guard = 0; guard < 10000; ++guard) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (w == nullptr || w == this) {
+            return;
+        }
+        if (owns(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
+            || w->window() != window()) {
+            continue;
+        }
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
+}
+
+void MovraComboBoxViewBase::scrollToIndex(std::optional<MovraComboBoxOptionIndex> index)
+{
+    if (!index || !nav::canMark(*index, rowCounts())) {
+        return;
+    }
+    updateCurrentOptionIndex(index);
+    if (list_) {
+        list_->scrollToRow(model_->rowOf(*index), 0.5);
+    }
+}
+
+void MovraComboBoxViewBase::scrollToNextOption()
+{
+    const auto next = nav::nextIndex(last_.currentOptionIndex, rowCounts());
+    if (config_.footerAction) {
+        if (!next || last_.optionCounts.isEmpty()) {
+            updateFooterFocus(true);
+            return;
+        }
+        updateFooterFocus(false);
+    }
+    scrollToIndex(next);
+}
+
+void MovraComboBoxViewBase::scrollToPreviousOption()
+{
+    if (config_.footerAction && last_.isFooterFocused) {
+        updateFooterFocus(false);
+        return;
+    }
+    if (last_.currentOptionIndex == kFirstComboBoxRow || (!last_.currentOptionIndex && last_.optionCounts.isEmpty())) {
+        toggleOverlay();
+        return;
+    }
+    if (!last_.currentOptionIndex) {
+        scrollToLastOption();
+        return;
+    }
+    scrollToIndex(nav::previousIndex(last_.currentOptionIndex, rowCounts()));
+}
+
+void MovraComboBoxViewBase::scrollToLastOption()
+{
+    scrollToIndex(nav::lastIndex(rowCounts()));
+}
+
+void MovraComboBoxViewBase::scrollToCurrentOption()
+{
+    scrollToIndex(last_.selectedOptionIndex);
+}
+
+void MovraComboBoxViewBase::onAddNewOption(int parentIndex)
+{
+    pressOptionAction(parentIndex);
+    updateOverlayVisibility(false);
+    clear();
+}
+
+void MovraComboBoxViewBase::onAddNewParentOption()
+{
+    if (config_.footerAction) {
+        config_.footerAction->onPressed()();
+    }
+    updateOverlayVisibility(false);
+    clear();
+}
+
+
+} // namespace movra

@@ -1,0 +1,283 @@
+#include "core/components/combo_box/movra_combo_box_view.h"
+
+// The overlay of the combo box view: its search field, the list host and the rows of the list.
+
+#include "core/components/combo_box/movra_combo_box_list.h"
+#include "core/components/combo_box/movra_combo_box_list_model.h"
+#include "core/components/combo_box/movra_combo_box_rows.h"
+#include "core/components/combo_box/movra_combo_box_view_parts.h"
+#include "core/design/alerts/movra_alert.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/icons/movra_focus_indicator.h"
+#include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text_fields/movra_text_field.h"
+#include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace movra {
+
+using namespace combo_box_view;
+
+namespace {
+
+QWidget* gap(int height, QWidget* parent)
+{
+    auto* w = new QWidget(parent);
+    w->setFixedHeight(height);
+    return w;
+}
+
+// A header box painted in the overlay's colour.
+class SurfaceBox : public QWidget
+{
+public:
+    SurfaceBox(QRgb color, QWidget* parent) : QWidget(parent), color_(color) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(color_)); }
+
+private:
+    QRgb color_;
+};
+
+} // namespace
+
+QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
+{
+    auto* root = new QWidget(parent);
+    root->setObjectName(QStringLiteral("comboBoxOverlay"));
+    auto* l = new QVBoxLayout(root);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    fullScreenField_ = nullptr;
+    list_ = nullptr;
+    listFilledForSearch_.reset();
+    overlayColor_ = isFullScreen ? movraOf(this).color.background : movraOf(this).color.surface;
+    if (isFullScreen) {
+        l->addWidget(new MovraDialogHeadlineBar(config_.label, [this] { dismiss(); }, std::nullopt, root));
+        l->addWidget(gap(16, root));
+        MovraTextFieldConfig c;
+        c.label = config_.label;
+        c.onChanged = [this](const QString& text) { search(text); };
+        auto* field = new MovraTextField(c, root);
+        field->setObjectName(config_.label + QStringLiteral("-fullScreenSearchField"));
+        auto* padded = new QWidget(root);
+        auto* pl = new QVBoxLayout(padded);
+        pl->setContentsMargins(16, 0, 16, 0);
+        pl->addWidget(field);
+        l->addWidget(padded);
+        l->addWidget(gap(4, root));
+        fullScreenField_ = field;
+        watchKeys(field->editor());
+    }
+    auto* listHost = new QWidget(root);
+    listLayout_ = new QVBoxLayout(listHost);
+    listLayout_->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(listHost, 1);
+    footerIndicator_ = nullptr;
+    if (config_.footerAction) {
+        l->addWidget(new MovraDivider(MovraDividerOptions{}, root));
+        auto* footer = new QWidget(root);
+        auto* fl = new QVBoxLayout(footer);
+        fl->setContentsMargins(16, 8, 16, 8);
+        auto* button = MovraButton::link(MovraButtonOptions()
+                                             .withIcon(kGlyphAdd)
+                                             .withLabel(config_.footerAction->label().value_or(QString()))
+                                             .withOnPressed([this] { onAddNewParentOption(); }),
+                                         footer);
+        button->setObjectName(QStringLiteral("comboBoxFooterAction"));
+        button->setFocusPolicy(Qt::NoFocus);
+        fl->addWidget(button, 0, Qt::AlignLeft);
+        footerIndicator_ = new MovraFocusIndicator(button, false, footer);
+        footerIndicator_->setHasFocus(last_.isFooterFocused);
+        l->addWidget(footer);
+    }
+    overlayRoot_ = root;
+    rebuildList();
+    refreshFields();
+    return root;
+}
+
+void MovraComboBoxViewBase::clearListHost()
+{
+    list_ = nullptr;
+    listFilledForSearch_.reset();
+    if (!listLayout_) {
+        return;
+    }
+    while (QLayoutItem* item = listLayout_->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the overlay at once, deleted once the event that led here is over.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}
+
+void MovraComboBoxViewBase::rebuildList()
+{
+    if (!listLayout_) {
+        list_ = nullptr;
+        return;
+    }
+    QWidget* host = listLayout_->parentWidget();
+    const auto& s = last_;
+    const bool noGroups = s.optionCounts.isEmpty();
+    if (s.isLoading && noGroups) {
+        clearListHost();
+        listLayout_->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0, Qt::AlignCenter);
+        return;
+    }
+    if (noGroups) {
+        clearListHost();
+        MovraAlertOptions o;
+        o.title = L10n::current().search_no_results_title();
+        o.style = AlertStyle::warning;
+        auto* alert = new MovraAlert(o, host);
+        alert->setObjectName(QStringLiteral("comboBoxNoResults"));
+        auto* box = new QWidget(host);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(16, 16, 16, 16);
+        bl->addWidget(alert, 0, Qt::AlignTop | Qt::AlignHCenter);
+        bl->addStretch();
+        listLayout_->addWidget(box);
+        return;
+    }
+    if (s.failure) {
+        clearListHost();
+        MovraAlertOptions o;
+        const QString title = L10n::message(s.failure->titleCode());
+        const QString text = L10n::message(s.failure->errorCode());
+        o.title = title.isEmpty() ? L10n::message(u"error_common_error") : title;
+        o.text = text.isEmpty() ? L10n::message(u"error_common_error_description") : text;
+        o.style = AlertStyle::error;
+        auto* alert = new MovraAlert(o, host);
+        alert->setObjectName(QStringLiteral("comboBoxFailure"));
+        auto* box = new QWidget(host);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(16, 16, 16, 16);
+        bl->addWidget(alert, 0, Qt::AlignTop);
+        bl->addStretch();
+        listLayout_->addWidget(box);
+        return;
+    }
+    // The list stays while its groups change: only the rows in sight are built again.
+    const bool hasAction = config_.optionActionLabel.has_value();
+    if (!list_) {
+        clearListHost();
+        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+        auto* list = new MovraComboBoxList(
+            model_, [this](int row, QWidget* parent) { return buildListRow(row, parent); }, config_.hasStickyHeaders,
+            host);
+        list->setObjectName(QStringLiteral("comboBoxList"));
+        connect(list, &MovraComboBoxList::lastRowBuilt, this, [this] { maybeLoadMore(); });
+        listLayout_->addWidget(list);
+        list_ = list;
+    } else {
+        if (listFilledForSearch_ != s.searchRevision) {
+            list_->scrollToTopOnReset();
+        }
+        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+    }
+    listFilledForSearch_ = s.searchRevision;
+}
+
+QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
+{
+    const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+    switch (at.kind) {
+    case MovraComboBoxRowKind::header: {
+        QWidget* header = config_.hasParentBuilder ? buildParentHeader(at.parentIndex, nullptr) : nullptr;
+        if (!header) {
+            return gap(16, parent);
+        }
+        // On the overlay's own colour, so that rows scroll under a pinned header.
+        auto* box = new SurfaceBox(overlayColor_, parent);
+        auto* hl = new QVBoxLayout(box);
+        hl->setContentsMargins(0, 12, 0, 12);
+        hl->addWidget(header);
+        noFocusBelow(box);
+        MovraComboBoxList::setPinnable(box);
+        return box;
+    }
+    case MovraComboBoxRowKind::loading: {
+        auto* box = new QWidget(parent);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        bl->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, box), 0, Qt::AlignHCenter);
+        return box;
+    }
+    case MovraComboBoxRowKind::addNew:
+    case MovraComboBoxRowKind::option:
+        break;
+    }
+    const int p = at.parentIndex;
+    const int o = at.optionIndex;
+    const int indent = config_.indentOptions && config_.hasParentBuilder ? 32 : 0;
+    const bool focused = isRowFocused(p, o);
+    const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(p, o);
+    MovraComboBoxRow* widget = nullptr;
+    if (at.kind == MovraComboBoxRowKind::addNew) {
+        auto* tileRow = new MovraComboBoxTileRow(indent, focused, false, parent);
+        auto* button = MovraButton::link(MovraButtonOptions()
+                                             .withIcon(kGlyphAdd)
+                                             .withLabel(config_.optionActionLabel.value_or(QString()))
+                                             .withLabelAlignment(Qt::AlignLeft),
+                                         tileRow);
+        button->setAttribute(Qt::WA_TransparentForMouseEvents);
+        tileRow->setContent(button, [this, p] { onAddNewOption(p); });
+        widget = tileRow;
+    } else if (config_.hasItemBuilder) {
+        auto* tileRow = new MovraComboBoxTileRow(indent, focused, selected, parent);
+        tileRow->setContent(buildOptionContent(p, o, focused, selected, tileRow), [this, p, o] { selectRow(p, o); });
+        widget = tileRow;
+    } else {
+        widget = new MovraComboBoxLabelRow(optionLabel(p, o), [this, p, o] { selectRow(p, o); }, indent, focused,
+                                           selected, parent);
+    }
+    widget->setObjectName(QStringLiteral("comboBoxRow-%1-%2").arg(p).arg(o));
+    return widget;
+}
+
+bool MovraComboBoxViewBase::isRowFocused(int parentIndex, int optionIndex) const
+{
+    return !last_.isFooterFocused && last_.currentOptionIndex == MovraComboBoxOptionIndex{parentIndex, optionIndex};
+}
+
+void MovraComboBoxViewBase::refreshRows()
+{
+    if (!list_) {
+        return;
+    }
+    // Only rows in sight exist; those whose marks changed are built again.
+    QList<int> changed;
+    for (int row : list_->builtRows()) {
+        auto* widget = qobject_cast<MovraComboBoxRow*>(list_->rowWidget(row));
+        if (!widget) {
+            continue;
+        }
+        const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+        const bool focused = isRowFocused(at.parentIndex, at.optionIndex);
+        const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(at.parentIndex, at.optionIndex);
+        if (widget->isFocusedRow() != focused || widget->isSelectedRow() != selected) {
+            changed.append(row);
+        }
+    }
+    model_->marksChanged(changed);
+}
+
+void MovraComboBoxViewBase::maybeLoadMore()
+{
+    if (list_ && (last_.hasNextPage || last_.isLoading)) {
+        loadNextPage();
+    }
+}
+
+} // namespace movra
