@@ -103,11 +103,12 @@ QSize MovraText::minimumSizeHint() const
 int MovraText::heightForWidth(int width) const
 {
     refreshCache();
-    if (cache_.width != width) {
-        cache_.width = width;
-        cache_.height = static_cast<int>(std::ceil(paragraph().size(width).height()));
+    if (const std::optional<int> known = cache_.heights.find(width)) {
+        return *known;
     }
-    return cache_.height;
+    const int height = static_cast<int>(std::ceil(paragraph().size(width).height()));
+    cache_.heights.put(width, height);
+    return height;
 }
 
 void MovraText::paintEvent(QPaintEvent*)
@@ -143,7 +144,7 @@ MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<Mo
     setAccessibleName(name);
 }
 
-ParagraphLayout MovraTextWithTrailing::paragraph() const
+QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const
 {
     const MovraThemeData& theme = movraOf(this);
     QList<ParagraphLayout::Span> spans;
@@ -155,14 +156,37 @@ ParagraphLayout MovraTextWithTrailing::paragraph() const
         const MovraTag::Look look = MovraTag::look(theme);
         spans.append({*tag_, look.style, look.background, 4});
     }
-    return ParagraphLayout(spans, true, maxLines_, Qt::AlignLeft);
+    return spans;
+}
+
+ParagraphLayout MovraTextWithTrailing::paragraph() const
+{
+    return ParagraphLayout(spans(), true, maxLines_, Qt::AlignLeft);
+}
+
+void MovraTextWithTrailing::refreshCache(const QList<ParagraphLayout::Span>& spans) const
+{
+    QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
+    looks.reserve(spans.size());
+    for (const ParagraphLayout::Span& span : spans) {
+        looks.append({span.style, span.background});
+    }
+    if (cache_.looks != looks) {
+        cache_ = Cache{};
+        cache_.looks = std::move(looks);
+    }
 }
 
 QSize MovraTextWithTrailing::sizeHint() const
 {
-    const ParagraphLayout p = paragraph();
-    const qreal w = p.naturalWidth();
-    return QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+    QList<ParagraphLayout::Span> s = spans();
+    refreshCache(s);
+    if (!cache_.sizeHint) {
+        const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
+        const qreal w = p.naturalWidth();
+        cache_.sizeHint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+    }
+    return *cache_.sizeHint;
 }
 
 QSize MovraTextWithTrailing::minimumSizeHint() const
@@ -172,7 +196,15 @@ QSize MovraTextWithTrailing::minimumSizeHint() const
 
 int MovraTextWithTrailing::heightForWidth(int width) const
 {
-    return static_cast<int>(std::ceil(paragraph().size(width).height()));
+    QList<ParagraphLayout::Span> s = spans();
+    refreshCache(s);
+    if (const std::optional<int> known = cache_.heights.find(width)) {
+        return *known;
+    }
+    const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
+    const int height = static_cast<int>(std::ceil(p.size(width).height()));
+    cache_.heights.put(width, height);
+    return height;
 }
 
 int MovraTextWithTrailing::lineCount() const

@@ -5,12 +5,36 @@
 
 #include <QWidget>
 
+#include <array>
+
 #include <optional>
 
 namespace movra {
 
 // The one way the application sets text: a level of the type scale and a colour role,
 // resolved from the theme of the widget's context whenever it paints.
+// The heights of a wrapping text at the last few widths asked: layouts ask at their hint's width
+// and at the width they give, often in turns.
+struct TextHeights
+{
+    std::optional<int> find(int width) const
+    {
+        for (const auto& [w, h] : entries) {
+            if (w == width) {
+                return h;
+            }
+        }
+        return std::nullopt;
+    }
+    void put(int width, int height)
+    {
+        entries[next] = {width, height};
+        next = (next + 1) % entries.size();
+    }
+    std::array<std::pair<int, int>, 4> entries{{{-1, 0}, {-1, 0}, {-1, 0}, {-1, 0}}};
+    std::size_t next = 0;
+};
+
 class MovraText : public QWidget
 {
     Q_OBJECT
@@ -46,8 +70,7 @@ private:
     struct Cache
     {
         std::optional<TextStyle> style;
-        int width = -1;
-        int height = 0;
+        TextHeights heights;
         qreal natural = -1;
         qreal longestWord = -1;
     };
@@ -73,12 +96,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QList<ParagraphLayout::Span> spans() const;
     ParagraphLayout paragraph() const;
+    // Layouts and tables ask for sizes often; the answers hold while the spans' styles (the
+    // theme around the widget) stay the same.
+    void refreshCache(const QList<ParagraphLayout::Span>& spans) const;
 
     MovraTextDef text_;
     std::optional<MovraTextDef> trailing_;
     std::optional<QString> tag_;
     std::optional<int> maxLines_;
+    struct Cache
+    {
+        QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
+        TextHeights heights;
+        std::optional<QSize> sizeHint;
+    };
+    mutable Cache cache_;
 };
 
 } // namespace movra

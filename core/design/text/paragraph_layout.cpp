@@ -174,8 +174,37 @@ bool ParagraphLayout::isElided(qreal width) const
     return elided;
 }
 
+std::optional<qreal> ParagraphLayout::fittingLineWidth(qreal width) const
+{
+    if (!softWrap_ || text_.isEmpty() || maxLines_.value_or(1) < 1) {
+        return std::nullopt;
+    }
+    qreal total = 0;
+    for (const Span& span : spans_) {
+        for (QChar c : span.text) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator
+                || c == QChar::ParagraphSeparator) {
+                return std::nullopt;
+            }
+        }
+        // The gap is a space stretched to exactly its width (see buildLayout); formats are shaped
+        // apart, so the line is as wide as its spans side by side.
+        total += span.gapBefore > 0 ? span.gapBefore : 0;
+        total += QFontMetricsF(span.style.font()).horizontalAdvance(span.text);
+    }
+    // A pixel of room keeps rounding differences of the line breaker on the safe side.
+    if (total > width - 1) {
+        return std::nullopt;
+    }
+    return total;
+}
+
 QSizeF ParagraphLayout::size(qreal width) const
 {
+    if (const std::optional<qreal> single = fittingLineWidth(width)) {
+        const QFontMetricsF fm(spans_.first().style.font());
+        return {std::ceil(*single), std::ceil(fm.ascent() + fm.descent())};
+    }
     const auto ls = lines(width);
     if (ls.isEmpty()) {
         return {0, 0};
@@ -191,8 +220,7 @@ QSizeF ParagraphLayout::size(qreal width) const
 
 void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
 {
-    const auto ls = lines(rect.width());
-    if (ls.isEmpty()) {
+    if (spans_.isEmpty()) {
         return;
     }
     const QFontMetricsF fm(spans_.first().style.font());
@@ -206,8 +234,12 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
         }
         return rect.left();
     };
-    painter.save();
     if (!softWrap_) {
+        const auto ls = lines(rect.width());
+        if (ls.isEmpty()) {
+            return;
+        }
+        painter.save();
         const TextStyle& st = spans_.first().style;
         painter.setFont(st.font());
         painter.setPen(QColor::fromRgba(st.color.value_or(0xFF000000)));
@@ -218,19 +250,25 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
         painter.restore();
         return;
     }
+    // One layout both breaks the lines (as lines() does) and draws them.
+    const int limit = maxLines_.value_or(INT_MAX);
     QTextLayout layout;
     buildLayout(layout);
     layout.beginLayout();
-    int index = 0;
-    for (QTextLine tl = layout.createLine(); tl.isValid() && index < ls.size(); tl = layout.createLine(), ++index) {
+    for (int index = 0; index < limit; ++index) {
+        QTextLine tl = layout.createLine();
+        if (!tl.isValid()) {
+            break;
+        }
         tl.setLineWidth(qMax<qreal>(1, rect.width()));
         // Place the line so that its baseline sits on the line-box grid.
         const qreal baseline = fm.ascent() + index * lh;
         tl.setPosition(QPointF(0, baseline - tl.ascent()));
     }
     layout.endLayout();
+    painter.save();
     painter.setPen(QColor::fromRgba(spans_.first().style.color.value_or(0xFF000000)));
-    for (int i = 0; i < ls.size() && i < layout.lineCount(); ++i) {
+    for (int i = 0; i < layout.lineCount(); ++i) {
         layout.lineAt(i).draw(&painter, rect.topLeft());
     }
     painter.restore();

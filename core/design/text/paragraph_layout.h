@@ -47,6 +47,9 @@ private:
         qreal width = 0;
     };
     QList<Line> lines(qreal width, bool* elided = nullptr) const;
+    // The width of a wrapping text that plainly fits on one line of `width`, measured without
+    // breaking it into lines; none when it may not.
+    std::optional<qreal> fittingLineWidth(qreal width) const;
     void buildLayout(QTextLayout& layout) const;
     qreal lineHeight() const;
 

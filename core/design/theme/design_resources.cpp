@@ -2,8 +2,12 @@
 
 #include "core/design/theme/text_style.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QStringList>
+#include <QThread>
+
+#include <vector>
 
 static void initDesignResources()
 {
@@ -63,12 +67,37 @@ QString coreAssetResource(const QString& assetPath)
 
 QFont TextStyle::font() const
 {
+    // Texts ask for their font on every measure and paint. A copy of a font keeps the glyph engine
+    // it has loaded, while a font built anew looks it up again; the interface thread therefore keeps
+    // the few fonts of the type scale it has built (for the whole run: a font outliving the
+    // application looks its engine up again when used).
+    struct Built
+    {
+        int pixelSize;
+        int weight;
+        bool underline;
+        QFont font;
+    };
+    static auto* const built = new std::vector<Built>;
+    const QCoreApplication* app = QCoreApplication::instance();
+    const bool keep = app != nullptr && QThread::currentThread() == app->thread();
+    const int pixelSize = qMax(1, qRound(size));
+    if (keep) {
+        for (const Built& b : *built) {
+            if (b.pixelSize == pixelSize && b.weight == weight && b.underline == underline) {
+                return b.font;
+            }
+        }
+    }
     QFont f(openSansFamily());
-    f.setPixelSize(qMax(1, qRound(size)));
+    f.setPixelSize(pixelSize);
     f.setWeight(static_cast<QFont::Weight>(weight));
     f.setUnderline(underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
+    if (keep) {
+        built->push_back({pixelSize, weight, underline, f});
+    }
     return f;
 }
 

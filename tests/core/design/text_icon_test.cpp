@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace movra;
 
 namespace {
@@ -166,6 +168,44 @@ TEST(MovraTextWithTrailing, OneParagraphWithFourPixelGaps)
     MovraTextWithTrailing withTag(lead, trail, QStringLiteral("new"), 2, &root);
     withTag.resize(40, withTag.heightForWidth(40));
     EXPECT_EQ(withTag.lineCount(), 2); // wraps as one paragraph, cut after maxLines
+}
+
+// Heights are measured without breaking lines when a text plainly fits; at every width, also just
+// around the one where the text starts to wrap, the height is that of the lines the text is
+// painted in.
+TEST(MovraTextWithTrailing, HeightsMatchThePaintedLinesAtEveryWidth)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    const int lineBox = 20;
+    const int oneLine = MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(500);
+    struct Case
+    {
+        const char* name;
+        std::function<QWidget*()> make;
+    };
+    const QList<Case> cases{
+        {"plain", [&] { return new MovraText(MovraTextDef::bodyLarge("Alkaline phosphatase total"), &root); }},
+        {"trailing and tag",
+         [&] {
+             return new MovraTextWithTrailing(MovraTextDef::bodyLarge("Glucose 12.5"), MovraTextDef::bodySmall("mmol/l"),
+                                              QStringLiteral(" GLU \u200B"), std::nullopt, &root);
+         }},
+        {"one word", [&] { return new MovraTextWithTrailing(MovraTextDef::headlineSmall("1234.56"), std::nullopt,
+                                                           std::nullopt, std::nullopt, &root); }},
+    };
+    for (const Case& c : cases) {
+        QWidget* text = c.make();
+        const int natural = text->sizeHint().width();
+        for (int width = natural - 12; width <= natural + 12; ++width) {
+            text->resize(width, 100);
+            const int lines = qobject_cast<MovraText*>(text) ? static_cast<MovraText*>(text)->lineCount()
+                                                             : static_cast<MovraTextWithTrailing*>(text)->lineCount();
+            EXPECT_EQ(text->heightForWidth(width), oneLine + (lines - 1) * lineBox) << c.name << " at " << width;
+        }
+        text->resize(natural, 100);
+        EXPECT_EQ(text->heightForWidth(natural), oneLine) << c.name << ": one line at its own width";
+    }
 }
 
 TEST(MovraIconWidget, SizesAndColours)
