@@ -9,6 +9,7 @@
 #include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
+#include "core/components/forms/section/rebuilt_section.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/dialog_texts.h"
@@ -98,7 +99,7 @@ void EditCustomerView::rebuild()
     typeSwitch_ = nullptr;
     personal_ = nullptr;
     companyName_ = nullptr;
-    addressHost_ = nullptr;
+    addressSection_ = nullptr;
     address_ = nullptr;
     contact_ = nullptr;
 
@@ -200,14 +201,14 @@ QWidget* EditCustomerView::buildDialog()
     options << MovraDialogOption{isCompany ? texts.create_customer_view_anchor_title_address_company()
                                            : texts.create_customer_view_anchor_title_address(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     auto* host = new QWidget(parent);
-                                     host->setObjectName(QStringLiteral("customerAddressSection"));
-                                     auto* hostLayout = new QVBoxLayout(host);
-                                     hostLayout->setContentsMargins(0, 0, 0, 0);
-                                     addressHost_ = host;
-                                     address_ = static_cast<AddressForm*>(buildAddressForm(host));
-                                     hostLayout->addWidget(address_);
-                                     return host;
+                                     addressSection_ = new RebuiltSection(
+                                         [this](QWidget* host) -> QWidget* {
+                                             address_ = static_cast<AddressForm*>(buildAddressForm(host));
+                                             return address_;
+                                         },
+                                         parent);
+                                     addressSection_->setObjectName(QStringLiteral("customerAddressSection"));
+                                     return addressSection_;
                                  },
                                  {}};
 
@@ -215,14 +216,8 @@ QWidget* EditCustomerView::buildDialog()
         texts.create_customer_view_anchor_title_contact_data(),
         [this, cubit](QWidget* parent) -> QWidget* {
             const EditCustomerFormState& s = cubit_.state();
-            ContactDataFormParams p;
-            // The section's parent may not hang below the providers yet: the view does.
-            p.phoneNumberTypes = borrowProvided<PhoneNumberTypeRepository>(this);
-            p.eMailTypes = borrowProvided<EMailTypeRepository>(this);
-            p.defaultCountry = s.country;
-            p.countries = s.countries;
-            p.eMails = s.emailAddresses;
-            p.phoneNumbers = s.phoneNumbers;
+            ContactDataFormParams p =
+                editContactDataFormParams(this, s.country, s.countries, s.emailAddresses, s.phoneNumbers);
             p.phonePreselection = PreselectPhoneNumberType::privateMobile;
             p.eMailPreselection = PreselectEmailType::privateType;
             p.onPhoneNumbersChanged = forwardTo(cubit, &EditCustomerFormCubit::changePhoneNumbers);
@@ -295,16 +290,9 @@ QWidget* EditCustomerView::buildAddressForm(QWidget* parent)
 
 void EditCustomerView::rebuildAddressForm()
 {
-    if (!addressHost_) {
-        return;
+    if (addressSection_) {
+        addressSection_->rebuild();
     }
-    if (address_) {
-        address_->hide();
-        addressHost_->layout()->removeWidget(address_);
-        address_->deleteLater();
-    }
-    address_ = static_cast<AddressForm*>(buildAddressForm(addressHost_));
-    addressHost_->layout()->addWidget(address_);
 }
 
 void EditCustomerView::follow(const EditCustomerFormState& previous, const EditCustomerFormState& current)

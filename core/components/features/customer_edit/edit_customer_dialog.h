@@ -24,6 +24,7 @@ class AddressForm;
 class ContactDataForm;
 class CountryRepository;
 class CustomerNameForm;
+class RebuiltSection;
 class EditCustomerFormCubit;
 class MovraAnchorDialog;
 class MovraSegmentedControlFormField;
@@ -109,7 +110,7 @@ private:
     QPointer<CustomerTypeSwitch> typeSwitch_;
     QPointer<PersonalDataForm> personal_;
     QPointer<CustomerNameForm> companyName_;
-    QPointer<QWidget> addressHost_;
+    QPointer<RebuiltSection> addressSection_;
     QPointer<AddressForm> address_;
     QPointer<ContactDataForm> contact_;
     bool saving_ = false;

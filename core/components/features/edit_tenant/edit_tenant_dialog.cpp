@@ -8,6 +8,7 @@
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/components/forms/image_section/image_section_form.h"
+#include "core/components/forms/section/rebuilt_section.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
@@ -70,10 +71,10 @@ void EditTenantView::rebuild()
     }
     anchor_ = nullptr;
     nameForm_ = nullptr;
-    addressHost_ = nullptr;
+    addressSection_ = nullptr;
     address_ = nullptr;
     contact_ = nullptr;
-    imageHost_ = nullptr;
+    imageSection_ = nullptr;
     images_ = nullptr;
     if (cubit_.state().isLoading) {
         current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
@@ -111,28 +112,22 @@ QWidget* EditTenantView::buildDialog()
         {}};
     options << MovraDialogOption{texts.create_customer_view_anchor_title_address(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     auto* host = new QWidget(parent);
-                                     host->setObjectName(QStringLiteral("tenantAddressSection"));
-                                     auto* hostLayout = new QVBoxLayout(host);
-                                     hostLayout->setContentsMargins(0, 0, 0, 0);
-                                     addressHost_ = host;
-                                     address_ = static_cast<AddressForm*>(buildAddressForm(host));
-                                     hostLayout->addWidget(address_);
-                                     return host;
+                                     addressSection_ = new RebuiltSection(
+                                         [this](QWidget* host) -> QWidget* {
+                                             address_ = static_cast<AddressForm*>(buildAddressForm(host));
+                                             return address_;
+                                         },
+                                         parent);
+                                     addressSection_->setObjectName(QStringLiteral("tenantAddressSection"));
+                                     return addressSection_;
                                  },
                                  {}};
     options << MovraDialogOption{
         texts.create_customer_view_anchor_title_contact_data(),
         [this, cubit](QWidget* parent) -> QWidget* {
             const EditTenantState& s = cubit_.state();
-            ContactDataFormParams p;
-            // The section's parent may not hang below the providers yet: the view does.
-            p.phoneNumberTypes = borrowProvided<PhoneNumberTypeRepository>(this);
-            p.eMailTypes = borrowProvided<EMailTypeRepository>(this);
-            p.defaultCountry = s.country;
-            p.countries = s.availableCountries;
-            p.eMails = s.emailAddresses;
-            p.phoneNumbers = s.phoneNumbers;
+            ContactDataFormParams p =
+                editContactDataFormParams(this, s.country, s.availableCountries, s.emailAddresses, s.phoneNumbers);
             p.phonePreselection = PreselectPhoneNumberType::businessLandline;
             p.eMailPreselection = PreselectEmailType::business;
             p.onPhoneNumbersChanged = forwardTo(cubit, &EditTenantCubit::updatePhoneNumbers);
@@ -144,14 +139,14 @@ QWidget* EditTenantView::buildDialog()
         {}};
     options << MovraDialogOption{texts.edit_tenant_view_dialog_image_option_title(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     auto* host = new QWidget(parent);
-                                     host->setObjectName(QStringLiteral("tenantImageSection"));
-                                     auto* hostLayout = new QVBoxLayout(host);
-                                     hostLayout->setContentsMargins(0, 0, 0, 0);
-                                     imageHost_ = host;
-                                     images_ = static_cast<ImageSectionForm*>(buildImageSection(host));
-                                     hostLayout->addWidget(images_);
-                                     return host;
+                                     imageSection_ = new RebuiltSection(
+                                         [this](QWidget* host) -> QWidget* {
+                                             images_ = static_cast<ImageSectionForm*>(buildImageSection(host));
+                                             return images_;
+                                         },
+                                         parent);
+                                     imageSection_->setObjectName(QStringLiteral("tenantImageSection"));
+                                     return imageSection_;
                                  },
                                  {}};
 
@@ -245,16 +240,9 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
     if (!(previous.country == current.country) || previous.availableCountries != current.availableCountries) {
         // The address form lists the states of the country it was built for.
         later(this, [this] {
-            if (!addressHost_) {
-                return;
+            if (addressSection_) {
+                addressSection_->rebuild();
             }
-            if (address_) {
-                address_->hide();
-                addressHost_->layout()->removeWidget(address_);
-                address_->deleteLater();
-            }
-            address_ = static_cast<AddressForm*>(buildAddressForm(addressHost_));
-            addressHost_->layout()->addWidget(address_);
         });
         if (contact_) {
             contact_->setCountries(current.country, current.availableCountries);
@@ -263,16 +251,9 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
     if (!sameImage(previous.avatar, current.avatar) || !sameImage(previous.logo, current.logo)) {
         // New pictures on the cards, and the hint only while one is missing.
         later(this, [this] {
-            if (!imageHost_) {
-                return;
+            if (imageSection_) {
+                imageSection_->rebuild();
             }
-            if (images_) {
-                images_->hide();
-                imageHost_->layout()->removeWidget(images_);
-                images_->deleteLater();
-            }
-            images_ = static_cast<ImageSectionForm*>(buildImageSection(imageHost_));
-            imageHost_->layout()->addWidget(images_);
         });
     }
 }

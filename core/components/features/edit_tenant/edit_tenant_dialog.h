@@ -24,6 +24,7 @@ class AddressForm;
 class ContactDataForm;
 class CountryRepository;
 class CustomerNameForm;
+class RebuiltSection;
 class EditTenantCubit;
 class ImageSectionForm;
 class MovraAnchorDialog;
@@ -76,10 +77,10 @@ private:
     QWidget* current_ = nullptr;
     QPointer<MovraAnchorDialog> anchor_;
     QPointer<CustomerNameForm> nameForm_;
-    QPointer<QWidget> addressHost_;
+    QPointer<RebuiltSection> addressSection_;
     QPointer<AddressForm> address_;
     QPointer<ContactDataForm> contact_;
-    QPointer<QWidget> imageHost_;
+    QPointer<RebuiltSection> imageSection_;
     QPointer<ImageSectionForm> images_;
 };
 

@@ -346,6 +346,21 @@ void EMailInputList::rebuild()
 
 // --- Form ---------------------------------------------------------------------------------
 
+ContactDataFormParams editContactDataFormParams(const QWidget* within, const CountryEntity& country,
+                                                const QList<CountryEntity>& countries, const QList<EMail>& eMails,
+                                                const QList<PhoneNumber>& phoneNumbers)
+{
+    ContactDataFormParams p;
+    // The section's parent may not hang below the providers yet: the dialog's view does.
+    p.phoneNumberTypes = borrowProvided<PhoneNumberTypeRepository>(within);
+    p.eMailTypes = borrowProvided<EMailTypeRepository>(within);
+    p.defaultCountry = country;
+    p.countries = countries;
+    p.eMails = eMails;
+    p.phoneNumbers = phoneNumbers;
+    return p;
+}
+
 ContactDataForm::ContactDataForm(ContactDataFormParams params, QWidget* parent)
     : QWidget(parent)
     , m_params(std::move(params))

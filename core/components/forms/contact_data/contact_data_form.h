@@ -140,6 +140,13 @@ struct ContactDataFormParams
     std::shared_ptr<const EMailTypeRepository> eMailTypes;
 };
 
+// The contact section of an edit dialog: the phone-number and e-mail types provided above
+// `within`, `countries` with `country` as the default, and the current entries. The presets and
+// the change callbacks are left to the dialog.
+ContactDataFormParams editContactDataFormParams(const QWidget* within, const CountryEntity& country,
+                                                const QList<CountryEntity>& countries, const QList<EMail>& eMails,
+                                                const QList<PhoneNumber>& phoneNumbers);
+
 // The phone numbers above the e-mail addresses of a customer or the practice. The lists keep
 // their own rows; after every change the whole list goes to the dialog.
 class ContactDataForm : public QWidget

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace movra {
+
+// A section of an edit dialog whose form is built anew when what it was built from changes (the
+// states of another country, new pictures): the old form is hidden and goes once the new one is in.
+class RebuiltSection : public QWidget
+{
+public:
+    using Builder = std::function<QWidget*(QWidget* parent)>;
+
+    // Builds the first form at once.
+    explicit RebuiltSection(Builder build, QWidget* parent = nullptr);
+
+    QWidget* form() const { return form_; }
+    void rebuild();
+
+private:
+    Builder build_;
+    QPointer<QWidget> form_;
+};
+
+} // namespace movra
