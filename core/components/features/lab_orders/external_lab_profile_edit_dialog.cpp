@@ -210,24 +210,16 @@ ExternalLabProfileEditPage::~ExternalLabProfileEditPage()
 ExternalLabProfileEditDialog::Query ExternalLabProfileEditDialog::query(const MedicalCaseId& medicalCaseId,
                                                                         const std::optional<MedicalTreatmentId>& treatmentId)
 {
-    Query items{{QStringLiteral("medicalCaseIdQueryParam"), medicalCaseId.value()}};
-    if (treatmentId) {
-        items.append({QStringLiteral("treatmentIdQueryParam"), treatmentId->value()});
-    }
-    return items;
+    return lab_order_parts::routeQuery(medicalCaseId, treatmentId);
 }
 
 QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
 ExternalLabProfileEditDialog::push(Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
                                    std::optional<MedicalTreatmentId> treatmentId)
 {
-    if (!presenter) {
-        co_return std::nullopt;
-    }
-    const Query items = query(medicalCaseId, treatmentId);
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
     QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> closed =
-        dialogResult<ExternalLabProfileEditDialogResult>(route);
+        lab_order_parts::presentRoute<ExternalLabProfileEditDialogResult>(presenter, QString::fromLatin1(kRouteName),
+                                                                          query(medicalCaseId, treatmentId));
     std::optional<ExternalLabProfileEditDialogResult> result = co_await std::move(closed);
     if (result && result->treatmentId && result->showNextSteps && caller) {
         QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::push(presenter, *result->treatmentId);
@@ -240,19 +232,12 @@ QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
 ExternalLabProfileEditDialog::open(RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
                                    std::optional<MedicalTreatmentId> treatmentId)
 {
-    if (!pusher) {
-        co_return std::nullopt;
-    }
-    const QString name = QString::fromLatin1(kRouteName);
-    const Query items = query(medicalCaseId, treatmentId);
-    QCoro::Task<QVariant> pushed = pusher(name, items);
-    const QVariant value = co_await std::move(pushed);
-    if (!value.isValid() || !value.canConvert<ExternalLabProfileEditDialogResult>()) {
-        co_return std::nullopt;
-    }
-    const ExternalLabProfileEditDialogResult result = value.value<ExternalLabProfileEditDialogResult>();
-    if (result.treatmentId && result.showNextSteps && caller) {
-        QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::open(pusher, *result.treatmentId);
+    QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> closed =
+        lab_order_parts::pushRoute<ExternalLabProfileEditDialogResult>(pusher, QString::fromLatin1(kRouteName),
+                                                                       query(medicalCaseId, treatmentId));
+    std::optional<ExternalLabProfileEditDialogResult> result = co_await std::move(closed);
+    if (result && result->treatmentId && result->showNextSteps && caller) {
+        QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::open(pusher, *result->treatmentId);
         co_await std::move(nextSteps);
     }
     co_return result;

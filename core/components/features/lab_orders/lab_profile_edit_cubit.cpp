@@ -83,6 +83,18 @@ void LabProfileEditFormCubit::emitFailure(FailurePtr failure)
     emitState(std::move(next));
 }
 
+void LabProfileEditFormCubit::finishWrite(FailurePtr failure)
+{
+    if (failure) {
+        emitFailure(std::move(failure));
+        return;
+    }
+    LabProfileEditFormState next = state();
+    next.isLoading = false;
+    next.isComplete = true;
+    emitState(std::move(next));
+}
+
 bool LabProfileEditFormCubit::hasDataChanged() const
 {
     if (!m_initialState) {
@@ -364,14 +376,7 @@ QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
         QCoro::Task<Result<MedicalTreatmentId>> update = m_medicalTreatments->updateMedicalTreatment(id, reason, user);
         const Result<MedicalTreatmentId> result = co_await guard(std::move(update));
         m_writing = false;
-        if (result.isFailure()) {
-            emitFailure(result.failure());
-        } else {
-            LabProfileEditFormState next = state();
-            next.isLoading = false;
-            next.isComplete = true;
-            emitState(std::move(next));
-        }
+        finishWrite(result.isFailure() ? result.failure() : nullptr);
     } catch (const OperationCancelled&) {
     }
 }
@@ -394,14 +399,7 @@ QCoro::Task<> LabProfileEditFormCubit::deleteMedicalTreatment()
         QCoro::Task<Result<bool>> removal = m_medicalTreatments->deleteMedicalTreatment(id);
         const Result<bool> result = co_await guard(std::move(removal));
         m_writing = false;
-        if (result.isFailure()) {
-            emitFailure(result.failure());
-        } else {
-            LabProfileEditFormState next = state();
-            next.isLoading = false;
-            next.isComplete = true;
-            emitState(std::move(next));
-        }
+        finishWrite(result.isFailure() ? result.failure() : nullptr);
     } catch (const OperationCancelled&) {
     }
 }

@@ -90,6 +90,8 @@ private:
     QCoro::Task<> readTreatment();
     void emitInitialEditState(LabProfileEditFormState next);
     void emitFailure(FailurePtr failure);
+    // The end of an update or delete: its failure, or the dialog complete.
+    void finishWrite(FailurePtr failure);
 
     std::shared_ptr<MovraUserRepository> m_users;
     std::shared_ptr<BoxRepository> m_boxes;

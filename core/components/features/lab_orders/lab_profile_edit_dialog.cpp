@@ -313,40 +313,21 @@ LabProfileEditPage::~LabProfileEditPage()
 LabProfileEditDialog::Query LabProfileEditDialog::query(const MedicalCaseId& medicalCaseId,
                                                         const std::optional<MedicalTreatmentId>& treatmentId)
 {
-    Query items{{QStringLiteral("medicalCaseIdQueryParam"), medicalCaseId.value()}};
-    if (treatmentId) {
-        items.append({QStringLiteral("treatmentIdQueryParam"), treatmentId->value()});
-    }
-    return items;
+    return lab_order_parts::routeQuery(medicalCaseId, treatmentId);
 }
 
 QCoro::Task<std::optional<LabProfileEditDialogResult>>
 LabProfileEditDialog::push(Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
 {
-    if (!presenter) {
-        co_return std::nullopt;
-    }
-    const Query items = query(medicalCaseId, treatmentId);
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName), items);
-    QCoro::Task<std::optional<LabProfileEditDialogResult>> closed = dialogResult<LabProfileEditDialogResult>(route);
-    std::optional<LabProfileEditDialogResult> result = co_await std::move(closed);
-    co_return result;
+    return lab_order_parts::presentRoute<LabProfileEditDialogResult>(
+        std::move(presenter), QString::fromLatin1(kRouteName), query(medicalCaseId, treatmentId));
 }
 
 QCoro::Task<std::optional<LabProfileEditDialogResult>>
 LabProfileEditDialog::open(RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
 {
-    if (!pusher) {
-        co_return std::nullopt;
-    }
-    const QString name = QString::fromLatin1(kRouteName);
-    const Query items = query(medicalCaseId, treatmentId);
-    QCoro::Task<QVariant> pushed = pusher(name, items);
-    const QVariant value = co_await std::move(pushed);
-    if (!value.isValid() || !value.canConvert<LabProfileEditDialogResult>()) {
-        co_return std::nullopt;
-    }
-    co_return value.value<LabProfileEditDialogResult>();
+    return lab_order_parts::pushRoute<LabProfileEditDialogResult>(std::move(pusher), QString::fromLatin1(kRouteName),
+                                                                  query(medicalCaseId, treatmentId));
 }
 
 QWidget* LabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,
