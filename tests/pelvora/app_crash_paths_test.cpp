@@ -33,32 +33,6 @@ class ApplicationCrashPaths : public AppUnderTest {
 protected:
     QWidget& window() { return host.window; }
 
-    void signIn()
-    {
-        startApplication();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; },
-                                    20000));
-        button(window(), QStringLiteral("Enter Movra account"))->click();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr
-                    || find(window(), "patientManagerPage") != nullptr;
-            },
-            20000));
-        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
-            tenants->setFocus();
-            QTest::keyClick(tenants, Qt::Key_Down);
-            QComboBox* branches = comboIn(window(), "branch-selection-branch");
-            ASSERT_TRUE(branches);
-            branches->setFocus();
-            QTest::keyClick(branches, Qt::Key_Down);
-            QTest::keyClick(branches, Qt::Key_Return);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "patientManagerPage") != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "navigationSettings") != nullptr; }, 20000));
-    }
-
     void navigate(const char* entry)
     {
         auto* target = find<QAbstractButton>(window(), entry);
@@ -109,7 +83,7 @@ protected:
 
 TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain)
 {
-    signIn();
+    signInToFirstPractice();
     if (HasFatalFailure()) {
         return;
     }
@@ -139,7 +113,7 @@ TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain
 
 TEST_F(ApplicationCrashPaths, TheArrowOfTheLanguageListTakesRepeatedClicksAfterSignIn)
 {
-    signIn();
+    signInToFirstPractice();
     if (HasFatalFailure()) {
         return;
     }
@@ -160,7 +134,7 @@ TEST_F(ApplicationCrashPaths, TheArrowOfTheLanguageListTakesRepeatedClicksAfterS
 // card fails on the account.
 TEST_F(ApplicationCrashPaths, TheTeamShowsThePracticesPeopleWithoutAnErrorCard)
 {
-    signIn();
+    signInToFirstPractice();
     if (HasFatalFailure()) {
         return;
     }

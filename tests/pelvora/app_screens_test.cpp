@@ -128,33 +128,19 @@ protected:
         settleLayout();
     }
 
+    void reached(const char* step) override
+    {
+        if (QLatin1String(step) == QLatin1String("sign-in")) {
+            settleLayout();
+            current_ = QStringLiteral("sign_in");
+            shoot(nullptr, {window().size()});
+        }
+    }
+
     void signIn()
     {
-        startApplication();
+        signInToFirstPractice();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; },
-                                    20000));
-        settleLayout();
-        current_ = QStringLiteral("sign_in");
-        shoot(nullptr, {window().size()});
-        button(window(), QStringLiteral("Enter Movra account"))->click();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr
-                    || find(window(), "patientManagerPage") != nullptr;
-            },
-            20000));
-        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
-            tenants->setFocus();
-            QTest::keyClick(tenants, Qt::Key_Down);
-            QComboBox* branches = comboIn(window(), "branch-selection-branch");
-            ASSERT_TRUE(branches);
-            branches->setFocus();
-            QTest::keyClick(branches, Qt::Key_Down);
-            QTest::keyClick(branches, Qt::Key_Return);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "patientManagerPage") != nullptr; }, 20000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "navigationDeviceManager") != nullptr; }, 20000));
         ASSERT_NE(router(), nullptr);
     }
 

@@ -74,32 +74,10 @@ protected:
         return found ? found : button(window(), QString::fromUtf8(german));
     }
 
-    // Signs in through the browser and picks the first practice with its first location.
     void signIn()
     {
-        startApplication();
+        signInToFirstPractice();
         ASSERT_FALSE(HasFatalFailure());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; },
-                                    20000));
-        button(window(), QStringLiteral("Enter Movra account"))->click();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr
-                    || find(window(), "patientManagerPage") != nullptr;
-            },
-            20000));
-        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
-            tenants->setFocus();
-            QTest::keyClick(tenants, Qt::Key_Down);
-            QComboBox* branches = comboIn(window(), "branch-selection-branch");
-            ASSERT_TRUE(branches);
-            branches->setFocus();
-            QTest::keyClick(branches, Qt::Key_Down);
-            QTest::keyClick(branches, Qt::Key_Return);
-        }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "patientManagerPage") != nullptr; }, 20000));
-        // The administrator's entries appear once the settings have read the user.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return find(window(), "navigationDeviceManager") != nullptr; }, 20000));
         ASSERT_NE(router(), nullptr);
     }
 

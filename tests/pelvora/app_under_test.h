@@ -230,6 +230,76 @@ protected:
         host.window.show();
     }
 
+    // Starts the application unless it runs, and from its sign-in page signs in through the
+    // browser, picks the first practice with its first location and waits for the signed-in area
+    // with the administrator's entries (they appear once the settings have read the user).
+    void signInToFirstPractice()
+    {
+        if (shutdown == nullptr) {
+            startApplication();
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        // The sign-in page's primary button, whichever language the application speaks.
+        const auto signInButton = [&]() -> QAbstractButton* {
+            QWidget* page = find(host.window, "signInPage");
+            if (page == nullptr) {
+                return nullptr;
+            }
+            for (auto* candidate : page->findChildren<QAbstractButton*>(QStringLiteral("primaryButton"))) {
+                if (candidate->isVisible() && candidate->isEnabled()) {
+                    return candidate;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return signInButton() != nullptr; }, "the sign-in page"));
+        reached("sign-in");
+        QAbstractButton* signIn = signInButton();
+        ASSERT_NE(signIn, nullptr) << "the sign-in button went away";
+        QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return comboIn(host.window, "branch-selection-tenant") != nullptr
+                    || find(host.window, "patientManagerPage") != nullptr;
+            },
+            "the practice choice"));
+        if (QComboBox* tenants = comboIn(host.window, "branch-selection-tenant")) {
+            reached("practice-choice");
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(host.window, "branch-selection-branch");
+            ASSERT_TRUE(branches) << "the location list";
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return visibleChild(host.window, "patientManagerPage"); }, "the patient manager"));
+        ASSERT_TRUE(waitUntil([&] { return visibleChild(host.window, "navigationDeviceManager"); },
+                              "the administrator's entries"));
+    }
+
+    // Waits for a state and fails naming it on a time-out; a journey also leaves the widget tree
+    // and a screenshot behind.
+    virtual bool waitUntil(const std::function<bool()>& done, const char* what, int timeoutMs = 20000)
+    {
+        const bool met = QTest::qWaitFor(done, timeoutMs);
+        EXPECT_TRUE(met) << "waited in vain for: " << what;
+        return met;
+    }
+
+    // A step of a shared routine reached ("sign-in", "practice-choice"): a test may photograph it.
+    virtual void reached(const char* /*step*/) {}
+
+    static bool visibleChild(QWidget& root, const char* name)
+    {
+        for (QWidget* widget : root.findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void TearDown() override
     {
         if (shutdown != nullptr) {

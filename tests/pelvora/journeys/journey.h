@@ -370,6 +370,21 @@ protected:
         QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
     }
 
+    // A click on the pressable tile of an item (a sidebar entry, an option of a list): the item
+    // itself does not take clicks, its tile does.
+    void clickTile(QWidget* item, const char* what)
+    {
+        ASSERT_NE(item, nullptr) << what;
+        QWidget* tile = item;
+        for (QWidget* child : item->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
+                tile = child;
+                break;
+            }
+        }
+        click(tile, what);
+    }
+
     void clickButton(const QStringList& labels, QWidget* root = nullptr)
     {
         const QString what = labels.join(QStringLiteral(" / "));
@@ -377,6 +392,18 @@ protected:
         ASSERT_TRUE(waitFor([&] { return (found = buttonLabelled(labels, root)) != nullptr; },
                             qPrintable(QStringLiteral("a button ") + what)));
         click(found, qPrintable(what));
+    }
+
+    // An action of an item: its button, or the entry of its "more" menu when the item had no room
+    // for the button.
+    void clickAction(const QStringList& labels, QWidget* item)
+    {
+        if (QAbstractButton* direct = buttonLabelled(labels, item)) {
+            click(direct, qPrintable(labels.constFirst()));
+            return;
+        }
+        clickNamed("dropdownTrigger", item);
+        clickButton(labels); // the menu opens over the window
     }
 
     void clickNamed(const char* objectName, QWidget* root = nullptr)
@@ -404,6 +431,49 @@ protected:
         QTest::keyClicks(editor, text);
     }
 
+    // Opens the combo box named `combo` (under `root`) from its field with the arrow key and clicks
+    // the option in the given row. False when the list did not open within the time: a caller
+    // whose field may be rebuilt meanwhile tries again.
+    bool tryPick(const char* combo, int row, QWidget* root = nullptr, int timeoutMs = 20000)
+    {
+        const QString name = QStringLiteral("comboBoxRow-0-%1").arg(row);
+        QWidget* box = nullptr;
+        if (!waitFor([&] { return (box = shown(combo, root)) != nullptr && editorIn(box) != nullptr; }, combo)) {
+            return false;
+        }
+        click(editorIn(box), combo);
+        QTest::keyClick(editorIn(box), Qt::Key_Down);
+        if (!QTest::qWaitFor([&] { return shown(name.toLatin1().constData()) != nullptr; }, timeoutMs)) {
+            return false;
+        }
+        shot(QStringLiteral("%1-list").arg(QString::fromLatin1(combo)).toLatin1().constData());
+        QWidget* option = shown(name.toLatin1().constData());
+        if (option == nullptr) {
+            return false; // the list went with a rebuilt field
+        }
+        clickTile(option, "the option");
+        return true;
+    }
+
+    void pick(const char* combo, int row, QWidget* root = nullptr)
+    {
+        ASSERT_TRUE(tryPick(combo, row, root)) << "the options of " << combo;
+    }
+
+    // A progress indicator shows under `root`.
+    static bool loadingIn(QWidget* root)
+    {
+        if (root == nullptr) {
+            return false;
+        }
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (widget->inherits("movra::MovraProgressIndicator") && showing(widget)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // Waits for the dialog opened by the last action and returns it.
     QWidget* waitForDialog(int before, const char* what)
     {
@@ -419,43 +489,14 @@ protected:
         return waitFor([&] { return dialogs().size() <= count; }, what);
     }
 
-    // --- Signing in -------------------------------------------------------------------------
+    // --- Shared routines -------------------------------------------------------------------
 
-    // Starts the application, signs in through the browser and picks the first practice with its
-    // first location.
-    void signIn()
+    bool waitUntil(const std::function<bool()>& done, const char* what, int timeoutMs = 20000) override
     {
-        startApplication();
-        ASSERT_FALSE(HasFatalFailure());
-        signInAgain();
+        return waitFor(done, what, timeoutMs);
     }
 
-    // From the sign-in page: the browser round, the practice choice, the signed-in area with the
-    // administrator's entries.
-    void signInAgain()
-    {
-        ASSERT_TRUE(waitFor([&] { return find(window(), "signInPage") != nullptr; }, "the sign-in page"));
-        clickButton(texts(&L10nInternal::authentication_initial_login_button_label));
-        ASSERT_TRUE(waitFor(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr
-                    || find(window(), "patientManagerPage") != nullptr;
-            },
-            "the practice choice"));
-        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
-            shot("practice-choice");
-            tenants->setFocus();
-            QTest::keyClick(tenants, Qt::Key_Down);
-            QComboBox* branches = comboIn(window(), "branch-selection-branch");
-            ASSERT_TRUE(branches);
-            branches->setFocus();
-            QTest::keyClick(branches, Qt::Key_Down);
-            QTest::keyClick(branches, Qt::Key_Return);
-        }
-        ASSERT_TRUE(waitFor([&] { return shown("patientManagerPage") != nullptr; }, "the patient manager"));
-        // The administrator's entries appear once the settings have read the user.
-        ASSERT_TRUE(waitFor([&] { return shown("navigationDeviceManager") != nullptr; }, "the administrator's entries"));
-    }
+    void reached(const char* step) override { shot(step); }
 
     // Goes to a page of the sidebar and waits for it.
     void navigate(const char* entry, const char* page)

@@ -56,32 +56,16 @@ protected:
         ASSERT_TRUE(waitFor([&] { return pages->currentIndex() == 0; }, "back on the first tab"));
     }
 
-    // Opens a combo box from its field and clicks the option in the given row. The section is
-    // built anew once more when the change of the user comes back from the backend; a list that
-    // went with it is opened again in the new section.
+    // Picks the option in the given row of a combo box. The section is built anew once more when
+    // the change of the user comes back from the backend; a list that went with it is opened
+    // again in the new section.
     void pick(const char* combo, int row)
     {
-        const QString name = QStringLiteral("comboBoxRow-0-%1").arg(row);
-        QWidget* option = nullptr;
-        for (int attempt = 0; attempt < 3 && option == nullptr; ++attempt) {
-            QWidget* box = nullptr;
-            ASSERT_TRUE(waitFor([&] { return (box = shown(combo)) != nullptr && editorIn(box) != nullptr; }, combo));
-            click(editorIn(box), combo);
-            QTest::keyClick(editorIn(box), Qt::Key_Down);
-            if (QTest::qWaitFor([&] { return shown(name.toLatin1().constData()) != nullptr; }, 5000)) {
-                shot(QStringLiteral("%1-list").arg(QString::fromLatin1(combo)).toLatin1().constData());
-                option = shown(name.toLatin1().constData());
-            }
+        bool picked = false;
+        for (int attempt = 0; attempt < 3 && !picked; ++attempt) {
+            picked = tryPick(combo, row, nullptr, 5000);
         }
-        ASSERT_NE(option, nullptr) << "the option " << name.toStdString();
-        QWidget* tile = option;
-        for (QWidget* child : option->findChildren<QWidget*>()) {
-            if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
-                tile = child;
-                break;
-            }
-        }
-        click(tile, "the option");
+        ASSERT_TRUE(picked) << "the option in row " << row << " of " << combo;
     }
 
     bool showsOption(const char* combo, const QStringList& names)
@@ -89,22 +73,12 @@ protected:
         QLineEdit* editor = editorIn(shown(combo));
         return editor != nullptr && names.contains(editor->text());
     }
-
-    bool loadingIn(QWidget* root)
-    {
-        for (QWidget* widget : root->findChildren<QWidget*>()) {
-            if (widget->inherits("movra::MovraProgressIndicator") && showing(widget)) {
-                return true;
-            }
-        }
-        return false;
-    }
 };
 
 TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndThemeAndSignsInAgain)
 {
     begin("settings");
-    signIn();
+    signInToFirstPractice();
     ASSERT_FALSE(HasFatalFailure());
     navigate("navigationSettings", "userManagerPage");
     ASSERT_TRUE(waitFor([&] { return shown("tenantSettingsLoaded") != nullptr; }, "the loaded settings"));
@@ -173,6 +147,9 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     // Each of the five languages, German last: the whole application speaks it at once.
     const QStringList settingsTitles = texts(&L10nInternal::settings_page_sidebar_title);
     for (int row : {1, 2, 3, 4, 0}) {
+        // The section may still be built anew for the user read back after the last change.
+        ASSERT_TRUE(waitFor([&] { return shown("navigationSettings") && editorIn(shown("languageComboBox")); },
+                            "the language field"));
         const QString title = shown<QAbstractButton>("navigationSettings")->accessibleName();
         const QString language = editorIn(shown("languageComboBox"))->text();
         ASSERT_NO_FATAL_FAILURE(pick("languageComboBox", row));
@@ -194,7 +171,7 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     clickButton(texts(&L10nInternal::settings_page_logout), shown("veterinarianSidebarItem"));
     ASSERT_TRUE(waitFor([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
     shot("signed-out");
-    signInAgain();
+    signInToFirstPractice();
     ASSERT_FALSE(HasFatalFailure());
     navigate("navigationSettings", "userManagerPage");
     ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
