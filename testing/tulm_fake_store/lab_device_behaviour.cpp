@@ -119,7 +119,10 @@ std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeSto
         if (auto refused = check(*store, message))
             return *refused;
         message.set_id(FakeStore::newId());
-        store->create(seed::kLabDeviceTable, message.id(), message, LAB_DEVICE_STREAM, FakeStore::clientIdOf(call));
+        const std::string client = FakeStore::clientIdOf(call);
+        store->create(seed::kLabDeviceTable, message.id(), message, LAB_DEVICE_STREAM, client);
+        // The box's list of devices changed: the box is announced as well, as for a deletion.
+        store->notifyChange(BOX_STREAM, UPDATED, message.box_serial_number(), client);
         CreateLabDeviceResponse response;
         response.set_id(message.id());
         return FakeReply::of(response);
@@ -136,8 +139,11 @@ std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeSto
     });
     methods->onCall("DeleteLabDevice", [store](const FakeCall &call) {
         const std::string id = call.requestAs<DeleteLabDeviceRequest>().device_id();
-        if (!store->remove(seed::kLabDeviceTable, id, LAB_DEVICE_STREAM, FakeStore::clientIdOf(call)))
+        const auto found = store->get<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, id);
+        const std::string client = FakeStore::clientIdOf(call);
+        if (!found || !store->remove(seed::kLabDeviceTable, id, LAB_DEVICE_STREAM, client))
             return noDevice();
+        store->notifyChange(BOX_STREAM, UPDATED, found->box_serial_number(), client);
         DeleteLabDeviceResponse response;
         response.set_id(id);
         return FakeReply::of(response);
