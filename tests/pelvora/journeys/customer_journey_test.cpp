@@ -1,0 +1,175 @@
+// A customer as the reception looks after one: found by name on the customers page, the details
+// opened, an animal opened, the animal and the customer edited and saved; every list on screen
+// shows the new state at once, and so does the customers page when the user comes back to it.
+#include "tests/pelvora/journeys/journey.h"
+
+namespace movra::journey {
+namespace {
+
+class CustomerJourney : public Journey {
+protected:
+    // Jonas with the given last name, as a list ("Weber, Jonas") or a heading shows him.
+    bool showsJonas(const QString& lastName, QWidget* root)
+    {
+        return root != nullptr
+            && (showsText(lastName + QStringLiteral(", Jonas"), root) || showsText(QStringLiteral("Jonas ") + lastName, root));
+    }
+
+    // The customers page's entries on screen that show Jonas with the given last name.
+    QList<QWidget*> entriesShowing(const QString& lastName)
+    {
+        QList<QWidget*> entries;
+        for (QWidget* entry : window().findChildren<QWidget*>(QStringLiteral("customerListItem"))) {
+            if (showing(entry) && showsJonas(lastName, entry)) {
+                entries.append(entry);
+            }
+        }
+        return entries;
+    }
+
+    int entriesShown()
+    {
+        int count = 0;
+        for (QWidget* entry : window().findChildren<QWidget*>(QStringLiteral("customerListItem"))) {
+            count += showing(entry) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Searches the customers page for a last name and waits until it lists only Jonas's entry.
+    void search(const QString& lastName)
+    {
+        QWidget* topBar = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (topBar = shown("customersTopBar")) != nullptr && editorIn(topBar); },
+                            "the customers' search field"));
+        typeInto(editorIn(topBar), lastName, "the customers' search field");
+        ASSERT_TRUE(waitFor([&] { return entriesShown() == 1 && entriesShowing(lastName).size() == 1; },
+                            qPrintable(QStringLiteral("the one entry of Jonas ") + lastName)));
+    }
+
+    // The customer or animal item of the details page's sidebar that shows `text` (the
+    // customer's: Jonas with that last name).
+    QWidget* sidebarItem(const QString& prefix, const QString& text)
+    {
+        const bool customer = prefix == QLatin1String("patientOwnerSidebarItem");
+        QWidget* sidebar = shown("customerDetailsSidebar");
+        if (sidebar == nullptr) {
+            return nullptr;
+        }
+        for (QWidget* item : sidebar->findChildren<QWidget*>()) {
+            if (item->objectName().startsWith(prefix) && showing(item)
+                && (customer ? showsJonas(text, item) : showsText(text, item))) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the edit dialog from a sidebar item's edit control.
+    QWidget* editFromSidebar(const QString& prefix, const QString& text, const char* what)
+    {
+        QAbstractButton* edit = nullptr;
+        if (!waitFor(
+                [&] {
+                    QWidget* item = sidebarItem(prefix, text);
+                    return item && (edit = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), item));
+                },
+                what)) {
+            return nullptr;
+        }
+        const int before = dialogs().size();
+        click(edit, what);
+        return waitForDialog(before, what);
+    }
+
+    bool headerShows(const QString& text) { return showsText(text, shown("customerDetailsHeader")); }
+    bool headerShowsJonas(const QString& lastName) { return showsJonas(lastName, shown("customerDetailsHeader")); }
+};
+
+TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEveryListFollows)
+{
+    begin("customer");
+    signInToFirstPractice();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Found by name.
+    navigate("navigationCustomers", "customersPage");
+    ASSERT_TRUE(waitFor([&] { return entriesShown() > 1; }, "the customers"));
+    shot("customers");
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Weber")));
+    QWidget* entry = entriesShowing(QStringLiteral("Weber")).constFirst();
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Rex"), entry); }, "the customer's animal in the entry"));
+    shot("found");
+
+    // The details, opened from the customer's name.
+    QWidget* name = shown("customerDetails", entry);
+    ASSERT_NE(name, nullptr);
+    QAbstractButton* nameButton = name->findChild<QAbstractButton*>();
+    click(nameButton ? static_cast<QWidget*>(nameButton) : name, "the customer's name");
+    ASSERT_TRUE(waitFor([&] { return shown("customerDetailsLoaded") != nullptr; }, "the customer's details"));
+    ASSERT_TRUE(waitFor([&] { return headerShowsJonas(QStringLiteral("Weber")); }, "the customer in the header"));
+    shot("details");
+
+    // An animal opened from the sidebar: its treatments.
+    QWidget* rex = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (rex = sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"))); },
+                        "the animal in the sidebar"));
+    const QString rexId = rex->objectName().mid(QStringLiteral("patientSidebarItem-").size());
+    clickTile(rex, "the animal");
+    ASSERT_TRUE(waitFor([&] { return shown(qPrintable(QStringLiteral("treatmentsPage-") + rexId)) != nullptr; },
+                        "the animal's treatments"));
+    shot("animal");
+
+    // The animal edited: the sidebar and the header show its new name at once.
+    QWidget* dialog = editFromSidebar(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"), "the animal dialog");
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* animalName = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (animalName = editorIn(shown("single-animal-form-name", dialog))) && animalName->text() == QStringLiteral("Rex"); },
+        "the animal's name in the dialog"));
+    typeInto(animalName, QStringLiteral("Rex Junior"), "the animal's name");
+    // The seeded dog has no breed yet, which the dialog requires: picked from the list by keyboard.
+    ASSERT_NO_FATAL_FAILURE(pick("animalBreedInput", 0, dialog));
+    shot("animal-dialog");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the animal dialog closes"));
+    ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")); },
+                        "the new name in the sidebar"));
+    ASSERT_TRUE(waitFor([&] { return headerShows(QStringLiteral("Rex Junior")); }, "the new name in the header"));
+    shot("animal-saved");
+
+    // The customer edited: the sidebar and the header show the new last name at once.
+    QWidget* owner = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (owner = sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Weber"))); },
+                        "the customer in the sidebar"));
+    clickTile(owner, "the customer in the sidebar");
+    ASSERT_TRUE(waitFor([&] { return shown("customerOverview") != nullptr; }, "the customer's overview"));
+    dialog = editFromSidebar(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Weber"), "the customer dialog");
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* lastName = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (lastName = editorIn(shown("lastNameField", dialog))) && lastName->text() == QStringLiteral("Weber"); },
+        "the customer's last name in the dialog"));
+    typeInto(lastName, QStringLiteral("Lindner"), "the customer's last name");
+    shot("customer-dialog");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the customer dialog closes"));
+    ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Lindner")); },
+                        "the new name in the sidebar"));
+    ASSERT_TRUE(waitFor([&] { return headerShowsJonas(QStringLiteral("Lindner")); }, "the new name in the header"));
+    EXPECT_TRUE(sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")));
+    shot("customer-saved");
+
+    // Back on the customers page: the entry shows both new names, found by the new one.
+    navigate("navigationCustomers", "customersPage");
+    ASSERT_TRUE(waitFor([&] { return entriesShown() > 1; }, "the customers"));
+    ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Lindner")));
+    entry = entriesShowing(QStringLiteral("Lindner")).constFirst();
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Rex Junior"), entry); }, "the animal's new name in the entry"));
+    EXPECT_TRUE(entriesShowing(QStringLiteral("Weber")).isEmpty());
+    shot("list-after-edits");
+    finish();
+}
+
+} // namespace
+} // namespace movra::journey
