@@ -18,13 +18,12 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QLabel::paintEvent(event);
+        // Reported while the frame is painted, as the application reports its own.
         if (!reported_) {
             reported_ = true;
-            QTimer::singleShot(0, [] {
-                std::fprintf(stdout, "movra: first frame\n");
-                std::fflush(stdout);
-                QCoreApplication::exit(0);
-            });
+            std::fprintf(stdout, "movra: first frame\n");
+            std::fflush(stdout);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         }
     }
 

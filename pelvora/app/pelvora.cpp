@@ -41,6 +41,7 @@
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/toolkit_translations.h"
+#include "pelvora/app/after_queued_events.h"
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/pages/shell_pages.h"
@@ -150,7 +151,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
             m_outlet->refreshPage();
         }
     });
-    m_settings->initialize();
+    // The settings read the backend: that starts with the event loop, after the first frame.
+    runAfterQueuedEvents(this, [this] { m_settings->initialize(); });
     m_updateChecker = new UpdateChecker(QUrl(m_services.config.updateFeedAddress), m_services.installedVersion,
                                         m_services.updateFeed, m_services.updateRecord, m_services.openUrl, this);
     std::vector<std::shared_ptr<ReferenceListReader>> lists{
@@ -225,7 +227,7 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     // Signing in starts the change stream, anything else stops it.
     followSession(*m_services.session, *m_changeStream);
 
-    QTimer::singleShot(0, this, [this] { m_updateCheck->start(); });
+    runAfterQueuedEvents(this, [this] { m_updateCheck->start(); });
     if (m_router.location().isEmpty()) {
         m_router.go(router::kInitialLocation);
     }

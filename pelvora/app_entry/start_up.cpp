@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QLocale>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -142,10 +143,11 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
 #ifndef MOVRA_PRODUCTION
     // Start-up measurements: report the loading page's first frame and end the run.
     if (qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_FIRST_FRAME")) {
+        // Told while the frame is painted: the clock stops there, and the run ends after it.
         LoadingScaffold::setFirstFrameObserver([] {
             std::fprintf(stdout, "movra: first frame\n");
             std::fflush(stdout);
-            QCoreApplication::exit(0);
+            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         });
     }
 #endif

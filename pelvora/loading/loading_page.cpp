@@ -6,11 +6,11 @@
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/theme/toolkit_theme.h"
+#include "pelvora/app/after_queued_events.h"
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/router/quarro_router.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -35,7 +35,7 @@ bool LoadingScaffold::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::Paint && watched == m_progress && firstFrameObserver()) {
         auto observer = std::move(firstFrameObserver());
         firstFrameObserver() = nullptr;
-        QTimer::singleShot(0, [observer] { observer(); });
+        observer();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -88,7 +88,8 @@ LoadingScaffold::LoadingScaffold(QString redirect, QuarroRouter& router, QWidget
             m_router.go(m_redirect);
         }
     });
-    QTimer::singleShot(0, this, [self] {
+    // Loading reads the backend: it starts after the page's first frame.
+    runAfterQueuedEvents(this, [self] {
         LoadingCubit* holder = self ? findProvided<LoadingCubit>(self) : nullptr;
         if (holder == nullptr) {
             return;

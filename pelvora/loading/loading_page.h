@@ -23,7 +23,7 @@ public:
     const QString& redirect() const { return m_redirect; }
     MovraLoadingIndicator* progress() const { return m_progress; }
 
-    // Called once per run when a loading page has first been painted (start-up measurements).
+    // Called once per run while a loading page is first painted (start-up measurements).
     static void setFirstFrameObserver(std::function<void()> observer);
 
 protected:

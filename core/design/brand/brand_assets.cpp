@@ -3,6 +3,7 @@
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QFileInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -134,7 +135,9 @@ void BackgroundAssetImage::paintEvent(QPaintEvent*)
     QPixmap pm;
     const QString path = coreAssetResource(assetPath());
     if (!QPixmapCache::find(path, &pm)) {
-        pm.load(path);
+        // Named by its file's suffix, the picture is read by Qt's own reader at once; without it
+        // every image plug-in would be loaded to guess the format.
+        pm.load(path, QFileInfo(path).suffix().toLatin1().constData());
         QPixmapCache::insert(path, pm);
     }
     if (pm.isNull()) {
