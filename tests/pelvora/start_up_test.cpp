@@ -1,9 +1,15 @@
 // What a start says about the services it runs without.
 #include "core/common/logging/log.h"
 #include "kivo_localization/testing/recording_ota_translation_client.h"
+#include "pelvora/app/after_queued_events.h"
 #include "pelvora/app_entry/start_up.h"
+#include "tests/support/qt_wait.h"
+
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <vector>
 
@@ -61,6 +67,28 @@ TEST_F(OptionalServices, AWellFormedTokenConfiguresTheTranslationClient)
     for (const DeveloperLogRecord& record : logged) {
         EXPECT_FALSE(record.message.contains(config.translation.accessToken));
     }
+}
+
+// The host queues the first frame once the application is built; what the building code starts
+// for the backend runs after it, and not at all once its owner is gone.
+TEST(StartUpOrder, BackendWorkRunsAfterTheFrameQueuedBehindTheBuild)
+{
+    QObject root;
+    QStringList order;
+    runAfterQueuedEvents(&root, [&order] { order << QStringLiteral("settings"); });
+    runAfterQueuedEvents(&root, [&order] { order << QStringLiteral("loading"); });
+    QTimer::singleShot(0, &root, [&order] { order << QStringLiteral("frame"); });
+    QTRY_COMPARE(order.size(), 3);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("frame"), QStringLiteral("settings"), QStringLiteral("loading")}));
+
+    auto gone = std::make_unique<QObject>();
+    bool ran = false;
+    runAfterQueuedEvents(gone.get(), [&ran] { ran = true; });
+    gone.reset();
+    bool later = false;
+    runAfterQueuedEvents(&root, [&later] { later = true; });
+    QTRY_VERIFY(later);
+    EXPECT_FALSE(ran);
 }
 
 } // namespace
