@@ -8,7 +8,7 @@
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "kivo_localization/l10n.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "tests/core/components/features/device_management/box_fixtures.h"
 
 #include <gtest/gtest.h>
 

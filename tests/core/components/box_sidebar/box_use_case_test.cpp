@@ -7,10 +7,15 @@
 #include "core/repositories/lab_device/data/lab_device_repository_tulm_api.h"
 #include "kivo_localization/l10n.h"
 #include "testing/tulm_fake_store/seed_ids.h"
-#include "tests/core/components/features/device_management/fake_box_repositories.h"
+#include "testing/fakes/fake_box_repository.h"
+#include "tests/core/components/features/device_management/box_fixtures.h"
 #include "tests/core/repositories/reference_data/repository_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QHash>
+
+#include <qcoro/qcorotimer.h>
 
 #include <algorithm>
 
@@ -19,9 +24,39 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace seed = fake::seed;
-using testing::FakeBoxRepository;
 using testing::grpcFailure;
 using testing::makeBox;
+
+// Boxes read by serial number, each answering after its own delay; the reads that finished are
+// kept in the order they finished.
+struct BoxesBySerial
+{
+    std::shared_ptr<testing::FakeBoxRepository> repository = std::make_shared<testing::FakeBoxRepository>();
+    QHash<QString, testing::Reply<Box>> answers;
+    QStringList finished;
+
+    BoxesBySerial()
+    {
+        repository->onRead.runs([this](BoxSerialNumber serialNumber) -> QCoro::Task<Result<Box>> {
+            const QString serial = serialNumber.value();
+            const testing::Reply<Box> reply =
+                answers.value(serial, testing::Reply<Box>{Result<Box>::failure(testing::notFound()), {}});
+            if (reply.delay.count() > 0) {
+                co_await QCoro::sleepFor(reply.delay);
+            }
+            finished.append(serial);
+            co_return reply.result;
+        });
+    }
+    QStringList reads() const
+    {
+        QStringList serials;
+        for (const BoxSerialNumber& serial : repository->onRead.arguments<0>()) {
+            serials.append(serial.value());
+        }
+        return serials;
+    }
+};
 
 // --- against the seeded backend ----------------------------------------------------------------
 
@@ -143,17 +178,18 @@ TEST(BoxUseCaseTest, TheFirstFailureInTimeAfterEveryReadHasFinished)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto repository = std::make_shared<FakeBoxRepository>();
-        repository->serialNumbers = Result<QList<BoxSerialNumber>>::success(serials({"A", "B", "C"}));
-        repository->setBox(makeBox("A", BoxMode::online), 20ms);
-        repository->setBox(makeBox("B", BoxMode::offline), 10ms);
-        repository->setBox(makeBox("C", BoxMode::update), 30ms);
+        BoxesBySerial boxes;
+        boxes.repository->onReadAll.returns(serials({"A", "B", "C"}));
+        boxes.answers.insert(QStringLiteral("A"), {Result<Box>::success(makeBox("A", BoxMode::online)), 20ms});
+        boxes.answers.insert(QStringLiteral("B"), {Result<Box>::success(makeBox("B", BoxMode::offline)), 10ms});
+        boxes.answers.insert(QStringLiteral("C"), {Result<Box>::success(makeBox("C", BoxMode::update)), 30ms});
         for (const auto& [serial, delay] : c.failing) {
-            repository->failBox(QString::fromLatin1(serial), grpcFailure(QStringLiteral("error_") + serial), delay);
+            boxes.answers.insert(QString::fromLatin1(serial),
+                                 {Result<Box>::failure(grpcFailure(QStringLiteral("error_") + serial)), delay});
         }
-        const auto result = QCoro::waitFor(BoxUseCase(repository).readAll(TenantId(QStringLiteral("t"))));
-        EXPECT_EQ(repository->readCalls, (QStringList{"A", "B", "C"})) << "one read per box, in order";
-        EXPECT_EQ(repository->finishedReads.size(), 3) << "every read has finished";
+        const auto result = QCoro::waitFor(BoxUseCase(boxes.repository).readAll(TenantId(QStringLiteral("t"))));
+        EXPECT_EQ(boxes.reads(), (QStringList{"A", "B", "C"})) << "one read per box, in order";
+        EXPECT_EQ(boxes.finished.size(), 3) << "every read has finished";
         if (c.expectedKey) {
             ASSERT_TRUE(result.isFailure());
             EXPECT_EQ(result.failure()->errorCode(), c.expectedKey);
@@ -162,19 +198,19 @@ TEST(BoxUseCaseTest, TheFirstFailureInTimeAfterEveryReadHasFinished)
             ASSERT_EQ(result.data().size(), 3);
             EXPECT_EQ(result.data()[0].config.serialNumber.value(), "A");
             EXPECT_EQ(result.data()[2].config.serialNumber.value(), "C");
-            EXPECT_NE(repository->finishedReads.first(), "A") << "the reads ran together, not one after another";
+            EXPECT_NE(boxes.finished.first(), "A") << "the reads ran together, not one after another";
         }
     }
 }
 
 TEST(BoxUseCaseTest, AFailedListOfSerialNumbersReadsNoBox)
 {
-    auto repository = std::make_shared<FakeBoxRepository>();
-    repository->serialNumbers = Result<QList<BoxSerialNumber>>::failure(grpcFailure(QStringLiteral("error_list")));
-    const auto result = QCoro::waitFor(BoxUseCase(repository).readAll(TenantId(QStringLiteral("t"))));
+    BoxesBySerial boxes;
+    boxes.repository->onReadAll.fails(grpcFailure(QStringLiteral("error_list")));
+    const auto result = QCoro::waitFor(BoxUseCase(boxes.repository).readAll(TenantId(QStringLiteral("t"))));
     ASSERT_TRUE(result.isFailure());
     EXPECT_EQ(result.failure()->errorCode(), "error_list");
-    EXPECT_TRUE(repository->readCalls.isEmpty());
+    EXPECT_TRUE(boxes.reads().isEmpty());
 }
 
 } // namespace
