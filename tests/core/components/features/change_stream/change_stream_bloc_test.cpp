@@ -1,6 +1,6 @@
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/change_stream/fake_change_stream_repository.h"
+#include "tests/core/components/features/change_stream/cached_change_streams.h"
 
 #include "tulm_api/failures/api_stream_failure.h"
 #include "tulm_api/failures/grpc_failure.h"
@@ -15,7 +15,7 @@ namespace movra {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::FakeChangeStreamRepository;
+using testing::CachedChangeStreams;
 using testing::ManualAsyncDelay;
 using testing::ownerEvent;
 
@@ -55,7 +55,7 @@ protected:
         repository->latest().close();
     }
 
-    std::shared_ptr<FakeChangeStreamRepository> repository = std::make_shared<FakeChangeStreamRepository>();
+    std::shared_ptr<CachedChangeStreams> repository = std::make_shared<CachedChangeStreams>();
     std::shared_ptr<ManualAsyncDelay> delay = std::make_shared<ManualAsyncDelay>();
     bool hasSession = true;
     std::unique_ptr<ChangeStreamBloc> bloc;

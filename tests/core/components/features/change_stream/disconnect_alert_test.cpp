@@ -5,7 +5,7 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/change_stream/fake_change_stream_repository.h"
+#include "tests/core/components/features/change_stream/cached_change_streams.h"
 
 #include <QLineEdit>
 #include <QPushButton>
