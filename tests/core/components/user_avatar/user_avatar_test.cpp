@@ -4,7 +4,8 @@
 #include "core/components/user_avatar/user_avatar_cubit.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
-#include "tests/core/bloc/manual_event.h"
+#include "testing/fakes/fake_change_stream_repository.h"
+#include "testing/fakes/fake_movra_user_repository.h"
 
 #include <gtest/gtest.h>
 
@@ -30,71 +31,6 @@ MovraUserPtr human(const QString& id, const QString& first, const QString& last)
                                                   QStringLiteral("a@b.c"), data, LegalData{});
 }
 
-// Answers the current-user read with `next`; with `holdReads` the answer waits for release().
-class FakeUserRepository final : public MovraUserRepository
-{
-public:
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
-    {
-        ++reads;
-        if (holdReads) {
-            testing::ManualEvent pending = gate; // copies share the state
-            co_await pending;
-        }
-        co_return next;
-    }
-    void release() { gate.set(); }
-
-    Result<MovraUserPtr> next = Result<MovraUserPtr>::failure(failure());
-    bool holdReads = false;
-    int reads = 0;
-    testing::ManualEvent gate;
-
-    // Not used by the avatar.
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId, MovraUserKind) override { co_return failed<MovraUserPtr>(); }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return failed<QList<UserId>>(); }
-    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override
-    {
-        co_return failed<QList<TenantState>>();
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUser(QString, QString, Salutation, QString) override
-    {
-        co_return failed<UserId>();
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override
-    {
-        co_return failed<UserId>();
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return failed<UserId>(); }
-    QCoro::Task<Result<UserId>> updateUserType(TenantId, UserId, MovraTenantUserType) override
-    {
-        co_return failed<UserId>();
-    }
-    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId, UserId) override { co_return failed<void>(); }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return failed<UserId>(); }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override { co_return failed<InviteCode>(); }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override
-    {
-        co_return failed<AntechUserAuthenticationAccess>();
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override
-    {
-        co_return failed<AntechUserAuthenticationAccess>();
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override
-    {
-        co_return failed<AntechUserAuthenticationAccess>();
-    }
-    QCoro::Task<Result<QString>> readWebApiKey() override { co_return failed<QString>(); }
-
-private:
-    template<class T>
-    static Result<T> failed()
-    {
-        return Result<T>::failure(failure());
-    }
-};
-
 ChangeStreamState withEvent(const QString& id, ChangeType type)
 {
     ChangeStreamState state;
@@ -116,29 +52,30 @@ bool waitUntil(Predicate predicate, int timeoutMs = 20000)
 
 TEST(UserAvatarCubitTest, ShowsTheUsersNamesOrNothingAfterAFailure)
 {
-    auto repository = std::make_shared<FakeUserRepository>();
-    repository->next = Result<MovraUserPtr>::success(human(QStringLiteral("u1"), QStringLiteral("Ada"),
-                                                           QStringLiteral("Byron")));
+    auto repository = std::make_shared<testing::FakeMovraUserRepository>();
+    repository->onReadCurrentUserOfKind.returns(human(QStringLiteral("u1"), QStringLiteral("Ada"),
+                                                      QStringLiteral("Byron")));
     UserAvatarCubit cubit(repository);
     QCoro::waitFor(cubit.fetchData());
     EXPECT_EQ(cubit.state(), (UserAvatarState{UserId(QStringLiteral("u1")), QStringLiteral("Ada"),
                                               QStringLiteral("Byron")}));
 
-    repository->next = Result<MovraUserPtr>::failure(failure());
+    repository->onReadCurrentUserOfKind.fails(failure());
     QCoro::waitFor(cubit.fetchData());
     EXPECT_EQ(cubit.state(), UserAvatarState{});
 }
 
 TEST(UserAvatarCubitTest, AReadCompletingAfterCloseChangesNothing)
 {
-    auto repository = std::make_shared<FakeUserRepository>();
-    repository->holdReads = true;
-    repository->next = Result<MovraUserPtr>::success(human(QStringLiteral("u1"), QStringLiteral("Ada"),
-                                                           QStringLiteral("Byron")));
+    auto repository = std::make_shared<testing::FakeMovraUserRepository>();
+    repository->onReadCurrentUserOfKind
+        .returns(human(QStringLiteral("u1"), QStringLiteral("Ada"), QStringLiteral("Byron")))
+        .holds();
     auto* cubit = new UserAvatarCubit(repository);
     cubit->fetchData();
     cubit->close();
-    repository->release();
+    repository->onReadCurrentUserOfKind.releaseAll();
+    ASSERT_TRUE(waitUntil([&] { return repository->answered() == 1; }));
     EXPECT_EQ(cubit->state(), UserAvatarState{});
     delete cubit;
 }
@@ -165,38 +102,25 @@ TEST(UserAvatarCubitTest, OnlyAnUpdateOfThisUserAsksForANewRead)
     EXPECT_FALSE(UserAvatarCubit::isUpdateOf(withEvent(QString(), ChangeType::updated), UserId(QString())));
 }
 
-// Hands out a stream the test feeds by hand.
-class FakeChangeStreamRepository final : public ChangeStreamRepository
-{
-public:
-    ChangeStreamAndCache registerChangeStreams(const QList<StreamType>&) override
-    {
-        stream = ChangeEventStream::create();
-        return ChangeStreamAndCache{stream, ChangeStreamCaches{}};
-    }
-    std::shared_ptr<ChangeEventStream> stream;
-};
-
 TEST(MovraUserAvatarTest, ShowsInitialsAndRereadsOnAnUpdateOfTheUser)
 {
-    auto users = std::make_shared<FakeUserRepository>();
-    users->next = Result<MovraUserPtr>::success(human(QStringLiteral("u1"), QStringLiteral("Ada"),
-                                                      QStringLiteral("Byron")));
-    auto changes = std::make_shared<FakeChangeStreamRepository>();
+    auto users = std::make_shared<testing::FakeMovraUserRepository>();
+    users->onReadCurrentUserOfKind.returns(human(QStringLiteral("u1"), QStringLiteral("Ada"), QStringLiteral("Byron")));
+    auto changes = std::make_shared<testing::FakeChangeStreamRepository>();
     QWidget root;
     ChangeStreamBloc bloc(changes, ChangeStreamBloc::applicationStreamTypes(), [] { return true; });
     ProviderScope::of(&root)->provide<MovraUserRepository>(users);
     ProviderScope::of(&root)->provide<ChangeStreamBloc>(&bloc);
     bloc.add(ChangeStreamStart{});
-    ASSERT_TRUE(changes->stream);
+    ASSERT_EQ(changes->registrations(), 1);
 
     auto* avatar = new MovraUserAvatarProvider(&root);
     ASSERT_TRUE(waitUntil([&] { return avatar->cubit()->state().firstName == QStringLiteral("Ada"); }));
-    EXPECT_EQ(users->reads, 1);
+    EXPECT_EQ(users->onReadCurrentUserOfKind.count(), 1);
     ASSERT_TRUE(waitUntil([&] { return avatar->avatar() && avatar->avatar()->isVisibleTo(&root); }));
 
     auto push = [&](const QString& id, ChangeType type) {
-        changes->stream->addData(Result<ChangeEvent>::success(ChangeEvent::of(
+        changes->latest().addData(Result<ChangeEvent>::success(ChangeEvent::of(
             UserId(id), type, QStringLiteral("client"), ChangedBy::otherClient, DateTime::utc(2026, 3, 1),
             StreamType::tenantUser)));
     };
@@ -207,13 +131,13 @@ TEST(MovraUserAvatarTest, ShowsInitialsAndRereadsOnAnUpdateOfTheUser)
     QElapsedTimer settle;
     settle.start();
     waitUntil([&] { return settle.elapsed() > 300; });
-    EXPECT_EQ(users->reads, 1);
+    EXPECT_EQ(users->onReadCurrentUserOfKind.count(), 1);
 
-    users->next = Result<MovraUserPtr>::success(human(QStringLiteral("u1"), QStringLiteral("Grace"),
+    users->onReadCurrentUserOfKind.returns(human(QStringLiteral("u1"), QStringLiteral("Grace"),
                                                       QStringLiteral("Hopper")));
     push(QStringLiteral("u1"), ChangeType::updated);
     ASSERT_TRUE(waitUntil([&] { return avatar->cubit()->state().firstName == QStringLiteral("Grace"); }));
-    EXPECT_EQ(users->reads, 2);
+    EXPECT_EQ(users->onReadCurrentUserOfKind.count(), 2);
     delete avatar;
     bloc.close();
 }
