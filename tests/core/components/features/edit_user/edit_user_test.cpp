@@ -12,6 +12,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_movra_user_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QApplication>
@@ -26,15 +27,6 @@
 
 namespace movra {
 namespace {
-
-// A coroutine's co_return moves from an lvalue it is given: answers are handed out as copies,
-// so a fake answers the same way every time.
-template<class T>
-T copyOf(const T& value)
-{
-    return value;
-}
-
 
 FailurePtr failure(const QString& message)
 {
@@ -56,73 +48,42 @@ MovraUserTenantPtr member(MovraTenantUserType role, const QString& id)
                                                    membership);
 }
 
-class FakeUsers final : public MovraUserRepository
+// The signed-in user and one other team member; the writes answer as set here, and every read
+// and write notes itself in `calls` in the order they were made.
+class FakeUsers final : public testing::FakeMovraUserRepository
 {
 public:
+    FakeUsers()
+    {
+        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind&, const std::optional<QString>&) {
+            calls << QStringLiteral("readCurrentUser");
+            return currentUser;
+        });
+        onReadUserOfKind.answersWith([this](const UserId& id, const MovraUserKind&) {
+            calls << QStringLiteral("readUser ") + id.value();
+            return otherUser;
+        });
+        onUpdateCurrentUser.answersWith(
+            [this](const QString& first, const QString& last, const Salutation& salutation, const QString& title) {
+                calls << QStringLiteral("updateCurrentUser %1 %2 %3 %4")
+                             .arg(first, last, salutation::toString(salutation), title);
+                return writeAnswer;
+            });
+        onUpdateUserType.answersWith([this](const TenantId& tenant, const UserId& user, const MovraTenantUserType& role) {
+            calls << QStringLiteral("updateUserType %1 %2 %3").arg(tenant.value(), user.value()).arg(static_cast<int>(role));
+            return writeAnswer;
+        });
+        onDeleteUserFromTenant.answersWith([this](const TenantId& tenant, const UserId& user) {
+            calls << QStringLiteral("deleteUserFromTenant %1 %2").arg(tenant.value(), user.value());
+            return removeAnswer;
+        });
+    }
+
     Result<MovraUserPtr> currentUser = Result<MovraUserPtr>::success(member(MovraTenantUserType::administrator, "me"));
     Result<MovraUserPtr> otherUser = Result<MovraUserPtr>::failure(failure(QStringLiteral("unknown user")));
     Result<UserId> writeAnswer = Result<UserId>::success(UserId(QStringLiteral("me")));
     Result<void> removeAnswer = Result<void>::success();
     QStringList calls;
-
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override
-    {
-        calls << QStringLiteral("readCurrentUser");
-        co_return copyOf(currentUser);
-    }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId id, MovraUserKind) override
-    {
-        calls << QStringLiteral("readUser ") + id.value();
-        co_return copyOf(otherUser);
-    }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return Result<QList<UserId>>::success({}); }
-    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override
-    {
-        co_return Result<QList<TenantState>>::success({});
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUser(QString first, QString last, Salutation salutation,
-                                                  QString title) override
-    {
-        calls << QStringLiteral("updateCurrentUser %1 %2 %3 %4")
-                     .arg(first, last, salutation::toString(salutation), title);
-        co_return copyOf(writeAnswer);
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override
-    {
-        co_return copyOf(writeAnswer);
-    }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return copyOf(writeAnswer); }
-    QCoro::Task<Result<UserId>> updateUserType(TenantId tenant, UserId user, MovraTenantUserType role) override
-    {
-        calls << QStringLiteral("updateUserType %1 %2 %3").arg(tenant.value(), user.value()).arg(static_cast<int>(role));
-        co_return copyOf(writeAnswer);
-    }
-    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId tenant, UserId user) override
-    {
-        calls << QStringLiteral("deleteUserFromTenant %1 %2").arg(tenant.value(), user.value());
-        co_return copyOf(removeAnswer);
-    }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return copyOf(writeAnswer); }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override
-    {
-        co_return Result<InviteCode>::failure(failure(QStringLiteral("no")));
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override
-    {
-        co_return Result<AntechUserAuthenticationAccess>::failure(failure(QStringLiteral("no")));
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override
-    {
-        co_return Result<AntechUserAuthenticationAccess>::failure(failure(QStringLiteral("no")));
-    }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override
-    {
-        co_return Result<AntechUserAuthenticationAccess>::failure(failure(QStringLiteral("no")));
-    }
-    QCoro::Task<Result<QString>> readWebApiKey() override
-    {
-        co_return Result<QString>::failure(failure(QStringLiteral("no")));
-    }
 };
 
 class EditUserTest : public ::testing::Test
