@@ -17,6 +17,18 @@ LoadMoreWrapper::LoadMoreWrapper(std::function<void()> loadMore, QWidget *conten
     apply();
 }
 
+LoadMoreWrapper::LoadMoreWrapper(std::function<void()> loadMore,
+                                 const std::function<QWidget *(QWidget *parent)> &makeContent, bool moreMayCome,
+                                 bool isLast, QWidget *parent)
+    : QWidget(parent), loadMore_(std::move(loadMore)), content_(nullptr), layout_(new QVBoxLayout(this)),
+      moreMayCome_(moreMayCome), isLast_(isLast) {
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    content_ = makeContent(this);
+    layout_->addWidget(content_);
+    apply();
+}
+
 void LoadMoreWrapper::setFlags(bool moreMayCome, bool isLast) {
     moreMayCome_ = moreMayCome;
     isLast_ = isLast;

@@ -17,6 +17,9 @@ class LoadMoreWrapper : public QWidget {
 public:
     LoadMoreWrapper(std::function<void()> loadMore, QWidget *content, bool moreMayCome, bool isLast,
                     QWidget *parent = nullptr);
+    // Builds its content as its own child, so that the content knows its window from the start.
+    LoadMoreWrapper(std::function<void()> loadMore, const std::function<QWidget *(QWidget *parent)> &makeContent,
+                    bool moreMayCome, bool isLast, QWidget *parent = nullptr);
 
     // A rebuild with new flags: asks again while both are true (the holder ignores a request
     // while it loads or when there is nothing more).

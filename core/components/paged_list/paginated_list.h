@@ -75,9 +75,11 @@ public:
     const QList<T> &results() const { return results_; }
 
 protected:
-    QWidget *buildPlaceholder() override { return placeholderBuilder_ ? placeholderBuilder_(nullptr) : nullptr; }
-    QWidget *buildElement(int resultIndex) override {
-        return itemBuilder_ ? itemBuilder_(nullptr, results_[resultIndex]) : nullptr;
+    QWidget *buildPlaceholder(QWidget *parent) override {
+        return placeholderBuilder_ ? placeholderBuilder_(parent) : nullptr;
+    }
+    QWidget *buildElement(int resultIndex, QWidget *parent) override {
+        return itemBuilder_ ? itemBuilder_(parent, results_[resultIndex]) : nullptr;
     }
     void requestPreviousPage() override { post(PaginatedLoadPreviousPageEvent{}); }
     void requestNextPage() override { post(PaginatedLoadNextPageEvent{}); }
@@ -122,6 +124,9 @@ public:
         std::function<QWidget *(QWidget *parent, const FailurePtr &failure)> failure;
         std::function<QWidget *(QWidget *parent)> noResult;
         std::function<QWidget *(QWidget *parent)> empty;
+        // The list stands on the design's background colour: it paints it and scrolls by moving
+        // what it has painted.
+        bool opaqueBackground = false;
     };
 
     PaginatedList(PaginatedDataBloc<T> *bloc, Builders builders, QWidget *parent = nullptr)
@@ -148,6 +153,7 @@ private:
             // A new focused element makes a new list that opens at it.
             if (!view_ || contentKind() != kind || viewFocus_ != state.focusedResult) {
                 auto *view = new PaginatedListView<T>(bloc_, builders_.item, builders_.placeholder);
+                view->setOpaqueBackground(builders_.opaqueBackground);
                 view_ = view;
                 viewFocus_ = state.focusedResult;
                 view->update(state);

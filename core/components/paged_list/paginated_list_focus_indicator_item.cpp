@@ -10,10 +10,22 @@ namespace movra {
 
 PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast,
                                                                  QWidget *parent)
-    : QWidget(parent), content_(content), isFirst_(isFirst), isLast_(isLast) {
+    : QWidget(parent), isFirst_(isFirst), isLast_(isLast) {
+    adopt(content);
+}
+
+PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(
+    const std::function<QWidget *(QWidget *parent)> &makeContent, bool isFirst, bool isLast, QWidget *parent)
+    : QWidget(parent), isFirst_(isFirst), isLast_(isLast) {
+    QWidget *content = makeContent(this);
+    adopt(content ? content : new QWidget(this));
+}
+
+void PaginatedListFocusIndicatorItem::adopt(QWidget *content) {
     setObjectName(QStringLiteral("ListItemFocusIndicator"));
     // Reachable by arrow keys and clicks, but not a stop of the Tab order by itself.
     setFocusPolicy(Qt::ClickFocus);
+    content_ = content;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace movra {
 
 class MovraFocusIndicator;
@@ -14,6 +16,9 @@ class PaginatedListFocusIndicatorItem : public QWidget {
     Q_OBJECT
 public:
     PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast, QWidget *parent = nullptr);
+    // Builds its content as its own child, so that the content knows its window from the start.
+    PaginatedListFocusIndicatorItem(const std::function<QWidget *(QWidget *parent)> &makeContent, bool isFirst,
+                                    bool isLast, QWidget *parent = nullptr);
 
     void setEdges(bool isFirst, bool isLast);
     bool isFirst() const { return isFirst_; }
@@ -38,11 +43,12 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void adopt(QWidget *content);
     QList<QWidget *> focusableInside() const;
     void moveInside(bool forward);
 
-    QWidget *content_;
-    MovraFocusIndicator *indicator_;
+    QWidget *content_ = nullptr;
+    MovraFocusIndicator *indicator_ = nullptr;
     bool isFirst_;
     bool isLast_;
     bool focusFlag_ = false;

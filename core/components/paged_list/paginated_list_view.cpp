@@ -2,77 +2,64 @@
 
 #include "core/components/paged_list/load_more_wrapper.h"
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
+#include "core/design/theme/toolkit_theme.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QVBoxLayout>
+#include <QWidgetItem>
 
 #include <algorithm>
 
 namespace movra {
 
-// One position of the list: a fixed-height stand-in until it is built, then its placeholder or
-// its row.
-class PaginatedListViewBase::Slot : public QWidget {
-public:
-    Slot(bool placeholder, int resultIndex) : isPlaceholder(placeholder), resultIndex(resultIndex) {
-        layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-
-    void adopt(QWidget *child) {
-        layout->addWidget(child);
-        // Shown now, not after the event loop's deferred show, so that the height it brings is
-        // known when the list lays out and keeps its rows in place.
-        child->show();
-        built = true;
-    }
-
-    // The height of the slot at a width: its row's once built, else the one it had when its row
-    // was released (or the estimate).
-    int heightAt(int width) const {
-        if (!built) {
-            return unbuiltHeight;
-        }
-        return hasHeightForWidth() ? heightForWidth(width) : sizeHint().height();
-    }
-
-    // Gives the row up (it is built again when it comes back into view); the slot keeps its
-    // height so that nothing around it moves.
-    void release() {
-        unbuiltHeight = height();
-        QWidget *child = layout->count() > 0 ? layout->itemAt(0)->widget() : nullptr;
-        if (child) {
-            // Hidden and gone with the next turn of the event loop; taking it out of the window
-            // at once would walk the window's whole focus chain for every row given up.
-            child->hide();
-            layout->removeWidget(child);
-            child->deleteLater();
-        }
-        built = false;
-        placeholder = nullptr;
-        wrapper = nullptr;
-        row = nullptr;
-    }
+// One position of the list: its height, and once built its placeholder or its row.
+struct PaginatedListViewBase::Slot {
+    Slot(bool placeholder, int resultIndex) : isPlaceholder(placeholder), resultIndex(resultIndex) {}
 
     const bool isPlaceholder;
     int resultIndex; // -1 for a placeholder
-    bool built = false;
-    int unbuiltHeight = kEstimatedRowHeight;
-    QVBoxLayout *layout;
+    int position = 0;
+    // The row's height once built, else the one it had when its row was released (or the
+    // estimate), so that nothing around it moves.
+    int height = kEstimatedRowHeight;
+    QWidget *widget = nullptr; // the placeholder or the wrapper, a child of the container
     QWidget *placeholder = nullptr;
     LoadMoreWrapper *wrapper = nullptr;
     PaginatedListFocusIndicatorItem *row = nullptr;
+    bool built() const { return widget != nullptr; }
+};
+
+// The widget the rows are children of, as tall as the whole list.
+class PaginatedListViewBase::Container : public QWidget {
+public:
+    void setOpaque(bool opaque) {
+        opaque_ = opaque;
+        // Qt moves the pixels of an opaque widget when it scrolls, instead of painting it all.
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *event) override {
+        if (opaque_) {
+            QPainter painter(this);
+            painter.fillRect(event->rect(), QColor::fromRgba(movraOf(this).color.background));
+        }
+    }
+
+private:
+    bool opaque_ = false;
 };
 
 PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget *parent)
-    : QScrollArea(parent), container_(new QWidget) {
+    : QScrollArea(parent), container_(new Container) {
     setObjectName(debugLabel);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -91,10 +78,15 @@ PaginatedListViewBase::~PaginatedListViewBase() {
     if (filtered_) {
         filtered_->removeEventFilter(this);
     }
+    qDeleteAll(slots_);
+}
+
+void PaginatedListViewBase::setOpaqueBackground(bool opaque) {
+    static_cast<Container *>(container_)->setOpaque(opaque);
 }
 
 bool PaginatedListViewBase::isBuilt(int position) const {
-    return position >= 0 && position < slots_.size() && slots_[position]->built;
+    return position >= 0 && position < slots_.size() && slots_[position]->built();
 }
 
 PaginatedListFocusIndicatorItem *PaginatedListViewBase::itemAt(int position) const {
@@ -110,14 +102,26 @@ QWidget *PaginatedListViewBase::placeholderAt(int position) const {
 }
 
 int PaginatedListViewBase::slotTop(int position) const {
-    return slots_[position]->y();
+    return position >= 0 && position < int(tops_.size()) ? tops_[position] : 0;
+}
+
+int PaginatedListViewBase::positionAt(int y) const {
+    if (slots_.isEmpty() || tops_.size() != size_t(slots_.size()) + 1) {
+        return 0;
+    }
+    // The position whose row, with the gap after it, holds y.
+    const auto it = std::upper_bound(tops_.cbegin() + 1, tops_.cend(), y);
+    return std::min(int(it - tops_.cbegin()) - 1, int(slots_.size()) - 1);
 }
 
 int PaginatedListViewBase::firstVisiblePosition() const {
+    // A row is visible while its bottom is below the top of the view; the gap after it is not.
     const int top = verticalScrollBar()->value();
-    const auto it = std::partition_point(slots_.cbegin(), slots_.cend(),
-                                         [top](const Slot *slot) { return slot->y() + slot->height() <= top; });
-    return it == slots_.cend() ? int(slots_.size()) - 1 : int(it - slots_.cbegin());
+    int position = positionAt(top);
+    if (position + 1 < slots_.size() && slotTop(position) + slots_[position]->height <= top) {
+        ++position;
+    }
+    return position;
 }
 
 void PaginatedListViewBase::scrollToPosition(int position) {
@@ -136,26 +140,79 @@ PaginatedListViewBase::Slot *PaginatedListViewBase::makeSlot(int position) {
     return new Slot(what.isPlaceholder, what.resultIndex);
 }
 
+int PaginatedListViewBase::heightOf(const Slot *slot, int width) const {
+    if (!slot->built()) {
+        return slot->height;
+    }
+    // As a layout would size it: its hint within its minimum and maximum.
+    const QWidgetItem item(slot->widget);
+    return std::max(item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height(), 0);
+}
+
 void PaginatedListViewBase::build(Slot *slot) {
-    if (slot->built) {
+    if (slot->built()) {
         return;
     }
+    // Built inside the container, so that rows that follow the size of their window see the
+    // list's window from the start instead of building once for a window of their own.
+    QWidget *widget = nullptr;
     if (slot->isPlaceholder) {
-        slot->placeholder = buildPlaceholder();
-        slot->adopt(slot->placeholder ? slot->placeholder : new QWidget);
+        slot->placeholder = buildPlaceholder(container_);
+        widget = slot->placeholder ? slot->placeholder : new QWidget(container_);
+    } else {
+        const int position = geometry_.offset + slot->resultIndex;
+        const PaginatedListPosition what = paginatedListPosition(position, geometry_.offset, model_.resultCount,
+                                                                 model_.hasNextPage, model_.isLoading);
+        if (what.requestsPreviousPage) {
+            requestPreviousPage();
+        }
+        const int resultIndex = slot->resultIndex;
+        slot->wrapper = new LoadMoreWrapper(
+            [this] { requestNextPage(); },
+            [this, slot, resultIndex, what](QWidget *wrapper) {
+                slot->row = new PaginatedListFocusIndicatorItem(
+                    [this, resultIndex](QWidget *row) { return buildElement(resultIndex, row); }, what.isFirst,
+                    what.isLast, wrapper);
+                return slot->row;
+            },
+            what.moreMayCome, what.isLast, container_);
+        connect(slot->row, &PaginatedListFocusIndicatorItem::moveRequested, this, &PaginatedListViewBase::moveFocus);
+        widget = slot->wrapper;
+    }
+    slot->widget = widget;
+    if (widget->parentWidget() != container_) {
+        widget->setParent(container_);
+    }
+    // Placed where the slot is and shown now, not after the event loop's deferred show, so that
+    // the height it brings is known when the list lays out and keeps its rows in place.
+    const int width = viewport()->width();
+    widget->setGeometry(0, slotTop(slot->position), width, heightOf(slot, width));
+    widget->show();
+    built_ << slot;
+}
+
+// Gives the row up (it is built again when it comes back into view); the slot keeps its height.
+void PaginatedListViewBase::release(Slot *slot) {
+    if (!slot->built()) {
         return;
     }
-    const int position = geometry_.offset + slot->resultIndex;
-    const PaginatedListPosition what =
-        paginatedListPosition(position, geometry_.offset, model_.resultCount, model_.hasNextPage, model_.isLoading);
-    if (what.requestsPreviousPage) {
-        requestPreviousPage();
-    }
-    QWidget *content = buildElement(slot->resultIndex);
-    slot->row = new PaginatedListFocusIndicatorItem(content ? content : new QWidget, what.isFirst, what.isLast);
-    connect(slot->row, &PaginatedListFocusIndicatorItem::moveRequested, this, &PaginatedListViewBase::moveFocus);
-    slot->wrapper = new LoadMoreWrapper([this] { requestNextPage(); }, slot->row, what.moreMayCome, what.isLast);
-    slot->adopt(slot->wrapper);
+    slot->height = slot->widget->height();
+    // Hidden and gone with the next turn of the event loop; taking it out of the window at once
+    // would walk the window's whole focus chain for every row given up.
+    slot->widget->hide();
+    slot->widget->deleteLater();
+    slot->widget = nullptr;
+    slot->placeholder = nullptr;
+    slot->wrapper = nullptr;
+    slot->row = nullptr;
+    built_.removeOne(slot);
+}
+
+// A slot whose element left the list goes with its row at once.
+void PaginatedListViewBase::discard(Slot *slot) {
+    built_.removeOne(slot);
+    delete slot->widget;
+    delete slot;
 }
 
 void PaginatedListViewBase::applyModel(const Model &model,
@@ -167,8 +224,9 @@ void PaginatedListViewBase::applyModel(const Model &model,
     Slot *anchor = nullptr;
     int anchorDelta = 0;
     if (positioned_ && !slots_.isEmpty()) {
-        anchor = slots_[firstVisiblePosition()];
-        anchorDelta = anchor->y() - verticalScrollBar()->value();
+        const int first = firstVisiblePosition();
+        anchor = slots_[first];
+        anchorDelta = slotTop(first) - verticalScrollBar()->value();
     }
 
     // Keep the rows of elements that stay: align the old first element in the new results,
@@ -180,6 +238,8 @@ void PaginatedListViewBase::applyModel(const Model &model,
             oldPlaceholders << slot;
         } else if (slot->resultIndex >= 0 && slot->resultIndex < oldCount) {
             oldElements[slot->resultIndex] = slot;
+        } else {
+            discard(slot);
         }
     }
     QList<Slot *> newElements(model.resultCount, nullptr);
@@ -213,30 +273,28 @@ void PaginatedListViewBase::applyModel(const Model &model,
         next << slot;
     }
 
-    for (Slot *slot : std::as_const(oldPlaceholders)) {
-        delete slot;
-    }
-    for (Slot *slot : std::as_const(oldElements)) {
-        delete slot;
-    }
-    if (anchor && !next.contains(anchor)) {
+    if (anchor && (oldPlaceholders.contains(anchor) || oldElements.contains(anchor))) {
         anchor = nullptr;
     }
-    slots_ = std::move(next);
-    for (Slot *slot : std::as_const(slots_)) {
-        if (slot->parentWidget() != container_) {
-            slot->setParent(container_);
-            slot->show();
+    for (Slot *slot : std::as_const(oldPlaceholders)) {
+        discard(slot);
+    }
+    for (Slot *slot : std::as_const(oldElements)) {
+        if (slot) {
+            discard(slot);
         }
+    }
+    slots_ = std::move(next);
+    for (int position = 0; position < slots_.size(); ++position) {
+        slots_[position]->position = position;
     }
 
     // Rows that stay are rebuilt with their new flags.
-    for (int position = geometry_.offset; position < slots_.size(); ++position) {
-        Slot *slot = slots_[position];
-        if (!slot->built) {
+    for (Slot *slot : std::as_const(built_)) {
+        if (slot->isPlaceholder || !slot->row) {
             continue;
         }
-        const PaginatedListPosition what = paginatedListPosition(position, geometry_.offset, model.resultCount,
+        const PaginatedListPosition what = paginatedListPosition(slot->position, geometry_.offset, model.resultCount,
                                                                  model.hasNextPage, model.isLoading);
         slot->row->setEdges(what.isFirst, what.isLast);
         if (what.requestsPreviousPage) {
@@ -247,7 +305,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
 
     relayout();
     if (anchor) {
-        verticalScrollBar()->setValue(anchor->y() - anchorDelta);
+        verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
     if (!positioned_) {
         positionAtStart();
@@ -257,56 +315,58 @@ void PaginatedListViewBase::applyModel(const Model &model,
 }
 
 void PaginatedListViewBase::anchoredRelayout() {
-    Slot *anchor = slots_.isEmpty() ? nullptr : slots_[firstVisiblePosition()];
-    const int anchorDelta = anchor ? anchor->y() - verticalScrollBar()->value() : 0;
+    const int first = slots_.isEmpty() ? -1 : firstVisiblePosition();
+    Slot *anchor = first < 0 ? nullptr : slots_[first];
+    const int anchorDelta = anchor ? slotTop(first) - verticalScrollBar()->value() : 0;
     relayout();
     if (anchor) {
-        verticalScrollBar()->setValue(anchor->y() - anchorDelta);
+        verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
 }
 
 // Every position one below the other, kGap apart. Positions without a row count with their
-// remembered height, so laying out a long list asks only the rows that exist.
+// remembered height, so laying out a long list asks only the rows that exist, and only those
+// are moved.
 void PaginatedListViewBase::relayout() {
     const int width = viewport()->width();
-    int y = 0;
-    for (Slot *slot : std::as_const(slots_)) {
-        const int height = std::max(slot->heightAt(width), 0);
-        slot->setGeometry(0, y, width, height);
-        y += height + kGap;
+    for (Slot *slot : std::as_const(built_)) {
+        slot->height = heightOf(slot, width);
     }
-    container_->resize(width, std::max(slots_.isEmpty() ? 0 : y - kGap, 0));
+    tops_.resize(slots_.size() + 1);
+    long long y = 0;
+    for (int position = 0; position < slots_.size(); ++position) {
+        // A list taller than a widget can be stops growing rather than overflowing.
+        tops_[position] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
+        y += slots_[position]->height + kGap;
+    }
+    tops_[slots_.size()] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
+    for (Slot *slot : std::as_const(built_)) {
+        const QRect place(0, tops_[slot->position], width, slot->height);
+        if (slot->widget->geometry() != place) {
+            slot->widget->setGeometry(place);
+        }
+    }
+    const long long height = slots_.isEmpty() ? 0 : std::max<long long>(y - kGap, 0);
+    container_->resize(width, int(std::min<long long>(height, QWIDGETSIZE_MAX)));
 }
 
 void PaginatedListViewBase::buildVisible() {
-    if (building_ || !positioned_) {
+    if (building_ || !positioned_ || slots_.isEmpty()) {
         return;
     }
     building_ = true;
     // Building changes heights; a few rounds settle it. The first visible row stays in place.
     for (int round = 0; round < 8; ++round) {
-        const int top = verticalScrollBar()->value() - kCacheExtent;
-        const int bottom = verticalScrollBar()->value() + viewport()->height() + kCacheExtent;
-        Slot *anchor = slots_.isEmpty() ? nullptr : slots_[firstVisiblePosition()];
-        const int anchorDelta = anchor ? anchor->y() - verticalScrollBar()->value() : 0;
+        const int value = verticalScrollBar()->value();
+        const int first = firstVisiblePosition();
+        Slot *anchor = slots_[first];
+        const int anchorDelta = slotTop(first) - value;
+        const int from = std::max(std::min(positionAt(value - kCacheExtent), first - 1), 0);
+        const int to = positionAt(value + viewport()->height() + kCacheExtent);
         bool builtAny = false;
-        for (int position = std::max(firstVisiblePosition() - 1, 0); position < slots_.size(); ++position) {
-            Slot *slot = slots_[position];
-            if (slot->y() >= bottom) {
-                break;
-            }
-            if (!slot->built) {
-                build(slot);
-                builtAny = true;
-            }
-        }
-        for (int position = firstVisiblePosition() - 1; position >= 0; --position) {
-            Slot *slot = slots_[position];
-            if (slot->y() + slot->height() <= top) {
-                break;
-            }
-            if (!slot->built) {
-                build(slot);
+        for (int position = from; position <= to; ++position) {
+            if (!slots_[position]->built()) {
+                build(slots_[position]);
                 builtAny = true;
             }
         }
@@ -314,9 +374,7 @@ void PaginatedListViewBase::buildVisible() {
             break;
         }
         relayout();
-        if (anchor) {
-            verticalScrollBar()->setValue(anchor->y() - anchorDelta);
-        }
+        verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
     releaseFar();
     building_ = false;
@@ -329,10 +387,11 @@ void PaginatedListViewBase::releaseFar() {
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
     QWidget *focus = QApplication::focusWidget();
-    for (Slot *slot : std::as_const(slots_)) {
-        if (slot->built && (slot->y() + slot->height() < top || slot->y() > bottom) &&
-            !(focus && slot->isAncestorOf(focus))) {
-            slot->release();
+    const QList<Slot *> built = built_;
+    for (Slot *slot : built) {
+        const int y = slotTop(slot->position);
+        if ((y + slot->height < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
+            release(slot);
         }
     }
 }
@@ -490,21 +549,23 @@ bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PaginatedListViewBase::moveFocus(PaginatedListFocusIndicatorItem *from, int direction) {
-    const auto it = std::find_if(slots_.cbegin(), slots_.cend(), [from](const Slot *slot) { return slot->row == from; });
-    if (it == slots_.cend()) {
+    const auto it = std::find_if(built_.cbegin(), built_.cend(), [from](const Slot *slot) { return slot->row == from; });
+    if (it == built_.cend()) {
         return;
     }
-    const int target = int(it - slots_.cbegin()) + direction;
+    const int target = (*it)->position + direction;
     if (target < geometry_.offset || target >= slots_.size()) {
         return;
     }
     Slot *slot = slots_[target];
-    if (!slot->built) {
+    if (!slot->built()) {
         build(slot);
         relayout();
     }
-    ensureWidgetVisible(slot, 0, 0);
-    slot->row->focusFirst(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    ensureWidgetVisible(slot->widget, 0, 0);
+    if (slot->row) {
+        slot->row->focusFirst(direction > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    }
 }
 
 } // namespace movra

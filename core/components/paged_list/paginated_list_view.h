@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include <vector>
 #include <optional>
 
 class QVBoxLayout;
@@ -17,11 +18,16 @@ class LoadMoreWrapper;
 class PaginatedListFocusIndicatorItem;
 
 // The scrolling part of a paged list, independent of the element type. Every position of the
-// list has a slot; a slot builds its row only once it comes into view (or near it), so the
-// last row - which asks for the next page - is built when the user reaches it, and rows of
-// earlier pages are placeholders until they are loaded. Rows keep their widgets while their
-// element stays in the list and they stay near the view, so focus and scroll position survive
-// new pages; a row far out of view is given up and built anew when it comes back.
+// list has a slot, a plain record of its height; a slot builds its row widget only once it
+// comes into view (or near it), so the last row - which asks for the next page - is built when
+// the user reaches it, and rows of earlier pages are placeholders until they are loaded. Rows
+// keep their widgets while their element stays in the list and they stay near the view, so
+// focus and scroll position survive new pages; a row far out of view is given up and built
+// anew when it comes back. A scroll step thus touches only the rows near the view, however
+// long the list.
+//
+// On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
+// pixels already painted: a step paints only the strip it uncovers.
 class PaginatedListViewBase : public QScrollArea {
     Q_OBJECT
 public:
@@ -48,6 +54,8 @@ public:
     int itemCount() const { return slots_.size(); }
     int offset() const { return geometry_.offset; }
     int startPosition() const { return geometry_.startPosition; }
+    // Paints the container in the design's background colour (the colour the list stands on).
+    void setOpaqueBackground(bool opaque);
     bool isBuilt(int position) const;
     // The row of a loaded position once built (null for placeholders and unbuilt rows).
     PaginatedListFocusIndicatorItem *itemAt(int position) const;
@@ -62,8 +70,9 @@ protected:
     // kept for the element now at newIndex.
     void applyModel(const Model &model, const std::function<bool(int oldIndex, int newIndex)> &sameElement);
 
-    virtual QWidget *buildPlaceholder() = 0;
-    virtual QWidget *buildElement(int resultIndex) = 0;
+    // Built as children of `parent`, which is in the list's window already.
+    virtual QWidget *buildPlaceholder(QWidget *parent) = 0;
+    virtual QWidget *buildElement(int resultIndex, QWidget *parent) = 0;
     virtual void requestPreviousPage() = 0;
     virtual void requestNextPage() = 0;
 
@@ -73,10 +82,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    class Slot;
+    struct Slot;
+    class Container;
 
     Slot *makeSlot(int position);
     void build(Slot *slot);
+    void release(Slot *slot);
+    void discard(Slot *slot);
+    int heightOf(const Slot *slot, int width) const;
+    // The position whose row covers `y` of the container (the last one below the end).
+    int positionAt(int y) const;
     void relayout();
     void anchoredRelayout();
     void buildVisible();
@@ -89,6 +104,10 @@ private:
 
     QWidget *container_;
     QList<Slot *> slots_;
+    // The top of every position in the container, and the end of the list last.
+    std::vector<int> tops_;
+    // The slots whose row is built, in no order.
+    QList<Slot *> built_;
     Model model_;
     PaginatedListGeometry geometry_;
     bool positioned_ = false;

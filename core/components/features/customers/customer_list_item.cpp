@@ -38,11 +38,11 @@ void clearInto(QWidget* host, QWidget*& current, QWidget* next)
     }
 }
 
-QWidget* animalLoadingView(DisplaySize size, const QColor& shape)
+QWidget* animalLoadingView(DisplaySize size, const QColor& shape, QWidget* parent)
 {
     // A circle of the medium avatar size, with one bar below it on small displays and two
     // beside it on larger ones.
-    auto* shapes = new QWidget;
+    auto* shapes = new QWidget(parent);
     const int diameter = avatarDiameter(AvatarSize::medium);
     if (size == DisplaySize::small) {
         auto* column = new QVBoxLayout(shapes);
@@ -62,7 +62,7 @@ QWidget* animalLoadingView(DisplaySize size, const QColor& shape)
         row->addLayout(bars);
         row->addStretch(1);
     }
-    auto* view = new ShimmerLoading(shapes);
+    auto* view = new ShimmerLoading(shapes, parent);
     view->setObjectName(QStringLiteral("animalItemLoading"));
     return view;
 }
@@ -101,6 +101,9 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
             qDebug().noquote() << QStringLiteral("error ") + current.failure->toString();
         }
     });
+    // Read before the first build: an answer that is at hand builds the loaded item alone,
+    // without a placeholder first.
+    cubit_->loadAnimal();
     buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
     connect(watcher_, &DisplaySizeWatcher::changed, this, [this] { rebuild(cubit_->state()); });
     const QPointer<AnimalCubit> cubit(cubit_);
@@ -109,7 +112,6 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
             cubit->loadAnimal();
         }
     });
-    cubit_->loadAnimal();
 }
 
 AnimalItem::~AnimalItem()
@@ -126,10 +128,11 @@ void AnimalItem::rebuild(const AnimalState& state)
                                       if (onTap) {
                                           onTap();
                                       }
-                                  }));
+                                  }),
+                                  this);
         next->setObjectName(QStringLiteral("animalItemLoaded"));
     } else {
-        next = animalLoadingView(watcher_->current(), QColor::fromRgba(movraOf(this).color.surfaceVariant));
+        next = animalLoadingView(watcher_->current(), QColor::fromRgba(movraOf(this).color.surfaceVariant), this);
     }
     clearInto(this, current_, next);
 }
@@ -173,7 +176,7 @@ void AnimalList::rebuild(DisplaySize size)
                 }
             }, parent);
         },
-        itemWidthFor(size), size == DisplaySize::small ? Qt::AlignJustify : Qt::AlignLeft);
+        itemWidthFor(size), size == DisplaySize::small ? Qt::AlignJustify : Qt::AlignLeft, this);
     clearInto(this, current_, list);
 }
 
@@ -216,8 +219,11 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         }
     };
 
+    // The tile takes the content and the actions into a frame of its own before it joins the
+    // entry: made outside the window, they leave nothing behind in the window's focus chain. The
+    // tile itself is made inside the entry, so that it follows the window's size from the start.
     auto* content = new QWidget;
-    auto* details = new PatientOwnerDetails(owner, MovraButtonActionOnPressed(open));
+    auto* details = new PatientOwnerDetails(owner, MovraButtonActionOnPressed(open), content);
     details->setObjectName(QStringLiteral("customerDetails"));
     const bool hasAnimals = owner && !owner->animalIds().isEmpty();
     if (size == DisplaySize::large) {
@@ -226,20 +232,20 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         row->setSpacing(24);
         details->setFixedWidth(330);
         row->addWidget(details, 0, Qt::AlignTop);
-        row->addWidget(new AnimalList(owner, dependencies_, openAnimal), 1, Qt::AlignTop);
+        row->addWidget(new AnimalList(owner, dependencies_, openAnimal, content), 1, Qt::AlignTop);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         column->addWidget(details);
         if (hasAnimals) {
-            column->addWidget(new AnimalList(owner, dependencies_, openAnimal));
+            column->addWidget(new AnimalList(owner, dependencies_, openAnimal, content));
         }
     }
     const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();
     auto* actions = new MovraListTileActions(1, {MovraButtonAction(addLabel, addAnimal)}, kAddAnimalWidth);
     actions->setObjectName(QStringLiteral("customerActions"));
-    auto* tile = new MovraListTile(MovraTileStatus::standard, nullptr, content, actions, open);
+    auto* tile = new MovraListTile(MovraTileStatus::standard, nullptr, content, actions, open, false, false, this);
     tile->setObjectName(QStringLiteral("customerTile"));
     clearInto(this, content_, tile);
 }
@@ -271,20 +277,23 @@ void CustomerListItemView::rebuild(const CustomerState& state)
     QWidget* next = nullptr;
     switch (state.kind) {
     case CustomerState::Kind::loaded:
-        next = new CustomerListLoadedItem(state.patientOwner, dependencies_, navigation_, openDetails_);
+        next = new CustomerListLoadedItem(state.patientOwner, dependencies_, navigation_, openDetails_, this);
         break;
     case CustomerState::Kind::error: {
         const QPointer<CustomerCubit> guarded(cubit_);
-        next = new ListTileFailure(state.failure, [guarded] {
-            if (guarded) {
-                guarded->loadCustomer();
-            }
-        });
+        next = new ListTileFailure(
+            state.failure,
+            [guarded] {
+                if (guarded) {
+                    guarded->loadCustomer();
+                }
+            },
+            this);
         next->setObjectName(QStringLiteral("customerListFailureItem"));
         break;
     }
-    case CustomerState::Kind::deleted: next = customerListDeletedItem(); break;
-    case CustomerState::Kind::loading: next = customerListLoadingItem(); break;
+    case CustomerState::Kind::deleted: next = customerListDeletedItem(this); break;
+    case CustomerState::Kind::loading: next = customerListLoadingItem(this); break;
     }
     clearInto(this, current_, next);
 }
@@ -297,9 +306,11 @@ CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const Customer
 {
     setObjectName(QStringLiteral("customerListItem"));
     bareColumn(this);
+    // Read before the view builds: an answer that is at hand builds the loaded entry alone,
+    // without a placeholder first.
+    cubit_->loadCustomer();
     view_ = new CustomerListItemView(cubit_, dependencies, navigation, std::move(openDetails), this);
     layout()->addWidget(view_);
-    cubit_->loadCustomer();
 }
 
 CustomerListItem::~CustomerListItem()

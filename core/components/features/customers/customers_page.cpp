@@ -132,6 +132,7 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
     builders.failure = [](QWidget* parent, const FailurePtr& failure) { return customersErrorView(failure, parent); };
     builders.noResult = [](QWidget* parent) { return customersSearchNoResultsView(parent); };
     builders.empty = [navigation](QWidget* parent) { return customersEmptyView(createCustomer(navigation), parent); };
+    builders.opaqueBackground = true;
     list_ = new PaginatedList<PatientOwnerId>(bloc, std::move(builders), this);
     list_->setObjectName(QStringLiteral("customersList"));
 
