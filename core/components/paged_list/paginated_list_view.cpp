@@ -13,7 +13,6 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextEdit>
-#include <QWidgetItem>
 
 #include <algorithm>
 
@@ -43,6 +42,8 @@ public:
         opaque_ = opaque;
         // Qt moves the pixels of an opaque widget when it scrolls, instead of painting it all.
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        // Its height changes as rows below come in; what is painted stays where it is.
+        setAttribute(Qt::WA_StaticContents, opaque);
         update();
     }
 
@@ -144,9 +145,11 @@ int PaginatedListViewBase::heightOf(const Slot *slot, int width) const {
     if (!slot->built()) {
         return slot->height;
     }
-    // As a layout would size it: its hint within its minimum and maximum.
-    const QWidgetItem item(slot->widget);
-    return std::max(item.hasHeightForWidth() ? item.heightForWidth(width) : item.sizeHint().height(), 0);
+    // As a layout would size it, also before it is shown: its hint within its minimum and
+    // maximum.
+    const QWidget *widget = slot->widget;
+    const int hint = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
+    return std::max(std::clamp(hint, widget->minimumHeight(), std::max(widget->maximumHeight(), widget->minimumHeight())), 0);
 }
 
 void PaginatedListViewBase::build(Slot *slot) {
