@@ -317,6 +317,30 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabLeavesTheList) {
     EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
 }
 
+// Only the rows near the view exist: walking down with the arrow key builds each next row as the
+// focus reaches it, pages in while it goes, and gives up the rows it left far behind.
+TEST(PaginatedList, TheArrowKeyWalksIntoRowsNotBuiltYetAndPagesIn) {
+    Fixture f(250, 100);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    f.button(QStringLiteral("open-0"))->setFocus();
+    settle();
+    for (int step = 1; step <= 210; ++step) {
+        QTest::keyClick(f.focused(), Qt::Key_Down);
+        settle();
+        ASSERT_NE(f.focused(), nullptr) << step;
+        ASSERT_EQ(f.focused()->objectName(), QStringLiteral("open-%1").arg(step)) << step;
+    }
+    EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2, 3}));
+    const int shown = f.view()->firstVisiblePosition();
+    EXPECT_TRUE(shown <= 210 && 210 < shown + 10) << shown;
+    EXPECT_FALSE(f.view()->isBuilt(0));
+    EXPECT_TRUE(f.view()->itemAt(210)->focusFlag());
+    for (const auto &[element, count] : f.builds) {
+        EXPECT_EQ(count, 1) << element;
+    }
+}
+
 TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers) {
     Fixture f(5);
     f.bloc.add(PaginatedRefreshPageEvent{});

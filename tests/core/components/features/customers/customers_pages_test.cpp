@@ -3,6 +3,7 @@
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/customers_page.h"
 #include "core/components/paged_list/list_tiles.h"
+#include "core/components/paged_list/paginated_list_focus_indicator_item.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -18,7 +19,10 @@
 #include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/customers/customer_test_data.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/support/qt_wait.h"
@@ -148,6 +152,73 @@ TEST_F(CustomersWidgetTest, ACustomerCreatedHereIsFocusedOthersAreNot)
     QTRY_COMPARE(page.bloc()->state().focusedResult, std::optional(PatientOwnerId(QStringLiteral("o-140"))));
     EXPECT_EQ(owners->onFindPageForId.argumentList<0>(), (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
     EXPECT_EQ(page.bloc()->state().firstPageLoaded, 2);
+}
+
+// A large practice: the list holds entries only near what it shows, reads each customer and
+// animal once for an entry in view, pages in the rest while it scrolls, and an entry built
+// after that opens its customer by click, by key, and hands the focus on with the arrows.
+TEST_F(CustomersWidgetTest, ALongListHoldsEntriesNearTheViewAndPagesInWhileScrolling)
+{
+    constexpr int kCustomers = 250;
+    for (int i = 1; i <= kCustomers; ++i) {
+        const QString id = QStringLiteral("o-%1").arg(i);
+        const QString animalKey = QStringLiteral("a-%1").arg(i);
+        owners->all.append(PatientOwnerId(id));
+        owners->reads.add(id, Result<PatientOwnerPtr>::success(
+                                  owner(id, {animalId(animalKey)}, QStringLiteral("Novak %1").arg(i))));
+        patients->reads.add(animalKey, Result<PatientPtr>::success(animal(animalKey)));
+    }
+    CustomersPage page(dependencies(), recorder.navigation(), std::make_shared<testing::ManualAsyncDelay>());
+    page.resize(1440, 900);
+    page.show();
+    QTRY_VERIFY(named(&page, QStringLiteral("customerDetails")) != nullptr);
+    PaginatedListView<PatientOwnerId>* list = page.view()->customersLayout()->list()->listView();
+    ASSERT_TRUE(list);
+
+    const auto entries = page.findChildren<CustomerListItem*>();
+    EXPECT_GT(entries.size(), 3);
+    EXPECT_LT(entries.size(), 60);
+    for (const QString& read : owners->reads.calls()) {
+        EXPECT_EQ(owners->reads.calls().count(read), 1) << read.toStdString();
+    }
+    for (const QString& read : patients->reads.calls()) {
+        EXPECT_EQ(patients->reads.calls().count(read), 1) << read.toStdString();
+    }
+
+    // Down to the end: the pages after the first come in as their last entries are reached.
+    for (int round = 0; round < 20 && !(page.bloc()->state().results.size() == kCustomers &&
+                                        !page.bloc()->state().hasNextPage && !page.bloc()->state().isLoading);
+         ++round) {
+        list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(page.bloc()->state().results.size(), kCustomers);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QTRY_VERIFY(list->itemAt(kCustomers - 1) != nullptr);
+    EXPECT_EQ(list->itemAt(0), nullptr); // far above: given up
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_LT(page.findChildren<CustomerListItem*>().size(), kCustomers / 2);
+
+    const auto entryOf = [&](int position) -> QWidget* {
+        QWidget* row = list->itemAt(position);
+        return row ? row->findChild<QWidget*>(QStringLiteral("customerDetails")) : nullptr;
+    };
+    QTRY_VERIFY(entryOf(kCustomers - 2) != nullptr && entryOf(kCustomers - 1) != nullptr);
+    auto* last = entryOf(kCustomers - 1)->findChild<QAbstractButton*>();
+    ASSERT_TRUE(last);
+    QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(40, last->height() / 2));
+    ASSERT_EQ(recorder.details.size(), 1);
+    EXPECT_EQ(recorder.details.last(), std::make_pair(QStringLiteral("o-250"), std::optional<QString>()));
+
+    auto* before = entryOf(kCustomers - 2)->findChild<QAbstractButton*>();
+    ASSERT_TRUE(before);
+    before->setFocus();
+    QTRY_VERIFY(before->hasFocus());
+    QTest::keyClick(before, Qt::Key_Return);
+    ASSERT_EQ(recorder.details.size(), 2);
+    EXPECT_EQ(recorder.details.last(), std::make_pair(QStringLiteral("o-249"), std::optional<QString>()));
+    QTest::keyClick(before, Qt::Key_Down);
+    QTRY_VERIFY(list->itemAt(kCustomers - 1)->isAncestorOf(QApplication::focusWidget()));
 }
 
 TEST_F(CustomersWidgetTest, AFailedSearchShowsTheFailuresOwnText)
