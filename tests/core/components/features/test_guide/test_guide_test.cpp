@@ -8,6 +8,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
 #include "tests/core/components/features/customers/customer_test_data.h"
 
@@ -36,14 +37,16 @@ QList<SearchCall> testGuideCallsOf(const ScriptedSearch& search)
     return QList<SearchCall>(calls.begin(), calls.end());
 }
 
-class FakeTestGuides final : public TestGuideRepository
+// Test-guide entries read per identifier from `reads`.
+class FakeTestGuides final : public testing::FakeTestGuideRepository
 {
 public:
-    mutable Script<TestGuide> reads;
+    FakeTestGuides()
+    {
+        onReadTestGuide.runs([this](const TestGuideId& id) { return reads.next(id.value()); });
+    }
 
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override { return reads.next(id.value()); }
-    QCoro::Task<Result<QList<TestGuide>>> readAll() const override { co_return unused<QList<TestGuide>>(); }
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
+    Script<TestGuide> reads;
 };
 
 TestGuide entry(const QString& id, const QString& code = QStringLiteral("T4"))
