@@ -1,6 +1,9 @@
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/combo_box_domain/patient_combo_box_use_case.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
+#include "testing/fakes/fake_patient_owner_repository.h"
+#include "testing/fakes/fake_patient_repository.h"
 
 #include <QCoreApplication>
 #include "tulm_api/failures/unknown_failure.h"
@@ -37,79 +40,58 @@ PatientOwnerPtr owner(const char* id, QStringList animals)
     return std::make_shared<PatientOwnerPerson>(fields);
 }
 
-class FakeOwners final : public PatientOwnerRepository
+// Customers read from `owners`, listed in one page of `pageIds`.
+class FakeOwners final : public testing::FakePatientOwnerRepository
 {
 public:
-    QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override
+    FakeOwners()
     {
-        reads.append(id.value());
-        if (!owners.contains(id.value())) {
-            co_return Result<PatientOwnerPtr>::failure(failure("owner"));
-        }
-        co_return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+        onRead.answersWith([this](const PatientOwnerId& id) {
+            if (!owners.contains(id.value())) {
+                return Result<PatientOwnerPtr>::failure(failure("owner"));
+            }
+            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
+        });
+        onReadAllIds.answersWith([this](int page, int pageSize) {
+            PatientOwnerPage result{{}, page, pageSize};
+            for (const QString& id : pageIds) {
+                result.ids.append(PatientOwnerId(id));
+            }
+            return Result<PatientOwnerPage>::success(result);
+        });
     }
-    QCoro::Task<Result<PatientOwnerId>> create(PatientOwnerPtr) const override { co_return Result<PatientOwnerId>::failure(failure("no")); }
-    QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr) const override { co_return Result<PatientOwnerId>::failure(failure("no")); }
-    QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override
-    {
-        calls.append(QStringLiteral("all %1/%2").arg(page).arg(pageSize));
-        PatientOwnerPage result{{}, page, pageSize};
-        for (const QString& id : pageIds) {
-            result.ids.append(PatientOwnerId(id));
-        }
-        co_return Result<PatientOwnerPage>::success(result);
-    }
-    QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId, int) const override
-    {
-        co_return Result<PatientOwnerPage>::failure(failure("no"));
-    }
-    QCoro::Task<Result<void>> remove(PatientOwnerPtr) const override { co_return Result<void>::failure(failure("no")); }
 
     QMap<QString, PatientOwnerPtr> owners;
     QStringList pageIds;
-    mutable QStringList calls;
-    mutable QStringList reads;
 };
 
-class FakePatients final : public PatientRepository
+// Animals read from `patients`.
+class FakePatients final : public testing::FakePatientRepository
 {
 public:
-    QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override
+    FakePatients()
     {
-        if (!patients.contains(id.value())) {
-            co_return Result<PatientPtr>::failure(failure("patient"));
-        }
-        co_return Result<PatientPtr>::success(patients.value(id.value()));
+        onRead.answersWith([this](const TypedAnimalId& id) {
+            if (!patients.contains(id.value())) {
+                return Result<PatientPtr>::failure(failure("patient"));
+            }
+            return Result<PatientPtr>::success(patients.value(id.value()));
+        });
     }
-    QCoro::Task<Result<PatientId>> create(PatientPtr) const override { co_return Result<PatientId>::failure(failure("no")); }
-    QCoro::Task<Result<PatientId>> update(PatientPtr) const override { co_return Result<PatientId>::failure(failure("no")); }
-    QCoro::Task<Result<void>> remove(PatientId) const override { co_return Result<void>::failure(failure("no")); }
 
     QMap<QString, PatientPtr> patients;
 };
 
-class FakeSearch final : public ElasticSearchRepository
+// A customer search that always finds o3.
+class FakeSearch final : public testing::FakeElasticSearchRepository
 {
 public:
-    QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int page, int pageSize, QString query) const override
+    FakeSearch()
     {
-        calls.append(QStringLiteral("search %1/%2 %3").arg(page).arg(pageSize).arg(query));
-        PatientOwnerPage result{{PatientOwnerId(QStringLiteral("o3"))}, page, pageSize};
-        co_return Result<PatientOwnerPage>::success(result);
+        onSearchPatientOwner.answersWith([](int page, int pageSize, const QString&) {
+            return Result<PatientOwnerPage>::success(PatientOwnerPage{{PatientOwnerId(QStringLiteral("o3"))}, page, pageSize});
+        });
     }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
-    {
-        co_return Result<MedicalCasePage>::failure(failure("no"));
-    }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
-    {
-        co_return Result<MedicalCasePage>::failure(failure("no"));
-    }
-    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
-    {
-        co_return Result<TestGuidePage>::failure(failure("no"));
-    }
-    mutable QStringList calls;
 };
 
 struct Store
@@ -135,7 +117,7 @@ TEST(PatientComboBoxUseCase, OwnersHeadTheirAnimalsAndIncompleteOwnersAreLeftOut
     PatientComboBoxUseCase useCase(s.owners, s.search, s.patients);
     s.owners->pageIds = {QStringLiteral("o1"), QStringLiteral("o2"), QStringLiteral("o3")};
     const auto page = QCoro::waitFor(useCase.get(10, 2));
-    EXPECT_EQ(s.owners->calls, QStringList{QStringLiteral("all 2/10")});
+    EXPECT_EQ(s.owners->onReadAllIds.calls(), (std::vector<std::tuple<int, int>>{{2, 10}}));
     ASSERT_TRUE(page.isSuccess());
     const auto& groups = page.data();
     ASSERT_EQ(groups.size(), 2) << "o2's animal 'gone' cannot be read: o2 is left out without a failure";
@@ -147,7 +129,8 @@ TEST(PatientComboBoxUseCase, OwnersHeadTheirAnimalsAndIncompleteOwnersAreLeftOut
     EXPECT_TRUE(groups[1].options.isEmpty()) << "an owner without animals is a group without options";
 
     const auto found = QCoro::waitFor(useCase.search(10, 1, QStringLiteral("Mül")));
-    EXPECT_EQ(s.search->calls, QStringList{QStringLiteral("search 1/10 Mül")});
+    EXPECT_EQ(s.search->onSearchPatientOwner.calls(),
+              (std::vector<std::tuple<int, int, QString>>{{1, 10, QStringLiteral("Mül")}}));
     ASSERT_EQ(found.data().size(), 1);
 
     s.owners->pageIds = {QStringLiteral("o1"), QStringLiteral("missing"), QStringLiteral("o3")};

@@ -3,6 +3,8 @@
 #include "core/design/buttons/movra_button.h"
 #include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QCoreApplication>
@@ -22,55 +24,55 @@ TestGuide entry(const char* id, const char* name, double list = 0, double owner 
     return t;
 }
 
-class FakeSearch final : public ElasticSearchRepository
+// A search that finds `ids` on its first page, or fails when `fail` is set.
+class FakeSearch final : public testing::FakeElasticSearchRepository
 {
 public:
-    QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int, int, QString) const override
+    FakeSearch()
     {
-        co_return Result<PatientOwnerPage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
-    }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int, int, QString) const override
-    {
-        co_return Result<MedicalCasePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
-    }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
-    {
-        co_return Result<MedicalCasePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
-    }
-    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int page, int pageSize, QString query) const override
-    {
-        calls.append(QStringLiteral("%1/%2 '%3'").arg(page).arg(pageSize).arg(query));
-        if (fail) {
-            co_return Result<TestGuidePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("search")));
-        }
-        TestGuidePage result;
-        result.page = page;
-        result.pageSize = pageSize;
-        if (page == 1) {
-            for (const QString& id : ids) {
-                result.ids.append(TestGuideId(id));
+        onSearchTestGuides.answersWith([this](int page, int pageSize, const QString&) {
+            if (fail) {
+                return Result<TestGuidePage>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("search")));
             }
+            TestGuidePage result;
+            result.page = page;
+            result.pageSize = pageSize;
+            if (page == 1) {
+                for (const QString& id : ids) {
+                    result.ids.append(TestGuideId(id));
+                }
+            }
+            return Result<TestGuidePage>::success(result);
+        });
+    }
+
+    // Every test-guide search as "page/page size 'query'".
+    QStringList calls() const
+    {
+        QStringList made;
+        for (const auto& [page, pageSize, query] : onSearchTestGuides.calls()) {
+            made.append(QStringLiteral("%1/%2 '%3'").arg(page).arg(pageSize).arg(query));
         }
-        co_return Result<TestGuidePage>::success(result);
+        return made;
     }
 
     QStringList ids;
     bool fail = false;
-    mutable QStringList calls;
 };
 
-class FakeTestGuides final : public TestGuideRepository
+// Test-guide entries read from `entries`; an unknown one is missing.
+class FakeTestGuides final : public testing::FakeTestGuideRepository
 {
 public:
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override
+    FakeTestGuides()
     {
-        if (!entries.contains(id.value())) {
-            co_return Result<TestGuide>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("missing")));
-        }
-        co_return Result<TestGuide>::success(entries.value(id.value()));
+        onReadTestGuide.answersWith([this](const TestGuideId& id) {
+            if (!entries.contains(id.value())) {
+                return Result<TestGuide>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("missing")));
+            }
+            return Result<TestGuide>::success(entries.value(id.value()));
+        });
     }
-    QCoro::Task<Result<QList<TestGuide>>> readAll() const override { co_return Result<QList<TestGuide>>::success({}); }
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
 
     QMap<QString, TestGuide> entries;
 };
@@ -99,7 +101,7 @@ TEST(TestGuideComboBoxUseCase, PagesAreOneGroupInIdentifierOrderAndAnyFailureFai
     EXPECT_EQ(options[0].label, QStringLiteral("Thyroid"));
     EXPECT_EQ(options[1].value.id, TestGuideId(QStringLiteral("t1")));
     EXPECT_FALSE(page.data()[0].parent.has_value());
-    EXPECT_EQ(f.search->calls, QStringList{QStringLiteral("1/10 ''")}) << "get is the search with the empty text";
+    EXPECT_EQ(f.search->calls(), QStringList{QStringLiteral("1/10 ''")}) << "get is the search with the empty text";
 
     EXPECT_TRUE(QCoro::waitFor(useCase.search(10, 2, QStringLiteral("x"))).data().isEmpty())
         << "no identifiers: no groups";
