@@ -1,6 +1,9 @@
 #include "core/common/logging/log.h"
 #include "core/components/settings/settings_cubit.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_movra_user_repository.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
+#include "testing/fakes/fake_reference_lab_repositories.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -20,60 +23,24 @@ FailurePtr failure(const char *text) {
     return std::make_shared<const UnknownFailure>(500, QString::fromLatin1(text));
 }
 
-class Countries : public CountryRepository {
-public:
-    Result<QList<CountryEntity>> answer = Result<QList<CountryEntity>>::success({});
-    QCoro::Task<Result<QList<CountryEntity>>> readAll(bool) const override { co_return answer; }
-};
+using Countries = testing::FakeCountryRepository;
+using Languages = testing::FakeReferenceList<SystemLanguage, SystemLanguageRepository>;
+using ReferenceLabs = testing::FakeReferenceLabRepository;
 
-class Languages : public SystemLanguageRepository {
+// The signed-in user from `answer`, read only as the kind asked for.
+class CurrentUser final : public testing::FakeMovraUserRepository {
 public:
-    Result<QList<SystemLanguage>> answer = Result<QList<SystemLanguage>>::success({});
-    QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override { co_return answer; }
-};
-
-// Answers only after a while, so a holder can go away while the read is pending.
-class SlowLanguages : public SystemLanguageRepository {
-public:
-    QCoro::Task<Result<QList<SystemLanguage>>> readAll() const override {
-        co_await QCoro::sleepFor(std::chrono::milliseconds(20));
-        co_return Result<QList<SystemLanguage>>::success({});
+    CurrentUser() {
+        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind &kind, const std::optional<QString> &) {
+            if (answer.isSuccess() && !isOfKind(*answer.data(), kind))
+                return Result<MovraUserPtr>::failure(failure("kind"));
+            return answer;
+        });
     }
-};
+    // The access token the latest read was made with.
+    std::optional<QString> lastToken() const { return onReadCurrentUserOfKind.arguments<1>().back(); }
 
-class ReferenceLabs : public ReferenceLabRepository {
-public:
-    Result<QList<ReferenceLabClient>> answer = Result<QList<ReferenceLabClient>>::success({});
-    QCoro::Task<Result<QList<ReferenceLabClient>>> readReferenceLabClientsByCurrentTenant() override { co_return answer; }
-};
-
-class CurrentUser : public MovraUserRepository {
-public:
     Result<MovraUserPtr> answer;
-    std::optional<QString> lastToken;
-    int reads = 0;
-
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind kind, std::optional<QString> token) override {
-        ++reads;
-        lastToken = token;
-        if (answer.isSuccess() && !isOfKind(*answer.data(), kind))
-            co_return Result<MovraUserPtr>::failure(failure("kind"));
-        co_return answer;
-    }
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId, MovraUserKind) override { co_return {}; }
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return {}; }
-    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUser(QString, QString, Salutation, QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateUserType(TenantId, UserId, MovraTenantUserType) override { co_return {}; }
-    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId, UserId) override { co_return {}; }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return {}; }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override { co_return {}; }
-    QCoro::Task<Result<QString>> readWebApiKey() override { co_return {}; }
 };
 
 SystemLanguage language(const char *id, const char *identifier, const char *code) {
@@ -108,8 +75,9 @@ protected:
             [this](const DeveloperLogRecord &record) { logged.push_back(record); }));
         CountryEntity germany{CountryReference(QString::fromLatin1(seed::kCountryGermany)), "DEU", "+49", QList<CountryStateReference>{}, true};
         CountryEntity austria{CountryReference(QStringLiteral("at")), "AUT", "+43", QList<CountryStateReference>{}, true};
-        countries->answer = Result<QList<CountryEntity>>::success({austria, germany});
-        languages->answer = Result<QList<SystemLanguage>>::success({kGerman, kItalian, kEnglish, kFrench});
+        countries->onReadAll.returns({austria, germany});
+        languages->onReadAll.returns({kGerman, kItalian, kEnglish, kFrench});
+        referenceLabs->onReadReferenceLabClientsByCurrentTenant.returns({});
     }
     void TearDown() override { LoggerConfig::instance().setLogger(nullptr); }
 
@@ -154,8 +122,8 @@ TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
 }
 
 TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
-    countries->answer = Result<QList<CountryEntity>>::failure(failure("countries down"));
-    languages->answer = Result<QList<SystemLanguage>>::failure(failure("languages down"));
+    countries->onReadAll.answers(Result<QList<CountryEntity>>::failure(failure("countries down")));
+    languages->onReadAll.answers(Result<QList<SystemLanguage>>::failure(failure("languages down")));
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
     ASSERT_TRUE(cubit->state().defaultCountry); // the empty country, not absent
@@ -165,7 +133,7 @@ TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
     EXPECT_EQ(errorsLogged(), 2);
 
     osLanguage = QStringLiteral("pt");
-    languages->answer = Result<QList<SystemLanguage>>::success({kGerman, kEnglish});
+    languages->onReadAll.answers(Result<QList<SystemLanguage>>::success({kGerman, kEnglish}));
     auto other = make();
     QCoro::waitFor(other->initialize());
     EXPECT_EQ(other->state().appSystemLanguage, SettingsState::english());
@@ -223,13 +191,13 @@ TEST_P(SettingsUserCases, AppliesAppearanceLanguageAndRole) {
     // A role from an earlier user must not survive a user without membership.
     users->answer = Result<MovraUserPtr>::success(person(SystemColor::light, std::nullopt, MovraTenantUserType::administrator));
     QCoro::waitFor(cubit->fetchCurrentUserSettings(QStringLiteral("tok")));
-    EXPECT_EQ(users->lastToken, QStringLiteral("tok"));
+    EXPECT_EQ(users->lastToken(), QStringLiteral("tok"));
     ASSERT_EQ(cubit->state().userRole, MovraTenantUserType::administrator);
 
     platformBrightness = c.platform; // asked at the moment of the call
     users->answer = Result<MovraUserPtr>::success(person(c.color, c.languageId, c.role));
     QCoro::waitFor(cubit->fetchCurrentUserSettings());
-    EXPECT_EQ(users->lastToken, std::nullopt);
+    EXPECT_EQ(users->lastToken(), std::nullopt);
     EXPECT_EQ(cubit->state().brightness, c.expectedBrightness);
     EXPECT_EQ(cubit->state().appSystemLanguage, c.expectedLanguage);
     EXPECT_EQ(cubit->state().userRole, c.role);
@@ -261,10 +229,10 @@ TEST_F(SettingsCubitTest, FailedUserReadChangesNothing) {
 
 TEST_F(SettingsCubitTest, ReferenceLabFlag) {
     auto cubit = make();
-    referenceLabs->answer = Result<QList<ReferenceLabClient>>::success({ReferenceLabClient{}});
+    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(Result<QList<ReferenceLabClient>>::success({ReferenceLabClient{}}));
     QCoro::waitFor(cubit->checkTestGuide());
     EXPECT_TRUE(cubit->state().userHasReferenceLabs);
-    referenceLabs->answer = Result<QList<ReferenceLabClient>>::failure(failure("labs down"));
+    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(Result<QList<ReferenceLabClient>>::failure(failure("labs down")));
     QCoro::waitFor(cubit->checkTestGuide());
     EXPECT_FALSE(cubit->state().userHasReferenceLabs);
     EXPECT_EQ(errorsLogged(), 1);
@@ -280,8 +248,11 @@ TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose) {
 }
 
 TEST_F(SettingsCubitTest, AHolderDestroyedDuringAReadIsNeverTouched) {
-    auto cubit = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries,
-                                                 std::make_shared<SlowLanguages>(), users, referenceLabs);
+    // The languages answer only after a while, so the holder goes away while the read is pending.
+    auto slowLanguages = std::make_shared<Languages>();
+    slowLanguages->onReadAll.returns({}).after(std::chrono::milliseconds(20));
+    auto cubit = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, slowLanguages, users,
+                                                 referenceLabs);
     QCoro::Task<> pending = cubit->initialize();
     cubit.reset();
     QCoro::waitFor(std::move(pending)); // resumes after the holder is gone and ends quietly
