@@ -2,6 +2,7 @@
 #include "core/components/forms/contact_data/email_input_list_cubit.h"
 #include "core/components/forms/contact_data/phone_input_list_cubit.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <qcoro/qcorotask.h>
@@ -23,24 +24,23 @@ const QString kMailBusiness = QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d4
 
 // Answers readAll with a fixed list or a failure, after an optional delay.
 template<class Repository, class Entity>
-class FakeTypes final : public Repository
+class FakeTypes final : public testing::FakeReferenceList<Entity, Repository>
 {
 public:
+    FakeTypes()
+    {
+        this->onReadAll.repliesWith([this] {
+            Result<QList<Entity>> answer =
+                fails ? Result<QList<Entity>>::failure(std::make_shared<const UnknownFailure>(
+                            UnknownFailure::kCode, QStringLiteral("types unavailable")))
+                      : Result<QList<Entity>>::success(types);
+            return testing::Reply<QList<Entity>>{std::move(answer), std::chrono::milliseconds(delayMs)};
+        });
+    }
+
     QList<Entity> types;
     bool fails = false;
     int delayMs = 0;
-
-    QCoro::Task<Result<QList<Entity>>> readAll() const override
-    {
-        if (delayMs > 0) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
-        }
-        if (fails) {
-            co_return Result<QList<Entity>>::failure(
-                std::make_shared<const UnknownFailure>(UnknownFailure::kCode, QStringLiteral("types unavailable")));
-        }
-        co_return Result<QList<Entity>>::success(types);
-    }
 };
 using FakePhoneTypes = FakeTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>;
 using FakeMailTypes = FakeTypes<EMailTypeRepository, EMailTypeReference>;

@@ -13,6 +13,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/value_elements/value_elements.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,17 +135,6 @@ TEST_F(AddressFormTest, EmptyRequiredInputsShowTheGivenMessage)
 
 // --- Contact data -------------------------------------------------------------------------
 
-template<class Repository, class Entity>
-class FixedTypes final : public Repository
-{
-public:
-    explicit FixedTypes(QList<Entity> types) : m_types(std::move(types)) {}
-    QCoro::Task<Result<QList<Entity>>> readAll() const override { co_return Result<QList<Entity>>::success(m_types); }
-
-private:
-    QList<Entity> m_types;
-};
-
 class ContactDataFormTest : public FormsWidgetTest
 {
 protected:
@@ -162,10 +152,10 @@ protected:
         p.onEMailsChanged = [this](const auto& rows) { mails << rows; };
         p.phonePreselection = PreselectPhoneNumberType::businessLandline;
         p.eMailPreselection = PreselectEmailType::business;
-        p.phoneNumberTypes = std::make_shared<FixedTypes<PhoneNumberTypeRepository, PhoneNumberTypeReference>>(
+        p.phoneNumberTypes = testing::referenceListOf<PhoneNumberTypeRepository>(
             QList<PhoneNumberTypeReference>{PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220")),
                                             PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))});
-        p.eMailTypes = std::make_shared<FixedTypes<EMailTypeRepository, EMailTypeReference>>(
+        p.eMailTypes = testing::referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c"))});
         auto* form = new ContactDataForm(std::move(p), &window);
         window.show();
