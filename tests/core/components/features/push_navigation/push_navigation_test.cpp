@@ -3,6 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/push_navigation/push_navigation_handler.h"
 #include "core/components/features/push_navigation/push_notification_cubit.h"
+#include "testing/fakes/fake_notification_repository.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -15,29 +16,27 @@
 namespace movra {
 namespace {
 
-class RecordingNotificationRepository final : public NotificationRepository
+// Registers and deregisters every device; the tokens are kept in the order they came.
+class RecordingNotificationRepository final : public testing::FakeNotificationRepository
 {
 public:
-    QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override
+    RecordingNotificationRepository()
     {
-        co_return Result<NotificationSettings>::failure(std::make_shared<const UnknownFailure>(nullptr));
+        onRegisterDevice.succeeds();
+        onDeregisterDevice.succeeds();
     }
-    QCoro::Task<Result<NotificationSettings>> updateNotificationSettings(NotificationSettings) override
+    std::vector<QString> registered() const { return tokens(onRegisterDevice.arguments<0>()); }
+    std::vector<QString> deregistered() const { return tokens(onDeregisterDevice.arguments<0>()); }
+
+private:
+    static std::vector<QString> tokens(const std::vector<DeviceToken>& sent)
     {
-        co_return Result<NotificationSettings>::failure(std::make_shared<const UnknownFailure>(nullptr));
+        std::vector<QString> values;
+        for (const DeviceToken& token : sent) {
+            values.push_back(token.value());
+        }
+        return values;
     }
-    QCoro::Task<Result<void>> registerDevice(DeviceToken token) override
-    {
-        registered.push_back(token.value());
-        co_return Result<void>::success();
-    }
-    QCoro::Task<Result<void>> deregisterDevice(DeviceToken token) override
-    {
-        deregistered.push_back(token.value());
-        co_return Result<void>::success();
-    }
-    std::vector<QString> registered;
-    std::vector<QString> deregistered;
 };
 
 class FakePushService final : public PushMessagingService
@@ -102,8 +101,8 @@ TEST_F(PushNavigationTest, TheDesktopRegistersNothing)
     QCoro::waitFor(cubit.initialize());
     QCoro::waitFor(cubit.deregisterDeviceToken());
     EXPECT_EQ(service->calls, 0);
-    EXPECT_TRUE(repository->registered.empty());
-    EXPECT_TRUE(repository->deregistered.empty());
+    EXPECT_TRUE(repository->registered().empty());
+    EXPECT_TRUE(repository->deregistered().empty());
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back().message, QStringLiteral("Deregistering device token: isValidPlatform false"));
 }
@@ -114,14 +113,14 @@ TEST_F(PushNavigationTest, AMobileDeviceRegistersAndFollowsTheOpeningNotificatio
                                 {QStringLiteral("id"), QStringLiteral("case-1")}});
     PushNotificationCubit cubit(repository, TargetPlatform::android, service);
     QCoro::waitFor(cubit.initialize());
-    EXPECT_EQ(repository->registered, std::vector<QString>{QStringLiteral("device-1")});
+    EXPECT_EQ(repository->registered(), std::vector<QString>{QStringLiteral("device-1")});
     EXPECT_EQ(cubit.state().data, service->opening);
     ASSERT_TRUE(service->opened);
     service->opened(message({{QStringLiteral("view"), QStringLiteral("other")}}));
     EXPECT_EQ(cubit.state().data->value(QStringLiteral("view")), QStringLiteral("other"));
 
     QCoro::waitFor(cubit.deregisterDeviceToken());
-    EXPECT_EQ(repository->deregistered, std::vector<QString>{QStringLiteral("device-1")});
+    EXPECT_EQ(repository->deregistered(), std::vector<QString>{QStringLiteral("device-1")});
 }
 
 TEST_F(PushNavigationTest, OnlyAMedicalCaseNotificationNavigatesAndOnlyOnce)
@@ -190,13 +189,13 @@ TEST_F(PushNavigationTest, TheHandlerStartsTheHolderOnEveryNewSession)
     credentials.accessToken = QStringLiteral("a");
     credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
     session.authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
-    EXPECT_EQ(repository->registered.size(), 1u);
+    EXPECT_EQ(repository->registered().size(), 1u);
     // A token refresh is a new authorised state: registered again.
     credentials.accessToken = QStringLiteral("a2");
     session.authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
-    EXPECT_EQ(repository->registered.size(), 2u);
+    EXPECT_EQ(repository->registered().size(), 2u);
     session.unauthorized();
-    EXPECT_EQ(repository->registered.size(), 2u);
+    EXPECT_EQ(repository->registered().size(), 2u);
 }
 
 } // namespace
