@@ -1,4 +1,5 @@
 #include "core/components/use_cases/medical_treatment_use_case.h"
+#include "testing/fakes/fake_test_guide_repository.h"
 #include "tests/core/components/use_cases/use_case_fixture.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -121,8 +122,9 @@ TEST_F(MedicalTreatmentUseCaseTest, WritesPassTheRepositoryResultsOn)
     EXPECT_TRUE(deleted.data());
 }
 
-// A test-guide repository whose reads finish after a set delay, some failing.
-class DelayedTestGuides final : public TestGuideRepository
+// A test-guide repository whose reads finish after a set delay, some failing; it counts the
+// reads running at once.
+class DelayedTestGuides final : public testing::FakeTestGuideRepository
 {
 public:
     struct Answer
@@ -131,26 +133,26 @@ public:
         qint64 failureCode; // 0: success
     };
     std::map<QString, Answer> answers;
-    mutable int running = 0;
-    mutable int mostAtOnce = 0;
+    int running = 0;
+    int mostAtOnce = 0;
 
-    QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId guideId) const override
+    DelayedTestGuides()
     {
-        const Answer answer = answers.at(guideId.value());
-        ++running;
-        mostAtOnce = std::max(mostAtOnce, running);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(answer.delayMs));
-        --running;
-        if (answer.failureCode != 0) {
-            co_return Result<TestGuide>::failure(
-                std::make_shared<const UnknownFailure>(answer.failureCode, QStringLiteral("read failed")));
-        }
-        TestGuide guide;
-        guide.id = guideId;
-        co_return Result<TestGuide>::success(guide);
+        onReadTestGuide.runs([this](TestGuideId guideId) -> QCoro::Task<Result<TestGuide>> {
+            const Answer answer = answers.at(guideId.value());
+            ++running;
+            mostAtOnce = std::max(mostAtOnce, running);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(answer.delayMs));
+            --running;
+            if (answer.failureCode != 0) {
+                co_return Result<TestGuide>::failure(
+                    std::make_shared<const UnknownFailure>(answer.failureCode, QStringLiteral("read failed")));
+            }
+            TestGuide guide;
+            guide.id = guideId;
+            co_return Result<TestGuide>::success(guide);
+        });
     }
-    QCoro::Task<Result<QList<TestGuide>>> readAll() const override { co_return Result<QList<TestGuide>>(); }
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto&) const override { return {}; }
 };
 
 TEST(ConcurrentTestGuideReads, RunTogetherKeepTheOrderAndTheEarliestFailureWins)

@@ -1,5 +1,6 @@
 #include "core/repositories/medical_care/data/medical_care_repository_tulm_api.h"
 #include "core/repositories/medical_care/domain/paginated_medical_case_use_case.h"
+#include "testing/fakes/fake_elastic_search_repository.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tests/core/repositories/medical_care/seeded_backend.h"
 
@@ -26,39 +27,10 @@ protected:
         std::make_shared<MedicalCareRepositoryTulmApi::TreatmentCache>(clock));
 };
 
-// The search side of the paged list, answered by hand.
-class ScriptedSearch final : public ElasticSearchRepository
-{
-public:
-    Result<MedicalCasePage> answer = Result<MedicalCasePage>::success({});
-    mutable int lastPage = 0;
-    mutable int lastPageSize = 0;
-    mutable QString lastQuery;
-
-    QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int, int, QString) const override
-    {
-        co_return Result<PatientOwnerPage>::failure(nullptr);
-    }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCases(int page, int pageSize, QString query) const override
-    {
-        lastPage = page;
-        lastPageSize = pageSize;
-        lastQuery = query;
-        co_return answer;
-    }
-    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int, int, PatientId, QString) const override
-    {
-        co_return Result<MedicalCasePage>::failure(nullptr);
-    }
-    QCoro::Task<Result<TestGuidePage>> searchTestGuides(int, int, QString) const override
-    {
-        co_return Result<TestGuidePage>::failure(nullptr);
-    }
-};
-
 TEST_F(MedicalCareRepositoryTest, PaginatedMedicalCaseUseCase)
 {
-    auto search = std::make_shared<ScriptedSearch>();
+    // The search side of the paged list is answered by hand.
+    auto search = std::make_shared<testing::FakeElasticSearchRepository>();
     PaginatedMedicalCaseUseCase useCase(repository, search);
 
     const auto page = awaitResult(useCase.get(3, 1));
@@ -70,17 +42,15 @@ TEST_F(MedicalCareRepositoryTest, PaginatedMedicalCaseUseCase)
     EXPECT_EQ(element.data().page, 2);
     EXPECT_EQ(element.data().results, QList<MedicalCaseId>{caseId(seed::kCaseDairyHerd)});
 
-    search->answer = Result<MedicalCasePage>::success({{caseId("c9")}, 4, 7});
+    search->onSearchMedicalCases.returns(MedicalCasePage{{caseId("c9")}, 4, 7});
     const auto found = awaitResult(useCase.search(7, 4, QStringLiteral("bello")));
     ASSERT_TRUE(found.isSuccess());
     EXPECT_EQ(found.data(), QList<MedicalCaseId>{caseId("c9")});
-    EXPECT_EQ(search->lastPage, 4);
-    EXPECT_EQ(search->lastPageSize, 7);
-    EXPECT_EQ(search->lastQuery, QStringLiteral("bello"));
+    EXPECT_EQ(search->onSearchMedicalCases.calls().back(), std::make_tuple(4, 7, QStringLiteral("bello")));
 
     // Failures pass through as the very same object.
     const FailurePtr failure = std::make_shared<const UnknownFailure>(500, QStringLiteral("boom"));
-    search->answer = Result<MedicalCasePage>::failure(failure);
+    search->onSearchMedicalCases.fails(failure);
     EXPECT_EQ(awaitResult(useCase.search(7, 1, QString())).failure(), failure);
     const auto missing = awaitResult(useCase.getPageForElement(caseId("no-such-case"), 3));
     ASSERT_TRUE(missing.isFailure());

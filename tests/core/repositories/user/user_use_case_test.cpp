@@ -1,4 +1,5 @@
 #include "core/repositories/user/domain/user_use_case.h"
+#include "testing/fakes/fake_movra_user_repository.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <qcoro/qcorotask.h>
@@ -15,47 +16,32 @@ namespace {
 
 // Answers user reads after a short wait, failing the identifiers it is told to; records how many
 // reads were in flight at once.
-class SlowUserRepository : public MovraUserRepository {
+class SlowUserRepository : public testing::FakeMovraUserRepository {
 public:
     QList<UserId> ids;
     std::set<QString> failing;
     std::set<QString> technical; // the practice's technical accounts: not people
     int inFlight = 0;
     int maxInFlight = 0;
-    int reads = 0;
 
-    QCoro::Task<Result<QList<UserId>>> readAllUsers() override { co_return Result<QList<UserId>>::success(ids); }
-
-    QCoro::Task<Result<MovraUserPtr>> readUserOfKind(UserId userId, MovraUserKind) override {
-        ++reads;
-        maxInFlight = std::max(maxInFlight, ++inFlight);
-        co_await QCoro::sleepFor(std::chrono::milliseconds(2));
-        --inFlight;
-        if (technical.count(userId.value()))
-            co_return Result<MovraUserPtr>::failure(std::make_shared<const UnknownFailure>(
-                500, QStringLiteral("Unknown failure"),
-                std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem"))));
-        if (failing.count(userId.value()))
-            co_return Result<MovraUserPtr>::failure(
-                std::make_shared<const UnknownFailure>(500, QStringLiteral("failed ") + userId.value()));
-        co_return Result<MovraUserPtr>::success(std::make_shared<const MovraUserHuman>(
-            UniqueId(), userId, QString(), HumanUserData{}, LegalData{}));
+    SlowUserRepository() {
+        onReadAllUsers.answersWith([this] { return Result<QList<UserId>>::success(ids); });
+        onReadUserOfKind.runs([this](UserId userId, MovraUserKind) -> QCoro::Task<Result<MovraUserPtr>> {
+            maxInFlight = std::max(maxInFlight, ++inFlight);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+            --inFlight;
+            if (technical.count(userId.value()))
+                co_return Result<MovraUserPtr>::failure(std::make_shared<const UnknownFailure>(
+                    500, QStringLiteral("Unknown failure"),
+                    std::make_shared<const UnknownEntityTypeFailure>(QStringLiteral("MovraUserTenantSystem"))));
+            if (failing.count(userId.value()))
+                co_return Result<MovraUserPtr>::failure(
+                    std::make_shared<const UnknownFailure>(500, QStringLiteral("failed ") + userId.value()));
+            co_return Result<MovraUserPtr>::success(std::make_shared<const MovraUserHuman>(
+                UniqueId(), userId, QString(), HumanUserData{}, LegalData{}));
+        });
     }
-
-    // Not used by the use case.
-    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind, std::optional<QString>) override { co_return {}; }
-    QCoro::Task<Result<QList<TenantState>>> readAllTenantsForCurrentUser(QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUser(QString, QString, Salutation, QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor, SystemLanguageReference) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateCurrentUserPassword(QString, QString) override { co_return {}; }
-    QCoro::Task<Result<UserId>> updateUserType(TenantId, UserId, MovraTenantUserType) override { co_return {}; }
-    QCoro::Task<Result<void>> deleteUserFromTenant(TenantId, UserId) override { co_return {}; }
-    QCoro::Task<Result<UserId>> inviteUser(InviteDataTenant, TenantId) override { co_return {}; }
-    QCoro::Task<Result<InviteCode>> resendUserInvite(QString, TenantId) override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> readUagAccess() override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> requestUagAccess() override { co_return {}; }
-    QCoro::Task<Result<AntechUserAuthenticationAccess>> renewUagAccess() override { co_return {}; }
-    QCoro::Task<Result<QString>> readWebApiKey() override { co_return {}; }
+    int reads() const { return onReadUserOfKind.count(); }
 };
 
 QList<UserId> numbered(int count) {
@@ -74,7 +60,7 @@ TEST(UserUseCase, LoadsInBatchesOfAHundredKeepingTheOrder) {
     EXPECT_EQ(result.data().at(0)->userId().value(), "1");
     EXPECT_EQ(result.data().at(249)->userId().value(), "250");
     EXPECT_EQ(repository->maxInFlight, 100);
-    EXPECT_EQ(repository->reads, 250);
+    EXPECT_EQ(repository->reads(), 250);
 }
 
 TEST(UserUseCase, EmptyPracticeReadsNoUser) {
@@ -82,7 +68,7 @@ TEST(UserUseCase, EmptyPracticeReadsNoUser) {
     const auto result = QCoro::waitFor(UserUseCase(repository).loadUsers());
     ASSERT_TRUE(result.isSuccess());
     EXPECT_TRUE(result.data().isEmpty());
-    EXPECT_EQ(repository->reads, 0);
+    EXPECT_EQ(repository->reads(), 0);
 }
 
 struct FailureCase {
@@ -103,7 +89,7 @@ TEST_P(UserUseCaseFailures, TheLastFailureInIdentifierOrderWins) {
         ASSERT_TRUE(result.isFailure()) << fromIds;
         EXPECT_EQ(result.failure()->message(), GetParam().expectedMessage) << fromIds;
         // Every read is made even after a failure.
-        EXPECT_EQ(repository->reads, 250) << fromIds;
+        EXPECT_EQ(repository->reads(), 250) << fromIds;
         if (fromIds) {
             EXPECT_EQ(repository->maxInFlight, 250);
         }
