@@ -36,7 +36,8 @@ void BM_MapPracticeUser(benchmark::State &state) {
 }
 BENCHMARK(BM_MapPracticeUser);
 
-// Answers every read at once with the same person.
+// Answers every read at once with the same person. Apart from the shared fakes on purpose: they
+// record every call, which would grow without end over the iterations and weigh on the measure.
 class InstantUsers : public MovraUserRepository {
 public:
     QList<UserId> ids;
