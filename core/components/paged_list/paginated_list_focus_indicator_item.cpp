@@ -29,7 +29,6 @@ void PaginatedListFocusIndicatorItem::adopt(QWidget *content) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content_);
-    indicator_ = new MovraFocusIndicator(content_, true, this);
 }
 
 void PaginatedListFocusIndicatorItem::setEdges(bool isFirst, bool isLast) {
@@ -42,7 +41,13 @@ void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus) {
         return;
     }
     focusFlag_ = hasFocus;
-    indicator_->setHasFocus(hasFocus);
+    // Made when the focus first comes: most rows of a long list never have it.
+    if (!indicator_ && hasFocus) {
+        indicator_ = new MovraFocusIndicator(content_, true, this);
+    }
+    if (indicator_) {
+        indicator_->setHasFocus(hasFocus);
+    }
 }
 
 bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key) {

@@ -134,6 +134,10 @@ void BM_CustomersScrollOurs(benchmark::State& state)
     QScrollBar* bar = area->verticalScrollBar();
     bar->setValue(bar->maximum() / 2);
     turn();
+    // What one entry costs: the widgets it is made of.
+    if (QWidget* entry = w->findChild<QWidget*>(QStringLiteral("customerListItem"))) {
+        state.counters["widgets_per_entry"] = double(entry->findChildren<QWidget*>().size() + 1);
+    }
     for (auto _ : state) {
         wheelStep(area->viewport());
         turn();
