@@ -4,6 +4,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
@@ -135,9 +136,11 @@ void BackgroundAssetImage::paintEvent(QPaintEvent*)
     QPixmap pm;
     const QString path = coreAssetResource(assetPath());
     if (!QPixmapCache::find(path, &pm)) {
-        // Named by its file's suffix, the picture is read by Qt's own reader at once; without it
-        // every image plug-in would be loaded to guess the format.
-        pm.load(path, QFileInfo(path).suffix().toLatin1().constData());
+        // Read as the format its suffix names, by Qt's own reader: guessing the format would load
+        // every image plug-in first.
+        QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+        reader.setAutoDetectImageFormat(false);
+        pm = QPixmap::fromImage(reader.read());
         QPixmapCache::insert(path, pm);
     }
     if (pm.isNull()) {

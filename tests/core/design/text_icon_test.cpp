@@ -357,6 +357,24 @@ TEST(BrandAssets, PathsByEditionAndBrightnessAllExist)
     }
 }
 
+// Every edition's background picture is read and covers the widget: a widget left blank would
+// keep one colour everywhere.
+TEST(BrandAssets, EveryEditionPaintsItsBackgroundPicture)
+{
+    for (AppName e : {AppName::movra, AppName::tavrin, AppName::tulm, AppName::quarro, AppName::vakri}) {
+        BackgroundAssetImage picture(e);
+        picture.resize(240, 150);
+        const QImage shot = picture.grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < shot.height(); y += 5) {
+            for (int x = 0; x < shot.width(); x += 5) {
+                colours.insert(shot.pixel(x, y));
+            }
+        }
+        EXPECT_GT(colours.size(), 4) << picture.assetPath().toStdString();
+    }
+}
+
 TEST(BrandAssets, FontsAreBundled)
 {
     ensureDesignResources();
