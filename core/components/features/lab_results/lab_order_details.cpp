@@ -1,19 +1,13 @@
 #include "core/components/features/lab_results/lab_order_details.h"
 
-#include "core/components/glyphs/domain_glyphs.h"
-#include "core/design/avatars/movra_avatar_bar.h"
-#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/design/buttons/movra_button.h"
-#include "core/design/form_field/flow_layout.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_list_tile.h"
-#include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace movra {
 
@@ -21,160 +15,13 @@ namespace {
 
 constexpr IconGlyph kPrintGlyph = 0xE059;
 constexpr IconGlyph kInfoGlyph = 0xE011;
-constexpr IconGlyph kPointOfCareGlyph = 57399;
 
 QString emptyValue()
 {
     return L10n::current().common_empty_value();
 }
 
-QString orEmptyValue(const QString& text)
-{
-    return text.isEmpty() ? emptyValue() : text;
-}
-
-bool isStandardProfile(const LabProfile& profile)
-{
-    return profile.kivoProfileReferenceId && !profile.kivoProfileReferenceId->isEmptyUuid();
-}
-
-QString ownReferenceText(const LabProfile& profile)
-{
-    return orEmptyValue(profile.labProfileReferenceId ? profile.labProfileReferenceId->translation() : QString());
-}
-
 } // namespace
-
-LabProfileEntryTexts LabProfileEntryTexts::internal(const LabProfile& profile, bool isWrappedInContainer)
-{
-    LabProfileEntryTexts texts;
-    const bool standard = isStandardProfile(profile);
-    if (!standard) {
-        const LabProfileParameter* first = profile.parameters.isEmpty() ? nullptr : &profile.parameters.first();
-        texts.title = orEmptyValue(first && first->labParameterId ? first->labParameterId->translation() : QString());
-        if (first && first->shortName && !first->shortName->isEmpty()) {
-            texts.tag = *first->shortName;
-        }
-    } else {
-        texts.title = isWrappedInContainer ? profile.kivoProfileReferenceId->translation() + QStringLiteral(" (") +
-                                                 ownReferenceText(profile) + QLatin1Char(')')
-                                           : ownReferenceText(profile);
-        texts.title += QStringLiteral(" | ") + QString::number(profile.kivoProfileParametersCount());
-        const int additional = profile.additionalParametersCount();
-        texts.titleTrailing = additional > 0 ? QStringLiteral("(+") + QString::number(additional) + QLatin1Char(')')
-                                             : QString();
-    }
-    texts.subtitle = QString();
-    if (profile.parameters.size() > 1) {
-        QList<LabProfileParameter> sorted = profile.parameters;
-        std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
-            return a.groupAndParameterSortKey() < b.groupAndParameterSortKey();
-        });
-        for (const LabProfileParameter& parameter : sorted) {
-            QString name = parameter.shortName.value_or(QString());
-            if (name.isEmpty() && parameter.labParameterId) {
-                name = parameter.labParameterId->translation();
-            }
-            texts.parameters.append({orEmptyValue(name), parameter.includedInKivoProfile});
-        }
-    }
-    if (!profile.boxName.isEmpty()) {
-        texts.boxLine = profile.boxName + QLatin1Char(' ') + QStringLiteral(" | ") + QLatin1Char(' ') + profile.deviceName;
-    }
-    return texts;
-}
-
-LabProfileEntryTexts LabProfileEntryTexts::external(const TestGuide& entry, InvoiceRecipientType invoiceRecipient)
-{
-    LabProfileEntryTexts texts;
-    texts.title = entry.name;
-    if (!entry.regionalCode.isEmpty()) {
-        texts.tag = entry.regionalCode;
-    }
-    texts.subtitle = entry.preferredSpecimenRequirement;
-    texts.secondSubtitle = entry.turnAroundTime;
-    const double amount = invoiceRecipient == InvoiceRecipientType::owner ? entry.price.petOwnerListPrice
-                                                                          : entry.price.listPrice;
-    if (!entry.price.currency.symbol.isEmpty()) {
-        texts.price = NumberFormatterExtension::toCurrencyString(amount, entry.price.currency.symbol);
-    }
-    return texts;
-}
-
-LabProfileEntry::LabProfileEntry(const LabProfileEntryTexts& texts, bool isExternal, bool isWrappedInContainer,
-                                 std::optional<Action> primaryAction, QWidget* parent)
-    : QWidget(parent)
-{
-    setObjectName(QStringLiteral("labProfileEntry"));
-    auto* row = new QWidget;
-    auto* rowLayout = new QHBoxLayout(row);
-    rowLayout->setContentsMargins(0, 0, 0, 0);
-    rowLayout->setSpacing(8);
-    rowLayout->addWidget(MovraCircularAvatar::icon(isExternal ? glyphs::referenceLab : kPointOfCareGlyph), 0,
-                         Qt::AlignTop);
-
-    auto* column = new QWidget(row);
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(2);
-
-    MovraAvatarBarOptions bar;
-    bar.title = texts.title;
-    if (texts.tag) {
-        bar.tag = QLatin1Char(' ') + *texts.tag + QLatin1Char(' ') + QChar(0x200B);
-    }
-    bar.subtitle = texts.subtitle;
-    bar.secondSubtitle = texts.secondSubtitle;
-    if (texts.titleTrailing) {
-        bar.titleTrailing = MovraTextDef::bodySmall(*texts.titleTrailing,
-                                                    MovraTextOptions().withColor(TextColor::placeholder));
-    }
-    if (texts.price) {
-        auto* price = new MovraText(*texts.price, TextLevel::bodyMedium);
-        price->setObjectName(QStringLiteral("labProfileEntryPrice"));
-        price->setContentsMargins(primaryAction ? 8 : 0, 8, primaryAction ? 8 : 0, 8);
-        bar.trailing = price;
-    }
-    if (primaryAction) {
-        bar.primaryAction = MovraButtonActionIcon(primaryAction->glyph, primaryAction->onPressed, primaryAction->tooltip);
-    }
-    auto* avatarBar = new MovraAvatarBar(std::move(bar), column);
-    for (QWidget* button : avatarBar->actionButtons()) {
-        if (auto* movraButton = qobject_cast<MovraButton*>(button)) {
-            actionButtons_ << movraButton;
-        }
-    }
-    columnLayout->addWidget(avatarBar);
-
-    if (!texts.parameters.isEmpty()) {
-        auto* parameters = new QWidget(column);
-        parameters->setObjectName(QStringLiteral("labProfileEntryParameters"));
-        auto* flow = new FlowLayout(parameters, 0);
-        flow->setContentsMargins(0, 0, 0, 0);
-        for (int i = 0; i < texts.parameters.size(); ++i) {
-            const auto& [name, inProfile] = texts.parameters[i];
-            const QString text = i + 1 < texts.parameters.size() ? name + QStringLiteral(", ") : name;
-            flow->addWidget(new MovraText(MovraTextDef::bodySmall(
-                text, MovraTextOptions().withColor(inProfile ? TextColor::primary : TextColor::placeholder))));
-        }
-        columnLayout->addWidget(parameters);
-    }
-    if (texts.boxLine) {
-        auto* box = new MovraText(MovraTextDef::bodySmall(*texts.boxLine, MovraTextOptions().withColor(TextColor::secondary)),
-                                  column);
-        box->setObjectName(QStringLiteral("labProfileEntryBox"));
-        columnLayout->addWidget(box);
-    }
-    rowLayout->addWidget(column, 1);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (isWrappedInContainer) {
-        layout->addWidget(new MovraListTile(MovraTileStatus::none, nullptr, row, nullptr));
-    } else {
-        layout->addWidget(row);
-    }
-}
 
 OrderDetailsHeader::OrderDetailsHeader(std::optional<QString> orderId, std::function<void()> onPrint,
                                        QWidget* parent)
@@ -216,8 +63,7 @@ LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent)
                                : L10n::current().common_order_number_prefix(order.orderNumber);
     header_ = new OrderDetailsHeader(number, {}, this);
     layout->addWidget(header_);
-    auto* entry = new LabProfileEntry(LabProfileEntryTexts::internal(LabProfile::fromLabOrder(order), false), false,
-                                      false, std::nullopt);
+    auto* entry = MovraLabProfileComboBoxContent::internal(LabProfile::fromLabOrder(order));
     layout->addWidget(new MovraListTile(MovraTileStatus::none, nullptr, entry, nullptr, {}, false, false, this));
 }
 
@@ -232,13 +78,16 @@ ExternalLabOrderDetails::ExternalLabOrderDetails(const ExternalLabOrder& order, 
     header_ = new OrderDetailsHeader(order.barcode, std::move(onPrint), this);
     layout->addWidget(header_);
     for (const TestGuide& entry : testGuides) {
-        LabProfileEntry::Action info{kInfoGlyph, QStringLiteral("info"), [onInfo, id = entry.id] {
-                                         if (onInfo) {
-                                             onInfo(id);
-                                         }
-                                     }};
-        auto* widget = new LabProfileEntry(LabProfileEntryTexts::external(entry, order.invoiceRecipient), true, true,
-                                           info, this);
+        MovraButtonActionIcon info(
+            kInfoGlyph,
+            [onInfo, id = entry.id] {
+                if (onInfo) {
+                    onInfo(id);
+                }
+            },
+            QStringLiteral("info"));
+        auto* widget = MovraLabProfileComboBoxContent::external(order.invoiceRecipient, std::move(info), entry, true,
+                                                                std::nullopt, this);
         entries_ << widget;
         layout->addWidget(widget);
     }

@@ -1,3 +1,4 @@
+#include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
 #include "core/components/features/lab_results/lab_order_details.h"
 #include "core/components/features/lab_results/lab_result_table_model.h"
 #include "core/components/features/lab_results/medical_treatment_expander.h"
@@ -108,7 +109,7 @@ TEST_F(LabResultsWidgetsTest, OrderDetailsHeadersAndEntries)
     external.header()->printButton()->click();
     EXPECT_EQ(printed, 1);
     ASSERT_EQ(external.entries().size(), 3);
-    for (LabProfileEntry* entry : external.entries()) {
+    for (MovraLabProfileComboBoxContent* entry : external.entries()) {
         ASSERT_EQ(entry->actionButtons().size(), 1);
         entry->actionButtons().first()->click();
     }
@@ -122,11 +123,11 @@ TEST_F(LabResultsWidgetsTest, InternalProfileEntryTexts)
     p.labParameterId = LabProfileParameterReferenceId(QStringLiteral("glu"));
     p.shortName = QStringLiteral("GLU");
     single.parameters << p;
-    const LabProfileEntryTexts one = LabProfileEntryTexts::internal(single, false);
+    const MovraLabProfileComboBoxContentData one = MovraLabProfileComboBoxContent::internalData(single, false);
     EXPECT_EQ(one.title, QStringLiteral("reference_data_glu"));
     EXPECT_EQ(one.tag, QStringLiteral("GLU"));
-    EXPECT_TRUE(one.parameters.isEmpty());
-    EXPECT_FALSE(one.boxLine.has_value());
+    EXPECT_TRUE(one.parameterLine().isEmpty());
+    EXPECT_FALSE(one.boxLine().has_value());
 
     LabProfile standard;
     standard.kivoProfileReferenceId = KivoProfileReferenceId(QStringLiteral("kp"));
@@ -140,15 +141,16 @@ TEST_F(LabResultsWidgetsTest, InternalProfileEntryTexts)
         q.includedInKivoProfile = i < 10;
         standard.parameters << q;
     }
-    const LabProfileEntryTexts many = LabProfileEntryTexts::internal(standard, true);
+    const MovraLabProfileComboBoxContentData many = MovraLabProfileComboBoxContent::internalData(standard, true);
     EXPECT_EQ(many.title, QStringLiteral("reference_data_kp (N/A) | 10"));
     EXPECT_EQ(many.titleTrailing, QStringLiteral("(+2)"));
-    EXPECT_EQ(many.boxLine, QStringLiteral("Box  |  Dev"));
+    EXPECT_EQ(many.boxLine(), QStringLiteral("Box  |  Dev"));
     // Sort keys compare as text: 1_10 before 1_2.
-    ASSERT_EQ(many.parameters.size(), 12);
-    EXPECT_EQ(many.parameters[1].first, QStringLiteral("P1"));
-    EXPECT_EQ(many.parameters[2].first, QStringLiteral("P10"));
-    EXPECT_FALSE(many.parameters[2].second);
+    const QList<std::pair<QString, bool>> line = many.parameterLine();
+    ASSERT_EQ(line.size(), 12);
+    EXPECT_EQ(line[1].first, QStringLiteral("P1, "));
+    EXPECT_EQ(line[2].first, QStringLiteral("P10, "));
+    EXPECT_FALSE(line[2].second);
 }
 
 MedicalTreatmentExpanderOptions expanderOptions(MedicalTreatment treatment)
