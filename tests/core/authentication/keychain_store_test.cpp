@@ -9,6 +9,7 @@
 #include "core/config/config_util.h"
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 #include "testing/fake_identity_provider/test_browser.h"
+#include "testing/fakes/fake_sign_in_readers.h"
 #include "tests/core/authentication/fake_clock.h"
 
 #include <QCoreApplication>
@@ -128,32 +129,6 @@ TEST(KeychainUnavailable, FailsAndWritesNoFile)
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char(' ')).toStdString();
 }
 
-class OnePractice final : public TenantBranchReader {
-public:
-    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
-    {
-        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-9"))});
-    }
-    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString) override
-    {
-        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Solo")});
-    }
-    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString, QString) override
-    {
-        co_return Result<QList<auth::Branch>>::success({auth::Branch{BranchId(QStringLiteral("branch-9")), QStringLiteral("Only")}});
-    }
-};
-
-class OneUser final : public CurrentUserReader {
-public:
-    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString) override
-    {
-        co_return Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("user-1")),
-                                                             QStringLiteral("secret-mail@example.test"),
-                                                             QStringLiteral("Ada"), QStringLiteral("Vet")});
-    }
-};
-
 // Without a secret store the page's account list fails from the start (the start view shows
 // that failure in the error box, so the user knows why no account is offered), the sign-in
 // itself goes through, the account is not kept, and nothing lands on disk instead.
@@ -185,7 +160,8 @@ TEST(KeychainUnavailable, SignInStillWorksWithoutKeepingTheAccount)
     };
     SignInPageModel page(config, session,
                          SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
-                                                   std::make_shared<OneUser>(), std::make_shared<OnePractice>()},
+                                                   testing::signedInAda(QStringLiteral("user-1"), QStringLiteral("secret-mail@example.test")),
+                                                   testing::onePracticeWithOneBranch()},
                          hooks);
 
     ASSERT_TRUE(auth::test::processUntil(

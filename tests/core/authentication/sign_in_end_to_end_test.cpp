@@ -9,6 +9,7 @@
 #include "core/config/config_util.h"
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 #include "testing/fake_identity_provider/test_browser.h"
+#include "testing/fakes/fake_sign_in_readers.h"
 #include "tests/core/authentication/fake_clock.h"
 
 #include <QNetworkAccessManager>
@@ -23,38 +24,23 @@ using auth::test::processUntil;
 using testing::FakeIdentityProvider;
 using testing::TestBrowser;
 
-class RecordingUsers final : public CurrentUserReader {
-public:
-    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString accessToken) override
-    {
-        tokens.append(accessToken);
-        co_return Result<SignedInUser>::success(
-            SignedInUser{UserId(QStringLiteral("user-1")), QStringLiteral("vet@example.test"), QStringLiteral("Ada"), QStringLiteral("Vet")});
-    }
-    QStringList tokens;
-};
+// A practice with two branches, North and South: the practice is chosen, the branch asked for.
+std::shared_ptr<testing::FakeTenantBranchReader> twoBranchPractice()
+{
+    auto practice = std::make_shared<testing::FakeTenantBranchReader>();
+    practice->onReadAllTenantsForCurrentUser.returns({TenantId(QStringLiteral("tenant-1"))});
+    practice->onReadTenant.answersWith([](const TenantId& tenantId, const QString&) {
+        return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice")});
+    });
+    practice->onReadAllBranchesForTenant.returns({auth::Branch{BranchId(QStringLiteral("branch-1")), QStringLiteral("North")},
+                                                  auth::Branch{BranchId(QStringLiteral("branch-2")), QStringLiteral("South")}});
+    return practice;
+}
 
-class TwoBranchPractice final : public TenantBranchReader {
-public:
-    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString accessToken) override
-    {
-        tokens.append(accessToken);
-        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-1"))});
-    }
-    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString accessToken) override
-    {
-        tokens.append(accessToken);
-        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice")});
-    }
-    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString accessToken, QString) override
-    {
-        tokens.append(accessToken);
-        co_return Result<QList<auth::Branch>>::success(
-            {auth::Branch{BranchId(QStringLiteral("branch-1")), QStringLiteral("North")},
-             auth::Branch{BranchId(QStringLiteral("branch-2")), QStringLiteral("South")}});
-    }
-    QStringList tokens;
-};
+std::shared_ptr<testing::FakeCurrentUserReader> vet()
+{
+    return testing::signedInAda(QStringLiteral("user-1"), QStringLiteral("vet@example.test"));
+}
 
 TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
 {
@@ -75,15 +61,15 @@ TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
     auto clock = std::make_shared<FakeClock>();
     auto signIn = std::make_shared<auth::BrowserSignIn>(
         settings, auth::BrowserSignIn::Dependencies{&browser, &network, clock.get(), clock.get()});
-    auto users = std::make_shared<RecordingUsers>();
+    auto users = vet();
     LoginCubit login(signIn, users, *clock);
 
     login.login(QStringLiteral("vet@example.test"));
     ASSERT_TRUE(processUntil([&] { return std::holds_alternative<UserAuthorizedLoginState>(login.state()); }));
     const auto signedIn = std::get<UserAuthorizedLoginState>(login.state());
-    EXPECT_EQ(users->tokens, QStringList{provider.lastAccessToken()});
+    EXPECT_EQ(users->onReadCurrentUser.argumentList<0>(), QStringList{provider.lastAccessToken()});
 
-    auto practice = std::make_shared<TwoBranchPractice>();
+    auto practice = twoBranchPractice();
     BranchCubit branches(practice);
     QCoro::waitFor(branches.loadTenants(signedIn.credentials.accessToken));
     ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches.state()));
@@ -141,7 +127,7 @@ TEST(SignInEndToEnd, ClosedBrowserTabReturnsToTheStartAndTimesOutWithoutAFailure
     auto clock = std::make_shared<FakeClock>();
     auto signIn = std::make_shared<auth::BrowserSignIn>(
         settings, auth::BrowserSignIn::Dependencies{&browser, &network, clock.get(), clock.get()});
-    LoginCubit login(signIn, std::make_shared<RecordingUsers>(), *clock);
+    LoginCubit login(signIn, vet(), *clock);
     std::vector<LoginState> seen;
     login.subscribe(nullptr, [&](const LoginState&, const LoginState& current) { seen.push_back(current); });
 
@@ -165,22 +151,6 @@ TEST(SignInEndToEnd, ClosedBrowserTabReturnsToTheStartAndTimesOutWithoutAFailure
     QCoreApplication::processEvents();
 }
 
-class OneBranchPractice final : public TenantBranchReader {
-public:
-    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
-    {
-        co_return Result<QList<TenantId>>::success({TenantId(QStringLiteral("tenant-9"))});
-    }
-    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString) override
-    {
-        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Solo")});
-    }
-    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString, QString) override
-    {
-        co_return Result<QList<auth::Branch>>::success({auth::Branch{BranchId(QStringLiteral("branch-9")), QStringLiteral("Only")}});
-    }
-};
-
 TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
 {
     FakeIdentityProvider provider;
@@ -199,8 +169,8 @@ TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
     hooks.sessionStarted = [&] { ++started; };
     SignInPageModel page(config, session,
                          SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
-                                                   std::make_shared<RecordingUsers>(),
-                                                   std::make_shared<OneBranchPractice>()},
+                                                   vet(),
+                                                   testing::onePracticeWithOneBranch()},
                          hooks);
 
     page.login().login(QStringLiteral("vet@example.test"));

@@ -3,6 +3,7 @@
 #include "core/authentication/sign_in/login_cubit.h"
 #include "core/authentication/sign_in/sign_in_coordinator.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
+#include "testing/fakes/fake_sign_in_readers.h"
 #include "tests/core/authentication/fake_clock.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -59,16 +60,15 @@ public:
     int cancels = 0;
 };
 
-class FakeUsers final : public CurrentUserReader {
+// Ada Vet, and the tokens she was read with.
+class FakeUsers final : public testing::FakeCurrentUserReader {
 public:
-    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString accessToken) override
+    FakeUsers()
     {
-        tokens.append(accessToken);
-        co_return next;
+        onReadCurrentUser.returns(SignedInUser{UserId(QStringLiteral("u1")), QStringLiteral("vet@example.test"),
+                                               QStringLiteral("Ada"), QStringLiteral("Vet")});
     }
-    QStringList tokens;
-    Result<SignedInUser> next = Result<SignedInUser>::success(
-        SignedInUser{UserId(QStringLiteral("u1")), QStringLiteral("vet@example.test"), QStringLiteral("Ada"), QStringLiteral("Vet")});
+    QStringList tokens() const { return onReadCurrentUser.argumentList<0>(); }
 };
 
 SignInOutcome signedIn(const QString& token)
@@ -118,7 +118,7 @@ TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndTheStartViewReturnsAf
     EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
     flow->finish(1, signedIn(QStringLiteral("token-2")));
     ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
-    EXPECT_EQ(users->tokens, QStringList{QStringLiteral("token-2")});
+    EXPECT_EQ(users->tokens(), QStringList{QStringLiteral("token-2")});
 }
 
 TEST_F(LoginCubitTest, FlowEndingWithinTheFirstSecondIsNotResetAfterwards)
@@ -163,14 +163,14 @@ TEST_F(LoginCubitTest, OutcomesOfTheBrowserFlow)
             EXPECT_EQ(failure->message(), QString::fromLatin1(c.failure));
             EXPECT_EQ(failure->errorCode(), Failure::defaultErrorCode());
         }
-        EXPECT_TRUE(users->tokens.isEmpty());
+        EXPECT_TRUE(users->tokens().isEmpty());
     }
 }
 
 TEST_F(LoginCubitTest, UserReadFailureAndTenantChoice)
 {
     const FailurePtr readFailure = makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(QStringLiteral("down")));
-    users->next = Result<SignedInUser>::failure(readFailure);
+    users->onReadCurrentUser.answers(Result<SignedInUser>::failure(readFailure));
     cubit.login();
     flow->finish(0, signedIn(QStringLiteral("t")));
     ASSERT_TRUE(std::holds_alternative<FailureLoginState>(cubit.state()));
@@ -181,7 +181,7 @@ TEST_F(LoginCubitTest, UserReadFailureAndTenantChoice)
     cubit.selectTenantBranch(branch, TenantId(QStringLiteral("t1")));
     EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
 
-    users->next = Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("u2")), {}, {}, {}});
+    users->onReadCurrentUser.answers(Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("u2")), {}, {}, {}}));
     cubit.login();
     flow->finish(1, signedIn(QStringLiteral("t2")));
     ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
@@ -204,29 +204,30 @@ TEST_F(LoginCubitTest, NothingHappensAfterClose)
     EXPECT_EQ(flow->cancels, 1) << "closing the page ends the waiting browser sign-in";
     flow->finish(0, signedIn(QStringLiteral("t")));
     EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
-    EXPECT_TRUE(users->tokens.isEmpty());
+    EXPECT_TRUE(users->tokens().isEmpty());
 }
 
-// Tenant and branch reads, scripted per call.
-class FakeTenantReader final : public TenantBranchReader {
+// The practices in `ids`, each named after its identifier, with their `branches`; the branches
+// of `failingTenant` fail. Every read notes itself in `calls`, in order.
+class FakeTenantReader final : public testing::FakeTenantBranchReader {
 public:
-    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString accessToken) override
+    FakeTenantReader()
     {
-        calls.append(QStringLiteral("tenants ") + accessToken);
-        co_return Result<QList<TenantId>>::success(ids);
-    }
-    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString accessToken) override
-    {
-        calls.append(QStringLiteral("tenant %1 %2").arg(tenantId.value(), accessToken));
-        co_return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice ") + tenantId.value()});
-    }
-    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString accessToken, QString tenantId) override
-    {
-        calls.append(QStringLiteral("branches %1 %2").arg(tenantId, accessToken));
-        if (tenantId == failingTenant) {
-            co_return Result<QList<auth::Branch>>::failure(failure);
-        }
-        co_return Result<QList<auth::Branch>>::success(branches.value(tenantId));
+        onReadAllTenantsForCurrentUser.answersWith([this](const QString& accessToken) {
+            calls.append(QStringLiteral("tenants ") + accessToken);
+            return Result<QList<TenantId>>::success(ids);
+        });
+        onReadTenant.answersWith([this](const TenantId& tenantId, const QString& accessToken) {
+            calls.append(QStringLiteral("tenant %1 %2").arg(tenantId.value(), accessToken));
+            return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice ") + tenantId.value()});
+        });
+        onReadAllBranchesForTenant.answersWith([this](const QString& accessToken, const QString& tenantId) {
+            calls.append(QStringLiteral("branches %1 %2").arg(tenantId, accessToken));
+            if (tenantId == failingTenant) {
+                return Result<QList<auth::Branch>>::failure(failure);
+            }
+            return Result<QList<auth::Branch>>::success(branches.value(tenantId));
+        });
     }
 
     QList<TenantId> ids;

@@ -133,8 +133,8 @@ TEST_F(SignInScreens, BackThenSignInAgainNeverOffersTheEarlierList)
     // The second sign-in is slow to remember the account, so the practices are read late:
     // the earlier list must not be offered meanwhile.
     heldStore->hold = std::make_shared<Gate>();
-    users->next = SignedInUser{UserId(QStringLiteral("u2")), QStringLiteral("bo@example.test"), QStringLiteral("Bo"),
-                               QStringLiteral("Other")};
+    users->onReadCurrentUser.returns(SignedInUser{UserId(QStringLiteral("u2")), QStringLiteral("bo@example.test"), QStringLiteral("Bo"),
+                               QStringLiteral("Other")});
     signInAndFinish(QStringLiteral("second"));
     ASSERT_EQ(page->content(), AuthenticationPage::Content::branchSelection);
     ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches->state()));
@@ -147,13 +147,13 @@ TEST_F(SignInScreens, BackThenSignInAgainNeverOffersTheEarlierList)
 
 TEST_F(SignInScreens, PageDestroyedWhileTenantsLoadAndFlowPending)
 {
-    tenants->hold = std::make_shared<Gate>();
+    tenants->holdTenants();
     tenants->data = {{tenant("t1", "A"), {branch("b1", "One")}}};
     open();
     signInAndFinish();
     page.reset();
     settle();
-    tenants->hold->release();
+    tenants->releaseTenants();
     settle();
     // The choice still reaches the session: the steps do not depend on the screens.
     EXPECT_TRUE(std::holds_alternative<AuthorizedState>(session.state()));

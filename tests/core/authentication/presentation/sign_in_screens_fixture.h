@@ -17,6 +17,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/fake_sign_in_readers.h"
 #include "tests/core/authentication/fake_clock.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -92,48 +93,56 @@ public:
     std::vector<std::shared_ptr<Pending>> started;
 };
 
-class FakeUsers final : public CurrentUserReader {
+// Ada Vet, unless the test names someone else.
+class FakeUsers final : public testing::FakeCurrentUserReader {
 public:
-    QCoro::Task<Result<SignedInUser>> readCurrentUser(QString) override { co_return Result<SignedInUser>::success(next); }
-    SignedInUser next{UserId(QStringLiteral("u1")), QStringLiteral("ada@example.test"), QStringLiteral("Ada"),
-                      QStringLiteral("Vet")};
+    FakeUsers()
+    {
+        onReadCurrentUser.returns(SignedInUser{UserId(QStringLiteral("u1")), QStringLiteral("ada@example.test"),
+                                               QStringLiteral("Ada"), QStringLiteral("Vet")});
+    }
 };
 
-// Practices and locations; the first read can be held back, any read can fail.
-class FakeTenants final : public TenantBranchReader {
+// Practices and locations from `data`; the practices' read can be held back, a practice's
+// branches can fail.
+class FakeTenants final : public testing::FakeTenantBranchReader {
 public:
-    QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString) override
+    FakeTenants()
     {
-        if (hold) {
-            GateAwaiter awaiter{hold};
-            co_await awaiter;
-        }
-        QList<TenantId> ids;
-        for (const auto& [tenant, branches] : data) {
-            ids.append(tenant.id);
-        }
-        co_return Result<QList<TenantId>>::success(ids);
-    }
-    QCoro::Task<Result<auth::Tenant>> readTenant(TenantId id, QString) override
-    {
-        for (const auto& [tenant, branches] : data) {
-            if (tenant.id == id) {
-                co_return Result<auth::Tenant>::success(tenant);
+        onReadAllTenantsForCurrentUser.answersWith([this](const QString&) {
+            QList<TenantId> ids;
+            for (const auto& [tenant, branches] : data) {
+                ids.append(tenant.id);
             }
-        }
-        co_return Result<auth::Tenant>::failure(failure());
-    }
-    QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString, QString tenantId) override
-    {
-        if (failBranchesOf == tenantId) {
-            co_return Result<QList<auth::Branch>>::failure(branchFailure);
-        }
-        for (const auto& [tenant, branches] : data) {
-            if (tenant.id.value() == tenantId) {
-                co_return Result<QList<auth::Branch>>::success(branches);
+            return Result<QList<TenantId>>::success(ids);
+        });
+        onReadTenant.answersWith([this](const TenantId& id, const QString&) {
+            for (const auto& [tenant, branches] : data) {
+                if (tenant.id == id) {
+                    return Result<auth::Tenant>::success(tenant);
+                }
             }
-        }
-        co_return Result<QList<auth::Branch>>::failure(failure());
+            return Result<auth::Tenant>::failure(failure());
+        });
+        onReadAllBranchesForTenant.answersWith([this](const QString&, const QString& tenantId) {
+            if (failBranchesOf == tenantId) {
+                return Result<QList<auth::Branch>>::failure(branchFailure);
+            }
+            for (const auto& [tenant, branches] : data) {
+                if (tenant.id.value() == tenantId) {
+                    return Result<QList<auth::Branch>>::success(branches);
+                }
+            }
+            return Result<QList<auth::Branch>>::failure(failure());
+        });
+    }
+
+    // The practices arrive only once the test releases them.
+    void holdTenants() { onReadAllTenantsForCurrentUser.holds(); }
+    void releaseTenants()
+    {
+        onReadAllTenantsForCurrentUser.holds(false);
+        onReadAllTenantsForCurrentUser.releaseAll();
     }
 
     static FailurePtr failure()
@@ -144,7 +153,6 @@ public:
     auth::TenantBranches data;
     QString failBranchesOf;
     FailurePtr branchFailure = failure();
-    std::shared_ptr<Gate> hold;
 };
 
 // The secure store, whose writes can be held back like a slow keyring.
@@ -248,10 +256,9 @@ protected:
                 flow->finish(i, ended(SignInOutcome::Kind::Cancelled, QStringLiteral("CANCELED")));
             }
         }
-        for (const auto& gate : {tenants->hold, heldStore->hold}) {
-            if (gate) {
-                gate->release();
-            }
+        tenants->releaseTenants();
+        if (heldStore->hold) {
+            heldStore->hold->release();
         }
         errorBox->closeAll();
         settle();

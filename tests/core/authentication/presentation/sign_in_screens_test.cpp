@@ -75,7 +75,7 @@ TEST_F(SignInScreens, Screenshots)
     store->setEntry(QStringLiteral("user"), UserDataSourceSecureStorage::encode(models));
     tenants->data = {{tenant("t1", "Tierarztpraxis am Park"), {branch("b1", "Hauptstandort")}},
                      {tenant("t2", "Kleintierklinik Nord"), {branch("b2", "Nord"), branch("b3", "Süd")}}};
-    tenants->hold = std::make_shared<Gate>();
+    tenants->holdTenants();
     AuthenticationPageOptions options;
     options.recoveryMode = [] {};
     open(options);
@@ -88,7 +88,7 @@ TEST_F(SignInScreens, Screenshots)
     save(QStringLiteral("waiting"));
     flow->finish(0, signedIn(QStringLiteral("t")));
     save(QStringLiteral("tenants_loading"));
-    tenants->hold->release();
+    tenants->releaseTenants();
     settle();
     form()->tenantBox()->comboBox()->setCurrentIndex(1);
     save(QStringLiteral("branch_selection"));

@@ -160,7 +160,7 @@ TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
                                                 QStringLiteral("u1"), QStringLiteral("a@example.test"),
                                                 QStringLiteral("A"), QStringLiteral("B")}}));
     tenants->data = {{tenant("t1", "Clinic"), {branch("b1", "North"), branch("b2", "South")}}};
-    tenants->hold = std::make_shared<Gate>();
+    tenants->holdTenants();
     AuthenticationPageOptions options;
     options.recoveryMode = [&] { ++recoveries; };
     open(options);
@@ -183,7 +183,7 @@ TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
     EXPECT_EQ(form(), nullptr);
     EXPECT_EQ(advanced(), nullptr);
     EXPECT_FALSE(primary()->isEnabled());
-    tenants->hold->release();
+    tenants->releaseTenants();
     settle();
     ASSERT_NE(form(), nullptr);
     EXPECT_EQ(advanced(), nullptr);
