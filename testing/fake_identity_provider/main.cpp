@@ -1,9 +1,38 @@
-// Runs the fake identity provider for the local "dev" environment.
+// Runs the fake identity provider for the local "dev" environment and the tests that start it
+// as a program. With --control it reads commands from standard input, one a line, each starting
+// with a tag that its answer line repeats ("<tag> <answer>"):
+//   <tag> refreshes       how many refresh grants were answered with tokens so far
+//   <tag> expires-in <s>  the lifetime of the tokens issued from now on
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QTextStream>
+
+#include <unistd.h>
+
+namespace {
+
+QString runCommand(movra::testing::FakeIdentityProvider& provider, const QStringList& words)
+{
+    const QString command = words.value(1);
+    if (command == QLatin1String("refreshes")) {
+        return QString::number(provider.refreshes());
+    }
+    if (command == QLatin1String("expires-in")) {
+        bool ok = false;
+        const int seconds = words.value(2).toInt(&ok);
+        if (!ok || seconds < 0) {
+            return QStringLiteral("error expires-in needs seconds");
+        }
+        provider.options().expiresIn = seconds;
+        return QStringLiteral("expires-in ") + QString::number(seconds);
+    }
+    return QStringLiteral("error unknown command ") + command;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,7 +47,8 @@ int main(int argc, char** argv)
     QCommandLineOption noRefreshOption(QStringLiteral("no-refresh-token"), QStringLiteral("Issue no refresh tokens."));
     QCommandLineOption expiresOption(QStringLiteral("expires-in"), QStringLiteral("Token lifetime in seconds."),
                                      QStringLiteral("seconds"), QStringLiteral("3600"));
-    parser.addOptions({portOption, clientOption, noRefreshOption, expiresOption});
+    QCommandLineOption controlOption(QStringLiteral("control"), QStringLiteral("Read commands from standard input."));
+    parser.addOptions({portOption, clientOption, noRefreshOption, expiresOption, controlOption});
     parser.process(app);
 
     bool ok = false;
@@ -41,5 +71,26 @@ int main(int argc, char** argv)
         return 1;
     }
     QTextStream(stdout) << "fake identity provider on " << provider.host() << Qt::endl;
+    QByteArray pending;
+    if (parser.isSet(controlOption)) {
+        auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &app);
+        QObject::connect(input, &QSocketNotifier::activated, &app, [&provider, &pending, input] {
+            char buffer[4096];
+            const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+            if (got <= 0) {
+                input->setEnabled(false); // closed: nobody is left to command
+                return;
+            }
+            pending.append(buffer, got);
+            for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n')) {
+                const QStringList words =
+                    QString::fromUtf8(pending.left(end)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+                pending.remove(0, end + 1);
+                if (words.size() >= 2) {
+                    QTextStream(stdout) << words.first() << ' ' << runCommand(provider, words) << Qt::endl;
+                }
+            }
+        });
+    }
     return app.exec();
 }

@@ -10,10 +10,12 @@
 #include <grpcpp/support/server_callback.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace movra::fake {
 
@@ -75,6 +77,26 @@ struct FakeTulmBackend::Impl : public grpc::CallbackGenericService {
     std::set<CallReactor *> streams;
     bool recording = true;
     std::vector<std::string> streamGreeting;
+    // The slow backend: unary calls wait in `delayedCalls` (by the time they are due) until the
+    // delay thread answers them.
+    std::chrono::milliseconds delay{0};
+    std::multimap<std::chrono::steady_clock::time_point, CallReactor *> delayedCalls;
+    std::condition_variable_any delayChanged;
+    std::thread delayThread;
+    bool closing = false;
+
+    ~Impl() override {
+        {
+            std::lock_guard lock(mutex);
+            closing = true;
+        }
+        delayChanged.notify_all();
+        if (delayThread.joinable())
+            delayThread.join();
+    }
+
+    void delayCall(CallReactor *reactor);
+    void answerDueCalls();
 
     grpc::ServerGenericBidiReactor *CreateReactor(grpc::GenericCallbackServerContext *context) override;
 
@@ -144,6 +166,10 @@ public:
                 m_impl->heldCalls.emplace(m_call.path, this);
                 return;
             }
+            if (m_impl->delay.count() > 0) {
+                m_impl->delayCall(this);
+                return;
+            }
         }
         answer();
     }
@@ -210,6 +236,8 @@ public:
             m_impl->streams.erase(this);
             for (auto it = m_impl->heldCalls.begin(); it != m_impl->heldCalls.end();)
                 it = it->second == this ? m_impl->heldCalls.erase(it) : std::next(it);
+            for (auto it = m_impl->delayedCalls.begin(); it != m_impl->delayedCalls.end();)
+                it = it->second == this ? m_impl->delayedCalls.erase(it) : std::next(it);
         }
         delete this;
     }
@@ -242,6 +270,33 @@ private:
     bool m_finished = false;
     std::optional<std::pair<grpc::Status, std::optional<std::string>>> m_pendingFinish;
 };
+
+// Called with the mutex held.
+void FakeTulmBackend::Impl::delayCall(CallReactor *reactor) {
+    delayedCalls.emplace(std::chrono::steady_clock::now() + delay, reactor);
+    if (!delayThread.joinable())
+        delayThread = std::thread([this] { answerDueCalls(); });
+    delayChanged.notify_all();
+}
+
+void FakeTulmBackend::Impl::answerDueCalls() {
+    std::unique_lock lock(mutex);
+    while (!closing) {
+        if (delayedCalls.empty()) {
+            delayChanged.wait(lock);
+            continue;
+        }
+        const auto due = delayedCalls.begin()->first;
+        if (std::chrono::steady_clock::now() < due) {
+            delayChanged.wait_until(lock, due);
+            continue;
+        }
+        CallReactor *reactor = delayedCalls.begin()->second;
+        delayedCalls.erase(delayedCalls.begin());
+        // Under the mutex, as release() answers: a reactor is deleted only after taking it.
+        reactor->answer();
+    }
+}
 
 grpc::ServerGenericBidiReactor *FakeTulmBackend::Impl::CreateReactor(grpc::GenericCallbackServerContext *context) {
     return new CallReactor(this, context);
@@ -316,6 +371,10 @@ void FakeTulmBackend::stop() {
         m_impl->heldCalls.clear();
         for (const auto &[path, reactor] : held)
             reactor->finish(grpc::Status(grpc::StatusCode::UNAVAILABLE, "server stopping"), std::nullopt);
+        auto delayed = std::move(m_impl->delayedCalls);
+        m_impl->delayedCalls.clear();
+        for (const auto &[due, reactor] : delayed)
+            reactor->finish(grpc::Status(grpc::StatusCode::UNAVAILABLE, "server stopping"), std::nullopt);
     }
     endStreams(grpc::StatusCode::UNAVAILABLE, "server stopping");
     m_server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
@@ -358,6 +417,16 @@ void FakeTulmBackend::release(const std::string &path) {
 int FakeTulmBackend::heldCount() const {
     std::lock_guard lock(m_impl->mutex);
     return int(m_impl->heldCalls.size());
+}
+
+void FakeTulmBackend::setDelay(std::chrono::milliseconds delay) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->delay = delay;
+}
+
+int FakeTulmBackend::delayedCount() const {
+    std::lock_guard lock(m_impl->mutex);
+    return int(m_impl->delayedCalls.size());
 }
 
 void FakeTulmBackend::setRecording(bool on) {

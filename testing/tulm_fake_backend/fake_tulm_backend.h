@@ -3,6 +3,7 @@
 #include <google/protobuf/message.h>
 #include <grpcpp/support/status_code_enum.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -122,6 +123,11 @@ public:
     void release(const std::string &path);
     // Calls currently held.
     int heldCount() const;
+    // Answers every unary call only `delay` after it arrived (a slow backend); zero answers at
+    // once. The wait does not occupy a server thread; the change stream is not delayed.
+    void setDelay(std::chrono::milliseconds delay);
+    // Calls waiting out the delay.
+    int delayedCount() const;
 
     // Recording is on by default; long runs (benchmarks) turn it off.
     void setRecording(bool on);

@@ -76,7 +76,19 @@ public:
         }
     }
     const QString& captured() const { return m_captured; }
-    QString log() { return m_output + QString::fromUtf8(m_process.readAllStandardError()); }
+    QString log() { return output() + QString::fromUtf8(m_process.readAllStandardError()); }
+    // Everything the program has printed on its standard output so far.
+    QString output()
+    {
+        m_output += QString::fromUtf8(m_process.readAllStandardOutput());
+        return m_output;
+    }
+    // Writes a line to the program's standard input (the peers' control commands).
+    void send(const QByteArray& line)
+    {
+        m_process.write(line + '\n');
+        m_process.waitForBytesWritten(5000);
+    }
 
 private:
     QProcess m_process;

@@ -206,6 +206,16 @@ void ChangeStreamBloc::onConnected(const ChangeStreamConnectedEvent&, Emitter<Ch
 {
     // The backend has the registration: the reconnection is over and the alert goes.
     ChangeStreamState connected = state();
+    if (connected.isReconnecting) {
+        // Whatever changed while the stream was down was never announced: nothing cached before
+        // can be trusted, and the pages read what they show again.
+        for (const auto& [type, cache] : connected.caches.entries()) {
+            if (cache) {
+                cache->clearCache();
+            }
+        }
+        ++connected.reconnections;
+    }
     connected.isReconnecting = false;
     connected.reconnectAttempts = 0;
     emitter(std::move(connected));

@@ -57,7 +57,9 @@ using ChangeStreamBlocEvent = std::variant<ChangeStreamStart, ChangeStreamStop, 
 // or deletion evicts the entity's cache entry before the event is published, so a listener
 // that re-reads the entity reads it from the backend. A failed or ended stream is
 // registered again after n × 2 s before attempt n, at most ten times; the confirmation of a
-// registration ends the reconnection. Everything runs on the UI thread.
+// registration ends the reconnection, empties the caches (the changes of the outage were never
+// announced) and counts a reconnection for the pages to read again. Everything runs on the UI
+// thread.
 class ChangeStreamBloc : public Bloc<ChangeStreamBlocEvent, ChangeStreamState>
 {
 public:

@@ -33,7 +33,8 @@ bool ChangeStreamState::operator==(const ChangeStreamState& other) const
 {
     return isStarted == other.isStarted && changeEvent == other.changeEvent && sameFailure(failure, other.failure) &&
            isReconnecting == other.isReconnecting && reconnectAttempts == other.reconnectAttempts &&
-           maxReconnectAttempts == other.maxReconnectAttempts && caches.entries() == other.caches.entries();
+           maxReconnectAttempts == other.maxReconnectAttempts && caches.entries() == other.caches.entries() &&
+           reconnections == other.reconnections;
 }
 
 } // namespace movra

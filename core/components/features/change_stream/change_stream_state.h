@@ -46,6 +46,10 @@ struct ChangeStreamState
     int reconnectAttempts = 0;
     int maxReconnectAttempts = kMaxReconnectAttempts;
     ChangeStreamCaches caches;
+    // Counts the reconnections since the start that the backend confirmed. Changes made while
+    // the stream was down were never announced, so whoever shows data reads it again when this
+    // grows (see `followReconnections`).
+    int reconnections = 0;
 
     static const ChangeStreamState& initial();
 
@@ -62,5 +66,11 @@ struct ChangeStreamState
 
     bool operator==(const ChangeStreamState& other) const;
 };
+
+// Whether the stream came back from an outage between the two states.
+inline bool hasReconnected(const ChangeStreamState& previous, const ChangeStreamState& current)
+{
+    return current.reconnections > previous.reconnections;
+}
 
 } // namespace movra

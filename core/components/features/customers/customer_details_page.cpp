@@ -1,6 +1,7 @@
 #include "core/components/features/customers/customer_details_page.h"
 
 #include "core/components/display_texts/display_texts.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/customers/change_event_follower.h"
 #include "core/components/glyphs/domain_glyphs.h"
 #include "core/components/person_display/person_display.h"
@@ -520,6 +521,12 @@ CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const Cust
     followChangeEvents(dependencies.changeStream, this, [self](const ChangeEvent& event) {
         if (self) {
             self->onChangeEvent(event);
+        }
+    });
+    // Only another client can have deleted the customer while the stream was down.
+    followReconnections(dependencies.changeStream, this, [self] {
+        if (self && self->loaded_) {
+            self->cubit_->loadCustomerDetails(std::nullopt, ChangedBy::otherClient);
         }
     });
 }

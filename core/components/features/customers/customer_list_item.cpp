@@ -1,5 +1,6 @@
 #include "core/components/features/customers/customer_list_item.h"
 
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/customers/change_event_follower.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"
@@ -109,6 +110,11 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
     const QPointer<AnimalCubit> cubit(cubit_);
     followChangeEvents(dependencies.changeStream, this, [cubit](const ChangeEvent& event) {
         if (cubit && event.id().value() == cubit->animalId().value()) {
+            cubit->loadAnimal();
+        }
+    });
+    followReconnections(dependencies.changeStream, this, [cubit] {
+        if (cubit) {
             cubit->loadAnimal();
         }
     });
@@ -268,6 +274,12 @@ CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const Customers
     followChangeEvents(dependencies_.changeStream, this, [guarded](const ChangeEvent& event) {
         if (guarded && event.id().value() == guarded->patientOwnerId().value()) {
             guarded->refresh(event);
+        }
+    });
+    // Only another client can have deleted the customer while the stream was down.
+    followReconnections(dependencies_.changeStream, this, [guarded] {
+        if (guarded) {
+            guarded->loadCustomer(ChangedBy::otherClient);
         }
     });
 }

@@ -226,6 +226,35 @@ TEST_F(ChangeStreamBlocTest, ConfirmationEndsTheReconnection)
     EXPECT_EQ(bloc->state().reconnectAttempts, 1);
 }
 
+// What changed while the stream was down was never announced: the confirmation of a reconnection
+// empties every cache and counts a reconnection for the pages; the first confirmation after a
+// start does neither.
+TEST_F(ChangeStreamBlocTest, AReconnectionEmptiesTheCachesAndIsCountedForThePages)
+{
+    int reconnectionsHeard = 0;
+    bloc->subscribe(nullptr, [&](const ChangeStreamState& previous, const ChangeStreamState& current) {
+        reconnectionsHeard += hasReconnected(previous, current) ? 1 : 0;
+    });
+    bloc->add(ChangeStreamStart{});
+    repository->owners->setItem(testing::Entity{QStringLiteral("kept")}, QStringLiteral("kept"));
+    push(testing::connectionConfirmation());
+    EXPECT_EQ(repository->owners->size(), 1) << "a first registration leaves the caches";
+    EXPECT_EQ(bloc->state().reconnections, 0);
+
+    failStream();
+    advance(2s);
+    repository->owners->setItem(testing::Entity{QStringLiteral("stale")}, QStringLiteral("stale"));
+    push(testing::connectionConfirmation());
+    EXPECT_EQ(repository->owners->size(), 0) << "nothing read before the reconnection is served";
+    EXPECT_EQ(bloc->state().reconnections, 1);
+    EXPECT_EQ(reconnectionsHeard, 1);
+
+    // A start (sign-in, token refresh) counts from nothing again without telling anyone.
+    bloc->add(ChangeStreamStart{});
+    EXPECT_EQ(bloc->state().reconnections, 0);
+    EXPECT_EQ(reconnectionsHeard, 1);
+}
+
 TEST_F(ChangeStreamBlocTest, StartWhileFollowingRegistersAgainAtOnce)
 {
     bloc->add(ChangeStreamStart{});

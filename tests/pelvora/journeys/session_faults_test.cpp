@@ -1,0 +1,382 @@
+// A signed-in session through the faults of what surrounds it: the backend goes away and comes
+// back, answers slowly, the access token runs out, the identity provider is down at sign-in.
+// The peers are commanded through their standard input (stop, start, delay, counts), so every
+// fault starts and ends at a known step; the test waits for states, the only clock it watches
+// is the token's lifetime.
+#include "tests/pelvora/journeys/journey.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <iostream>
+
+namespace movra::journey {
+namespace {
+
+constexpr char kCreateCustomer[] = "/PatientOwnerService/CreatePatientOwner";
+constexpr char kCustomerTable[] = "PatientOwnerService.owners";
+constexpr char kAnnaSchmidt[] = "0a1e0000-0000-4000-8000-000000000001";
+
+// Sends a control command to a peer started with --control and returns its answer line.
+QString ask(Peer& peer, const QString& command)
+{
+    static int serial = 0;
+    const QString tag = QStringLiteral("q%1").arg(++serial);
+    peer.send((tag + QLatin1Char(' ') + command).toUtf8());
+    const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
+    QString said;
+    const bool answered = QTest::qWaitFor(
+        [&] {
+            const auto found = answer.match(peer.output());
+            if (found.hasMatch()) {
+                said = found.captured(1);
+            }
+            return found.hasMatch();
+        },
+        20000);
+    EXPECT_TRUE(answered) << "no answer to " << command.toStdString() << ":\n" << peer.log().toStdString();
+    return said;
+}
+
+int askNumber(Peer& peer, const QString& command)
+{
+    bool ok = false;
+    const QString said = ask(peer, command);
+    const int number = said.toInt(&ok);
+    EXPECT_TRUE(ok) << command.toStdString() << " answered " << said.toStdString();
+    return ok ? number : -1;
+}
+
+// Ticks every few milliseconds on the event loop and keeps the largest gap between two ticks
+// that both found `waiting` true: how long the loop was held while the application had nothing
+// to do but wait for the backend.
+class Heartbeat {
+public:
+    explicit Heartbeat(std::function<bool()> waiting) : m_waiting(std::move(waiting))
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { tick(); });
+        m_clock.start();
+        m_timer.start();
+    }
+
+    qint64 largestGapMs() const { return m_largestGap; }
+    int waitingTicks() const { return m_waitingTicks; }
+
+private:
+    void tick()
+    {
+        const qint64 now = m_clock.elapsed();
+        const bool waiting = m_waiting();
+        if (waiting && m_lastWaiting) {
+            m_largestGap = std::max(m_largestGap, now - m_last);
+            ++m_waitingTicks;
+        }
+        m_last = now;
+        m_lastWaiting = waiting;
+    }
+
+    std::function<bool()> m_waiting;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    bool m_lastWaiting = false;
+    qint64 m_largestGap = 0;
+    int m_waitingTicks = 0;
+};
+
+// Stands in for the system browser one step at a time: it loads the authorize address (the
+// provider consents at once) and keeps the redirect back to the application until `follow()`.
+class SteppedBrowser : public QObject {
+    Q_OBJECT
+
+public:
+    QUrl redirect;
+
+    void follow()
+    {
+        QNetworkReply* landing = m_network.get(QNetworkRequest(redirect));
+        connect(landing, &QNetworkReply::finished, landing, &QObject::deleteLater);
+        redirect.clear();
+    }
+
+public slots:
+    void openUrl(const QUrl& url)
+    {
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply* reply = m_network.get(request);
+        connect(reply, &QNetworkReply::finished, this, [this, reply] {
+            reply->deleteLater();
+            redirect = reply->url().resolved(reply->header(QNetworkRequest::LocationHeader).toUrl());
+        });
+    }
+
+private:
+    QNetworkAccessManager m_network;
+};
+
+class SessionFaults : public Journey {
+protected:
+    // Both peers take commands.
+    static void SetUpTestSuite()
+    {
+        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
+                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")},
+                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        startIdentityProvider(QStringLiteral("0"));
+        library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    }
+
+    static void startIdentityProvider(const QString& port)
+    {
+        identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER),
+                            {QStringLiteral("--port"), port, QStringLiteral("--control")},
+                            QStringLiteral("fake identity provider on (\\S+)"));
+    }
+
+    QString backendSays(const QString& command) { return ask(*backend, command); }
+    int storedCustomers() { return askNumber(*backend, QStringLiteral("count ") + QLatin1String(kCustomerTable)); }
+    int createCalls() { return askNumber(*backend, QStringLiteral("calls ") + QLatin1String(kCreateCustomer)); }
+    int refreshes() { return askNumber(*identity, QStringLiteral("refreshes")); }
+
+    void stopBackend() { ASSERT_EQ(backendSays(QStringLiteral("stop")), QStringLiteral("stopped")); }
+    void startBackend() { ASSERT_TRUE(backendSays(QStringLiteral("start")).startsWith(QLatin1String("started"))); }
+
+    QWidget* customersPage() { return shown("customersPage"); }
+    bool customersPageShows(const QString& text)
+    {
+        QWidget* page = customersPage();
+        return page != nullptr && showsText(text, page);
+    }
+    bool alertShown() { return shown("disconnect-alert-box") != nullptr; }
+
+    // Opens the customer dialog from the customers page and types a new customer into it.
+    QWidget* openCustomerDialogAndType(const QString& firstName, const QString& lastName)
+    {
+        const int before = int(dialogs().size());
+        clickButton(texts(&L10nInternal::customers_list_page_button_title), customersPage());
+        QWidget* layer = waitForDialog(before, "the customer dialog");
+        if (layer == nullptr) {
+            return nullptr;
+        }
+        QWidget* form = nullptr;
+        if (!waitFor([&] { return (form = shown("customerPersonalDataForm", layer)) != nullptr; }, "the customer form")) {
+            return nullptr;
+        }
+        clickNamed("radio-1", shown("salutationField", form));
+        typeInto(editorIn(shown("firstNameField", form)), firstName, "the first name");
+        typeInto(editorIn(shown("lastNameField", form)), lastName, "the last name");
+        typeInto(editorIn(shown("streetAndNumberInputKey", layer)), QStringLiteral("Domstrasse 1"), "the street");
+        typeInto(editorIn(shown("postalCodeInput", layer)), QStringLiteral("50667"), "the postal code");
+        typeInto(editorIn(shown("cityInput", layer)), QStringLiteral("Koeln"), "the city");
+        return layer;
+    }
+
+    QAbstractButton* saveAndClose(QWidget* layer)
+    {
+        return buttonLabelled(texts(&L10nInternal::box_add_labor_device_dialog_anchor_primary_action), layer);
+    }
+
+    // What the open customer form holds.
+    QString typed(QWidget* layer, const char* field)
+    {
+        QWidget* form = shown("customerPersonalDataForm", layer);
+        QLineEdit* editor = form ? editorIn(shown(field, form)) : nullptr;
+        return editor ? editor->text() : QString();
+    }
+
+    // Closes the error box the last action opened.
+    void closeErrorBox()
+    {
+        QWidget* box = errorBox();
+        ASSERT_NE(box, nullptr);
+        clickButton(texts(&L10nInternal::recovery_mode_script_page_close_button), box);
+        ASSERT_TRUE(waitFor([&] { return errorBox() == nullptr; }, "the error box closed"));
+    }
+
+    static QString boxText(QWidget* box)
+    {
+        QStringList shownTexts;
+        for (QWidget* widget : box->findChildren<QWidget*>()) {
+            if (showing(widget) && !textOf(widget).isEmpty()) {
+                shownTexts << textOf(widget);
+            }
+        }
+        return shownTexts.join(QLatin1Char(' '));
+    }
+};
+
+// The backend goes away while a customer is half typed and comes back after the disconnect alert
+// has shown: the save during the outage fails with a message and keeps the typed customer, the
+// change made meanwhile by someone else shows on the page behind the dialog once the stream is
+// back, and the save afterwards creates the customer exactly once.
+TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomerOnThePage)
+{
+    begin("outage");
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "Anna Schmidt listed"));
+    const int customersBefore = storedCustomers();
+    shot("customers");
+
+    QWidget* dialog = openCustomerDialogAndType(QStringLiteral("Mara"), QStringLiteral("Ausfall"));
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QWidget> layer(dialog);
+    shot("typed");
+
+    // The backend goes away; the save in this moment fails with a message and keeps the form.
+    ASSERT_NO_FATAL_FAILURE(stopBackend());
+    QAbstractButton* save = saveAndClose(layer);
+    ASSERT_NE(save, nullptr);
+    click(save, "Save and close during the outage");
+    ASSERT_TRUE(waitFor([&] { return errorBox() != nullptr; }, "the error of the failed save"));
+    shot("save-failed");
+    const QString message = boxText(errorBox());
+    EXPECT_TRUE(message.contains(texts(&L10nInternal::common_error).constFirst())) << message.toStdString();
+    ASSERT_NO_FATAL_FAILURE(closeErrorBox());
+    ASSERT_TRUE(layer) << "the dialog stays open";
+    EXPECT_EQ(typed(layer, "firstNameField"), QStringLiteral("Mara"));
+    EXPECT_EQ(typed(layer, "lastNameField"), QStringLiteral("Ausfall"));
+
+    // Someone else renames a customer while this client cannot hear of it.
+    ASSERT_EQ(backendSays(QStringLiteral("last-name %1 Sommerfeld").arg(QLatin1String(kAnnaSchmidt))), QStringLiteral("ok"));
+    ASSERT_TRUE(waitFor([&] { return alertShown(); }, "the disconnect alert", 60000));
+    shot("disconnect-alert");
+    EXPECT_TRUE(layer) << "the dialog stays open under the alert";
+
+    ASSERT_NO_FATAL_FAILURE(startBackend());
+    ASSERT_TRUE(waitFor([&] { return !alertShown(); }, "the alert gone once the stream is back", 90000));
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Sommerfeld")); },
+                        "the page behind the dialog showing the renamed customer"));
+    EXPECT_FALSE(customersPageShows(QStringLiteral("Schmidt"))) << "the old name is gone";
+    shot("reconnected");
+
+    // The same form, saved again, goes through once.
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(typed(layer, "lastNameField"), QStringLiteral("Ausfall"));
+    save = saveAndClose(layer);
+    ASSERT_NE(save, nullptr);
+    click(save, "Save and close after the outage");
+    ASSERT_TRUE(waitFor([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
+    EXPECT_EQ(errorBox(), nullptr);
+    EXPECT_EQ(createCalls(), 1) << "one create reached the backend";
+    EXPECT_EQ(storedCustomers(), customersBefore + 1) << "the customer exists once";
+    EXPECT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Ausfall")); }, "the new customer listed"));
+
+    // Pages built afterwards read the renamed customer, not what was cached before the outage.
+    ASSERT_NO_FATAL_FAILURE(navigate("navigationPatients", "patientManagerPage"));
+    ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Sommerfeld")); }, "the renamed customer"));
+    EXPECT_FALSE(customersPageShows(QStringLiteral("Schmidt")));
+    std::cout << "[ faults   ] outage: 1 backend stop survived, 1 save refused and kept, 1 unannounced change "
+                 "shown, creates " << createCalls() << ", customers +" << storedCustomers() - customersBefore << '\n';
+    finish();
+}
+
+// Every call takes two seconds: the page and the dialog show that they are loading, the event
+// loop keeps turning meanwhile, and Save pressed twice sends one customer.
+TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothing)
+{
+    begin("slow-backend");
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    const int customersBefore = storedCustomers();
+    ASSERT_EQ(backendSays(QStringLiteral("delay 2000")), QStringLiteral("delay 2000"));
+
+    const auto loading = [&] {
+        return shown("customersLoadingView") != nullptr || shown("editCustomerProgress") != nullptr;
+    };
+    Heartbeat heartbeat(loading);
+    ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
+    ASSERT_TRUE(waitFor([&] { return shown("customersLoadingView") != nullptr; }, "the customers loading"));
+    shot("customers-loading");
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "the customers listed"));
+
+    QWidget* dialog = openCustomerDialogAndType(QStringLiteral("Lina"), QStringLiteral("Langsam"));
+    ASSERT_NE(dialog, nullptr);
+    const QPointer<QWidget> layer(dialog);
+    QAbstractButton* save = saveAndClose(layer);
+    ASSERT_NE(save, nullptr);
+    const QPointer<QAbstractButton> saveButton(save);
+    shot("typed");
+    click(save, "Save and close");
+    // The second click comes before the application has turned its loop once.
+    if (saveButton) {
+        QTest::mouseClick(saveButton, Qt::LeftButton, {}, saveButton->rect().center());
+    }
+    ASSERT_TRUE(waitFor([&] { return shown("editCustomerProgress") != nullptr; }, "the dialog saving"));
+    shot("saving");
+    ASSERT_TRUE(waitFor([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
+    EXPECT_EQ(errorBox(), nullptr);
+    EXPECT_EQ(createCalls(), 1) << "Save pressed twice sent once";
+    EXPECT_EQ(storedCustomers(), customersBefore + 1);
+
+    EXPECT_GT(heartbeat.waitingTicks(), 20) << "the loop turned while the backend was slow";
+    EXPECT_LE(heartbeat.largestGapMs(), 50) << "the event loop was held while waiting for the backend";
+    std::cout << "[ faults   ] slow backend: largest gap while waiting " << heartbeat.largestGapMs() << " ms over "
+              << heartbeat.waitingTicks() << " ticks\n";
+    ASSERT_EQ(backendSays(QStringLiteral("delay 0")), QStringLiteral("delay 0"));
+    finish();
+}
+
+// The access token runs out in the middle of the session: the next call refreshes it once and
+// goes through.
+TEST_F(SessionFaults, AnExpiredAccessTokenIsRefreshedOnceAndTheCallGoesThrough)
+{
+    begin("token-expiry");
+    // Tokens of 14 s, 10 s of which the application keeps as a margin: 4 s of use.
+    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 14")), QStringLiteral("expires-in 14"));
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    QElapsedTimer signedIn;
+    signedIn.start();
+    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 3600")), QStringLiteral("expires-in 3600"));
+    EXPECT_EQ(refreshes(), 0);
+    // The token's lifetime is the one clock this step has to wait for.
+    ASSERT_TRUE(waitFor([&] { return signedIn.elapsed() > 4500; }, "the access token expired", 10000));
+
+    ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "the customers read"));
+    EXPECT_EQ(errorBox(), nullptr);
+    EXPECT_EQ(shown("signInPage"), nullptr) << "still signed in";
+    EXPECT_EQ(refreshes(), 1) << "one refresh for the calls after the expiry";
+    shot("refreshed");
+    finish();
+}
+
+// The identity provider goes away between the browser's consent and the token exchange: the
+// sign-in page says so and stays usable, and the next try, with the provider back, signs in.
+TEST_F(SessionFaults, AnIdentityProviderDownAtSignInIsReportedAndARetrySucceeds)
+{
+    begin("identity-provider-down");
+    ASSERT_NO_FATAL_FAILURE(startApplication());
+    SteppedBrowser stepped;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &stepped, "openUrl");
+    ASSERT_TRUE(waitFor([&] { return find(window(), "signInPage") != nullptr; }, "the sign-in page"));
+    clickButton(texts(&L10nInternal::authentication_initial_login_button_label));
+    ASSERT_TRUE(waitFor([&] { return stepped.redirect.isValid() && !stepped.redirect.isEmpty(); }, "the consent"));
+
+    const QString address = identity->captured();
+    delete identity;
+    identity = nullptr;
+    stepped.follow();
+    ASSERT_TRUE(waitFor([&] { return errorBox() != nullptr; }, "the failed sign-in reported"));
+    shot("sign-in-failed");
+    EXPECT_FALSE(boxText(errorBox()).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(closeErrorBox());
+
+    startIdentityProvider(address.section(QLatin1Char(':'), -1));
+    ASSERT_EQ(identity->captured(), address) << identity->log().toStdString();
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
+    ASSERT_NO_FATAL_FAILURE(signInAgain());
+    shot("signed-in");
+    finish();
+}
+
+} // namespace
+} // namespace movra::journey
+
+#include "session_faults_test.moc"
