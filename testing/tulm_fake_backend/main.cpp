@@ -72,6 +72,10 @@ int main(int argc, char **argv) {
         std::cerr << "tulm_fake_backend: " << error << "\n";
         return 1;
     }
+    // Like the real backend, confirm every registration of the change stream before any change.
+    UpdateStreamResponse confirmation;
+    confirmation.set_is_connection_confirmation(true);
+    backend.setStreamGreeting({confirmation.SerializeAsString()});
     std::shared_ptr<movra::fake::FakeStore> store;
     if (seeded)
         store = movra::fake::installSeed(backend, seedOptions);

@@ -164,10 +164,6 @@ std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend, const SeedOptio
     seedExtraCustomers(*store, std::max(0, options.extraCustomers));
     for (const StoreService &service : storeServices())
         backend.setBehaviour(service.name, service.behaviour(store));
-    // The backend confirms every registration of the change stream before the first change.
-    UpdateStreamResponse confirmation;
-    confirmation.set_is_connection_confirmation(true);
-    backend.setStreamGreeting({confirmation.SerializeAsString()});
     return store;
 }
 

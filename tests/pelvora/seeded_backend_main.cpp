@@ -150,6 +150,10 @@ int main(int argc, char** argv)
     }
     movra::fake::FakeTulmBackend backend;
     const auto store = movra::fake::installSeed(backend, seedOptions);
+    // Like the real backend, confirm every registration of the change stream before any change.
+    UpdateStreamResponse confirmation;
+    confirmation.set_is_connection_confirmation(true);
+    backend.setStreamGreeting({confirmation.SerializeAsString()});
     std::string error;
     if (!backend.start(options, &error)) {
         std::cerr << "movra_seeded_backend: " << error << "\n";

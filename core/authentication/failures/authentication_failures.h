@@ -27,13 +27,18 @@ public:
     }
 };
 
-// The secure store could not be read or written (code 1500).
+// The secure store could not be read or written (code 1500). The error box says that the data
+// could not be loaded because of the user's own system (the desktop's secret service is missing,
+// locked or refusing), not ours; the store's own error text goes to the log only.
 class StorageFailure : public Failure {
 public:
     static constexpr qint64 kCode = 1500;
+    static constexpr char kTitleKey[] = "error_loading_reference_data_title";
+    static constexpr char kDescriptionKey[] = "error_StandardDatabaseService";
 
     explicit StorageFailure(ErrorPtr error, std::optional<QString> stackTrace = std::nullopt)
-        : Failure(kCode, QStringLiteral("Secure storage failure: ") + errorText(error), error, std::move(stackTrace))
+        : Failure(kCode, QStringLiteral("Secure storage failure: ") + errorText(error), error, std::move(stackTrace),
+                  QString::fromLatin1(kDescriptionKey), QString::fromLatin1(kTitleKey))
     {
     }
 };

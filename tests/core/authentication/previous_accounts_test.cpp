@@ -117,6 +117,9 @@ TEST_F(PreviousAccountsTest, StoreErrorsBecomeStorageFailuresAndKeepTheList)
     const Result<QList<User>> locked = QCoro::waitFor(repository->readAll());
     ASSERT_TRUE(locked.isFailure());
     EXPECT_EQ(locked.failure()->message(), QStringLiteral("Secure storage failure: secure store is locked"));
+    // The error box tells the user that the data could not be loaded because of their own system.
+    EXPECT_EQ(locked.failure()->titleCode(), QStringLiteral("error_loading_reference_data_title"));
+    EXPECT_EQ(locked.failure()->errorCode(), QStringLiteral("error_StandardDatabaseService"));
 }
 
 TEST_F(PreviousAccountsTest, CubitLoadsAtOnceAndReloadsAfterAdding)

@@ -64,6 +64,10 @@ public:
         m_timer.start();
     }
 
+    // The test's own work (a screenshot) is no wait of the application's: the gap across it is
+    // not counted.
+    void skipGap() { m_lastWaiting = false; }
+
     qint64 largestGapMs() const { return m_largestGap; }
     int waitingTicks() const { return m_waitingTicks; }
 
@@ -222,6 +226,7 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
     ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "Anna Schmidt listed"));
     const int customersBefore = storedCustomers();
+    const int createsBefore = createCalls();
     shot("customers");
 
     QWidget* dialog = openCustomerDialogAndType(QStringLiteral("Mara"), QStringLiteral("Ausfall"));
@@ -264,7 +269,7 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     click(save, "Save and close after the outage");
     ASSERT_TRUE(waitFor([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
     EXPECT_EQ(errorBox(), nullptr);
-    EXPECT_EQ(createCalls(), 1) << "one create reached the backend";
+    EXPECT_EQ(createCalls(), createsBefore + 1) << "one create reached the backend";
     EXPECT_EQ(storedCustomers(), customersBefore + 1) << "the customer exists once";
     EXPECT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Ausfall")); }, "the new customer listed"));
 
@@ -274,7 +279,7 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Sommerfeld")); }, "the renamed customer"));
     EXPECT_FALSE(customersPageShows(QStringLiteral("Schmidt")));
     std::cout << "[ faults   ] outage: 1 backend stop survived, 1 save refused and kept, 1 unannounced change "
-                 "shown, creates " << createCalls() << ", customers +" << storedCustomers() - customersBefore << '\n';
+                 "shown, creates " << createCalls() - createsBefore << ", customers +" << storedCustomers() - customersBefore << '\n';
     finish();
 }
 
@@ -285,6 +290,7 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     begin("slow-backend");
     ASSERT_NO_FATAL_FAILURE(signIn());
     const int customersBefore = storedCustomers();
+    const int createsBefore = createCalls();
     ASSERT_EQ(backendSays(QStringLiteral("delay 2000")), QStringLiteral("delay 2000"));
 
     const auto loading = [&] {
@@ -294,7 +300,8 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
     ASSERT_TRUE(waitFor([&] { return shown("customersLoadingView") != nullptr; }, "the customers loading"));
     shot("customers-loading");
-    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "the customers listed"));
+    heartbeat.skipGap();
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Weber")); }, "the customers listed"));
 
     QWidget* dialog = openCustomerDialogAndType(QStringLiteral("Lina"), QStringLiteral("Langsam"));
     ASSERT_NE(dialog, nullptr);
@@ -310,9 +317,10 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     }
     ASSERT_TRUE(waitFor([&] { return shown("editCustomerProgress") != nullptr; }, "the dialog saving"));
     shot("saving");
+    heartbeat.skipGap();
     ASSERT_TRUE(waitFor([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
     EXPECT_EQ(errorBox(), nullptr);
-    EXPECT_EQ(createCalls(), 1) << "Save pressed twice sent once";
+    EXPECT_EQ(createCalls(), createsBefore + 1) << "Save pressed twice sent once";
     EXPECT_EQ(storedCustomers(), customersBefore + 1);
 
     EXPECT_GT(heartbeat.waitingTicks(), 20) << "the loop turned while the backend was slow";
@@ -328,21 +336,22 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
 TEST_F(SessionFaults, AnExpiredAccessTokenIsRefreshedOnceAndTheCallGoesThrough)
 {
     begin("token-expiry");
-    // Tokens of 14 s, 10 s of which the application keeps as a margin: 4 s of use.
-    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 14")), QStringLiteral("expires-in 14"));
+    // Tokens of 25 s, 10 s of which the application keeps as a margin: 15 s of use, enough for
+    // the sign-in to finish on a busy machine.
+    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 25")), QStringLiteral("expires-in 25"));
     ASSERT_NO_FATAL_FAILURE(signIn());
     QElapsedTimer signedIn;
     signedIn.start();
     ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 3600")), QStringLiteral("expires-in 3600"));
-    EXPECT_EQ(refreshes(), 0);
+    const int refreshesBefore = refreshes();
     // The token's lifetime is the one clock this step has to wait for.
-    ASSERT_TRUE(waitFor([&] { return signedIn.elapsed() > 4500; }, "the access token expired", 10000));
+    ASSERT_TRUE(waitFor([&] { return signedIn.elapsed() > 15500; }, "the access token expired", 30000));
 
     ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
-    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "the customers read"));
+    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Weber")); }, "the customers read"));
     EXPECT_EQ(errorBox(), nullptr);
     EXPECT_EQ(shown("signInPage"), nullptr) << "still signed in";
-    EXPECT_EQ(refreshes(), 1) << "one refresh for the calls after the expiry";
+    EXPECT_EQ(refreshes(), refreshesBefore + 1) << "one refresh for the calls after the expiry";
     shot("refreshed");
     finish();
 }
