@@ -222,7 +222,7 @@ protected:
 TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomerOnThePage)
 {
     begin("outage");
-    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
     ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Schmidt")); }, "Anna Schmidt listed"));
     const int customersBefore = storedCustomers();
@@ -288,7 +288,7 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
 TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothing)
 {
     begin("slow-backend");
-    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     const int customersBefore = storedCustomers();
     const int createsBefore = createCalls();
     ASSERT_EQ(backendSays(QStringLiteral("delay 2000")), QStringLiteral("delay 2000"));
@@ -339,7 +339,7 @@ TEST_F(SessionFaults, AnExpiredAccessTokenIsRefreshedOnceAndTheCallGoesThrough)
     // Tokens of 25 s, 10 s of which the application keeps as a margin: 15 s of use, enough for
     // the sign-in to finish on a busy machine.
     ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 25")), QStringLiteral("expires-in 25"));
-    ASSERT_NO_FATAL_FAILURE(signIn());
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     QElapsedTimer signedIn;
     signedIn.start();
     ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 3600")), QStringLiteral("expires-in 3600"));
@@ -380,7 +380,7 @@ TEST_F(SessionFaults, AnIdentityProviderDownAtSignInIsReportedAndARetrySucceeds)
     startIdentityProvider(address.section(QLatin1Char(':'), -1));
     ASSERT_EQ(identity->captured(), address) << identity->log().toStdString();
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
-    ASSERT_NO_FATAL_FAILURE(signInAgain());
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     shot("signed-in");
     finish();
 }
