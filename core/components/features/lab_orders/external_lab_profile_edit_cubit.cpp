@@ -1,5 +1,6 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_cubit.h"
 
+#include "core/components/features/lab_orders/lab_order_changes.h"
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 #include "kivo_localization/formatter/date_time_format.h"
 #include "tulm_api/failures/unknown_failure.h"
@@ -65,15 +66,7 @@ void ExternalLabProfileEditFormCubit::emitFailure(FailurePtr failure)
 
 bool ExternalLabProfileEditFormCubit::hasDataChanged() const
 {
-    if (!m_initialState) {
-        return false;
-    }
-    // A failure shown on the way is no change of the user's.
-    ExternalLabProfileEditFormState current = state();
-    ExternalLabProfileEditFormState initial = *m_initialState;
-    current.failure = nullptr;
-    initial.failure = nullptr;
-    return !(current == initial);
+    return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
 QCoro::Task<> ExternalLabProfileEditFormCubit::resetFailure()

@@ -1,6 +1,7 @@
 #include "core/components/features/lab_orders/lab_profile_edit_cubit.h"
 
 #include "core/components/combo_box_domain/movra_lab_profile_combo_box_content.h"
+#include "core/components/features/lab_orders/lab_order_changes.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 namespace movra {
@@ -97,15 +98,7 @@ void LabProfileEditFormCubit::finishWrite(FailurePtr failure)
 
 bool LabProfileEditFormCubit::hasDataChanged() const
 {
-    if (!m_initialState) {
-        return false;
-    }
-    // A failure shown on the way is no change of the user's.
-    LabProfileEditFormState current = state();
-    LabProfileEditFormState initial = *m_initialState;
-    current.failure = nullptr;
-    initial.failure = nullptr;
-    return !(current == initial);
+    return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
 QCoro::Task<> LabProfileEditFormCubit::resetFailure()
