@@ -73,8 +73,9 @@ protected:
         QWidget* entry = nullptr;
         (void)QTest::qWaitFor(
             [&] {
+                // A row shows before its layout has given it a height: a click needs the laid-out one.
                 entry = visible(window(), "customerDetails");
-                return entry != nullptr;
+                return entry != nullptr && !entry->size().isEmpty();
             },
             20000);
         return entry;
@@ -101,7 +102,12 @@ TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain
 
         // Back to the list, then an animal of the entry.
         navigate("navigationCustomers");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "animalItemLoaded") != nullptr; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget* item = visible(window(), "animalItemLoaded");
+                return item != nullptr && !item->size().isEmpty();
+            },
+            20000));
         auto* animal = visible(window(), "animalItemLoaded")->findChild<QAbstractButton*>();
         ASSERT_TRUE(animal);
         QTest::mouseClick(animal, Qt::LeftButton, {}, QPoint(40, animal->height() / 2));
