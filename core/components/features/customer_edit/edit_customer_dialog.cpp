@@ -10,13 +10,13 @@
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
 #include "core/components/forms/section/rebuilt_section.h"
+#include "core/components/forms/section/replaced_content.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/form_field/movra_form_field.h"
-#include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"
@@ -89,12 +89,7 @@ EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSeconda
 
 void EditCustomerView::rebuild()
 {
-    if (current_) {
-        current_->hide();
-        layout()->removeWidget(current_);
-        current_->deleteLater();
-        current_ = nullptr;
-    }
+    retireContent(this, current_);
     anchor_ = nullptr;
     typeSwitch_ = nullptr;
     personal_ = nullptr;
@@ -104,6 +99,7 @@ void EditCustomerView::rebuild()
     contact_ = nullptr;
 
     const EditCustomerFormState& state = cubit_.state();
+    QWidget* next = nullptr;
     if (state.error) {
         QPointer<EditCustomerView> self(this);
         auto* box = new MovraMessageBox(L10n::current().common_error(), failureText(state.error),
@@ -115,15 +111,13 @@ void EditCustomerView::rebuild()
                                         }),
                                         std::nullopt, std::nullopt, this);
         box->setObjectName(QStringLiteral("editCustomerErrorBox"));
-        current_ = box;
+        next = box;
     } else if (state.isLoading) {
-        current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
-        current_->setObjectName(QStringLiteral("editCustomerProgress"));
+        next = loadingContent(this, QStringLiteral("editCustomerProgress"));
     } else {
-        current_ = buildDialog();
+        next = buildDialog();
     }
-    layout()->addWidget(current_);
-    current_->show();
+    showContent(this, current_, next);
 }
 
 QWidget* EditCustomerView::buildDialog()

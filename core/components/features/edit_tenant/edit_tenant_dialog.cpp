@@ -8,13 +8,13 @@
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/components/forms/image_section/image_section_form.h"
-#include "core/components/forms/section/rebuilt_section.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
+#include "core/components/forms/section/rebuilt_section.h"
+#include "core/components/forms/section/replaced_content.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/form_field/movra_form_field.h"
-#include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
@@ -63,12 +63,7 @@ EditTenantView::EditTenantView(EditTenantCubit& cubit, EditTenantImageEditor edi
 
 void EditTenantView::rebuild()
 {
-    if (current_) {
-        current_->hide();
-        layout()->removeWidget(current_);
-        current_->deleteLater();
-        current_ = nullptr;
-    }
+    retireContent(this, current_);
     anchor_ = nullptr;
     nameForm_ = nullptr;
     addressSection_ = nullptr;
@@ -77,13 +72,10 @@ void EditTenantView::rebuild()
     imageSection_ = nullptr;
     images_ = nullptr;
     if (cubit_.state().isLoading) {
-        current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
-        current_->setObjectName(QStringLiteral("editTenantProgress"));
+        showContent(this, current_, loadingContent(this, QStringLiteral("editTenantProgress")));
     } else {
-        current_ = buildDialog();
+        showContent(this, current_, buildDialog());
     }
-    layout()->addWidget(current_);
-    current_->show();
 }
 
 QWidget* EditTenantView::buildDialog()

@@ -5,12 +5,12 @@
 #include "core/bloc/state_binding.h"
 #include "core/components/features/edit_user/edit_user_cubit.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
+#include "core/components/forms/section/replaced_content.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/form_field/movra_form_field.h"
-#include "core/design/progress/movra_progress_indicator.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "kivo_localization/l10n.h"
 
@@ -41,22 +41,14 @@ EditUserView::EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent
 
 void EditUserView::rebuild()
 {
-    if (current_) {
-        current_->hide();
-        layout()->removeWidget(current_);
-        current_->deleteLater();
-        current_ = nullptr;
-    }
+    retireContent(this, current_);
     anchor_ = nullptr;
     form_ = nullptr;
     if (cubit_.state().isLoading) {
-        current_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
-        current_->setObjectName(QStringLiteral("editUserProgress"));
+        showContent(this, current_, loadingContent(this, QStringLiteral("editUserProgress")));
     } else {
-        current_ = buildDialog();
+        showContent(this, current_, buildDialog());
     }
-    layout()->addWidget(current_);
-    current_->show();
 }
 
 void EditUserView::follow(const EditUserState& previous, const EditUserState& current)
