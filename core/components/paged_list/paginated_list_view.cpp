@@ -25,9 +25,9 @@ struct PaginatedListViewBase::Slot {
     const bool isPlaceholder;
     int resultIndex; // -1 for a placeholder
     int position = 0;
-    // The row's height once built, else the one it had when its row was released (or the
-    // estimate), so that nothing around it moves.
-    int height = kEstimatedRowHeight;
+    // The row's height once built, else the one it had when its row was released, so that
+    // nothing around it moves; -1 while it was never measured (it counts with the estimate).
+    int height = -1;
     QWidget *widget = nullptr; // the placeholder or the wrapper, a child of the container
     QWidget *placeholder = nullptr;
     LoadMoreWrapper *wrapper = nullptr;
@@ -119,7 +119,7 @@ int PaginatedListViewBase::firstVisiblePosition() const {
     // A row is visible while its bottom is below the top of the view; the gap after it is not.
     const int top = verticalScrollBar()->value();
     int position = positionAt(top);
-    if (position + 1 < slots_.size() && slotTop(position) + slots_[position]->height <= top) {
+    if (position + 1 < slots_.size() && slotTop(position) + extentOf(slots_[position]) <= top) {
         ++position;
     }
     return position;
@@ -141,9 +141,29 @@ PaginatedListViewBase::Slot *PaginatedListViewBase::makeSlot(int position) {
     return new Slot(what.isPlaceholder, what.resultIndex);
 }
 
+int PaginatedListViewBase::estimatedHeight() const {
+    return measuredCount_ > 0 ? int(measuredSum_ / measuredCount_) : kEstimatedRowHeight;
+}
+
+int PaginatedListViewBase::extentOf(const Slot *slot) const {
+    return slot->height >= 0 ? slot->height : estimatedHeight();
+}
+
+void PaginatedListViewBase::measured(Slot *slot, int height) {
+    if (slot->height >= 0) {
+        measuredSum_ -= slot->height;
+        --measuredCount_;
+    }
+    slot->height = height;
+    if (height >= 0) {
+        measuredSum_ += height;
+        ++measuredCount_;
+    }
+}
+
 int PaginatedListViewBase::heightOf(const Slot *slot, int width) const {
     if (!slot->built()) {
-        return slot->height;
+        return extentOf(slot);
     }
     // As a layout would size it, also before it is shown: its hint within its minimum and
     // maximum.
@@ -199,7 +219,7 @@ void PaginatedListViewBase::release(Slot *slot) {
     if (!slot->built()) {
         return;
     }
-    slot->height = slot->widget->height();
+    measured(slot, slot->widget->height());
     // Hidden and gone with the next turn of the event loop; taking it out of the window at once
     // would walk the window's whole focus chain for every row given up.
     slot->widget->hide();
@@ -213,6 +233,7 @@ void PaginatedListViewBase::release(Slot *slot) {
 
 // A slot whose element left the list goes with its row at once.
 void PaginatedListViewBase::discard(Slot *slot) {
+    measured(slot, -1);
     built_.removeOne(slot);
     delete slot->widget;
     delete slot;
@@ -333,14 +354,14 @@ void PaginatedListViewBase::anchoredRelayout() {
 void PaginatedListViewBase::relayout() {
     const int width = viewport()->width();
     for (Slot *slot : std::as_const(built_)) {
-        slot->height = heightOf(slot, width);
+        measured(slot, heightOf(slot, width));
     }
     tops_.resize(slots_.size() + 1);
     long long y = 0;
     for (int position = 0; position < slots_.size(); ++position) {
         // A list taller than a widget can be stops growing rather than overflowing.
         tops_[position] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
-        y += slots_[position]->height + kGap;
+        y += extentOf(slots_[position]) + kGap;
     }
     tops_[slots_.size()] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
     for (Slot *slot : std::as_const(built_)) {
@@ -393,7 +414,7 @@ void PaginatedListViewBase::releaseFar() {
     const QList<Slot *> built = built_;
     for (Slot *slot : built) {
         const int y = slotTop(slot->position);
-        if ((y + slot->height < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
+        if ((y + extentOf(slot) < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
             release(slot);
         }
     }

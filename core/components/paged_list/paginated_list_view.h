@@ -42,6 +42,7 @@ public:
     };
 
     static constexpr int kGap = 8;
+    // The height of a position never measured while no row was measured yet.
     static constexpr int kEstimatedRowHeight = 64;
     // How far beyond the visible area rows are built.
     static constexpr int kCacheExtent = 250;
@@ -90,6 +91,11 @@ private:
     void release(Slot *slot);
     void discard(Slot *slot);
     int heightOf(const Slot *slot, int width) const;
+    // Positions never measured count with the mean height of those that were, so that the
+    // list's length and the rows below move little as rows are built.
+    int estimatedHeight() const;
+    int extentOf(const Slot *slot) const;
+    void measured(Slot *slot, int height);
     // The position whose row covers `y` of the container (the last one below the end).
     int positionAt(int y) const;
     void relayout();
@@ -108,6 +114,8 @@ private:
     std::vector<int> tops_;
     // The slots whose row is built, in no order.
     QList<Slot *> built_;
+    long long measuredSum_ = 0;
+    int measuredCount_ = 0;
     Model model_;
     PaginatedListGeometry geometry_;
     bool positioned_ = false;
