@@ -36,6 +36,12 @@ void clearInto(QWidget* host, QWidget*& current, QWidget* next)
     current = next;
     if (next) {
         host->layout()->addWidget(next);
+        if (host->isVisible()) {
+            // Shown and laid out now, not after the event loop's deferred show: until then the
+            // entry would be empty, and a list measuring it meanwhile would squeeze it to nothing.
+            next->show();
+            host->layout()->activate();
+        }
     }
 }
 

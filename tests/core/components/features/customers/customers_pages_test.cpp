@@ -303,6 +303,26 @@ TEST_F(CustomersWidgetTest, EntryFollowsItsCustomersEventsOnly)
     EXPECT_EQ(owners->reads.calls().size(), 2);
 }
 
+// The customer arrives after the entry shows: the loaded entry takes the placeholder's place at
+// once and laid out, never an empty or squeezed entry that a list would measure meanwhile.
+TEST_F(CustomersWidgetTest, AnEntryWhoseCustomerArrivesLaterShowsItLaidOutAtOnce)
+{
+    testing::ManualEvent arrives;
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))), arrives);
+    CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(), {});
+    item.resize(1400, 200);
+    item.show();
+    QTRY_VERIFY(named(&item, QStringLiteral("customerListLoadingItem")) != nullptr);
+
+    arrives.set();
+    ASSERT_EQ(item.cubit()->state().kind, CustomerState::Kind::loaded);
+    QWidget* details = named(&item, QStringLiteral("customerDetails"));
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->isVisible());
+    EXPECT_GT(details->height(), 0);
+    EXPECT_FALSE(named(&item, QStringLiteral("customerListLoadingItem")));
+}
+
 TEST_F(CustomersWidgetTest, AFailedEntryRetriesWhenTapped)
 {
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::failure(notFound()));
