@@ -1,5 +1,7 @@
 #include "core/components/forms/contact_data/email_input_list_cubit.h"
 
+#include "core/components/forms/contact_data/contact_types.h"
+
 #include <algorithm>
 
 namespace movra {
@@ -17,18 +19,13 @@ QCoro::Task<> EMailInputListCubit::initialize()
 {
     QList<EMailTypeReference> types;
     try {
-        // Without a repository the list goes on without types, as after a failed read.
-        if (m_repository) {
-            const auto read = co_await guard(m_repository->readAll());
-            if (read.isSuccess()) {
-                types = read.data();
-            }
-        }
+        using Types = QList<EMailTypeReference>;
+        QCoro::Task<Types> reading = contact_types::read<EMailTypeReference>(
+            m_repository, [this](QCoro::Task<Result<Types>> read) { return guard(std::move(read)); });
+        types = co_await std::move(reading);
     } catch (const OperationCancelled&) {
         co_return; // closed meanwhile: the types are dropped
     }
-    std::stable_sort(types.begin(), types.end(),
-                     [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
     EMailInputListState next = state();
     next.eMailTypes = std::move(types);
     next.isLoading = false;
@@ -41,11 +38,9 @@ QCoro::Task<> EMailInputListCubit::initialize()
 void EMailInputListCubit::addEMail()
 {
     const QList<EMailTypeReference>& types = state().eMailTypes;
-    const QString wanted = preselectedTypeId(m_preselect);
-    auto found = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.id().value() == wanted; });
     EMailTypeReference type;
-    if (found != types.end()) {
-        type = *found;
+    if (const auto preselected = contact_types::offered(types, preselectedTypeId(m_preselect))) {
+        type = *preselected;
     } else if (!types.isEmpty()) {
         type = types.front();
     }

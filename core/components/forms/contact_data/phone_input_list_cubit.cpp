@@ -1,6 +1,7 @@
 #include "core/components/forms/contact_data/phone_input_list_cubit.h"
 
 #include "core/common/helpers/compare_lexical.h"
+#include "core/components/forms/contact_data/contact_types.h"
 
 #include <algorithm>
 
@@ -34,18 +35,13 @@ QCoro::Task<> PhoneInputListCubit::initialize()
 {
     QList<PhoneNumberTypeReference> types;
     try {
-        // Without a repository the list goes on without types, as after a failed read.
-        if (m_repository) {
-            const auto read = co_await guard(m_repository->readAll());
-            if (read.isSuccess()) {
-                types = read.data();
-            }
-        }
+        using Types = QList<PhoneNumberTypeReference>;
+        QCoro::Task<Types> reading = contact_types::read<PhoneNumberTypeReference>(
+            m_repository, [this](QCoro::Task<Result<Types>> read) { return guard(std::move(read)); });
+        types = co_await std::move(reading);
     } catch (const OperationCancelled&) {
         co_return; // closed meanwhile: the types are dropped
     }
-    std::stable_sort(types.begin(), types.end(),
-                     [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
     PhoneInputListState next = state();
     next.phoneNumberTypes = std::move(types);
     next.isLoading = false;
@@ -58,11 +54,9 @@ QCoro::Task<> PhoneInputListCubit::initialize()
 void PhoneInputListCubit::addPhoneNumber()
 {
     const QList<PhoneNumberTypeReference>& types = state().phoneNumberTypes;
-    const QString wanted = preselectedTypeId(m_preselect);
-    auto found = std::find_if(types.begin(), types.end(), [&](const auto& t) { return t.id().value() == wanted; });
     PhoneNumberTypeReference type;
-    if (found != types.end()) {
-        type = *found;
+    if (const auto preselected = contact_types::offered(types, preselectedTypeId(m_preselect))) {
+        type = *preselected;
     } else if (!types.isEmpty()) {
         type = types.back();
     }
