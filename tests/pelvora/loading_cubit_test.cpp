@@ -1,6 +1,7 @@
 // Start-up loading: six lists in order, the progress, failures 3100 / 3101 and the update hold.
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_failures.h"
+#include "tests/pelvora/start_up_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -9,42 +10,8 @@
 namespace movra {
 namespace {
 
-class BackendDown final : public Failure {
-public:
-    BackendDown()
-        : Failure(14, QStringLiteral("unavailable"))
-    {
-    }
-};
-
-struct Script {
-    enum Kind { entries, empty, failure, thrown } kind = entries;
-};
-
-class ScriptedList final : public ReferenceListReader {
-public:
-    QCoro::Task<Result<qsizetype>> readAllCount() override
-    {
-        ++reads;
-        const Script::Kind kind = next.empty() ? Script::entries : next.front();
-        if (!next.empty()) {
-            next.erase(next.begin());
-        }
-        switch (kind) {
-        case Script::empty:
-            co_return Result<qsizetype>::success(0);
-        case Script::failure:
-            co_return Result<qsizetype>::failure(makeFailure<BackendDown>());
-        case Script::thrown:
-            throw std::runtime_error("socket closed");
-        case Script::entries:
-            break;
-        }
-        co_return Result<qsizetype>::success(3);
-    }
-    std::vector<Script::Kind> next;
-    int reads = 0;
-};
+using testing::BackendDown;
+using testing::ScriptedList;
 
 class FixedRule final : public UpdateDisplayRule {
 public:
@@ -106,7 +73,7 @@ TEST(LoadingCubit, APendingUpdateHoldsTheLoadingPageUntilTheDialogFinishes)
 TEST(LoadingCubit, AnEmptyListFailsWith3101AndTheRetryStartsFromTheFirstList)
 {
     Fixture f;
-    f.lists[3]->next = {Script::empty};
+    f.lists[3]->next = {ScriptedList::empty};
     QCoro::waitFor(f.cubit->startUp());
     const LoadingState failed = f.cubit->state();
     ASSERT_TRUE(failed.failure);
@@ -129,7 +96,7 @@ TEST(LoadingCubit, AnEmptyListFailsWith3101AndTheRetryStartsFromTheFirstList)
 
 TEST(LoadingCubit, AReadFailureOrAnExceptionFailsWith3100CarryingTheCause)
 {
-    for (const Script::Kind kind : {Script::failure, Script::thrown}) {
+    for (const ScriptedList::Answer kind : {ScriptedList::failure, ScriptedList::thrown}) {
         Fixture f;
         f.lists[1]->next = {kind};
         QCoro::waitFor(f.cubit->startUp());
@@ -140,7 +107,7 @@ TEST(LoadingCubit, AReadFailureOrAnExceptionFailsWith3100CarryingTheCause)
         EXPECT_EQ(failure->titleCode(), QStringLiteral("error_loading_reference_data_title"));
         ASSERT_TRUE(failure->error());
         EXPECT_EQ(failure->message(), QStringLiteral("Error loading reference data: ") + failure->error()->toString());
-        if (kind == Script::thrown) {
+        if (kind == ScriptedList::thrown) {
             EXPECT_TRUE(failure->message().contains(QStringLiteral("socket closed")));
         }
         EXPECT_EQ(f.cubit->state().referenceDataLoadedCount, 0);

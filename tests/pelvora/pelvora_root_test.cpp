@@ -18,6 +18,7 @@
 #include "pelvora/router/router_outlet.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
+#include "tests/pelvora/start_up_sources.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -42,10 +43,6 @@ public:
     bool open(const QUrl&) override { return false; }
 };
 
-class NoFeed final : public UpdateFeedSource {
-public:
-    QCoro::Task<std::optional<QByteArray>> read(QUrl) override { co_return std::nullopt; }
-};
 
 class NoRegistry final : public RegistryReader {
 public:
@@ -80,7 +77,7 @@ struct Root {
         services.registry = std::make_shared<NoRegistry>();
         services.signInPlatform = {&browser, &network, std::make_shared<InMemorySecureStore>(),
                                    std::make_shared<SystemClock>(), &timers, nullptr, nullptr};
-        services.updateFeed = std::make_shared<NoFeed>();
+        services.updateFeed = std::make_shared<testing::StaticFeed>();
         services.updateRecord = std::make_shared<InMemoryUpdateRecordStore>();
         services.installedVersion = QStringLiteral("1.0.6");
         services.platformLanguage = [platformLanguage] { return platformLanguage; };

@@ -13,6 +13,7 @@
 #include "pelvora/update_check/update_check.h"
 #include "pelvora/update_check/update_checker.h"
 #include "pelvora/window/custom_window_bar.h"
+#include "tests/pelvora/start_up_sources.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -24,6 +25,9 @@
 
 namespace movra {
 namespace {
+
+using testing::ScriptedList;
+using testing::StaticFeed;
 
 QStringList ids(const QList<ShellNavigationEntry>& entries)
 {
@@ -131,17 +135,6 @@ TEST(CustomWindowBar, TheWindowAroundItCannotBecomeSmallerThanThePagesLayOut)
     EXPECT_EQ(window.size(), QSize(1920, 1080));
 }
 
-class ScriptedList final : public ReferenceListReader {
-public:
-    QCoro::Task<Result<qsizetype>> readAllCount() override
-    {
-        ++reads;
-        co_return Result<qsizetype>::success(emptyOnce-- > 0 ? 0 : 2);
-    }
-    int emptyOnce = 0;
-    int reads = 0;
-};
-
 class NoUpdate final : public UpdateDisplayRule {
 public:
     bool shouldDisplayUpdate() const override { return false; }
@@ -163,7 +156,7 @@ TEST(LoadingScaffold, ShowsTheFailureLoadsAgainAndGoesOn)
     QWidget root;
     auto lists = std::vector<std::shared_ptr<ReferenceListReader>>{};
     auto first = std::make_shared<ScriptedList>();
-    first->emptyOnce = 1;
+    first->next = {ScriptedList::empty};
     lists.push_back(first);
     for (int i = 0; i < 5; ++i) {
         lists.push_back(std::make_shared<ScriptedList>());
@@ -187,18 +180,6 @@ TEST(LoadingScaffold, ShowsTheFailureLoadsAgainAndGoesOn)
     EXPECT_EQ(gone, QStringList{QStringLiteral("/customers?")});
     EXPECT_EQ(router.location(), QStringLiteral("/customers?"));
 }
-
-class StaticFeed final : public UpdateFeedSource {
-public:
-    explicit StaticFeed(QByteArray document)
-        : m_document(std::move(document))
-    {
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QUrl) override { co_return m_document; }
-
-private:
-    QByteArray m_document;
-};
 
 QByteArray feed(const char* extra)
 {

@@ -2,11 +2,14 @@
 #include "pelvora/update_check/update_checker.h"
 
 #include "kivo_localization/l10n.h"
+#include "tests/pelvora/start_up_sources.h"
 
 #include <gtest/gtest.h>
 
 namespace movra {
 namespace {
+
+using testing::StaticFeed;
 
 QByteArray feed(const QByteArray& items)
 {
@@ -94,23 +97,6 @@ TEST(UpdateDecision, DisplayRule)
         EXPECT_EQ(d.display, c.display) << c.name;
     }
 }
-
-class StaticFeed final : public UpdateFeedSource {
-public:
-    explicit StaticFeed(std::optional<QByteArray> document)
-        : m_document(std::move(document))
-    {
-    }
-    QCoro::Task<std::optional<QByteArray>> read(QUrl address) override
-    {
-        asked.append(address);
-        co_return m_document;
-    }
-    QList<QUrl> asked;
-
-private:
-    std::optional<QByteArray> m_document;
-};
 
 TEST(UpdateChecker, ReadsTheFeedOnceIgnoresAndOpensOnlyHttps)
 {
