@@ -7,10 +7,8 @@
 #include <QScrollArea>
 
 #include <functional>
-#include <vector>
 #include <optional>
-
-class QVBoxLayout;
+#include <vector>
 
 namespace movra {
 
