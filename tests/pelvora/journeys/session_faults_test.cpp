@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -143,6 +144,30 @@ protected:
                             QStringLiteral("fake identity provider on (\\S+)"));
     }
 
+    // Waits for a state without sleeping between looks (as QTest's wait does), so that the
+    // event loop runs all the time and a gap in it is the application's own.
+    bool settle(const std::function<bool()>& done, const char* what, int timeoutMs = 20000)
+    {
+        if (done()) {
+            return true;
+        }
+        QEventLoop loop;
+        QTimer look;
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (done()) {
+                loop.quit();
+            }
+        });
+        QTimer deadline;
+        deadline.setSingleShot(true);
+        QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+        look.start();
+        deadline.start(timeoutMs);
+        loop.exec();
+        return done() || waitFor(done, what, 1);
+    }
+
     QString backendSays(const QString& command) { return ask(*backend, command); }
     int storedCustomers() { return askNumber(*backend, QStringLiteral("count ") + QLatin1String(kCustomerTable)); }
     int createCalls() { return askNumber(*backend, QStringLiteral("calls ") + QLatin1String(kCreateCustomer)); }
@@ -164,12 +189,12 @@ protected:
     {
         const int before = int(dialogs().size());
         clickButton(texts(&L10nInternal::customers_list_page_button_title), customersPage());
-        QWidget* layer = waitForDialog(before, "the customer dialog");
-        if (layer == nullptr) {
+        QWidget* layer = nullptr;
+        if (!settle([&] { return dialogs().size() > before && (layer = topDialog()) != nullptr; }, "the customer dialog")) {
             return nullptr;
         }
         QWidget* form = nullptr;
-        if (!waitFor([&] { return (form = shown("customerPersonalDataForm", layer)) != nullptr; }, "the customer form")) {
+        if (!settle([&] { return (form = shown("customerPersonalDataForm", layer)) != nullptr; }, "the customer form")) {
             return nullptr;
         }
         clickNamed("radio-1", shown("salutationField", form));
@@ -297,11 +322,11 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
         return shown("customersLoadingView") != nullptr || shown("editCustomerProgress") != nullptr;
     };
     Heartbeat heartbeat(loading);
-    ASSERT_NO_FATAL_FAILURE(navigate("navigationCustomers", "customersPage"));
-    ASSERT_TRUE(waitFor([&] { return shown("customersLoadingView") != nullptr; }, "the customers loading"));
+    clickNamed("navigationCustomers");
+    ASSERT_TRUE(settle([&] { return shown("customersLoadingView") != nullptr; }, "the customers loading"));
     shot("customers-loading");
     heartbeat.skipGap();
-    ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Weber")); }, "the customers listed"));
+    ASSERT_TRUE(settle([&] { return customersPageShows(QStringLiteral("Weber")); }, "the customers listed"));
 
     QWidget* dialog = openCustomerDialogAndType(QStringLiteral("Lina"), QStringLiteral("Langsam"));
     ASSERT_NE(dialog, nullptr);
@@ -315,10 +340,10 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     if (saveButton) {
         QTest::mouseClick(saveButton, Qt::LeftButton, {}, saveButton->rect().center());
     }
-    ASSERT_TRUE(waitFor([&] { return shown("editCustomerProgress") != nullptr; }, "the dialog saving"));
+    ASSERT_TRUE(settle([&] { return shown("editCustomerProgress") != nullptr; }, "the dialog saving"));
     shot("saving");
     heartbeat.skipGap();
-    ASSERT_TRUE(waitFor([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
+    ASSERT_TRUE(settle([&] { return !layer || !layer->isVisible(); }, "the dialog closed by the save"));
     EXPECT_EQ(errorBox(), nullptr);
     EXPECT_EQ(createCalls(), createsBefore + 1) << "Save pressed twice sent once";
     EXPECT_EQ(storedCustomers(), customersBefore + 1);
