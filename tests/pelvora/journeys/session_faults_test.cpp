@@ -168,6 +168,25 @@ protected:
         return done() || waitFor(done, what, 1);
     }
 
+    // Nothing on screen is still loading: no placeholder, no progress indicator. A journey ends
+    // so, since the application shut down under a running call leaves its waiting frame behind.
+    bool settled()
+    {
+        for (QWidget* widget : window().findChildren<QWidget*>()) {
+            if ((widget->inherits("movra::ShimmerLoading") || widget->inherits("movra::ListTileShimmerLoading")
+                 || widget->inherits("movra::MovraProgressIndicator"))
+                && showing(widget)) {
+                return false;
+            }
+        }
+        return true;
+    }
+    void finishSettled()
+    {
+        EXPECT_TRUE(waitFor([&] { return settled(); }, "everything shown read"));
+        finish();
+    }
+
     QString backendSays(const QString& command) { return ask(*backend, command); }
     int storedCustomers() { return askNumber(*backend, QStringLiteral("count ") + QLatin1String(kCustomerTable)); }
     int createCalls() { return askNumber(*backend, QStringLiteral("calls ") + QLatin1String(kCreateCustomer)); }
@@ -305,7 +324,7 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     EXPECT_FALSE(customersPageShows(QStringLiteral("Schmidt")));
     std::cout << "[ faults   ] outage: 1 backend stop survived, 1 save refused and kept, 1 unannounced change "
                  "shown, creates " << createCalls() - createsBefore << ", customers +" << storedCustomers() - customersBefore << '\n';
-    finish();
+    finishSettled();
 }
 
 // Every call takes two seconds: the page and the dialog show that they are loading, the event
@@ -347,13 +366,14 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     EXPECT_EQ(errorBox(), nullptr);
     EXPECT_EQ(createCalls(), createsBefore + 1) << "Save pressed twice sent once";
     EXPECT_EQ(storedCustomers(), customersBefore + 1);
+    ASSERT_TRUE(settle([&] { return customersPageShows(QStringLiteral("Langsam")); }, "the new customer listed"));
 
     EXPECT_GT(heartbeat.waitingTicks(), 20) << "the loop turned while the backend was slow";
     EXPECT_LE(heartbeat.largestGapMs(), 50) << "the event loop was held while waiting for the backend";
     std::cout << "[ faults   ] slow backend: largest gap while waiting " << heartbeat.largestGapMs() << " ms over "
               << heartbeat.waitingTicks() << " ticks\n";
     ASSERT_EQ(backendSays(QStringLiteral("delay 0")), QStringLiteral("delay 0"));
-    finish();
+    finishSettled();
 }
 
 // The access token runs out in the middle of the session: the next call refreshes it once and
@@ -378,7 +398,7 @@ TEST_F(SessionFaults, AnExpiredAccessTokenIsRefreshedOnceAndTheCallGoesThrough)
     EXPECT_EQ(shown("signInPage"), nullptr) << "still signed in";
     EXPECT_EQ(refreshes(), refreshesBefore + 1) << "one refresh for the calls after the expiry";
     shot("refreshed");
-    finish();
+    finishSettled();
 }
 
 // The identity provider goes away between the browser's consent and the token exchange: the
@@ -407,7 +427,7 @@ TEST_F(SessionFaults, AnIdentityProviderDownAtSignInIsReportedAndARetrySucceeds)
     QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
     ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     shot("signed-in");
-    finish();
+    finishSettled();
 }
 
 } // namespace
