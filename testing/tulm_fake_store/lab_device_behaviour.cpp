@@ -36,16 +36,16 @@ std::vector<LabDevice_LabDeviceServiceDto> seedDevices() {
     haematology.set_server_ip("192.168.10.20");
     haematology.set_server_port(5200);
     devices.push_back(haematology);
-    auto web = device(seed::kLabDeviceWebAnalyser, seed::kBoxStadtparkLab, "Urinanalyse", "d7e90000-0000-4000-8000-000000000003", kHttp);
+    auto web = device(seed::kLabDeviceWebAnalyser, seed::kBoxStadtparkLab, "Urinanalyse", "urine-analyser", kHttp);
     web.set_url("https://192.168.10.32/api");
     web.set_username("box");
     // Generated per run: device passwords never live in the sources.
     web.set_password(FakeStore::newId().substr(0, 16));
     devices.push_back(web);
-    auto folder = device(seed::kLabDeviceFolderReader, seed::kBoxStadtparkReception, "Blutgas", "d7e90000-0000-4000-8000-000000000004", kFolder);
+    auto folder = device(seed::kLabDeviceFolderReader, seed::kBoxStadtparkReception, "Blutgas", "blood-gas-analyser", kFolder);
     folder.set_result_folder("C:/Labor/Ergebnisse");
     devices.push_back(folder);
-    auto idexx = device(seed::kLabDeviceIdexx, seed::kBoxStadtparkReception, "Referenzlabor-Leser", "d7e90000-0000-4000-8000-000000000005", kIdexx);
+    auto idexx = device(seed::kLabDeviceIdexx, seed::kBoxStadtparkReception, "Referenzlabor-Leser", "reference-lab-reader", kIdexx);
     idexx.set_directory_device_id(4294967295u);
     idexx.set_result_folder("C:/Idexx/Ergebnisse");
     idexx.set_order_folder("C:/Idexx/Auftraege");
@@ -110,8 +110,8 @@ std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeSto
         const char *nil = "00000000-0000-0000-0000-000000000000";
         *response.add_lab_devices() = device(nil, serial.c_str(), "Chemie", seed::kDeviceTypeChemistry, kCom);
         *response.add_lab_devices() = device(nil, serial.c_str(), "Hämatologie", seed::kDeviceTypeHaematology, kIp);
-        *response.add_lab_devices() = device(nil, serial.c_str(), "Praxis-Datenbank", "d7e90000-0000-4000-8000-000000000006", kSql);
-        *response.add_lab_devices() = device(nil, serial.c_str(), "Referenzlabor-Leser", "d7e90000-0000-4000-8000-000000000005", kIdexx);
+        *response.add_lab_devices() = device(nil, serial.c_str(), "Praxis-Datenbank", "practice-database", kSql);
+        *response.add_lab_devices() = device(nil, serial.c_str(), "Referenzlabor-Leser", "reference-lab-reader", kIdexx);
         return FakeReply::of(response);
     });
     methods->onCall("CreateLabDevice", [store](const FakeCall &call) {

@@ -137,8 +137,9 @@ inline constexpr const char *kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-00
 inline constexpr const char *kLabDeviceFolderReader = "1abd0000-0000-4000-8000-000000000004"; // folder, reception box
 inline constexpr const char *kLabDeviceIdexx = "1abd0000-0000-4000-8000-000000000005";  // idexx, reception box
 inline constexpr const char *kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006"; // ipWithoutServer
-inline constexpr const char *kDeviceTypeChemistry = "d7e90000-0000-4000-8000-000000000001";
-inline constexpr const char *kDeviceTypeHaematology = "d7e90000-0000-4000-8000-000000000002";
+// A device type identifier names the analyser model; the application shows it as it is.
+inline constexpr const char *kDeviceTypeChemistry = "chemistry-analyser";
+inline constexpr const char *kDeviceTypeHaematology = "haematology-analyser";
 // Lab parameters, parameter groups and standard lab profiles are shown by their catalogue names,
 // so the seed uses identifiers the catalogue names fittingly. The catalogue has no names for
 // ALT, creatinine and a haematology group: those keep invented identifiers (shown as their keys).

@@ -490,7 +490,7 @@ TEST_F(ApplicationScreens, PhotographsEveryPageAndDialogInBothThemesAndLanguages
               << screensFolder().toStdString() << " (" << r.milliseconds << " ms)\n";
 }
 
-// The findings already known and not yet fixed, one "<check>\t<key>" a line: a new finding fails
+// The findings known and accepted, one "<check>\t<key>\t<reason>" a line: a new finding fails
 // the test, a known one is only reported, so the list can only shrink.
 QSet<QString> knownFindings(const char* check)
 {
@@ -503,7 +503,7 @@ QSet<QString> knownFindings(const char* check)
     while (!file.atEnd()) {
         const QString line = QString::fromUtf8(file.readLine()).trimmed();
         if (line.startsWith(prefix)) {
-            known.insert(line.mid(prefix.size()));
+            known.insert(line.mid(prefix.size()).section(QLatin1Char('\t'), 0, 0));
         }
     }
     return known;

@@ -1,6 +1,7 @@
 #include "tests/pelvora/screen_checks.h"
 
 #include "core/design/buttons/movra_button.h"
+#include "core/design/form_field/movra_form_field.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n_map.h"
 
@@ -74,6 +75,21 @@ bool shownInside(const QWidget* widget, const QWidget& root)
     return true;
 }
 
+// A form field that the design system draws as disabled (its label in the placeholder colour on
+// the disabled fill) while its parts stay enabled for Qt.
+bool insideDisabledField(const QWidget* widget, const QWidget& root)
+{
+    for (const QWidget* up = widget; up != nullptr; up = up->parentWidget()) {
+        if (const auto* field = qobject_cast<const MovraFormField*>(up); field != nullptr && !field->isFieldEnabled()) {
+            return true;
+        }
+        if (up == &root) {
+            break;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 double contrastRatio(const QColor& a, const QColor& b)
@@ -134,6 +150,7 @@ QList<VisibleText> visibleTexts(const QWidget& root)
         }
         found.text = found.text.trimmed();
         found.rect = visibleRect(widget, root);
+        found.inactive = insideDisabledField(widget, root);
         if (found.text.isEmpty() || found.rect.width() < 2 || found.rect.height() < 2) {
             continue;
         }
@@ -194,6 +211,10 @@ QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image
 {
     QList<ContrastFinding> findings;
     for (const VisibleText& text : visibleTexts(root)) {
+        // Text of an inactive control is exempt from the contrast rule (WCAG 1.4.3).
+        if (text.inactive) {
+            continue;
+        }
         const QColor background = backgroundBehind(image, text.rect, text.color);
         const double ratio = contrastRatio(text.color, background);
         const double required = text.large ? 3.0 : 4.5;

@@ -23,6 +23,7 @@ struct VisibleText {
     QColor color;
     QRect rect; // in the coordinates of the root the texts were collected from
     bool large = false;
+    bool inactive = false; // part of a control drawn as disabled
 };
 
 // Every text a user sees below `root` (and `root` itself): visible, enabled, non-empty and not
@@ -45,7 +46,7 @@ struct ContrastFinding {
 };
 
 // Texts below `root` whose contrast against their background in `image` (a grab of `root`)
-// is below 4.5:1, or 3:1 for large text.
+// is below 4.5:1, or 3:1 for large text; texts of inactive controls are exempt.
 QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image);
 
 // Why `text` must not be shown as it is, or "" when it may: it contains a raw key of the texts

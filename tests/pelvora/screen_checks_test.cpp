@@ -1,6 +1,7 @@
 #include "tests/pelvora/screen_checks.h"
 
 #include "core/design/buttons/movra_button.h"
+#include "core/design/form_field/movra_form_field.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -72,8 +73,8 @@ TEST(ScreenChecks, RawKeysAndIdentifiersAreFoundInsideTexts)
     }
 }
 
-// A small page: a readable text, a faint one on the same background, and a button whose label is
-// drawn in the colour of its own fill.
+// A small page: a readable text, a faint one on the same background, a button, and a field drawn
+// as disabled whose faint label is exempt from the rule.
 TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
 {
     auto theme = std::make_shared<const ToolkitTheme>(QuarroThemeData().forBrightness(Brightness::light));
@@ -84,15 +85,24 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
     auto* layout = new QVBoxLayout(&page);
     auto* readable = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Readable")));
     readable->setObjectName(QStringLiteral("readable"));
-    auto* faint = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Faint"), MovraTextOptions().withColor(TextColor::placeholder)));
+    auto* faint = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Faint"), MovraTextOptions().withCustomColor(0xFFC7C7C7)));
     faint->setObjectName(QStringLiteral("faint"));
     auto* button = MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Go")).withOnPressed([] {}));
     button->setObjectName(QStringLiteral("go"));
     auto* hidden = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Hidden"), MovraTextOptions().withColor(TextColor::placeholder)));
+    MovraFormFieldConfig disabled;
+    disabled.label = QStringLiteral("Locked");
+    disabled.enabled = false;
+    auto* field = new MovraFormField(
+        [](MovraFormField* f) -> QWidget* {
+            return new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Kept"), MovraTextOptions().withCustomColor(0xFFC7C7C7)), f);
+        },
+        {}, disabled);
     layout->addWidget(readable);
     layout->addWidget(faint);
     layout->addWidget(button);
     layout->addWidget(hidden);
+    layout->addWidget(field);
     hidden->hide();
     page.show();
     page.grab();
@@ -101,6 +111,11 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
     for (const VisibleText& text : visibleTexts(page)) {
         texts.append(text.text);
     }
+    // The disabled field's texts are still there for the raw-key check.
+    EXPECT_TRUE(texts.contains(QStringLiteral("Locked*")) || texts.contains(QStringLiteral("Locked")))
+        << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Kept")));
+    texts.removeIf([](const QString& t) { return t.startsWith(QLatin1String("Locked")) || t == QLatin1String("Kept"); });
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Readable"), QStringLiteral("Faint"), QStringLiteral("Go")}));
 
     const QList<ContrastFinding> findings = contrastFindings(page, page.grab().toImage());

@@ -65,7 +65,7 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
         if (s.hovered) {
             return ty.bodyLarge.withColor(c.primaryHovered);
         }
-        return ty.bodyLarge.withColor(c.primary);
+        return ty.bodyLarge.withColor(c.primaryText);
     case ButtonType::tertiary:
         if (s.disabled) {
             return ty.bodyLarge.withColor(c.textPlaceholder);
@@ -87,7 +87,7 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
         if (s.hovered) {
             return ty.hyperlink.withColor(c.primaryHovered);
         }
-        return ty.bodyLarge.withColor(c.primary);
+        return ty.bodyLarge.withColor(c.primaryText);
     case ButtonType::navigationBar:
         return ty.bodyLarge.withColor(kTransparent);
     case ButtonType::anchorSideBar:
@@ -109,7 +109,7 @@ QRgb icon(const ButtonStyleParams& p, const InteractionStates& s, const MovraCol
     case ButtonType::navigationBar:
         return kWhite;
     case ButtonType::secondary:
-        return s.pressed ? c.primaryPressed : s.hovered ? c.primaryHovered : c.primary;
+        return s.pressed ? c.primaryPressed : s.hovered ? c.primaryHovered : c.primaryText;
     case ButtonType::tertiary:
         return s.pressed ? c.primaryPressed : s.hovered ? c.primaryHovered : c.textPrimary;
     case ButtonType::link:
@@ -119,7 +119,7 @@ QRgb icon(const ButtonStyleParams& p, const InteractionStates& s, const MovraCol
         if (s.hovered) {
             return c.primaryHovered;
         }
-        return p.isIconOnly ? c.textPrimary : c.primary;
+        return p.isIconOnly ? c.textPrimary : c.primaryText;
     case ButtonType::anchorSideBar:
     case ButtonType::stepperSideBar:
     case ButtonType::avatar:

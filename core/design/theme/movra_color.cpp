@@ -1,5 +1,8 @@
 #include "core/design/theme/movra_color.h"
 
+#include <cmath>
+#include <initializer_list>
+
 namespace movra {
 
 namespace {
@@ -10,6 +13,41 @@ constexpr QRgb kTransparent = 0x00000000;
 QRgb withOpacity(QRgb color, double opacity)
 {
     return qRgba(qRed(color), qGreen(color), qBlue(color), static_cast<int>(opacity * 255 + 0.5));
+}
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb c)
+{
+    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
+}
+
+QRgb mixed(QRgb from, QRgb to, double t)
+{
+    const auto part = [t](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * t)); };
+    return qRgb(part(qRed(from), qRed(to)), part(qGreen(from), qGreen(to)), part(qBlue(from), qBlue(to)));
+}
+
+// `color` moved towards `target` (black or white) in steps of half a percent until text in it
+// reads at 4.5:1 on every one of `backgrounds` (or they under text in it, which is the same
+// ratio): the smallest change of a design colour that makes it legible, keeping its hue.
+QRgb readableOn(QRgb color, QRgb target, std::initializer_list<QRgb> backgrounds)
+{
+    for (int step = 0; step <= 200; ++step) {
+        const QRgb candidate = mixed(color, target, step / 200.0);
+        bool reads = true;
+        for (const QRgb background : backgrounds) {
+            reads = reads && contrastRatio(candidate, background) >= kReadableContrast;
+        }
+        if (reads) {
+            return candidate;
+        }
+    }
+    return target;
 }
 
 void fillShared(MovraColor& c, const ColorSwatch& brand)
@@ -25,23 +63,31 @@ void fillShared(MovraColor& c, const ColorSwatch& brand)
     c.systemCaution = caut;
     c.systemSuccess = succ;
     c.primary = brand[500];
-    c.brand = brand[500];
+    // Avatars show white initials and icons on these fills.
+    c.brand = readableOn(brand[500], kBlack, {kWhite});
     c.brandHovered = brand[600];
     c.brandPressed = brand[700];
-    c.success = succ[500];
+    c.success = readableOn(succ[500], kBlack, {kWhite});
     c.successHovered = succ[600];
     c.successPressed = succ[700];
-    c.caution = caut[500];
+    c.caution = readableOn(caut[500], kBlack, {kWhite});
     c.cautionHovered = caut[600];
     c.cautionPressed = caut[700];
-    c.critical = crit[500];
+    c.critical = readableOn(crit[500], kBlack, {kWhite});
     c.criticalHovered = crit[600];
     c.criticalPressed = crit[700];
-    c.info = info[500];
+    c.info = readableOn(info[500], kBlack, {kWhite});
     c.infoHovered = info[600];
     c.infoPressed = info[700];
 }
 } // namespace
+
+double contrastRatio(QRgb a, QRgb b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
 
 MovraColor MovraColor::light(const ColorSwatch& brand)
 {
@@ -50,10 +96,11 @@ MovraColor MovraColor::light(const ColorSwatch& brand)
     fillShared(c, brand);
     c.primaryHovered = brand[600];
     c.primaryPressed = brand[700];
+    c.primaryText = readableOn(brand[500], kBlack, {kWhite, n[200]});
     c.textPrimary = kBlack;
     c.textSecondary = n[600];
     c.textSelectionOff = n[700];
-    c.textPlaceholder = n[400];
+    c.textPlaceholder = readableOn(n[400], kBlack, {kWhite});
     c.focus = brand[700];
     c.border = n[400];
     c.divider = n[300];
@@ -68,7 +115,7 @@ MovraColor MovraColor::light(const ColorSwatch& brand)
     c.successBackground = BasicColors::systemSuccess()[200];
     c.infoBackground = BasicColors::systemInfo()[200];
     c.barrier = withOpacity(kBlack, 0.5);
-    c.neutral = n[500];
+    c.neutral = readableOn(n[500], kBlack, {kWhite});
     c.neutralHovered = n[600];
     c.neutralPressed = n[700];
     return c;
@@ -81,10 +128,11 @@ MovraColor MovraColor::dark(const ColorSwatch& brand)
     fillShared(c, brand);
     c.primaryHovered = brand[400];
     c.primaryPressed = brand[600];
+    c.primaryText = readableOn(brand[500], kWhite, {n[800], n[900]});
     c.textPrimary = kWhite;
     c.textSecondary = n[500];
     c.textSelectionOff = n[500];
-    c.textPlaceholder = n[600];
+    c.textPlaceholder = readableOn(n[600], kWhite, {n[800]});
     c.focus = kWhite;
     c.border = n[600];
     c.divider = n[700];
@@ -129,6 +177,7 @@ QList<std::pair<const char*, QRgb>> MovraColor::namedRoles() const
         {"primary", primary},
         {"primaryHovered", primaryHovered},
         {"primaryPressed", primaryPressed},
+        {"primaryText", primaryText},
         {"systemCritical", systemCritical.value()},
         {"systemCaution", systemCaution.value()},
         {"systemSuccess", systemSuccess.value()},

@@ -11,14 +11,26 @@ namespace movra {
 
 enum class Brightness { light, dark };
 
-// The 45 colour roles of the design system. Elements pick roles by name;
+// WCAG 2 contrast ratio of two opaque colours, 1 to 21, and the ratio normal text needs (AA).
+double contrastRatio(QRgb a, QRgb b);
+inline constexpr double kReadableContrast = 4.5;
+
+// The 46 colour roles of the design system. Elements pick roles by name;
 // three roles carry whole swatches.
+//
+// Every role that carries text is chosen so that the text reads at 4.5:1 (WCAG AA) on the
+// surfaces it is drawn on: the brand colour as text (`primaryText`), the placeholder colour and
+// the avatar fills under their white initials are the swatch shades moved just far enough
+// towards black or white for that.
 struct MovraColor
 {
     QRgb black = 0;
     QRgb primary = 0;
     QRgb primaryHovered = 0;
     QRgb primaryPressed = 0;
+    // The brand colour of labels and icons on a surface or the background (links, secondary
+    // buttons): `primary` itself where it reads there.
+    QRgb primaryText = 0;
     ColorSwatch systemCritical;
     ColorSwatch systemCaution;
     ColorSwatch systemSuccess;

@@ -27,8 +27,10 @@ constexpr InteractionStates kFocus{false, false, true, false};
 constexpr InteractionStates kHoverFocus{true, false, true, false};
 constexpr InteractionStates kDisabled{true, false, false, true};
 
-// Quarro light: primary A35A8C, hovered 8A4C76, pressed 5E3451 (= focus), white, placeholder C7C7C7.
-constexpr QRgb P = 0xFFA35A8C, PH = 0xFF8A4C76, PP = 0xFF5E3451, W = 0xFFFFFFFF, PL = 0xFFC7C7C7, BLACK = 0xFF000000,
+// Quarro light: primary A35A8C (as text A05889), hovered 8A4C76, pressed 5E3451 (= focus), white,
+// placeholder 767676.
+constexpr QRgb P = 0xFFA35A8C, PT = 0xFFA05889, PH = 0xFF8A4C76, PP = 0xFF5E3451, W = 0xFFFFFFFF, PL = 0xFF767676,
+               BLACK = 0xFF000000,
                SURF = 0xFFFFFFFF, SV = 0xFFE5E5E5, DIS = 0xFFE5E5E5, BORDER = 0xFFC7C7C7, BG = 0xFFF5F5F5, T = 0;
 
 struct Row
@@ -52,10 +54,10 @@ const Row kRows[] = {
     {"primary press", ButtonType::primary, kPress, false, false, PP, 14, false, W, W, std::nullopt},
     {"primary focus", ButtonType::primary, kFocus, false, false, P, 14, false, W, W, BorderSide{2, PP}},
     {"primary disabled", ButtonType::primary, kDisabled, false, false, DIS, 14, false, PL, PL, std::nullopt},
-    {"secondary rest", ButtonType::secondary, kRest, false, false, SURF, 14, false, P, P, BorderSide{1, P}},
+    {"secondary rest", ButtonType::secondary, kRest, false, false, SURF, 14, false, PT, PT, BorderSide{1, P}},
     {"secondary hover", ButtonType::secondary, kHover, false, false, SURF, 14, false, PH, PH, BorderSide{1, PH}},
     {"secondary press", ButtonType::secondary, kPress, false, false, SV, 14, false, PP, PP, BorderSide{1, PP}},
-    {"secondary focus", ButtonType::secondary, kFocus, false, false, SURF, 14, false, P, P, BorderSide{2, PP}},
+    {"secondary focus", ButtonType::secondary, kFocus, false, false, SURF, 14, false, PT, PT, BorderSide{2, PP}},
     {"secondary hover+focus", ButtonType::secondary, kHoverFocus, false, false, SURF, 14, false, PH, PH,
      BorderSide{1, PH}},
     {"secondary disabled", ButtonType::secondary, kDisabled, false, false, SURF, 14, false, PL, PL,
@@ -66,11 +68,11 @@ const Row kRows[] = {
     {"tertiary hover+focus", ButtonType::tertiary, kHoverFocus, false, false, SURF, 14, false, PH, PH,
      BorderSide{2, PP}},
     {"tertiary disabled", ButtonType::tertiary, kDisabled, false, false, SURF, 14, false, PL, PL, BorderSide{1, BORDER}},
-    {"link rest", ButtonType::link, kRest, false, false, std::nullopt, 14, false, P, P, std::nullopt},
-    {"link rest icon-only", ButtonType::link, kRest, true, false, std::nullopt, 14, false, P, BLACK, std::nullopt},
+    {"link rest", ButtonType::link, kRest, false, false, std::nullopt, 14, false, PT, PT, std::nullopt},
+    {"link rest icon-only", ButtonType::link, kRest, true, false, std::nullopt, 14, false, PT, BLACK, std::nullopt},
     {"link hover", ButtonType::link, kHover, false, false, std::nullopt, 14, true, PH, PH, std::nullopt},
     {"link press", ButtonType::link, kPress, false, false, std::nullopt, 14, true, PP, PP, std::nullopt},
-    {"link focus", ButtonType::link, kFocus, false, false, std::nullopt, 14, false, P, P, BorderSide{2, PP}},
+    {"link focus", ButtonType::link, kFocus, false, false, std::nullopt, 14, false, PT, PT, BorderSide{2, PP}},
     {"link disabled", ButtonType::link, kDisabled, false, false, std::nullopt, 14, false, PL, PL, std::nullopt},
     {"nav rest", ButtonType::navigationBar, kRest, true, false, T, 14, false, T, W, std::nullopt},
     {"nav selected", ButtonType::navigationBar, kRest, true, true, PP, 14, false, T, W, std::nullopt},

@@ -61,7 +61,7 @@ TEST(TextColors, RolesInBothBrightnesses)
     };
     const Row rows[] = {
         {TextColor::primary, 0xFF000000, 0xFFFFFFFF},      {TextColor::secondary, 0xFF666666, 0xFFAEAEAE},
-        {TextColor::selectionOff, 0xFF474747, 0xFFAEAEAE}, {TextColor::placeholder, 0xFFC7C7C7, 0xFF666666},
+        {TextColor::selectionOff, 0xFF474747, 0xFFAEAEAE}, {TextColor::placeholder, 0xFF767676, 0xFF9B9B9B},
         {TextColor::white, 0xFFFFFFFF, 0xFFFFFFFF},        {TextColor::error, 0xFFDC586E, 0xFFDC586E},
         {TextColor::custom, 0xFF000000, 0xFFFFFFFF},       {std::nullopt, 0xFF000000, 0xFFFFFFFF},
     };

@@ -17,7 +17,9 @@ using namespace movra;
 namespace {
 
 // The role table for the Quarro brand (brand 400 BD68A2, 500 A35A8C, 600 8A4C76, 700 5E3451),
-// written out from the design tokens, not from the recipes.
+// written out from the design tokens, not from the recipes. The roles that carry text (the brand
+// colour as text, the placeholder, the avatar fills under white initials) are the swatch shades
+// moved just far enough towards black or white to read at 4.5:1.
 struct RoleRow
 {
     const char* role;
@@ -30,13 +32,14 @@ const RoleRow kQuarroRoles[] = {
     {"primary", 0xFFA35A8C, 0xFFA35A8C},
     {"primaryHovered", 0xFF8A4C76, 0xFFBD68A2},
     {"primaryPressed", 0xFF5E3451, 0xFF8A4C76},
+    {"primaryText", 0xFFA05889, 0xFFBE8BAE},
     {"systemCritical", 0xFFDC586E, 0xFFDC586E},
     {"systemCaution", 0xFFE1A100, 0xFFE1A100},
     {"systemSuccess", 0xFF64C774, 0xFF64C774},
     {"textPrimary", 0xFF000000, 0xFFFFFFFF},
     {"textSecondary", 0xFF666666, 0xFFAEAEAE},
     {"textSelectionOff", 0xFF474747, 0xFFAEAEAE},
-    {"textPlaceholder", 0xFFC7C7C7, 0xFF666666},
+    {"textPlaceholder", 0xFF767676, 0xFF9B9B9B},
     {"white", 0xFFFFFFFF, 0xFFFFFFFF},
     {"focus", 0xFF5E3451, 0xFFFFFFFF},
     {"border", 0xFFC7C7C7, 0xFF666666},
@@ -55,19 +58,19 @@ const RoleRow kQuarroRoles[] = {
     {"brand", 0xFFA35A8C, 0xFFA35A8C},
     {"brandHovered", 0xFF8A4C76, 0xFF8A4C76},
     {"brandPressed", 0xFF5E3451, 0xFF5E3451},
-    {"success", 0xFF64C774, 0xFF64C774},
+    {"success", 0xFF43844D, 0xFF43844D},
     {"successHovered", 0xFF4B9557, 0xFF4B9557},
     {"successPressed", 0xFF3E6544, 0xFF3E6544},
-    {"caution", 0xFFE1A100, 0xFFE1A100},
+    {"caution", 0xFF9A6E00, 0xFF9A6E00},
     {"cautionHovered", 0xFFA97900, 0xFFA97900},
     {"cautionPressed", 0xFF705100, 0xFF705100},
-    {"critical", 0xFFDC586E, 0xFFDC586E},
+    {"critical", 0xFFC44E62, 0xFFC44E62},
     {"criticalHovered", 0xFFA54253, 0xFFA54253},
     {"criticalPressed", 0xFF6E3942, 0xFF6E3942},
-    {"info", 0xFF49AECC, 0xFF49AECC},
+    {"info", 0xFF357F95, 0xFF357F95},
     {"infoHovered", 0xFF378299, 0xFF378299},
     {"infoPressed", 0xFF335B67, 0xFF335B67},
-    {"neutral", 0xFFAEAEAE, 0xFF474747},
+    {"neutral", 0xFF767676, 0xFF474747},
     {"neutralHovered", 0xFF666666, 0xFF666666},
     {"neutralPressed", 0xFF474747, 0xFFAEAEAE},
     {"transparent", 0x00000000, 0x00000000},
@@ -88,7 +91,7 @@ TEST(ColorRoles, QuarroRecipesMatchTheRoleTableInBothBrightnesses)
 {
     const auto light = rolesOf(MovraColor::quarro(Brightness::light));
     const auto dark = rolesOf(MovraColor::quarro(Brightness::dark));
-    ASSERT_EQ(light.size(), 45u);
+    ASSERT_EQ(light.size(), 46u);
     for (const RoleRow& row : kQuarroRoles) {
         SCOPED_TRACE(row.role);
         ASSERT_TRUE(light.count(row.role));
@@ -137,6 +140,50 @@ TEST(ColorRoles, EditionsDifferOnlyInTheBrandRoles)
     EXPECT_NE(MovraColor::movra(Brightness::light), MovraColor::quarro(Brightness::light));
     EXPECT_EQ(MovraColor::tavrin(Brightness::dark), MovraColor::tavrin(Brightness::dark));
     EXPECT_NE(MovraColor::tavrin(Brightness::dark), MovraColor::tavrin(Brightness::light));
+}
+
+// Text roles on the fills they are drawn on, for every edition's recipe: each pair reads at
+// 4.5:1. The primary button's white label is the Quarro edition's own (the one this application
+// installs); the other editions' brand 500 is too light for it.
+TEST(ColorRoles, TextRolesReadOnTheirSurfacesInBothBrightnesses)
+{
+    using Role = QRgb MovraColor::*;
+    struct Pair
+    {
+        const char* name;
+        Role text;
+        Role fill;
+        bool quarroOnly;
+    };
+    const Pair pairs[] = {
+        {"text on surface", &MovraColor::textPrimary, &MovraColor::surface, false},
+        {"secondary text on background", &MovraColor::textSecondary, &MovraColor::background, false},
+        {"secondary text on surface", &MovraColor::textSecondary, &MovraColor::surface, false},
+        {"placeholder and units on a field", &MovraColor::textPlaceholder, &MovraColor::surface, false},
+        {"link on surface", &MovraColor::primaryText, &MovraColor::surface, false},
+        {"link on background", &MovraColor::primaryText, &MovraColor::background, false},
+        {"initials on brand avatar", &MovraColor::white, &MovraColor::brand, false},
+        {"initials on standard avatar", &MovraColor::white, &MovraColor::neutral, false},
+        {"initials on success avatar", &MovraColor::white, &MovraColor::success, false},
+        {"initials on warning avatar", &MovraColor::white, &MovraColor::caution, false},
+        {"initials on error avatar", &MovraColor::white, &MovraColor::critical, false},
+        {"initials on info avatar", &MovraColor::white, &MovraColor::info, false},
+        {"primary button label", &MovraColor::white, &MovraColor::primary, true},
+    };
+    const std::pair<const char*, MovraColor (*)(Brightness)> editions[] = {
+        {"movra", &MovraColor::movra}, {"quarro", &MovraColor::quarro}, {"tavrin", &MovraColor::tavrin}};
+    for (const auto& [edition, factory] : editions) {
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            const MovraColor c = factory(b);
+            for (const Pair& pair : pairs) {
+                if (pair.quarroOnly && std::string(edition) != "quarro") {
+                    continue;
+                }
+                EXPECT_GE(contrastRatio(c.*pair.text, c.*pair.fill), kReadableContrast)
+                    << edition << (b == Brightness::light ? " light: " : " dark: ") << pair.name;
+            }
+        }
+    }
 }
 
 TEST(ColorSwatches, OnlyListedShadesExist)
