@@ -28,6 +28,9 @@ namespace movra {
 
 namespace {
 
+// Room for the plot with its tick labels and axis titles.
+constexpr int kMinimumPlotHeight = 240;
+
 // The chart colours of the context; a theme without the older colour set gets the light ones.
 StandardChartTheme chartThemeOf(const QWidget *widget) {
     try {
@@ -180,6 +183,9 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     chart_->legend()->hide();
     view_ = new QChartView(chart_);
     view_->setRenderHint(QPainter::Antialiasing);
+    // A column that lays the chart out at its preferred height (the lab results in a case's
+    // timeline) would give the view some 70 pixels, and the chart then elides every tick label.
+    view_->setMinimumHeight(kMinimumPlotHeight);
     view_->setStyleSheet(QStringLiteral("background: transparent"));
     column->addWidget(view_, 1);
 

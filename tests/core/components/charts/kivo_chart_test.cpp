@@ -5,6 +5,11 @@
 #include "kivo_localization/l10n.h"
 
 #include <QAreaSeries>
+#include <QChartView>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QVBoxLayout>
+#include <QTest>
 #include <QLayout>
 #include <QChart>
 #include <QDateTimeAxis>
@@ -14,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -182,4 +188,56 @@ TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays) {
     EXPECT_EQ(pairAxis->min(), day);
     EXPECT_EQ(pairAxis->max(), day.addDays(3));
     EXPECT_EQ(pairAxis->format(), QStringLiteral("dd.MM.yyyy"));
+}
+
+// The tick labels of a lab-result curve as a case's timeline lays it out: at the widths the
+// timeline has in an 800, 1280 and 1920 pixel wide window, the chart takes its natural height
+// and every tick label shows its value (the chart elides labels it has no room for).
+TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths) {
+    ChartInformation<double> information;
+    information.title = QStringLiteral("Reaction");
+    information.minimumPoint = Point<double>{0, 0};
+    information.maximumPoint = Point<double>{60, 2};
+    information.legendVisible = true;
+    information.xAxisTitle = QStringLiteral("s");
+    information.yAxisTitle = QStringLiteral("OD");
+    KivoChartSeries<double> marker;
+    marker.type = ChartType::markerPlot;
+    marker.points << Point<double>{60, 0};
+    marker.label = QStringLiteral("end");
+    KivoChartSeries<double> line;
+    line.type = ChartType::linePlot;
+    for (int i = 0; i <= 6; ++i) {
+        line.points << Point<double>{i * 10.0, 0.3 * i};
+    }
+    for (const int width : {340, 430, 900}) {
+        SCOPED_TRACE(width);
+        // The timeline's list gives each entry the width it has and the height the entry prefers.
+        QWidget timeline;
+        auto *column = new QVBoxLayout(&timeline);
+        auto *chart = new KivoChart<double>(information, {marker, line});
+        column->addWidget(chart);
+        const int height = timeline.hasHeightForWidth() ? timeline.heightForWidth(width) : timeline.sizeHint().height();
+        timeline.resize(width, height);
+        timeline.show();
+        QStringList labels;
+        const auto elided = [&labels] {
+            return std::any_of(labels.cbegin(), labels.cend(), [](const QString &label) {
+                return label.contains(QStringLiteral("...")) || label.contains(QChar(0x2026));
+            });
+        };
+        // The chart lays its axes out after it is shown: wait until that has settled.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            labels.clear();
+            for (QGraphicsItem *item : chart->chartView()->scene()->items()) {
+                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && !text->toPlainText().isEmpty()) {
+                    labels << text->toPlainText();
+                }
+            }
+            return labels.contains(QStringLiteral("OD")) && !elided();
+        }, 5000)) << labels.join(u' ').toStdString() << " view " << chart->chartView()->width() << "x" << chart->chartView()->height();
+        for (const char *value : {"0.00", "1.00", "2.00", "0.0", "30.0", "60.0"}) {
+            EXPECT_TRUE(labels.contains(QString::fromLatin1(value))) << value << " in " << labels.join(u' ').toStdString();
+        }
+    }
 }
