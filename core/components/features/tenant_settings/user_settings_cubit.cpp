@@ -49,6 +49,22 @@ QCoro::Task<> UserSettingsCubit::initialize()
     }
 }
 
+QCoro::Task<> UserSettingsCubit::refresh()
+{
+    try {
+        const auto notifications = m_notifications;
+        const Result<NotificationSettings> result = co_await guard(notifications->readNotificationSettings());
+        // A failed re-read keeps what is shown; the next change tries again.
+        if (result.isFailure() || state().isLoading) {
+            co_return;
+        }
+        UserSettingsState next = state();
+        next.notificationSettings = result.data();
+        emitState(std::move(next));
+    } catch (const OperationCancelled&) {
+    }
+}
+
 QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> isEmailNotificationActive,
                                                           std::optional<bool> isPushNotificationActive)
 {

@@ -40,6 +40,9 @@ public:
                       QObject* parent = nullptr);
 
     QCoro::Task<> initialize();
+    // Re-reads the notification channels without a loading state, after a change of the user
+    // elsewhere: the state changes only when the channels did.
+    QCoro::Task<> refresh();
     // A flag not given keeps the state's current value; both are always sent.
     QCoro::Task<> saveNotificationSettings(std::optional<bool> isEmailNotificationActive = std::nullopt,
                                            std::optional<bool> isPushNotificationActive = std::nullopt);

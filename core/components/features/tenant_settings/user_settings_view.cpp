@@ -35,16 +35,21 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
         if (!previous.isSaved && current.isSaved && settings) {
             settings->fetchCurrentUserSettings();
         }
-        if (previous.isLoading != current.isLoading || previous.notificationSettings != current.notificationSettings) {
+        if (previous.isLoading != current.isLoading) {
             rebuild(current);
+        } else if (previous.notificationSettings != current.notificationSettings) {
+            // Only the two boxes show the channels: set them in place, so that a list the user
+            // has open stays open.
+            showNotificationSettings(current);
         }
     });
     if (services.followChanges && m_user) {
         const UserId userId = m_user->userId();
         QPointer<UserSettingsCubit> cubit(m_cubit);
         services.followChanges(this, [cubit, userId](const ChangeEvent& event) {
+            // Our own save of the language or the scheme comes back as such an event too.
             if (cubit && concernsId(event, userId)) {
-                cubit->initialize();
+                cubit->refresh();
             }
         });
     }
@@ -54,6 +59,8 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
 
 void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 {
+    m_email = nullptr;
+    m_push = nullptr;
     QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
     next->setObjectName(QStringLiteral("userSettingsContent"));
     if (m_content) {
@@ -62,6 +69,17 @@ void TenantSettingsSettings::rebuild(const UserSettingsState& state)
     }
     m_content = next;
     m_body->addWidget(next);
+}
+
+void TenantSettingsSettings::showNotificationSettings(const UserSettingsState& state)
+{
+    if (!m_email || !m_push || state.isLoading) {
+        rebuild(state);
+        return;
+    }
+    const NotificationSettings flags = state.notificationSettings.value_or(NotificationSettings{});
+    m_email->setValue(flags.isEmailNotificationActive);
+    m_push->setValue(flags.isPushNotificationActive);
 }
 
 QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
@@ -152,6 +170,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
                                         }
                                     });
     email->setObjectName(QStringLiteral("emailNotificationCheckbox"));
+    m_email = email;
     layout->addWidget(email);
     auto* push = new MovraCheckbox(texts.settings_page_notifications_pushmessage(), flags.isPushNotificationActive,
                                    [cubit](bool value) {
@@ -160,6 +179,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
                                        }
                                    });
     push->setObjectName(QStringLiteral("pushNotificationCheckbox"));
+    m_push = push;
     layout->addWidget(push);
     layout->addStretch(1);
     scroll->setWidget(column);

@@ -12,6 +12,8 @@ class QVBoxLayout;
 
 namespace movra {
 
+class MovraCheckbox;
+
 // The user's own settings tab: language, colour scheme, the change-password link and the
 // notification channels. A saved language or scheme makes the application re-read the user.
 class TenantSettingsSettings : public QWidget
@@ -25,12 +27,15 @@ public:
 private:
     void rebuild(const UserSettingsState& state);
     QWidget* loaded(const UserSettingsState& state);
+    void showNotificationSettings(const UserSettingsState& state);
 
     std::shared_ptr<const MovraUserHuman> m_user;
     TenantSettingsServices m_services;
     UserSettingsCubit* m_cubit;
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_content;
+    QPointer<MovraCheckbox> m_email;
+    QPointer<MovraCheckbox> m_push;
 };
 
 } // namespace movra

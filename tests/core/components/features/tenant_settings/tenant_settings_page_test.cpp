@@ -7,6 +7,7 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
@@ -14,6 +15,9 @@
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
 #include <QClipboard>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -219,6 +223,66 @@ TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce
     ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1; }));
     QTest::qWait(20);
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore + 1);
+}
+
+// The change event of the user's own saved language comes back while the user may already have
+// opened a list of the section again: re-reading what did not change leaves the section as it is,
+// and only changed notification channels are shown anew.
+TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
+{
+    signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
+    QWidget window;
+    window.resize(1000, 800);
+    auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    QPointer<QWidget> language;
+    const auto shownLanguageBox = [&]() -> QWidget* {
+        for (QWidget* box : view->findChildren<QWidget*>(QStringLiteral("languageComboBox"))) {
+            if (box->isVisible()) {
+                return box;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return (language = shownLanguageBox()) != nullptr && !view->cubit()->state().isLoading; }));
+    auto* editor = language->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::mouseClick(editor, Qt::LeftButton);
+    QTest::keyClick(editor, Qt::Key_Down);
+    const auto listOpen = [&window] {
+        for (QWidget* overlay : window.findChildren<QWidget*>(QStringLiteral("comboBoxOverlay"))) {
+            if (overlay->isVisible()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(waitFor(listOpen));
+
+    const int readsBefore = notifications->onReadNotificationSettings.count();
+    const ChangeEvent saved = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
+                                              ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(saved);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return notifications->onReadNotificationSettings.count() == readsBefore + 1 && !view->cubit()->state().isLoading;
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(language && language->isVisible());
+    EXPECT_TRUE(listOpen());
+
+    // Channels changed elsewhere are shown.
+    notifications->stored = Result<NotificationSettings>::success({false, true});
+    for (const auto& listener : changeListeners) {
+        listener(saved);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        auto* push = view->findChild<MovraCheckbox*>(QStringLiteral("pushNotificationCheckbox"));
+        return push != nullptr && push->isVisible() && push->value();
+    }));
 }
 
 TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
