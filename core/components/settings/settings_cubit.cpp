@@ -142,8 +142,12 @@ QCoro::Task<> SettingsCubit::checkTestGuide() {
 
 bool SettingsCubit::loadCatalogue(const SystemLanguage &language) {
     QString error;
-    if (L10n::tryLoad(language.languageCode, &error))
+    if (L10n::tryLoad(language.languageCode, &error)) {
+        // Numbers are read and written as the chosen language writes them (a weight of 12,5 kg
+        // in German), not as the operating system's language does.
+        QLocale::setDefault(QLocale(language.languageCode));
         return true;
+    }
     logError(QStringLiteral("No texts for the language ") + language.languageCode,
              std::make_shared<ExceptionError>(error), kName);
     return false;

@@ -10,6 +10,8 @@
 #include <qcoro/qcorotask.h>
 #include <qcoro/qcorotimer.h>
 
+#include <QLocale>
+
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -79,7 +81,10 @@ protected:
         languages->onReadAll.returns({kGerman, kItalian, kEnglish, kFrench});
         referenceLabs->onReadReferenceLabClientsByCurrentTenant.returns({});
     }
-    void TearDown() override { LoggerConfig::instance().setLogger(nullptr); }
+    void TearDown() override {
+        LoggerConfig::instance().setLogger(nullptr);
+        QLocale::setDefault(m_savedLocale);
+    }
 
     std::unique_ptr<SettingsCubit> make() {
         return std::make_unique<SettingsCubit>(
@@ -100,6 +105,7 @@ protected:
     std::shared_ptr<CurrentUser> users = std::make_shared<CurrentUser>();
     std::shared_ptr<ReferenceLabs> referenceLabs = std::make_shared<ReferenceLabs>();
     std::vector<DeveloperLogRecord> logged;
+    QLocale m_savedLocale;
 };
 
 TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
@@ -113,6 +119,8 @@ TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
     EXPECT_EQ(state.defaultCountry->iso3, "DEU");
     EXPECT_EQ(state.appSystemLanguage, kGerman);
     EXPECT_EQ(currentCatalogue(), "de");
+    // Weights and other numbers follow the chosen language, whatever the system's is.
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
     // Ordered by the names the catalogue gave the references when they were read (English then).
     L10n::load(u"en");
     ASSERT_EQ(state.systemLanguageReferences.size(), 4);
@@ -169,6 +177,8 @@ TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes) {
     cubit->changeAppLanguage(kFrench);
     EXPECT_EQ(currentCatalogue(), "fr");
     EXPECT_EQ(cubit->state().appSystemLanguage, kFrench);
+    cubit->changeAppLanguage(kEnglish);
+    EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
 }
 
 struct UserCase {
