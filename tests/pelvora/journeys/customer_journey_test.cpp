@@ -127,15 +127,31 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     ASSERT_TRUE(waitFor(
         [&] { return (animalName = editorIn(shown("single-animal-form-name", dialog))) && animalName->text() == QStringLiteral("Rex"); },
         "the animal's name in the dialog"));
+    // The weight is written as the application's language writes numbers (31,000 kg in German),
+    // whatever the language of the machine.
+    QLineEdit* weight = editorIn(shown("animalWeightInputKey", dialog));
+    ASSERT_NE(weight, nullptr);
+    const QString language = this->language();
+    ASSERT_FALSE(language.isEmpty());
+    EXPECT_EQ(weight->text().toStdString(),
+              (QStringLiteral("31") + QLocale(language).decimalPoint() + QStringLiteral("000")).toStdString())
+        << "in the language " << language.toStdString();
     typeInto(animalName, QStringLiteral("Rex Junior"), "the animal's name");
     // The seeded dog has no breed yet, which the dialog requires: picked from the list by keyboard.
     ASSERT_NO_FATAL_FAILURE(pick("animalBreedInput", 0, dialog));
+    QString breed;
+    ASSERT_TRUE(waitFor([&] { return editorIn(shown("animalBreedInput", dialog)) && !(breed = editorIn(shown("animalBreedInput", dialog))->text()).isEmpty(); },
+                        "the breed picked"));
     shot("animal-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the animal dialog closes"));
     ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")); },
                         "the new name in the sidebar"));
     ASSERT_TRUE(waitFor([&] { return headerShows(QStringLiteral("Rex Junior")); }, "the new name in the header"));
+    EXPECT_TRUE(showsText(breed, sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior"))))
+        << "the new breed in the sidebar: " << breed.toStdString();
+    EXPECT_TRUE(headerShows(breed)) << "the new breed in the header: " << breed.toStdString();
+    EXPECT_TRUE(shown(qPrintable(QStringLiteral("treatmentsPage-") + rexId)) != nullptr) << "the animal stays active";
     shot("animal-saved");
 
     // The customer edited: the sidebar and the header show the new last name at once.
@@ -152,7 +168,8 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
         "the customer's last name in the dialog"));
     typeInto(lastName, QStringLiteral("Lindner"), "the customer's last name");
     shot("customer-dialog");
-    clickNamed("primaryButton", dialog);
+    // Saved from the keyboard, as a fast typist does.
+    QTest::keyClick(lastName, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitForDialogsClosed(0, "the customer dialog closes"));
     ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Lindner")); },
                         "the new name in the sidebar"));
@@ -166,6 +183,7 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Lindner")));
     entry = entriesShowing(QStringLiteral("Lindner")).constFirst();
     ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Rex Junior"), entry); }, "the animal's new name in the entry"));
+    EXPECT_TRUE(showsText(breed, entry)) << "the new breed in the entry: " << breed.toStdString();
     EXPECT_TRUE(entriesShowing(QStringLiteral("Weber")).isEmpty());
     shot("list-after-edits");
     finish();

@@ -106,6 +106,32 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     ASSERT_TRUE(waitFor([&] { return shown("noLabDevicesAlert") != nullptr; }, "no lab device yet"));
     shot("box-chosen");
 
+    // The new box renamed from its edit control (saved with Ctrl+Enter): the sidebar follows.
+    QAbstractButton* editBox = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QWidget* added = boxItem(QString::fromLatin1(kNewSerial));
+            return added && (editBox = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), added));
+        },
+        "the new box's edit control"));
+    click(editBox, "the new box's edit control");
+    dialog = waitForDialog(0, "the box dialog");
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* boxName = nullptr;
+    ASSERT_TRUE(waitFor(
+        [&] { return (boxName = editorIn(shown("boxNameField", dialog))) && boxName->text() == QStringLiteral("Empfang 2"); },
+        "the box's name in the dialog"));
+    typeInto(boxName, QStringLiteral("Empfang Nord"), "the box's name");
+    shot("box-edit");
+    QTest::keyClick(boxName, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the box dialog closes"));
+    EXPECT_EQ(errorBox(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Empfang Nord"), boxItem(QString::fromLatin1(kNewSerial))); },
+                        "the box's new name in the sidebar"));
+    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Empfang Nord"), shown("noLabDevicesAlert")); },
+                        "the box's new name over its lab devices"));
+    shot("box-renamed");
+
     // A lab device added from the box's item: its card appears at once.
     QWidget* item = nullptr;
     ASSERT_TRUE(waitFor(

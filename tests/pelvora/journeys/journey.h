@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -150,6 +151,18 @@ QStringList texts(Text text)
         }
     }
     return all;
+}
+
+// The language of the catalogue whose name for the settings entry is `settingsEntry`.
+inline QString languageNaming(const QString& settingsEntry)
+{
+    for (const QString& language : L10nInternalDelegate::supportedLocales()) {
+        const std::unique_ptr<L10nInternal> catalogue = lookupL10nInternal(L10nLocale::parse(language));
+        if (catalogue->settings_page_sidebar_title() == settingsEntry) {
+            return language;
+        }
+    }
+    return {};
 }
 
 // Visible on screen: shown itself and every ancestor, with a size.
@@ -497,6 +510,13 @@ protected:
     }
 
     void reached(const char* step) override { shot(step); }
+
+    // The language the application speaks now (its code, "de").
+    QString language()
+    {
+        auto* entry = shown<QAbstractButton>("navigationSettings");
+        return entry ? languageNaming(entry->accessibleName()) : QString();
+    }
 
     // Goes to a page of the sidebar and waits for it.
     void navigate(const char* entry, const char* page)
