@@ -29,6 +29,21 @@ QWidget* visible(QWidget& root, const char* name)
     return found;
 }
 
+// The first widget of the given name whose button takes a click at `x` on screen: a click goes to
+// whatever the window shows at that point, and a list builds rows beyond its view and shows a row
+// before its layout has given it a height.
+QAbstractButton* clickableIn(QWidget& root, const char* name, int x)
+{
+    for (QWidget* widget : root.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        auto* button = widget->isVisible() ? widget->findChild<QAbstractButton*>() : nullptr;
+        if (button != nullptr && button->isVisible()
+            && button->visibleRegion().contains(QPoint(x, button->height() / 2))) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 class ApplicationCrashPaths : public AppUnderTest {
 protected:
     QWidget& window() { return host.window; }
@@ -66,20 +81,6 @@ protected:
             20000);
         return arrow;
     }
-
-    // The customers page with its first entry loaded.
-    QWidget* firstCustomerEntry()
-    {
-        QWidget* entry = nullptr;
-        (void)QTest::qWaitFor(
-            [&] {
-                // A row shows before its layout has given it a height: a click needs the laid-out one.
-                entry = visible(window(), "customerDetails");
-                return entry != nullptr && !entry->size().isEmpty();
-            },
-            20000);
-        return entry;
-    }
 };
 
 TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain)
@@ -91,25 +92,19 @@ TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         navigate("navigationCustomers");
-        QWidget* details = firstCustomerEntry();
-        ASSERT_TRUE(details) << "no customer entry";
         // The name: the bar's own button, as a click on the name reaches it.
-        auto* name = details->findChild<QAbstractButton*>();
-        ASSERT_TRUE(name);
+        QAbstractButton* name = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = clickableIn(window(), "customerDetails", 40)) != nullptr; }, 20000))
+            << "no customer entry";
         QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(40, name->height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));
         ASSERT_FALSE(find(window(), "customersPage") != nullptr && visible(window(), "customersPage"));
 
         // Back to the list, then an animal of the entry.
         navigate("navigationCustomers");
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QWidget* item = visible(window(), "animalItemLoaded");
-                return item != nullptr && !item->size().isEmpty();
-            },
-            20000));
-        auto* animal = visible(window(), "animalItemLoaded")->findChild<QAbstractButton*>();
-        ASSERT_TRUE(animal);
+        QAbstractButton* animal = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (animal = clickableIn(window(), "animalItemLoaded", 40)) != nullptr; }, 20000))
+            << "no animal entry";
         QTest::mouseClick(animal, Qt::LeftButton, {}, QPoint(40, animal->height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));
         // The pages left behind are deleted before the next round.

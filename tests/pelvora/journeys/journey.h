@@ -373,14 +373,22 @@ protected:
 
     // --- Acting as a person does ------------------------------------------------------------
 
-    // A left click in the middle of the widget, once it is shown and laid out.
+    // A left click in the middle of what the window shows of the widget, once it is shown, laid
+    // out and not covered (the click reaches whatever the window shows at that point).
     void click(QWidget* widget, const char* what)
     {
         ASSERT_NE(widget, nullptr) << what;
         const QPointer<QWidget> target(widget);
-        ASSERT_TRUE(waitFor([&] { return !target || (showing(target) && target->isEnabled()); }, what));
+        ASSERT_TRUE(waitFor(
+            [&] { return !target || (showing(target) && target->isEnabled() && !target->visibleRegion().isEmpty()); },
+            what));
         ASSERT_TRUE(target) << what << " went away before the click";
-        QTest::mouseClick(target, Qt::LeftButton, {}, target->rect().center());
+        const QRegion onScreen = target->visibleRegion();
+        QPoint point = target->rect().center();
+        if (!onScreen.contains(point)) {
+            point = onScreen.begin()->center();
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
     }
 
     // A click on the pressable tile of an item (a sidebar entry, an option of a list): the item
