@@ -7,6 +7,7 @@
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customers/customer_details_page.h"
 #include "core/components/features/customers/customers_page.h"
@@ -515,6 +516,12 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
         }
     };
     actions.followChanges = followChangeStream(m_changeStream);
+    actions.followReconnections = [changeStream = QPointer<ChangeStreamBloc>(m_changeStream)](
+                                      QObject* context, std::function<void()> onReconnected) {
+        if (changeStream) {
+            followReconnections(changeStream, context, std::move(onReconnected));
+        }
+    };
     const PatientManagerRepositories repositories = PatientManagerRepositories::provided(this);
     auto caseUseCase = std::make_shared<MedicalCaseUseCase>(repositories.medicalCare, repositories.patients,
                                                             repositories.patientOwners, repositories.users);

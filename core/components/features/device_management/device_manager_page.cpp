@@ -4,6 +4,7 @@
 #include "core/bloc/error_message_box_presenter.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -244,6 +245,11 @@ DeviceManagerView::DeviceManagerView(DeviceManagerCubit* cubit, TenantId tenantI
             [](const ChangeStreamState& previous, const ChangeStreamState& current) {
                 return current.changeEvent && !(previous.changeEvent == current.changeEvent);
             });
+        followReconnections(changeStream, this, [holder] {
+            if (holder && !holder->isClosed()) {
+                holder->init();
+            }
+        });
     }
 }
 

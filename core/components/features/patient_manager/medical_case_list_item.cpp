@@ -324,6 +324,14 @@ MedicalCaseListItem::MedicalCaseListItem(MedicalCaseId id, std::shared_ptr<Medic
             }
         });
     }
+    if (m_actions.followReconnections) {
+        const QPointer<MedicalCaseListItemCubit> cubit(m_cubit);
+        m_actions.followReconnections(this, [cubit] {
+            if (cubit) {
+                cubit->init();
+            }
+        });
+    }
     // A re-read keeps the loaded tile; only what it shows makes a new one.
     buildFrom<MedicalCaseListItemState>(
         *m_cubit, this, [this](const MedicalCaseListItemState&) { rebuild(); },

@@ -38,6 +38,9 @@ struct PatientManagerActions
     std::function<void(const QString& name, const Query& query)> pushDialog;
     // Calls `onEvent` with every new change event until `context` is destroyed.
     std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
+    // Calls `onReconnected` each time the change stream is back from an outage (the changes made
+    // meanwhile were never announced) until `context` is destroyed.
+    std::function<void(QObject* context, std::function<void()> onReconnected)> followReconnections;
     // The process bar of a case.
     std::function<QWidget*(const MedicalCaseProcessRequest& request, QWidget* parent)> process;
     // Gives one entry its own state holder for checking out and removing cases, provided on
