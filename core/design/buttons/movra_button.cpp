@@ -17,6 +17,24 @@ namespace movra {
 namespace {
 constexpr int kIconSize = 20;
 constexpr int kIconGap = 8;
+// The focus border is drawn inside the button: a label keeps clear of it even where the style
+// has no padding (links), so the border never covers a letter.
+constexpr int kFocusBorder = 2;
+// Squeezed by its row, a label button still shows this many characters of its label (a
+// shorter label whole), followed by an ellipsis.
+constexpr int kMinimumShownCharacters = 16;
+
+QMargins labelMargins(const ButtonLook& look)
+{
+    return QMargins(qMax(look.padding.left(), kFocusBorder), look.padding.top(),
+                    qMax(look.padding.right(), kFocusBorder), look.padding.bottom());
+}
+
+// The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
+qreal textWidth(const QFontMetricsF& fm, const QString& text)
+{
+    return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right());
+}
 } // namespace
 
 MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* parent)
@@ -172,21 +190,23 @@ QSize MovraButton::sizeHint() const
     }
     int contentW = 0;
     int contentH = 0;
+    QMargins margins = l.padding;
     if (child_) {
         const QSize cs = child_->sizeHint();
         contentW = cs.width();
         contentH = cs.height();
     } else {
+        margins = labelMargins(l);
         const QFontMetricsF fm(l.label.font());
-        contentW = static_cast<int>(std::ceil(fm.horizontalAdvance(labelText())));
+        contentW = static_cast<int>(std::ceil(textWidth(fm, labelText())));
         contentH = static_cast<int>(std::ceil(l.label.lineHeightPixels()));
         if (options_.iconData) {
             contentW += kIconSize + (labelText().isEmpty() ? 0 : kIconGap);
             contentH = qMax(contentH, kIconSize);
         }
     }
-    const int w = contentW + l.padding.left() + l.padding.right();
-    const int h = contentH + l.padding.top() + l.padding.bottom();
+    const int w = contentW + margins.left() + margins.right();
+    const int h = contentH + margins.top() + margins.bottom();
     return QSize(qMax(w, l.minimumSize.width()), qMax(h, l.minimumSize.height()));
 }
 
@@ -196,9 +216,60 @@ QSize MovraButton::minimumSizeHint() const
     if (isIconOnly()) {
         return sizeHint();
     }
-    // A long label is cut with an ellipsis, so the button may shrink to its padding and icon.
-    const int w = l.padding.left() + l.padding.right() + (options_.iconData ? kIconSize : 0);
+    if (child_) {
+        // The content decides how far it can shrink.
+        return QSize(qMax(l.padding.left() + l.padding.right(), l.minimumSize.width()), sizeHint().height());
+    }
+    // A row too narrow for its buttons cuts long labels with an ellipsis, but never below the
+    // first characters of a label: a short one (such as "Back") stays whole.
+    const QString label = labelText();
+    const QFontMetricsF fm(l.label.font());
+    qreal text = textWidth(fm, label);
+    if (label.size() > kMinimumShownCharacters) {
+        text = qMin(text, textWidth(fm, label.left(kMinimumShownCharacters) + QChar(0x2026)));
+    }
+    const QMargins margins = labelMargins(l);
+    int w = margins.left() + margins.right() + static_cast<int>(std::ceil(text));
+    if (options_.iconData) {
+        w += kIconSize + (label.isEmpty() ? 0 : kIconGap);
+    }
     return QSize(qMax(w, l.minimumSize.width()), sizeHint().height());
+}
+
+MovraButton::LabelPlacement MovraButton::placeLabel(const ButtonLook& l, const QRectF& area) const
+{
+    LabelPlacement placement;
+    const QRectF content = area.marginsRemoved(QMarginsF(labelMargins(l)));
+    const QFontMetricsF fm(l.label.font());
+    const qreal iconW = options_.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
+    const qreal room = qMax<qreal>(0, content.width() - iconW);
+    // Shown whole whenever its ink fits; otherwise cut to the room left.
+    placement.text = textWidth(fm, labelText()) <= room + 0.01 ? labelText()
+                                                               : fm.elidedText(labelText(), Qt::ElideRight, room);
+    const qreal total = iconW + textWidth(fm, placement.text);
+    const Qt::Alignment align = options_.labelAlignment.value_or(Qt::AlignCenter);
+    qreal x = content.left() + (content.width() - total) / 2;
+    if (align & Qt::AlignLeft) {
+        x = content.left();
+    } else if (align & Qt::AlignRight) {
+        x = content.right() - total;
+    }
+    if (options_.iconData) {
+        placement.iconRect = QRectF(x, content.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
+        x += iconW;
+    }
+    placement.textRect = QRectF(x, content.center().y() - fm.height() / 2, textWidth(fm, placement.text), fm.height());
+    return placement;
+}
+
+QString MovraButton::shownLabel() const
+{
+    return placeLabel(look(), QRectF(rect())).text;
+}
+
+QRectF MovraButton::labelRect() const
+{
+    return placeLabel(look(), QRectF(rect())).textRect;
 }
 
 void MovraButton::paintEvent(QPaintEvent*)
@@ -234,29 +305,17 @@ void MovraButton::paintEvent(QPaintEvent*)
         painter.restore();
         return;
     }
-    const QRectF content = r.marginsRemoved(QMarginsF(l.padding));
-    const QFont font = l.label.font();
-    const QFontMetricsF fm(font);
-    const qreal iconW = options_.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
-    const QString text = fm.elidedText(labelText(), Qt::ElideRight, qMax<qreal>(0, content.width() - iconW));
-    const qreal total = iconW + fm.horizontalAdvance(text);
-    const Qt::Alignment align = options_.labelAlignment.value_or(Qt::AlignCenter);
-    qreal x = content.left() + (content.width() - total) / 2;
-    if (align & Qt::AlignLeft) {
-        x = content.left();
-    } else if (align & Qt::AlignRight) {
-        x = content.right() - total;
-    }
+    const LabelPlacement placement = placeLabel(l, r);
     if (options_.iconData) {
-        IconFont::paint(painter, QRectF(x, content.center().y() - kIconSize / 2.0, kIconSize, kIconSize),
-                        *options_.iconData, iconColor);
-        x += iconW;
+        IconFont::paint(painter, placement.iconRect, *options_.iconData, iconColor);
     }
-    if (!text.isEmpty() && l.label.color && qAlpha(*l.label.color) > 0) {
+    if (!placement.text.isEmpty() && l.label.color && qAlpha(*l.label.color) > 0) {
+        const QFont font = l.label.font();
+        const QFontMetricsF fm(font);
         painter.setFont(font);
         painter.setPen(QColor::fromRgba(*l.label.color));
-        const qreal baseline = content.center().y() + (fm.ascent() - fm.descent()) / 2;
-        painter.drawText(QPointF(x, baseline), text);
+        const qreal baseline = placement.textRect.center().y() + (fm.ascent() - fm.descent()) / 2;
+        painter.drawText(QPointF(placement.textRect.left(), baseline), placement.text);
     }
 }
 

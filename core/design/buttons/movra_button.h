@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QPointer>
+#include <QRectF>
 
 #include <functional>
 #include <optional>
@@ -74,6 +75,11 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // The label as the button paints it at its current size (cut with an ellipsis when the
+    // button is narrower than its label), and where its text lies.
+    QString shownLabel() const;
+    QRectF labelRect() const;
+
 signals:
     void statesChanged(movra::InteractionStates states);
 
@@ -93,6 +99,13 @@ private:
     void statesMaybeChanged();
     void onClicked();
     QString labelText() const;
+    struct LabelPlacement
+    {
+        QString text;
+        QRectF textRect;
+        QRectF iconRect; // empty without an icon
+    };
+    LabelPlacement placeLabel(const ButtonLook& look, const QRectF& area) const;
 
     ButtonType type_;
     MovraButtonOptions options_;

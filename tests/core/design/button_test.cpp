@@ -3,6 +3,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
+#include "kivo_localization/l10n.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -234,6 +235,58 @@ TEST_F(ButtonWidgetTest, ExpandedLinkFillsItsParentAndLongLabelsShrink)
         MovraButtonOptions().withLabel(QStringLiteral("A label far too long to fit into the small space it is given")).withOnPressed([] {}));
     EXPECT_LT(longOne->minimumSizeHint().width(), longOne->sizeHint().width());
     delete longOne;
+}
+
+// Every variant of a label button fits its label in each of the five languages: laid out at its
+// size hint it shows the whole label clear of the focus border (links have no padding of their
+// own), and squeezed by its row to its minimum it still shows a short label such as "Back" whole.
+TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
+{
+    struct Variant
+    {
+        const char* name;
+        ButtonType type;
+        bool icon;
+    };
+    const Variant variants[] = {
+        {"primary", ButtonType::primary, false},     {"primary with icon", ButtonType::primary, true},
+        {"secondary", ButtonType::secondary, false}, {"secondary with icon", ButtonType::secondary, true},
+        {"tertiary", ButtonType::tertiary, false},   {"tertiary with icon", ButtonType::tertiary, true},
+        {"link", ButtonType::link, false},           {"link with icon (a menu entry)", ButtonType::link, true},
+    };
+    using Text = QString (L10nInternal::*)() const noexcept;
+    // The back buttons of the stepper and the sign-in, and entries of the case's menus.
+    const Text texts[] = {&L10nInternal::stepper_dialog_back_button_label, &L10nInternal::branch_selection_back,
+                          &L10nInternal::medical_case_process_external_lab_request,
+                          &L10nInternal::medical_case_dialog_patient_view_section_choose_lab_order};
+    showWindow();
+    constexpr InteractionStates focused{false, false, true, false};
+    for (const char* language : {"de", "en", "es", "fr", "nl"}) {
+        L10n::load(QString::fromLatin1(language));
+        for (const Text text : texts) {
+            const QString label = (L10n::current().*text)();
+            for (const Variant& variant : variants) {
+                SCOPED_TRACE(std::string(language) + " " + variant.name + " \"" + label.toStdString() + "\"");
+                MovraButtonOptions options = MovraButtonOptions().withLabel(label).withOnPressed([] {});
+                if (variant.icon) {
+                    options.withIcon(glyphs::edit);
+                }
+                auto* button = new MovraButton(variant.type, options, &window);
+                button->setPreviewStates(focused);
+                button->resize(button->sizeHint());
+                EXPECT_EQ(button->shownLabel(), label);
+                const QRectF text = button->labelRect();
+                EXPECT_GE(text.left(), 2.0);
+                EXPECT_LE(text.right(), button->width() - 2.0);
+                if (label.size() <= 16) {
+                    button->resize(button->minimumSizeHint());
+                    EXPECT_EQ(button->shownLabel(), label);
+                }
+                delete button;
+            }
+        }
+    }
+    L10n::load(u"en");
 }
 
 TEST(ButtonActions, ValueEqualityAndRequiredLabels)
