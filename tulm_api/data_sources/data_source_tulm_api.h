@@ -17,12 +17,15 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace movra {
 
 // The base of every data source: one channel with its own connection, one generated client on it,
 // and the interceptor list [client-id, the creator's interceptors...]. Lives as long as its creator
-// (the whole run for the application's data sources); closing it cancels what is in flight.
+// (the whole run for the application's data sources); closing it cancels what is in flight. The
+// channel is made on the first call: the application builds every data source while it starts,
+// and setting up gRPC and twenty channels then would hold up its first frame.
 //
 //   auto result = co_await dataSource.call(&BoxService::StubInterface::async_interface::ReadBox, request);
 template <class Service>
@@ -39,8 +42,6 @@ public:
     explicit DataSourceTulmApi(GrpcConfig grpcConfig, TulmApiInterceptors interceptors = {},
                                std::function<QString()> clientId = &currentClientId)
         : m_grpcConfig(std::move(grpcConfig)),
-          m_channel(createTulmChannel(m_grpcConfig)),
-          m_stub(Service::NewStub(m_channel)),
           m_gate(CallGate::create()) {
         m_interceptors.push_back(std::make_shared<TulmApiClientIdInterceptor>(std::move(clientId)));
         for (auto &interceptor : interceptors)
@@ -51,8 +52,8 @@ public:
     DataSourceTulmApi &operator=(const DataSourceTulmApi &) = delete;
 
     const GrpcConfig &grpcConfig() const { return m_grpcConfig; }
-    Stub &client() const { return *m_stub; }
-    const std::shared_ptr<grpc::Channel> &channel() const { return m_channel; }
+    Stub &client() const { return *connection().stub; }
+    const std::shared_ptr<grpc::Channel> &channel() const { return connection().channel; }
 
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
@@ -70,7 +71,7 @@ public:
             co_await back;
             co_return Result<Response>::failure(failure);
         }
-        Api *api = m_stub->async();
+        Api *api = client().async();
         const Request *requestPtr = requestHolder.get();
         UnaryCallState<Response> *statePtr = state.get();
         auto start = [api, method, statePtr, requestPtr](std::function<void(grpc::Status)> done) {
@@ -90,7 +91,7 @@ public:
                                                         typename ServerStream<Response>::OnMessage onMessage,
                                                         typename ServerStream<Response>::OnDone onDone,
                                                         CallOptions options = {}) const {
-        Api *api = m_stub->async();
+        Api *api = client().async();
         return ServerStream<Response>::template start<Request>(
             m_interceptors, std::move(options.metadata), std::move(request),
             [api, method](grpc::ClientContext *context, const Request *req, grpc::ClientReadReactor<Response> *reactor) {
@@ -103,9 +104,22 @@ protected:
     const TulmApiInterceptors &interceptors() const { return m_interceptors; }
 
 private:
+    struct Connection {
+        std::shared_ptr<grpc::Channel> channel;
+        std::unique_ptr<Stub> stub;
+    };
+
+    const Connection &connection() const {
+        std::call_once(m_connect, [this] {
+            m_connection.channel = createTulmChannel(m_grpcConfig);
+            m_connection.stub = Service::NewStub(m_connection.channel);
+        });
+        return m_connection;
+    }
+
     GrpcConfig m_grpcConfig;
-    std::shared_ptr<grpc::Channel> m_channel;
-    std::unique_ptr<Stub> m_stub;
+    mutable std::once_flag m_connect;
+    mutable Connection m_connection;
     CallGatePtr m_gate;
     TulmApiInterceptors m_interceptors;
 };
