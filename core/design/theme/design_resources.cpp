@@ -12,6 +12,7 @@
 static void initDesignResources()
 {
     Q_INIT_RESOURCE(design_assets);
+    Q_INIT_RESOURCE(design_fonts);
 }
 
 namespace movra {
