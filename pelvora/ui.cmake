@@ -49,6 +49,9 @@ set_target_properties(app PROPERTIES
 # only the symbols of the libraries below it (about a fifth less time in the loader). Its symbols stay
 # exported, and the meta-objects stay shared: a program that links app.so (the memory measure) and
 # finds the application's widgets by class compares them with its own copy.
-target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
+# Every symbol app.so uses is resolved when it is linked: the host binds its functions on their
+# first call (lazily), so a missing one must fail the build and not a running program.
+target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
+  -Wl,--no-undefined)
 set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
 movra_warnings(app)

@@ -320,7 +320,10 @@ public:
     void Start(const QString& libraryPath, const QString& entrypoint, std::vector<std::string> arguments,
                int width, int height)
     {
-        void* library = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+        // Functions are bound on their first call: binding all of them for the library and the
+        // libraries it brings (gRPC, protobuf) up front would hold up the first frame. The
+        // application is linked with no undefined symbol, so nothing can be missing later.
+        void* library = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_LAZY | RTLD_LOCAL);
         if (library == nullptr) {
             const char* error = dlerror();
             ReportFailure(QStringLiteral("cannot load the application: %1")
