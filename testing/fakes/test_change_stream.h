@@ -25,6 +25,17 @@ public:
         emitState(std::move(next));
     }
 
+    // The backend confirmed the stream is back after an outage.
+    void reconnect()
+    {
+        ChangeStreamState next = state();
+        next.isStarted = true;
+        next.isReconnecting = false;
+        next.reconnectAttempts = 0;
+        ++next.reconnections;
+        emitState(std::move(next));
+    }
+
 private:
     int m_seconds = 0;
 };

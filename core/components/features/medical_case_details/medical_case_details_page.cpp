@@ -3,6 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/glyphs/domain_glyphs.h"
@@ -181,6 +182,17 @@ MedicalCaseDetailsView::MedicalCaseDetailsView(MedicalCaseDetailsCubit& cubit,
             }
         });
     }
+    // The case, its patient or its owner may have changed unannounced while the stream was down.
+    const QPointer<MedicalCaseDetailsView> self(this);
+    followReconnections(m_changeStream, this, [self] {
+        if (!self || self->m_cubit.isClosed()) {
+            return;
+        }
+        const MedicalCaseDetailsState& state = self->m_cubit.state();
+        if (state.isComplete() && !state.isLoading) {
+            self->m_cubit.refresh();
+        }
+    });
 }
 
 MedicalCaseDetailsView::~MedicalCaseDetailsView()

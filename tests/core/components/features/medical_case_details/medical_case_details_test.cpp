@@ -302,6 +302,27 @@ TEST_F(CaseDetailsPageTest, ChangesOfCaseOwnerOrPatientRefreshQuietlyAndKeepTheR
     EXPECT_EQ(shownView(), QStringLiteral("medicalCaseDetailsLoaded"));
 }
 
+TEST_F(CaseDetailsPageTest, AReconnectionReadsTheCaseAgainQuietlyAndKeepsTheRecordAndAnOpenDialog)
+{
+    open();
+    QList<bool> loading;
+    page->cubit()->subscribe(nullptr, [&](const MedicalCaseDetailsState&, const MedicalCaseDetailsState& now) {
+        loading.append(now.isLoading);
+    });
+    showMessageBox(page, popAction(QStringLiteral("Close")), QStringLiteral("typed"), QStringLiteral("Open"));
+    settle();
+    const int readsBefore = world.medicalCare->caseReads();
+    world.patients->patients.insert(QStringLiteral("a-1"),
+                                    animal(QStringLiteral("a-1"), QStringLiteral("o-1"), QStringLiteral("Rexie")));
+    changes.reconnect();
+    settle();
+    EXPECT_EQ(world.medicalCare->caseReads(), readsBefore + 1);
+    EXPECT_EQ(page->cubit()->state().patient->name(), QStringLiteral("Rexie")) << "nothing stale stays";
+    EXPECT_FALSE(loading.contains(true)) << "the page stays on screen while it reads";
+    EXPECT_EQ(recordsBuilt, 1) << "the same patient keeps its record and its scroll position";
+    ASSERT_TRUE(DialogNavigator::of(&root)->canPop()) << "the open dialog stays";
+}
+
 TEST_F(CaseDetailsPageTest, ARemovalElsewhereIsAnnouncedOneFromHereLeavesThePage)
 {
     open();
