@@ -4,7 +4,6 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QRegularExpression>
 #include <QTextOption>
 
 #include <climits>
@@ -152,11 +151,27 @@ qreal ParagraphLayout::longestWordWidth() const
     if (spans_.isEmpty()) {
         return 0;
     }
+    // Words are what lies between runs of ASCII white space (tab, line feed, vertical tab, form
+    // feed, carriage return, space); scanned by hand, as this runs for every text measured.
+    const auto isSpace = [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u' ' || (u >= u'\t' && u <= u'\r');
+    };
     qreal w = 0;
     for (const Span& span : spans_) {
         const QFontMetricsF fm(span.style.font());
-        for (const QString& word : span.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-            w = qMax(w, fm.horizontalAdvance(word));
+        const QString& text = span.text;
+        for (qsizetype i = 0; i < text.size();) {
+            while (i < text.size() && isSpace(text[i])) {
+                ++i;
+            }
+            const qsizetype start = i;
+            while (i < text.size() && !isSpace(text[i])) {
+                ++i;
+            }
+            if (i > start) {
+                w = qMax(w, fm.horizontalAdvance(text.mid(start, i - start)));
+            }
         }
     }
     return std::ceil(w + 0.5);
