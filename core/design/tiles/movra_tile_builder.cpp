@@ -6,7 +6,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPaintEvent>
+#include <QPixmapCache>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace movra {
 
@@ -78,18 +83,75 @@ void MovraTileBuilder::statesMaybeChanged()
     emit borderChanged(b);
 }
 
-void MovraTileBuilder::paintEvent(QPaintEvent*)
+namespace {
+
+constexpr double kTileRadius = 4;
+
+void strokeTileBorder(QPainter& p, const QRectF& rect, const TileBorder& b)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor::fromRgba(b.color), b.width));
+    p.setBrush(Qt::NoBrush);
+    const double h = b.width / 2;
+    p.drawRoundedRect(rect.adjusted(h, h, -h, -h), kTileRadius, kTileRadius);
+}
+
+// The border of a tile of `size`, stroked once and kept: a long list repaints the strips of its
+// tiles as it scrolls, and stroking a whole rounded outline for each strip is what costs.
+QPixmap tileBorderPixmap(const QSize& size, const TileBorder& b, qreal ratio)
+{
+    const QString key = QStringLiteral("movraTileBorder:%1x%2:%3:%4:%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(b.color, 0, 16)
+                            .arg(b.width)
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap)) {
+        return pixmap;
+    }
+    pixmap = QPixmap((QSizeF(size) * ratio).toSize());
+    pixmap.setDevicePixelRatio(ratio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    strokeTileBorder(p, QRectF(QPointF(0, 0), QSizeF(size)), b);
+    p.end();
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+} // namespace
+
+void MovraTileBuilder::paintEvent(QPaintEvent* event)
 {
     if (!paintsBorder_) {
         return;
     }
     const TileBorder b = border();
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor::fromRgba(b.color), b.width));
-    p.setBrush(Qt::NoBrush);
-    const double h = b.width / 2;
-    p.drawRoundedRect(QRectF(rect()).adjusted(h, h, -h, -h), 4, 4);
+    const QPixmap pixmap = tileBorderPixmap(size(), b, devicePixelRatioF());
+    if (pixmap.isNull()) {
+        strokeTileBorder(p, QRectF(rect()), b);
+        return;
+    }
+    // Only the bands along the edges hold the border (the inside of the pixmap is empty); they
+    // do not overlap, so no pixel is blended twice.
+    const int band = int(std::ceil(kTileRadius + b.width)) + 1;
+    const int top = std::min(band, height());
+    const int bottom = std::max(top, height() - band);
+    const int left = std::min(band, width());
+    const int right = std::max(left, width() - band);
+    const QRect bands[] = {QRect(0, 0, width(), top), QRect(0, bottom, width(), height() - bottom),
+                           QRect(0, top, left, bottom - top), QRect(right, top, width() - right, bottom - top)};
+    const qreal ratio = pixmap.devicePixelRatio();
+    for (const QRect& part : bands) {
+        const QRect target = part.intersected(event->rect()).intersected(rect());
+        if (target.isEmpty()) {
+            continue;
+        }
+        const QRectF source(target.x() * ratio, target.y() * ratio, target.width() * ratio, target.height() * ratio);
+        p.drawPixmap(QRectF(target), pixmap, source);
+    }
 }
 
 void MovraTileBuilder::enterEvent(QEnterEvent* e)
