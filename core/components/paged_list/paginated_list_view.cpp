@@ -102,17 +102,67 @@ QWidget *PaginatedListViewBase::placeholderAt(int position) const {
     return position >= 0 && position < slots_.size() ? slots_[position]->placeholder : nullptr;
 }
 
+// The top of `position` in the container (the end of the list for the position after the last):
+// the heights measured above it, the estimate for those not measured, and a gap after each.
+long long PaginatedListViewBase::rawTop(int position) const {
+    long long height = 0;
+    int count = 0;
+    for (int i = position; i > 0; i -= i & -i) {
+        height += heightSums_[i - 1];
+        count += measuredCounts_[i - 1];
+    }
+    return height + (long long)(position - count) * estimatedHeight() + (long long)position * kGap;
+}
+
+void PaginatedListViewBase::addMeasure(int position, long long height, int count) {
+    for (int i = position + 1; i <= int(heightSums_.size()); i += i & -i) {
+        heightSums_[i - 1] += height;
+        measuredCounts_[i - 1] += count;
+    }
+}
+
+void PaginatedListViewBase::rebuildMeasures() {
+    const size_t n = size_t(slots_.size());
+    heightSums_.assign(n, 0);
+    measuredCounts_.assign(n, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        if (slots_[int(i - 1)]->height >= 0) {
+            heightSums_[i - 1] += slots_[int(i - 1)]->height;
+            measuredCounts_[i - 1] += 1;
+        }
+        const size_t up = i + (i & (~i + 1));
+        if (up <= n) {
+            heightSums_[up - 1] += heightSums_[i - 1];
+            measuredCounts_[up - 1] += measuredCounts_[i - 1];
+        }
+    }
+}
+
 int PaginatedListViewBase::slotTop(int position) const {
-    return position >= 0 && position < int(tops_.size()) ? tops_[position] : 0;
+    if (position < 0 || position > slots_.size() || heightSums_.size() != size_t(slots_.size())) {
+        return 0;
+    }
+    // A list taller than a widget can be stops growing rather than overflowing.
+    return int(std::min<long long>(rawTop(position), QWIDGETSIZE_MAX));
 }
 
 int PaginatedListViewBase::positionAt(int y) const {
-    if (slots_.isEmpty() || tops_.size() != size_t(slots_.size()) + 1) {
+    if (slots_.isEmpty() || heightSums_.size() != size_t(slots_.size())) {
         return 0;
     }
-    // The position whose row, with the gap after it, holds y.
-    const auto it = std::upper_bound(tops_.cbegin() + 1, tops_.cend(), y);
-    return std::min(int(it - tops_.cbegin()) - 1, int(slots_.size()) - 1);
+    // The position whose row, with the gap after it, holds y: the last one starting at or
+    // above it.
+    int low = 0;
+    int high = int(slots_.size()) - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (slotTop(middle) <= y) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
 }
 
 int PaginatedListViewBase::firstVisiblePosition() const {
@@ -150,14 +200,27 @@ int PaginatedListViewBase::extentOf(const Slot *slot) const {
 }
 
 void PaginatedListViewBase::measured(Slot *slot, int height) {
+    if (slot->height == height) {
+        return;
+    }
+    // Only a slot that is in the list counts in the sums over positions (a slot leaving it
+    // during a new state is no longer there).
+    const bool listed = slot->position >= 0 && slot->position < slots_.size() && slots_[slot->position] == slot &&
+                        heightSums_.size() == size_t(slots_.size());
     if (slot->height >= 0) {
         measuredSum_ -= slot->height;
         --measuredCount_;
+        if (listed) {
+            addMeasure(slot->position, -slot->height, -1);
+        }
     }
     slot->height = height;
     if (height >= 0) {
         measuredSum_ += height;
         ++measuredCount_;
+        if (listed) {
+            addMeasure(slot->position, height, 1);
+        }
     }
 }
 
@@ -312,6 +375,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
     for (int position = 0; position < slots_.size(); ++position) {
         slots_[position]->position = position;
     }
+    rebuildMeasures();
 
     // Rows that stay are rebuilt with their new flags.
     for (Slot *slot : std::as_const(built_)) {
@@ -356,21 +420,13 @@ void PaginatedListViewBase::relayout() {
     for (Slot *slot : std::as_const(built_)) {
         measured(slot, heightOf(slot, width));
     }
-    tops_.resize(slots_.size() + 1);
-    long long y = 0;
-    for (int position = 0; position < slots_.size(); ++position) {
-        // A list taller than a widget can be stops growing rather than overflowing.
-        tops_[position] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
-        y += extentOf(slots_[position]) + kGap;
-    }
-    tops_[slots_.size()] = int(std::min<long long>(y, QWIDGETSIZE_MAX));
     for (Slot *slot : std::as_const(built_)) {
-        const QRect place(0, tops_[slot->position], width, slot->height);
+        const QRect place(0, slotTop(slot->position), width, slot->height);
         if (slot->widget->geometry() != place) {
             slot->widget->setGeometry(place);
         }
     }
-    const long long height = slots_.isEmpty() ? 0 : std::max<long long>(y - kGap, 0);
+    const long long height = slots_.isEmpty() ? 0 : std::max<long long>(rawTop(int(slots_.size())) - kGap, 0);
     container_->resize(width, int(std::min<long long>(height, QWIDGETSIZE_MAX)));
 }
 

@@ -105,11 +105,17 @@ private:
     void onFocusChanged(QWidget *old, QWidget *now);
     void moveFocus(PaginatedListFocusIndicatorItem *from, int direction);
     int slotTop(int position) const;
+    // The tops come from running sums over the positions, kept as Fenwick trees, so that a row
+    // measured anew costs a few steps instead of a walk over the whole list.
+    long long rawTop(int position) const;
+    void addMeasure(int position, long long height, int count);
+    void rebuildMeasures();
 
     QWidget *container_;
     QList<Slot *> slots_;
-    // The top of every position in the container, and the end of the list last.
-    std::vector<int> tops_;
+    // Over the positions: the heights of those measured, and how many are measured.
+    std::vector<long long> heightSums_;
+    std::vector<int> measuredCounts_;
     // The slots whose row is built, in no order.
     QList<Slot *> built_;
     long long measuredSum_ = 0;
