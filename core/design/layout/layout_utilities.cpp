@@ -75,6 +75,13 @@ ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder,
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
+    // Built at once for a width that shows every item, the usual case: the list is measured
+    // with its items from the start instead of once empty and again when its width arrives.
+    // A width too narrow for them plans anew when it comes.
+    if (count_ > 0) {
+        plan_ = planResponsiveItems(count_ * (itemWidth_ + 24) + 48 + 1, itemWidth_, count_);
+        rebuild();
+    }
 }
 
 QSize ResponsiveItemsList::sizeHint() const
