@@ -112,7 +112,13 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
     // without a placeholder first.
     cubit_->loadAnimal();
     buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] { rebuild(cubit_->state()); });
+    // Only the placeholder depends on the display size; the loaded animal looks the same at
+    // every size and is not built again when the item joins a window of another size.
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] {
+        if (cubit_->state().kind != AnimalState::Kind::loaded) {
+            rebuild(cubit_->state());
+        }
+    });
     const QPointer<AnimalCubit> cubit(cubit_);
     followChangeEvents(dependencies.changeStream, this, [cubit](const ChangeEvent& event) {
         if (cubit && event.id().value() == cubit->animalId().value()) {
@@ -160,21 +166,28 @@ double AnimalList::itemWidthFor(DisplaySize size)
 }
 
 AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies& dependencies,
-                       std::function<void(const TypedAnimalId&)> onOpen, QWidget* parent)
+                       std::function<void(const TypedAnimalId&)> onOpen, DisplaySize size, QWidget* parent)
     : QWidget(parent)
     , patientOwner_(std::move(patientOwner))
     , dependencies_(dependencies)
     , onOpen_(std::move(onOpen))
     , watcher_(new DisplaySizeWatcher(this))
+    , builtFor_(size)
 {
     setObjectName(QStringLiteral("animalList"));
     bareColumn(this);
-    rebuild(watcher_->current());
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+    rebuild(size);
+    // Joining the window it was built for is no change.
+    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize next) {
+        if (next != builtFor_) {
+            rebuild(next);
+        }
+    });
 }
 
 void AnimalList::rebuild(DisplaySize size)
 {
+    builtFor_ = size;
     const QList<TypedAnimalId> ids = patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{};
     const CustomersDependencies dependencies = dependencies_;
     const auto onOpen = onOpen_;
@@ -244,14 +257,14 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         row->setSpacing(24);
         details->setFixedWidth(330);
         row->addWidget(details, 0, Qt::AlignTop);
-        row->addWidget(new AnimalList(owner, dependencies_, openAnimal, content), 1, Qt::AlignTop);
+        row->addWidget(new AnimalList(owner, dependencies_, openAnimal, size, content), 1, Qt::AlignTop);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         column->addWidget(details);
         if (hasAnimals) {
-            column->addWidget(new AnimalList(owner, dependencies_, openAnimal, content));
+            column->addWidget(new AnimalList(owner, dependencies_, openAnimal, size, content));
         }
     }
     const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();

@@ -49,8 +49,10 @@ class AnimalList : public QWidget
 {
     Q_OBJECT
 public:
+    // Built for `size`, the display size of the window the list is going to join (it may be
+    // made before it joins one).
     AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies& dependencies,
-               std::function<void(const TypedAnimalId&)> onOpen, QWidget* parent = nullptr);
+               std::function<void(const TypedAnimalId&)> onOpen, DisplaySize size, QWidget* parent = nullptr);
 
     static double itemWidthFor(DisplaySize size);
 
@@ -61,6 +63,7 @@ private:
     CustomersDependencies dependencies_;
     std::function<void(const TypedAnimalId&)> onOpen_;
     DisplaySizeWatcher* watcher_;
+    DisplaySize builtFor_;
     QWidget* current_ = nullptr;
 };
 
