@@ -53,6 +53,28 @@ MovraCircularAvatar* userAvatar(const MovraUserHuman& user)
                                          AvatarSize::medium);
 }
 
+// The same person, membership and role, differing at most in the stored language and colour
+// scheme.
+bool sameUserButForAppSettings(const MovraUserHuman* a, const MovraUserHuman* b)
+{
+    if (a == nullptr || b == nullptr || a->className() != b->className() || a->userId() != b->userId()
+        || a->email() != b->email() || a->azureB2cId() != b->azureB2cId() || a->userType() != b->userType()) {
+        return false;
+    }
+    const HumanUserData& person = b->humanUserData();
+    if (a->humanUserData().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, person.systemLanguageId,
+                                    person.systemColor)
+        != person) {
+        return false;
+    }
+    const auto* memberA = dynamic_cast<const MovraUserTenant*>(a);
+    const auto* memberB = dynamic_cast<const MovraUserTenant*>(b);
+    if ((memberA == nullptr) != (memberB == nullptr)) {
+        return false;
+    }
+    return memberA == nullptr || memberA->tenantUserData() == memberB->tenantUserData();
+}
+
 } // namespace
 
 MountWhileShown::MountWhileShown(std::function<QWidget*(QWidget* parent)> builder, QWidget* parent)
@@ -130,6 +152,17 @@ void TenantSettingsPage::onState(const TenantSettingsState& previous, const Tena
         return;
     }
     const bool sameUser = previous.user == current.user || (previous.user && current.user && *previous.user == *current.user);
+    if (!sameUser && sameUserButForAppSettings(previous.user.get(), current.user.get())
+        && previous.tenant == current.tenant && previous.avatar == current.avatar
+        && previous.activeSidebarItem == current.activeSidebarItem && previous.packageInfo == current.packageInfo) {
+        // A saved language or colour scheme: nothing the page shows but the user-settings tab
+        // changes, and that tab already shows the user's pick. Built anew, the page would close a
+        // list the user has opened again; the tab takes the stored user instead.
+        for (auto* section : findChildren<TenantSettingsSettings*>()) {
+            section->setUser(current.user);
+        }
+        return;
+    }
     if (!sameUser || previous.tenant != current.tenant || previous.avatar != current.avatar
         || previous.activeSidebarItem != current.activeSidebarItem || previous.packageInfo != current.packageInfo) {
         rebuild(current);
@@ -204,8 +237,16 @@ MovraTabPageView* TenantSettingsPage::tabView(const TenantSettingsState& state)
         entries.append(MovraTabPageEntry{tenantSettingsTabTitle(tab), [self, tab, snapshot](QWidget* parent) -> QWidget* {
                                              return new MountWhileShown(
                                                  [self, tab, snapshot](QWidget* mountParent) -> QWidget* {
-                                                     return self ? self->tabPage(tab, snapshot, mountParent)
-                                                                 : new QWidget(mountParent);
+                                                     if (!self) {
+                                                         return new QWidget(mountParent);
+                                                     }
+                                                     // The stored user may have changed since
+                                                     // (see onState).
+                                                     TenantSettingsState now = snapshot;
+                                                     if (const auto& user = self->m_cubit->state().user) {
+                                                         now.user = user;
+                                                     }
+                                                     return self->tabPage(tab, now, mountParent);
                                                  },
                                                  parent);
                                          }});

@@ -35,6 +35,10 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
         if (!previous.isSaved && current.isSaved && settings) {
             settings->fetchCurrentUserSettings();
         }
+        if (previous.isLoading && !current.isLoading && current.failure) {
+            // A failed save: the lists show the stored values again.
+            showStoredAppSettings();
+        }
         if (previous.isLoading != current.isLoading) {
             rebuild(current);
         } else if (previous.notificationSettings != current.notificationSettings) {
@@ -53,6 +57,7 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
             }
         });
     }
+    showStoredAppSettings();
     rebuild(m_cubit->state());
     m_cubit->initialize();
 }
@@ -69,6 +74,28 @@ void TenantSettingsSettings::rebuild(const UserSettingsState& state)
     }
     m_content = next;
     m_body->addWidget(next);
+}
+
+HumanUserData TenantSettingsSettings::storedPerson() const
+{
+    return m_user ? m_user->humanUserData() : HumanUserData{};
+}
+
+void TenantSettingsSettings::showStoredAppSettings()
+{
+    const HumanUserData stored = storedPerson();
+    m_shownLanguage = stored.systemLanguageId;
+    m_shownColor = stored.systemColor;
+}
+
+void TenantSettingsSettings::setUser(std::shared_ptr<const MovraUserHuman> user)
+{
+    m_user = std::move(user);
+    const HumanUserData stored = storedPerson();
+    if (stored.systemLanguageId != m_shownLanguage || stored.systemColor != m_shownColor) {
+        showStoredAppSettings();
+        rebuild(m_cubit->state());
+    }
 }
 
 void TenantSettingsSettings::showNotificationSettings(const UserSettingsState& state)
@@ -94,7 +121,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     layout->setSpacing(16);
     layout->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.settings_page_general_headline())));
 
-    const HumanUserData person = m_user ? m_user->humanUserData() : HumanUserData{};
+    QPointer<TenantSettingsSettings> self(this);
     QPointer<UserSettingsCubit> cubit(m_cubit);
     QPointer<SettingsCubit> settings = m_services.settings;
 
@@ -105,16 +132,18 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
         for (const SystemLanguage& entry : settings->state().systemLanguageReferences) {
             const MovraComboBoxOption<QString> option{entry.reference.name(), entry.reference.id().value()};
             language.options.append(option);
-            if (person.systemLanguageId && *person.systemLanguageId == entry.reference) {
+            if (m_shownLanguage && *m_shownLanguage == entry.reference) {
                 language.selectedOption = option;
             }
         }
     }
-    language.onChanged = [cubit, person](const std::optional<MovraComboBoxOption<QString>>& picked) {
-        if (!cubit || !picked) {
+    // A pick is compared with the user as stored now, which may be newer than this list.
+    language.onChanged = [self, cubit](const std::optional<MovraComboBoxOption<QString>>& picked) {
+        if (!self || !cubit || !picked) {
             return;
         }
-        if (const auto choice = languageChoice(person, SystemLanguageReference(picked->value))) {
+        self->m_shownLanguage = SystemLanguageReference(picked->value);
+        if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value))) {
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };
@@ -129,17 +158,18 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     for (const SystemColor scheme : {SystemColor::light, SystemColor::dark, SystemColor::system}) {
         const MovraComboBoxOption<int> option{system_color::name(scheme), int(scheme)};
         color.options.append(option);
-        if (person.systemColor == scheme) {
+        if (m_shownColor == scheme) {
             color.selectedOption = option;
         }
     }
-    color.onChanged = [cubit, person, settings](const std::optional<MovraComboBoxOption<int>>& picked) {
-        if (!cubit || !picked) {
+    color.onChanged = [self, cubit, settings](const std::optional<MovraComboBoxOption<int>>& picked) {
+        if (!self || !cubit || !picked) {
             return;
         }
+        self->m_shownColor = SystemColor(picked->value);
         const SystemLanguageReference current =
             settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
-        if (const auto choice = colorChoice(person, SystemColor(picked->value), current)) {
+        if (const auto choice = colorChoice(self->storedPerson(), SystemColor(picked->value), current)) {
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };

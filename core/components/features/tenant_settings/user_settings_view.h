@@ -23,11 +23,16 @@ public:
     TenantSettingsSettings(std::shared_ptr<const MovraUserHuman> user, const TenantSettingsServices& services,
                            QWidget* parent = nullptr);
     UserSettingsCubit* cubit() const { return m_cubit; }
+    // The signed-in user as stored now. The tab is built anew only when it shows another
+    // language or colour scheme than the stored ones (changed elsewhere).
+    void setUser(std::shared_ptr<const MovraUserHuman> user);
 
 private:
     void rebuild(const UserSettingsState& state);
     QWidget* loaded(const UserSettingsState& state);
     void showNotificationSettings(const UserSettingsState& state);
+    HumanUserData storedPerson() const;
+    void showStoredAppSettings();
 
     std::shared_ptr<const MovraUserHuman> m_user;
     TenantSettingsServices m_services;
@@ -36,6 +41,9 @@ private:
     QPointer<QWidget> m_content;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
+    // The language and colour scheme the two lists show: the stored ones, or the user's pick.
+    std::optional<SystemLanguageReference> m_shownLanguage;
+    SystemColor m_shownColor = SystemColor::system;
 };
 
 } // namespace movra

@@ -42,14 +42,15 @@ inline FailurePtr grpcFailure(const QString& message, std::optional<QString> err
 }
 
 inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType role, const QString& id = "u-1",
-                                                             bool inviteFinished = true, bool inviteExpired = false)
+                                                             bool inviteFinished = true, bool inviteExpired = false,
+                                                             SystemColor color = SystemColor::light)
 {
     HumanUserData person;
     person.firstName = QStringLiteral("Anna");
     person.lastName = QStringLiteral("Berg");
     person.salutation = Salutation::female;
     person.systemLanguageId = SystemLanguageReference(QStringLiteral("lang-de"));
-    person.systemColor = SystemColor::light;
+    person.systemColor = color;
     TenantUserData membership;
     membership.tenantId = TenantId(QStringLiteral("t-1"));
     membership.tenantUserType = role;

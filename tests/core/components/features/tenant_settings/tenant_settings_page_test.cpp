@@ -285,6 +285,100 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
     }));
 }
 
+// A picked colour scheme comes back as a change of the user. The page shows nothing else of it,
+// so it stays as it is and a list the user has opened again stays open; a scheme changed elsewhere
+// is shown.
+TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnOpenListAsTheyAre)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    auto page = loadedPage();
+    const auto shown = [&](const QString& name) -> QWidget* {
+        for (QWidget* widget : page->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        for (QWidget* widget : page->window()->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return !page->cubit()->state().isLoading; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QPointer<QWidget> loaded = shown(QStringLiteral("tenantSettingsLoaded"));
+    ASSERT_TRUE(loaded);
+    const auto openColours = [&] {
+        QWidget* box = nullptr;
+        EXPECT_TRUE(waitFor([&] { return (box = shown(QStringLiteral("colorSchemeComboBox"))) != nullptr; }));
+        if (box == nullptr) {
+            return false;
+        }
+        auto* editor = box->findChild<QLineEdit*>();
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Down);
+        return waitFor([&] { return shown(QStringLiteral("comboBoxRow-0-1")) != nullptr; });
+    };
+    const auto colourShown = [&] {
+        QWidget* box = shown(QStringLiteral("colorSchemeComboBox"));
+        auto* editor = box ? box->findChild<QLineEdit*>() : nullptr;
+        return editor ? editor->text() : QString();
+    };
+
+    // The user picks "Dark"; the backend stores it.
+    ASSERT_TRUE(openColours());
+    QWidget* dark = shown(QStringLiteral("comboBoxRow-0-1"));
+    QWidget* tile = dark;
+    for (QWidget* child : dark->findChildren<QWidget*>()) {
+        if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
+            tile = child;
+            break;
+        }
+    }
+    QTest::mouseClick(tile, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] {
+        auto* section = qobject_cast<TenantSettingsSettings*>(shown(QStringLiteral("userSettingsTab")));
+        return users->onUpdateCurrentUserSettings.count() == 1 && section != nullptr
+            && !section->cubit()->state().isLoading && !section->cubit()->state().isSaved;
+    }));
+    users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::administrator, QStringLiteral("u-1"), true, false, SystemColor::dark));
+    // The tab shows the pick while and after it is saved.
+    const QString darkName = system_color::name(SystemColor::dark);
+    EXPECT_TRUE(waitFor([&] { return colourShown() == darkName; })) << colourShown().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(loaded) << "rebuilt by the pick";
+
+    // The list is open again when the change of the user arrives.
+    ASSERT_TRUE(openColours());
+    const int readsBefore = users->onReadCurrentUserOfKind.count();
+    const ChangeEvent mine = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
+                                             ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(mine);
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return users->onReadCurrentUserOfKind.count() > readsBefore && !page->cubit()->state().isLoading
+            && page->cubit()->state().user->humanUserData().systemColor == SystemColor::dark;
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loaded);
+    EXPECT_NE(shown(QStringLiteral("comboBoxRow-0-1")), nullptr);
+    EXPECT_EQ(colourShown(), darkName);
+
+    // Changed on another device: the tab shows the stored scheme.
+    users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::administrator, QStringLiteral("u-1"), true, false, SystemColor::system));
+    const ChangeEvent elsewhere = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
+                                                  ChangedBy::otherClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    for (const auto& listener : changeListeners) {
+        listener(elsewhere);
+    }
+    ASSERT_TRUE(waitFor([&] { return !colourShown().isEmpty() && colourShown() != darkName; }));
+    EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
+}
+
 TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
 {
     labData->onReadParameterConfiguration.returns(
