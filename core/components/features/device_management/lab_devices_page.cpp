@@ -3,6 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -134,10 +135,21 @@ void LabDeviceView::follow(StateHolder<ChangeStreamState>* changeStream)
         [](const ChangeStreamState& previous, const ChangeStreamState& current) {
             return current.changeEvent && !(previous.changeEvent == current.changeEvent);
         });
+    // A device removed while the stream was down is gone by now: read like after its event.
+    followReconnections(changeStream, this, [cubit] {
+        if (cubit && !cubit->state().isDeleted) {
+            cubit->fetch(ChangedBy::otherClient);
+        }
+    });
 }
 
 void LabDeviceView::rebuild(const LabDeviceState& state)
 {
+    if (state.isLoading && state.labDevice && m_content &&
+        m_content->objectName() == QStringLiteral("labDeviceCard")) {
+        // A read again keeps the card in place until its answer comes.
+        return;
+    }
     const L10nInternal& l10n = L10n::current();
     QWidget* next = nullptr;
     if (!state.isLoading && !state.isDeleted && state.labDevice) {
@@ -280,14 +292,30 @@ LabDevicesView::LabDevicesView(LabDevicesCubit* cubit, LabDevicesDependencies de
             [](const ChangeStreamState& previous, const ChangeStreamState& current) {
                 return current.changeEvent && !(previous.changeEvent == current.changeEvent);
             });
+        followReconnections(m_dependencies.changeStream, this, [guard] {
+            if (guard) {
+                guard->fetch();
+            }
+        });
     }
 }
 
 void LabDevicesView::rebuild(const LabDevicesState& state)
 {
+    // While a read again runs, and when it brings what is shown, the grid and its scroll
+    // position stay: the cards read their devices again themselves.
+    const bool showsLoaded = qobject_cast<LabDevicesLoadedView*>(m_content) != nullptr;
+    if (showsLoaded && !state.failure &&
+        (state.isLoading || (state.labDeviceIds == m_shownIds && state.box == m_shownBox))) {
+        return;
+    }
     QWidget* next = nullptr;
+    m_shownIds.reset();
+    m_shownBox.reset();
     if (!state.isLoading && state.labDeviceIds && state.box) {
         next = new LabDevicesLoadedView(*state.labDeviceIds, *state.box, m_dependencies);
+        m_shownIds = state.labDeviceIds;
+        m_shownBox = state.box;
     } else if (state.failure) {
         const L10nInternal& l10n = L10n::current();
         next = new MovraMessageBox(l10n.common_error(), errorBoxContent(*state.failure).description,

@@ -112,6 +112,8 @@ private:
     LabDevicesCubit* m_cubit;
     LabDevicesDependencies m_dependencies;
     QWidget* m_content = nullptr;
+    std::optional<QList<LabDeviceId>> m_shownIds;
+    std::optional<Box> m_shownBox;
 };
 
 // The "Lab devices" tab of the selected box. Replace it (not update it) when another box is

@@ -260,6 +260,38 @@ TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
     EXPECT_EQ(labDevices->onRead.count(), reads) << "a deletion needs no backend call";
 }
 
+TEST_F(LabDevicesTest, AReconnectionReadsTheListAndEveryCardAgainAndKeepsTheGridInPlace)
+{
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success(
+        {LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
+    labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
+    labDevices->setDevice(QStringLiteral("d2"), QStringLiteral("Blut"));
+    boxes->setBox(makeBox(kSerial, BoxMode::online));
+    QWidget root;
+    auto* page = new LabDevicesPage(BoxSerialNumber(kSerial), dependencies(), &root);
+    root.show();
+    ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("labDeviceCard")) == 2; }));
+    const QPointer<QWidget> grid = page->view()->content();
+    const int reads = labDevices->onRead.count();
+
+    // While the stream was down one device was renamed and the other removed.
+    labDevices->clearDevices();
+    labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie neu"));
+    changeStream.reconnect();
+    ASSERT_TRUE(testing::processUntil([&] { return labDevices->onReadLabDeviceIds.count() == 2; }));
+    ASSERT_TRUE(testing::processUntil([&] { return countShown(page, QStringLiteral("deletedLabDeviceCard")) == 1; }));
+    EXPECT_EQ(labDevices->onRead.count(), reads + 2) << "each card read its device once";
+    EXPECT_EQ(page->view()->content(), grid.data()) << "the same list stays, with its scroll position";
+    EXPECT_EQ(countShown(page, QStringLiteral("labDeviceLoading")), 0);
+    QStringList names;
+    for (DashboardLabDevice* device : page->findChildren<DashboardLabDevice*>()) {
+        if (device->cubit()->state().labDevice && !device->cubit()->state().isDeleted) {
+            names.append(device->cubit()->state().labDevice->displayName);
+        }
+    }
+    EXPECT_EQ(names, QStringList{QStringLiteral("Chemie neu")});
+}
+
 TEST_F(LabDevicesTest, AFailedBoxReadShowsTheErrorBoxInsteadOfLoading)
 {
     labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1"))}));
