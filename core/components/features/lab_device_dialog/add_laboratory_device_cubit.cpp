@@ -2,6 +2,7 @@
 
 #include "core/design/validation/validators.h"
 #include "core/repositories/lab_device/domain/lab_device_repository.h"
+#include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <algorithm>
@@ -347,6 +348,21 @@ void AddLaboratoryDeviceCubit::refresh(const ChangeEvent& event)
 {
     if (event.changeType() == ChangeType::deleted) {
         change([](AddLaboratoryDeviceState& s) { s.isDeleted = true; });
+    }
+}
+
+QCoro::Task<> AddLaboratoryDeviceCubit::confirmStillStored()
+{
+    if (isClosed() || !m_repository || !m_labDeviceId || state().isDeleted) {
+        co_return;
+    }
+    try {
+        const Result<LabDevice> read = co_await guard(m_repository->read(*m_labDeviceId));
+        // Any other failure says nothing about the device: saving will report it if it lasts.
+        if (read.isFailure() && dynamic_cast<const GrpcEntityNotFoundFailure*>(read.failure().get())) {
+            change([](AddLaboratoryDeviceState& s) { s.isDeleted = true; });
+        }
+    } catch (const OperationCancelled&) {
     }
 }
 

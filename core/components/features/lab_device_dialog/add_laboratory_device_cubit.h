@@ -83,6 +83,9 @@ public:
     QCoro::Task<bool> deleteLabDevice(LabDeviceId id);
     // A deletion of the device by anyone marks it deleted; other changes leave the entries.
     void refresh(const ChangeEvent& event);
+    // After an outage of the change stream its deletion may have gone unannounced: a device the
+    // backend no longer knows is marked deleted; the entries stay as typed either way.
+    QCoro::Task<> confirmStillStored();
     bool hasDataChanged() const { return state().hasDataChanged(m_initial); }
     QCoro::Task<> resetFailure() override;
 

@@ -4,6 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_forms.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
@@ -52,6 +53,11 @@ AddLaboratoryDeviceView::AddLaboratoryDeviceView(AddLaboratoryDeviceCubit& cubit
             [](const ChangeStreamState& previous, const ChangeStreamState& current) {
                 return current.changeEvent && !(previous.changeEvent == current.changeEvent);
             });
+        followReconnections(changeStream, this, [holder] {
+            if (holder) {
+                holder->confirmStillStored();
+            }
+        });
     }
 
     if (cubit.state().isLoading) {

@@ -7,6 +7,8 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_device_repository.h"
+#include "testing/fakes/test_change_stream.h"
+#include "tests/support/qt_wait.h"
 #include "tulm_api/failures/grpc_failure.h"
 
 #include <QLineEdit>
@@ -258,12 +260,13 @@ TEST(LabDeviceNumbers, PortsAndDeviceIdsAreWholeNumbersInRange)
 class LabDeviceDialogWidgetTest : public LabDeviceDialogTest
 {
 protected:
-    AddLaboratoryDevicePage* open(bool isUpdatePossible, std::optional<LabDeviceId> id = std::nullopt)
+    AddLaboratoryDevicePage* open(bool isUpdatePossible, std::optional<LabDeviceId> id = std::nullopt,
+                                  StateHolder<ChangeStreamState>* changeStream = nullptr)
     {
         host = std::make_unique<QWidget>();
         host->resize(1400, 900);
         AddLaboratoryDevicePage::Arguments arguments{kBox, QStringLiteral("3.1"), isUpdatePossible, id};
-        auto* page = new AddLaboratoryDevicePage(arguments, repository, nullptr, host.get());
+        auto* page = new AddLaboratoryDevicePage(arguments, repository, changeStream, host.get());
         page->resize(1400, 900);
         host->show();
         return page;
@@ -327,6 +330,34 @@ TEST_F(LabDeviceDialogWidgetTest, APortFieldKeepsTheStoredNumber)
     // Nothing is sent while a field fails: the port is unset and the name is blank.
     page->view()->save(false);
     EXPECT_EQ(repository->onCreate.count(), 0);
+}
+
+TEST_F(LabDeviceDialogWidgetTest, AReconnectionMarksADeviceRemovedMeanwhileDeletedAndKeepsWhatWasTyped)
+{
+    const struct
+    {
+        const char* name;
+        bool removedMeanwhile;
+    } cases[] = {{"still stored", false}, {"removed meanwhile", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        repository->onRead.returns(storedDevice(QString()));
+        testing::TestChangeStream changes;
+        AddLaboratoryDevicePage* page = open(true, kDeviceId, &changes);
+        QTRY_VERIFY(page->view()->dialog() && page->cubit()->state().editLabDevice);
+        page->cubit()->setName(QStringLiteral("typed"));
+        const int reads = repository->onRead.count();
+        if (c.removedMeanwhile) {
+            repository->onRead.fails(std::make_shared<const GrpcEntityNotFoundFailure>(5, QStringLiteral("gone")));
+        }
+        changes.reconnect();
+        QTRY_VERIFY(repository->onRead.count() == reads + 1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->cubit()->state().isDeleted, c.removedMeanwhile);
+        EXPECT_EQ(page->cubit()->state().name, QStringLiteral("typed"));
+        EXPECT_TRUE(page->view()->dialog()) << "the dialog stays open";
+        host.reset();
+    }
 }
 
 } // namespace
