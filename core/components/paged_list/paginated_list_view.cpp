@@ -270,9 +270,10 @@ void PaginatedListViewBase::build(Slot *slot) {
         widget->setParent(container_);
     }
     // Placed where the slot is and shown now, not after the event loop's deferred show, so that
-    // the height it brings is known when the list lays out and keeps its rows in place.
+    // the height it brings is known when the list lays out and keeps its rows in place. It
+    // starts at the height its position counts with; the layout that follows measures it once.
     const int width = viewport()->width();
-    widget->setGeometry(0, slotTop(slot->position), width, heightOf(slot, width));
+    widget->setGeometry(0, slotTop(slot->position), width, extentOf(slot));
     widget->show();
     built_ << slot;
 }
