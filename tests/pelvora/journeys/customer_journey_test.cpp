@@ -27,6 +27,17 @@ protected:
         return entries;
     }
 
+    // Jonas's entry with the given last name, when it also shows `text`.
+    QWidget* entryShowing(const QString& lastName, const QString& text)
+    {
+        for (QWidget* entry : entriesShowing(lastName)) {
+            if (showsText(text, entry)) {
+                return entry;
+            }
+        }
+        return nullptr;
+    }
+
     int entriesShown()
     {
         int count = 0;
@@ -97,12 +108,13 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     ASSERT_TRUE(waitFor([&] { return entriesShown() > 1; }, "the customers"));
     shot("customers");
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Weber")));
-    QWidget* entry = entriesShowing(QStringLiteral("Weber")).constFirst();
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Rex"), entry); }, "the customer's animal in the entry"));
+    // The list may build its rows anew at any time: an entry is looked up again for every check.
+    ASSERT_TRUE(waitFor([&] { return entryShowing(QStringLiteral("Weber"), QStringLiteral("Rex")) != nullptr; },
+                        "the customer's animal in the entry"));
     shot("found");
 
     // The details, opened from the customer's name.
-    QWidget* name = shown("customerDetails", entry);
+    QWidget* name = shown("customerDetails", entryShowing(QStringLiteral("Weber"), QStringLiteral("Rex")));
     ASSERT_NE(name, nullptr);
     QAbstractButton* nameButton = name->findChild<QAbstractButton*>();
     click(nameButton ? static_cast<QWidget*>(nameButton) : name, "the customer's name");
@@ -181,9 +193,9 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     navigate("navigationCustomers", "customersPage");
     ASSERT_TRUE(waitFor([&] { return entriesShown() > 1; }, "the customers"));
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Lindner")));
-    entry = entriesShowing(QStringLiteral("Lindner")).constFirst();
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Rex Junior"), entry); }, "the animal's new name in the entry"));
-    EXPECT_TRUE(showsText(breed, entry)) << "the new breed in the entry: " << breed.toStdString();
+    ASSERT_TRUE(waitFor([&] { return entryShowing(QStringLiteral("Lindner"), QStringLiteral("Rex Junior")) != nullptr; },
+                        "the animal's new name in the entry"));
+    EXPECT_TRUE(entryShowing(QStringLiteral("Lindner"), breed)) << "the new breed in the entry: " << breed.toStdString();
     EXPECT_TRUE(entriesShowing(QStringLiteral("Weber")).isEmpty());
     shot("list-after-edits");
     finish();

@@ -5,6 +5,8 @@
 
 #include "testing/tulm_fake_store/seed_ids.h"
 
+#include <algorithm>
+
 namespace movra::journey {
 namespace {
 
@@ -64,8 +66,9 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     QWidget* error = nullptr;
     ASSERT_TRUE(waitFor([&] { return (error = errorBox()) != nullptr; }, "the offline message"));
     shot("box-offline");
-    EXPECT_TRUE(showsText(texts(&L10nInternal::error_tavrin_box_dialog_configuration_box_offline_error).constFirst(), error)
-                || showsText(texts(&L10nInternal::error_tavrin_box_dialog_configuration_box_offline_error).constLast(), error));
+    const QStringList offline = texts(&L10nInternal::error_tavrin_box_dialog_configuration_box_offline_error);
+    EXPECT_TRUE(std::any_of(offline.cbegin(), offline.cend(), [&](const QString& text) { return showsText(text, error); }))
+        << "the box is reported offline";
     for (const QString& deleted : texts(&L10nInternal::error_StandardNotFound)) {
         EXPECT_FALSE(showsText(deleted, error)) << "a new box blamed on someone else: " << deleted.toStdString();
     }
@@ -133,14 +136,9 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     shot("box-renamed");
 
     // A lab device added from the box's item: its card appears at once.
-    QWidget* item = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return (item = boxItem(QString::fromLatin1(kNewSerial)))
-                && buttonLabelled(texts(&L10nInternal::box_status_add_laboratory_device_button_label), item);
-        },
-        "the box's add-lab-device action"));
-    clickButton(texts(&L10nInternal::box_status_add_laboratory_device_button_label), item);
+    // The sidebar is built anew on every change of a box: the item is looked up for each step.
+    const auto newBox = [&] { return boxItem(QString::fromLatin1(kNewSerial)); };
+    clickAction(texts(&L10nInternal::box_status_add_laboratory_device_button_label), newBox);
     dialog = waitForDialog(0, "the lab device dialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return shown("labDeviceNameField", dialog) && shown("labDeviceTypeComboBox", dialog); },
@@ -182,8 +180,7 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     shot("lab-device-edited");
 
     // Remote access of the new box: its access data, then closed with Escape.
-    ASSERT_TRUE(waitFor([&] { return (item = boxItem(QString::fromLatin1(kNewSerial))) != nullptr; }, "the new box"));
-    clickAction(texts(&L10nInternal::box_status_remote_access_button_label), item);
+    clickAction(texts(&L10nInternal::box_status_remote_access_button_label), newBox);
     dialog = waitForDialog(0, "the remote access dialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("tv-") + QString::fromLatin1(kNewSerial), dialog); },

@@ -415,15 +415,25 @@ protected:
         click(found, qPrintable(what));
     }
 
-    // An action of an item: its button, or the entry of its "more" menu when the item had no room
-    // for the button.
-    void clickAction(const QStringList& labels, QWidget* item)
+    // An action of the item that `item` finds (looked up anew, as a rebuild may replace it): its
+    // button, or the entry of its "more" menu when the item had no room for the button.
+    void clickAction(const QStringList& labels, const std::function<QWidget*()>& item)
     {
-        if (QAbstractButton* direct = buttonLabelled(labels, item)) {
+        QAbstractButton* direct = nullptr;
+        QWidget* more = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QWidget* found = item();
+                direct = found ? buttonLabelled(labels, found) : nullptr;
+                more = found && !direct ? shown("dropdownTrigger", found) : nullptr;
+                return direct != nullptr || more != nullptr;
+            },
+            qPrintable(labels.constFirst())));
+        if (direct != nullptr) {
             click(direct, qPrintable(labels.constFirst()));
             return;
         }
-        clickNamed("dropdownTrigger", item);
+        click(more, "the more menu");
         clickButton(labels); // the menu opens over the window
     }
 
