@@ -22,8 +22,11 @@ MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& t
                                          MovraTextOptions().withAlign(Qt::AlignHCenter).withSoftWrap(false).withMaxLines(2));
     column->addWidget(new MovraText(titleDef));
     if (subtitle) {
+        // One line that ends in an ellipsis when it is too long: wrapped and cut after its
+        // first line, "chemistry-analyser" would read as "chemistry-".
         column->addWidget(new MovraText(MovraTextDef::bodySmall(
-            *subtitle, MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withMaxLines(1))));
+            *subtitle,
+            MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withSoftWrap(false).withMaxLines(1))));
     }
     if (secondSubtitle) {
         column->addWidget(new MovraText(MovraTextDef::bodySmall(

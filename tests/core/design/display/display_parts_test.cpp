@@ -1,7 +1,9 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
+#include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
 #include "tests/support/qt_wait.h"
@@ -105,6 +107,25 @@ TEST(Alerts, ButtonsOnlyWithTheirParts)
     }
     EXPECT_EQ(alertBackground(AlertStyle::error, MovraColor::quarro(Brightness::light)),
               MovraColor::quarro(Brightness::light).criticalBackground);
+}
+
+// A subtitle too long for its one line ends in an ellipsis; cut after a first wrapped line it
+// would read as a shorter word ("chemistry-" of "chemistry-analyser").
+TEST(AvatarTitle, ALongSubtitleShowsItIsCut)
+{
+    auto* title = new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"),
+                                                                     AvatarSize::large),
+                                       QStringLiteral("Chemie"), QStringLiteral("chemistry-analyser"));
+    Window window(title, 90);
+    MovraText* subtitle = nullptr;
+    for (auto* text : title->findChildren<MovraText*>()) {
+        if (text->text() == QStringLiteral("chemistry-analyser")) {
+            subtitle = text;
+        }
+    }
+    ASSERT_TRUE(subtitle);
+    EXPECT_EQ(subtitle->lineCount(), 1);
+    EXPECT_TRUE(subtitle->isElided());
 }
 
 TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
