@@ -1,6 +1,8 @@
 #include "core/design/theme/movra_color.h"
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 
 namespace movra {
@@ -17,8 +19,17 @@ QRgb withOpacity(QRgb color, double opacity)
 
 double channel(int value)
 {
-    const double c = value / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    // The 256 values computed once: the themes are built several times while the application
+    // starts, and each legible colour is searched in up to 200 steps.
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            table[static_cast<std::size_t>(v)] = c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return linear[static_cast<std::size_t>(value & 0xff)];
 }
 
 double luminance(QRgb c)
