@@ -291,6 +291,7 @@ QWidget* Pelvora::buildSettingsPage()
     services.labData = shared<LabDataRepository>(scope);
     services.settings = m_settings;
     services.followChanges = followChangeStream(m_changeStream);
+    services.followReconnections = followStreamReconnections(m_changeStream);
     QPointer<Pelvora> self(this);
     services.pushNamed = [self](const QString& name, const TenantSettingsServices::Query& query) {
         if (self) {

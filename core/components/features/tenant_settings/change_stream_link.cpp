@@ -1,6 +1,7 @@
 #include "core/components/features/tenant_settings/change_stream_link.h"
 
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 
 namespace movra {
 
@@ -19,6 +20,16 @@ decltype(TenantSettingsServices::followChanges) followChangeStream(QPointer<Chan
             }
             onEvent(*current.changeEvent);
         });
+    };
+}
+
+decltype(TenantSettingsServices::followReconnections)
+followStreamReconnections(QPointer<StateHolder<ChangeStreamState>> stream)
+{
+    return [stream](QObject* context, std::function<void()> onReconnected) {
+        if (onReconnected) {
+            followReconnections(stream.data(), context, std::move(onReconnected));
+        }
     };
 }
 

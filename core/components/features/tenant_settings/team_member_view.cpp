@@ -48,6 +48,10 @@ TenantTeamMemberItem::TenantTeamMemberItem(UserId userId, const TenantSettingsSe
     m_body->setContentsMargins(0, 0, 0, 0);
     rebuild(m_cubit->state());
     m_cubit->subscribe(this, [this](const TenantTeamMemberItemState&, const TenantTeamMemberItemState& current) {
+        // A read again keeps the member's card in place until its answer comes.
+        if (m_shownKind == TeamMemberCardKind::member && teamMemberCardKind(current) == TeamMemberCardKind::loading) {
+            return;
+        }
         rebuild(current);
     });
     if (services.followChanges) {
@@ -58,11 +62,20 @@ TenantTeamMemberItem::TenantTeamMemberItem(UserId userId, const TenantSettingsSe
             }
         });
     }
+    if (services.followReconnections) {
+        QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
+        services.followReconnections(this, [cubit] {
+            if (cubit && cubit->state().teamMember && !cubit->state().isDeleted) {
+                cubit->init(cubit->state().teamMember->userId());
+            }
+        });
+    }
     m_cubit->init(std::move(userId));
 }
 
 void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
 {
+    m_shownKind = teamMemberCardKind(state);
     const L10nInternal& texts = L10n::current();
     QWidget* next = nullptr;
     switch (teamMemberCardKind(state)) {
@@ -144,9 +157,14 @@ TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidg
     m_body = new QVBoxLayout(this);
     m_body->setContentsMargins(0, 0, 0, 0);
     rebuild(m_cubit->state());
-    m_cubit->subscribe(this, [this](const TenantTeamMemberState& previous, const TenantTeamMemberState& current) {
-        if (tenantTeamMemberViewKind(previous) != tenantTeamMemberViewKind(current)
-            || previous.teamMemberIds != current.teamMemberIds) {
+    m_cubit->subscribe(this, [this](const TenantTeamMemberState&, const TenantTeamMemberState& current) {
+        const TenantTeamMemberViewKind kind = tenantTeamMemberViewKind(current);
+        // The cards (and the scroll position) stay while the list is read again; the same members
+        // keep them, and each card reads its member itself.
+        if (kind == TenantTeamMemberViewKind::loading && m_shownKind == TenantTeamMemberViewKind::loaded) {
+            return;
+        }
+        if (kind != m_shownKind || current.teamMemberIds != m_shownIds) {
             rebuild(current);
         }
     });
@@ -158,11 +176,21 @@ TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidg
             }
         });
     }
+    if (services.followReconnections) {
+        QPointer<TenantTeamMemberCubit> cubit(m_cubit);
+        services.followReconnections(this, [cubit] {
+            if (cubit) {
+                cubit->init();
+            }
+        });
+    }
     m_cubit->init();
 }
 
 void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
 {
+    m_shownKind = tenantTeamMemberViewKind(state);
+    m_shownIds = state.teamMemberIds;
     const L10nInternal& texts = L10n::current();
     QWidget* next = nullptr;
     switch (tenantTeamMemberViewKind(state)) {

@@ -27,6 +27,7 @@ private:
     TenantTeamMemberItemCubit* m_cubit;
     QVBoxLayout* m_body;
     QPointer<QWidget> m_content;
+    TeamMemberCardKind m_shownKind = TeamMemberCardKind::loading;
 };
 
 // The "Team" tab: one card per user of the practice, four to a row on medium and large displays.
@@ -44,6 +45,8 @@ private:
     TenantTeamMemberCubit* m_cubit;
     QVBoxLayout* m_body;
     QPointer<QWidget> m_content;
+    TenantTeamMemberViewKind m_shownKind = TenantTeamMemberViewKind::loading;
+    QList<UserId> m_shownIds;
 };
 
 } // namespace movra

@@ -135,6 +135,15 @@ TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices
             }
         });
     }
+    if (m_services.followReconnections) {
+        QPointer<TenantSettingsCubit> cubit(m_cubit);
+        // The loaded view stays while it reads; only what changed meanwhile is built anew.
+        m_services.followReconnections(this, [this, cubit] {
+            if (cubit && m_kind == TenantSettingsViewKind::loaded) {
+                cubit->init();
+            }
+        });
+    }
     m_cubit->init();
 }
 

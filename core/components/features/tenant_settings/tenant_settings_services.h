@@ -34,6 +34,9 @@ struct TenantSettingsServices
     QPointer<SettingsCubit> settings;
     // Calls `onEvent` with every new change event until `context` is destroyed.
     std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
+    // Calls `onReconnected` each time the change stream is back from an outage until `context`
+    // is destroyed: what the page read before may have changed unannounced.
+    std::function<void(QObject* context, std::function<void()> onReconnected)> followReconnections;
     // Opens a dialog route by name (the result is not used here).
     std::function<void(const QString& name, const Query& query)> pushNamed;
     // Opens an address outside the application; the outcome is not reported.

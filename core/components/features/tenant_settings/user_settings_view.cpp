@@ -57,6 +57,14 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
             }
         });
     }
+    if (services.followReconnections) {
+        QPointer<UserSettingsCubit> cubit(m_cubit);
+        services.followReconnections(this, [cubit] {
+            if (cubit) {
+                cubit->refresh();
+            }
+        });
+    }
     showStoredAppSettings();
     rebuild(m_cubit->state());
     m_cubit->initialize();

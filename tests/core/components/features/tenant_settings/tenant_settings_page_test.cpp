@@ -1,4 +1,5 @@
 #include "core/components/settings/settings_cubit.h"
+#include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
@@ -10,8 +11,10 @@
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
+#include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
 #include <QClipboard>
@@ -87,6 +90,7 @@ protected:
         s.followChanges = [this](QObject*, std::function<void(const ChangeEvent&)> onEvent) {
             changeListeners.push_back(std::move(onEvent));
         };
+        s.followReconnections = followStreamReconnections(&stream);
         s.pushNamed = [this](const QString& name, const TenantSettingsServices::Query& query) {
             pushed.emplace_back(name, query);
         };
@@ -120,6 +124,7 @@ protected:
     std::shared_ptr<FakeLabDataRepository> labData = std::make_shared<FakeLabDataRepository>();
     std::unique_ptr<SettingsCubit> settings;
     std::vector<std::function<void(const ChangeEvent&)>> changeListeners;
+    testing::TestChangeStream stream;
     std::vector<std::pair<QString, TenantSettingsServices::Query>> pushed;
     std::vector<QUrl> opened;
     int signOuts = 0;
@@ -483,6 +488,102 @@ TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
     for (TenantTeamMemberItem* card : view.findChildren<TenantTeamMemberItem*>()) {
         EXPECT_EQ(card->cubit()->state().isDeleted, card->objectName() == QStringLiteral("teamMember_m2"));
     }
+}
+
+TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannelsAgainAndKeepsTheOpenTab)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    auto page = loadedPage();
+    const QPointer<QWidget> tabs = page->tabs();
+    auto* channels = page->findChild<TenantSettingsSettings*>();
+    ASSERT_TRUE(channels);
+    ASSERT_TRUE(waitFor([&] { return !channels->cubit()->state().isLoading; }));
+    std::vector<TenantSettingsViewKind> kinds;
+    page->cubit()->subscribe(nullptr, [&](const TenantSettingsState&, const TenantSettingsState& current) {
+        kinds.push_back(tenantSettingsViewKind(current));
+    });
+    const int userReads = users->onReadCurrentUserOfKind.count();
+    const int practiceReads = tenants->onReadTenant.count();
+    const int channelReads = notifications->onReadNotificationSettings.count();
+    // Changed elsewhere while the stream was down.
+    notifications->stored = Result<NotificationSettings>::success({false, true});
+
+    stream.reconnect();
+    ASSERT_TRUE(waitFor([&] {
+        return users->onReadCurrentUserOfKind.count() == userReads + 1 && tenants->onReadTenant.count() == practiceReads + 1
+               && !page->cubit()->state().isLoading;
+    }));
+    ASSERT_TRUE(waitFor([&] {
+        return notifications->onReadNotificationSettings.count() == channelReads + 1
+               && channels->cubit()->state().notificationSettings
+               && channels->cubit()->state().notificationSettings->isPushNotificationActive;
+    }));
+    for (const TenantSettingsViewKind kind : kinds) {
+        EXPECT_EQ(kind, TenantSettingsViewKind::loaded) << "the page stays on screen while it reads";
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(page->tabs(), tabs.data()) << "unchanged data builds nothing anew";
+    EXPECT_EQ(page->findChild<TenantSettingsSettings*>(), channels) << "nor the open tab";
+}
+
+TEST_F(TenantSettingsPageTest, AReconnectionReadsTheTeamAgainKeepingTheCardsOfTheSameMembers)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    QList<UserId> ids;
+    for (int i = 0; i < 3; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        ids.append(UserId(id));
+        users->members[id] = Result<MovraUserPtr>::success(
+            testing::practiceMember(MovraTenantUserType::veterinarian, id, i == 0));
+    }
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success(ids));
+    TenantTeamMember view(services());
+    view.resize(1400, 900);
+    view.show();
+    const auto memberCards = [&view] {
+        QList<TenantTeamMemberItem*> shown;
+        for (TenantTeamMemberItem* card : view.findChildren<TenantTeamMemberItem*>()) {
+            if (card->isVisible() && teamMemberCardKind(card->cubit()->state()) == TeamMemberCardKind::member) {
+                shown.append(card);
+            }
+        }
+        return shown;
+    };
+    ASSERT_TRUE(waitFor([&] { return memberCards().size() == 3; }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<TenantTeamMemberItem*> before = memberCards();
+    const auto remindButtonOf = [](TenantTeamMemberItem* card) {
+        auto* infoCard = card->findChild<MovraInfoCard*>();
+        return infoCard ? infoCard->bottomButton() : nullptr;
+    };
+    TenantTeamMemberItem* second = view.findChild<TenantTeamMemberItem*>(QStringLiteral("teamMember_m1"));
+    ASSERT_TRUE(second && remindButtonOf(second));
+    bool spinnerShown = false;
+    for (TenantTeamMemberItem* card : before) {
+        card->cubit()->subscribe(card, [&spinnerShown, card](const TenantTeamMemberItemState&, const TenantTeamMemberItemState&) {
+            spinnerShown = spinnerShown || card->findChild<MovraProgressIndicator*>() != nullptr;
+        });
+    }
+
+    // m1 finished the invitation while the stream was down.
+    users->members[QStringLiteral("m1")] =
+        Result<MovraUserPtr>::success(testing::practiceMember(MovraTenantUserType::veterinarian, QStringLiteral("m1"), true));
+    stream.reconnect();
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !view.cubit()->state().isLoading && !second->cubit()->state().isLoading && !remindButtonOf(second);
+    }));
+    EXPECT_EQ(memberCards(), before) << "the same members keep their cards";
+    EXPECT_FALSE(spinnerShown) << "a card stays in place while it reads";
+
+    // m2 was removed meanwhile: the list is built without it.
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success({ids.at(0), ids.at(1)}));
+    stream.reconnect();
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return memberCards().size() == 2;
+    }));
+    EXPECT_FALSE(view.findChild<TenantTeamMemberItem*>(QStringLiteral("teamMember_m2")));
 }
 
 } // namespace
