@@ -37,6 +37,35 @@ QCoro::Task<> readOne(std::shared_ptr<TreatmentTimelineSource> source, MedicalTr
     }
 }
 
+// The day groups of the entries, in the order in which each (case, day) first occurs.
+QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
+                              const MedicalTreatmentsCubit::DayText& dayText)
+{
+    QList<DailyCase> dailyCases;
+    for (const PatientTreatmentEntry& entry : entries) {
+        const DailyCaseKey key{entry.medicalCaseId, dayText(entry.treatmentDateUtc)};
+        auto found = std::find_if(dailyCases.begin(), dailyCases.end(),
+                                  [&key](const DailyCase& daily) { return daily.key == key; });
+        if (found == dailyCases.end()) {
+            dailyCases.append(DailyCase{key, {}});
+            found = std::prev(dailyCases.end());
+        }
+        found->treatmentIds.append(entry.treatmentId);
+    }
+    return dailyCases;
+}
+
+// Whether a fresh read of a group shows what the old one does (people compared by value).
+bool readsAsBefore(const GroupedMedicalTreatments& old, const GroupedMedicalTreatments& fresh)
+{
+    const bool sameVeterinarian =
+        old.veterinarian == fresh.veterinarian
+        || (old.veterinarian && fresh.veterinarian
+            && static_cast<const MovraUser&>(*old.veterinarian) == static_cast<const MovraUser&>(*fresh.veterinarian));
+    return sameVeterinarian && old.medicalCase == fresh.medicalCase && old.day == fresh.day
+           && sameRecords(old.medicalTreatments, fresh.medicalTreatments);
+}
+
 } // namespace
 
 bool sameRecords(const QList<MedicalTreatmentRecord>& lhs, const QList<MedicalTreatmentRecord>& rhs)
@@ -90,17 +119,7 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             co_return;
         }
 
-        QList<DailyCase> dailyCases;
-        for (const PatientTreatmentEntry& entry : entries.data()) {
-            const DailyCaseKey key{entry.medicalCaseId, m_dayText(entry.treatmentDateUtc)};
-            auto found = std::find_if(dailyCases.begin(), dailyCases.end(),
-                                      [&key](const DailyCase& daily) { return daily.key == key; });
-            if (found == dailyCases.end()) {
-                dailyCases.append(DailyCase{key, {}});
-                found = std::prev(dailyCases.end());
-            }
-            found->treatmentIds.append(entry.treatmentId);
-        }
+        const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
         {
             MedicalTreatmentsState next = state();
             next.dailyCases = dailyCases;
@@ -249,6 +268,66 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
         }
     }
     emitState(next);
+}
+
+QCoro::Task<> MedicalTreatmentsCubit::reload()
+{
+    if (isClosed()) {
+        co_return;
+    }
+    if (!m_source || !state().hasAllTreatmentsLoaded) {
+        co_await init();
+        co_return;
+    }
+    const quint64 generation = ++m_generation;
+    const auto current = [this, generation] { return generation == m_generation; };
+    const auto source = m_source;
+    const auto keepListWith = [this](FailurePtr failure) {
+        MedicalTreatmentsState next = state();
+        next.failure = std::move(failure);
+        emitState(next);
+    };
+    try {
+        auto entriesRead = source->readTreatmentEntries(m_patientId);
+        const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
+        if (!current()) {
+            co_return;
+        }
+        if (entries.isFailure()) {
+            keepListWith(entries.failure());
+            co_return;
+        }
+        const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
+        QList<GroupedMedicalTreatments> groups;
+        for (const DailyCase& daily : dailyCases) {
+            auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
+            const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
+            if (!current()) {
+                co_return;
+            }
+            if (group.isFailure()) {
+                keepListWith(group.failure());
+                co_return;
+            }
+            groups.append(group.data());
+        }
+        MedicalTreatmentsState next = state();
+        for (GroupedMedicalTreatments& group : groups) {
+            const auto old = std::find_if(
+                next.groupedMedicalTreatments.cbegin(), next.groupedMedicalTreatments.cend(),
+                [&group](const GroupedMedicalTreatments& shown) { return readsAsBefore(shown, group); });
+            if (old != next.groupedMedicalTreatments.cend()) {
+                group = *old;
+            }
+        }
+        next.dailyCases = dailyCases;
+        next.groupedMedicalTreatments = std::move(groups);
+        next.isLoading = false;
+        next.hasAllTreatmentsLoaded = true;
+        emitState(next);
+    } catch (const OperationCancelled&) {
+        co_return;
+    }
 }
 
 void MedicalTreatmentsCubit::setActiveTreatmentId(std::optional<MedicalTreatmentId> id)

@@ -105,6 +105,11 @@ public:
                                                                                    QList<MedicalTreatmentId> ids);
     // Re-reads one treatment and replaces it wherever it is shown.
     QCoro::Task<> refreshTreatment(MedicalTreatmentId id);
+    // Reads everything again while the list stays as it is, then puts the fresh groups in at
+    // once; a group that reads as before stays the same, so its section is not built anew. The
+    // active treatment and the pinned headers stay; a failure is kept and the list too. Before
+    // the first run has finished this is a new run.
+    QCoro::Task<> reload();
 
     void setActiveTreatmentId(std::optional<MedicalTreatmentId> id);
     void setScrollToTreatmentId(std::optional<MedicalTreatmentId> id);

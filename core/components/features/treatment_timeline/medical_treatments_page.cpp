@@ -3,6 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 #include "core/design/alerts/movra_alert.h"
@@ -176,6 +177,12 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
                        current.isChangeEvent(
                            ChangeEventFilter{{}, ChangeEventFilter::typeOf<MedicalTreatmentId>(), {}, {}});
             });
+        // Treatments added, changed or removed while the stream was down were never announced.
+        followReconnections(changes, this, [cubit] {
+            if (cubit) {
+                cubit->reload();
+            }
+        });
     }
     cubit_->init();
 }

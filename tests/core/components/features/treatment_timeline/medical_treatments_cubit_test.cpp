@@ -282,6 +282,35 @@ TEST_F(MedicalTreatmentsCubitTest, RefreshReplacesOnlyAKnownTreatmentInPlace)
     EXPECT_EQ(cubit->state().groupedMedicalTreatments.size(), 3);
 }
 
+TEST_F(MedicalTreatmentsCubitTest, AReloadPutsTheFreshGroupsInAtOnceOrKeepsTheListWithTheFailure)
+{
+    seedTwoCases();
+    auto cubit = makeCubit();
+    cubit->init();
+    cubit->addStickyCase(StickyCaseInfo{QStringLiteral("d1"), medicalCase(QStringLiteral("c1")), nullptr});
+    const MedicalTreatmentsState before = cubit->state();
+
+    // t3 (the only treatment of c2) was removed meanwhile.
+    QList<PatientTreatmentEntry> entries = source->entries.data();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const PatientTreatmentEntry& e) { return e.treatmentId.value() == QStringLiteral("t3"); }),
+                  entries.end());
+    source->entries = Result<QList<PatientTreatmentEntry>>::success(entries);
+    states.clear();
+    QCoro::waitFor(cubit->reload());
+    ASSERT_EQ(states.size(), 1u) << "one change, no loading state in between";
+    ASSERT_EQ(cubit->state().groupedMedicalTreatments.size(), 2);
+    EXPECT_EQ(cubit->state().groupedMedicalTreatments[0], before.groupedMedicalTreatments[0]);
+    EXPECT_EQ(cubit->state().groupedMedicalTreatments[1], before.groupedMedicalTreatments[2]);
+    EXPECT_EQ(cubit->state().stickyCases, before.stickyCases);
+
+    const MedicalTreatmentsState reloaded = cubit->state();
+    source->entries = Result<QList<PatientTreatmentEntry>>::failure(failure(QStringLiteral("down")));
+    QCoro::waitFor(cubit->reload());
+    EXPECT_TRUE(cubit->state().failure);
+    EXPECT_EQ(cubit->state().groupedMedicalTreatments, reloaded.groupedMedicalTreatments);
+}
+
 TEST_F(MedicalTreatmentsCubitTest, ActiveTreatmentScrollTargetAndPinnedHeaders)
 {
     auto cubit = makeCubit();

@@ -239,6 +239,53 @@ TEST_F(TimelineWidgetTest, FollowsTheChangeStreamOfTreatments)
     EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::error);
 }
 
+TEST_F(TimelineWidgetTest, AReconnectionReadsTheTimelineAgainKeepingTheScrollPositionAndUnchangedGroups)
+{
+    seed();
+    window->resize(1000, 260);
+    auto* page = openPage();
+    MedicalTreatmentsCubit* cubit = page->cubit();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    ASSERT_EQ(list->sectionCount(), 3);
+    bar->setValue(bar->maximum() / 2);
+    QCoreApplication::processEvents();
+    const int scrolledTo = bar->value();
+    cubit->setActiveTreatmentId(MedicalTreatmentId(QStringLiteral("t1")));
+    const QPointer<QWidget> firstGroup = list->sectionAt(0);
+    const QPointer<QWidget> lastGroup = list->sectionAt(2);
+    std::vector<MedicalTreatmentsView::Display> displays;
+    cubit->subscribe(nullptr, [&](const MedicalTreatmentsState&, const MedicalTreatmentsState&) {
+        displays.push_back(page->view()->display());
+    });
+
+    // While the stream was down t3 (c2, day 2) was changed and t5 added to it.
+    MedicalTreatment changed = treatment(QStringLiteral("t3"), QStringLiteral("c2"), DateTime::utc(2026, 3, 2, 12));
+    changed.reason = QStringLiteral("changed");
+    const MedicalTreatment added = treatment(QStringLiteral("t5"), QStringLiteral("c2"), DateTime::utc(2026, 3, 2, 13));
+    MedicalCase c2 = medicalCase(QStringLiteral("c2"));
+    c2.medicalCaseDateUtc = DateTime::utc(2026, 3, 1, 8);
+    source->addTreatment(changed, c2);
+    source->addTreatment(added, c2);
+    source->addEntry(added);
+    changes.reconnect();
+    QTRY_VERIFY(source->callCount(QStringLiteral("entries")) == 2 && cubit->state().groupedMedicalTreatments.size() == 3
+                && cubit->state().groupedMedicalTreatments[1].medicalTreatments.size() == 2);
+    settle();
+    const auto& group = cubit->state().groupedMedicalTreatments[1];
+    EXPECT_EQ(group.medicalTreatments[0].medicalTreatment.id.value(), QStringLiteral("t5"));
+    EXPECT_EQ(group.medicalTreatments[1].medicalTreatment.reason, QStringLiteral("changed"));
+    EXPECT_EQ(list->sectionAt(0), firstGroup.data()) << "an unchanged group keeps its section";
+    EXPECT_EQ(list->sectionAt(2), lastGroup.data());
+    EXPECT_EQ(bar->value(), scrolledTo) << "the list stays where the user scrolled it";
+    EXPECT_EQ(cubit->state().activeTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
+    for (const auto display : displays) {
+        EXPECT_EQ(display, MedicalTreatmentsView::Display::list) << "the list stays on screen while it reads";
+    }
+}
+
 TEST_F(TimelineWidgetTest, GroupHeadersNameTheCaseOnlyWhenItChanges)
 {
     seed(MedicalCaseStatus::checkedOut);
