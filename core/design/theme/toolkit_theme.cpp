@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QVariant>
 #include <QWidget>
 
 #include <stdexcept>
@@ -13,23 +12,101 @@ namespace movra {
 
 namespace {
 
-// Holds the theme installed on a widget; a direct child object so it dies with the widget.
-class ThemeHolder : public QObject
+class ThemeHolder;
+class OverrideHolder;
+
+// The widgets that carry a theme or a brightness override, with their holders. Only a handful of
+// widgets carry one (a window, a dark page), and the lookup runs for every paint of every widget:
+// a walk up the parents comparing against this short list costs far less than reading each
+// parent's dynamic properties.
+struct Holders
+{
+    const QWidget* owner = nullptr;
+    ThemeHolder* theme = nullptr;
+    OverrideHolder* override = nullptr;
+};
+
+std::vector<Holders>& registry()
+{
+    // Never destroyed: a widget that outlives main() still unregisters its holder safely.
+    static auto* table = new std::vector<Holders>;
+    return *table;
+}
+
+Holders* registered(const QWidget* owner)
+{
+    for (Holders& h : registry()) {
+        if (h.owner == owner) {
+            return &h;
+        }
+    }
+    return nullptr;
+}
+
+template <class H>
+H*& slotOf(Holders& holders);
+
+template <>
+ThemeHolder*& slotOf<ThemeHolder>(Holders& holders)
+{
+    return holders.theme;
+}
+template <>
+OverrideHolder*& slotOf<OverrideHolder>(Holders& holders)
+{
+    return holders.override;
+}
+
+// Holds what is installed on a widget; a direct child object so it dies with the widget, and
+// leaves the registry as it does.
+template <class Self>
+class RegisteredHolder : public QObject
 {
 public:
-    ThemeHolder(QObject* parent, ToolkitThemePtr theme) : QObject(parent), theme(std::move(theme))
+    RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), owner_(owner)
     {
-        setObjectName(QStringLiteral("movra-theme-holder"));
+        setObjectName(name);
+        Holders* holders = registered(owner_);
+        if (holders == nullptr) {
+            holders = &registry().emplace_back(Holders{owner_});
+        }
+        slotOf<Self>(*holders) = static_cast<Self*>(this);
+    }
+    ~RegisteredHolder() override
+    {
+        Holders* holders = registered(owner_);
+        if (holders == nullptr) {
+            return;
+        }
+        slotOf<Self>(*holders) = nullptr;
+        if (holders->theme == nullptr && holders->override == nullptr) {
+            auto& table = registry();
+            table.erase(table.begin() + (holders - table.data()));
+        }
+    }
+    RegisteredHolder(const RegisteredHolder&) = delete;
+    RegisteredHolder& operator=(const RegisteredHolder&) = delete;
+
+private:
+    const QWidget* owner_;
+};
+
+class ThemeHolder : public RegisteredHolder<ThemeHolder>
+{
+public:
+    ThemeHolder(QWidget* owner, ToolkitThemePtr theme)
+        : RegisteredHolder(owner, QStringLiteral("movra-theme-holder")), theme(std::move(theme))
+    {
     }
     ToolkitThemePtr theme;
 };
 
-class OverrideHolder : public QObject
+class OverrideHolder : public RegisteredHolder<OverrideHolder>
 {
 public:
-    OverrideHolder(QObject* parent, Brightness brightness) : QObject(parent), brightness(brightness)
+    OverrideHolder(QWidget* owner, Brightness brightness)
+        : RegisteredHolder(owner, QStringLiteral("movra-theme-override")), brightness(brightness)
     {
-        setObjectName(QStringLiteral("movra-theme-override"));
     }
     Brightness brightness;
     // Cached result for the last outer theme, so repeated lookups do not rebuild tokens.
@@ -37,63 +114,52 @@ public:
     ToolkitThemePtr cachedResult;
 };
 
+template <class H>
+H* holderOf(const QWidget* w)
+{
+    Holders* holders = registered(w);
+    return holders == nullptr ? nullptr : slotOf<H>(*holders);
+}
+
 ToolkitThemePtr& appTheme()
 {
     static ToolkitThemePtr theme;
     return theme;
 }
 
-// The holders are found through a dynamic property, not by scanning children: a widget
-// with thousands of rows must not make every row's theme lookup linear in its row count.
-constexpr const char* kThemeHolderProperty = "_movra_theme_holder";
-constexpr const char* kOverrideHolderProperty = "_movra_theme_override";
-
-template <class H>
-const char* propertyFor();
-template <>
-const char* propertyFor<ThemeHolder>()
+const ToolkitThemePtr& applicationThemeRef()
 {
-    return kThemeHolderProperty;
-}
-template <>
-const char* propertyFor<OverrideHolder>()
-{
-    return kOverrideHolderProperty;
-}
-
-template <class H>
-H* holderOf(const QWidget* w)
-{
-    if (w->dynamicPropertyNames().isEmpty()) {
-        return nullptr;
+    if (!appTheme()) {
+        // Nothing installed yet (tools, tests): the application's own light theme.
+        appTheme() = std::make_shared<const ToolkitTheme>(QuarroThemeData().light());
     }
-    const QVariant v = w->property(propertyFor<H>());
-    return v.isValid() ? static_cast<H*>(v.value<QObject*>()) : nullptr;
+    return appTheme();
 }
 
-template <class H>
-void attachHolder(QWidget* w, H* holder)
+// By reference: the holders (or the application) keep the theme, and a lookup copies no pointer
+// on its way up.
+const ToolkitThemePtr& resolve(const QWidget* widget)
 {
-    w->setProperty(propertyFor<H>(), QVariant::fromValue<QObject*>(holder));
-}
-
-ToolkitThemePtr resolve(const QWidget* widget)
-{
-    if (widget == nullptr) {
-        return applicationTheme();
+    if (registry().empty()) {
+        return applicationThemeRef();
     }
-    if (auto* holder = holderOf<ThemeHolder>(widget)) {
-        return holder->theme;
-    }
-    ToolkitThemePtr outer = resolve(widget->parentWidget());
-    if (auto* ov = holderOf<OverrideHolder>(widget)) {
+    for (const QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        const Holders* holders = registered(w);
+        if (holders == nullptr) {
+            continue;
+        }
+        if (holders->theme != nullptr) {
+            return holders->theme->theme;
+        }
+        OverrideHolder* ov = holders->override;
+        const ToolkitThemePtr& outer = resolve(w->parentWidget());
         if (ov->cachedOuter != outer || !ov->cachedResult) {
             ov->cachedOuter = outer;
             ov->cachedResult = std::make_shared<const ToolkitTheme>(applyBrightnessOverride(*outer, ov->brightness));
         }
         return ov->cachedResult;
     }
-    return outer;
+    return applicationThemeRef();
 }
 
 } // namespace
@@ -158,7 +224,7 @@ void setWidgetTheme(QWidget* widget, ToolkitThemePtr theme)
     if (auto* holder = holderOf<ThemeHolder>(widget)) {
         holder->theme = std::move(theme);
     } else {
-        attachHolder(widget, new ThemeHolder(widget, std::move(theme)));
+        new ThemeHolder(widget, std::move(theme));
     }
     widget->setPalette(toolkitThemeOf(widget)->palette);
     notifyThemeChanged(widget);
@@ -199,11 +265,7 @@ void setApplicationTheme(ToolkitThemePtr theme)
 
 ToolkitThemePtr applicationTheme()
 {
-    if (!appTheme()) {
-        // Nothing installed yet (tools, tests): the application's own light theme.
-        appTheme() = std::make_shared<const ToolkitTheme>(QuarroThemeData().light());
-    }
-    return appTheme();
+    return applicationThemeRef();
 }
 
 ToolkitThemePtr toolkitThemeOf(const QWidget* widget)
@@ -247,7 +309,7 @@ void setThemeBrightnessOverride(QWidget* widget, Brightness brightness)
         ov->brightness = brightness;
         ov->cachedResult.reset();
     } else {
-        attachHolder(widget, new OverrideHolder(widget, brightness));
+        new OverrideHolder(widget, brightness);
     }
     notifyThemeChanged(widget);
 }
