@@ -7,6 +7,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -120,9 +121,12 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
     column->setSpacing(8);
     auto* stack = new QWidget;
     stack->setFixedHeight(128);
-    auto* stackLayout = new QHBoxLayout(stack);
+    // The corner button lies over the title's top corner, beside the centred avatar and above
+    // the texts, so the texts keep the card's full width instead of giving up a button's width
+    // on both sides.
+    auto* stackLayout = new QGridLayout(stack);
     stackLayout->setContentsMargins(0, 0, 0, 0);
-    stackLayout->addWidget(avatarTitle, 1, Qt::AlignTop | Qt::AlignHCenter);
+    stackLayout->addWidget(avatarTitle, 0, 0, Qt::AlignTop);
     if (topAction) {
         MovraButtonOptions bo;
         if (topAction->iconData()) {
@@ -133,9 +137,9 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
         }
         bo.withOnPressed(topAction->onPressed().function());
         auto* corner = MovraButton::link(bo);
-        // A blank of the button's width on the left keeps the title centred on the card.
-        stackLayout->insertSpacing(0, corner->sizeHint().width());
-        stackLayout->addWidget(corner, 0, Qt::AlignTop | Qt::AlignRight);
+        stackLayout->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
+        // Above the title, so the title's area never takes the button's clicks.
+        corner->raise();
     }
     column->addWidget(stack);
     for (QWidget* child : children) {

@@ -151,6 +151,48 @@ TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
     delete error;
 }
 
+// The corner button sits beside the avatar, so a name under it keeps the card's whole width:
+// a card reserving the button's width on both sides cut a 25-character name at 300 pixels. The
+// button over the title still takes its own clicks.
+TEST(InfoCard, TitleUsesTheWidthBesideTheCornerButton)
+{
+    const QString name = QStringLiteral("Dr. Annabel Vogel-Krueger");
+    ASSERT_EQ(name.size(), 25);
+    int edits = 0;
+    auto* title = new MovraAvatarTitle(
+        MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("V"), AvatarSize::large), name,
+        QStringLiteral("Veterinarian"));
+    auto* card = new MovraInfoCard(title, MovraButtonActionIcon(IconGlyph{0xe3c9}, [&edits] { ++edits; }, QStringLiteral("Edit")),
+                                   std::nullopt, {}, MovraInfoCardStyle::large);
+    QWidget window;
+    setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+    card->setParent(&window);
+    card->setGeometry(0, 0, 300, card->sizeHint().height());
+    window.resize(300, 400);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+    QApplication::processEvents();
+    MovraText* nameText = nullptr;
+    for (auto* text : title->findChildren<MovraText*>()) {
+        if (text->text() == name) {
+            nameText = text;
+        }
+    }
+    ASSERT_TRUE(nameText);
+    EXPECT_FALSE(nameText->isElided());
+    EXPECT_EQ(nameText->lineCount(), 1);
+    auto buttons = card->findChildren<MovraButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    MovraButton* corner = buttons.front();
+    EXPECT_GE(corner->geometry().right(), title->geometry().right() - 1);
+    const QPoint centre = corner->rect().center();
+    QWidget* hit = card->childAt(corner->mapTo(card, centre));
+    EXPECT_TRUE(hit == corner || corner->isAncestorOf(hit));
+    QTest::mouseClick(corner, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(edits, 1);
+}
+
 MovraAvatarAccordionOptions accordionOptions(int* taps)
 {
     MovraAvatarAccordionOptions o;
