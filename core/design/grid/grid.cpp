@@ -46,6 +46,25 @@ const GridContainer* enclosingContainer(const QWidget* w)
     }
     return nullptr;
 }
+
+// Qt lays a widget's children out for its new size before the widget's own resize handler
+// runs; a container that measured itself only there would let its cells arrange with the
+// column width of the previous size. This layout takes the measure first.
+class MeasuringLayout : public QVBoxLayout
+{
+public:
+    MeasuringLayout(QWidget* parent, std::function<void()> measure) : QVBoxLayout(parent), measure_(std::move(measure))
+    {
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        measure_();
+        QVBoxLayout::setGeometry(rect);
+    }
+
+private:
+    std::function<void()> measure_;
+};
 } // namespace
 
 QString GridConfig::toString() const
@@ -99,7 +118,7 @@ double gridCellWidth(int span, const GridConfig& config)
 GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
     : QWidget(parent), padding_(padding), watcher_(new DisplaySizeWatcher(this))
 {
-    auto* layout = new QVBoxLayout(this);
+    auto* layout = new MeasuringLayout(this, [this] { recompute(); });
     layout->setContentsMargins(padding_.left ? 16 : 0, padding_.top ? 16 : 0, padding_.right ? 16 : 0,
                                padding_.bottom ? 16 : 0);
     layout->setSpacing(0);

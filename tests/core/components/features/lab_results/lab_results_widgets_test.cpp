@@ -266,5 +266,37 @@ TEST_F(LabResultsWidgetsTest, ReadTreatmentIsNotMarked)
     EXPECT_EQ(reads, 0);
 }
 
+// The columns of a treatment's lab-result table are parts of the width the timeline gives the
+// table, also after the window has grown.
+TEST_F(LabResultsWidgetsTest, TableColumnsFollowTheWidthOfItsContainer)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* expander = new MedicalTreatmentExpander(expanderOptions(internalTreatment({resultWithCharts(0)})));
+    layout->addWidget(expander);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1300, 900);
+    window.show();
+    auto* treatmentTable = qobject_cast<MedicalTreatmentTable*>(expander->content());
+    ASSERT_NE(treatmentTable, nullptr);
+    ASSERT_EQ(treatmentTable->list()->tables().size(), 1);
+    kivo_table::KivoTable* table = treatmentTable->list()->tables().front()->table();
+    ASSERT_NE(table, nullptr);
+    for (const int width : {1300, 1900, 1400}) {
+        window.resize(width, 900);
+        QApplication::processEvents();
+        QApplication::processEvents();
+        const GridContainer* grid = table->grid();
+        EXPECT_GT(grid->width(), width - 100) << width;
+        EXPECT_EQ(grid->config().columnWidth, GridConfig::columnWidthFor(grid->width(), 32)) << width;
+        const QList<kivo_table::KivoTableRow*> rows = table->body()->rows();
+        ASSERT_FALSE(rows.isEmpty());
+        // The parameter column spans 5 of the 12 columns on a large display.
+        ASSERT_NE(rows.front()->fixedCell(), nullptr);
+        const double expected = 5 * grid->config().columnWidth + 4 * 8;
+        EXPECT_NEAR(rows.front()->fixedCell()->width(), expected, 1.0) << width;
+    }
+}
+
 } // namespace
 } // namespace movra
