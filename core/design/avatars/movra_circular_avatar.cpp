@@ -175,10 +175,10 @@ MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWid
 {
     const int d = avatarDiameter(options_.size);
     setFixedSize(d, d);
-    auto* circle = new AvatarCircle(this, nullptr);
-    circle->setContent(content);
-    circle->setFixedSize(d, d);
     if (options_.onPressed) {
+        auto* circle = new AvatarCircle(this, nullptr);
+        circle->setContent(content);
+        circle->setFixedSize(d, d);
         button_ = new MovraButton(ButtonType::avatar, MovraButtonOptions().withOnPressed(options_.onPressed), this);
         if (options_.tooltip) {
             button_->setToolTip(*options_.tooltip);
@@ -191,9 +191,11 @@ MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWid
         button_->setAccessibleName(options_.tooltip.value_or(QString()));
         connect(button_, &MovraButton::statesChanged, circle, qOverload<>(&QWidget::update));
         connect(button_, &MovraButton::statesChanged, this, qOverload<>(&QWidget::update));
-    } else {
-        circle->setParent(this);
-        circle->setGeometry(0, 0, d, d);
+    } else if (content_) {
+        // Nothing to press: the avatar paints its circle itself and holds the content directly,
+        // one widget less for every avatar of a long list.
+        content_->setParent(this);
+        content_->show();
     }
     requestImage();
 }
@@ -271,7 +273,19 @@ void MovraCircularAvatar::placeContent()
 {
     if (button_) {
         button_->setGeometry(rect());
+    } else if (content_) {
+        const QSize hint = content_->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
+        content_->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
     }
+}
+
+void MovraCircularAvatar::paintEvent(QPaintEvent*)
+{
+    if (button_) {
+        return;
+    }
+    QPainter p(this);
+    paintAvatarCircle(p, QRectF(rect()), look(), options_.style, image_);
 }
 
 void MovraCircularAvatar::requestImage()
