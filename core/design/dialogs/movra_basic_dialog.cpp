@@ -389,6 +389,12 @@ bool MovraBasicDialog::event(QEvent* event)
             if (focus && isAncestorOf(focus) && focus != this) {
                 return;
             }
+            // A dialog rebuilt below another one (its data reloaded while the user works in a
+            // dialog opened over it) leaves the focus in the dialog above.
+            const DialogRoute* focusRoute = focus ? DialogRoute::of(focus) : nullptr;
+            if (focusRoute != nullptr && focusRoute != DialogRoute::of(this)) {
+                return;
+            }
             for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
                 if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this)) {
                     w->setFocus(Qt::TabFocusReason);

@@ -155,6 +155,41 @@ TEST(BasicDialog, InitialFocusIsTheFirstFocusableElementAndTabStaysInside)
     EXPECT_EQ(QApplication::focusWidget(), pageField); // the focus comes back to the page
 }
 
+// A dialog whose content is built anew while another dialog is open over it (its data reloaded
+// on a change event) must not pull the focus out of the dialog the user is typing in.
+TEST(BasicDialog, ADialogRebuiltBelowAnotherLeavesTheFocusInTheDialogAbove)
+{
+    auto window = makeWindow(1400, 900);
+    Probe below;
+    Probe above;
+    QPointer<QWidget> holder;
+    DialogRoute* lower = showMovraDialog(window.get(), [&](QWidget* p) {
+        holder = new QWidget(p);
+        auto* layout = new QVBoxLayout(holder);
+        layout->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
+        return holder.data();
+    });
+    settle();
+    DialogRoute* upper = showMovraDialog(window.get(), [&](QWidget* p) {
+        return makeDialog(p, above, MovraDialogContentStyle::expanded);
+    });
+    settle();
+    auto* typing = upper->dialog()->findChild<QLineEdit*>(QStringLiteral("field"));
+    typing->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), typing);
+
+    ASSERT_TRUE(holder);
+    holder->layout()->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), typing);
+
+    upper->pop();
+    settle();
+    EXPECT_TRUE(lower->dialog()->isAncestorOf(QApplication::focusWidget())) << "the focus comes back to the dialog below";
+    lower->pop();
+    settle();
+}
+
 TEST(BasicDialog, CtrlEnterRunsThePrimaryActionOnlyWhenItHasACallback)
 {
     auto window = makeWindow(1400, 900);
