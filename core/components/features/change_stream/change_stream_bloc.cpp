@@ -229,22 +229,51 @@ QCoro::Task<> ChangeStreamBloc::onNewEvent(ChangeStreamNewEvent event, Emitter<C
     const QString key = event.event.id().value();
     const quint64 number = ++m_lastDebounced;
     const quint64 series = m_series;
-    m_debounced.insert(key, number);
+    Pending& waiting = m_debounced[key];
+    waiting.number = number;
+    switch (event.event.changeType()) {
+    case ChangeType::created:
+        waiting.creation = event.event;
+        break;
+    case ChangeType::deleted:
+        waiting.creation.reset();
+        waiting.change = event.event;
+        break;
+    case ChangeType::updated:
+        waiting.change = event.event;
+        break;
+    default:
+        break;
+    }
     co_await emitter.guard(m_delay->wait(kDebounce));
     const auto pending = m_debounced.constFind(key);
-    if (pending == m_debounced.constEnd() || *pending != number) {
+    if (pending == m_debounced.constEnd() || pending->number != number) {
         co_return; // a later event of the same identifier replaced this one, or a stop dropped it
     }
+    const std::optional<ChangeEvent> creation = pending->creation;
+    const std::optional<ChangeEvent> change = pending->change;
     m_debounced.erase(pending);
+
     if (series != m_series || !state().isStarted) {
         co_return;
     }
 
-    logDebug(QStringLiteral("New event: ") + event.event.toString(), kLogName);
-    // Evict first: whoever reacts to the new state must not read the stale entry.
-    if (ChangeEventCache* cache = state().caches.cacheFor(event.event.streamType())) {
-        cache->onChangeEvent(event.event);
+    // Evict first: whoever reacts to the new state must not read the stale entry. A change
+    // anywhere in the burst counts, also when a later event of it (this client's own notice of
+    // a creation) is the last.
+    if (ChangeEventCache* cache = state().caches.cacheFor(event.event.streamType()); cache && change) {
+        cache->onChangeEvent(*change);
     }
+    // An entity created and changed within one burst is announced as created before the last
+    // event: a list that follows only updates of what it shows would never learn of it, and one
+    // that follows only updates still hears the last.
+    if (creation && event.event.changeType() != ChangeType::created) {
+        logDebug(QStringLiteral("New event: ") + creation->toString(), kLogName);
+        ChangeStreamState created = state();
+        created.changeEvent = *creation;
+        emitter(std::move(created));
+    }
+    logDebug(QStringLiteral("New event: ") + event.event.toString(), kLogName);
     ChangeStreamState published = state();
     published.changeEvent = event.event;
     emitter(std::move(published));

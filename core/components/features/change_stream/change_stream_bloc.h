@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 
 namespace movra {
@@ -53,8 +54,10 @@ using ChangeStreamBlocEvent = std::variant<ChangeStreamStart, ChangeStreamStop, 
                                            ChangeStreamConnect>;
 
 // Keeps the client subscribed to the backend's change stream while a user is signed in.
-// Change events are debounced per identifier (only the last of a burst counts); an update
-// or deletion evicts the entity's cache entry before the event is published, so a listener
+// Change events are debounced per identifier (only the last of a burst counts, except that a
+// burst that creates the entity and then updates it announces the creation before the last
+// event: to a list that has never shown the entity it is new); an update or deletion anywhere
+// in the burst evicts the entity's cache entry before the events are published, so a listener
 // that re-reads the entity reads it from the backend. A failed or ended stream is
 // registered again after n × 2 s before attempt n, at most ten times; the confirmation of a
 // registration ends the reconnection, empties the caches (the changes of the outage were never
@@ -111,8 +114,16 @@ private:
     quint64 m_series = 0;
     bool m_connectRunning = false;
     quint64 m_connectSeries = 0;
-    // Per identifier value: the number of the latest event waiting in the debounce.
-    QHash<QString, quint64> m_debounced;
+    // Per identifier value: the number of the latest event waiting in the debounce, the
+    // creation in the burst (announced before a later update) and its latest update or
+    // deletion (which evicts the cache entry, whichever event of the burst comes last).
+    struct Pending
+    {
+        quint64 number = 0;
+        std::optional<ChangeEvent> creation;
+        std::optional<ChangeEvent> change;
+    };
+    QHash<QString, Pending> m_debounced;
     quint64 m_lastDebounced = 0;
 };
 

@@ -98,6 +98,57 @@ TEST_F(ChangeStreamBlocTest, ABurstForOneIdentifierPublishesOnlyTheLast)
     EXPECT_EQ(published.size(), 1u);
 }
 
+// An entity created and at once changed (a backend that completes a new order or enters an
+// invited user into the practice) is announced as created before the last event: a list that
+// has never shown it learns of it, one that follows updates still hears the update. Its cache
+// entry is evicted as for the update, whichever event comes last.
+TEST_F(ChangeStreamBlocTest, ABurstThatCreatesAndThenUpdatesAnnouncesTheCreationBeforeTheLastEvent)
+{
+    using Types = std::vector<ChangeType>;
+    struct Case
+    {
+        Types burst;
+        Types published;
+    };
+    const std::vector<Case> cases{
+        {{ChangeType::created, ChangeType::updated}, {ChangeType::created, ChangeType::updated}},
+        {{ChangeType::created, ChangeType::updated, ChangeType::updated}, {ChangeType::created, ChangeType::updated}},
+        {{ChangeType::updated, ChangeType::updated}, {ChangeType::updated}},
+        {{ChangeType::created, ChangeType::updated, ChangeType::deleted}, {ChangeType::deleted}},
+        {{ChangeType::created, ChangeType::deleted, ChangeType::updated}, {ChangeType::updated}},
+        // The backend's update, then this client's own notice that a case gained a result.
+        {{ChangeType::updated, ChangeType::created}, {ChangeType::created}},
+    };
+    bloc->add(ChangeStreamStart{});
+    int n = 0;
+    for (const Case& c : cases) {
+        const QString id = QStringLiteral("o%1").arg(++n);
+        repository->owners->setItem(testing::Entity{id}, id);
+        published.clear();
+        // The creation is this client's own; what follows comes from elsewhere.
+        for (ChangeType type : c.burst) {
+            push(ownerEvent(id, type, type == ChangeType::created ? ChangedBy::thisClient : ChangedBy::otherClient));
+            advance(40ms);
+        }
+        advance(100ms);
+        Types types;
+        for (const ChangeEvent& event : published) {
+            types.push_back(event.changeType());
+            EXPECT_EQ(event.changedBy(),
+                      event.changeType() == ChangeType::created ? ChangedBy::thisClient : ChangedBy::otherClient)
+                << "case " << n;
+        }
+        EXPECT_EQ(types, c.published) << "case " << n;
+        EXPECT_EQ(repository->owners->getItem(id), nullptr) << "case " << n << ": the change evicts the entry";
+    }
+    // A later burst of the same entity is only what it is.
+    published.clear();
+    push(ownerEvent(QStringLiteral("o1"), ChangeType::updated));
+    advance(100ms);
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].changeType(), ChangeType::updated);
+}
+
 TEST_F(ChangeStreamBlocTest, DifferentIdentifiersDoNotDelayEachOther)
 {
     bloc->add(ChangeStreamStart{});

@@ -1,4 +1,5 @@
 #include "core/bloc/error_message_box_presenter.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_case_process.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
@@ -19,6 +20,8 @@
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/treatment_timeline/ombrix_test_data.h"
 #include "tests/core/components/features/treatment_timeline/fake_timeline_source.h"
+#include "tests/core/bloc/base/manual_async_delay.h"
+#include "testing/fakes/fake_change_stream_repository.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -284,6 +287,53 @@ TEST_F(TimelineWidgetTest, AReconnectionReadsTheTimelineAgainKeepingTheScrollPos
     for (const auto display : displays) {
         EXPECT_EQ(display, MedicalTreatmentsView::Display::list) << "the list stays on screen while it reads";
     }
+}
+
+// A new order that is changed at once (this client marks it read, the backend completes it)
+// reaches the application as "created" and "updated" within the change stream's debounce. The
+// timeline hears of an order it has never listed and shows it.
+TEST_F(TimelineWidgetTest, AnOrderCreatedAndChangedWithinTheDebounceAppearsInTheTimeline)
+{
+    using namespace std::chrono_literals;
+    seed();
+    auto repository = std::make_shared<testing::FakeChangeStreamRepository>();
+    auto delay = std::make_shared<testing::ManualAsyncDelay>();
+    ChangeStreamBloc stream(repository, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay);
+    stream.add(ChangeStreamStart{});
+    MedicalTreatmentsPageOptions options;
+    options.patient = patient;
+    options.actions = dialogs.actions();
+    options.source = source;
+    options.changeStream = &stream;
+    options.dayText = &utcDay;
+    auto* page = new MedicalTreatmentsPage(std::move(options), window.get());
+    page->resize(window->size());
+    window->show();
+    settle();
+    ASSERT_EQ(source->callCount(QStringLiteral("entries")), 1);
+
+    const auto order = treatment(QStringLiteral("t5"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 19));
+    source->addEntry(order);
+    source->addTreatment(order, medicalCase(QStringLiteral("c1")));
+    const auto push = [&](ChangeType type) {
+        repository->latest().addData(Result<ChangeEvent>::success(
+            ChangeEvent::of(MedicalTreatmentId(QStringLiteral("t5")), type, QStringLiteral("client"),
+                            ChangedBy::thisClient, DateTime::utc(2026, 3, 2, 19), StreamType::medicalTreatment)));
+    };
+    push(ChangeType::created);
+    delay->advance(40ms);
+    push(ChangeType::updated);
+    delay->advance(100ms);
+    settle();
+
+    EXPECT_EQ(source->callCount(QStringLiteral("entries")), 2) << "the timeline reloads";
+    const auto& daily = page->cubit()->state().dailyCases;
+    EXPECT_TRUE(std::any_of(daily.begin(), daily.end(), [](const DailyCase& day) {
+        return day.treatmentIds.contains(MedicalTreatmentId(QStringLiteral("t5")));
+    }));
+    delete page;
+    stream.close();
+    delay->advance(24h);
 }
 
 TEST_F(TimelineWidgetTest, GroupHeadersNameTheCaseOnlyWhenItChanges)
