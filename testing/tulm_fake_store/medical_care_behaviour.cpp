@@ -263,6 +263,13 @@ MedicalCase_MedicalCareServiceDto fullCase(const FakeStore &store, MedicalCase_M
         *dto.add_medical_treatments_without_childs() = std::move(treatment);
     *dto.mutable_patient_owner_name() = wrap(ownerName(store, dto.patient_owner_id()));
     *dto.mutable_patient_name() = wrap(patientName(store, dto.patient_id()));
+    // A case of results that nobody has assigned yet is named as the lab device named them.
+    for (const auto &treatment : dto.medical_treatments_without_childs()) {
+        if (!dto.patient_id().empty() || !treatment.has_lab_device_order_result())
+            break;
+        *dto.mutable_patient_owner_name() = treatment.lab_device_order_result().owner_name();
+        *dto.mutable_patient_name() = treatment.lab_device_order_result().patient_name();
+    }
     *dto.mutable_vet_name() = wrap(dto.vet_id() == seed::kUserVeterinarian ? "Dr. Ben Krüger" : "");
     return dto;
 }
@@ -388,6 +395,9 @@ void seedMedicalCare(FakeStore &store) {
                                         POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY);
     *unassigned.mutable_lab_device_order_result() =
         chemistryResult("0c11000a-0000-4000-8000-000000000004", "2026-03-01T07:05:00Z", 45, 90);
+    // A device sends a finished result; it only lacks its patient.
+    unassigned.set_medical_treatment_progress_state(PROGRESS_STATE_COMPLETED);
+    unassigned.set_medical_treatment_result_rating(RATING_POSITIVE);
     unassigned.set_unread(true);
     store.put(kMedicalTreatmentTable, kTreatmentUnassigned, unassigned);
 }
@@ -449,7 +459,10 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         if (!store->contains(seed::kMedicalCaseTable, dto.medical_case_id()))
             return notFound("medical case");
         assignTreatmentIds(dto);
-        store->create(seed::kMedicalTreatmentTable, dto.id(), dto, MEDICAL_TREATMENT_STREAM, FakeStore::clientIdOf(call));
+        const std::string client = FakeStore::clientIdOf(call);
+        store->create(seed::kMedicalTreatmentTable, dto.id(), dto, MEDICAL_TREATMENT_STREAM, client);
+        // The case is read with its treatments: it changed too.
+        store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, dto.medical_case_id(), client);
         CreateMedicalTreatmentResponse response;
         response.set_id(dto.id());
         return FakeReply::of(response);
@@ -462,18 +475,22 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
             return notFound("medical treatment");
         dto->set_reason(request.reason());
         dto->set_user_id(request.user_id());
-        store->update(seed::kMedicalTreatmentTable, dto->id(), *dto, MEDICAL_TREATMENT_STREAM,
-                      FakeStore::clientIdOf(call));
+        const std::string client = FakeStore::clientIdOf(call);
+        store->update(seed::kMedicalTreatmentTable, dto->id(), *dto, MEDICAL_TREATMENT_STREAM, client);
+        store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, dto->medical_case_id(), client);
         UpdateMedicalTreatmentResponse response;
         response.set_id(dto->id());
         return FakeReply::of(response);
     });
     methods->onCall("DeleteMedicalTreatment", [store](const FakeCall &call) {
         // An unknown treatment is answered with success false, not with an error.
+        const auto id = call.requestAs<DeleteMedicalTreatmentRequest>().id();
+        const auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, id);
+        const std::string client = FakeStore::clientIdOf(call);
         DeleteMedicalTreatmentResponse response;
-        response.set_success(store->remove(seed::kMedicalTreatmentTable,
-                                           call.requestAs<DeleteMedicalTreatmentRequest>().id(),
-                                           MEDICAL_TREATMENT_STREAM, FakeStore::clientIdOf(call)));
+        response.set_success(store->remove(seed::kMedicalTreatmentTable, id, MEDICAL_TREATMENT_STREAM, client));
+        if (response.success() && dto)
+            store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, dto->medical_case_id(), client);
         return FakeReply::of(response);
     });
     methods->onCall("ReadMedicalTreatmentsForMedicalCase", [store](const FakeCall &call) {
@@ -504,7 +521,10 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_status_has_changed(dto->unread());
         if (dto->unread()) {
             dto->set_unread(false);
-            store->update(seed::kMedicalTreatmentTable, id, *dto, MEDICAL_TREATMENT_STREAM, FakeStore::clientIdOf(call));
+            const std::string client = FakeStore::clientIdOf(call);
+            store->update(seed::kMedicalTreatmentTable, id, *dto, MEDICAL_TREATMENT_STREAM, client);
+            // The case's unread mark depends on it.
+            store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, dto->medical_case_id(), client);
         }
         return FakeReply::of(response);
     });
