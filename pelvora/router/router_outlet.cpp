@@ -32,6 +32,9 @@ void RouterOutlet::rebuild()
         m_page->setFixedSize(0, 0);
     }
     m_layout->addWidget(m_page);
+    // Dialogs open over the page as layers of this outlet: a page built anew while one is open
+    // goes below it instead of covering it.
+    m_page->lower();
     m_page->show();
 }
 

@@ -5,6 +5,7 @@
 #include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/redirect.h"
+#include "pelvora/router/router_outlet.h"
 
 #include <QWidget>
 
@@ -108,6 +109,36 @@ TEST(QuarroRouter, APushedDialogReturnsItsResultWhenPopped)
     EXPECT_FALSE(QCoro::waitFor(r.router.push(QStringLiteral("resetPassword"))).isValid());
     EXPECT_EQ(presented.size(), 1);
     EXPECT_TRUE(r.router.location().startsWith(QStringLiteral("/login?redirect=")));
+}
+
+// Dialogs open as layers over the outlet's page. A page built anew while one is open (the
+// location changed under it) goes below the dialog instead of covering it.
+TEST(RouterOutlet, APageBuiltWhileADialogIsOpenStaysBelowTheDialog)
+{
+    QWidget window;
+    window.resize(800, 600);
+    GuardedRouter r;
+    r.loading = false;
+    r.auth = AuthorizedState{};
+    RouterOutlet outlet(r.router, [](const std::optional<router::RouteMatch>&, const QString&, QWidget* parent) {
+        return new QWidget(parent);
+    }, &window);
+    outlet.resize(window.size());
+    DialogNavigator::markAsHost(&outlet);
+    window.show();
+    r.router.go(QStringLiteral("/customers"));
+    DialogRoute* route = showMovraDialog(&outlet, [](QWidget* parent) { return new QWidget(parent); });
+    ASSERT_TRUE(route);
+    QWidget* layer = route->layer();
+    const auto above = [&outlet](QWidget* upper, QWidget* lower) {
+        const QObjectList order = outlet.children();
+        return order.indexOf(upper) > order.indexOf(lower);
+    };
+    ASSERT_TRUE(above(layer, outlet.currentPage()));
+
+    r.router.go(QStringLiteral("/patient_manager"));
+    EXPECT_TRUE(above(layer, outlet.currentPage())) << "the new page covers the open dialog";
+    route->pop();
 }
 
 TEST(DialogRouteBuilders, OnlyDialogRoutesTakeABuilder)
