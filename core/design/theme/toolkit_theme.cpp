@@ -66,11 +66,6 @@ public:
     RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), owner_(owner)
     {
         setObjectName(name);
-        Holders* holders = registered(owner_);
-        if (holders == nullptr) {
-            holders = &registry().emplace_back(Holders{owner_});
-        }
-        slotOf<Self>(*holders) = static_cast<Self*>(this);
     }
     ~RegisteredHolder() override
     {
@@ -87,6 +82,18 @@ public:
     RegisteredHolder(const RegisteredHolder&) = delete;
     RegisteredHolder& operator=(const RegisteredHolder&) = delete;
 
+protected:
+    // Called at the end of the holder's own constructor: only a fully built holder may be
+    // reached through the registry (a cast to it from here, mid-construction, is undefined).
+    void enrol(Self* self)
+    {
+        Holders* holders = registered(owner_);
+        if (holders == nullptr) {
+            holders = &registry().emplace_back(Holders{owner_});
+        }
+        slotOf<Self>(*holders) = self;
+    }
+
 private:
     const QWidget* owner_;
 };
@@ -97,6 +104,7 @@ public:
     ThemeHolder(QWidget* owner, ToolkitThemePtr theme)
         : RegisteredHolder(owner, QStringLiteral("movra-theme-holder")), theme(std::move(theme))
     {
+        enrol(this);
     }
     ToolkitThemePtr theme;
 };
@@ -107,6 +115,7 @@ public:
     OverrideHolder(QWidget* owner, Brightness brightness)
         : RegisteredHolder(owner, QStringLiteral("movra-theme-override")), brightness(brightness)
     {
+        enrol(this);
     }
     Brightness brightness;
     // Cached result for the last outer theme, so repeated lookups do not rebuild tokens.
