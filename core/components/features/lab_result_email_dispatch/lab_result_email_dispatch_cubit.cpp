@@ -210,9 +210,13 @@ QCoro::Task<bool> LabResultEmailDispatchDialogCubit::sendEmail()
                 emitState(loading);
             }
             const LabResultEmailDispatchDialogState& now = state();
-            const auto result = co_await guard(m_deps.email->sendLabResultEmail(
-                now.additionalNotes, rows[i].email.address.trimmed(), now.fileName, now.language.languageCode,
-                m_treatmentId, now.selectedUser ? now.selectedUser->userId() : UserId(QString())));
+            // The sender is built before the co_await: GCC 12 destroys a temporary made by a
+            // conditional inside a co_await expression twice, releasing a cached user's text.
+            const UserId sender = now.selectedUser ? now.selectedUser->userId() : UserId(QString());
+            auto sending = m_deps.email->sendLabResultEmail(now.additionalNotes, rows[i].email.address.trimmed(),
+                                                            now.fileName, now.language.languageCode, m_treatmentId,
+                                                            sender);
+            const auto result = co_await guard(std::move(sending));
             if (result.isFailure()) {
                 remembered = result.failure();
                 allSent = false;
