@@ -25,19 +25,24 @@ void park(std::coroutine_handle<> coroutine) {
     parkedFrames().push_back(coroutine);
 }
 
+// One receiver serves every gate, made by the first gate on the Qt thread and kept for the run:
+// a receiver of each gate's own had to be deleted later, which never happens once the event loop
+// has ended, and a gate may go away inside a call that the receiver is delivering.
+QObject *qtThreadReceiver() {
+    static auto *receiver = new QObject();
+    return receiver;
+}
+
 } // namespace
 
 std::shared_ptr<CallGate> CallGate::create() {
     return std::shared_ptr<CallGate>(new CallGate());
 }
 
-CallGate::CallGate() : m_receiver(new QObject()) {}
+CallGate::CallGate() : m_receiver(qtThreadReceiver()) {}
 
 CallGate::~CallGate() {
     close();
-    // The last reference may be dropped on a gRPC thread, or by a continuation that the receiver
-    // is delivering right now: the receiver is deleted later by its own thread.
-    m_receiver->deleteLater();
 }
 
 void CallGate::resume(std::coroutine_handle<> coroutine) {

@@ -50,7 +50,7 @@ private:
     // Recursive: TryCancel may run a completion callback inline, which untracks and posts.
     mutable QRecursiveMutex m_mutex;
     bool m_open = true;
-    QObject *m_receiver; // lives on the Qt thread, deleted there
+    QObject *m_receiver; // lives on the Qt thread for the whole run, shared by every gate
     std::unordered_set<grpc::ClientContext *> m_inFlight;
 };
 

@@ -167,15 +167,19 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     shot("case-admitted");
 
     // The case's details: the timeline is empty and offers to add a treatment.
-    QWidget* caseItem = nullptr;
-    for (QWidget* item : shown("medicalCasesList")->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem"))) {
-        if (showing(item) && showsText(QStringLiteral("Limps on the left foreleg"), item)) {
-            caseItem = item;
+    // The case's entry in the patient list, looked up anew: the list rebuilds entries it reads again.
+    const auto caseEntry = [&]() -> QWidget* {
+        QWidget* list = shown("medicalCasesList");
+        for (QWidget* item : list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
+            if (showing(item) && showsText(QStringLiteral("Limps on the left foreleg"), item)) {
+                return item;
+            }
         }
-    }
-    ASSERT_NE(caseItem, nullptr);
-    const int listStepsBefore = processSteps(caseItem);
-    click(showingText(QStringLiteral("Limps on the left foreleg"), caseItem).constFirst(), "the new case");
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return caseEntry() != nullptr; }, "the new case's entry"));
+    const int listStepsBefore = processSteps(caseEntry());
+    clickText(QStringLiteral("Limps on the left foreleg"), caseEntry, "the new case");
     ASSERT_TRUE(waitFor([&] { return shown("medicalCaseDetailsLoaded") != nullptr; }, "the case's details"));
     ASSERT_TRUE(waitFor([&] { return shown("medicalTreatmentsEmptyView") != nullptr; }, "the empty timeline"));
     shot("case-details");
@@ -261,15 +265,6 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
 
     // Back in the patient list the case shows both orders.
     navigate("navigationPatients", "patientManagerPage");
-    const auto caseEntry = [&]() -> QWidget* {
-        QWidget* list = shown("medicalCasesList");
-        for (QWidget* item : list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
-            if (showing(item) && showsText(QStringLiteral("Limps on the left foreleg"), item)) {
-                return item;
-            }
-        }
-        return nullptr;
-    };
     const auto unassignedEntry = [&]() -> QWidget* { return shown("medicalCaseListItemUnassigned"); };
     ASSERT_TRUE(waitFor([&] { return caseEntry() != nullptr && processSteps(caseEntry()) == listStepsBefore + 2; },
                         "the case with both orders in the patient list"));
@@ -277,7 +272,7 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     shot("patient-list-with-orders");
 
     // An unassigned lab result assigned to the case.
-    clickButton(texts(&L10nInternal::lab_order_result_dialog_assign_button_label), unassignedEntry());
+    clickAction(texts(&L10nInternal::lab_order_result_dialog_assign_button_label), unassignedEntry);
     dialog = waitForDialog(0, "the assignment dialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return shown("labResultConnectPatient", dialog) != nullptr; }, "the assignment form"));
@@ -308,7 +303,7 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     shot("result-assigned");
 
     // The result in the case's timeline: its table and its chart.
-    click(showingText(QStringLiteral("Limps on the left foreleg"), caseEntry()).constFirst(), "the case");
+    clickText(QStringLiteral("Limps on the left foreleg"), caseEntry, "the case");
     ASSERT_TRUE(waitFor([&] { return shown("medicalCaseDetailsLoaded") != nullptr; }, "the case's details"));
     ASSERT_TRUE(waitFor([&] { return timeline() != nullptr && shown("medicalTreatmentTable", timeline()) != nullptr; },
                         "the result's table in the timeline"));
@@ -332,13 +327,21 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     }
 
     // The result sent by e-mail.
+    // The page reads the case again after the assignment's notice and may be rebuilding.
     QWidget* resultRow = nullptr;
-    for (QWidget* row : timeline()->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander"))) {
-        if (showing(row) && shown("medicalTreatmentTable", row) != nullptr) {
-            resultRow = row;
-        }
-    }
-    ASSERT_NE(resultRow, nullptr);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            resultRow = nullptr;
+            QWidget* record = timeline();
+            for (QWidget* row : record ? record->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander"))
+                                       : QList<QWidget*>{}) {
+                if (showing(row) && shown("medicalTreatmentTable", row) != nullptr) {
+                    resultRow = row;
+                }
+            }
+            return resultRow != nullptr;
+        },
+        "the result's entry in the timeline"));
     clickButton(texts(&L10nInternal::external_lab_send_lab_results_dialog_title), resultRow);
     dialog = waitForDialog(0, "the e-mail dialog");
     ASSERT_NE(dialog, nullptr);

@@ -406,13 +406,38 @@ protected:
         click(tile, what);
     }
 
+    // A root that a rebuild replaces while this waits makes the wait fail, never a read of the
+    // deleted root: look it up anew with clickText or clickAction where that can happen.
     void clickButton(const QStringList& labels, QWidget* root = nullptr)
     {
         const QString what = labels.join(QStringLiteral(" / "));
+        const QPointer<QWidget> guardedRoot(root);
         QAbstractButton* found = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (found = buttonLabelled(labels, root)) != nullptr; },
-                            qPrintable(QStringLiteral("a button ") + what)));
+        ASSERT_TRUE(waitFor(
+            [&] {
+                if (root != nullptr && !guardedRoot) {
+                    return false;
+                }
+                return (found = buttonLabelled(labels, root)) != nullptr;
+            },
+            qPrintable(QStringLiteral("a button ") + what)));
         click(found, qPrintable(what));
+    }
+
+    // A click on what shows `text` under the widget that `root` finds, looked up anew on every try
+    // (a rebuild may replace it).
+    void clickText(const QString& text, const std::function<QWidget*()>& root, const char* what)
+    {
+        QWidget* found = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QWidget* under = root();
+                const QList<QWidget*> showingIt = under != nullptr ? showingText(text, under) : QList<QWidget*>{};
+                found = showingIt.isEmpty() ? nullptr : showingIt.constFirst();
+                return found != nullptr;
+            },
+            what));
+        click(found, what);
     }
 
     // An action of the item that `item` finds (looked up anew, as a rebuild may replace it): its
@@ -439,8 +464,11 @@ protected:
 
     void clickNamed(const char* objectName, QWidget* root = nullptr)
     {
+        const QPointer<QWidget> guardedRoot(root);
         QWidget* found = nullptr;
-        ASSERT_TRUE(waitFor([&] { return (found = shown(objectName, root)) != nullptr; }, objectName));
+        ASSERT_TRUE(waitFor(
+            [&] { return (root == nullptr || guardedRoot) && (found = shown(objectName, root)) != nullptr; },
+            objectName));
         click(found, objectName);
     }
 
