@@ -26,6 +26,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -43,6 +44,38 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 {
     return w != nullptr && ancestor != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
 }
+
+// A vertically fixed widget is held at its size hint's height, which Qt computes without the
+// width: at the width it was given, its hint is the height its content needs there, so a chosen
+// entry whose texts wrap gets the lines they take instead of a clipped one-line field.
+QSize hintAtCurrentWidth(const QWidget* widget, QSize hint)
+{
+    if (widget->testAttribute(Qt::WA_Resized) && widget->width() > 0 && widget->hasHeightForWidth()) {
+        hint.setHeight(widget->heightForWidth(widget->width()));
+    }
+    return hint;
+}
+
+void refreshHintOnNewWidth(QWidget* widget, const QResizeEvent* event)
+{
+    if (event->oldSize().width() != event->size().width() && widget->hasHeightForWidth()) {
+        widget->updateGeometry();
+    }
+}
+
+// The field's anchor: the search field or the chosen entry, only as tall as its content.
+class ContentHeightAnchor final : public QWidget
+{
+public:
+    QSize sizeHint() const override { return hintAtCurrentWidth(this, QWidget::sizeHint()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        refreshHintOnNewWidth(this, event);
+    }
+};
 
 } // namespace
 
@@ -110,7 +143,7 @@ void MovraComboBoxViewBase::initialiseView()
             alertHost_->hide();
             l->addWidget(alertHost_);
 
-            auto* anchor = new QWidget;
+            auto* anchor = new ContentHeightAnchor;
             anchorStack_ = new QStackedLayout(anchor);
             // A stack stretches its page to its own height, and a form column hands its spare
             // height to anything that may grow: the search field or the chosen entry is only as
@@ -166,6 +199,17 @@ void MovraComboBoxViewBase::initialiseView()
 bool MovraComboBoxViewBase::owns(const QWidget* widget) const
 {
     return isInside(widget, this) || (dropdown_ && isInside(widget, dropdown_->overlay()));
+}
+
+QSize MovraComboBoxViewBase::sizeHint() const
+{
+    return hintAtCurrentWidth(this, QWidget::sizeHint());
+}
+
+void MovraComboBoxViewBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refreshHintOnNewWidth(this, event);
 }
 
 void MovraComboBoxViewBase::setValidator(std::optional<MovraFormValidator> validator)

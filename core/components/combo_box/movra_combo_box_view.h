@@ -97,6 +97,9 @@ public:
     // Validates the field now, as leaving it does.
     bool validate();
 
+    // As tall as the content needs at the current width (the height is fixed).
+    QSize sizeHint() const override;
+
 protected:
     MovraComboBoxViewBase(MovraComboBoxViewConfig config, QWidget* parent);
 
@@ -133,6 +136,7 @@ protected:
     virtual QWidget* buildSelectedOption(QWidget* parent) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     MovraFormValidator formValidator() const;

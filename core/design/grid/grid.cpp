@@ -220,6 +220,14 @@ QSize GridItem::minimumSizeHint() const
     return sizeHint();
 }
 
+int GridItem::leastContentWidth() const
+{
+    if (!child_ || child_->isHidden()) {
+        return 0;
+    }
+    return qMax(child_->minimumSizeHint().width(), child_->minimumWidth());
+}
+
 bool GridItem::hasHeightForWidth() const
 {
     return child_ && child_->hasHeightForWidth();
@@ -248,12 +256,17 @@ int GridWrap::arrange(int width, bool apply) const
     double lineHeight = 0;
     bool lineEmpty = true;
     for (GridItem* item : items_) {
-        const double w = item->cellWidth();
+        double w = item->cellWidth();
         if (item->currentSpan() == 0) {
             if (apply) {
                 item->hide();
             }
             continue;
+        }
+        // A cell narrower than the least its content needs would cut it (a chosen entry's
+        // avatars, texts and buttons side by side): it takes the whole line instead.
+        if (w < item->leastContentWidth() && w < width) {
+            w = width;
         }
         const int iw = static_cast<int>(std::floor(w));
         if (!lineEmpty && x + w > width + 0.5) {

@@ -95,6 +95,8 @@ public:
     int spanFor(DisplaySize size) const { return gridSpanFor(size, small_, medium_, large_); }
     int currentSpan() const;
     double cellWidth() const;
+    // The least width at which the child shows whole (its minimum size hint or minimum width).
+    int leastContentWidth() const;
     QWidget* child() const { return child_; }
 
     QSize sizeHint() const override;
@@ -110,6 +112,7 @@ private:
 };
 
 // Lays grid cells out left to right, wrapping onto new lines (8 pixels between cells,
+// a cell narrower than its content's least width taking a whole line,
 // runSpacing between lines); cells with span 0 are dropped.
 class GridWrap : public QWidget
 {

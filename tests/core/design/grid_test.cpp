@@ -111,6 +111,25 @@ TEST_F(GridTest, SmallWindowsStackFullWidthCells)
     EXPECT_EQ(second->y(), hidden->y() + hidden->height() + 8);
 }
 
+TEST_F(GridTest, ACellNarrowerThanItsContentNeedsTakesAWholeLine)
+{
+    // 1000 px: half cells are 496 px wide.
+    for (const int least : {400, 600}) {
+        SCOPED_TRACE(least);
+        first->child()->setMinimumWidth(least);
+        resize(1000);
+        QApplication::processEvents();
+        if (least <= 496) {
+            EXPECT_EQ(first->width(), 6 * 76 + 40);
+            EXPECT_EQ(second->y(), first->y());
+        } else {
+            EXPECT_EQ(first->width(), 1000);
+            EXPECT_GE(second->y(), first->y() + first->height() + 8) << "the next cell goes to the next line";
+            EXPECT_EQ(second->width(), 6 * 76 + 40) << "a cell whose content fits keeps its span";
+        }
+    }
+}
+
 TEST_F(GridTest, NarrowContainerOnAWideWindowIsLarge)
 {
     resize(1400);

@@ -15,6 +15,8 @@
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/device_management/test_change_stream.h"
 #include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
+#include "tests/support/qt_wait.h"
+#include "tests/support/widget_geometry.h"
 
 #include <QApplication>
 #include <QHash>
@@ -391,6 +393,39 @@ TEST_F(MedicalCaseDialogViewTest, AFailedSaveOfChangedDataAsksBeforeClosing)
     ASSERT_TRUE(below);
     EXPECT_TRUE(below->isActive()) << "the dialog below the case dialog stays open";
     EXPECT_EQ(DialogNavigator::of(&root)->top(), below.data());
+}
+
+// A chosen animal's texts wrap in a narrow column: its field grows with them, and the row below
+// moves down instead of the field being cut to one line.
+TEST_F(MedicalCaseDialogViewTest, AChosenAnimalAndPersonAreShownWholeAtEveryWindowWidth)
+{
+    world.patients->patients.insert(QStringLiteral("a-1"),
+                                    animal(QStringLiteral("a-1"), QStringLiteral("o-1"),
+                                           QStringLiteral("Bello von der langen Wiese am Mühlenbach")));
+    for (const int width : {800, 1280, 1920}) {
+        SCOPED_TRACE(width);
+        root.resize(width, 700);
+        MedicalCaseEditPageArguments arguments;
+        arguments.medicalCaseId = MedicalCaseId(QStringLiteral("c-1"));
+        open(arguments);
+        auto* section = view()->findChild<QWidget*>(QStringLiteral("examinationSection"));
+        ASSERT_TRUE(section);
+        auto* patient = section->findChild<QWidget*>(QStringLiteral("examinationPatient"));
+        auto* responsible = section->findChild<QWidget*>(QStringLiteral("examinationResponsible"));
+        ASSERT_TRUE(patient && responsible);
+        QWidget* animal = patient->findChild<QWidget*>(QStringLiteral("comboBoxSelectedOption"));
+        QWidget* person = responsible->findChild<QWidget*>(QStringLiteral("comboBoxSelectedOption"));
+        ASSERT_TRUE(animal && person);
+        QTRY_COMPARE(testing::cutOf(animal, section).toStdString(), std::string());
+        QTRY_COMPARE(testing::cutOf(person, section).toStdString(), std::string());
+        const QRect patientRect(patient->mapTo(section, QPoint()), patient->size());
+        const QRect responsibleRect(responsible->mapTo(section, QPoint()), responsible->size());
+        EXPECT_FALSE(patientRect.intersects(responsibleRect));
+        while (DialogNavigator::of(&root)->canPop()) {
+            DialogNavigator::of(&root)->top()->pop();
+        }
+        settle();
+    }
 }
 
 TEST(MedicalCaseEditDialogRoute, TheQueryCarriesTheAnimalsLivestockFlagAndTheResultComesBack)
