@@ -1,3 +1,16 @@
+# What the first frame needs: the window bar and the loading page's look on the design system,
+# with no backend code, so that data/app.so paints them before the application part is loaded.
+add_library(pelvora_first_frame STATIC
+  loading/loading_look.h loading/loading_look.cpp
+  window/custom_window_bar.h window/custom_window_bar.cpp
+  app/host_window_controls.h app/host_window_controls.cpp
+  app_entry/early_start.h app_entry/early_start.cpp
+)
+target_include_directories(pelvora_first_frame PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common movra_app_abi
+  ${CMAKE_DL_LIBS})
+movra_warnings(pelvora_first_frame)
+
 # The widgets of the application and the wiring of the backend.
 add_library(pelvora_ui STATIC
   router/quarro_router.h router/quarro_router.cpp
@@ -6,17 +19,15 @@ add_library(pelvora_ui STATIC
   pages/shell_pages.h pages/shell_pages.cpp
   loading/loading_page.h loading/loading_page.cpp
   update_check/update_check.h update_check/update_check.cpp
-  window/custom_window_bar.h window/custom_window_bar.cpp
   authenticated_area/authenticated_area_page_scaffold.h authenticated_area/authenticated_area_page_scaffold.cpp
   repositories/repositories_provider.h repositories/repositories_provider.cpp
-  app/host_window_controls.h app/host_window_controls.cpp
   app/after_queued_events.h
   app/pelvora.h app/pelvora.cpp app/pelvora_features.cpp
   app_entry/start_up.h app_entry/start_up.cpp
 )
 target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(pelvora_ui
-  PUBLIC pelvora_logic Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
+  PUBLIC pelvora_logic pelvora_first_frame Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
          movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
          movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
          movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data
@@ -36,22 +47,44 @@ if(NOT MOVRA_ENVIRONMENT STREQUAL "prod")
 endif()
 movra_warnings(pelvora_ui)
 
+# The application part, data/app_main.so: every page and feature with the backend beneath them.
+# The start opens it once the loading page is on screen (data/app.so below); a test or a measure
+# that drives the whole application loads or links it directly.
 add_library(app SHARED app_entry/app_entry.cpp)
 target_link_libraries(app PRIVATE pelvora_ui movra_app_abi Qt6::Widgets)
 set_target_properties(app PROPERTIES
+  OUTPUT_NAME app_main
+  PREFIX ""
+  SUFFIX ".so"
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
+  CXX_VISIBILITY_PRESET hidden
+  VISIBILITY_INLINES_HIDDEN ON)
+# References inside app_main.so bind to its own definitions when it is linked, so loading it looks
+# up only the symbols of the libraries below it (about a fifth less time in the loader). Its symbols
+# stay exported, and the meta-objects stay shared: a program that links it (the memory measure) and
+# finds the application's widgets by class compares them with its own copy.
+# Every symbol it uses is resolved when it is linked: it is opened with its functions bound on their
+# first call (lazily), so a missing one must fail the build and not a running program.
+target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
+  -Wl,--no-undefined)
+set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
+movra_warnings(app)
+
+# The library the host opens, data/app.so: the window bar and the loading page at once, then the
+# application part beside it. It needs only Qt and the design system (--as-needed drops every other
+# library from its list), so the first frame does not wait for the backend's libraries.
+add_library(app_first_frame SHARED app_entry/early_entry.cpp)
+target_link_libraries(app_first_frame PRIVATE pelvora_first_frame movra_app_abi Qt6::Widgets ${CMAKE_DL_LIBS})
+set_target_properties(app_first_frame PROPERTIES
   OUTPUT_NAME app
   PREFIX ""
   SUFFIX ".so"
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-# References inside app.so bind to its own definitions when it is linked, so loading it looks up
-# only the symbols of the libraries below it (about a fifth less time in the loader). Its symbols stay
-# exported, and the meta-objects stay shared: a program that links app.so (the memory measure) and
-# finds the application's widgets by class compares them with its own copy.
-# Every symbol app.so uses is resolved when it is linked: the host binds its functions on their
-# first call (lazily), so a missing one must fail the build and not a running program.
-target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
-  -Wl,--no-undefined)
-set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
-movra_warnings(app)
+# No program links it: what it takes from the static libraries stays inside it (fewer symbols to
+# export and to look up when it is opened).
+target_link_options(app_first_frame PRIVATE -Wl,--as-needed -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+movra_warnings(app_first_frame)
+# Whatever builds the application builds both parts (the host, the dev run and the measures ask for `app`).
+add_dependencies(app app_first_frame)

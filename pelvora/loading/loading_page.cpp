@@ -2,12 +2,10 @@
 
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
-#include "core/design/brand/brand_assets.h"
 #include "core/design/progress/movra_progress_indicator.h"
-#include "core/design/sidebar/movra_sidebar.h"
-#include "core/design/theme/toolkit_theme.h"
 #include "pelvora/app/after_queued_events.h"
 #include "pelvora/loading/loading_cubit.h"
+#include "pelvora/loading/loading_look.h"
 #include "pelvora/router/quarro_router.h"
 
 #include <QPointer>
@@ -46,27 +44,16 @@ LoadingScaffold::LoadingScaffold(QString redirect, QuarroRouter& router, QWidget
     , m_router(router)
 {
     setObjectName(QStringLiteral("loadingScaffold"));
-    setThemeBrightnessOverride(this, Brightness::dark);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
 
     LoadingCubit* cubit = findProvided<LoadingCubit>(this);
     const LoadingState initial = cubit ? cubit->state() : LoadingState{};
 
-    auto* content = new QWidget;
-    auto* column = new QVBoxLayout(content);
-    column->addStretch(1);
-    column->addWidget(new LoginLogo(this, 265), 0, Qt::AlignHCenter);
-    column->addSpacing(48);
-    m_progress = new MovraLoadingIndicator(initial.referenceDataLoadedCount, initial.referenceDataTotalCount - 1, content);
-    m_progress->setObjectName(QStringLiteral("loadingProgress"));
-    m_progress->setMaximumWidth(265);
-    m_progress->setMinimumWidth(265);
-    column->addWidget(m_progress, 0, Qt::AlignHCenter);
+    const LoadingLook look = buildLoadingLook(this, initial.referenceDataLoadedCount, initial.referenceDataTotalCount - 1);
+    m_progress = look.progress;
     m_progress->installEventFilter(this);
-    column->addStretch(1);
-
-    auto* background = new MovraBackground(content);
+    QWidget* background = look.background;
     QPointer<LoadingScaffold> self(this);
     auto* listener = new BlocFailureListener<LoadingCubit>(background, this, [self](const LoadingState&) {
         // Loading starts again after every error box.
