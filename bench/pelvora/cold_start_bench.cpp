@@ -1,7 +1,8 @@
 // Cold start of the whole program to the first frame of the loading page, under the offscreen
-// platform: each iteration starts build/pelvora, which loads data/app.so, builds the root element
-// and reports the loading page's first frame on its standard output (the clock stops there; the
-// program then ends). The baseline is a plain Qt Widgets program that shows one window, started
+// platform: each iteration starts build/pelvora, which loads data/app.so, paints the window bar
+// and the loading page and reports that first frame on its standard output (the clock stops there;
+// the program then opens the application part data/app_main.so, which takes the window over, and
+// ends). The baseline is a plain Qt Widgets program that shows one window, started
 // the same way. Runs alternate between the two so that both see the machine in the same state;
 // real time, median of the repetitions.
 #include <benchmark/benchmark.h>
@@ -12,7 +13,9 @@
 
 namespace {
 
-void coldStart(benchmark::State& state, const char* program)
+// `startsApplication`: the run must also report that the application part started after the
+// first frame (a start that paints and then fails does not count).
+void coldStart(benchmark::State& state, const char* program, bool startsApplication)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -34,7 +37,12 @@ void coldStart(benchmark::State& state, const char* program)
         }
         state.PauseTiming();
         const bool finished = process.waitForFinished(20000);
+        output += process.readAllStandardOutput();
         state.ResumeTiming();
+        if (startsApplication && !output.contains("movra: application started")) {
+            state.SkipWithError("the application part did not start after the first frame");
+            break;
+        }
         if (!output.contains("movra: first frame") || !finished || process.exitCode() != 0) {
             state.SkipWithError("the program did not reach its first frame");
             break;
@@ -44,12 +52,12 @@ void coldStart(benchmark::State& state, const char* program)
 
 void BM_ColdStartOurs(benchmark::State& state)
 {
-    coldStart(state, MOVRA_PELVORA_PROGRAM);
+    coldStart(state, MOVRA_PELVORA_PROGRAM, true);
 }
 
 void BM_ColdStartBaseline(benchmark::State& state)
 {
-    coldStart(state, MOVRA_PLAIN_WINDOW_PROGRAM);
+    coldStart(state, MOVRA_PLAIN_WINDOW_PROGRAM, false);
 }
 
 } // namespace

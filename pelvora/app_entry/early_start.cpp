@@ -106,7 +106,9 @@ EarlyStart::EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks)
     QObject::connect(m_latest.get(), &QTimer::timeout, m_watch.get(), [this] { handOver(); });
 
     if (!ConfigUtil::createConfig().grpcConfig.transportRefusal().isEmpty()) {
-        QTimer::singleShot(0, m_watch.get(), [this] { handOver(); });
+        // At once: the host takes a slot that is still empty when the entry point returns for a
+        // failed start.
+        handOver();
         return;
     }
     buildPreview(m_slot);

@@ -191,9 +191,11 @@ TEST(EarlyStart, ARefusedConfigurationGetsNoPreviewAndGoesStraightToThePart)
         &host.host, [] { return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}}; }, hooks);
     qunsetenv("MOVRA_TEST_BACKEND_TARGET");
     qunsetenv("MOVRA_TEST_BACKEND_TLS");
+    // Started inside the entry point: the slot is filled when the host looks at it.
+    EXPECT_TRUE(start->started());
     EXPECT_EQ(start->preview(), nullptr);
     host.slot.show();
-    QTRY_VERIFY(start->started());
+    QTRY_VERIFY(host.slot.isVisible());
     EXPECT_FALSE(framed);
     ASSERT_EQ(host.slot.layout()->count(), 1);
     EXPECT_EQ(host.slot.layout()->itemAt(0)->widget(), FakePart::root.data());
