@@ -10,7 +10,7 @@ movra_add_test(pelvora_ui_tests
           start_up_test.cpp
   LIBS pelvora_ui kivo_localization kivo_localization_testing tulm_fake_store tulm_fake_backend_lib)
 
-# The real data/app.so in this process; the peers run as their own programs, so the test links
+# The real data/app_main.so in this process; the peers run as their own programs, so the test links
 # no backend code of its own. It runs on a private D-Bus session with a fresh keyring, so the
 # sign-in also remembers the account in the real secret store.
 if(NOT MOVRA_SANITIZED_ONLY)
@@ -35,7 +35,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
 
   # A test that reaches into the running application (its router, its settings, its widgets) builds
   # the application's entry point into itself, so the objects it inspects and the code it calls
-  # are one copy, not a second one loaded from data/app.so. The harness finds the entry point in
+  # are one copy, not a second one loaded from data/app_main.so. The harness finds the entry point in
   # the test program (MOVRA_APP_LIBRARY is then the program itself).
   function(movra_add_in_process_app name)
     add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
@@ -49,7 +49,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
   endfunction()
 
   # The tour through every page and dialog reaches the running application's router, so it links
-  # the same data/app.so it loads (one copy in the process).
+  # the same data/app_main.so it loads (one copy in the process).
   movra_add_in_process_app(pelvora_app_tour_tests app_tour_test.cpp app_under_test.h)
   target_compile_definitions(pelvora_app_tour_tests PRIVATE
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"

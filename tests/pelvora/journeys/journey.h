@@ -118,7 +118,7 @@ private:
 inline QString textOf(const QWidget* widget)
 {
     // The application's own texts paint themselves and carry what they show as their name (the
-    // test has no access to the application's classes: data/app.so exports only its entry points).
+    // test has no access to the application's classes: data/app_main.so exports only its entry points).
     if (widget->inherits("movra::MovraText") || widget->inherits("movra::MovraTextWithTrailing")) {
         return widget->accessibleName();
     }
