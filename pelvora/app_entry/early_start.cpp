@@ -106,8 +106,8 @@ EarlyStart::EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks)
     QObject::connect(m_latest.get(), &QTimer::timeout, m_watch.get(), [this] { handOver(); });
 
     if (!ConfigUtil::createConfig().grpcConfig.transportRefusal().isEmpty()) {
-        // At once: the host takes a slot that is still empty when the entry point returns for a
-        // failed start.
+        // At once, inside the entry point: the host takes the slot only if it is filled when the
+        // entry point returns.
         handOver();
         return;
     }

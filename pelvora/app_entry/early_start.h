@@ -43,8 +43,8 @@ public:
     };
     using PartLoader = std::function<ApplicationPart()>;
 
-    // Starts no later than `latest` after being built: a window that is never painted (minimised
-    // at start) still gets the application.
+    // The application part is opened no later than this after the preview is built: a window that
+    // is not painted (minimised at start) still gets the application.
     static constexpr int kLatestHandOverMs = 500;
 
     EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks = {});
