@@ -86,6 +86,11 @@ DateTime DateTime::fromQDateTime(const QDateTime &value) {
     return DateTime(value.toMSecsSinceEpoch() * kMicrosPerMilli, utc ? Zone::Utc : Zone::Local);
 }
 
+bool DateTime::isUnsetDay() const {
+    static const qint64 unset = utc(0, 0, 0).microsecondsSinceEpoch();
+    return m_microseconds == unset;
+}
+
 DateTime DateTime::utcDay(QDate date) {
     if (!date.isValid())
         return DateTime();

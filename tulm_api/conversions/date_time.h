@@ -51,6 +51,10 @@ public:
     constexpr DateTime toUtc() const { return DateTime(m_microseconds, Zone::Utc); }
     constexpr DateTime toLocal() const { return DateTime(m_microseconds, Zone::Local); }
 
+    // Whether this is the instant the backend's all-zero date (its "no date") reads as: midnight
+    // UTC of 30 November of the year -1, which no real record carries.
+    bool isUnsetDay() const;
+
     // Calendar day and time of day in the value's own zone.
     CivilDay civilDay() const;
     QDate date() const;

@@ -59,6 +59,9 @@ QString displayGender(const Patient &patient) {
 
 std::optional<QString> displayAge(const Patient &patient, const IntlFormatter::Clock &clock) {
     if (const auto *animal = dynamic_cast<const Animal *>(&patient)) {
+        if (animal->birthday().isUnsetDay()) {
+            return std::nullopt;
+        }
         return IntlFormatter::formatAge(animal->birthday().toQDateTime(), false, clock);
     }
     const auto &liveStock = static_cast<const LiveStock &>(patient);

@@ -21,7 +21,7 @@ QString joinPresent(const QList<std::optional<QString>> &parts) {
     return present.join(QStringLiteral(", "));
 }
 
-const QString kNoWeight = QStringLiteral(" \u2013 ");
+const QString kNoValue = QStringLiteral(" \u2013 ");
 
 } // namespace
 
@@ -45,7 +45,9 @@ std::optional<double> patientDetailsWeight(const Patient &patient) {
 PatientDetailsContent patientDetailsContent(const Patient &patient, const IntlFormatter::Clock &clock) {
     std::optional<DateTime> date;
     if (const auto *animal = dynamic_cast<const Animal *>(&patient)) {
-        date = animal->birthday();
+        if (!animal->birthday().isUnsetDay()) {
+            date = animal->birthday();
+        }
     } else {
         date = static_cast<const LiveStock &>(patient).stablingDate();
     }
@@ -100,15 +102,20 @@ QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Pa
                                        const IntlFormatter::Clock &clock) {
     const L10nInternal &l10n = L10n::current();
     const MovraButtonActionIcon addWeightAction(sidebar_glyphs::addWeight, addWeight, l10n.tooltip_add_weight());
-    const SidebarInfo noWeight{sidebar_glyphs::weight, l10n.animal_weight_input_label(), kNoWeight, addWeightAction};
+    const SidebarInfo noWeight{sidebar_glyphs::weight, l10n.animal_weight_input_label(), kNoValue, addWeightAction};
 
     QList<SidebarInfo> infos;
     if (const auto *animal = dynamic_cast<const Animal *>(&patient)) {
-        const QString age = IntlFormatter::formatAge(animal->birthday().toQDateTime(), false, clock);
-        const QString birthday = DateTimeExtension::formattedDate(animal->birthday().date());
-        infos << SidebarInfo{sidebar_glyphs::age, l10n.customer_details_view_patient_label_birthdate(),
-                             l10n.customer_details_view_patient_label_birthdate_subtitle(age, birthday),
-                             std::nullopt};
+        if (animal->birthday().isUnsetDay()) {
+            infos << SidebarInfo{sidebar_glyphs::age, l10n.customer_details_view_patient_label_birthdate(), kNoValue,
+                                 std::nullopt};
+        } else {
+            const QString age = IntlFormatter::formatAge(animal->birthday().toQDateTime(), false, clock);
+            const QString birthday = DateTimeExtension::formattedDate(animal->birthday().date());
+            infos << SidebarInfo{sidebar_glyphs::age, l10n.customer_details_view_patient_label_birthdate(),
+                                 l10n.customer_details_view_patient_label_birthdate_subtitle(age, birthday),
+                                 std::nullopt};
+        }
         if (animal->weights().isEmpty()) {
             infos << noWeight;
         } else {
@@ -119,7 +126,7 @@ QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Pa
                 {displayLastWeight(*animal),
                  date ? std::optional(DateTimeExtension::formattedDate(date->date())) : std::nullopt});
             infos << SidebarInfo{sidebar_glyphs::weight, l10n.animal_weight_input_label(),
-                                 text.isEmpty() ? kNoWeight : text, addWeightAction};
+                                 text.isEmpty() ? kNoValue : text, addWeightAction};
         }
     } else {
         const auto &liveStock = static_cast<const LiveStock &>(patient);
@@ -131,7 +138,7 @@ QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Pa
         }
         if (liveStock.averageWeight() && *liveStock.averageWeight() > 0) {
             infos << SidebarInfo{sidebar_glyphs::weight, l10n.animal_identification_population_view_average_weight(),
-                                 displayLastWeight(liveStock).value_or(kNoWeight),
+                                 displayLastWeight(liveStock).value_or(kNoValue),
                                  MovraButtonActionIcon(sidebar_glyphs::editWeight, addWeight,
                                                        l10n.tooltip_add_weight())};
         } else {

@@ -72,6 +72,10 @@ TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
         EXPECT_EQ(ProtoDateValue::toDateTime(value), row.expected);
     }
     EXPECT_EQ(ProtoDateValue::toDateTime(::DateValue{}), DateTime::utc(-1, 11, 30));
+    EXPECT_TRUE(ProtoDateValue::toDateTime(::DateValue{}).isUnsetDay());
+    EXPECT_TRUE(ProtoDateValue::toDateTime(::DateValue{}).toLocal().isUnsetDay());
+    EXPECT_FALSE(DateTime::utc(-1, 11, 30, 0, 0, 1).isUnsetDay());
+    EXPECT_FALSE(DateTime::utc(2024, 2, 29).isUnsetDay());
 }
 
 // A calendar day goes to the wire as the day it came from, whatever its year; before this the

@@ -58,6 +58,9 @@ FailurePtr missing(const char* what)
 // local zone; the backend keeps it as midnight UTC.
 QString formattedDay(const DateTime& value)
 {
+    if (value.isUnsetDay()) {
+        return {}; // the backend's "no date": the field starts empty and asks for the day
+    }
     return DateTimeExtension::formattedDate(value.date());
 }
 

@@ -189,6 +189,8 @@ TEST_F(DisplayTextsTest, AgesWithAFixedClock) {
         EXPECT_EQ(displayAge(*population(std::nullopt, c.date), fixedClock()), c.expected);
     }
     EXPECT_EQ(displayAge(*population(12.0, std::nullopt), fixedClock()), std::nullopt);
+    // The backend's all-zero birthday has no age.
+    EXPECT_EQ(displayAge(*animal({}, DateTime::utc(0, 0, 0)), fixedClock()), std::nullopt);
 }
 
 TEST_F(DisplayTextsTest, LatestWeighingIsTheOneWithTheLatestDate) {

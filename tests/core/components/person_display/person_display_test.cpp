@@ -87,6 +87,8 @@ TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing) {
         {"latest weighing without weight", animal({weighing(std::nullopt, day2)}), "3 years"},
         {"population with stabling date", population(12.5, DateTime::utc(2024, 6, 1)), "2 weeks, 12,50 kg"},
         {"population without anything", population(std::nullopt, std::nullopt), ""},
+        {"animal with the backend's unset birthday: no age", animal({weighing(4.0, day2)}, DateTime::utc(0, 0, 0)),
+         "4,00 kg"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(patientDetailsContent(*c.patient, fixedClock()).subtitle, c.subtitle) << c.what;
@@ -165,6 +167,13 @@ TEST_F(PersonDisplayTest, SidebarBarsOfAnAnimal) {
     EXPECT_EQ(noWeights[1].text, QStringLiteral(" \u2013 "));
     EXPECT_EQ(noWeights[1].title, QStringLiteral("Weight"));
     EXPECT_TRUE(noWeights[1].trailing);
+
+    // The backend's all-zero birthday is no birthday: neither an age of two thousand years nor a
+    // day of the year -1.
+    const QList<SidebarInfo> unset = patientSidebarInfos(addWeight, *animal({}, DateTime::utc(0, 0, 0)), fixedClock());
+    ASSERT_FALSE(unset.isEmpty());
+    EXPECT_EQ(unset[0].title, QStringLiteral("Age"));
+    EXPECT_EQ(unset[0].text, QStringLiteral(" \u2013 "));
 }
 
 TEST_F(PersonDisplayTest, SidebarBarsOfAPopulation) {

@@ -48,7 +48,7 @@ AnimalWeight weighing(const QString& id, std::optional<double> kg)
     return AnimalWeight{UniqueId(id), kg, DateTime::local(2024, 1, 2, 12), false};
 }
 
-PatientPtr animalWith(QList<AnimalWeight> weights)
+PatientPtr animalWith(QList<AnimalWeight> weights, DateTime birthday = DateTime::utc(2020, 6, 7))
 {
     return Patient::build({.isAnimal = true,
                            .id = PatientId(QStringLiteral("animal-1")),
@@ -61,7 +61,7 @@ PatientPtr animalWith(QList<AnimalWeight> weights)
                            .identificationFeatures = {IdentificationFeature{
                                QStringLiteral("feature-1"), IdentificationFeatureTypeReference(QStringLiteral("chip")),
                                QStringLiteral("276")}},
-                           .birthday = DateTime::utc(2020, 6, 7),
+                           .birthday = birthday,
                            .weights = std::move(weights),
                            .genderReference = AnimalGenderReference(QStringLiteral("gender-f"))});
 }
@@ -138,6 +138,12 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
     auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
     EXPECT_EQ(cubit->state().weights->at(0).value, QStringLiteral("12.500"));
     EXPECT_EQ(cubit->state().weights->at(0).id, UniqueId(QStringLiteral("w1")));
+
+    // The backend's all-zero birthday leaves the field empty (before: a day of the year -1).
+    fakes.patients->onRead.returns(animalWith({}, DateTime::utc(0, 0, 0)));
+    auto unset = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
+    EXPECT_EQ(unset->state().birthday, QString());
+    EXPECT_FALSE(unset->hasDataChanged());
 }
 
 TEST_F(EditAnimalCubitTest, APopulationIsReadWithItsLivestockFlagAndShownAsOne)
