@@ -4,13 +4,17 @@
 #include "core/components/features/medical_case_details/medical_case_details_page.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/sidebar/movra_sidebar.h"
+#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/device_management/test_change_stream.h"
 #include "tests/core/components/features/medical_case_dialog/fake_medical_case_repositories.h"
+#include "tests/support/widget_geometry.h"
 
 #include <QApplication>
 #include <QTest>
@@ -280,6 +284,42 @@ TEST_F(CaseDetailsPageTest, ShowsTheCaseWithTheRecordStartingAtTheCaseAndTheProc
     ASSERT_FALSE(pushed.isEmpty());
     EXPECT_EQ(pushed.last().first, QStringLiteral("editCustomer"));
     EXPECT_EQ(pushed.last().second.first().second, QStringLiteral("o-1"));
+}
+
+// Every row of the animal in the sidebar, the weight row with its add button among them, shows
+// whole at the three window widths, with and without a weighing.
+TEST_F(CaseDetailsPageTest, TheAnimalsRowsShowWholeAtEveryWindowWidth)
+{
+    L10n::load(u"de");
+    setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    for (const bool weighed : {false, true}) {
+        PatientBuildArguments arguments;
+        arguments.id = PatientId(QStringLiteral("a-1"));
+        arguments.patientOwnerId = PatientOwnerId(QStringLiteral("o-1"));
+        arguments.name = QStringLiteral("Rex");
+        arguments.birthday = DateTime::utc(2019, 4, 12, 0, 0, 0);
+        if (weighed) {
+            arguments.weights = {AnimalWeight{UniqueId(), 6.4, DateTime::utc(2025, 11, 3, 0, 0, 0), false}};
+        }
+        world.patients->patients.insert(QStringLiteral("a-1"), Patient::build(arguments));
+        for (const QSize size : {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(weighed ? "weighed" : "unweighed").arg(size.width()).arg(size.height()).toStdString());
+            root.resize(size);
+            open();
+            auto* animal = page->findChild<QWidget*>(QStringLiteral("medicalCasePatientSidebarItem"));
+            ASSERT_TRUE(animal);
+            const QList<MovraInfoBar*> rows = animal->findChildren<MovraInfoBar*>();
+            ASSERT_EQ(rows.size(), 2) << "age and weight";
+            for (MovraInfoBar* row : rows) {
+                for (QWidget* part : row->findChildren<QWidget*>()) {
+                    EXPECT_EQ(testing::cutOf(part, animal).toStdString(), std::string());
+                }
+            }
+            delete page;
+            page = nullptr;
+        }
+    }
+    L10n::load(u"en");
 }
 
 TEST_F(CaseDetailsPageTest, ChangesOfCaseOwnerOrPatientRefreshQuietlyAndKeepTheRecord)
