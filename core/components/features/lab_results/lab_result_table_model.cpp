@@ -19,11 +19,6 @@ bool isCompleted(MedicalTreatmentProgressState state)
            state == MedicalTreatmentProgressState::partialCompleted;
 }
 
-QString emptyValue()
-{
-    return L10n::current().common_empty_value();
-}
-
 QStringList internalSubtitles(const LabOrder& order)
 {
     const LabReport& report = order.labReport;
@@ -35,18 +30,32 @@ QStringList internalSubtitles(const LabOrder& order)
         deviceProfileName = *report.name;
     }
 
+    const QString deviceType = order.labDeviceTypeId.value();
     QString first;
     if (!report.kivoProfileId || report.kivoProfileId->isEmptyUuid()) {
         const QString shortName = report.labReportLines.isEmpty()
                                       ? QString()
                                       : report.labReportLines.first().parameterShortName.value_or(QString());
-        first = (report.labProfileId ? profileText : emptyValue()) + QLatin1Char(' ') +
-                (shortName.isEmpty() ? QString() : QStringLiteral(" (") + shortName + QLatin1Char(')'));
+        // Without a profile reference the report's own name names what was measured; a
+        // placeholder ("N/A") in its place tells the reader nothing. Without any name the
+        // first parameter's short name stands alone, and without that the device type leads.
+        const QString name = report.labProfileId ? profileText : report.name.value_or(QString()).trimmed();
+        if (name.isEmpty()) {
+            first = shortName;
+        } else {
+            first = name + QLatin1Char(' ') +
+                    (shortName.isEmpty() ? QString() : QStringLiteral(" (") + shortName + QLatin1Char(')'));
+        }
     } else {
         first = report.kivoProfileId->translation() + QLatin1Char(' ') + QStringLiteral(" (") + deviceProfileName +
                 QLatin1Char(')');
     }
-    QStringList subtitles{first, order.boxConfiguredName, order.labDeviceTypeId.value()};
+    QStringList subtitles;
+    if (first.trimmed().isEmpty()) {
+        subtitles = {deviceType, order.boxConfiguredName};
+    } else {
+        subtitles = {first, order.boxConfiguredName, deviceType};
+    }
     // An order the device has not numbered yet has no number to show ("Order number: 0" misleads).
     if (!order.orderNumber.trimmed().isEmpty()) {
         subtitles.append(L10n::current().internal_lab_order_number(order.orderNumber));

@@ -197,12 +197,42 @@ TEST_F(LabResultTableModelTest, HeaderAndCellSpans)
 
 TEST_F(LabResultTableModelTest, InternalTitlesFromTheLabOrder)
 {
-    MedicalTreatment plain = internalTreatment();
-    TreatmentTableTitles titles = treatmentTableTitles(plain, {});
-    EXPECT_EQ(titles.heading, QStringLiteral("Lab result"));
-    // No profile references: "N/A", a blank, and the first line's short name in brackets.
-    EXPECT_EQ(titles.title, QStringLiteral("N/A  (ALB)"));
-    EXPECT_EQ(titles.subtitleLine, QStringLiteral(" | Box A | device-type | Order number: 0123"));
+    // Without a profile reference the title is what names the measurement, never a placeholder.
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> reportName;
+        QString shortName;
+        bool profile;
+        QString title;
+        QString subtitleLine;
+    };
+    const QString rest = QStringLiteral(" | Box A | device-type | Order number: 0123");
+    const Case cases[] = {
+        {"report name and short name", QStringLiteral("Report"), QStringLiteral("ALB"), false,
+         QStringLiteral("Report  (ALB)"), rest},
+        {"report name alone", QStringLiteral("Report"), QString(), false, QStringLiteral("Report "), rest},
+        {"short name alone", std::nullopt, QStringLiteral("ALB"), false, QStringLiteral("ALB"), rest},
+        {"blank report name", QStringLiteral("  "), QStringLiteral("ALB"), false, QStringLiteral("ALB"), rest},
+        {"nothing names it: the device type leads", std::nullopt, QString(), false, QStringLiteral("device-type"),
+         QStringLiteral(" | Box A | Order number: 0123")},
+        {"the profile reference wins", QStringLiteral("Report"), QStringLiteral("ALB"), true,
+         QStringLiteral("reference_data_l_1  (ALB)"), rest},
+    };
+    for (const Case& c : cases) {
+        MedicalTreatment treatment = internalTreatment();
+        auto& report = std::get<MedicalTreatmentInternal>(treatment.variant).labOrder.labReport;
+        report.name = c.reportName;
+        report.labReportLines.first().parameterShortName = c.shortName;
+        if (c.profile) {
+            report.labProfileId = LabProfileReferenceId(QStringLiteral("l-1"));
+        }
+        const TreatmentTableTitles titles = treatmentTableTitles(treatment, {});
+        EXPECT_EQ(titles.heading, QStringLiteral("Lab result")) << c.name;
+        EXPECT_EQ(titles.title, c.title) << c.name;
+        EXPECT_EQ(titles.subtitleLine, c.subtitleLine) << c.name;
+        EXPECT_FALSE(titles.title.contains(QStringLiteral("N/A"))) << c.name;
+    }
 
     MedicalTreatment standard = internalTreatment();
     auto& report = std::get<MedicalTreatmentInternal>(standard.variant).labOrder.labReport;
@@ -214,7 +244,7 @@ TEST_F(LabResultTableModelTest, InternalTitlesFromTheLabOrder)
     EXPECT_EQ(treatmentTableTitles(standard, {}).title, QStringLiteral("reference_data_k_1  (Report)"));
     // A nil maker reference counts as none.
     report.kivoProfileId = KivoProfileReferenceId(UniqueId::nilUuid());
-    EXPECT_EQ(treatmentTableTitles(standard, {}).title, QStringLiteral("N/A  (ALB)"));
+    EXPECT_EQ(treatmentTableTitles(standard, {}).title, QStringLiteral("Report  (ALB)"));
 }
 
 TEST_F(LabResultTableModelTest, ReferenceLabTitlesWithResultTypeAndBarcode)
