@@ -86,7 +86,8 @@ private:
     std::function<void()> m_painted;
 };
 
-EarlyStart::EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks)
+EarlyStart::EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks,
+                       std::chrono::milliseconds latestHandOver)
     : m_rawHost(host)
     , m_host(std::make_unique<AppHost>(host))
     , m_loader(std::move(loader))
@@ -102,7 +103,7 @@ EarlyStart::EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks)
         QTimer::singleShot(0, m_watch.get(), [this] { handOver(); });
     });
     m_latest->setSingleShot(true);
-    m_latest->setInterval(kLatestHandOverMs);
+    m_latest->setInterval(latestHandOver);
     QObject::connect(m_latest.get(), &QTimer::timeout, m_watch.get(), [this] { handOver(); });
 
     if (!ConfigUtil::createConfig().grpcConfig.transportRefusal().isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -45,9 +46,10 @@ public:
 
     // The application part is opened no later than this after the preview is built: a window that
     // is not painted (minimised at start) still gets the application.
-    static constexpr int kLatestHandOverMs = 500;
+    static constexpr std::chrono::milliseconds kLatestHandOver{500};
 
-    EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks = {});
+    EarlyStart(const MovraAppHost* host, PartLoader loader, Hooks hooks = {},
+               std::chrono::milliseconds latestHandOver = kLatestHandOver);
     ~EarlyStart();
     EarlyStart(const EarlyStart&) = delete;
     EarlyStart& operator=(const EarlyStart&) = delete;

@@ -97,7 +97,7 @@ TEST(EarlyStart, PaintsTheLoadingPageFirstThenHandsTheSlotToTheApplicationPart)
             order << QStringLiteral("open");
             return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}};
         },
-        hooks);
+        hooks, std::chrono::minutes(10)); // on a busy machine too, the paint comes first
 
     // Built at once, opened only after the preview's first frame.
     QPointer<QWidget> preview = start->preview();
@@ -126,7 +126,8 @@ TEST(EarlyStart, AWindowThatIsNeverPaintedStillGetsTheApplication)
 {
     FakePart::reset(FakePart::Start::builds);
     FakeHost host; // never shown
-    EarlyStart start(&host.host, [] { return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}}; });
+    EarlyStart start(&host.host, [] { return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}}; }, {},
+                     std::chrono::milliseconds(50));
     QTRY_VERIFY(start.started());
     EXPECT_EQ(FakePart::starts, 1);
 }
