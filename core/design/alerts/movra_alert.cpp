@@ -113,7 +113,7 @@ MovraInfoBar* MovraInfoBar::sidebar(IconGlyph iconData, const QString& value, co
 MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraButtonActionIcon> topAction,
                              std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children,
                              MovraInfoCardStyle style, QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), avatarTitle_(avatarTitle)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -136,10 +136,10 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
             bo.withTooltip(*topAction->tooltip());
         }
         bo.withOnPressed(topAction->onPressed().function());
-        auto* corner = MovraButton::link(bo);
-        stackLayout->addWidget(corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
+        corner_ = MovraButton::link(bo);
+        stackLayout->addWidget(corner_, 0, 0, Qt::AlignTop | Qt::AlignRight);
         // Above the title, so the title's area never takes the button's clicks.
-        corner->raise();
+        corner_->raise();
     }
     column->addWidget(stack);
     for (QWidget* child : children) {
@@ -173,6 +173,23 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);
+}
+
+QSize MovraInfoCard::minimumSizeHint() const
+{
+    QSize hint = QWidget::minimumSizeHint();
+    int inner = 0;
+    if (bottom_) {
+        inner = bottom_->sizeHint().width();
+    }
+    if (corner_ && avatarTitle_ && avatarTitle_->avatar()) {
+        // The avatar sits in the middle, the button in the top-right corner: room for the button
+        // and a gap on each side of the avatar keeps them apart.
+        inner = qMax(inner, avatarTitle_->avatar()->sizeHint().width() + 2 * (corner_->sizeHint().width() + 8));
+    }
+    // The container's insets (16 on each side) and its one-pixel border.
+    hint.setWidth(qMax(hint.width(), inner + 2 * 16 + 2));
+    return hint;
 }
 
 } // namespace movra

@@ -67,8 +67,15 @@ public:
                   std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children, MovraInfoCardStyle style,
                   QWidget* parent = nullptr);
     MovraButton* bottomButton() const { return bottom_; }
+    MovraButton* cornerButton() const { return corner_; }
+
+    // Never narrower than its whole bottom label, nor than keeps the centred avatar clear of the
+    // corner button; long texts elide instead.
+    QSize minimumSizeHint() const override;
 
 private:
+    MovraAvatarTitle* avatarTitle_ = nullptr;
+    MovraButton* corner_ = nullptr;
     MovraButton* bottom_ = nullptr;
 };
 

@@ -249,23 +249,51 @@ GridWrap::GridWrap(const QList<GridItem*>& children, std::optional<double> runSp
     setSizePolicy(policy);
 }
 
+void GridWrap::setUniformCells(bool uniform)
+{
+    uniformCells_ = uniform;
+    updateGeometry();
+}
+
 int GridWrap::arrange(int width, bool apply) const
 {
     double x = 0;
     double y = 0;
     double lineHeight = 0;
     bool lineEmpty = true;
+    // A cell narrower than the least its content needs would cut it (a chosen entry's avatars,
+    // texts and buttons side by side): it takes the whole line. In a grid of like cells (cards)
+    // the count per line drops from what the spans give until every cell holds the widest need,
+    // all cells keeping one width.
+    double uniformWidth = 0;
+    if (uniformCells_ && width > 0) {
+        int perLine = 12;
+        int least = 0;
+        for (GridItem* item : items_) {
+            if (item->currentSpan() > 0) {
+                perLine = qMin(perLine, qMax(1, 12 / item->currentSpan()));
+                least = qMax(least, item->leastContentWidth());
+            }
+        }
+        for (; perLine >= 1; --perLine) {
+            uniformWidth = std::floor((width - 8.0 * (perLine - 1)) / perLine);
+            if (uniformWidth >= least) {
+                break;
+            }
+        }
+        uniformWidth = qMax(1.0, uniformWidth);
+    }
     for (GridItem* item : items_) {
-        double w = item->cellWidth();
         if (item->currentSpan() == 0) {
             if (apply) {
                 item->hide();
             }
             continue;
         }
-        // A cell narrower than the least its content needs would cut it (a chosen entry's
-        // avatars, texts and buttons side by side): it takes the whole line instead.
-        if (w < item->leastContentWidth() && w < width) {
+        double w = item->cellWidth();
+        if (uniformWidth > 0) {
+            w = uniformWidth;
+        } else if (w < item->leastContentWidth() && w < width) {
             w = width;
         }
         const int iw = static_cast<int>(std::floor(w));

@@ -112,8 +112,8 @@ private:
 };
 
 // Lays grid cells out left to right, wrapping onto new lines (8 pixels between cells,
-// a cell narrower than its content's least width taking a whole line,
-// runSpacing between lines); cells with span 0 are dropped.
+// runSpacing between lines); cells with span 0 are dropped. A cell narrower than its content's
+// least width takes the whole line.
 class GridWrap : public QWidget
 {
     Q_OBJECT
@@ -121,6 +121,9 @@ public:
     explicit GridWrap(const QList<GridItem*>& children, std::optional<double> runSpacing = {},
                       QWidget* parent = nullptr);
     QList<GridItem*> items() const { return items_; }
+    // Cells of one kind (cards): as many share a line as the spans give and the widest need
+    // allows, all of one width, so the column count follows the width.
+    void setUniformCells(bool uniform);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -136,6 +139,7 @@ private:
 
     QList<GridItem*> items_;
     double runSpacing_;
+    bool uniformCells_ = false;
 };
 
 // Grid cells on one line, distributed like space-between by default.

@@ -130,6 +130,46 @@ TEST_F(GridTest, ACellNarrowerThanItsContentNeedsTakesAWholeLine)
     }
 }
 
+// Cards of one grid all take the span the widest need asks for: the column count follows what
+// fits, from the design's four per line down to one.
+TEST(GridWrapUniform, TheColumnCountFollowsTheWidestCellsNeed)
+{
+    struct Case
+    {
+        int least;
+        int perLine;
+    };
+    // 1000 px, medium: span 3 is 244 px, span 4 328, span 6 496, span 12 1000.
+    const Case cases[] = {{200, 4}, {244, 4}, {300, 3}, {400, 2}, {600, 1}, {1200, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.least);
+        QWidget window;
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        QList<GridItem*> cards;
+        for (int i = 0; i < 4; ++i) {
+            cards << new GridItem(12, 3, 3, box());
+        }
+        cards[2]->child()->setMinimumWidth(c.least); // one card needs more than the others
+        auto* wrap = new GridWrap(cards);
+        wrap->setUniformCells(true);
+        layout->addWidget(new GridContainer(wrap));
+        layout->addStretch();
+        window.resize(1000, 600);
+        window.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        int onFirstLine = 0;
+        for (GridItem* card : cards) {
+            EXPECT_EQ(card->width(), cards.first()->width()) << "the cards stay alike";
+            EXPECT_GE(card->width(), qMin(c.least, 1000));
+            onFirstLine += card->y() == cards.first()->y() ? 1 : 0;
+        }
+        EXPECT_EQ(onFirstLine, c.perLine);
+    }
+}
+
 TEST_F(GridTest, NarrowContainerOnAWideWindowIsLarge)
 {
     resize(1400);

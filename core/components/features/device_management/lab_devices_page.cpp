@@ -251,6 +251,9 @@ LabDevicesLoadedView::LabDevicesLoadedView(const QList<LabDeviceId>& ids, const 
                 innerColumn->addSpacing(12);
             }
             auto* scroll = new QScrollArea(inner);
+            // The column count follows the width: a scroll bar that came and went with it would
+            // change the width it is chosen from on every pass.
+            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             auto* wrapHost = new QWidget(scroll->viewport());
@@ -261,7 +264,10 @@ LabDevicesLoadedView::LabDevicesLoadedView(const QList<LabDeviceId>& ids, const 
                 m_cards.append(card);
                 items.append(new GridItem(12, 4, 3, card, wrapHost));
             }
-            wrapColumn->addWidget(new GridWrap(items, std::nullopt, wrapHost));
+            auto* wrap = new GridWrap(items, std::nullopt, wrapHost);
+            wrap->setObjectName(QStringLiteral("labDeviceGrid"));
+            wrap->setUniformCells(true);
+            wrapColumn->addWidget(wrap);
             wrapColumn->addStretch(1);
             scroll->setWidget(wrapHost);
             innerColumn->addWidget(scroll, 1);

@@ -20,6 +20,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QTest>
@@ -488,6 +489,72 @@ TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
     for (TenantTeamMemberItem* card : view.findChildren<TenantTeamMemberItem*>()) {
         EXPECT_EQ(card->cubit()->state().isDeleted, card->objectName() == QStringLiteral("teamMember_m2"));
     }
+}
+
+// The team cards beside the settings' sidebar, at the three window widths: each card is as wide
+// as its content needs (the whole invitation label, the corner button clear of the avatar) and
+// the cards stay alike, however many fit on a line.
+TEST_F(TenantSettingsPageTest, TeamCardsAreNeverNarrowerThanTheirContentNeeds)
+{
+    L10n::load(u"de");
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    QList<UserId> ids;
+    for (int i = 0; i < 4; ++i) {
+        const QString id = QStringLiteral("m%1").arg(i);
+        ids.append(UserId(id));
+        users->members[id] = Result<MovraUserPtr>::success(
+            testing::practiceMember(MovraTenantUserType::veterinarian, id, i < 2, false));
+    }
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success(ids));
+    for (const int windowWidth : {800, 1280, 1920}) {
+        SCOPED_TRACE(windowWidth);
+        QWidget window;
+        auto* row = new QHBoxLayout(&window);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* sidebar = new QWidget;
+        sidebar->setFixedWidth(424); // the navigation and the settings' own column
+        row->addWidget(sidebar);
+        auto* view = new TenantTeamMember(services());
+        row->addWidget(view, 1);
+        window.resize(windowWidth, 700);
+        window.show();
+        QList<TenantTeamMemberItem*> cards;
+        ASSERT_TRUE(waitFor([&] {
+            cards = view->findChildren<TenantTeamMemberItem*>();
+            return cards.size() == 4 && std::all_of(cards.begin(), cards.end(), [](TenantTeamMemberItem* card) {
+                       return teamMemberCardKind(card->cubit()->state()) == TeamMemberCardKind::member;
+                   });
+        }));
+        const auto cardsFit = [&] {
+            for (TenantTeamMemberItem* card : cards) {
+                auto* infoCard = card->findChild<MovraInfoCard*>();
+                if (!infoCard || card->width() != cards.first()->width()) {
+                    return false;
+                }
+                if (MovraButton* bottom = infoCard->bottomButton();
+                    bottom && bottom->width() < bottom->sizeHint().width()) {
+                    return false;
+                }
+                auto* title = infoCard->findChild<MovraAvatarTitle*>();
+                MovraButton* corner = infoCard->cornerButton();
+                if (title && corner) {
+                    const QRect avatar(title->avatar()->mapTo(infoCard, QPoint()), title->avatar()->size());
+                    const QRect button(corner->mapTo(infoCard, QPoint()), corner->size());
+                    if (avatar.intersects(button)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(waitFor(cardsFit));
+        int invitations = 0;
+        for (TenantTeamMemberItem* card : cards) {
+            invitations += card->findChild<MovraInfoCard*>()->bottomButton() ? 1 : 0;
+        }
+        EXPECT_EQ(invitations, 2);
+    }
+    L10n::load(u"en");
 }
 
 TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannelsAgainAndKeepsTheOpenTab)
