@@ -1,0 +1,182 @@
+// A case after its orders, as a vet finishes one: an order's description corrected from the
+// timeline, the patient's history of a result read as a table and as a chart, the case checked
+// out; then the case shows read-only and the patient list follows without a reload.
+#include "tests/pelvora/journeys/journey.h"
+
+namespace movra::journey {
+namespace {
+
+class CaseLifeJourney : public Journey {
+protected:
+    static QString caseReason() { return QStringLiteral("Annual check-up, drinks a lot"); }
+
+    // The case's entry in the patient list, looked up anew: the list rebuilds entries it reads again.
+    QWidget* caseEntry()
+    {
+        QWidget* list = shown("medicalCasesList");
+        for (QWidget* item : list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
+            if (showing(item) && showsText(caseReason(), item)) {
+                return item;
+            }
+        }
+        return nullptr;
+    }
+
+    QWidget* timeline()
+    {
+        QWidget* details = shown("medicalCaseDetailsLoaded");
+        return details != nullptr ? shown("treatmentRecord", details) : nullptr;
+    }
+
+    // The timeline's entry of the treatment that shows `text`.
+    QWidget* treatmentShowing(const QString& text)
+    {
+        QWidget* record = timeline();
+        for (QWidget* row : record ? record->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander"))
+                                   : QList<QWidget*>{}) {
+            if (showing(row) && showsText(text, row)) {
+                return row;
+            }
+        }
+        return nullptr;
+    }
+
+    // The visible edit buttons of the timeline's treatments.
+    int editButtonsShown()
+    {
+        int count = 0;
+        QWidget* record = timeline();
+        for (QWidget* button : record ? record->findChildren<QWidget*>(QStringLiteral("editTreatmentButton"))
+                                      : QList<QWidget*>{}) {
+            count += showing(button) ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The last step of the case's process bar on its details page, the check-out: the button of
+    // its avatar, which takes the click.
+    QWidget* checkOutStep()
+    {
+        QWidget* details = shown("medicalCaseDetailsLoaded");
+        QWidget* bar = details != nullptr ? shown("medicalCaseProcessBar", details) : nullptr;
+        QWidget* last = nullptr;
+        for (QWidget* item : bar ? bar->findChildren<QWidget*>() : QList<QWidget*>{}) {
+            if (item->inherits("movra::MovraProcessItem") && showing(item)) {
+                last = item;
+            }
+        }
+        for (QWidget* avatar : last ? last->findChildren<QWidget*>() : QList<QWidget*>{}) {
+            if (avatar->inherits("movra::MovraButton") && showing(avatar)) {
+                return avatar;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItReadOnly)
+{
+    begin("case-life");
+    signInToFirstPractice();
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Bello's check-up from the patient list.
+    navigate("navigationPatients", "patientManagerPage");
+    ASSERT_TRUE(waitFor([&] { return caseEntry() != nullptr; }, "Bello's check-up in the patient list"));
+    shot("patient-list");
+    clickText(caseReason(), [&] { return caseEntry(); }, "Bello's check-up");
+    ASSERT_TRUE(waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia")) != nullptr; },
+                        "the chemistry order in the case's timeline"));
+    const int editable = editButtonsShown();
+    EXPECT_GT(editable, 0);
+    shot("case-details");
+
+    // The order's description corrected from the timeline.
+    clickAction(texts(&L10nInternal::tooltip_edit_medical_treatment),
+                [&] { return treatmentShowing(QStringLiteral("Polydipsia")); });
+    QWidget* dialog = waitForDialog(0, "the order's dialog");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QLineEdit* reason = editorIn(shown("labProfileReason", dialog));
+            return reason != nullptr && reason->text() == QStringLiteral("Polydipsia");
+        },
+        "the order's description in its dialog"));
+    shot("order-dialog-open");
+    typeInto(shown("labProfileReason", dialog), QStringLiteral("Polydipsia, water intake measured"),
+             "the order's description");
+    shot("order-dialog");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the order's dialog closes"));
+    ASSERT_TRUE(waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr; },
+                        "the corrected description in the timeline"));
+    EXPECT_EQ(errorBox(), nullptr);
+    shot("order-edited");
+
+    // The patient's history of the result: the table, then the chart.
+    {
+        QWidget* table = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QWidget* row = treatmentShowing(QStringLiteral("Polydipsia, water intake measured"));
+                return row != nullptr && (table = shown("medicalTreatmentTable", row)) != nullptr;
+            },
+            "the chemistry result's table"));
+        clickButton(texts(&L10nInternal::tooltip_open_history_table), table);
+    }
+    dialog = waitForDialog(0, "the patient's history");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitFor([&] { return shown("historyTable", dialog) != nullptr; }, "the history as a table"));
+    shot("history-table");
+    clickNamed("historyGraphTab", dialog);
+    ASSERT_TRUE(waitFor([&] { return shown("parameterHistoryGraph", dialog) != nullptr; }, "the history as a chart"));
+    shot("history-chart");
+    clickNamed("primaryButton", dialog);
+    ASSERT_TRUE(waitForDialogsClosed(0, "the history closes"));
+
+    // The case checked out from its process bar, after the question.
+    ASSERT_TRUE(waitFor([&] { return checkOutStep() != nullptr; }, "the check-out step"));
+    click(checkOutStep(), "the check-out step");
+    clickButton(texts(&L10nInternal::medical_case_checkout_dialog_button_continue));
+    ASSERT_TRUE(waitFor([&] { return errorBox() == nullptr && dialogs().isEmpty(); }, "the question closes"));
+    // The case is read-only now: no order can be edited or added.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr && editButtonsShown() == 0
+                && buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order),
+                                  shown("medicalCaseDetailsLoaded"))
+                == nullptr;
+        },
+        "the checked-out case read-only"));
+    shot("checked-out");
+
+    // The patient list follows: the case no longer offers a new order.
+    navigate("navigationPatients", "patientManagerPage");
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QWidget* entry = caseEntry();
+            return entry == nullptr
+                || buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order), entry) == nullptr;
+        },
+        "the checked-out case in the patient list"));
+    shot("patient-list-after");
+
+    // Reopened, the case still shows its history read-only.
+    if (caseEntry() != nullptr) {
+        clickText(caseReason(), [&] { return caseEntry(); }, "Bello's checked-out case");
+        // Every order of the case, none lost with the check-out.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr
+                    && treatmentShowing(QStringLiteral("Thyroid and blood count")) != nullptr
+                    && treatmentShowing(QStringLiteral("Control")) != nullptr && !loadingIn(timeline());
+            },
+            "the checked-out case's timeline"));
+        EXPECT_EQ(editButtonsShown(), 0);
+        shot("checked-out-reopened");
+    }
+    finish();
+}
+
+} // namespace
+} // namespace movra::journey
