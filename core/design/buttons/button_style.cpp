@@ -60,10 +60,10 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
             return ty.bodyLarge.withColor(c.textPlaceholder);
         }
         if (s.pressed) {
-            return ty.bodyLarge.withColor(c.primaryPressed);
+            return ty.bodyLarge.withColor(c.primaryTextPressed);
         }
         if (s.hovered) {
-            return ty.bodyLarge.withColor(c.primaryHovered);
+            return ty.bodyLarge.withColor(c.primaryTextHovered);
         }
         return ty.bodyLarge.withColor(c.primaryText);
     case ButtonType::tertiary:
@@ -71,10 +71,10 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
             return ty.bodyLarge.withColor(c.textPlaceholder);
         }
         if (s.pressed) {
-            return ty.bodyLarge.withColor(c.primaryPressed);
+            return ty.bodyLarge.withColor(c.primaryTextPressed);
         }
         if (s.hovered) {
-            return ty.bodyLarge.withColor(c.primaryHovered);
+            return ty.bodyLarge.withColor(c.primaryTextHovered);
         }
         return ty.bodyLarge.withColor(c.textPrimary);
     case ButtonType::link:
@@ -82,10 +82,10 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
             return ty.bodyLarge.withColor(c.textPlaceholder);
         }
         if (s.pressed) {
-            return ty.hyperlink.withColor(c.primaryPressed);
+            return ty.hyperlink.withColor(c.primaryTextPressed);
         }
         if (s.hovered) {
-            return ty.hyperlink.withColor(c.primaryHovered);
+            return ty.hyperlink.withColor(c.primaryTextHovered);
         }
         return ty.bodyLarge.withColor(c.primaryText);
     case ButtonType::navigationBar:
@@ -109,15 +109,15 @@ QRgb icon(const ButtonStyleParams& p, const InteractionStates& s, const MovraCol
     case ButtonType::navigationBar:
         return kWhite;
     case ButtonType::secondary:
-        return s.pressed ? c.primaryPressed : s.hovered ? c.primaryHovered : c.primaryText;
+        return s.pressed ? c.primaryTextPressed : s.hovered ? c.primaryTextHovered : c.primaryText;
     case ButtonType::tertiary:
-        return s.pressed ? c.primaryPressed : s.hovered ? c.primaryHovered : c.textPrimary;
+        return s.pressed ? c.primaryTextPressed : s.hovered ? c.primaryTextHovered : c.textPrimary;
     case ButtonType::link:
         if (s.pressed) {
-            return c.primaryPressed;
+            return c.primaryTextPressed;
         }
         if (s.hovered) {
-            return c.primaryHovered;
+            return c.primaryTextHovered;
         }
         return p.isIconOnly ? c.textPrimary : c.primaryText;
     case ButtonType::anchorSideBar:

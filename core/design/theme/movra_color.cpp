@@ -108,6 +108,9 @@ MovraColor MovraColor::light(const ColorSwatch& brand)
     c.primaryHovered = brand[600];
     c.primaryPressed = brand[700];
     c.primaryText = readableOn(brand[500], kBlack, {kWhite, n[200]});
+    // A pressed secondary button lies on the surface variant.
+    c.primaryTextHovered = readableOn(brand[600], kBlack, {kWhite, n[200], n[300]});
+    c.primaryTextPressed = readableOn(brand[700], kBlack, {kWhite, n[200], n[300]});
     c.textPrimary = kBlack;
     c.textSecondary = n[600];
     c.textSelectionOff = n[700];
@@ -137,9 +140,14 @@ MovraColor MovraColor::dark(const ColorSwatch& brand)
     const auto& n = BasicColors::neutral();
     MovraColor c;
     fillShared(c, brand);
-    c.primaryHovered = brand[400];
+    // Primary buttons show their white label on these fills.
+    c.primaryHovered = readableOn(brand[400], kBlack, {kWhite});
     c.primaryPressed = brand[600];
     c.primaryText = readableOn(brand[500], kWhite, {n[800], n[900]});
+    // The fills' shades moved towards white until they read on the surface, the background and
+    // a pressed secondary button's surface variant.
+    c.primaryTextHovered = readableOn(brand[400], kWhite, {n[800], n[900], n[700]});
+    c.primaryTextPressed = readableOn(brand[600], kWhite, {n[800], n[900], n[700]});
     c.textPrimary = kWhite;
     c.textSecondary = n[500];
     c.textSelectionOff = n[500];
@@ -189,6 +197,8 @@ QList<std::pair<const char*, QRgb>> MovraColor::namedRoles() const
         {"primaryHovered", primaryHovered},
         {"primaryPressed", primaryPressed},
         {"primaryText", primaryText},
+        {"primaryTextHovered", primaryTextHovered},
+        {"primaryTextPressed", primaryTextPressed},
         {"systemCritical", systemCritical.value()},
         {"systemCaution", systemCaution.value()},
         {"systemSuccess", systemSuccess.value()},

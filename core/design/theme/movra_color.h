@@ -15,7 +15,7 @@ enum class Brightness { light, dark };
 double contrastRatio(QRgb a, QRgb b);
 inline constexpr double kReadableContrast = 4.5;
 
-// The 46 colour roles of the design system. Elements pick roles by name;
+// The 48 colour roles of the design system. Elements pick roles by name;
 // three roles carry whole swatches.
 //
 // Every role that carries text is chosen so that the text reads at 4.5:1 (WCAG AA) on the
@@ -31,6 +31,10 @@ struct MovraColor
     // The brand colour of labels and icons on a surface or the background (links, secondary
     // buttons): `primary` itself where it reads there.
     QRgb primaryText = 0;
+    // The same under the pointer and while pressed: `primaryHovered` and `primaryPressed` are
+    // fills under white labels, and as text on the dark surfaces they would not read.
+    QRgb primaryTextHovered = 0;
+    QRgb primaryTextPressed = 0;
     ColorSwatch systemCritical;
     ColorSwatch systemCaution;
     ColorSwatch systemSuccess;

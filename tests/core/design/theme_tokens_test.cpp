@@ -3,6 +3,7 @@
 #include "core/design/theme/theme_brightness_override.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,8 @@ namespace {
 
 // The role table for the Quarro brand (brand 400 BD68A2, 500 A35A8C, 600 8A4C76, 700 5E3451),
 // written out from the design tokens, not from the recipes. The roles that carry text (the brand
-// colour as text, the placeholder, the avatar fills under white initials) are the swatch shades
-// moved just far enough towards black or white to read at 4.5:1.
+// colour as text at rest, hovered and pressed, the placeholder, the fills under white labels and
+// initials) are the swatch shades moved just far enough towards black or white to read at 4.5:1.
 struct RoleRow
 {
     const char* role;
@@ -30,9 +31,11 @@ struct RoleRow
 const RoleRow kQuarroRoles[] = {
     {"black", 0xFF000000, 0xFF000000},
     {"primary", 0xFFA35A8C, 0xFFA35A8C},
-    {"primaryHovered", 0xFF8A4C76, 0xFFBD68A2},
+    {"primaryHovered", 0xFF8A4C76, 0xFFA95D91},
     {"primaryPressed", 0xFF5E3451, 0xFF8A4C76},
     {"primaryText", 0xFFA05889, 0xFFBE8BAE},
+    {"primaryTextHovered", 0xFF8A4C76, 0xFFD8A6C8},
+    {"primaryTextPressed", 0xFF5E3451, 0xFFC9ADC0},
     {"systemCritical", 0xFFDC586E, 0xFFDC586E},
     {"systemCaution", 0xFFE1A100, 0xFFE1A100},
     {"systemSuccess", 0xFF64C774, 0xFF64C774},
@@ -91,7 +94,7 @@ TEST(ColorRoles, QuarroRecipesMatchTheRoleTableInBothBrightnesses)
 {
     const auto light = rolesOf(MovraColor::quarro(Brightness::light));
     const auto dark = rolesOf(MovraColor::quarro(Brightness::dark));
-    ASSERT_EQ(light.size(), 46u);
+    ASSERT_EQ(light.size(), 48u);
     for (const RoleRow& row : kQuarroRoles) {
         SCOPED_TRACE(row.role);
         ASSERT_TRUE(light.count(row.role));
@@ -120,7 +123,9 @@ TEST(ColorRoles, EditionsDifferOnlyInTheBrandRoles)
         EXPECT_EQ(l.primaryHovered, e.b600);
         EXPECT_EQ(l.primaryPressed, e.b700);
         EXPECT_EQ(l.focus, e.b700);
-        EXPECT_EQ(d.primaryHovered, e.b400);
+        // The hovered fill keeps brand 400's hue, darkened just enough for its white label.
+        EXPECT_EQ(QColor(d.primaryHovered).hsvHue() / 4, QColor(e.b400).hsvHue() / 4);
+        EXPECT_GE(contrastRatio(0xFFFFFFFF, d.primaryHovered), kReadableContrast);
         EXPECT_EQ(d.primaryPressed, e.b600);
         EXPECT_EQ(d.brandHovered, e.b600);
         EXPECT_EQ(d.brandPressed, e.b700);
@@ -162,6 +167,13 @@ TEST(ColorRoles, TextRolesReadOnTheirSurfacesInBothBrightnesses)
         {"placeholder and units on a field", &MovraColor::textPlaceholder, &MovraColor::surface, false},
         {"link on surface", &MovraColor::primaryText, &MovraColor::surface, false},
         {"link on background", &MovraColor::primaryText, &MovraColor::background, false},
+        {"hovered link on surface", &MovraColor::primaryTextHovered, &MovraColor::surface, false},
+        {"hovered link on background", &MovraColor::primaryTextHovered, &MovraColor::background, false},
+        {"pressed link on surface", &MovraColor::primaryTextPressed, &MovraColor::surface, false},
+        {"pressed link on background", &MovraColor::primaryTextPressed, &MovraColor::background, false},
+        {"pressed secondary button label", &MovraColor::primaryTextPressed, &MovraColor::surfaceVariant, false},
+        {"hovered primary button label", &MovraColor::white, &MovraColor::primaryHovered, true},
+        {"pressed primary button label", &MovraColor::white, &MovraColor::primaryPressed, true},
         {"initials on brand avatar", &MovraColor::white, &MovraColor::brand, false},
         {"initials on standard avatar", &MovraColor::white, &MovraColor::neutral, false},
         {"initials on success avatar", &MovraColor::white, &MovraColor::success, false},
@@ -406,3 +418,4 @@ TEST(ThemeBrightnessOverride, WidgetBuildsItsChildUnderTheOverride)
     EXPECT_EQ(movraOf(override->child()).color.surface, 0xFF333333u);
     EXPECT_EQ(movraOf(&root).color.surface, 0xFFFFFFFFu);
 }
+
