@@ -9,6 +9,7 @@
 #include <grpcpp/support/byte_buffer.h>
 #include <grpcpp/support/server_callback.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -199,6 +200,12 @@ public:
         m_queue.push_back(std::move(bytes));
         if (!m_writing)
             writeNext();
+    }
+
+    // Finished, or finishing once the write under way is done: nothing reaches the client any more.
+    bool isEnding() {
+        std::lock_guard lock(m_mutex);
+        return m_finished || m_pendingFinish.has_value();
     }
 
     void finish(grpc::Status status, std::optional<std::string> errorCode) {
@@ -459,7 +466,8 @@ void FakeTulmBackend::setStreamGreeting(std::vector<std::string> messages) {
 
 int FakeTulmBackend::openStreamCount() const {
     std::lock_guard lock(m_impl->mutex);
-    return int(m_impl->streams.size());
+    return int(std::count_if(m_impl->streams.begin(), m_impl->streams.end(),
+                             [](CallReactor *stream) { return !stream->isEnding(); }));
 }
 
 void FakeTulmBackend::pushStreamMessage(const google::protobuf::Message &message) {

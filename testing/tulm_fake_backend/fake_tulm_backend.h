@@ -137,7 +137,8 @@ public:
 
     // Messages every new stream gets as soon as it opens (the backend confirms a connection so).
     void setStreamGreeting(std::vector<std::string> messages);
-    // The open server streams.
+    // The open server streams: one that was ended no longer counts, though gRPC may still be
+    // finishing it (a client that reconnects at its end is then counted alone).
     int openStreamCount() const;
     void pushStreamMessage(const google::protobuf::Message &message);
     void pushStreamBytes(std::string bytes);
