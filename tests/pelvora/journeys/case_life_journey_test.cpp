@@ -1,6 +1,7 @@
 // A case after its orders, as a vet finishes one: an order's description corrected from the
-// timeline, the patient's history of a result read as a table and as a chart, the case checked
-// out; then the case shows read-only and the patient list follows without a reload.
+// timeline, the patient's history of a result read as a table and as a chart, the result's report
+// opened, the case checked out; then the case shows read-only and the patient list follows
+// without a reload.
 #include "tests/pelvora/journeys/journey.h"
 
 namespace movra::journey {
@@ -133,6 +134,27 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     shot("history-chart");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the history closes"));
+
+    // The result's report as a PDF, handed to the desktop's viewer.
+    {
+        DesktopUrls desktop;
+        QWidget* table = nullptr;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QWidget* row = treatmentShowing(QStringLiteral("Polydipsia, water intake measured"));
+                return row != nullptr && (table = shown("medicalTreatmentTable", row)) != nullptr;
+            },
+            "the chemistry result's table"));
+        clickButton(texts(&L10nInternal::tooltip_open_pdf), table);
+        ASSERT_TRUE(waitFor([&] { return !desktop.opened().isEmpty() || errorBox() != nullptr; }, "the report opened"));
+        ASSERT_EQ(errorBox(), nullptr);
+        const QUrl report = desktop.opened().constFirst();
+        ASSERT_TRUE(report.isLocalFile()) << report.toString().toStdString();
+        QFile file(report.toLocalFile());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << report.toLocalFile().toStdString();
+        EXPECT_TRUE(file.read(5).startsWith("%PDF-")) << report.toLocalFile().toStdString();
+        shot("report-opened");
+    }
 
     // The case checked out from its process bar, after the question.
     ASSERT_TRUE(waitFor([&] { return checkOutStep() != nullptr; }, "the check-out step"));

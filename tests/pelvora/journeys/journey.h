@@ -15,6 +15,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -112,6 +113,35 @@ private:
     QtMessageHandler m_previous = nullptr;
     QMutex m_mutex;
     QStringList m_found;
+};
+
+// Takes what the application hands to the desktop (a help page, a document to view) instead of
+// a browser or viewer starting on the machine that runs the journey. Installed after sign-in,
+// whose own browser step the test build answers itself.
+class DesktopUrls : public QObject {
+    Q_OBJECT
+public:
+    DesktopUrls()
+    {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+        }
+    }
+    ~DesktopUrls() override
+    {
+        for (const char* scheme : kSchemes) {
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+        }
+    }
+
+    QList<QUrl> opened() const { return m_opened; }
+
+public slots:
+    void open(const QUrl& url) { m_opened.append(url); }
+
+private:
+    static constexpr const char* kSchemes[] = {"http", "https", "file"};
+    QList<QUrl> m_opened;
 };
 
 // The text a widget shows, for the widgets that show one.
