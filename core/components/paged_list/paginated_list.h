@@ -46,6 +46,7 @@ template <class T>
 class PaginatedListView : public PaginatedListViewBase {
 public:
     using ItemBuilder = std::function<QWidget *(QWidget *parent, const T &element)>;
+    using ItemRebinder = std::function<bool(QWidget *item, const T &element)>;
     using PlaceholderBuilder = std::function<QWidget *(QWidget *parent)>;
 
     PaginatedListView(PaginatedDataBloc<T> *bloc, ItemBuilder itemBuilder, PlaceholderBuilder placeholderBuilder,
@@ -73,6 +74,8 @@ public:
     }
 
     const QList<T> &results() const { return results_; }
+    // Rows given up are rebound to new elements with it instead of being deleted.
+    void setItemRebinder(ItemRebinder rebinder) { itemRebinder_ = std::move(rebinder); }
 
 protected:
     QWidget *buildPlaceholder(QWidget *parent) override {
@@ -80,6 +83,10 @@ protected:
     }
     QWidget *buildElement(int resultIndex, QWidget *parent) override {
         return itemBuilder_ ? itemBuilder_(parent, results_[resultIndex]) : nullptr;
+    }
+    bool rebindsElements() const override { return bool(itemRebinder_); }
+    bool rebindElement(QWidget *element, int resultIndex) override {
+        return itemRebinder_ && element && itemRebinder_(element, results_[resultIndex]);
     }
     void requestPreviousPage() override { post(PaginatedLoadPreviousPageEvent{}); }
     void requestNextPage() override { post(PaginatedLoadNextPageEvent{}); }
@@ -106,6 +113,7 @@ private:
     PaginatedDataBloc<T> *bloc_;
     QPointer<QObject> blocGuard_;
     ItemBuilder itemBuilder_;
+    ItemRebinder itemRebinder_;
     PlaceholderBuilder placeholderBuilder_;
     QList<T> results_;
     PaginatedDataState<T> state_;
@@ -120,6 +128,9 @@ public:
     struct Builders {
         std::function<QWidget *(QWidget *parent)> loading;
         std::function<QWidget *(QWidget *parent, const T &element)> item;
+        // Makes an item built by `item` show another element (false: it cannot); with it the
+        // list rebinds the rows it gives up instead of deleting them and building new ones.
+        std::function<bool(QWidget *item, const T &element)> rebind;
         std::function<QWidget *(QWidget *parent)> placeholder;
         std::function<QWidget *(QWidget *parent, const FailurePtr &failure)> failure;
         std::function<QWidget *(QWidget *parent)> noResult;
@@ -153,6 +164,7 @@ private:
             // A new focused element makes a new list that opens at it.
             if (!view_ || contentKind() != kind || viewFocus_ != state.focusedResult) {
                 auto *view = new PaginatedListView<T>(bloc_, builders_.item, builders_.placeholder);
+                view->setItemRebinder(builders_.rebind);
                 view->setOpaqueBackground(builders_.opaqueBackground);
                 view_ = view;
                 viewFocus_ = state.focusedResult;

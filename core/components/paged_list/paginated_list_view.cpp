@@ -252,17 +252,20 @@ void PaginatedListViewBase::build(Slot *slot) {
         if (what.requestsPreviousPage) {
             requestPreviousPage();
         }
-        const int resultIndex = slot->resultIndex;
-        slot->wrapper = new LoadMoreWrapper(
-            [this] { requestNextPage(); },
-            [this, slot, resultIndex, what](QWidget *wrapper) {
-                slot->row = new PaginatedListFocusIndicatorItem(
-                    [this, resultIndex](QWidget *row) { return buildElement(resultIndex, row); }, what.isFirst,
-                    what.isLast, wrapper);
-                return slot->row;
-            },
-            what.moreMayCome, what.isLast, container_);
-        connect(slot->row, &PaginatedListFocusIndicatorItem::moveRequested, this, &PaginatedListViewBase::moveFocus);
+        if (!reuseSpare(slot, what.isFirst, what.isLast, what.moreMayCome)) {
+            const int resultIndex = slot->resultIndex;
+            slot->wrapper = new LoadMoreWrapper(
+                [this] { requestNextPage(); },
+                [this, slot, resultIndex, what](QWidget *wrapper) {
+                    slot->row = new PaginatedListFocusIndicatorItem(
+                        [this, resultIndex](QWidget *row) { return buildElement(resultIndex, row); }, what.isFirst,
+                        what.isLast, wrapper);
+                    return slot->row;
+                },
+                what.moreMayCome, what.isLast, container_);
+            connect(slot->row, &PaginatedListFocusIndicatorItem::moveRequested, this,
+                    &PaginatedListViewBase::moveFocus);
+        }
         widget = slot->wrapper;
     }
     slot->widget = widget;
@@ -278,16 +281,48 @@ void PaginatedListViewBase::build(Slot *slot) {
     built_ << slot;
 }
 
-// Gives the row up (it is built again when it comes back into view); the slot keeps its height.
+bool PaginatedListViewBase::reuseSpare(Slot *slot, bool isFirst, bool isLast, bool moreMayCome) {
+    while (!spare_.isEmpty()) {
+        LoadMoreWrapper *wrapper = spare_.takeFirst();
+        auto *row = qobject_cast<PaginatedListFocusIndicatorItem *>(wrapper->content());
+        if (row && rebindElement(row->content(), slot->resultIndex)) {
+            // As a row built for this position: its edges, the request for more, no focus, and
+            // no hover. A row scrolled away from under a still pointer is not told that the
+            // pointer left, neither then nor when it is hidden.
+            for (QWidget *widget : row->findChildren<QWidget *>()) {
+                if (widget->testAttribute(Qt::WA_Hover) || widget->testAttribute(Qt::WA_UnderMouse)) {
+                    widget->setAttribute(Qt::WA_UnderMouse, false);
+                    QEvent leave(QEvent::Leave);
+                    QCoreApplication::sendEvent(widget, &leave);
+                }
+            }
+            row->setEdges(isFirst, isLast);
+            row->setFocusFlag(false);
+            wrapper->setFlags(moreMayCome, isLast);
+            slot->wrapper = wrapper;
+            slot->row = row;
+            return true;
+        }
+        wrapper->deleteLater();
+    }
+    return false;
+}
+
+// Gives the row up (it is built again, or a spare row rebound, when its position comes back
+// into view); the slot keeps its height.
 void PaginatedListViewBase::release(Slot *slot) {
     if (!slot->built()) {
         return;
     }
     measured(slot, slot->widget->height());
-    // Hidden and gone with the next turn of the event loop; taking it out of the window at once
-    // would walk the window's whole focus chain for every row given up.
+    // Hidden, and kept for rebinding or gone with the next turn of the event loop; taking it out
+    // of the window at once would walk the window's whole focus chain for every row given up.
     slot->widget->hide();
-    slot->widget->deleteLater();
+    if (!slot->isPlaceholder && slot->row && rebindsElements() && spare_.size() < kSpareRows) {
+        spare_ << slot->wrapper;
+    } else {
+        slot->widget->deleteLater();
+    }
     slot->widget = nullptr;
     slot->placeholder = nullptr;
     slot->wrapper = nullptr;
@@ -436,6 +471,10 @@ void PaginatedListViewBase::buildVisible() {
         return;
     }
     building_ = true;
+    // Rows given up first are there to be rebound to the rows built now.
+    if (rebindsElements()) {
+        releaseFar();
+    }
     // Building changes heights; a few rounds settle it. The first visible row stays in place.
     for (int round = 0; round < 8; ++round) {
         const int value = verticalScrollBar()->value();

@@ -24,6 +24,10 @@ class PaginatedListFocusIndicatorItem;
 // anew when it comes back. A scroll step thus touches only the rows near the view, however
 // long the list.
 //
+// A list whose elements can be rebound keeps a few rows it gives up, hidden, and rebinds one to
+// the element of a row it builds next, instead of building a new row and deleting an old one:
+// a step down a long list then changes the texts of one row rather than making its widgets.
+//
 // On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
 // pixels already painted: a step paints only the strip it uncovers.
 class PaginatedListViewBase : public QScrollArea {
@@ -46,6 +50,8 @@ public:
     static constexpr int kCacheExtent = 250;
     // How far beyond the visible area (besides one view's height) built rows are kept.
     static constexpr int kReleaseExtent = 2000;
+    // How many given-up rows are kept for rebinding (a jump gives up more at once).
+    static constexpr int kSpareRows = 16;
 
     explicit PaginatedListViewBase(const QString &debugLabel, QWidget *parent = nullptr);
     ~PaginatedListViewBase() override;
@@ -59,6 +65,8 @@ public:
     // The row of a loaded position once built (null for placeholders and unbuilt rows).
     PaginatedListFocusIndicatorItem *itemAt(int position) const;
     LoadMoreWrapper *wrapperAt(int position) const;
+    // The given-up rows kept hidden for rebinding.
+    int spareRowCount() const { return int(spare_.size()); }
     QWidget *placeholderAt(int position) const;
     // The position shown at the top of the viewport.
     int firstVisiblePosition() const;
@@ -72,6 +80,14 @@ protected:
     // Built as children of `parent`, which is in the list's window already.
     virtual QWidget *buildPlaceholder(QWidget *parent) = 0;
     virtual QWidget *buildElement(int resultIndex, QWidget *parent) = 0;
+    // Whether element widgets can be rebound, and the rebinding of one built by buildElement
+    // to the element at resultIndex (false: it cannot be, and a new one is built).
+    virtual bool rebindsElements() const { return false; }
+    virtual bool rebindElement(QWidget *element, int resultIndex) {
+        Q_UNUSED(element);
+        Q_UNUSED(resultIndex);
+        return false;
+    }
     virtual void requestPreviousPage() = 0;
     virtual void requestNextPage() = 0;
 
@@ -86,6 +102,8 @@ private:
 
     Slot *makeSlot(int position);
     void build(Slot *slot);
+    // Takes a spare row for the slot's element; false when none could be rebound.
+    bool reuseSpare(Slot *slot, bool isFirst, bool isLast, bool moreMayCome);
     void release(Slot *slot);
     void discard(Slot *slot);
     int heightOf(const Slot *slot, int width) const;
@@ -118,6 +136,8 @@ private:
     std::vector<int> measuredCounts_;
     // The slots whose row is built, in no order.
     QList<Slot *> built_;
+    // Rows given up and kept hidden, to be rebound to the next element built.
+    QList<LoadMoreWrapper *> spare_;
     long long measuredSum_ = 0;
     int measuredCount_ = 0;
     Model model_;

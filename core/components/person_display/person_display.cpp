@@ -47,6 +47,29 @@ PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
     placeAlone(this, bar_);
 }
 
+bool PatientDetails::setPatient(const PatientPtr &patient) {
+    PatientDetailsContent next = patient ? patientDetailsContent(*patient) : PatientDetailsContent{};
+    auto *avatar = qobject_cast<MovraCircularAvatar *>(bar_->leading());
+    if (!avatar || !avatar->setIcon(next.glyph) || !bar_->setSubtitle(next.subtitle)) {
+        return false;
+    }
+    bar_->setTitle(next.title);
+    content_ = std::move(next);
+    return true;
+}
+
+bool PatientOwnerDetails::setOwner(const PatientOwnerPtr &owner) {
+    PatientOwnerDetailsContent next = owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{};
+    auto *avatar = qobject_cast<MovraCircularAvatar *>(bar_->leading());
+    if (!avatar || !avatar->setText(avatarInitials(next.initialsFirstName, next.initialsLastName)) ||
+        !bar_->setSubtitle(next.subtitle)) {
+        return false;
+    }
+    bar_->setTitle(next.title);
+    content_ = std::move(next);
+    return true;
+}
+
 PatientOwnerAndPatientItem::PatientOwnerAndPatientItem(PatientOwnerPtr owner, const PatientPtr &patient,
                                                        std::optional<MovraButtonActionIcon> actionIcon, int maxLines,
                                                        QWidget *parent)

@@ -22,6 +22,9 @@ public:
     PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed = {},
                    QWidget *parent = nullptr);
     const PatientDetailsContent &content() const { return content_; }
+    // Shows another patient in place, as a line made for it would (the press action stays);
+    // false when this line cannot, and is then to be replaced by a new one.
+    bool setPatient(const PatientPtr &patient);
     MovraAvatarBar *bar() const { return bar_; }
 
 private:
@@ -36,6 +39,10 @@ public:
     PatientOwnerDetails(const PatientOwnerPtr &owner, std::optional<MovraButtonActionOnPressed> onPressed = {},
                         QWidget *parent = nullptr);
     const PatientOwnerDetailsContent &content() const { return content_; }
+    // Shows another owner in place, as a line made for them would (the press action stays);
+    // false when this line cannot (initials that appear or vanish), and is then to be
+    // replaced by a new one.
+    bool setOwner(const PatientOwnerPtr &owner);
     MovraAvatarBar *bar() const { return bar_; }
 
 private:

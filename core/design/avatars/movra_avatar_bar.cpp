@@ -62,12 +62,18 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
     column->setSpacing(0);
     MovraTextDef title = MovraTextDef::bodyMedium(o.title);
     title.maxLines = o.maxLines;
-    column->addWidget(new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines));
-    for (const auto& sub : {o.subtitle, o.secondSubtitle}) {
+    title_ = new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines);
+    column->addWidget(title_);
+    const std::optional<QString> subtitles[] = {o.subtitle, o.secondSubtitle};
+    for (const auto& sub : subtitles) {
         if (sub) {
             MovraTextDef def = MovraTextDef::bodySmall(*sub, MovraTextOptions().withColor(TextColor::secondary));
             def.maxLines = o.maxLines;
-            column->addWidget(new MovraText(def));
+            auto* text = new MovraText(def);
+            if (&sub == &subtitles[0]) {
+                subtitle_ = text;
+            }
+            column->addWidget(text);
         }
     }
     row->addWidget(texts_, 1, Qt::AlignTop);
@@ -108,6 +114,20 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
     } else {
         outer->addWidget(content);
     }
+}
+
+void MovraAvatarBar::setTitle(const QString& title)
+{
+    title_->setText(title);
+}
+
+bool MovraAvatarBar::setSubtitle(const QString& subtitle)
+{
+    if (!subtitle_) {
+        return false;
+    }
+    subtitle_->setText(subtitle);
+    return true;
 }
 
 } // namespace movra

@@ -10,6 +10,9 @@
 
 namespace movra {
 
+class MovraText;
+class MovraTextWithTrailing;
+
 // A large avatar over centred texts (the information card).
 class MovraAvatarTitle : public QWidget
 {
@@ -59,6 +62,9 @@ public:
     QWidget* leading() const { return leading_; }
     int leadingSpacing() const { return leadingSpacing_; }
     QWidget* texts() const { return texts_; }
+    // New texts in place; setSubtitle is false, changing nothing, for a bar made without one.
+    void setTitle(const QString& title);
+    bool setSubtitle(const QString& subtitle);
     QList<QWidget*> actionButtons() const { return actionButtons_; }
     // The button that makes the whole bar pressable (none without onPressed).
     QWidget* pressTarget() const { return pressTarget_; }
@@ -68,6 +74,8 @@ private:
     QWidget* leading_ = nullptr;
     int leadingSpacing_ = 0;
     QWidget* texts_ = nullptr;
+    MovraTextWithTrailing* title_ = nullptr;
+    MovraText* subtitle_ = nullptr;
     QList<QWidget*> actionButtons_;
 };
 

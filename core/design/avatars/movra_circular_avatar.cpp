@@ -242,6 +242,33 @@ MovraCircularAvatar* MovraCircularAvatar::empty(QWidget* parent)
     return new MovraCircularAvatar(nullptr, Options{}, parent);
 }
 
+bool MovraCircularAvatar::setText(const QString& text)
+{
+    if (button_ || options_.imageUrl) {
+        return false;
+    }
+    auto* label = qobject_cast<MovraText*>(content_.data());
+    if (!label) {
+        return !content_ && text.isEmpty();
+    }
+    if (text.isEmpty()) {
+        return false;
+    }
+    label->setText(text);
+    placeContent();
+    return true;
+}
+
+bool MovraCircularAvatar::setIcon(IconGlyph glyph)
+{
+    auto* icon = qobject_cast<MovraIcon*>(content_.data());
+    if (button_ || !icon) {
+        return false;
+    }
+    icon->setIconData(glyph);
+    return true;
+}
+
 InteractionStates MovraCircularAvatar::states() const
 {
     return button_ ? button_->states() : InteractionStates{};

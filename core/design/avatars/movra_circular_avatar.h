@@ -91,6 +91,11 @@ public:
 
     const Options& options() const { return options_; }
     QWidget* content() const { return content_; }
+    // Shows another text (a text avatar) or glyph (an icon avatar) in place, as an avatar made
+    // with it would; false, changing nothing, when this avatar is not of that kind or is
+    // pressable, or when the change would add or remove its content.
+    bool setText(const QString& text);
+    bool setIcon(IconGlyph glyph);
     MovraButton* button() const { return button_; }
     bool isClickable() const { return button_ != nullptr; }
     // The look as painted now (for the current interaction states).

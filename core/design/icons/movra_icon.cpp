@@ -40,6 +40,14 @@ MovraIcon::MovraIcon(IconGlyph iconData, IconColor iconColor, IconSize size, QWi
     setFixedSize(sizeHint());
 }
 
+void MovraIcon::setIconData(IconGlyph glyph)
+{
+    if (glyph_ != glyph) {
+        glyph_ = glyph;
+        update();
+    }
+}
+
 QRgb MovraIcon::resolvedColor() const
 {
     return iconColorValue(color_, movraOf(this).color);

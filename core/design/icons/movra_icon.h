@@ -22,6 +22,7 @@ public:
               QWidget* parent = nullptr);
 
     IconGlyph iconData() const { return glyph_; }
+    void setIconData(IconGlyph glyph);
     IconColor iconColor() const { return color_; }
     IconSize iconSize() const { return size_; }
     QRgb resolvedColor() const;

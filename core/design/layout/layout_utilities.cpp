@@ -97,9 +97,37 @@ QSize ResponsiveItemsList::minimumSizeHint() const
     return {0, sizeHint().height()};
 }
 
+void ResponsiveItemsList::setItemCount(int itemCount, const ItemRebinder& rebindItem)
+{
+    const int count = qMax(itemCount, 0);
+    // Planned as a new list would be: for the width it has once laid out, else for a width
+    // that shows every item.
+    const double available = sized_ ? width() : count * (itemWidth_ + 24) + 48 + 1;
+    const ResponsiveItemsPlan next = planResponsiveItems(available, itemWidth_, count);
+    const bool sameRow = row_ && count > 0 && next.shown == plan_.shown && next.itemWidth == plan_.itemWidth &&
+                         (next.hidden > 0) == (badge_ != nullptr);
+    count_ = count;
+    plan_ = next;
+    if (sameRow && rebindItem) {
+        bool rebound = true;
+        for (int i = 0; i < shown_.size() && rebound; ++i) {
+            rebound = rebindItem(i, shown_[i]);
+        }
+        const QString hidden = QString::number(plan_.hidden);
+        if (rebound && (!badge_ || badge_->setText(hidden))) {
+            if (badge_) {
+                badge_->setAccessibleName(hidden);
+            }
+            return;
+        }
+    }
+    rebuild();
+}
+
 void ResponsiveItemsList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    sized_ = true;
     const ResponsiveItemsPlan next = planResponsiveItems(width(), itemWidth_, count_);
     if (next != plan_ || (row_ == nullptr && count_ > 0)) {
         plan_ = next;
@@ -117,6 +145,7 @@ void ResponsiveItemsList::rebuild()
     badge_ = nullptr;
     row_ = nullptr;
     if (count_ == 0) {
+        updateGeometry();
         return;
     }
     row_ = new QWidget(this);

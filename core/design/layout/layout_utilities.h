@@ -55,8 +55,15 @@ class ResponsiveItemsList : public QWidget
     Q_OBJECT
 public:
     using ItemBuilder = std::function<QWidget*(int index, QWidget* parent)>;
+    // Makes a shown item show the item of `index` instead; false when it cannot.
+    using ItemRebinder = std::function<bool(int index, QWidget* item)>;
     ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
                         Qt::Alignment mainAxisAlignment = Qt::AlignLeft, QWidget* parent = nullptr);
+
+    // Shows `itemCount` items from now on, as a list made for them would. While as many items
+    // show as before, they are rebound in place and the badge counts anew; otherwise, or when
+    // an item refuses, the row is built anew with the item builder.
+    void setItemCount(int itemCount, const ItemRebinder& rebindItem);
 
     const ResponsiveItemsPlan& plan() const { return plan_; }
     QList<QWidget*> shownItems() const { return shown_; }
@@ -79,6 +86,7 @@ private:
     QList<QWidget*> shown_;
     MovraCircularAvatar* badge_ = nullptr;
     QWidget* row_ = nullptr;
+    bool sized_ = false;
 };
 
 namespace field {

@@ -136,12 +136,29 @@ MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<Mo
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    updateAccessibleName();
+}
+
+void MovraTextWithTrailing::updateAccessibleName()
+{
     // The painted paragraph is the widget's whole content: assistive technology reads it here.
     QString name = text_.text;
     if (trailing_ && !trailing_->text.isEmpty()) {
         name += QLatin1Char(' ') + trailing_->text;
     }
     setAccessibleName(name);
+}
+
+void MovraTextWithTrailing::setText(const QString& text)
+{
+    if (text_.text == text) {
+        return;
+    }
+    text_.text = text;
+    updateAccessibleName();
+    cache_ = Cache{};
+    updateGeometry();
+    update();
 }
 
 QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const

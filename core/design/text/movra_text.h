@@ -86,6 +86,10 @@ public:
     MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing, std::optional<QString> tag,
                           std::optional<int> maxLines, QWidget* parent = nullptr);
 
+    QString text() const { return text_.text; }
+    // The leading text only; the trailing text, the tag and the styles stay.
+    void setText(const QString& text);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -98,6 +102,7 @@ protected:
 private:
     QList<ParagraphLayout::Span> spans() const;
     ParagraphLayout paragraph() const;
+    void updateAccessibleName();
     // Layouts and tables ask for sizes often; the answers hold while the spans' styles (the
     // theme around the widget) stay the same.
     void refreshCache(const QList<ParagraphLayout::Span>& spans) const;

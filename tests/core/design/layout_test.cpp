@@ -354,6 +354,91 @@ TEST(LayoutUtilities, ResponsiveItemsPlans)
     EXPECT_EQ(list->overflowBadge(), nullptr);
 }
 
+// A list given a new number of items shows what a list made for it would: the same items (their
+// texts, widths and order) and the same overflow badge. Where as many items show as before they
+// are the same widgets, rebound; otherwise, or when an item refuses, the row is built anew.
+TEST(LayoutUtilities, ResponsiveItemsListTakesANewItemCountAsANewListWouldShowIt)
+{
+    QWidget root;
+    setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    root.show();
+    QStringList names; // the items of the moment
+    const auto build = [&names](int index, QWidget* parent) -> QWidget* {
+        auto* item = new MovraText(names.value(index), TextLevel::bodyMedium, parent);
+        return item;
+    };
+    const auto rebind = [&names](int index, QWidget* item) {
+        auto* text = qobject_cast<MovraText*>(item);
+        if (!text || names.value(index) == QStringLiteral("refused")) {
+            return false;
+        }
+        text->setText(names.value(index));
+        return true;
+    };
+    const auto look = [](const ResponsiveItemsList& list) {
+        QStringList parts;
+        for (QWidget* item : list.shownItems()) {
+            parts << QStringLiteral("%1@%2").arg(qobject_cast<MovraText*>(item)->text()).arg(item->width());
+        }
+        if (const MovraCircularAvatar* badge = list.overflowBadge()) {
+            parts << QStringLiteral("+") + qobject_cast<MovraText*>(badge->content())->text() + u'/' +
+                         badge->accessibleName();
+        }
+        return parts;
+    };
+    const auto namesOf = [](int count, const QString& stem) {
+        QStringList all;
+        for (int i = 0; i < count; ++i) {
+            all << stem + QString::number(i);
+        }
+        return all;
+    };
+    struct Case
+    {
+        int before;
+        int after;
+        int width;
+        bool sameWidgets; // the shown items are rebound, not built
+        bool refuse = false;
+    };
+    const Case cases[] = {
+        {1, 1, 1000, true},  // one animal for another
+        {3, 3, 1000, true},
+        {5, 7, 400, true},   // two show either way: only the badge counts anew
+        {1, 3, 1000, false}, // more items show
+        {4, 2, 1000, false}, // fewer
+        {3, 2, 400, false},  // as many show, but the badge goes
+        {2, 3, 400, false},  // as many show, but the badge comes
+        {2, 0, 400, false},  // nothing left to show
+        {0, 2, 400, false},
+        {3, 3, 1000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after << " at " << c.width);
+        names = namesOf(c.before, QStringLiteral("old "));
+        auto* list = new ResponsiveItemsList(c.before, build, 100, Qt::AlignLeft, &root);
+        list->resize(c.width, 40);
+        list->show();
+        const QList<QWidget*> before = list->shownItems();
+        names = namesOf(c.after, QStringLiteral("new "));
+        if (c.refuse) {
+            names[1] = QStringLiteral("refused");
+        }
+        list->setItemCount(c.after, rebind);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        auto* fresh = new ResponsiveItemsList(c.after, build, 100, Qt::AlignLeft, &root);
+        fresh->resize(c.width, 40);
+        fresh->show();
+        EXPECT_EQ(look(*list), look(*fresh));
+        EXPECT_EQ(list->plan(), fresh->plan());
+        EXPECT_EQ(list->shownItems() == before && !before.isEmpty(), c.sameWidgets);
+        EXPECT_EQ(list->sizeHint().height(), fresh->sizeHint().height());
+        delete list;
+        delete fresh;
+    }
+}
+
 TEST(FieldBorder, ValidationLineAlongTheBottom)
 {
     const QRgb border = 0xFFC7C7C7;

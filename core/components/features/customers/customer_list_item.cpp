@@ -97,21 +97,13 @@ QWidget* customerListDeletedItem(QWidget* parent)
 AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependencies, std::function<void()> onTap,
                        QWidget* parent)
     : QWidget(parent)
-    , cubit_(new AnimalCubit(id, dependencies.patients, this))
+    , patients_(dependencies.patients)
     , onTap_(std::move(onTap))
     , watcher_(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("animalItem"));
     bareColumn(this);
-    listenTo<AnimalState>(*cubit_, this, [](const AnimalState&, const AnimalState& current) {
-        if (current.kind == AnimalState::Kind::error && current.failure) {
-            qDebug().noquote() << QStringLiteral("error ") + current.failure->toString();
-        }
-    });
-    // Read before the first build: an answer that is at hand builds the loaded item alone,
-    // without a placeholder first.
-    cubit_->loadAnimal();
-    buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
+    follow(id);
     // Only the placeholder depends on the display size; the loaded animal looks the same at
     // every size and is not built again when the item joins a window of another size.
     connect(watcher_, &DisplaySizeWatcher::changed, this, [this] {
@@ -119,15 +111,16 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
             rebuild(cubit_->state());
         }
     });
-    const QPointer<AnimalCubit> cubit(cubit_);
-    followChangeEvents(dependencies.changeStream, this, [cubit](const ChangeEvent& event) {
-        if (cubit && event.id().value() == cubit->animalId().value()) {
-            cubit->loadAnimal();
+    // The holder changes when the item is rebound: the events go to the one of the moment.
+    const QPointer<AnimalItem> self(this);
+    followChangeEvents(dependencies.changeStream, this, [self](const ChangeEvent& event) {
+        if (self && event.id().value() == self->cubit_->animalId().value()) {
+            self->cubit_->loadAnimal();
         }
     });
-    followReconnections(dependencies.changeStream, this, [cubit] {
-        if (cubit) {
-            cubit->loadAnimal();
+    followReconnections(dependencies.changeStream, this, [self] {
+        if (self) {
+            self->cubit_->loadAnimal();
         }
     });
 }
@@ -137,13 +130,46 @@ AnimalItem::~AnimalItem()
     cubit_->close();
 }
 
+void AnimalItem::bind(const TypedAnimalId& id, std::function<void()> onTap)
+{
+    onTap_ = std::move(onTap);
+    if (cubit_->animalId() == id && cubit_->state().kind == AnimalState::Kind::loaded) {
+        return;
+    }
+    follow(id);
+}
+
+void AnimalItem::follow(const TypedAnimalId& id)
+{
+    // A read of the animal shown before must not land here any more.
+    if (AnimalCubit* previous = cubit_) {
+        previous->close();
+        previous->deleteLater();
+    }
+    cubit_ = new AnimalCubit(id, patients_, this);
+    listenTo<AnimalState>(*cubit_, this, [](const AnimalState&, const AnimalState& current) {
+        if (current.kind == AnimalState::Kind::error && current.failure) {
+            qDebug().noquote() << QStringLiteral("error ") + current.failure->toString();
+        }
+    });
+    // Read before the first build: an answer that is at hand builds the loaded item alone,
+    // without a placeholder first.
+    cubit_->loadAnimal();
+    buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
+}
+
 void AnimalItem::rebuild(const AnimalState& state)
 {
     QWidget* next = nullptr;
     if (state.kind == AnimalState::Kind::loaded) {
-        auto onTap = onTap_;
-        next = new PatientDetails(state.patient, MovraButtonActionOnPressed([onTap] {
-                                      if (onTap) {
+        if (auto* shown = qobject_cast<PatientDetails*>(current_); shown && shown->setPatient(state.patient)) {
+            return;
+        }
+        // The tap of the moment: a rebound item keeps its line.
+        const QPointer<AnimalItem> self(this);
+        next = new PatientDetails(state.patient, MovraButtonActionOnPressed([self] {
+                                      if (self && self->onTap_) {
+                                          const auto onTap = self->onTap_;
                                           onTap();
                                       }
                                   }),
@@ -169,6 +195,7 @@ AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies
                        std::function<void(const TypedAnimalId&)> onOpen, DisplaySize size, QWidget* parent)
     : QWidget(parent)
     , patientOwner_(std::move(patientOwner))
+    , ids_(patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{})
     , dependencies_(dependencies)
     , onOpen_(std::move(onOpen))
     , watcher_(new DisplaySizeWatcher(this))
@@ -185,24 +212,49 @@ AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies
     });
 }
 
+std::function<void()> AnimalList::tapOn(const TypedAnimalId& id) const
+{
+    const auto onOpen = onOpen_;
+    return [onOpen, id] {
+        if (onOpen) {
+            onOpen(id);
+        }
+    };
+}
+
 void AnimalList::rebuild(DisplaySize size)
 {
     builtFor_ = size;
-    const QList<TypedAnimalId> ids = patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{};
-    const CustomersDependencies dependencies = dependencies_;
-    const auto onOpen = onOpen_;
+    // The items of the animals of the moment: the list's own row is rebound with the list.
     auto* list = new ResponsiveItemsList(
-        int(ids.size()),
-        [ids, dependencies, onOpen](int index, QWidget* parent) -> QWidget* {
-            const TypedAnimalId id = ids.at(index);
-            return new AnimalItem(id, dependencies, [onOpen, id] {
-                if (onOpen) {
-                    onOpen(id);
-                }
-            }, parent);
+        int(ids_.size()),
+        [this](int index, QWidget* parent) -> QWidget* {
+            if (index < 0 || index >= ids_.size()) {
+                return new QWidget(parent);
+            }
+            return new AnimalItem(ids_.at(index), dependencies_, tapOn(ids_.at(index)), parent);
         },
         itemWidthFor(size), size == DisplaySize::small ? Qt::AlignJustify : Qt::AlignLeft, this);
     clearInto(this, current_, list);
+}
+
+void AnimalList::bind(PatientOwnerPtr patientOwner)
+{
+    patientOwner_ = std::move(patientOwner);
+    ids_ = patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{};
+    auto* list = qobject_cast<ResponsiveItemsList*>(current_);
+    if (!list) {
+        rebuild(builtFor_);
+        return;
+    }
+    list->setItemCount(int(ids_.size()), [this](int index, QWidget* item) {
+        auto* animal = qobject_cast<AnimalItem*>(item);
+        if (!animal || index >= ids_.size()) {
+            return false;
+        }
+        animal->bind(ids_.at(index), tapOn(ids_.at(index)));
+        return true;
+    });
 }
 
 // --- the loaded entry -----------------------------------------------------------------------
@@ -223,24 +275,49 @@ CustomerListLoadedItem::CustomerListLoadedItem(PatientOwnerPtr patientOwner, con
     connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
 }
 
+void CustomerListLoadedItem::bind(PatientOwnerPtr patientOwner)
+{
+    patientOwner_ = std::move(patientOwner);
+    const bool hasAnimals = patientOwner_ && !patientOwner_->animalIds().isEmpty();
+    // Below large displays the animals' row is there only for a customer with animals.
+    const bool sameShape = builtFor_ == DisplaySize::large || (animals_ != nullptr) == hasAnimals;
+    if (!content_ || !details_ || !sameShape || !details_->setOwner(patientOwner_)) {
+        rebuild(watcher_->current());
+        return;
+    }
+    if (animals_) {
+        animals_->bind(patientOwner_);
+    }
+}
+
 void CustomerListLoadedItem::rebuild(DisplaySize size)
 {
+    builtFor_ = size;
     const PatientOwnerPtr owner = patientOwner_;
+    // The actions act on the customer of the moment: a rebound entry keeps its widgets. The
+    // identifier is copied before the call, which may take the entry down.
+    const QPointer<CustomerListLoadedItem> self(this);
+    const auto current = [self]() -> std::optional<PatientOwnerId> {
+        if (!self || !self->patientOwner_) {
+            return std::nullopt;
+        }
+        return self->patientOwner_->id();
+    };
     const auto openDetails = openDetails_;
-    const auto open = [owner, openDetails] {
-        if (openDetails && owner) {
-            openDetails(owner->id());
+    const auto open = [current, openDetails] {
+        if (const std::optional<PatientOwnerId> id = current(); id && openDetails) {
+            openDetails(*id);
         }
     };
     const CustomersNavigation navigation = navigation_;
-    const auto openAnimal = [owner, navigation](const TypedAnimalId& animalId) {
-        if (navigation.openCustomerDetails && owner) {
-            navigation.openCustomerDetails(owner->id(), animalId.value());
+    const auto openAnimal = [current, navigation](const TypedAnimalId& animalId) {
+        if (const std::optional<PatientOwnerId> id = current(); id && navigation.openCustomerDetails) {
+            navigation.openCustomerDetails(*id, animalId.value());
         }
     };
-    const auto addAnimal = [owner, navigation] {
-        if (navigation.editAnimal && owner) {
-            navigation.editAnimal(owner->id(), std::nullopt, false);
+    const auto addAnimal = [current, navigation] {
+        if (const std::optional<PatientOwnerId> id = current(); id && navigation.editAnimal) {
+            navigation.editAnimal(*id, std::nullopt, false);
         }
     };
 
@@ -250,6 +327,8 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
     auto* content = new QWidget;
     auto* details = new PatientOwnerDetails(owner, MovraButtonActionOnPressed(open), content);
     details->setObjectName(QStringLiteral("customerDetails"));
+    details_ = details;
+    animals_ = nullptr;
     const bool hasAnimals = owner && !owner->animalIds().isEmpty();
     if (size == DisplaySize::large) {
         auto* row = new QHBoxLayout(content);
@@ -257,14 +336,16 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         row->setSpacing(24);
         details->setFixedWidth(330);
         row->addWidget(details, 0, Qt::AlignTop);
-        row->addWidget(new AnimalList(owner, dependencies_, openAnimal, size, content), 1, Qt::AlignTop);
+        animals_ = new AnimalList(owner, dependencies_, openAnimal, size, content);
+        row->addWidget(animals_, 1, Qt::AlignTop);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         column->addWidget(details);
         if (hasAnimals) {
-            column->addWidget(new AnimalList(owner, dependencies_, openAnimal, size, content));
+            animals_ = new AnimalList(owner, dependencies_, openAnimal, size, content);
+            column->addWidget(animals_);
         }
     }
     const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();
@@ -288,35 +369,58 @@ CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const Customers
 {
     setObjectName(QStringLiteral("customerListItemView"));
     bareColumn(this);
-    buildFrom<CustomerState>(*cubit_, this, [this](const CustomerState& state) { rebuild(state); });
-    const QPointer<CustomerCubit> guarded(cubit_);
-    followChangeEvents(dependencies_.changeStream, this, [guarded](const ChangeEvent& event) {
-        if (guarded && event.id().value() == guarded->patientOwnerId().value()) {
-            guarded->refresh(event);
+    follow(cubit);
+    // The holder changes when the entry is rebound: the events go to the one of the moment.
+    const QPointer<CustomerListItemView> self(this);
+    followChangeEvents(dependencies_.changeStream, this, [self](const ChangeEvent& event) {
+        if (self && self->cubit_ && event.id().value() == self->cubit_->patientOwnerId().value()) {
+            self->cubit_->refresh(event);
         }
     });
     // Only another client can have deleted the customer while the stream was down.
-    followReconnections(dependencies_.changeStream, this, [guarded] {
-        if (guarded) {
-            guarded->loadCustomer(ChangedBy::otherClient);
+    followReconnections(dependencies_.changeStream, this, [self] {
+        if (self && self->cubit_) {
+            self->cubit_->loadCustomer(ChangedBy::otherClient);
         }
     });
+}
+
+void CustomerListItemView::follow(CustomerCubit* cubit)
+{
+    cubit_ = cubit;
+    buildFrom<CustomerState>(*cubit_, this, [this](const CustomerState& state) { rebuild(state); });
 }
 
 void CustomerListItemView::rebuild(const CustomerState& state)
 {
     QWidget* next = nullptr;
+    if (state.kind != CustomerState::Kind::loaded && state.kind != CustomerState::Kind::loading && spare_) {
+        spare_->deleteLater();
+        spare_ = nullptr;
+    }
     switch (state.kind) {
     case CustomerState::Kind::loaded:
+        // The shown customer's tile takes the customer now shown (a rebound entry).
+        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(current_)) {
+            shown->bind(state.patientOwner);
+            return;
+        }
+        if (CustomerListLoadedItem* spare = spare_) {
+            spare_ = nullptr;
+            spare->bind(state.patientOwner);
+            clearInto(this, current_, spare);
+            spare->show();
+            return;
+        }
         next = new CustomerListLoadedItem(state.patientOwner, dependencies_, navigation_, openDetails_, this);
         break;
     case CustomerState::Kind::error: {
-        const QPointer<CustomerCubit> guarded(cubit_);
+        const QPointer<CustomerListItemView> self(this);
         next = new ListTileFailure(
             state.failure,
-            [guarded] {
-                if (guarded) {
-                    guarded->loadCustomer();
+            [self] {
+                if (self && self->cubit_) {
+                    self->cubit_->loadCustomer();
                 }
             },
             this);
@@ -324,7 +428,20 @@ void CustomerListItemView::rebuild(const CustomerState& state)
         break;
     }
     case CustomerState::Kind::deleted: next = customerListDeletedItem(this); break;
-    case CustomerState::Kind::loading: next = customerListLoadingItem(this); break;
+    case CustomerState::Kind::loading:
+        // The tile of the customer shown before is put aside while the next one is read, to be
+        // rebound when they come instead of built anew.
+        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(current_)) {
+            if (spare_) {
+                spare_->deleteLater();
+            }
+            shown->hide();
+            layout()->removeWidget(shown);
+            spare_ = shown;
+            current_ = nullptr;
+        }
+        next = customerListLoadingItem(this);
+        break;
     }
     clearInto(this, current_, next);
 }
@@ -333,7 +450,8 @@ CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const Customer
                                    const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                                    QWidget* parent)
     : QWidget(parent)
-    , cubit_(new CustomerCubit(std::move(patientOwnerId), dependencies.patientOwners, this))
+    , patientOwners_(dependencies.patientOwners)
+    , cubit_(new CustomerCubit(std::move(patientOwnerId), patientOwners_, this))
 {
     setObjectName(QStringLiteral("customerListItem"));
     bareColumn(this);
@@ -347,6 +465,21 @@ CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const Customer
 CustomerListItem::~CustomerListItem()
 {
     cubit_->close();
+}
+
+void CustomerListItem::bind(const PatientOwnerId& patientOwnerId)
+{
+    if (cubit_->patientOwnerId() == patientOwnerId && cubit_->state().kind == CustomerState::Kind::loaded) {
+        return;
+    }
+    // A holder of its own, so that a read of the customer shown before cannot land here.
+    CustomerCubit* previous = cubit_;
+    previous->close();
+    cubit_ = new CustomerCubit(patientOwnerId, patientOwners_, this);
+    // Read before the view follows: an answer that is at hand rebinds the shown tile alone.
+    cubit_->loadCustomer();
+    view_->follow(cubit_);
+    previous->deleteLater();
 }
 
 } // namespace movra

@@ -13,7 +13,9 @@
 
 namespace movra {
 
+class AnimalList;
 class DisplaySizeWatcher;
+class PatientOwnerDetails;
 
 using OpenCustomerDetails = std::function<void(const PatientOwnerId& patientOwnerId)>;
 
@@ -32,13 +34,19 @@ public:
                QWidget* parent = nullptr);
     ~AnimalItem() override;
 
+    // Shows another animal from now on, as an item made for it would: read anew (the read of
+    // the animal shown before is dropped), the loaded line rebound in place.
+    void bind(const TypedAnimalId& id, std::function<void()> onTap);
+
     AnimalCubit* cubit() const { return cubit_; }
     QWidget* current() const { return current_; }
 
 private:
+    void follow(const TypedAnimalId& id);
     void rebuild(const AnimalState& state);
 
-    AnimalCubit* cubit_;
+    std::shared_ptr<const PatientRepository> patients_;
+    AnimalCubit* cubit_ = nullptr;
     std::function<void()> onTap_;
     DisplaySizeWatcher* watcher_;
     QWidget* current_ = nullptr;
@@ -56,10 +64,15 @@ public:
 
     static double itemWidthFor(DisplaySize size);
 
+    // Shows another customer's animals from now on, rebinding the items it shows.
+    void bind(PatientOwnerPtr patientOwner);
+
 private:
     void rebuild(DisplaySize size);
+    std::function<void()> tapOn(const TypedAnimalId& id) const;
 
     PatientOwnerPtr patientOwner_;
+    QList<TypedAnimalId> ids_;
     CustomersDependencies dependencies_;
     std::function<void(const TypedAnimalId&)> onOpen_;
     DisplaySizeWatcher* watcher_;
@@ -78,6 +91,11 @@ public:
                            QWidget* parent = nullptr);
 
     QWidget* content() const { return content_; }
+    const PatientOwnerPtr& patientOwner() const { return patientOwner_; }
+
+    // Shows another customer from now on, as an entry made for them would; the widgets stay
+    // where the layout for the display size allows it.
+    void bind(PatientOwnerPtr patientOwner);
 
 private:
     void rebuild(DisplaySize size);
@@ -88,6 +106,9 @@ private:
     OpenCustomerDetails openDetails_;
     DisplaySizeWatcher* watcher_;
     QWidget* content_ = nullptr;
+    DisplaySize builtFor_ = DisplaySize::large;
+    PatientOwnerDetails* details_ = nullptr;
+    AnimalList* animals_ = nullptr;
 };
 
 // Shows the tile of the entry's state and hands the customer's change events to its holder.
@@ -101,10 +122,15 @@ public:
 
     QWidget* current() const { return current_; }
 
+    // Follows another holder from now on (the entry rebound to another customer).
+    void follow(CustomerCubit* cubit);
+
 private:
     void rebuild(const CustomerState& state);
 
-    CustomerCubit* cubit_;
+    CustomerCubit* cubit_ = nullptr;
+    // The loaded tile put aside while the customer is read anew.
+    QPointer<CustomerListLoadedItem> spare_;
     CustomersDependencies dependencies_;
     CustomersNavigation navigation_;
     OpenCustomerDetails openDetails_;
@@ -121,10 +147,16 @@ public:
                      QWidget* parent = nullptr);
     ~CustomerListItem() override;
 
+    // Shows another customer from now on, as an entry made for them would: a holder of its own
+    // reads them (the read of the customer shown before is dropped) and the shown tile is
+    // rebound in place where it can be. A list reuses entries it gives up this way.
+    void bind(const PatientOwnerId& patientOwnerId);
+
     CustomerCubit* cubit() const { return cubit_; }
     CustomerListItemView* view() const { return view_; }
 
 private:
+    std::shared_ptr<const PatientOwnerRepository> patientOwners_;
     CustomerCubit* cubit_;
     CustomerListItemView* view_;
 };

@@ -128,6 +128,13 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
     builders.item = [dependencies, navigation, openDetails](QWidget* parent, const PatientOwnerId& id) -> QWidget* {
         return new CustomerListItem(id, dependencies, navigation, openDetails, parent);
     };
+    builders.rebind = [](QWidget* item, const PatientOwnerId& id) {
+        auto* entry = qobject_cast<CustomerListItem*>(item);
+        if (entry) {
+            entry->bind(id);
+        }
+        return entry != nullptr;
+    };
     builders.placeholder = [](QWidget* parent) { return customerListLoadingItem(parent); };
     builders.failure = [](QWidget* parent, const FailurePtr& failure) { return customersErrorView(failure, parent); };
     builders.noResult = [](QWidget* parent) { return customersSearchNoResultsView(parent); };

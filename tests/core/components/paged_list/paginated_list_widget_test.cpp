@@ -89,6 +89,19 @@ QWidget *row(int element, std::map<int, int> &builds) {
     return widget;
 }
 
+// A row of row() shows `element` instead: what a row built for it would show.
+bool rebindRow(QWidget *widget, int element, std::map<int, int> &rebinds) {
+    const auto buttons = widget->findChildren<QPushButton *>();
+    if (buttons.size() != 2) {
+        return false;
+    }
+    ++rebinds[element];
+    buttons[0]->setText(QStringLiteral("open %1").arg(element));
+    buttons[0]->setObjectName(QStringLiteral("open-%1").arg(element));
+    buttons[1]->setObjectName(QStringLiteral("more-%1").arg(element));
+    return true;
+}
+
 QWidget *label(const QString &name) {
     auto *widget = new QLabel(name);
     widget->setObjectName(name);
@@ -97,7 +110,8 @@ QWidget *label(const QString &name) {
 
 struct Fixture {
     explicit Fixture(int total, int limit = 10, int height = 400,
-                     std::function<QWidget *(int element)> makeRow = {})
+                     std::function<QWidget *(int element)> makeRow = {},
+                     std::function<bool(QWidget *row, int element)> rebind = {})
         : useCase(std::make_shared<CountingUseCase>(total)), delay(std::make_shared<movra::testing::ManualAsyncDelay>()),
           bloc(useCase, limit, delay) {
         setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
@@ -110,6 +124,9 @@ struct Fixture {
         builders.item = [this, makeRow](QWidget *, const int &element) {
             return makeRow ? makeRow(element) : row(element, builds);
         };
+        if (rebind) {
+            builders.rebind = [rebind](QWidget *row, const int &element) { return rebind(row, element); };
+        }
         builders.placeholder = [this](QWidget *) {
             ++placeholders;
             auto *widget = new QWidget;
@@ -450,3 +467,73 @@ TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack) {
 }
 
 } // namespace
+
+// With a rebinder, rows given up far above are kept hidden and rebound to the rows built below:
+// walking down a long list builds only the first screens of rows, every position shows its own
+// element with its own edges, and a row that refuses is replaced by a new one.
+TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext) {
+    std::map<int, int> rebinds;
+    std::map<int, int> builds;
+    const auto rebind = [&rebinds](QWidget *row, int element) {
+        return element % 50 != 7 && rebindRow(row, element, rebinds);
+    };
+    Fixture f(400, 100, 400, [&builds](int element) { return row(element, builds); }, rebind);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    // The focused row is never given up, so never rebound.
+    QWidget *focusedRow = f.view()->itemAt(1);
+    f.button(QStringLiteral("open-1"))->setFocus();
+    settle();
+    for (int value = 0; value <= f.view()->verticalScrollBar()->maximum(); value += 90) {
+        f.view()->verticalScrollBar()->setValue(value);
+        settle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int position = 0; position < f.view()->itemCount(); ++position) {
+            PaginatedListFocusIndicatorItem *item = f.view()->itemAt(position);
+            if (!item) {
+                continue;
+            }
+            ASSERT_TRUE(item->isVisible()) << position;
+            ASSERT_NE(item->findChild<QWidget *>(QStringLiteral("open-%1").arg(position)), nullptr) << position;
+            EXPECT_EQ(item->isFirst(), position == 0) << position;
+            EXPECT_EQ(item->isLast(), position == f.view()->itemCount() - 1) << position;
+            EXPECT_EQ(item->focusFlag(), position == 1) << position;
+            EXPECT_EQ(f.view()->wrapperAt(position)->showsProgress(),
+                      position == f.view()->itemCount() - 1 && f.bloc.state().hasNextPage)
+                << position;
+        }
+        EXPECT_LE(f.view()->spareRowCount(), PaginatedListViewBase::kSpareRows);
+    }
+    ASSERT_EQ(f.view()->itemCount(), 400);
+    EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(f.view()->wrapperAt(399)->spaceBelow(), 16);
+    EXPECT_EQ(f.view()->itemAt(1), focusedRow);
+    EXPECT_EQ(f.focused(), f.button(QStringLiteral("open-1")));
+
+    // About three screens of rows were built; every other row came from a given-up one, except
+    // where the rebinder refused and a new row was built for the element.
+    int built = 0;
+    for (const auto &[element, count] : builds) {
+        built += count;
+        EXPECT_EQ(count, 1) << element;
+    }
+    int rebound = 0;
+    for (const auto &[element, count] : rebinds) {
+        rebound += count;
+    }
+    EXPECT_LT(built, 100);
+    EXPECT_GT(rebound, 250);
+    for (const int refused : {57, 107, 157, 207, 257, 307, 357}) {
+        EXPECT_EQ(builds[refused], 1) << refused;
+        EXPECT_EQ(rebinds[refused], 0) << refused;
+    }
+
+    // Without a rebinder nothing is kept: given-up rows go.
+    Fixture plain(400, 100);
+    plain.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    for (int i = 0; i < 6 && plain.view()->itemCount() < 400; ++i) {
+        plain.scrollToEnd();
+    }
+    EXPECT_EQ(plain.view()->spareRowCount(), 0);
+}
