@@ -170,6 +170,14 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
                 == nullptr;
         },
         "the checked-out case read-only"));
+    // Its process offers no new order either: the add button is there, disabled.
+    {
+        QWidget* details = shown("medicalCaseDetailsLoaded");
+        QWidget* bar = details != nullptr ? shown("medicalCaseProcessBar", details) : nullptr;
+        QWidget* add = bar != nullptr ? shown("dropdownTrigger", bar) : nullptr;
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->isEnabled());
+    }
     shot("checked-out");
 
     // The patient list follows: the case no longer offers a new order.
