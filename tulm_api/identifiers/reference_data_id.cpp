@@ -49,6 +49,15 @@ QString ReferenceDataId::translation() const
     return translationKey();
 }
 
+QString ReferenceDataId::translationOr(const QString& fallback) const
+{
+    const QString text = translation();
+    if ((text.isEmpty() || text == translationKey()) && !fallback.isEmpty()) {
+        return fallback;
+    }
+    return text;
+}
+
 int ReferenceDataId::compareLexicalTo(const ReferenceDataId& other) const
 {
     return compareLexical(translation(), other.translation());

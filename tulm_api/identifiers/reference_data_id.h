@@ -31,6 +31,9 @@ public:
     // Empty for an unset reference; otherwise the text of translationKey(), or the key
     // itself when the catalogue does not know it.
     QString translation() const;
+    // translation(), or `fallback` (when not empty) where the catalogue has no name for the value
+    // and translation() would show its raw key.
+    QString translationOr(const QString& fallback) const;
     // compareLexical of the two translations.
     int compareLexicalTo(const ReferenceDataId& other) const;
 };

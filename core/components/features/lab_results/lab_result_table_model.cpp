@@ -250,7 +250,10 @@ QList<TableTextElement> tableTexts(const QList<TextElement>& elements)
 
 TableEntry lineEntry(const LabResultLine& line)
 {
-    const QString name = line.labParameterId ? line.labParameterId->translation() : line.lineDescription;
+    // A parameter the catalogue has no name for is shown by the result's own description, else
+    // its short name, never by its reference key.
+    const QString own = line.lineDescription.trimmed().isEmpty() ? line.labParameterShortName : line.lineDescription;
+    const QString name = line.labParameterId ? line.labParameterId->translationOr(own) : line.lineDescription;
     const std::optional<QString> shortText = shortValueText(line);
     const Range range{line.min, line.max, line.minMax};
     const Value value{line.valueNumeric, shortText, line.unit, line.indicator};

@@ -45,7 +45,10 @@ QString nameOf(const LabResultHistory& oldest)
     if (id.isEmptyUuid()) {
         return QString();
     }
-    return ReferenceDataHelper::keyToTranslatedText(ReferenceDataHelper::idToTranslationKey(id.value()));
+    // Without a name in the catalogue the result's own name, else its short name, stands for it.
+    const QString own =
+        oldest.labParameterName.trimmed().isEmpty() ? oldest.labParameterShortName : oldest.labParameterName;
+    return id.translationOr(own);
 }
 
 QList<DateTime> datesOf(const QList<ParameterHistory>& parameters)

@@ -43,10 +43,13 @@ QString historyGroupTitle(const ParameterGroupReferenceId& id)
 
 QString historyRowName(const HistoryParameterRow& row)
 {
-    if (!row.labParameterId.value().isEmpty()) {
-        return row.labParameterId.translation();
-    }
     const LabResultHistory* newest = row.newestResult();
+    const QString own = !newest ? QString()
+                        : newest->labParameterName.trimmed().isEmpty() ? newest->labParameterShortName
+                                                                       : newest->labParameterName;
+    if (!row.labParameterId.value().isEmpty()) {
+        return row.labParameterId.translationOr(own);
+    }
     return newest ? newest->labParameterName : QString();
 }
 

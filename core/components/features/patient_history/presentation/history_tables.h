@@ -33,7 +33,8 @@ struct GraphSideTableContent
 
 // "Other" for a result without a parameter group, else the group's reference-data text.
 QString historyGroupTitle(const ParameterGroupReferenceId& id);
-// The parameter's reference-data text, or the newest result's own name without identifier.
+// The parameter's reference-data text, or the newest result's own name (else its short name)
+// without identifier or without a name in the catalogue.
 QString historyRowName(const HistoryParameterRow& row);
 // The newest result's short name; empty when the row has none.
 QString historyRowAbbreviation(const HistoryParameterRow& row);

@@ -140,9 +140,44 @@ TEST_F(LabResultTableModelTest, RowFieldsAndCriticalValues)
     for (int i = 0; i < types.size(); ++i) {
         EXPECT_EQ(entry.fields[i].type(), types[i]) << i;
     }
-    EXPECT_EQ(entry.fields[0].text(), QStringLiteral("reference_data_p_1"));
+    EXPECT_EQ(entry.fields[0].text(), QStringLiteral("Albumin raw")) << "the catalogue has no name for p-1";
     EXPECT_EQ(entry.fields[0].abbreviation(), QStringLiteral("ALB"));
     EXPECT_EQ(entry.fields[2].fieldRange().display(), QStringLiteral("< 5"));
+}
+
+// A parameter is named by the catalogue where it has a name, else by the result's own
+// description or short name: never by its reference key.
+TEST_F(LabResultTableModelTest, AParameterWithoutACatalogueNameShowsItsOwnNameOrCode)
+{
+    struct Case
+    {
+        const char* name;
+        std::optional<QString> parameter;
+        QString description;
+        QString shortName;
+        QString shown;
+    };
+    const QString ammonia = QStringLiteral("1bdeff0b-2b4f-4e87-9dc8-93da911b4313");
+    const QString unknown = QStringLiteral("9a7a0000-0000-4000-8000-000000000002");
+    const Case cases[] = {
+        {"named by the catalogue", ammonia, QStringLiteral("Ammonia"), QStringLiteral("NH3"),
+         QStringLiteral("Individual Slide: NH3")},
+        {"unknown: the description", unknown, QStringLiteral("Creatinine"), QStringLiteral("CREA"),
+         QStringLiteral("Creatinine")},
+        {"unknown without description: the code", unknown, QString(), QStringLiteral("CREA"), QStringLiteral("CREA")},
+        {"no parameter: the description", std::nullopt, QStringLiteral("Creatinine"), QStringLiteral("CREA"),
+         QStringLiteral("Creatinine")},
+    };
+    for (const Case& c : cases) {
+        LabResultLine l = line(c.description, 1, 1);
+        l.labParameterShortName = c.shortName;
+        if (c.parameter) {
+            l.labParameterId = LabProfileParameterReferenceId(*c.parameter);
+        }
+        const QString shown = lineEntry(l).fields[0].text().value_or(QString());
+        EXPECT_EQ(shown, c.shown) << c.name;
+        EXPECT_FALSE(shown.startsWith(QStringLiteral("reference_data_"))) << c.name;
+    }
 }
 
 TEST_F(LabResultTableModelTest, ShortTextsGoToTheValueLongOnesToAFullWidthRow)

@@ -164,11 +164,15 @@ TEST_F(PatientHistoryTest, NamesFromIdentifierOrOwnName)
         {QStringLiteral("unknown"), march(1), 1.0, std::nullopt, std::nullopt, 0, 1, kGlucose},
         {QStringLiteral("own"), march(1), 1.0, std::nullopt, std::nullopt, 0, 2, QString()},
     });
+    LabHistory withoutOwnName = labHistory;
+    withoutOwnName.entries[1].labParameterName.clear();
     const PatientHistory history = PatientHistory::fromLabHistory(labHistory);
     ASSERT_EQ(history.parameterHistories.size(), 3);
     EXPECT_EQ(history.parameterHistories[0].name, QString());
-    EXPECT_EQ(history.parameterHistories[1].name,
-              QStringLiteral("reference_data_3f1a0c2e_0000_4000_8000_000000000001"));
+    // An identifier the catalogue has no name for: the result's own name, else its code, never
+    // the reference key.
+    EXPECT_EQ(history.parameterHistories[1].name, QStringLiteral("unknown name"));
+    EXPECT_EQ(PatientHistory::fromLabHistory(withoutOwnName).parameterHistories[1].name, QStringLiteral("UNK"));
     EXPECT_EQ(history.parameterHistories[2].name, QStringLiteral("own name"));
 }
 
