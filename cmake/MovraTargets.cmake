@@ -21,6 +21,12 @@ endif()
 # Warnings for our own code (generated code does not get them).
 function(movra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # GCC 12 at -O3 reports inlined Qt and libstdc++ code as maybe uninitialised or out of bounds
+  # where it is not (an optional QString moved from a default argument, a string append); the
+  # -O2 builds of the test stages keep both checks.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-Wno-maybe-uninitialized -Wno-array-bounds>)
+  endif()
 endfunction()
 
 # movra_add_test(<name> SOURCES ... [LIBS ...] [SANITIZED] [RESOURCE_LOCK <lock>] [TIMEOUT <s>])
