@@ -73,6 +73,10 @@ public:
         initialiseView();
         pushSnapshot();
         if (m_params.selectedOption) {
+            // Chosen at once as well, so a form checked before its first frame (a save right after
+            // opening) finds the given choice instead of an empty required field; the call after
+            // the frame then changes nothing.
+            m_cubit->selectOption(m_params.selectedOption);
             safePostFrameCallback(this, [this] { m_cubit->selectOption(m_params.selectedOption); });
         }
     }

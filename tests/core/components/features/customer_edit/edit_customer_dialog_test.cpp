@@ -171,6 +171,60 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
     }
 }
 
+// Nothing is marked invalid before the user touched it or tried to save: not the required
+// names, not the country, whose default arrives after the form was first built.
+// The country chosen for a new customer counts from the start: a save right after the dialog
+// was built, before its first frame, finds it and complains only about what is really missing.
+TEST_F(EditCustomerDialogTest, TheGivenCountryCountsBeforeTheFirstFrame)
+{
+    open();
+    WAIT_UNTIL(anchor() != nullptr);
+    auto* address = anchor()->findChild<AddressForm*>();
+    ASSERT_TRUE(address);
+    EXPECT_FALSE(validateForm(address)) << "street, postal code and city are missing";
+    QStringList invalid;
+    for (MovraFormField* field : address->findChildren<MovraFormField*>()) {
+        if (field->lastResult() && field->lastResult()->state == ValidationState::error) {
+            invalid << field->objectName();
+        }
+    }
+    EXPECT_EQ(invalid, (QStringList{QStringLiteral("streetAndNumberInputKey"), QStringLiteral("postalCodeInput"),
+                                    QStringLiteral("cityInput")}));
+}
+
+TEST_F(EditCustomerDialogTest, NoFieldShowsAnErrorBeforeATouchOrASave)
+{
+    open();
+    WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible());
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    const auto errors = [&] {
+        QStringList found;
+        for (MovraFormField* field : anchor()->findChildren<MovraFormField*>()) {
+            if (field->isVisible() && field->lastResult() && field->lastResult()->state == ValidationState::error) {
+                found << field->objectName() + QStringLiteral(": ") + field->displayedMessage().value_or(QString());
+            }
+        }
+        for (MovraTextField* field : anchor()->findChildren<MovraTextField*>()) {
+            const auto& shown = field->config().validationResult;
+            if (field->isVisible() && shown && shown->state == ValidationState::error) {
+                found << field->objectName();
+            }
+        }
+        return found;
+    };
+    auto* address = anchor()->findChild<AddressForm*>();
+    ASSERT_TRUE(address);
+    ASSERT_TRUE(address->countryField());
+    EXPECT_EQ(errors().join(QStringLiteral(", ")).toStdString(), std::string());
+
+    anchor()->basicDialog()->activatePrimary();
+    QApplication::processEvents();
+    EXPECT_FALSE(errors().isEmpty()) << "a save attempt shows what is missing";
+}
+
 TEST_F(EditCustomerDialogTest, ACompanyNeedsItsNameAndSaveAndCloseAsksForNoAnimal)
 {
     open();
@@ -259,8 +313,7 @@ TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnot
          .countryState = CountryStateReference(QStringLiteral("ny"))})));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr && page()->view()->addressForm() != nullptr);
-    WAIT_UNTIL(validateForm(anchor()));
-    ASSERT_TRUE(page()->view()->addressForm()->showsStateLayout());
+    WAIT_UNTIL(validateForm(anchor()) && page()->view()->addressForm()->showsStateLayout());
     EXPECT_EQ(cubit()->state().countryState, CountryStateReference(QStringLiteral("ny")));
     EXPECT_FALSE(cubit()->hasDataChanged()) << "showing the stored address changes nothing";
 
