@@ -17,11 +17,21 @@ OmbrixCubit::OmbrixCubit(std::shared_ptr<LabDataRepository> labData, std::shared
 
 QCoro::Task<> OmbrixCubit::init()
 {
+    return load(false);
+}
+
+QCoro::Task<> OmbrixCubit::reload()
+{
+    return load(true);
+}
+
+QCoro::Task<> OmbrixCubit::load(bool quietly)
+{
     if (isClosed()) {
         co_return;
     }
     const quint64 generation = ++m_generation;
-    {
+    if (!quietly) {
         OmbrixState loading = state();
         loading.isLoading = true;
         emitState(loading);

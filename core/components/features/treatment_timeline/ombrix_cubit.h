@@ -22,7 +22,7 @@ struct OmbrixState : KivoCubitBaseState
 };
 
 // The critical values of one treatment beside the patient's earlier values of the same
-// parameters. Reads once; not refreshed by change events.
+// parameters. Reads once, and again quietly on reload(); not refreshed by change events.
 class OmbrixCubit : public KivoCubitBase<OmbrixState>
 {
 public:
@@ -32,9 +32,13 @@ public:
     const MedicalTreatmentId& treatmentId() const { return m_treatmentId; }
 
     QCoro::Task<> init();
+    // Reads again without showing the loading state: what is shown stays until the answer.
+    QCoro::Task<> reload();
     QCoro::Task<> resetFailure() override;
 
 private:
+    QCoro::Task<> load(bool quietly);
+
     std::shared_ptr<LabDataRepository> m_labData;
     std::shared_ptr<MedicalCareRepository> m_medicalCare;
     MedicalTreatmentId m_treatmentId;

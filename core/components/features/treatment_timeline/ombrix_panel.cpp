@@ -3,6 +3,8 @@
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/ombrix_cubit.h"
@@ -75,6 +77,9 @@ OmbrixRepositories OmbrixRepositories::orProvidedAbove(const QWidget* from) cons
     }
     if (!found.medicalCare) {
         found.medicalCare = borrowProvided<MedicalCareRepository>(from);
+    }
+    if (!found.changeStream) {
+        found.changeStream = findProvided<ChangeStreamBloc>(from);
     }
     return found;
 }
@@ -166,6 +171,14 @@ OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
     // A failed read still looks like missing data, but the user is told why in the error box.
     layout->addWidget(new BlocFailureListener<OmbrixCubit>(view_, this));
     cubit_->init();
+    // Results that came or changed while the stream was down were never announced; the graphs
+    // stay on screen while they are read again, as every other page does after an outage.
+    const QPointer<OmbrixCubit> cubit(cubit_);
+    followReconnections(found.changeStream, this, [cubit] {
+        if (cubit) {
+            cubit->reload();
+        }
+    });
 }
 
 OmbrixHost::~OmbrixHost()

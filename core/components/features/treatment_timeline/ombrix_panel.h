@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "core/bloc/state_holder.h"
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/features/patient_history/domain/patient_history.h"
 #include "tulm_api/identifiers/identifiers.h"
 
@@ -24,6 +26,8 @@ struct OmbrixRepositories
 {
     std::shared_ptr<LabDataRepository> labData;
     std::shared_ptr<MedicalCareRepository> medicalCare;
+    // Its reconnections make the panel read again; found above the panel when not given.
+    StateHolder<ChangeStreamState>* changeStream = nullptr;
 
     OmbrixRepositories orProvidedAbove(const QWidget* from) const;
 };

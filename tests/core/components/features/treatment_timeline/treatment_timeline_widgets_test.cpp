@@ -705,3 +705,36 @@ TEST(MedicalCaseProcessTest, PressingStepsCallsBackAndACheckedOutCaseCannotBeChe
 
 } // namespace
 } // namespace movra
+
+namespace movra {
+namespace {
+
+// After an outage of the change stream the side panel reads its history again, as every other
+// open page does, and keeps its graphs on screen while it reads.
+TEST(OmbrixHostTest, AReconnectionReadsTheHistoryAgainQuietly)
+{
+    L10n::load(u"en");
+    auto labData = labDataWithAnEmptyHistory();
+    testing::TestChangeStream changes;
+    OmbrixRepositories repositories;
+    repositories.labData = labData;
+    repositories.medicalCare = careWithATreatment();
+    repositories.changeStream = &changes;
+    QWidget root;
+    root.resize(800, 600);
+    root.show();
+    auto* host = new OmbrixHost(MedicalTreatmentId(QStringLiteral("t1")), repositories, &root);
+    QTRY_VERIFY(host->cubit()->state().criticalHistory.has_value());
+    const int readsBefore = labData->onReadCriticalLabOrderResultHistoryForTreatment.count();
+    QList<bool> loading;
+    host->cubit()->subscribe(nullptr, [&](const OmbrixState&, const OmbrixState& now) { loading.append(now.isLoading); });
+
+    changes.reconnect();
+    QTRY_COMPARE(labData->onReadCriticalLabOrderResultHistoryForTreatment.count(), readsBefore + 1);
+    QTRY_VERIFY(!host->cubit()->state().isLoading);
+    EXPECT_FALSE(loading.contains(true)) << "the panel stays on screen while it reads";
+    delete host;
+}
+
+} // namespace
+} // namespace movra
