@@ -77,6 +77,9 @@ void SettingsCubit::changeLanguageToSystemLanguage() {
                                     [&code](const SystemLanguage &language) { return language.languageCode == code; });
     if (found != languages.cend())
         changeAppLanguage(*found);
+    // Without texts for the system's language the application shows English: numbers are read
+    // and written as the language shown, not in the system's notation.
+    QLocale::setDefault(QLocale(state().appSystemLanguage.languageCode));
 }
 
 void SettingsCubit::changeAppLanguage(const SystemLanguage &language) {

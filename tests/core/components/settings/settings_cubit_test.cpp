@@ -148,6 +148,21 @@ TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
     EXPECT_EQ(currentCatalogue(), "en");
 }
 
+// A system language the application has no texts for (not offered, or offered without texts)
+// leaves English on screen, and the numbers follow English too, not the system's notation.
+TEST_F(SettingsCubitTest, WithoutTextsForTheSystemLanguageNumbersFollowTheEnglishShown) {
+    for (const char *system : {"it", "pt"}) {
+        SCOPED_TRACE(system);
+        osLanguage = QString::fromLatin1(system);
+        QLocale::setDefault(QLocale(QLocale::Italian)); // the system writes 12,5
+        auto cubit = make();
+        QCoro::waitFor(cubit->initialize());
+        EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
+        EXPECT_EQ(currentCatalogue(), "en");
+        EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
+    }
+}
+
 TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne) {
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
