@@ -178,7 +178,8 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
 TEST_F(EditCustomerDialogTest, TheGivenCountryCountsBeforeTheFirstFrame)
 {
     open();
-    WAIT_UNTIL(anchor() != nullptr);
+    // The practice's country is read first (the dialog may exist before that on a busy machine).
+    WAIT_UNTIL(anchor() != nullptr && !cubit()->state().isLoading);
     auto* address = anchor()->findChild<AddressForm*>();
     ASSERT_TRUE(address);
     EXPECT_FALSE(validateForm(address)) << "street, postal code and city are missing";
