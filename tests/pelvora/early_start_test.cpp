@@ -9,6 +9,7 @@
 #include "pelvora/app_entry/early_start.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/window/custom_window_bar.h"
+#include "tests/pelvora/root_platform_stubs.h"
 #include "tests/pelvora/start_up_sources.h"
 #include "tests/support/qt_wait.h"
 
@@ -29,6 +30,11 @@
 
 namespace movra {
 namespace {
+
+using testing::NoRefresh;
+using testing::NoBrowser;
+using testing::NoRegistry;
+using testing::IgnoredWindow;
 
 // A host as the program gives it: a view slot and plug-in channels that answer nothing.
 struct FakeHost {
@@ -224,33 +230,6 @@ TEST(EarlyStart, OpensOnlyAnApplicationPartGivenByItsFullPath)
     EXPECT_NE(entry.main, nullptr) << entry.error.toStdString();
     EXPECT_NE(entry.shutdown, nullptr);
 }
-
-class NoRefresh final : public TokenRefresher {
-public:
-    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override { co_return auth::TokenResult{}; }
-};
-
-class NoBrowser final : public auth::SystemBrowser {
-public:
-    bool open(const QUrl&) override { return false; }
-};
-
-class NoRegistry final : public RegistryReader {
-public:
-    bool keyOpens(RegistryRoot, const QString&) const override { return false; }
-};
-
-class IgnoredWindow final : public WindowControls {
-public:
-    void show() override {}
-    void focus() override {}
-    void maximize() override {}
-    void setFullScreen(bool) override {}
-    void minimize() override {}
-    void maximizeOrRestore() override {}
-    void close() override {}
-    void startDragging() override {}
-};
 
 // The hand-over must not be seen: the preview's frame is the root element's first frame, pixel for
 // pixel, at the sizes a window starts in and whatever the platform's appearance.

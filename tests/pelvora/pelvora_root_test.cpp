@@ -18,6 +18,7 @@
 #include "pelvora/router/router_outlet.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
+#include "tests/pelvora/root_platform_stubs.h"
 #include "tests/pelvora/start_up_sources.h"
 
 #include <QAbstractButton>
@@ -33,34 +34,10 @@
 namespace movra {
 namespace {
 
-class NoRefresh final : public TokenRefresher {
-public:
-    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override { co_return auth::TokenResult{}; }
-};
-
-class NoBrowser final : public auth::SystemBrowser {
-public:
-    bool open(const QUrl&) override { return false; }
-};
-
-
-class NoRegistry final : public RegistryReader {
-public:
-    bool keyOpens(RegistryRoot, const QString&) const override { return false; }
-};
-
-class IgnoredWindow final : public WindowControls {
-public:
-    void show() override { ++shown; }
-    void focus() override {}
-    void maximize() override {}
-    void setFullScreen(bool) override {}
-    void minimize() override {}
-    void maximizeOrRestore() override {}
-    void close() override {}
-    void startDragging() override {}
-    int shown = 0;
-};
+using testing::NoRefresh;
+using testing::NoBrowser;
+using testing::NoRegistry;
+using testing::IgnoredWindow;
 
 struct Root {
     explicit Root(int port, QString platformLanguage = QStringLiteral("en"))

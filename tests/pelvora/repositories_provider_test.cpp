@@ -8,6 +8,7 @@
 #include "pelvora/repositories/repositories_provider.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
+#include "tests/pelvora/root_platform_stubs.h"
 
 #include <QWidget>
 
@@ -16,10 +17,7 @@
 namespace movra {
 namespace {
 
-class NoRefresh final : public TokenRefresher {
-public:
-    QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override { co_return auth::TokenResult{}; }
-};
+using testing::NoRefresh;
 
 struct Wired {
     Wired()
