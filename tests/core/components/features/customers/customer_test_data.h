@@ -82,7 +82,10 @@ template<class T>
 class Script
 {
 public:
-    void add(const QString& id, Result<T> answer, std::optional<testing::ManualEvent> gate = std::nullopt)
+    // Two overloads rather than a defaulted optional gate: GCC 12 takes the defaulted temporary
+    // for uninitialised when the call is inlined.
+    void add(const QString& id, Result<T> answer) { m_answers[id].append(Scripted<T>{std::move(answer), {}}); }
+    void add(const QString& id, Result<T> answer, testing::ManualEvent gate)
     {
         m_answers[id].append(Scripted<T>{std::move(answer), std::move(gate)});
     }
