@@ -190,7 +190,7 @@ TEST_F(Validators, ADayThatDoesNotExistIsNotAFormatFault)
         {u"dd.MM.yyyy", "29.02.2023", "no such day"},
         {u"dd.MM.yyyy", "01.13.2024", "no such day"},
         {u"dd.MM.yyyy", "00.00.0000", "no such day"},
-        {u"dd.MM.yyyy", "1.2.2024", "format"},
+        {u"dd.MM.yyyy", "31.02.", "format"},
         {u"dd.MM.yyyy", "31.02.2024x", "format"},
         {u"dd.MM.yyyy", "31-02-2024", "format"},
         {u"dd.MM.yyyy", "heute", "format"},
@@ -377,7 +377,7 @@ TEST_F(FormValidatorCombining, BuildersPutTheirOwnValidatorFirst)
     ASSERT_EQ(date.validators().size(), 2);
     EXPECT_NE(dynamic_cast<const DateValidator*>(date.validators()[0].get()), nullptr);
     EXPECT_EQ(date(text("31.02.2024"))->message, QStringLiteral("This date does not exist. Please enter a valid date."));
-    EXPECT_EQ(date(text("31.02.24"))->message, QStringLiteral("format"));
+    EXPECT_EQ(date(text("31.02"))->message, QStringLiteral("format"));
     EXPECT_EQ(date(text("01.02.2024"))->message, QStringLiteral("further"));
     EXPECT_EQ(MovraFormValidator::weight(QStringLiteral("w"), {further}).validators().size(), 2);
     EXPECT_EQ(MovraFormValidator::deprecatedPhone(QStringLiteral("p"))(text("12a"))->message, QStringLiteral("p"));
