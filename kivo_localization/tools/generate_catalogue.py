@@ -117,10 +117,31 @@ def read_lines(path):
     return lines
 
 
-def read_table(path, header=HEADER, allow_unicode=False, comments=False):
-    """Returns [(line, [cells])] with the cells unescaped (the key cell is kept raw)."""
+# An optional last column of the text tables: the languages of the row whose texts were written
+# for this application from the key's meaning rather than taken as given ("de es fr nl"); an
+# empty or missing cell marks none. The catalogue itself does not use it.
+WRITTEN = "written"
+
+
+def check_written(path, line, cells):
+    marked = cells[len(HEADER)].split()
+    for lang in marked:
+        if lang not in LANGS:
+            fail(path, line, f'"{lang}" in the {WRITTEN} column is not one of ' + " ".join(LANGS))
+        if marked.count(lang) > 1:
+            fail(path, line, f'"{lang}" appears twice in the {WRITTEN} column')
+        if cells[1 + LANGS.index(lang)] in ("", DELIBERATELY_EMPTY):
+            fail(path, line, f'the {WRITTEN} column marks the {lang} text, but the cell is empty')
+    return len(marked)
+
+
+def read_table(path, header=HEADER, allow_unicode=False, comments=False, counts=None):
+    """Returns [(line, [cells])] with the cells unescaped (the key cell is kept raw). A table with
+    the header of the text tables may add the column "written"; its rows may then leave it out.
+    The returned rows hold the text cells only."""
     rows = []
     header_seen = False
+    marked = header == HEADER
     for number, raw in enumerate(read_lines(path), start=1):
         if comments and raw.startswith("#"):
             continue
@@ -128,13 +149,22 @@ def read_table(path, header=HEADER, allow_unicode=False, comments=False):
             continue
         cells = raw.split("\t")
         if not header_seen:
-            if cells != header:
-                fail(path, number, "header must be: " + " ".join(header) + " (tab-separated)")
+            if marked and cells == HEADER + [WRITTEN]:
+                header = HEADER + [WRITTEN]
+            elif cells != header:
+                fail(path, number, "header must be: " + " ".join(header) + " (tab-separated)"
+                     + (f', optionally followed by "{WRITTEN}"' if marked else ""))
             header_seen = True
             continue
-        if len(cells) != len(header):
+        if len(cells) != len(header) and not (len(header) > len(HEADER) and len(cells) == len(HEADER)):
             fail(path, number, f"expected {len(header)} tab-separated cells, found {len(cells)}")
-        cells = [cells[0]] + [unescape(path, number, c, allow_unicode) for c in cells[1:]]
+        texts_end = len(HEADER) if marked else len(cells)
+        extra = cells[texts_end:]
+        cells = [cells[0]] + [unescape(path, number, c, allow_unicode) for c in cells[1:texts_end]]
+        if extra:
+            written = check_written(path, number, cells + extra)
+            if counts is not None:
+                counts.written += written
         rows.append((number, cells))
     if not header_seen:
         fail(path, 1, "the table is empty; it needs at least the header line")
@@ -149,6 +179,7 @@ class Catalogue:
         self.filled = 0
         self.key_as_text = 0
         self.defaults_used = 0
+        self.written = 0
 
 
 def fill(texts, catalogue, key_is_reference):
@@ -233,7 +264,7 @@ def load(data_dir):
 
     keys_path = os.path.join(data_dir, "message_keys.tsv")
     previous = None
-    for line, cells in read_table(keys_path):
+    for line, cells in read_table(keys_path, counts=catalogue):
         key = cells[0]
         check_key(keys_path, line, key)
         if not (key.startswith(ERROR_PREFIX) or key.startswith(REFERENCE_PREFIX)):
@@ -253,7 +284,7 @@ def load(data_dir):
     files = sorted(f for f in os.listdir(texts_dir) if f.endswith(".tsv")) if os.path.isdir(texts_dir) else []
     for name in files:
         path = os.path.join(texts_dir, name)
-        for line, cells in read_table(path):
+        for line, cells in read_table(path, counts=catalogue):
             key = cells[0]
             check_key(path, line, key)
             if key in taken:
@@ -265,7 +296,7 @@ def load(data_dir):
 
     defaults_path = os.path.join(data_dir, "runtime_defaults.tsv")
     if os.path.exists(defaults_path):
-        for line, cells in read_table(defaults_path):
+        for line, cells in read_table(defaults_path, counts=catalogue):
             key = cells[0]
             check_key(defaults_path, line, key)
             if key in taken:
@@ -522,7 +553,8 @@ def main():
               f"{len(catalogue.argument_messages)} messages with arguments; "
               f"filled {catalogue.filled} missing cells from English or German; "
               f"{catalogue.key_as_text} reference-data keys without text keep their key; "
-              f"{catalogue.defaults_used} runtime texts taken from runtime_defaults.tsv")
+              f"{catalogue.defaults_used} runtime texts taken from runtime_defaults.tsv; "
+              f"{catalogue.written} texts marked as written here")
     return 0
 
 

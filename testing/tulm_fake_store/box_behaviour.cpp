@@ -49,8 +49,8 @@ bool wellFormedSerial(const std::string &serial) {
     return std::regex_match(serial, pattern);
 }
 
-void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, const char *deviceName, const char *unit,
-                  int sortKey, bool standard) {
+void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, const char *group, const char *deviceName,
+                  const char *unit, int sortKey, bool standard) {
     auto *item = profile.add_parameter_list();
     item->set_lab_device_type_id(profile.lab_device_type_identifier());
     if (parameter)
@@ -59,43 +59,40 @@ void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, cons
     *item->mutable_si_unit() = wrap(unit);
     *item->mutable_conventional_unit() = wrap(unit);
     item->mutable_factor_si_to_conventional()->set_value(1.0);
-    *item->mutable_parameter_group_id() = wrap(seed::kParameterGroupChemistry);
-    item->mutable_parameter_group_sort_key()->set_value(1);
+    if (group)
+        *item->mutable_parameter_group_id() = wrap(group);
+    item->mutable_parameter_group_sort_key()->set_value(group ? 1 : 2);
     item->mutable_sort_key()->set_value(sortKey);
     *item->mutable_parameter_short_name() = wrap(deviceName);
     item->set_included_in_kivo_profile(standard);
 }
 
 void seedLabProfiles(FakeStore &store) {
-    // A standard profile realised on the chemistry analyser as a small organ profile, and a single
+    // The standard profile realised on the chemistry analyser as its ammonia slide (with lipase,
+    // which the analyser measures along but the standard profile does not hold), and a single
     // haematology profile.
     LabProfileGroup_BoxServiceDto organ;
     *organ.mutable_kivo_profile_id() = wrap(seed::kKivoProfileStandard);
     organ.set_group_type(KIVO);
-    int sortKey = 1;
-    for (auto [parameter, unit] : {std::pair{seed::kLabParameterAlt, "U/l"}, std::pair{seed::kLabParameterCrea, "µmol/l"},
-                                   std::pair{seed::kLabParameterAmmonia, "µmol/l"}}) {
-        auto *item = organ.add_lab_parameters();
-        item->set_id(parameter);
-        item->set_si_unit(unit);
-        item->set_conventional_unit(unit);
-        item->set_factor_si_to_conventional(1.0);
-        item->set_sort_key(sortKey++);
-        item->set_group_id(seed::kParameterGroupChemistry);
-        item->set_group_sort_key(1);
-    }
+    auto *ammonia = organ.add_lab_parameters();
+    ammonia->set_id(seed::kLabParameterAmmonia);
+    ammonia->set_si_unit("µmol/l");
+    ammonia->set_conventional_unit("µmol/l");
+    ammonia->set_factor_si_to_conventional(1.0);
+    ammonia->set_sort_key(1);
+    ammonia->set_group_id(seed::kParameterGroupChemistry);
+    ammonia->set_group_sort_key(1);
     auto *organProfile = organ.add_device_specific_lab_profiles();
-    *organProfile->mutable_profile_name() = wrap("Organprofil klein");
-    organProfile->set_lab_device_specific_lab_profile_identifier("ORG-S");
+    *organProfile->mutable_id() = wrap(seed::kLabProfileAmmoniaSlide);
+    *organProfile->mutable_profile_name() = wrap("Einzelclip NH3");
+    organProfile->set_lab_device_specific_lab_profile_identifier("NH3-S");
     organProfile->set_lab_device_type_identifier(seed::kDeviceTypeChemistry);
     organProfile->set_tavrin_box_name("Labor");
     organProfile->set_tavrin_box_serialnumber(seed::kBoxStadtparkLab);
     organProfile->set_readable_lab_device_name("Chemie-Analysegerät");
     *organProfile->mutable_kivo_profile_id() = wrap(seed::kKivoProfileStandard);
-    addParameter(*organProfile, seed::kLabParameterAlt, "ALT", "U/l", 1, true);
-    addParameter(*organProfile, seed::kLabParameterCrea, "CREA", "µmol/l", 2, true);
-    addParameter(*organProfile, seed::kLabParameterAmmonia, "NH3", "µmol/l", 3, true);
-    addParameter(*organProfile, nullptr, "LIPA", "U/l", 4, false);
+    addParameter(*organProfile, seed::kLabParameterAmmonia, seed::kParameterGroupChemistry, "NH3", "µmol/l", 1, true);
+    addParameter(*organProfile, nullptr, seed::kParameterGroupChemistry, "LIPA", "U/l", 2, false);
     store.put(seed::kLabProfileGroupTable, "organ", organ);
 
     LabProfileGroup_BoxServiceDto haematology;
@@ -107,8 +104,10 @@ void seedLabProfiles(FakeStore &store) {
     blood->set_tavrin_box_name("Labor");
     blood->set_tavrin_box_serialnumber(seed::kBoxStadtparkLab);
     blood->set_readable_lab_device_name("Hämatologie-Analysegerät");
-    addParameter(*blood, nullptr, "WBC", "10^9/l", 1, false);
-    addParameter(*blood, nullptr, "RBC", "10^12/l", 2, false);
+    addParameter(*blood, seed::kLabParameterHaemoglobin, nullptr, "HGB", "mmol/l", 1, false);
+    addParameter(*blood, seed::kLabParameterPlatelets, nullptr, "PLT", "10^9/l", 2, false);
+    addParameter(*blood, nullptr, nullptr, "WBC", "10^9/l", 3, false);
+    addParameter(*blood, nullptr, nullptr, "RBC", "10^12/l", 4, false);
     store.put(seed::kLabProfileGroupTable, "haematology", haematology);
 }
 

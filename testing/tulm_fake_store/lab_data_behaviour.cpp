@@ -35,7 +35,8 @@ ParameterConfiguration_LabDataServiceDto configuration(const char *parameter, co
     *dto.mutable_si_unit() = wrap(si);
     *dto.mutable_conventional_unit() = wrap(conventional);
     dto.mutable_factor_si_to_conventional()->set_value(factor);
-    *dto.mutable_parameter_group_id() = wrap(group);
+    if (group != nullptr)
+        *dto.mutable_parameter_group_id() = wrap(group);
     dto.mutable_parameter_group_sort_key()->set_value(groupKey);
     dto.mutable_sort_key()->set_value(sortKey);
     dto.set_active_display_unit(DISPLAY_SI_UNIT);
@@ -91,10 +92,10 @@ void seedLabData(FakeStore &store) {
     using namespace seed;
     store.put(kParameterConfigurationTable, kLabParameterAmmonia,
               configuration(kLabParameterAmmonia, "NH3", "µmol/l", "µg/dl", 1.703, kParameterGroupChemistry, 1, 1));
-    store.put(kParameterConfigurationTable, kLabParameterCrea,
-              configuration(kLabParameterCrea, "CREA", "µmol/l", "mg/dl", 0.0113, kParameterGroupChemistry, 1, 2));
     store.put(kParameterConfigurationTable, kLabParameterHaemoglobin,
-              configuration(kLabParameterHaemoglobin, "HGB", "mmol/l", "g/dl", 1.611, kParameterGroupHematology, 2, 1));
+              configuration(kLabParameterHaemoglobin, "HGB", "mmol/l", "g/dl", 1.611, nullptr, 2, 1));
+    store.put(kParameterConfigurationTable, kLabParameterPlatelets,
+              configuration(kLabParameterPlatelets, "PLT", "10^9/l", "10^3/µl", 1.0, nullptr, 2, 2));
 }
 
 std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store) {

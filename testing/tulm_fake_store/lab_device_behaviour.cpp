@@ -45,7 +45,7 @@ std::vector<LabDevice_LabDeviceServiceDto> seedDevices() {
     auto folder = device(seed::kLabDeviceFolderReader, seed::kBoxStadtparkReception, "Blutgas", "blood-gas-analyser", kFolder);
     folder.set_result_folder("C:/Labor/Ergebnisse");
     devices.push_back(folder);
-    auto idexx = device(seed::kLabDeviceIdexx, seed::kBoxStadtparkReception, "Referenzlabor-Leser", "reference-lab-reader", kIdexx);
+    auto idexx = device(seed::kLabDeviceIdexx, seed::kBoxStadtparkReception, "Referenzlabor-Leser", seed::kDeviceTypeReferenceLabReader, kIdexx);
     idexx.set_directory_device_id(4294967295u);
     idexx.set_result_folder("C:/Idexx/Ergebnisse");
     idexx.set_order_folder("C:/Idexx/Auftraege");
@@ -111,7 +111,7 @@ std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeSto
         *response.add_lab_devices() = device(nil, serial.c_str(), "Chemie", seed::kDeviceTypeChemistry, kCom);
         *response.add_lab_devices() = device(nil, serial.c_str(), "Hämatologie", seed::kDeviceTypeHaematology, kIp);
         *response.add_lab_devices() = device(nil, serial.c_str(), "Praxis-Datenbank", "practice-database", kSql);
-        *response.add_lab_devices() = device(nil, serial.c_str(), "Referenzlabor-Leser", "reference-lab-reader", kIdexx);
+        *response.add_lab_devices() = device(nil, serial.c_str(), "Referenzlabor-Leser", seed::kDeviceTypeReferenceLabReader, kIdexx);
         return FakeReply::of(response);
     });
     methods->onCall("CreateLabDevice", [store](const FakeCall &call) {

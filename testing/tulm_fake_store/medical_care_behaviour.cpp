@@ -65,8 +65,10 @@ void addLine(LabResult_LabDataServiceDto &result, const char *parameter, const c
     *line->mutable_unit() = wrap(unit);
     if (indicator)
         *line->mutable_indicator() = wrap(indicator);
-    *line->mutable_lab_parameter_id() = wrap(parameter);
-    *line->mutable_parameter_group_id() = wrap(group);
+    if (parameter != nullptr)
+        *line->mutable_lab_parameter_id() = wrap(parameter);
+    if (group != nullptr)
+        *line->mutable_parameter_group_id() = wrap(group);
     *line->mutable_parameter_group_sort_key() = integer(groupKey);
     *line->mutable_sort_key() = integer(sortKey);
     auto *text = line->add_value_text_formatted();
@@ -81,7 +83,7 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const cha
     result.set_number(4711);
     *result.mutable_date_time_utc() = at(when);
     *result.mutable_creation_date_utc() = at(when);
-    result.set_lab_device_type_id("chemistry-analyser");
+    result.set_lab_device_type_id(seed::kDeviceTypeChemistry);
     *result.mutable_transaction_id() = integer(90001);
     *result.mutable_name() = wrap("Clinical chemistry");
     *result.mutable_patient_name() = wrap("Bello");
@@ -91,12 +93,12 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const cha
     lab->set_lab_result_name("Chemistry panel");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
-    lab->set_device_type_identifier("chemistry-analyser");
+    lab->set_device_type_identifier(seed::kDeviceTypeChemistry);
     // Ammonia above 98 µmol/l is a critical value.
     addLine(*lab, seed::kLabParameterAmmonia, seed::kParameterGroupChemistry, 1, 1, "NH3", ammonia, 0, 98, "µmol/l",
             ammonia > 98 ? "H" : nullptr);
-    addLine(*lab, seed::kLabParameterCrea, seed::kParameterGroupChemistry, 1, 2, "CREA", creatinine, 44, 133,
-            "µmol/l", nullptr);
+    // The catalogue has no name for creatinine: the analyser reports it by its own code only.
+    addLine(*lab, nullptr, seed::kParameterGroupChemistry, 1, 2, "CREA", creatinine, 44, 133, "µmol/l", nullptr);
     // A remark as a small table: header and one row.
     auto *remark = lab->mutable_lab_result_lines(0)->add_remark_formatted();
     remark->set_text_element_type(TABLE);
@@ -127,15 +129,16 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char *id, const ch
     result.set_number(4712);
     *result.mutable_date_time_utc() = at(when);
     *result.mutable_creation_date_utc() = at(when);
-    result.set_lab_device_type_id("hematology-analyser");
+    result.set_lab_device_type_id(seed::kDeviceTypeHaematology);
     *result.mutable_transaction_id() = integer(90002);
     result.set_lab_result_type_obsolete(PARTIAL_RESULT);
     auto *lab = result.add_lab_results();
     lab->set_lab_result_name("Blood count");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
-    addLine(*lab, seed::kLabParameterHaemoglobin, seed::kParameterGroupHematology, 2, 1, "HGB", 9.3, 7.4, 11.2,
-            "mmol/l", nullptr);
+    // The catalogue names no haematology group: the lines come without one.
+    addLine(*lab, seed::kLabParameterHaemoglobin, nullptr, 2, 1, "HGB", 9.3, 7.4, 11.2, "mmol/l", nullptr);
+    addLine(*lab, seed::kLabParameterPlatelets, nullptr, 2, 2, "PLT", 310, 150, 500, "10^9/l", nullptr);
     auto *scatter = lab->add_lab_result_scatters();
     scatter->set_scatter_name("WBC");
     scatter->set_description_x_axis("size");
@@ -172,7 +175,7 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char *patient, const char *owner
     order.set_box_serial_number("BX-0001");
     order.set_initiator("Dr. Ben Krüger");
     order.set_lab_device_type_specific_lab_profile_identifier(profile);
-    order.set_lab_device_type_identifier("chemistry-analyser");
+    order.set_lab_device_type_identifier(seed::kDeviceTypeChemistry);
     order.set_lab_device_configured_name("Analyser 1");
     order.set_patient_owner_id(owner);
     order.set_patient_id(patient);

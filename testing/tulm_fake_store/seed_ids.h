@@ -137,16 +137,19 @@ inline constexpr const char *kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-00
 inline constexpr const char *kLabDeviceFolderReader = "1abd0000-0000-4000-8000-000000000004"; // folder, reception box
 inline constexpr const char *kLabDeviceIdexx = "1abd0000-0000-4000-8000-000000000005";  // idexx, reception box
 inline constexpr const char *kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006"; // ipWithoutServer
-// A device type identifier names the analyser model; the application shows it as it is.
-inline constexpr const char *kDeviceTypeChemistry = "chemistry-analyser";
-inline constexpr const char *kDeviceTypeHaematology = "haematology-analyser";
-// Lab parameters, parameter groups and standard lab profiles are shown by their catalogue names,
-// so the seed uses identifiers the catalogue names fittingly. The catalogue has no names for
-// ALT, creatinine and a haematology group: those keep invented identifiers (shown as their keys).
+// A device type identifier names the analyser model as its maker names it; the application shows
+// it as it is.
+inline constexpr const char *kDeviceTypeChemistry = "Fuji FDC-NX 700";
+inline constexpr const char *kDeviceTypeHaematology = "Sysmex XT-1800iV";
+inline constexpr const char *kDeviceTypeReferenceLabReader = "IDEXX InterLink";
+// Lab parameters, parameter groups and lab profiles are shown by their catalogue names, so the
+// seed uses only identifiers the catalogue names, and fittingly: a parameter the catalogue has no
+// name for (creatinine) is reported by the analyser without an identifier, and the haematology
+// lines carry no parameter group, since the catalogue names none for haematology.
 inline constexpr const char *kKivoProfileStandard = "b5cfadf6-fd35-4440-86f9-c3cc8fb20b60"; // "Default Profile for Laboratory Results"
-inline constexpr const char *kLabParameterAlt = "9a7a0000-0000-4000-8000-000000000001";
-inline constexpr const char *kLabParameterCrea = "9a7a0000-0000-4000-8000-000000000002";
-inline constexpr const char *kLabParameterAmmonia = "1bdeff0b-2b4f-4e87-9dc8-93da911b4313"; // "Individual Slide: NH3"
+// The single slide that measures ammonia: the chemistry analyser's profile and its parameter.
+inline constexpr const char *kLabProfileAmmoniaSlide = "1bdeff0b-2b4f-4e87-9dc8-93da911b4313"; // "Individual Slide: NH3"
+inline constexpr const char *kLabParameterAmmonia = kLabProfileAmmoniaSlide;
 inline constexpr const char *kParameterGroupChemistry = "7e2450bd-a018-4a59-9ff9-68beb52d2ecb"; // "Clinical Chemistry"
 
 } // namespace movra::fake::seed
@@ -170,10 +173,10 @@ inline constexpr const char *kCaseUnassigned = "0c0a0000-0000-4000-8000-00000000
 inline constexpr const char *kTreatmentUnassigned = "0c0b0000-0000-4000-8000-000000000005";
 // The dairy herd of Hof Bauer (a livestock population), practice "Farm".
 inline constexpr const char *kCaseDairyHerd = "0c0a0000-0000-4000-8000-000000000004";
-// Lab parameters of the seed results besides ammonia and creatinine (kLabParameterAmmonia,
-// kLabParameterCrea, kParameterGroupChemistry above); the veterinarian is kUserVeterinarian.
+// Lab parameters of the seed results besides ammonia (kLabParameterAmmonia and
+// kParameterGroupChemistry above); the veterinarian is kUserVeterinarian.
 inline constexpr const char *kLabParameterHaemoglobin = "2b1053c7-951f-4aff-84f8-6928ef56d3e3"; // "Haemoglobin"
-inline constexpr const char *kParameterGroupHematology = "0c0d0000-0000-4000-8000-000000000002"; // no catalogue name
+inline constexpr const char *kLabParameterPlatelets = "a2668986-5c78-484e-9afc-229f959c6f68"; // "Platelets (number)"
 // The reference lab and the practice's account there.
 inline constexpr const char *kReferenceLabVetLab = "0c0e0000-0000-4000-8000-000000000001";
 inline constexpr const char *kReferenceLabClientNumber = "100234";

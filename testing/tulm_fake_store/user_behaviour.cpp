@@ -105,11 +105,22 @@ bool knownRole(int role) {
     return role == ADMINISTRATOR || role == VETERINARIAN || role == EMPLOYEE;
 }
 
+// A random key in the form key services hand out: hexadecimal digits without the dashes of an
+// entity identifier, so that no screen check mistakes the credential for one.
+std::string newKey(int idsWorth) {
+    std::string key;
+    for (int i = 0; i < idsWorth; ++i)
+        for (char c : FakeStore::newId())
+            if (c != '-')
+                key += c;
+    return key;
+}
+
 UagApiAccessInformation_UserServiceDto newAccess(const std::string &practice) {
     UagApiAccessInformation_UserServiceDto access;
     *access.mutable_clientid() = wrap("uag-" + practice.substr(0, 8));
     // A fresh random secret each time; nothing fixed lives in the sources.
-    *access.mutable_clientsecret() = wrap(FakeStore::newId() + FakeStore::newId());
+    *access.mutable_clientsecret() = wrap(newKey(2));
     return access;
 }
 
@@ -120,7 +131,7 @@ void seedUsers(FakeStore &store) {
         store.put(seed::kUserTable, seedUser.id, userOf(seedUser));
     store.put(seed::kCurrentUserTable, kCurrent, wrap(seed::kUserAdministrator));
     for (const char *practice : {seed::kPracticeStadtpark, seed::kPracticeHorseClinic, seed::kPracticeFarm})
-        store.put(seed::kWebApiKeyTable, practice, wrap(FakeStore::newId()));
+        store.put(seed::kWebApiKeyTable, practice, wrap(newKey(1)));
 }
 
 std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> store) {

@@ -49,6 +49,18 @@ TEST(GeneratorTest, WorksWithoutTextFilesAndCountsTheFilledCells)
         << run.out.toStdString();
 }
 
+// The column marking texts written for this application is optional, per table and per row,
+// and changes no text.
+TEST(GeneratorTest, CountsTheTextsMarkedAsWrittenHere)
+{
+    const QString marked = kHeader.chopped(1) + QStringLiteral("\twritten\n")
+        + QStringLiteral("a_b\ta\tb\tc\td\te\tde es\nc_d\ta\tb\tc\td\te\ne_f\ta\tb\tc\td\te\t\n");
+    const GeneratorRun run = generate({{QStringLiteral("message_keys.tsv"), kKeys},
+                                       {QStringLiteral("texts/shared.tsv"), marked}});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("2 texts marked as written here"))) << run.out.toStdString();
+}
+
 TEST(GeneratorTest, RejectsBrokenTablesWithFileLineAndReason)
 {
     struct Case
@@ -82,6 +94,15 @@ TEST(GeneratorTest, RejectsBrokenTablesWithFileLineAndReason)
         {"CRLF line ending", {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\r\n")}},
          "raw control character"},
         {"wrong header", {{keys, kKeys}, {texts, QStringLiteral("key\ten\tde\tes\tfr\tnl\n")}}, "header must be"},
+        {"written mark on an empty cell",
+         {{keys, kKeys}, {texts, kHeader.chopped(1) + QStringLiteral("\twritten\na_b\ta\tb\t\td\te\tes\n")}},
+         "shared.tsv:2: the written column marks the es text, but the cell is empty"},
+        {"written mark of no language",
+         {{keys, kKeys}, {texts, kHeader.chopped(1) + QStringLiteral("\twritten\na_b\ta\tb\tc\td\te\tde sp\n")}},
+         "\"sp\" in the written column is not one of de en es fr nl"},
+        {"written column without its header",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\tde\n")}},
+         "expected 6 tab-separated cells, found 7"},
         {"unknown placeholder",
          {{keys, kKeys}, {args, argsHeader + QStringLiteral("msg_a\tn:int\t\t{n}\t{m}\t{n}\t{n}\t{n}\n")}},
          "placeholder {m} is not one of the arguments"},

@@ -535,11 +535,14 @@ TEST_F(ApplicationScreens, EveryVisibleTextStandsOutFromItsBackgroundInBothTheme
     reportAgainstKnown("contrast", results().contrast);
 }
 
+// Every screen, without exceptions: the seed holds only values the catalogue names.
 TEST_F(ApplicationScreens, NoVisibleTextIsARawKeyOrAnInternalIdentifier)
 {
     walkOnce();
     ASSERT_TRUE(results().completed);
-    reportAgainstKnown("raw", results().raw);
+    for (const QString& finding : results().raw) {
+        ADD_FAILURE() << finding.toStdString();
+    }
 }
 
 } // namespace

@@ -235,13 +235,13 @@ QString rawTextProblem(const QString& text)
     for (auto it = key.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString found = match.captured(0);
-        if (match.captured(1) != QLatin1String("reference_data")) {
-            return QStringLiteral("shows the key %1").arg(found);
-        }
         const L10nAccessor accessor = L10nMap::find(found);
         if (accessor != nullptr && accessor() != found) {
             return QStringLiteral("shows the key %1 instead of its name \"%2\"").arg(found, accessor());
         }
+        // A reference-data key without a name in the catalogue is a value the application cannot
+        // name: the data shown must be one it can.
+        return QStringLiteral("shows the key %1").arg(found);
     }
     const QRegularExpressionMatch id = uuid.match(text);
     if (id.hasMatch()) {

@@ -50,8 +50,8 @@ struct ContrastFinding {
 QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image);
 
 // Why `text` must not be shown as it is, or "" when it may: it contains a raw key of the texts
-// ("common_…", "error_…", or a "reference_data_…" key whose entry has a name in the current
-// catalogue) or an internal identifier (a UUID).
+// ("common_…", "error_…" or "reference_data_…", named in the catalogue or not) or an internal
+// identifier (a UUID).
 QString rawTextProblem(const QString& text);
 
 } // namespace movra::screens

@@ -61,8 +61,8 @@ TEST(ScreenChecks, RawKeysAndIdentifiersAreFoundInsideTexts)
         {named, true},
         {QStringLiteral("Type ") + named + QStringLiteral(" here"), true},
         {name, false},
-        // No name in the catalogue: the key is all there is to show.
-        {QStringLiteral("reference_data_zz_not_in_the_catalogue"), false},
+        // No name in the catalogue: still a key, never a name.
+        {QStringLiteral("reference_data_9a7a0000_0000_4000_8000_000000000002 (CREA)"), true},
         {QStringLiteral("Box 0c0b0000-0000-4000-8000-000000000005"), true},
         {QStringLiteral("0C0B0000-0000-4000-8000-00000000000A"), true},
         {QStringLiteral("my_common_value and terror_x"), false},

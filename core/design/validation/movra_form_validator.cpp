@@ -54,7 +54,8 @@ MovraFormValidator MovraFormValidator::required(std::optional<QString> message)
 MovraFormValidator MovraFormValidator::date(const DateTimeFormat& format, const QString& message,
                                             ValidatorList further)
 {
-    ValidatorList list{std::make_shared<DateValidator>(format, message, ValidationState::error)};
+    ValidatorList list{std::make_shared<DateValidator>(format, message, ValidationState::error,
+                                                       DateValidator::defaultImpossibleDateMessage())};
     list.append(further);
     return MovraFormValidator(std::move(list));
 }

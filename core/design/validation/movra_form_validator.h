@@ -28,6 +28,8 @@ public:
     bool hasRequired() const;
 
     static MovraFormValidator required(std::optional<QString> message = std::nullopt);
+    // The date check first: `message` for a text not written in the format, the catalogue's
+    // text for a day that does not exist (31.02.2024) otherwise.
     static MovraFormValidator date(const DateTimeFormat& format, const QString& message, ValidatorList further = {});
     static MovraFormValidator weight(const QString& message, ValidatorList further = {});
     static MovraFormValidator mail(const QString& message, ValidatorList validators = {});

@@ -28,7 +28,15 @@ public:
 
     virtual bool isValid(const QVariant& value) const = 0;
 
-    // success without a message when the check passes, else failState with the message.
+    // The message for a value that fails the check: the validator's message unless the check
+    // tells several faults apart.
+    virtual std::optional<QString> failureMessage(const QVariant& value) const
+    {
+        Q_UNUSED(value);
+        return message_;
+    }
+
+    // success without a message when the check passes, else failState with the failure message.
     FormValidationResult operator()(const QVariant& value) const;
 
 private:

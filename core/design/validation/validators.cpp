@@ -146,8 +146,10 @@ bool RequiredValidator::isValid(const QVariant& value) const
 
 // ---------------------------------------------------------------------------------------------
 
-DateValidator::DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState)
-    : Validator(std::move(message), failState), format_(std::move(format))
+DateValidator::DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState,
+                             std::optional<QString> impossibleDateMessage)
+    : Validator(std::move(message), failState), format_(std::move(format)),
+      impossibleDateMessage_(std::move(impossibleDateMessage))
 {
 }
 
@@ -164,9 +166,55 @@ bool DateValidator::isValid(const QVariant& value) const
     return false;
 }
 
+std::optional<QString> DateValidator::failureMessage(const QVariant& value) const
+{
+    const auto text = validatorText(value);
+    if (impossibleDateMessage_ && text && isWrittenInDateFormat(format_, *text)) {
+        return impossibleDateMessage_;
+    }
+    return message();
+}
+
 QString DateValidator::defaultMessage(const DateTimeFormat& format, const QDate& today)
 {
     return L10n::current().common_date_field_error_message(format.format(today));
+}
+
+QString DateValidator::defaultImpossibleDateMessage()
+{
+    return L10n::current().common_date_field_impossible_date_error_message();
+}
+
+bool isWrittenInDateFormat(const DateTimeFormat& format, QStringView text)
+{
+    // Read as DateTimeFormat::parseFields reads, without checking that the day exists.
+    constexpr qsizetype maxDigits = 9;
+    const std::vector<PatternToken> tokens = tokenize(format.pattern());
+    qsizetype pos = 0;
+    for (std::size_t t = 0; t < tokens.size(); ++t) {
+        const PatternToken& token = tokens[t];
+        if (token.field.isNull()) {
+            if (!text.mid(pos).startsWith(token.literal)) {
+                return false;
+            }
+            pos += token.literal.size();
+            continue;
+        }
+        if (!isNumericField(token.field)) {
+            return false;
+        }
+        const bool fixed = t + 1 < tokens.size() && !tokens[t + 1].field.isNull();
+        qsizetype end = pos;
+        while (end < text.size() && text.at(end).unicode() < 128 && text.at(end).isDigit() &&
+               (!fixed || end - pos < token.count)) {
+            ++end;
+        }
+        if (end == pos || end - pos > maxDigits || (fixed && end - pos != token.count)) {
+            return false;
+        }
+        pos = end;
+    }
+    return pos == text.size();
 }
 
 std::optional<QDate> parseDateLeniently(const DateTimeFormat& format, QStringView text)

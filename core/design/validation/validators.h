@@ -28,18 +28,29 @@ public:
     bool isValid(const QVariant& value) const override;
 };
 
-// Empty passes; otherwise the whole text must be a real date in the format.
+// Empty passes; otherwise the whole text must be a real date in the format. A text written in
+// the format whose day does not exist (31.02.2024) fails with `impossibleDateMessage` when one is
+// given: its format is right, so the format message would not tell the user what is wrong.
 class DateValidator : public Validator
 {
 public:
-    DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState);
+    DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState,
+                  std::optional<QString> impossibleDateMessage = std::nullopt);
     bool isValid(const QVariant& value) const override;
+    std::optional<QString> failureMessage(const QVariant& value) const override;
     // The catalogue message with today's date written in the format as the example.
     static QString defaultMessage(const DateTimeFormat& format, const QDate& today = QDate::currentDate());
+    // The catalogue message for a date that does not exist.
+    static QString defaultImpossibleDateMessage();
 
 private:
     DateTimeFormat format_;
+    std::optional<QString> impossibleDateMessage_;
 };
+
+// Whether `text` is written in the format (its literals, and digits where it has numbers),
+// whether or not the day it names exists.
+bool isWrittenInDateFormat(const DateTimeFormat& format, QStringView text);
 
 // Empty passes; a date (read leniently: out-of-range values roll over, trailing characters are
 // ignored) passes when it is not after today. Text that is no date passes: the format is the

@@ -88,15 +88,17 @@ std::optional<Table> readTextTable(const QString& path, QString* error)
     if (!lines) {
         return std::nullopt;
     }
-    if (lines->isEmpty() || lines->first() != QStringLiteral("key\tde\ten\tes\tfr\tnl")) {
+    // The last column "written" (marking the texts written for this application) is optional.
+    const QString header = QStringLiteral("key\tde\ten\tes\tfr\tnl");
+    if (lines->isEmpty() || (lines->first() != header && lines->first() != header + QStringLiteral("\twritten"))) {
         *error = where(path, 0) + QStringLiteral("unexpected header");
         return std::nullopt;
     }
     Table table;
     for (qsizetype i = 1; i < lines->size(); ++i) {
         const QStringList cells = lines->at(i).split(QLatin1Char('\t'));
-        if (cells.size() != 6) {
-            *error = where(path, i) + QStringLiteral("expected 6 cells, found %1").arg(cells.size());
+        if (cells.size() != 6 && cells.size() != 7) {
+            *error = where(path, i) + QStringLiteral("expected 6 or 7 cells, found %1").arg(cells.size());
             return std::nullopt;
         }
         if (table.rows.contains(cells[0])) {

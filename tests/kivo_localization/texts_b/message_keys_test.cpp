@@ -71,16 +71,18 @@ TEST(ReferenceDataTexts, NamesFollowTheCurrentLanguage)
         {"reference_data_mid_2980c84d_3850_4ab9_8055_b019a690d7f2",
          {u"Mid-Atlantic Standard Time", u"Mid-Atlantic Standard Time", u"Hora estándar del Atlántico",
           u"Heure standard de la région du Mid-Atlantique", u"Mid-Atlantic Standard Time"}},
-        // Same identifier without "mid_": the zone's display name (French and Dutch come with the backend data).
+        // Same identifier without "mid_": the zone's display name.
         {"reference_data_2980c84d_3850_4ab9_8055_b019a690d7f2",
          {u"(UTC-02:00) Mittelatlantik - Alt", u"(UTC-02:00) Mid-Atlantic - Old", u"(UTC-02:00) Hora estándar del Atlántico",
-          u"(UTC-02:00) Mid-Atlantic - Old", u"(UTC-02:00) Mid-Atlantic - Old"}},
+          u"(UTC-02:00) Moyen-Atlantique - Ancien", u"(UTC-02:00) Midden-Atlantisch - oud"}},
         {"reference_data_1ad39f96_5d52_4efb_bef5_2d8cc79dfe2d",
          {u"North Carolina", u"North Carolina", u"Carolina del Norte", u"Caroline du Nord", u"North Carolina"}},
         {"reference_data_c9a52e80_798f_41a3_ae08_e81c88dbae16",
          {u"Rind (Milchprobe)", u"Bovine (milk)", u"Rind (Milchprobe)", u"Bovin (échantillon de lait)", u"Rund (melk)"}},
         {"reference_data_87c90b86_3c93_4a27_a3f5_fe2369dc7559", {u"Español", u"Español", u"Español", u"Español", u"Español"}},
-        {"reference_data_d5d2416c_3528_48c7_9cb0_54a046cf98f0", {u"Spanish", u"Spanish", u"Spanish", u"Spanish", u"Spanish"}},
+        // A language is named in the language shown; in Spanish this one keeps its English name.
+        {"reference_data_d5d2416c_3528_48c7_9cb0_54a046cf98f0", {u"Spanisch", u"Spanish", u"Spanish", u"Espagnol", u"Spaans"}},
+        {"reference_data_b0b81182_99e3_4cd9_aa88_51bc04a6e5f1", {u"Deutsch", u"German", u"Alemán", u"Allemand", u"Duits"}},
         // Leading blanks are part of the names.
         {"reference_data_10acef59_e72c_470a_b709_c409fe27a55b",
          {u" Autorefraction", u"Autorefraction", u"Autorefraction", u"Autorefraction", u"Autorefraction"}},

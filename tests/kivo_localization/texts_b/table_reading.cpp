@@ -5,6 +5,10 @@
 namespace movra::texts_b_test {
 namespace {
 
+// A text table may end in the column "written", which marks the texts written for this
+// application; its rows may leave that cell out.
+const QString kWrittenColumn = QStringLiteral("\twritten");
+
 std::optional<QStringList> readLines(const QString& path, const QString& header, QString* error)
 {
     QFile file(path);
@@ -16,7 +20,7 @@ std::optional<QStringList> readLines(const QString& path, const QString& header,
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();
     }
-    if (lines.isEmpty() || lines.first() != header) {
+    if (lines.isEmpty() || (lines.first() != header && lines.first() != header + kWrittenColumn)) {
         *error = QStringLiteral("%1: unexpected header").arg(path);
         return std::nullopt;
     }
@@ -59,8 +63,8 @@ std::optional<QList<TableRow>> readTextTable(const QString& path, QString* error
     QList<TableRow> rows;
     for (qsizetype n = 0; n < lines->size(); ++n) {
         const QStringList cells = lines->at(n).split(QLatin1Char('\t'));
-        if (cells.size() != 6) {
-            *error = QStringLiteral("%1:%2: %3 cells instead of 6").arg(path).arg(n + 2).arg(cells.size());
+        if (cells.size() != 6 && cells.size() != 7) {
+            *error = QStringLiteral("%1:%2: %3 cells instead of 6 or 7").arg(path).arg(n + 2).arg(cells.size());
             return std::nullopt;
         }
         TableRow row{cells.at(0), {}};

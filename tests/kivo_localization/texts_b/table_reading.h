@@ -23,8 +23,9 @@ struct TableRow
     std::array<QString, 5> texts; // unescaped, in the order of kLanguages
 };
 
-// A table with the header "key de en es fr nl". Returns nothing and sets `error` when the
-// file is missing, the header differs or a line has not six cells.
+// A table with the header "key de en es fr nl", optionally followed by "written". Returns
+// nothing and sets `error` when the file is missing, the header differs or a line has not six
+// or seven cells.
 std::optional<QList<TableRow>> readTextTable(const QString& path, QString* error);
 
 struct QuotedText

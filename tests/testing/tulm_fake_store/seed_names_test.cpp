@@ -13,15 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 namespace movra::fake {
 namespace {
-
-// Values the catalogue has no fitting name for; the seed keeps invented identifiers for them.
-const std::set<std::string> kUnnamedOnPurpose = {seed::kLabParameterAlt, seed::kLabParameterCrea,
-                                                 seed::kParameterGroupHematology};
 
 class SeedNamesTest : public ::testing::Test
 {
@@ -39,7 +34,7 @@ protected:
     // What the application shows for the identifier, with where the seed uses it.
     void expectNamed(const std::string& id, const std::string& where)
     {
-        if (id.empty() || kUnnamedOnPurpose.count(id)) {
+        if (id.empty()) {
             return;
         }
         const QString name = ReferenceDataNames::nameOf(QString::fromStdString(id));
@@ -123,6 +118,11 @@ TEST_F(SeedNamesTest, LabParametersGroupsProfilesAndReferenceLabListsAreNamed)
         }
         for (const auto& profile : group.device_specific_lab_profiles()) {
             expectNamed(profile.kivo_profile_id().value(), "lab profile " + profile.profile_name().value());
+            // A profile that realises a standard profile is listed by its own name beside it.
+            if (group.has_kivo_profile_id()) {
+                EXPECT_TRUE(profile.has_id()) << "lab profile " << profile.profile_name().value() << " has no own name";
+                expectNamed(profile.id().value(), "own name of lab profile " + profile.profile_name().value());
+            }
             for (const auto& parameter : profile.parameter_list()) {
                 expectNamed(parameter.lab_parameter_id().value(), "parameter of " + profile.profile_name().value());
                 expectNamed(parameter.parameter_group_id().value(), "group of " + profile.profile_name().value());

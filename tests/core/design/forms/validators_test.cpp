@@ -175,6 +175,41 @@ TEST_F(Validators, DateIsReadStrictlyInTheFieldsFormat)
               QStringLiteral("Please enter in the format \"07.03.2024\"."));
 }
 
+// A text in the right format whose day does not exist is told so; asking for the format it
+// already has would leave the user puzzled.
+TEST_F(Validators, ADayThatDoesNotExistIsNotAFormatFault)
+{
+    struct Case
+    {
+        const char16_t* pattern;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {u"dd.MM.yyyy", "31.02.2024", "no such day"},
+        {u"dd.MM.yyyy", "29.02.2023", "no such day"},
+        {u"dd.MM.yyyy", "01.13.2024", "no such day"},
+        {u"dd.MM.yyyy", "00.00.0000", "no such day"},
+        {u"dd.MM.yyyy", "31.02.", "format"},
+        {u"dd.MM.yyyy", "31.02.2024x", "format"},
+        {u"dd.MM.yyyy", "31-02-2024", "format"},
+        {u"dd.MM.yyyy", "heute", "format"},
+        {u"yMd", "2/30/2024", "no such day"},
+        {u"yMd", "2/30", "format"},
+        {u"d-M-y", "31-4-2024", "no such day"},
+    };
+    for (const Case& c : cases) {
+        const DateValidator v(DateTimeFormat(c.pattern), QStringLiteral("format"), ValidationState::error,
+                              QStringLiteral("no such day"));
+        EXPECT_EQ(v(text(c.text)), (FormValidationResult{ValidationState::error, QString::fromLatin1(c.message)}))
+            << c.text;
+    }
+    // Without a message of its own the format message stands for both.
+    const DateValidator plain(DateTimeFormat(u"dd.MM.yyyy"), QStringLiteral("format"), ValidationState::error);
+    EXPECT_EQ(plain(text("31.02.2024")).message, QStringLiteral("format"));
+    EXPECT_EQ(DateValidator::defaultImpossibleDateMessage(), QStringLiteral("This date does not exist. Please enter a valid date."));
+}
+
 TEST_F(Validators, PastDateAcceptsTodayAndTextThatIsNoDate)
 {
     // Noon local time on 15 May 2024.
@@ -341,7 +376,8 @@ TEST_F(FormValidatorCombining, BuildersPutTheirOwnValidatorFirst)
     const auto date = MovraFormValidator::date(DateTimeFormat(u"dd.MM.yyyy"), QStringLiteral("format"), {further});
     ASSERT_EQ(date.validators().size(), 2);
     EXPECT_NE(dynamic_cast<const DateValidator*>(date.validators()[0].get()), nullptr);
-    EXPECT_EQ(date(text("31.02.2024"))->message, QStringLiteral("format"));
+    EXPECT_EQ(date(text("31.02.2024"))->message, QStringLiteral("This date does not exist. Please enter a valid date."));
+    EXPECT_EQ(date(text("31.02"))->message, QStringLiteral("format"));
     EXPECT_EQ(date(text("01.02.2024"))->message, QStringLiteral("further"));
     EXPECT_EQ(MovraFormValidator::weight(QStringLiteral("w"), {further}).validators().size(), 2);
     EXPECT_EQ(MovraFormValidator::deprecatedPhone(QStringLiteral("p"))(text("12a"))->message, QStringLiteral("p"));

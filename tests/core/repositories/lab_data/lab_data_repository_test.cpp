@@ -167,7 +167,7 @@ TEST_F(LabDataRepositoryTest, ParameterConfigurationAndUnitChange)
     ASSERT_TRUE(configurations.isSuccess());
     ASSERT_EQ(configurations.data().size(), 3);
     EXPECT_EQ(configurations.data()[0].labParameterId.value(), QString::fromLatin1(seed::kLabParameterAmmonia));
-    EXPECT_EQ(configurations.data()[1].labParameterId.value(), QString::fromLatin1(seed::kLabParameterCrea));
+    EXPECT_EQ(configurations.data()[1].labParameterId.value(), QString::fromLatin1(seed::kLabParameterHaemoglobin));
     EXPECT_EQ(configurations.data()[0].activeUnitType, UnitType::siUnit);
     EXPECT_TRUE(configurations.data()[0].isChangeable());
 
