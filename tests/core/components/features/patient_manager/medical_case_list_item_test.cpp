@@ -319,12 +319,47 @@ TEST(MedicalCaseListItemTest, UnassignedCaseOffersAssignAndShowResultForItsNewes
     EXPECT_EQ(f.dialogs[1].first, QStringLiteral("medicalTreatmentDialogPage"));
     EXPECT_EQ(f.dialogs[1].second, (PatientManagerActions::Query{{"medicalTreatmentId", "new"}}));
 
-    // Without treatments it offers no buttons.
+}
+
+// A tile never stands there without names or buttons: the device's names, else "Lab result";
+// a case that holds no result any more can only be removed.
+TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffersRemoval)
+{
+    Fixture f;
+    MedicalCase named = assignedCase("c-1", {treatment("t-1", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    named.patientOwnerName = QStringLiteral("Anna Schmidt");
+    named.patientName = QStringLiteral("Bello");
+    f.care->cases.insert("c-1", Result<MedicalCase>::success(named));
     f.care->cases.insert("c-2", Result<MedicalCase>::success(assignedCase("c-2", {}, MedicalCaseStatus::unassigned)));
+    const struct
+    {
+        const char* id;
+        QStringList texts;
+        QStringList labels;
+    } cases[] = {
+        {"c-1", {"Anna Schmidt", "Bello"}, {"Assign case", "Show result"}},
+        {"c-2", {"Lab result"}, {"Remove case"}},
+    };
+    for (const auto& c : cases) {
+        MedicalCaseListItem item(MedicalCaseId(QString::fromLatin1(c.id)), f.useCase(), f.actions());
+        item.resize(1400, 200);
+        item.show();
+        WAIT_TRUE(item.findChild<MedicalCaseListItemLoadedUnassigned*>() != nullptr);
+        auto* tile = item.findChild<MedicalCaseListItemLoadedUnassigned*>();
+        EXPECT_EQ(tile->actionLabels(), c.labels) << c.id;
+        QStringList shown;
+        for (QWidget* text : tile->findChild<QWidget*>(QStringLiteral("medicalCaseUnassignedNames"))->findChildren<QWidget*>()) {
+            if (text->inherits("movra::MovraTextWithTrailing") || text->inherits("movra::MovraText")) {
+                shown << text->accessibleName();
+            }
+        }
+        EXPECT_EQ(shown, c.texts) << c.id;
+    }
     MedicalCaseListItem empty(MedicalCaseId("c-2"), f.useCase(), f.actions());
     empty.show();
     WAIT_TRUE(empty.findChild<MedicalCaseListItemLoadedUnassigned*>() != nullptr);
-    EXPECT_TRUE(empty.findChild<MedicalCaseListItemLoadedUnassigned*>()->actionLabels().isEmpty());
+    ASSERT_TRUE(press(&empty, "Remove case"));
+    EXPECT_EQ(f.confirmations, QList<QString>{"delete c-2"});
 }
 
 } // namespace
