@@ -362,5 +362,57 @@ TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffers
     EXPECT_EQ(f.confirmations, QList<QString>{"delete c-2"});
 }
 
+// A reason and names of thousands of characters: the tile keeps the height of its lines at every
+// display size, and each cut text shows whole in the tooltip of the text under the mouse.
+TEST(MedicalCaseListItemTest, LongTextsKeepTheTilesHeight)
+{
+    const QString huge(5000, QLatin1Char('W'));
+    Fixture f;
+    f.patients->onRead.answersWith([huge](const TypedAnimalId& id) {
+        PatientBuildArguments p;
+        p.id = PatientId(id.value());
+        p.patientOwnerId = PatientOwnerId(QStringLiteral("o-1"));
+        p.name = huge;
+        return Result<PatientPtr>::success(Patient::build(p));
+    });
+    MedicalCase assigned = assignedCase("c-1", {treatment("t-1", Progress::notStarted)});
+    assigned.reason = huge;
+    MedicalCase unassigned = assignedCase("c-2", {treatment("t-2", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    unassigned.patientOwnerName = huge;
+    unassigned.patientName = huge;
+    f.care->cases.insert("c-1", Result<MedicalCase>::success(assigned));
+    f.care->cases.insert("c-2", Result<MedicalCase>::success(unassigned));
+    for (int width : {700, 1000, 1400}) {
+        for (const char* id : {"c-1", "c-2"}) {
+            QWidget window;
+            window.resize(width, 800);
+            auto* item = new MedicalCaseListItem(MedicalCaseId(QString::fromLatin1(id)), f.useCase(), f.actions(), &window);
+            item->setGeometry(0, 0, width, 400);
+            window.show();
+            WAIT_TRUE(item->findChild<MedicalCaseListItemLoaded*>() || item->findChild<MedicalCaseListItemLoadedUnassigned*>());
+            const int height = item->heightForWidth(width);
+            EXPECT_LT(height, 400) << id << " at " << width;
+            item->setGeometry(0, 0, width, height);
+            QCoreApplication::processEvents();
+            int cut = 0;
+            for (QWidget* text : item->findChildren<QWidget*>()) {
+                if (!(text->inherits("movra::MovraText") || text->inherits("movra::MovraTextWithTrailing"))
+                    || !text->isVisible() || !text->accessibleName().contains(huge)) {
+                    continue;
+                }
+                ++cut;
+                EXPECT_LE(text->height(), 48) << id << " at " << width;
+                QString tip;
+                const QPoint point = text->mapTo(&window, text->rect().center());
+                for (QWidget* at = window.childAt(point); at && tip.isEmpty(); at = at->parentWidget()) {
+                    tip = at->toolTip();
+                }
+                EXPECT_TRUE(tip.contains(huge)) << id << " at " << width;
+            }
+            EXPECT_GE(cut, 1) << id << " at " << width;
+        }
+    }
+}
+
 } // namespace
 } // namespace movra
