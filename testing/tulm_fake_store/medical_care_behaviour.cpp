@@ -1,6 +1,9 @@
 // MedicalCareService over the store: cases and their treatments in two tables; a case is read
 // with its treatments (oldest first) and the display names looked up from the customer and
-// patient tables. Lists page from 1; the case list is scoped to the calling practice.
+// patient tables. A case of results that no patient has been assigned to yet (unassigned) has
+// no customer: it keeps the names the lab device gave and belongs to the practice whose device
+// sent them, and it goes away with its last result. Lists page from 1; the case list is scoped
+// to the calling practice.
 #include "testing/tulm_fake_store/patient_store.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_store/store_services.h"
@@ -264,31 +267,53 @@ std::string patientName(const FakeStore &store, const std::string &patientId) {
 MedicalCase_MedicalCareServiceDto fullCase(const FakeStore &store, MedicalCase_MedicalCareServiceDto dto) {
     for (auto &treatment : treatmentsOfCase(store, dto.id().value()))
         *dto.add_medical_treatments_without_childs() = std::move(treatment);
-    *dto.mutable_patient_owner_name() = wrap(ownerName(store, dto.patient_owner_id()));
-    *dto.mutable_patient_name() = wrap(patientName(store, dto.patient_id()));
-    // A case of results that nobody has assigned yet is named as the lab device named them.
-    for (const auto &treatment : dto.medical_treatments_without_childs()) {
-        if (!dto.patient_id().empty() || !treatment.has_lab_device_order_result())
-            break;
-        *dto.mutable_patient_owner_name() = treatment.lab_device_order_result().owner_name();
-        *dto.mutable_patient_name() = treatment.lab_device_order_result().patient_name();
+    // A case of results that nobody has assigned yet keeps the names the lab device gave them;
+    // every other case is named after its customer and patient as they are now.
+    if (dto.state() != UNASSIGNED) {
+        *dto.mutable_patient_owner_name() = wrap(ownerName(store, dto.patient_owner_id()));
+        *dto.mutable_patient_name() = wrap(patientName(store, dto.patient_id()));
     }
     *dto.mutable_vet_name() = wrap(dto.vet_id() == seed::kUserVeterinarian ? "Dr. Ben Krüger" : "");
     return dto;
 }
 
-// The case identifiers visible to the calling practice, in creation order.
+// The practice of an unassigned case (it has no customer to tell), as a StringValue per case.
+constexpr const char *kUnassignedCasePracticeTable = "MedicalCareService.unassignedCasePractice";
+
+std::string practiceOfUnassignedCase(const FakeStore &store, const std::string &caseId) {
+    const auto practice = store.get<google::protobuf::StringValue>(kUnassignedCasePracticeTable, caseId);
+    return practice ? practice->value() : std::string();
+}
+
+// An unassigned case that holds no result any more is gone: there is nothing left to assign.
+void removeIfEmptiedUnassigned(FakeStore &store, const std::string &caseId, const std::string &client) {
+    const auto dto = store.get<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, caseId);
+    if (!dto || dto->state() != UNASSIGNED || !treatmentsOfCase(store, caseId).empty()) {
+        store.notifyChange(MEDICAL_CASE_STREAM, UPDATED, caseId, client);
+        return;
+    }
+    store.remove(seed::kMedicalCaseTable, caseId, MEDICAL_CASE_STREAM, client);
+}
+
+} // namespace
+
 std::vector<std::string> caseIdsOfPractice(const FakeStore &store, const std::string &practice) {
     std::set<std::string> owners;
     if (!practice.empty())
         for (const auto &id : ownerIdsOfPractice(store, practice))
             owners.insert(id);
     std::vector<std::string> ids;
-    for (const auto &dto : store.all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable))
-        if (practice.empty() || owners.count(dto.patient_owner_id()) || dto.state() == UNASSIGNED)
+    for (const auto &dto : store.all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
+        const bool visible = dto.state() == UNASSIGNED
+                                 ? practiceOfUnassignedCase(store, dto.id().value()) == practice
+                                 : owners.count(dto.patient_owner_id()) > 0;
+        if (practice.empty() || visible)
             ids.push_back(dto.id().value());
+    }
     return ids;
 }
+
+namespace {
 
 template <class Response>
 FakeReply page(const std::vector<std::string> &ids, int page, int pageSize) {
@@ -340,8 +365,14 @@ void seedMedicalCare(FakeStore &store) {
                   *dto.mutable_check_out_date_utc() = at("2026-02-01T11:15:00Z");
                   return dto;
               }());
-    store.put(kMedicalCaseTable, kCaseUnassigned,
-              medicalCase(kCaseUnassigned, "", "", UNASSIGNED, "2026-03-01T07:00:00Z", ""));
+    store.put(kMedicalCaseTable, kCaseUnassigned, [] {
+        // Named as the lab device named the sample; sent by a device of the practice "Stadtpark".
+        auto dto = medicalCase(kCaseUnassigned, "", "", UNASSIGNED, "2026-03-01T07:00:00Z", "");
+        *dto.mutable_patient_owner_name() = wrap("Anna Schmidt");
+        *dto.mutable_patient_name() = wrap("Bello");
+        return dto;
+    }());
+    store.put(kUnassignedCasePracticeTable, kCaseUnassigned, wrap(kPracticeStadtpark));
     store.put(kMedicalCaseTable, kCaseDairyHerd,
               medicalCase(kCaseDairyHerd, kLiveStockDairyHerd, kOwnerHofBauer, OPENED, "2026-03-02T06:45:00Z",
                           "Herd screening", true));
@@ -493,7 +524,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         DeleteMedicalTreatmentResponse response;
         response.set_success(store->remove(seed::kMedicalTreatmentTable, id, MEDICAL_TREATMENT_STREAM, client));
         if (response.success() && dto)
-            store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, dto->medical_case_id(), client);
+            removeIfEmptiedUnassigned(*store, dto->medical_case_id(), client);
         return FakeReply::of(response);
     });
     methods->onCall("ReadMedicalTreatmentsForMedicalCase", [store](const FakeCall &call) {
@@ -547,9 +578,10 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         dto->set_reason(request.reason());
         const std::string client = FakeStore::clientIdOf(call);
         store->update(seed::kMedicalTreatmentTable, dto->id(), *dto, MEDICAL_TREATMENT_STREAM, client);
-        // Both cases changed: one lost the treatment, the other gained it.
+        // Both cases changed: one lost the treatment (an unassigned one that held only this
+        // result is gone), the other gained it.
         if (!previousCase.empty() && previousCase != request.medical_case_id())
-            store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, previousCase, client);
+            removeIfEmptiedUnassigned(*store, previousCase, client);
         store->notifyChange(MEDICAL_CASE_STREAM, UPDATED, request.medical_case_id(), client);
         ReassignMedicalTreatmentResponse response;
         response.set_id(dto->id());

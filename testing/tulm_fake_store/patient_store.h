@@ -23,5 +23,8 @@ std::vector<PatientOfOwner> patientsOfOwner(const FakeStore &store, const std::s
 std::vector<std::string> ownerIdsOfPractice(const FakeStore &store, const std::string &practice);
 // The calling practice ("tenant-id"), empty when the call names none.
 std::string practiceOf(const FakeCall &call);
+// The medical cases a practice sees in creation order (its customers' cases and the unassigned
+// cases of its lab devices); every case when `practice` is empty.
+std::vector<std::string> caseIdsOfPractice(const FakeStore &store, const std::string &practice);
 
 } // namespace movra::fake

@@ -56,13 +56,20 @@ FakeReply page(const SearchRequest_ElasticsearchServiceDto &request, const std::
     return FakeReply::of(response);
 }
 
-std::vector<std::string> medicalCaseHits(const FakeStore &store, const QStringList &words,
+// Only the cases of the calling practice are found.
+std::vector<std::string> medicalCaseHits(const FakeStore &store, const QStringList &words, const std::string &practice,
                                          const std::string &patientId) {
     std::vector<std::string> hits;
-    for (const auto &medicalCase : store.all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
+    for (const std::string &id : caseIdsOfPractice(store, practice)) {
+        const auto found = store.get<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, id);
+        if (!found)
+            continue;
+        const auto &medicalCase = *found;
         if (!patientId.empty() && medicalCase.patient_id() != patientId)
             continue;
-        QString haystack = text(medicalCase.reason());
+        // An unassigned case has no customer, only the names the lab device gave.
+        QString haystack = text(medicalCase.reason()) + text(medicalCase.patient_owner_name().value()) +
+                           text(medicalCase.patient_name().value());
         if (auto owner = store.get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable,
                                                                        medicalCase.patient_owner_id()))
             haystack += ownerText(*owner);
@@ -98,7 +105,7 @@ std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore>
     });
     methods->onCall("SearchMedicalCases", [store](const FakeCall &call) {
         const auto request = call.requestAs<SearchMedicalCasesRequest>().search_request();
-        return page<SearchMedicalCasesResponse>(request, medicalCaseHits(*store, wordsOf(request.query()), {}));
+        return page<SearchMedicalCasesResponse>(request, medicalCaseHits(*store, wordsOf(request.query()), practiceOf(call), {}));
     });
     methods->onCall("SearchMedicalCasesForPatient", [store](const FakeCall &call) {
         const auto request = call.requestAs<SearchMedicalCasesForPatientRequest>();
@@ -106,7 +113,8 @@ std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore>
             return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no patient", "error_StandardValidation");
         return page<SearchMedicalCasesForPatientResponse>(
             request.search_request(),
-            medicalCaseHits(*store, wordsOf(request.search_request().query()), request.patient_id()));
+            medicalCaseHits(*store, wordsOf(request.search_request().query()), practiceOf(call),
+                            request.patient_id()));
     });
     methods->onCall("SearchTestGuide", [store](const FakeCall &call) {
         const auto request = call.requestAs<SearchTestGuideRequest>().search_request();

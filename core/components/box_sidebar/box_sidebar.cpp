@@ -127,9 +127,8 @@ BoxStatusSidebarItemLoaded::BoxStatusSidebarItemLoaded(Options options, QWidget*
     }
     accordion.onTap = m_options.onPressed;
     accordion.isActive = m_options.isSelected;
-    if (m_options.displaySize == DisplaySize::small) {
-        accordion.maxLines = 2;
-    }
+    // Two lines on every display: a long name ends in an ellipsis, whole in the tooltip.
+    accordion.maxLines = 2;
     m_accordion = new MovraAvatarAccordion(std::move(accordion), this);
     bareColumn(this)->addWidget(m_accordion);
 }

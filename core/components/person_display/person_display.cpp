@@ -21,6 +21,10 @@ std::optional<int> lineLimit(int maxLines) {
     return maxLines > 0 ? std::optional(maxLines) : std::nullopt;
 }
 
+// A patient or an owner takes one line for the name and one for the summary; a longer text ends
+// in an ellipsis and shows whole in its tooltip.
+constexpr int kDetailsLines = 1;
+
 } // namespace
 
 PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed,
@@ -31,6 +35,7 @@ PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraBut
     options.title = content_.title;
     options.subtitle = content_.subtitle;
     options.onPressed = std::move(onPressed);
+    options.maxLines = kDetailsLines;
     bar_ = new MovraAvatarBar(std::move(options));
     placeAlone(this, bar_);
 }
@@ -43,6 +48,7 @@ PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
     options.title = content_.title;
     options.subtitle = content_.subtitle;
     options.onPressed = std::move(onPressed);
+    options.maxLines = kDetailsLines;
     bar_ = new MovraAvatarBar(std::move(options));
     placeAlone(this, bar_);
 }

@@ -19,7 +19,8 @@ namespace movra {
 MovraAvatarAccordionExpandedContent::MovraAvatarAccordionExpandedContent(const MovraAvatarBarAction& barAction,
                                                                          const QList<QWidget*>& infoBars,
                                                                          const QList<MovraButtonAction>& actions,
-                                                                         std::function<void()> onEdit, QWidget* parent)
+                                                                         std::function<void()> onEdit, QWidget* parent,
+                                                                         std::optional<int> maxLines)
     : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -29,6 +30,7 @@ MovraAvatarAccordionExpandedContent::MovraAvatarAccordionExpandedContent(const M
     bar.title = barAction.title;
     bar.subtitle = barAction.subtitle;
     bar.avatar = barAction.avatar ? barAction.avatar() : nullptr;
+    bar.maxLines = maxLines;
     if (onEdit) {
         bar.primaryAction = MovraButtonActionIcon(IconGlyph(0xE012), onEdit, editTooltip());
     }
@@ -142,7 +144,8 @@ void MovraAvatarAccordion::rebuild()
             }
         }
         auto* content = new MovraAvatarAccordionExpandedContent(
-            barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, actions, options_.onEdit);
+            barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, actions, options_.onEdit, nullptr,
+            options_.maxLines);
         MovraContainerOptions co;
         co.insets = QMargins(16, 16, 16, 16);
         open_ = new ThemedContainer(
@@ -172,7 +175,8 @@ void MovraAvatarAccordion::showDialog(bool show)
         }
     }
     auto* content = new MovraAvatarAccordionExpandedContent(
-        barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, contentActions, options_.onEdit);
+        barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, contentActions, options_.onEdit,
+        nullptr, options_.maxLines);
     MovraSimpleDialogOptions o;
     o.title = options_.dialogTitle;
     o.content = content;

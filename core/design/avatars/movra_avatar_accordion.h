@@ -33,6 +33,7 @@ struct MovraAvatarAccordionOptions
     std::optional<MovraButtonAction> secondaryAction;
     std::optional<MovraButtonAction> tertiaryAction;
     bool isActive = false;
+    // The line limit of the title and subtitle, closed and open; a cut text ends in an ellipsis.
     std::optional<int> maxLines;
 };
 
@@ -44,7 +45,7 @@ class MovraAvatarAccordionExpandedContent : public QWidget
 public:
     MovraAvatarAccordionExpandedContent(const MovraAvatarBarAction& barAction, const QList<QWidget*>& infoBars,
                                         const QList<MovraButtonAction>& actions, std::function<void()> onEdit,
-                                        QWidget* parent = nullptr);
+                                        QWidget* parent = nullptr, std::optional<int> maxLines = std::nullopt);
 };
 
 // The selectable sidebar entry of an owner, a patient, a practice or a box: a tile with an

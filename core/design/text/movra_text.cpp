@@ -9,6 +9,18 @@
 
 namespace movra {
 
+void ElidedToolTip::update(QWidget* widget, bool elided, const QString& whole)
+{
+    if (!owned_ && !widget->toolTip().isEmpty()) {
+        return;
+    }
+    owned_ = elided;
+    const QString shown = elided ? whole : QString();
+    if (widget->toolTip() != shown) {
+        widget->setToolTip(shown);
+    }
+}
+
 MovraText::MovraText(MovraTextDef def, QWidget* parent) : QWidget(parent), def_(std::move(def))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -40,6 +52,7 @@ void MovraText::setDef(MovraTextDef def)
     cache_ = Cache{};
     updateGeometry();
     update();
+    updateElidedToolTip();
 }
 
 void MovraText::setText(const QString& text)
@@ -52,6 +65,20 @@ void MovraText::setText(const QString& text)
     cache_ = Cache{};
     updateGeometry();
     update();
+    updateElidedToolTip();
+}
+
+void MovraText::updateElidedToolTip()
+{
+    // Only a text with a line limit, or one that does not wrap, can be cut.
+    const bool mayBeCut = def_.maxLines.has_value() || !def_.softWrap;
+    elidedToolTip_.update(this, mayBeCut && width() > 0 && isElided(), def_.text);
+}
+
+void MovraText::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateElidedToolTip();
 }
 
 TextStyle MovraText::resolvedStyle() const
@@ -87,7 +114,7 @@ QSize MovraText::sizeHint() const
 
 QSize MovraText::minimumSizeHint() const
 {
-    if (!def_.softWrap) {
+    if (!def_.softWrap || def_.maxLines) {
         // An ellipsis may end the text, so it can shrink to almost nothing.
         return QSize(0, sizeHint().height());
     }
@@ -124,6 +151,9 @@ bool MovraText::event(QEvent* event)
         cache_ = Cache{};
         updateGeometry();
         update();
+        updateElidedToolTip();
+    } else if (event->type() == QEvent::ToolTip) {
+        updateElidedToolTip();
     }
     return QWidget::event(event);
 }
@@ -159,6 +189,27 @@ void MovraTextWithTrailing::setText(const QString& text)
     cache_ = Cache{};
     updateGeometry();
     update();
+    updateElidedToolTip();
+}
+
+void MovraTextWithTrailing::updateElidedToolTip()
+{
+    elidedToolTip_.update(this, maxLines_.has_value() && width() > 0 && paragraph().isElided(width()),
+                          accessibleName());
+}
+
+void MovraTextWithTrailing::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateElidedToolTip();
+}
+
+bool MovraTextWithTrailing::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        updateElidedToolTip();
+    }
+    return QWidget::event(event);
 }
 
 QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const

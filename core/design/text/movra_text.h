@@ -35,6 +35,17 @@ struct TextHeights
     std::size_t next = 0;
 };
 
+// A text cut by its line limit ends in an ellipsis; its tooltip then holds the whole text, unless
+// the widget was given a tooltip of its own.
+class ElidedToolTip
+{
+public:
+    void update(QWidget* widget, bool elided, const QString& whole);
+
+private:
+    bool owned_ = false; // the tooltip shown is ours
+};
+
 class MovraText : public QWidget
 {
     Q_OBJECT
@@ -59,14 +70,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
     ParagraphLayout paragraph() const;
     // Layouts ask for sizes often; the answers hold until the text or its style changes.
     void refreshCache() const;
+    void updateElidedToolTip();
 
     MovraTextDef def_;
+    ElidedToolTip elidedToolTip_;
     struct Cache
     {
         std::optional<TextStyle> style;
@@ -98,9 +112,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     QList<ParagraphLayout::Span> spans() const;
+    void updateElidedToolTip();
     ParagraphLayout paragraph() const;
     void updateAccessibleName();
     // Layouts and tables ask for sizes often; the answers hold while the spans' styles (the
@@ -108,6 +125,7 @@ private:
     void refreshCache(const QList<ParagraphLayout::Span>& spans) const;
 
     MovraTextDef text_;
+    ElidedToolTip elidedToolTip_;
     std::optional<MovraTextDef> trailing_;
     std::optional<QString> tag_;
     std::optional<int> maxLines_;

@@ -7,6 +7,7 @@
 #include <QTextOption>
 
 #include <climits>
+#include <optional>
 #include <cmath>
 
 namespace movra {
@@ -115,7 +116,34 @@ QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) c
         result.append(Line{QString(), tl.textStart(), tl.textLength(), tl.naturalTextWidth()});
     }
     layout.endLayout();
+    if (!result.isEmpty() && result.size() >= limit) {
+        elideLastLine(result.last(), width, elided);
+    }
     return result;
+}
+
+void ParagraphLayout::elideLastLine(Line& last, qreal width, bool* elided) const
+{
+    // The text the line limit leaves out is run into the last line, which ends in an ellipsis
+    // where it no longer fits.
+    const int end = last.start + last.length;
+    if (QStringView(text_).mid(end).trimmed().isEmpty()) {
+        return;
+    }
+    QString rest = text_.mid(last.start);
+    for (QChar& c : rest) {
+        if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            c = QLatin1Char(' ');
+        }
+    }
+    const QFontMetricsF fm(spans_.first().style.font());
+    const qreal room = qMax<qreal>(1, width);
+    last.plain = fm.elidedText(rest, Qt::ElideRight, room);
+    last.width = fm.horizontalAdvance(last.plain);
+    last.cut = true;
+    if (elided && last.plain != rest) {
+        *elided = true;
+    }
 }
 
 qreal ParagraphLayout::naturalWidth() const
@@ -281,10 +309,27 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
         tl.setPosition(QPointF(0, baseline - tl.ascent()));
     }
     layout.endLayout();
+    // A text cut by its line limit ends its last line in an ellipsis.
+    std::optional<Line> cutLine;
+    if (layout.lineCount() > 0 && layout.lineCount() >= limit) {
+        const QTextLine tl = layout.lineAt(layout.lineCount() - 1);
+        Line last{QString(), tl.textStart(), tl.textLength(), tl.naturalTextWidth()};
+        elideLastLine(last, rect.width(), nullptr);
+        if (last.cut) {
+            cutLine = last;
+        }
+    }
     painter.save();
-    painter.setPen(QColor::fromRgba(spans_.first().style.color.value_or(0xFF000000)));
-    for (int i = 0; i < layout.lineCount(); ++i) {
+    const TextStyle& first = spans_.first().style;
+    painter.setPen(QColor::fromRgba(first.color.value_or(0xFF000000)));
+    const int drawn = layout.lineCount() - (cutLine ? 1 : 0);
+    for (int i = 0; i < drawn; ++i) {
         layout.lineAt(i).draw(&painter, rect.topLeft());
+    }
+    if (cutLine) {
+        painter.setFont(first.font());
+        const qreal baseline = rect.top() + fm.ascent() + drawn * lh;
+        painter.drawText(QPointF(xFor(cutLine->width), baseline), cutLine->plain);
     }
     painter.restore();
 }

@@ -45,8 +45,11 @@ private:
         int start = 0;  // used when wrapping
         int length = 0;
         qreal width = 0;
+        bool cut = false; // the last line of a wrapping text cut by its limit: `plain` is drawn
     };
     QList<Line> lines(qreal width, bool* elided = nullptr) const;
+    // Runs the rest of a wrapping text cut after `last` into that line, ending in an ellipsis.
+    void elideLastLine(Line& last, qreal width, bool* elided) const;
     // The width of a wrapping text that plainly fits on one line of `width`, measured without
     // breaking it into lines; none when it may not.
     std::optional<qreal> fittingLineWidth(qreal width) const;

@@ -105,6 +105,7 @@ TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
 {
     QWidget root;
     setWidgetTheme(&root, themeFor(Brightness::light));
+    root.show();
     const QString longText = QStringLiteral("The quick brown fox jumps over the lazy dog again and again and again");
 
     auto* noWrap = new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withSoftWrap(false)), &root);
@@ -115,13 +116,58 @@ TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
     auto* twoLines = new MovraText(MovraTextDef::bodyLarge(longText, MovraTextOptions().withMaxLines(2)), &root);
     twoLines->resize(120, twoLines->heightForWidth(120));
     EXPECT_EQ(twoLines->lineCount(), 2);
-    EXPECT_FALSE(twoLines->isElided());
+    EXPECT_TRUE(twoLines->isElided());
     auto* free = new MovraText(MovraTextDef::bodyLarge(longText), &root);
     free->resize(120, free->heightForWidth(120));
     EXPECT_GT(free->lineCount(), 2);
+    EXPECT_FALSE(free->isElided());
+    // A cut text shows whole in its tooltip; one shown whole needs none.
+    for (QWidget* text : {static_cast<QWidget*>(noWrap), static_cast<QWidget*>(twoLines), static_cast<QWidget*>(free)}) {
+        text->show();
+    }
+    EXPECT_EQ(noWrap->toolTip(), longText);
+    EXPECT_EQ(twoLines->toolTip(), longText);
+    EXPECT_TRUE(free->toolTip().isEmpty());
+    twoLines->resize(2000, twoLines->heightForWidth(2000));
+    EXPECT_FALSE(twoLines->isElided());
+    EXPECT_TRUE(twoLines->toolTip().isEmpty());
     // Two 20-pixel line boxes: the second line starts exactly 20 pixels below the first.
     const int oneLine = MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(500);
     EXPECT_EQ(twoLines->heightForWidth(120) - oneLine, 20);
+}
+
+// A name of thousands of characters without a space: a text with a line limit stays within its
+// lines at any width, may shrink to nothing, ends in an ellipsis and shows whole in its tooltip;
+// a tooltip the owner set stays.
+TEST(MovraTextWidget, HugeWordStaysWithinItsLinesAndShowsWholeInTheTooltip)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    root.show();
+    const QString huge(5000, QLatin1Char('W'));
+    const int oneLine = MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(500);
+    for (int lines : {1, 2}) {
+        QWidget* shown[] = {
+            new MovraText(MovraTextDef::bodyLarge(huge, MovraTextOptions().withMaxLines(lines)), &root),
+            new MovraTextWithTrailing(MovraTextDef::bodyLarge(huge), MovraTextDef::bodySmall("(Dog)"), std::nullopt,
+                                      lines, &root),
+        };
+        for (QWidget* text : shown) {
+            EXPECT_EQ(text->minimumSizeHint().width(), 0) << lines;
+            for (int width : {1, 80, 300, 1200}) {
+                EXPECT_LE(text->heightForWidth(width), oneLine + (lines - 1) * 20) << lines << " at " << width;
+            }
+            text->resize(300, text->heightForWidth(300));
+            text->show();
+            EXPECT_TRUE(text->toolTip().startsWith(huge)) << lines;
+        }
+        EXPECT_TRUE(static_cast<MovraText*>(shown[0])->isElided());
+    }
+    auto* owned = new MovraText(MovraTextDef::bodyLarge(huge, MovraTextOptions().withMaxLines(1)), &root);
+    owned->setToolTip(QStringLiteral("Surname"));
+    owned->resize(200, owned->heightForWidth(200));
+    owned->show();
+    EXPECT_EQ(owned->toolTip(), QStringLiteral("Surname"));
 }
 
 TEST(MovraTextWidget, ALineBreakInTheTextStartsANewLine)

@@ -300,6 +300,9 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
                 || buttonLabelled(texts(&L10nInternal::lab_order_result_dialog_assign_button_label), unassignedEntry()) == nullptr;
         },
         "no assignment offered for the assigned result"));
+    // Its only result assigned, the unassigned case is gone: no entry stays behind without
+    // names or buttons.
+    EXPECT_TRUE(waitFor([&] { return unassignedEntry() == nullptr; }, "the emptied unassigned case removed"));
     shot("result-assigned");
 
     // The result in the case's timeline: its table and its chart.

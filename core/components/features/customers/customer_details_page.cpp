@@ -111,6 +111,8 @@ QString patientSidebarText(const Patient& patient)
         {patient.speciesReference().name(), patient.breedReference().name(), displayGender(patient)});
 }
 
+constexpr int kSidebarCardLines = 2;
+
 MovraAvatarAccordion* patientOwnerSidebarItem(const PatientOwner& owner, bool isSelected, bool isSmall,
                                               std::function<void()> onPressed, std::function<void()> onEdit,
                                               std::function<void()> onAddAnimal)
@@ -136,9 +138,10 @@ MovraAvatarAccordion* patientOwnerSidebarItem(const PatientOwner& owner, bool is
     options.primaryAction =
         MovraButtonAction(l10n.customers_customer_list_item_action_add_animal(), std::move(onAddAnimal), kAddAnimalGlyph);
     options.isActive = isSelected;
-    if (isSmall) {
-        options.maxLines = 2;
-    }
+    // Two lines on every display: a long name ends in an ellipsis instead of a card of dozens
+    // of lines; the whole text is in the tooltip.
+    Q_UNUSED(isSmall);
+    options.maxLines = kSidebarCardLines;
     auto* item = new MovraAvatarAccordion(std::move(options));
     item->setObjectName(QStringLiteral("patientOwnerSidebarItem"));
     return item;
@@ -165,9 +168,10 @@ MovraAvatarAccordion* patientSidebarItem(const PatientPtr& patient, bool isSelec
     options.onTap = std::move(onPressed);
     options.onEdit = std::move(onEdit);
     options.isActive = isSelected;
-    if (isSmall) {
-        options.maxLines = 2;
-    }
+    // Two lines on every display: a long name ends in an ellipsis instead of a card of dozens
+    // of lines; the whole text is in the tooltip.
+    Q_UNUSED(isSmall);
+    options.maxLines = kSidebarCardLines;
     auto* item = new MovraAvatarAccordion(std::move(options));
     item->setObjectName(QStringLiteral("patientSidebarItem-") + patient->id().value());
     return item;

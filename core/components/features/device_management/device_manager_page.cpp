@@ -67,6 +67,8 @@ BoxDetailsCollapsedHeader::BoxDetailsCollapsedHeader(const std::optional<Box>& b
     options.avatar = MovraCircularAvatar::icon(kBoxHeaderIcon, avatar);
     options.title = m_title;
     options.subtitle = m_subtitle;
+    // A long box name ends in an ellipsis, whole in the tooltip.
+    options.maxLines = 2;
     bareColumn(this)->addWidget(new MovraAvatarBar(std::move(options), this));
 }
 

@@ -43,6 +43,8 @@ MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptio
     const HumanUserData person = options_.user ? options_.user->humanUserData() : HumanUserData{};
     bar.subtitle = options_.user ? displayName(*options_.user) : QString();
     bar.avatar = MovraCircularAvatar::initials(person.firstName, person.lastName);
+    // The row keeps its height for any reason typed: two lines, then an ellipsis and the tooltip.
+    bar.maxLines = 2;
     MovraProcessAction process;
     process.iconData = icon(treatment.detailedType);
     process.state = lab_results::processStateOf(treatment);

@@ -21,6 +21,10 @@ namespace movra {
 
 namespace {
 
+// Names and addresses take two lines each in the sidebar; a longer text ends in an ellipsis and
+// shows whole in its tooltip.
+constexpr int kSidebarTextLines = 2;
+
 constexpr IconGlyph kEditGlyph = 0xE012;
 constexpr IconGlyph kReasonGlyph = 0xE097;
 constexpr IconGlyph kShowDetailsGlyph = 0xE011;
@@ -97,6 +101,7 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
     if (lines.size() > 2) {
         client.secondSubtitle = lines.value(2);
     }
+    client.maxLines = kSidebarTextLines;
     auto* clientBar = new MovraAvatarBar(std::move(client));
     clientBar->setObjectName(QStringLiteral("sidebarClient"));
     sections.append(section(texts.medical_case_combo_box_add_owner_patient_button(),
@@ -131,6 +136,7 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
                                                    data.veterinarian->humanUserData().lastName);
         vet.title = displayName(*data.veterinarian);
         vet.subtitle = displayRole(*data.veterinarian);
+        vet.maxLines = kSidebarTextLines;
         auto* vetBar = new MovraAvatarBar(std::move(vet));
         vetBar->setObjectName(QStringLiteral("sidebarVeterinarian"));
         admission.append(vetBar);
@@ -179,6 +185,7 @@ MedicalCasePatientSidebarItem::MedicalCasePatientSidebarItem(PatientPtr patient,
     bar.title = patient->name();
     bar.subtitle = patient->breedReference().name();
     bar.secondSubtitle = displayGender(*patient);
+    bar.maxLines = kSidebarTextLines;
     auto* head = new MovraAvatarBar(std::move(bar), this);
     head->setObjectName(QStringLiteral("sidebarAnimal"));
     layout->addWidget(head);

@@ -27,6 +27,9 @@ constexpr double kActionWidth = 220;
 constexpr int kTimestampWidth = 100;
 constexpr int kOwnerMinimumWidth = 330;
 constexpr int kVeterinarianWidth = 230;
+// The tile's texts take at most two lines each and end in an ellipsis; the whole text is in the
+// tooltip, so a long name never makes a row taller than its neighbours.
+constexpr int kTileTextLines = 2;
 
 const QString kDetailsRoute = QStringLiteral("medicalCaseDetailsPage");
 const QString kEditRoute = QStringLiteral("createEditMedicalCase");
@@ -204,7 +207,8 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     const DisplaySize size = displaySizeOf(parent ? parent : this);
 
     auto* ownerAndPatient = new PatientOwnerAndPatientItem(
-        state.patientOwner, state.patient, MovraButtonActionIcon(kOwnerAndPatientGlyph, ActionCallback(callbacks.openDetails)));
+        state.patientOwner, state.patient, MovraButtonActionIcon(kOwnerAndPatientGlyph, ActionCallback(callbacks.openDetails)),
+        kTileTextLines);
     ownerAndPatient->setObjectName(QStringLiteral("medicalCaseOwnerAndPatient"));
 
     MovraAvatarBarOptions vet;
@@ -212,6 +216,7 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     vet.avatar = MovraCircularAvatar::initials(person.firstName, person.lastName);
     vet.title = medicalCase.reason;
     vet.subtitle = state.veterinarian ? displayName(*state.veterinarian) : QString();
+    vet.maxLines = kTileTextLines;
     auto* veterinarian = new MovraAvatarBar(std::move(vet));
     veterinarian->setObjectName(QStringLiteral("medicalCaseVeterinarian"));
 
@@ -256,16 +261,23 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     setObjectName(QStringLiteral("medicalCaseListItemUnassigned"));
     const DisplaySize size = displaySizeOf(parent ? parent : this);
 
+    const auto& texts = L10n::current();
+    // The names the lab device gave; a result it sent without any is still a lab result.
     MovraAvatarBarOptions names;
     names.avatar = MovraCircularAvatar::empty();
-    names.title = medicalCase.patientOwnerName;
-    names.subtitle = medicalCase.patientName;
+    names.title = medicalCase.patientOwnerName.isEmpty() ? texts.lab_order_result_dialog_title()
+                                                         : medicalCase.patientOwnerName;
+    if (!medicalCase.patientName.isEmpty()) {
+        names.subtitle = medicalCase.patientName;
+    }
+    names.maxLines = kTileTextLines;
     auto* ownerAndPatient = new MovraAvatarBar(std::move(names));
     ownerAndPatient->setObjectName(QStringLiteral("medicalCaseUnassignedNames"));
 
     MovraAvatarBarOptions vet;
     vet.avatar = MovraCircularAvatar::empty();
     vet.subtitle = medicalCase.veterinarianName;
+    vet.maxLines = kTileTextLines;
     auto* veterinarian = new MovraAvatarBar(std::move(vet));
     veterinarian->setObjectName(QStringLiteral("medicalCaseUnassignedVeterinarian"));
 
@@ -276,11 +288,11 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
 
     QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
 
-    // Both buttons act on the newest treatment; a case without any offers neither.
+    // Both buttons act on the newest treatment. A case without any holds nothing to assign or
+    // show: it can only be removed.
     QList<MovraButtonAction> buttons;
     if (!medicalCase.medicalTreatmentsWithoutChilds.isEmpty()) {
         const MedicalTreatmentId newest = medicalCase.medicalTreatmentsWithoutChilds.first().id;
-        const auto& texts = L10n::current();
         m_actionLabels = {texts.lab_order_result_dialog_assign_button_label(),
                           texts.medical_case_item_unassigned_patient_open_treatment_CTA()};
         buttons.append(buttonAction(m_actionLabels[0], callbacks.assign));
@@ -290,6 +302,9 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
                 show(newest);
             }
         }));
+    } else {
+        m_actionLabels = {medicalCaseListItemActionLabel(MedicalCaseListItemAction::deleteCase)};
+        buttons.append(buttonAction(m_actionLabels[0], callbacks.remove));
     }
     auto* trailing = new MovraListTileActions(2, buttons, kActionWidth);
     trailing->setObjectName(QStringLiteral("medicalCaseActions"));
@@ -394,6 +409,12 @@ QWidget* MedicalCaseListItem::buildTile()
             callbacks.showTreatment = [self](const MedicalTreatmentId& treatment) {
                 if (self) {
                     self->openTreatmentDialog(treatment);
+                }
+            };
+            const auto confirmDelete = m_actions.confirmDelete;
+            callbacks.remove = [self, confirmDelete, id] {
+                if (self && confirmDelete) {
+                    confirmDelete(self, id);
                 }
             };
             return new MedicalCaseListItemLoadedUnassigned(*state.medicalCase, std::move(callbacks), m_actions, m_host);

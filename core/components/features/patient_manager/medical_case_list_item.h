@@ -48,6 +48,8 @@ public:
     {
         std::function<void()> assign;
         std::function<void(const MedicalTreatmentId&)> showTreatment;
+        // Offered for a case that holds no result any more: nothing is left to assign or show.
+        std::function<void()> remove;
     };
 
     MedicalCaseListItemLoadedUnassigned(const MedicalCase& medicalCase, Callbacks callbacks,

@@ -418,6 +418,8 @@ QWidget* TenantSettingsPage::collapsedHeader(const TenantSettingsState& state)
         options.subtitle = texts.settings_software_subtitle();
         break;
     }
+    // Like the sidebar's cards: two lines, then an ellipsis and the tooltip.
+    options.maxLines = 2;
     auto* bar = new MovraAvatarBar(options);
     bar->setObjectName(QStringLiteral("tenantSettingsCollapsedHeader"));
     return bar;

@@ -137,6 +137,8 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, OtherSearchesKeepOrderAndRepetitionsAnd
     MedicalCase_MedicalCareServiceDto bello;
     bello.mutable_id()->set_value("case-bello");
     bello.set_patient_id(seed::kAnimalBello);
+    // Cases are found only by the practice of their customer.
+    bello.set_patient_owner_id(seed::kOwnerAnnaSchmidt);
     bello.set_reason("Lahmheit hinten links");
     (*store)->put(seed::kMedicalCaseTable, "case-bello", bello);
     MedicalCase_MedicalCareServiceDto mimi = bello;

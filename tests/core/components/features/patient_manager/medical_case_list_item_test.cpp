@@ -319,12 +319,99 @@ TEST(MedicalCaseListItemTest, UnassignedCaseOffersAssignAndShowResultForItsNewes
     EXPECT_EQ(f.dialogs[1].first, QStringLiteral("medicalTreatmentDialogPage"));
     EXPECT_EQ(f.dialogs[1].second, (PatientManagerActions::Query{{"medicalTreatmentId", "new"}}));
 
-    // Without treatments it offers no buttons.
+}
+
+// A tile never stands there without names or buttons: the device's names, else "Lab result";
+// a case that holds no result any more can only be removed.
+TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffersRemoval)
+{
+    Fixture f;
+    MedicalCase named = assignedCase("c-1", {treatment("t-1", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    named.patientOwnerName = QStringLiteral("Anna Schmidt");
+    named.patientName = QStringLiteral("Bello");
+    f.care->cases.insert("c-1", Result<MedicalCase>::success(named));
     f.care->cases.insert("c-2", Result<MedicalCase>::success(assignedCase("c-2", {}, MedicalCaseStatus::unassigned)));
+    const struct
+    {
+        const char* id;
+        QStringList texts;
+        QStringList labels;
+    } cases[] = {
+        {"c-1", {"Anna Schmidt", "Bello"}, {"Assign case", "Show result"}},
+        {"c-2", {"Lab result"}, {"Remove case"}},
+    };
+    for (const auto& c : cases) {
+        MedicalCaseListItem item(MedicalCaseId(QString::fromLatin1(c.id)), f.useCase(), f.actions());
+        item.resize(1400, 200);
+        item.show();
+        WAIT_TRUE(item.findChild<MedicalCaseListItemLoadedUnassigned*>() != nullptr);
+        auto* tile = item.findChild<MedicalCaseListItemLoadedUnassigned*>();
+        EXPECT_EQ(tile->actionLabels(), c.labels) << c.id;
+        QStringList shown;
+        for (QWidget* text : tile->findChild<QWidget*>(QStringLiteral("medicalCaseUnassignedNames"))->findChildren<QWidget*>()) {
+            if (text->inherits("movra::MovraTextWithTrailing") || text->inherits("movra::MovraText")) {
+                shown << text->accessibleName();
+            }
+        }
+        EXPECT_EQ(shown, c.texts) << c.id;
+    }
     MedicalCaseListItem empty(MedicalCaseId("c-2"), f.useCase(), f.actions());
     empty.show();
     WAIT_TRUE(empty.findChild<MedicalCaseListItemLoadedUnassigned*>() != nullptr);
-    EXPECT_TRUE(empty.findChild<MedicalCaseListItemLoadedUnassigned*>()->actionLabels().isEmpty());
+    ASSERT_TRUE(press(&empty, "Remove case"));
+    EXPECT_EQ(f.confirmations, QList<QString>{"delete c-2"});
+}
+
+// A reason and names of thousands of characters: the tile keeps the height of its lines at every
+// display size, and each cut text shows whole in the tooltip of the text under the mouse.
+TEST(MedicalCaseListItemTest, LongTextsKeepTheTilesHeight)
+{
+    const QString huge(5000, QLatin1Char('W'));
+    Fixture f;
+    f.patients->onRead.answersWith([huge](const TypedAnimalId& id) {
+        PatientBuildArguments p;
+        p.id = PatientId(id.value());
+        p.patientOwnerId = PatientOwnerId(QStringLiteral("o-1"));
+        p.name = huge;
+        return Result<PatientPtr>::success(Patient::build(p));
+    });
+    MedicalCase assigned = assignedCase("c-1", {treatment("t-1", Progress::notStarted)});
+    assigned.reason = huge;
+    MedicalCase unassigned = assignedCase("c-2", {treatment("t-2", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    unassigned.patientOwnerName = huge;
+    unassigned.patientName = huge;
+    f.care->cases.insert("c-1", Result<MedicalCase>::success(assigned));
+    f.care->cases.insert("c-2", Result<MedicalCase>::success(unassigned));
+    for (int width : {700, 1000, 1400}) {
+        for (const char* id : {"c-1", "c-2"}) {
+            QWidget window;
+            window.resize(width, 800);
+            auto* item = new MedicalCaseListItem(MedicalCaseId(QString::fromLatin1(id)), f.useCase(), f.actions(), &window);
+            item->setGeometry(0, 0, width, 400);
+            window.show();
+            WAIT_TRUE(item->findChild<MedicalCaseListItemLoaded*>() || item->findChild<MedicalCaseListItemLoadedUnassigned*>());
+            const int height = item->heightForWidth(width);
+            EXPECT_LT(height, 400) << id << " at " << width;
+            item->setGeometry(0, 0, width, height);
+            QCoreApplication::processEvents();
+            int cut = 0;
+            for (QWidget* text : item->findChildren<QWidget*>()) {
+                if (!(text->inherits("movra::MovraText") || text->inherits("movra::MovraTextWithTrailing"))
+                    || !text->isVisible() || !text->accessibleName().contains(huge)) {
+                    continue;
+                }
+                ++cut;
+                EXPECT_LE(text->height(), 48) << id << " at " << width;
+                QString tip;
+                const QPoint point = text->mapTo(&window, text->rect().center());
+                for (QWidget* at = window.childAt(point); at && tip.isEmpty(); at = at->parentWidget()) {
+                    tip = at->toolTip();
+                }
+                EXPECT_TRUE(tip.contains(huge)) << id << " at " << width;
+            }
+            EXPECT_GE(cut, 1) << id << " at " << width;
+        }
+    }
 }
 
 } // namespace
