@@ -26,8 +26,10 @@ std::vector<PatientOfOwner> patientsOfOwner(const FakeStore &store, const std::s
 std::vector<std::string> ownerIdsOfPractice(const FakeStore &store, const std::string &practice);
 // The calling practice ("tenant-id"), empty when the call names none.
 std::string practiceOf(const FakeCall &call);
-// The user a call is made by: the one its access token names (the identity provider's tokens for
-// a named user end in ".<user id>"), else the store's signed-in user.
+// The user the call's access token names (the identity provider's tokens for a named user end in
+// ".<user id>"); none for a token that names nobody.
+std::optional<User_UserServiceDto> namedCaller(const FakeStore &store, const FakeCall &call);
+// The user a call is made by: the one its access token names, else the store's signed-in user.
 std::optional<User_UserServiceDto> callingUser(const FakeStore &store, const FakeCall &call);
 // The practices a user works at.
 std::vector<std::string> practicesOfUser(const User_UserServiceDto &user);

@@ -115,14 +115,18 @@ UagApiAccessInformation_UserServiceDto newAccess(const std::string &practice) {
 
 } // namespace
 
-std::optional<User_UserServiceDto> callingUser(const FakeStore &store, const FakeCall &call) {
+std::optional<User_UserServiceDto> namedCaller(const FakeStore &store, const FakeCall &call) {
     // A token the identity provider issued for a named user ends in ".<user id>".
     const std::string authorization = call.header("authorization").value_or(std::string());
     const std::size_t dot = authorization.rfind('.');
-    if (authorization.rfind("Bearer ", 0) == 0 && dot != std::string::npos) {
-        if (auto named = store.get<User_UserServiceDto>(seed::kUserTable, authorization.substr(dot + 1)))
-            return named;
-    }
+    if (authorization.rfind("Bearer ", 0) != 0 || dot == std::string::npos)
+        return std::nullopt;
+    return store.get<User_UserServiceDto>(seed::kUserTable, authorization.substr(dot + 1));
+}
+
+std::optional<User_UserServiceDto> callingUser(const FakeStore &store, const FakeCall &call) {
+    if (auto named = namedCaller(store, call))
+        return named;
     const auto id = store.get<google::protobuf::StringValue>(seed::kCurrentUserTable, kCurrent);
     return id ? store.get<User_UserServiceDto>(seed::kUserTable, id->value()) : std::nullopt;
 }
