@@ -17,6 +17,12 @@ target_compile_definitions(movra_build_config INTERFACE MOVRA_ENVIRONMENT="${MOV
 if(MOVRA_ENVIRONMENT STREQUAL "prod")
   target_compile_definitions(movra_build_config INTERFACE MOVRA_PRODUCTION=1)
 endif()
+# MOVRA_TEST_OVERRIDES is defined only where the overrides are read (core/config, the channel
+# factory) and in their tests.
+if(NOT MOVRA_TEST_OVERRIDES AND MOVRA_BUILD_TESTS)
+  message(WARNING "The tests that start the application against the local peers need -DMOVRA_TEST_OVERRIDES=ON "
+                  "(scripts/test.sh passes it)")
+endif()
 
 # Warnings for our own code (generated code does not get them).
 function(movra_warnings target)

@@ -16,7 +16,9 @@ if [ "${1:-}" = "--summary" ]; then
 fi
 if [ "${SKIP_BUILD:-0}" != 1 ]; then
   bash scripts/setup.sh
-  BUILD_TYPE=Release bash scripts/build.sh "$BUILD_DIR"
+  # The measures start the application against the local peers: a "dev" build with the test
+  # overrides.
+  BUILD_TYPE=Release bash scripts/build.sh "$BUILD_DIR" -DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON
 fi
 export QT_QPA_PLATFORM=offscreen
 

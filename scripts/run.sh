@@ -16,7 +16,7 @@ LAUNCHER=()
 if command -v ccache >/dev/null; then LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
 echo "Configuring $BUILD_DIR ..."
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" \
-  -DMOVRA_BUILD_BENCHMARKS=OFF
+  -DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON -DMOVRA_BUILD_BENCHMARKS=OFF
 echo "Building the application and the local services ..."
 cmake --build "$BUILD_DIR" --target pelvora app movra_seeded_backend fake_identity_provider_server
 

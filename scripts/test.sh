@@ -9,9 +9,11 @@ python3 scripts/check_layers.py
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
 
-bash scripts/build.sh build
+# The tests run against the local peers: a "dev" build with the test overrides.
+TEST_BUILD=(-DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON)
+bash scripts/build.sh build "${TEST_BUILD[@]}"
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 
-BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
+BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan "${TEST_BUILD[@]}" -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
 cmake --build build-asan --target sanitized_tests -j "$(nproc)"
 (cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900)

@@ -64,3 +64,9 @@ target_include_directories(tulm_api PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tulm_api
   PUBLIC tulm_api_proto tulm_api_core movra_common Qt6::Core QCoro6::Core movra_build_config)
 movra_warnings(tulm_api)
+
+# Only a build for the tests and the dev run trusts the certificate authority a configuration names.
+if(MOVRA_TEST_OVERRIDES)
+  set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.cpp
+    PROPERTIES COMPILE_DEFINITIONS MOVRA_TEST_OVERRIDES=1)
+endif()

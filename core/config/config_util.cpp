@@ -164,7 +164,7 @@ AppConfig ConfigUtil::createConfig()
     const Environment compiled = compiledEnvironment();
     // The desktop's base address carries no query, so nothing is overridden through it.
     AppConfig config = createConfig(compiled, QUrlQuery(), ConfigSecrets::load(environment));
-#ifndef MOVRA_PRODUCTION
+#ifdef MOVRA_TEST_OVERRIDES
     if (compiled != Environment::prod) {
         config = applyTestOverrides(std::move(config), ConfigTestOverrides::fromEnvironment(environment));
     }
@@ -193,7 +193,7 @@ ConfigSecrets ConfigSecrets::load(const QProcessEnvironment& environment)
     return secrets;
 }
 
-#ifndef MOVRA_PRODUCTION
+#ifdef MOVRA_TEST_OVERRIDES
 
 ConfigTestOverrides ConfigTestOverrides::fromEnvironment(const QProcessEnvironment& environment)
 {

@@ -20,9 +20,10 @@ struct ConfigSecrets {
     static QString defaultConfigFilePath();
 };
 
-#ifndef MOVRA_PRODUCTION
-// Points a test or development build at local peers. Compiled out of
-// production builds, and ignored when a build asks for the "prod" configuration.
+#ifdef MOVRA_TEST_OVERRIDES
+// Points a test or development build at local peers. Compiled only into builds
+// configured with MOVRA_TEST_OVERRIDES (never "prod"), and ignored when a build
+// asks for the "prod" configuration.
 struct ConfigTestOverrides {
     std::optional<QString> identityProviderScheme; // MOVRA_TEST_IDP_SCHEME
     std::optional<QString> identityProviderHost;   // MOVRA_TEST_IDP_HOST ("host" or "host:port")
@@ -46,8 +47,8 @@ public:
     static AppConfig storedConfig(Environment environment);
 
     // The configuration to use on this desktop: the compiled environment, no
-    // base-address query, secrets and (outside production) test overrides
-    // from the process environment.
+    // base-address query, secrets and (in a build with MOVRA_TEST_OVERRIDES
+    // only) test overrides from the process environment.
     static AppConfig createConfig();
 
     // The selection rules, with every input explicit. `baseQuery` holds the
@@ -55,7 +56,7 @@ public:
     static AppConfig createConfig(Environment compiled, const QUrlQuery& baseQuery,
                                   const ConfigSecrets& secrets);
 
-#ifndef MOVRA_PRODUCTION
+#ifdef MOVRA_TEST_OVERRIDES
     static AppConfig applyTestOverrides(AppConfig config, const ConfigTestOverrides& overrides);
 #endif
 

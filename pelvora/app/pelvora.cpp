@@ -31,6 +31,7 @@
 #include "core/common/logging/log.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/use_cases/pdf_document_store.h"
+#include "core/design/avatars/network_image_cache.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/buttons/movra_button.h"
@@ -115,8 +116,9 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     m_repositories->provideTo(*scope);
     // One folder for the documents the user opens, for the whole run: an opened document stays
     // readable after the screen that fetched it has gone.
-    scope->provide<PdfDocumentStore>(std::make_shared<PdfDocumentStore>(PdfDocumentStore::defaultApplicationFolder(),
-                                                                        std::make_shared<DesktopDocumentOpener>()));
+    const auto documents = std::make_shared<PdfDocumentStore>(PdfDocumentStore::defaultApplicationFolder(),
+                                                              std::make_shared<DesktopDocumentOpener>());
+    scope->provide<PdfDocumentStore>(documents);
 
     // Level 3: the application-wide state holders; the settings first and at once.
     SettingsCubit::Platform platform = SettingsCubit::systemPlatform();
@@ -224,8 +226,17 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         m_router.onAuthenticationStateChange();
     });
 
-    // Signing in starts the change stream, anything else stops it.
-    followSession(*m_services.session, *m_changeStream);
+    // Signing in starts the change stream, anything else stops it. What one session read (the
+    // entity caches, avatar pictures, opened documents) goes when it ends, when another signs
+    // in, and when the practice or branch changes.
+    RepositoriesProvider* repositories = m_repositories.get();
+    followSession(*m_services.session, *m_changeStream, [repositories, documents] {
+        repositories->clearEntityCaches();
+        documents->clear();
+        if (NetworkImageCache* pictures = NetworkImageCache::shared()) {
+            pictures->clear();
+        }
+    });
 
     runAfterQueuedEvents(this, [this] { m_updateCheck->start(); });
     if (m_router.location().isEmpty()) {

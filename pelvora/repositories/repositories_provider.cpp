@@ -22,6 +22,8 @@
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/interceptors/tulm_api_interceptors.h"
 
+#include <initializer_list>
+
 namespace movra {
 
 AppCaches AppCaches::create()
@@ -39,7 +41,20 @@ AppCaches AppCaches::create()
     return caches;
 }
 
+void AppCaches::clear() const
+{
+    const std::initializer_list<ChangeEventCache*> all{patientOwners.get(),     patients.get(),   boxes.get(),
+                                                        medicalCases.get(),      medicalTreatments.get(),
+                                                        labDevices.get(),        users.get(),      tenant.get()};
+    for (ChangeEventCache* cache : all) {
+        if (cache != nullptr) {
+            cache->clearCache();
+        }
+    }
+}
+
 struct RepositoriesProvider::Wiring {
+    AppCaches caches;
     // Reference lists: the client identifier alone (they work before sign-in).
     std::shared_ptr<CountryDataSourceTulmApi> countries;
     std::shared_ptr<PhoneNumberTypeDataSourceTulmApi> phoneNumberTypes;
@@ -99,6 +114,7 @@ RepositoriesProvider::RepositoriesProvider(GrpcConfig grpcConfig, AppCaches cach
     : m_wiring(std::make_unique<Wiring>())
 {
     Wiring& w = *m_wiring;
+    w.caches = caches;
     // One token source for every signed-in data source, so that they share one refresh.
     const auto tokens = std::make_shared<SessionTokenSource>(session);
     const auto signedIn = [&] { return sessionInterceptors(session, tokens); };
@@ -168,6 +184,11 @@ RepositoriesProvider::RepositoriesProvider(GrpcConfig grpcConfig, AppCaches cach
 }
 
 RepositoriesProvider::~RepositoriesProvider() = default;
+
+void RepositoriesProvider::clearEntityCaches() const
+{
+    m_wiring->caches.clear();
+}
 
 void RepositoriesProvider::provideTo(ProviderScope& scope) const
 {

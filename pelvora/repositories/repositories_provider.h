@@ -30,6 +30,8 @@ struct AppCaches {
     std::shared_ptr<CacheDataSourceInMemory<TenantTenant>> tenant;
 
     static AppCaches create();
+    // Empties every entity cache (the session that read them has ended).
+    void clear() const;
 };
 
 // The wiring of the backend: the signed-in user's interceptors, one data source (with its own
@@ -44,6 +46,8 @@ public:
 
     // Provides every repository on `scope`.
     void provideTo(ProviderScope& scope) const;
+    // Empties the entity caches: what one session read is never served to the next.
+    void clearEntityCaches() const;
 
 private:
     struct Wiring;

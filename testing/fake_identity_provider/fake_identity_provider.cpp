@@ -176,7 +176,8 @@ void FakeIdentityProvider::handleAuthorize(QTcpSocket* socket, const QUrl& url)
     case AuthorizeAnswer::Grant:
     case AuthorizeAnswer::WrongState: {
         const QString code = QStringLiteral("code-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        m_codes.insert(code, PendingCode{clientId, item("redirect_uri"), item("code_challenge"), item("scope")});
+        m_codes.insert(code, PendingCode{clientId, item("redirect_uri"), item("code_challenge"), item("scope"),
+                                         m_options.subject});
         const QString sentState = m_options.authorize == AuthorizeAnswer::WrongState
             ? QStringLiteral("forged-") + state
             : state;
@@ -220,7 +221,7 @@ void FakeIdentityProvider::handleToken(QTcpSocket* socket, const QString& path, 
             return;
         }
         ++m_codeExchanges;
-        issueTokens(socket, pending.scope);
+        issueTokens(socket, pending.scope, pending.subject);
         return;
     }
     if (grantType == QLatin1String("refresh_token")) {
@@ -233,17 +234,21 @@ void FakeIdentityProvider::handleToken(QTcpSocket* socket, const QString& path, 
         if (m_options.rotateRefreshToken) {
             m_refreshTokens.remove(refreshToken);
         }
-        issueTokens(socket, request.value(QStringLiteral("scope")));
+        // The refreshed tokens are the same user's.
+        const qsizetype dot = refreshToken.lastIndexOf(QLatin1Char('.'));
+        issueTokens(socket, request.value(QStringLiteral("scope")), dot < 0 ? QString() : refreshToken.mid(dot + 1));
         return;
     }
     sendError(socket, "unsupported_grant_type");
 }
 
-void FakeIdentityProvider::issueTokens(QTcpSocket* socket, const QString& scope)
+void FakeIdentityProvider::issueTokens(QTcpSocket* socket, const QString& scope, const QString& subject)
 {
     ++m_serial;
     QJsonObject answer;
-    m_lastAccessToken = QStringLiteral("access-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString user = subject.isEmpty() ? QString() : QLatin1Char('.') + subject;
+    m_lastAccessToken =
+        QStringLiteral("access-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
     answer.insert(QStringLiteral("access_token"), m_lastAccessToken);
     answer.insert(QStringLiteral("token_type"), QStringLiteral("Bearer"));
     if (m_options.expiresIn) {
@@ -253,7 +258,8 @@ void FakeIdentityProvider::issueTokens(QTcpSocket* socket, const QString& scope)
         answer.insert(QStringLiteral("scope"), scope);
     }
     if (m_options.issueRefreshToken && (m_options.rotateRefreshToken || m_refreshTokens.isEmpty())) {
-        m_lastRefreshToken = QStringLiteral("refresh-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        m_lastRefreshToken =
+            QStringLiteral("refresh-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
         m_refreshTokens.insert(m_lastRefreshToken);
         answer.insert(QStringLiteral("refresh_token"), m_lastRefreshToken);
     }

@@ -41,6 +41,10 @@ public:
         bool rotateRefreshToken = true;
         // Accepted client id; empty accepts any.
         QString clientId;
+        // Who consents from now on: the tokens issued end in "." and this user's identifier, by
+        // which the fake backend knows the caller. Empty: tokens without a user (the backend's
+        // signed-in user).
+        QString subject;
     };
 
     using Form = QList<QPair<QString, QString>>;
@@ -77,6 +81,7 @@ private:
         QString redirectUri;
         QString challenge;
         QString scope;
+        QString subject;
     };
     struct Request {
         QByteArray method;
@@ -89,7 +94,7 @@ private:
     void handle(QTcpSocket* socket, const Request& request);
     void handleAuthorize(QTcpSocket* socket, const QUrl& url);
     void handleToken(QTcpSocket* socket, const QString& path, const QByteArray& body);
-    void issueTokens(QTcpSocket* socket, const QString& scope);
+    void issueTokens(QTcpSocket* socket, const QString& scope, const QString& subject);
     static void send(QTcpSocket* socket, int status, const QByteArray& reason,
                      const QByteArray& contentType, const QByteArray& body,
                      const QByteArray& extraHeaders = {});

@@ -3,6 +3,8 @@
 // with a tag that its answer line repeats ("<tag> <answer>"):
 //   <tag> refreshes       how many refresh grants were answered with tokens so far
 //   <tag> expires-in <s>  the lifetime of the tokens issued from now on
+//   <tag> user [<id>]     who signs in from now on (a user identifier of the seeded backend;
+//                         none: the backend's signed-in user)
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 
 #include <QCommandLineParser>
@@ -28,6 +30,10 @@ QString runCommand(movra::testing::FakeIdentityProvider& provider, const QString
         }
         provider.options().expiresIn = seconds;
         return QStringLiteral("expires-in ") + QString::number(seconds);
+    }
+    if (command == QLatin1String("user")) {
+        provider.options().subject = words.value(2);
+        return QStringLiteral("user ") + provider.options().subject;
     }
     return QStringLiteral("error unknown command ") + command;
 }

@@ -123,6 +123,13 @@ std::shared_ptr<FakeServiceBehaviour> patientOwnerBehaviour(std::shared_ptr<Fake
         auto owner = store->get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, request.patient_owner_id());
         if (!owner)
             return FakeReply::failure(grpc::StatusCode::NOT_FOUND, "patient owner not found", "error_StandardNotFound");
+        // A user the sign-in named reads only the customers of the practices they work at.
+        const auto practice = store->get<google::protobuf::StringValue>(seed::kOwnerPracticeTable, owner->id());
+        if (const auto user = namedCaller(*store, call); user && practice) {
+            const auto practices = practicesOfUser(*user);
+            if (std::find(practices.begin(), practices.end(), practice->value()) == practices.end())
+                return FakeReply::failure(grpc::StatusCode::PERMISSION_DENIED, "no access to this customer");
+        }
         ReadPatientOwnerResponse response;
         *response.mutable_patient_owner() = std::move(*owner);
         for (const PatientOfOwner &patient : patientsOfOwner(*store, request.patient_owner_id())) {

@@ -126,6 +126,33 @@ UagApiAccessInformation_UserServiceDto newAccess(const std::string &practice) {
 
 } // namespace
 
+std::optional<User_UserServiceDto> namedCaller(const FakeStore &store, const FakeCall &call) {
+    // A token the identity provider issued for a named user ends in ".<user id>".
+    const std::string authorization = call.header("authorization").value_or(std::string());
+    const std::size_t dot = authorization.rfind('.');
+    if (authorization.rfind("Bearer ", 0) != 0 || dot == std::string::npos)
+        return std::nullopt;
+    return store.get<User_UserServiceDto>(seed::kUserTable, authorization.substr(dot + 1));
+}
+
+std::optional<User_UserServiceDto> callingUser(const FakeStore &store, const FakeCall &call) {
+    if (auto named = namedCaller(store, call))
+        return named;
+    const auto id = store.get<google::protobuf::StringValue>(seed::kCurrentUserTable, kCurrent);
+    return id ? store.get<User_UserServiceDto>(seed::kUserTable, id->value()) : std::nullopt;
+}
+
+std::vector<std::string> practicesOfUser(const User_UserServiceDto &user) {
+    std::vector<std::string> practices;
+    const std::string own = practiceOfUser(user);
+    if (!own.empty())
+        practices.push_back(own);
+    // The seed administrator also works at the horse clinic.
+    if (user.user_id() == seed::kUserAdministrator)
+        practices.push_back(seed::kPracticeHorseClinic);
+    return practices;
+}
+
 void seedUsers(FakeStore &store) {
     for (const SeedUser &seedUser : kUsers)
         store.put(seed::kUserTable, seedUser.id, userOf(seedUser));
@@ -136,12 +163,9 @@ void seedUsers(FakeStore &store) {
 
 std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> store) {
     auto methods = std::make_shared<FakeMethodTable>();
-    auto currentUser = [store]() -> std::optional<User_UserServiceDto> {
-        const auto id = store->get<google::protobuf::StringValue>(seed::kCurrentUserTable, kCurrent);
-        return id ? store->get<User_UserServiceDto>(seed::kUserTable, id->value()) : std::nullopt;
-    };
-    methods->onCall("ReadCurrentUser", [currentUser](const FakeCall &) {
-        const auto user = currentUser();
+    auto currentUser = [store](const FakeCall &call) { return callingUser(*store, call); };
+    methods->onCall("ReadCurrentUser", [currentUser](const FakeCall &call) {
+        const auto user = currentUser(call);
         if (!user)
             return notFound("user");
         ReadCurrentUserResponse response;
@@ -164,22 +188,18 @@ std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> s
                 response.add_id(user.user_id());
         return FakeReply::of(response);
     });
-    methods->onCall("ReadAllTenantsForCurrentUser", [currentUser](const FakeCall &) {
+    methods->onCall("ReadAllTenantsForCurrentUser", [currentUser](const FakeCall &call) {
         ReadAllTenantsForCurrentUserResponse response;
-        const auto user = currentUser();
+        const auto user = currentUser(call);
         if (!user)
             return notFound("user");
-        const std::string own = practiceOfUser(*user);
-        if (!own.empty())
-            response.add_tenant_list()->set_id(own);
-        // The seed administrator also works at the horse clinic.
-        if (user->user_id() == seed::kUserAdministrator)
-            response.add_tenant_list()->set_id(seed::kPracticeHorseClinic);
+        for (const std::string &practice : practicesOfUser(*user))
+            response.add_tenant_list()->set_id(practice);
         return FakeReply::of(response);
     });
     methods->onCall("UpdateCurrentUser", [store, currentUser](const FakeCall &call) {
         const auto request = call.requestAs<UpdateCurrentUserRequest>();
-        auto user = currentUser();
+        auto user = currentUser(call);
         if (!user)
             return notFound("user");
         if (request.last_name().empty())
@@ -196,7 +216,7 @@ std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> s
     });
     methods->onCall("UpdateCurrentUserSettings", [store, currentUser](const FakeCall &call) {
         const auto request = call.requestAs<UpdateCurrentUserSettingsRequest>();
-        auto user = currentUser();
+        auto user = currentUser(call);
         if (!user)
             return notFound("user");
         auto *human = user->mutable_human_user_data();
@@ -210,7 +230,7 @@ std::shared_ptr<FakeServiceBehaviour> userBehaviour(std::shared_ptr<FakeStore> s
     methods->onCall("UpdateCurrentUserPassword", [currentUser](const FakeCall &call) {
         // The fake keeps no passwords: it checks only what the identity provider would refuse.
         const auto request = call.requestAs<UpdateCurrentUserPasswordRequest>();
-        const auto user = currentUser();
+        const auto user = currentUser(call);
         if (!user)
             return notFound("user");
         if (request.passwordold().empty())

@@ -104,3 +104,18 @@ if(NOT MOVRA_SANITIZED_ONLY)
   set_tests_properties(ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes PROPERTIES
     LABELS unit TIMEOUT 400 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# What one signed-in user read is not served to the next (the peers take commands).
+if(NOT MOVRA_SANITIZED_ONLY)
+  movra_add_in_process_app(pelvora_session_data_tests session_data_test.cpp app_under_test.h)
+  target_link_libraries(pelvora_session_data_tests PRIVATE kivo_localization)
+  target_compile_definitions(pelvora_session_data_tests PRIVATE
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  add_test(NAME SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.*)
+  set_tests_properties(SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses PROPERTIES
+    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

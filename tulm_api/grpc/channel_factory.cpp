@@ -25,11 +25,12 @@ std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &confi
         logError(config.transportRefusal(), nullptr, QStringLiteral("TulmChannel"));
     }
     grpc::SslCredentialsOptions options;
-#ifdef MOVRA_PRODUCTION
-    // Production trusts the system's roots only, whatever a configuration says.
-    const bool ownTrustRoot = false;
-#else
+#ifdef MOVRA_TEST_OVERRIDES
+    // Only a build for the tests and the dev run trusts a certificate authority of its own (the
+    // local peers'); every other trusts the system's roots only, whatever a configuration says.
     const bool ownTrustRoot = !config.caCertificateFile.isEmpty();
+#else
+    const bool ownTrustRoot = false;
 #endif
     if (ownTrustRoot) {
         QFile file(config.caCertificateFile);

@@ -27,6 +27,7 @@ BrowserSignIn::~BrowserSignIn()
 void BrowserSignIn::cancel()
 {
     m_timeout->cancel();
+    m_grants.clear();
     if (m_listener) {
         m_listener->cancel();
     }
@@ -69,7 +70,21 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
         m_settings.redirectUri, scopes(), state,
         {{QStringLiteral("prompt"), QStringLiteral("login")},
          {QStringLiteral("login_hint"), loginHint}});
+    // One sign-in at a time: the verifier of an earlier attempt is of no use any more and does
+    // not stay in memory.
+    m_grants.clear();
     m_grants.insert_or_assign(state, std::move(grant));
+    // However this attempt ends, its verifier goes with it.
+    struct ForgetGrant {
+        QPointer<BrowserSignIn> owner;
+        QString state;
+        ~ForgetGrant()
+        {
+            if (owner) {
+                owner->m_grants.erase(state);
+            }
+        }
+    } forget{this, state};
 
     // A sign-in still waiting ends now; its listener frees the port.
     if (m_listener) {

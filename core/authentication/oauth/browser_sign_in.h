@@ -76,6 +76,8 @@ public:
     // Port actually bound (for tests that listen on a free port).
     void setListenPort(quint16 port) { m_listenPort = port; }
     quint16 boundPort() const;
+    // Sign-ins whose verifier is still kept (at most the one under way).
+    std::size_t pendingGrants() const { return m_grants.size(); }
 
     // Scopes requested: the client id (an access token for our own API) and
     // offline access (a refresh token).
@@ -90,7 +92,7 @@ private:
     Dependencies m_deps;
     TokenClient m_tokenClient;
     quint16 m_listenPort = kLoopbackRedirectPort;
-    // Every grant started, by state; a redirect only finds its own.
+    // The grant of the sign-in under way, by state; a redirect only finds its own.
     std::map<QString, AuthorizationCodeGrant> m_grants;
     QPointer<LoopbackRedirectListener> m_listener;
     std::unique_ptr<OneShotTimer> m_timeout;

@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/provider_scope.h"
+#include "tulm_api/failures/document_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QDesktopServices>
@@ -18,7 +19,32 @@
 namespace movra {
 namespace {
 
-constexpr qsizetype kMaxBaseNameLength = 120;
+// File systems limit a name to 255 bytes; the base name stays well below that in UTF-8, with
+// room for the extension.
+constexpr qsizetype kMaxBaseNameBytes = 200;
+const QString kPdfSuffix = QStringLiteral(".pdf");
+const QByteArray kPdfMagic = QByteArrayLiteral("%PDF-");
+
+// The longest start of `name` whose UTF-8 form fits `maxBytes`, cut between two characters (a
+// surrogate pair is never split).
+QString leftUtf8(const QString& name, qsizetype maxBytes)
+{
+    qsizetype bytes = 0;
+    qsizetype end = 0;
+    while (end < name.size()) {
+        const char32_t code = name.at(end).isHighSurrogate() && end + 1 < name.size()
+                                      && name.at(end + 1).isLowSurrogate()
+                                  ? QChar::surrogateToUcs4(name.at(end), name.at(end + 1))
+                                  : name.at(end).unicode();
+        const qsizetype width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+        if (bytes + width > maxBytes) {
+            break;
+        }
+        bytes += width;
+        end += code >= 0x10000 ? 2 : 1;
+    }
+    return name.left(end);
+}
 
 FailurePtr documentFailure(const QString& what)
 {
@@ -86,10 +112,15 @@ QString safeDocumentBaseName(const QString& backendName)
         cleaned.replace(QStringLiteral(".."), QStringLiteral("."));
     }
     cleaned = cleaned.trimmed();
+    // The store adds the extension itself: a name that brings one keeps a single ".pdf".
+    while (cleaned.endsWith(kPdfSuffix, Qt::CaseInsensitive)) {
+        cleaned.chop(kPdfSuffix.size());
+        cleaned = cleaned.trimmed();
+    }
     while (cleaned.startsWith(QLatin1Char('.'))) {
         cleaned.remove(0, 1);
     }
-    cleaned = cleaned.left(kMaxBaseNameLength).trimmed();
+    cleaned = leftUtf8(cleaned, kMaxBaseNameBytes).trimmed();
     return cleaned.isEmpty() ? QStringLiteral("document") : cleaned;
 }
 
@@ -165,10 +196,17 @@ QString PdfDocumentStore::folderPath() const
 
 Result<QString> PdfDocumentStore::write(const QString& backendName, const QByteArray& bytes)
 {
+    // Only a PDF goes to the desktop: other content could start whatever the system registers
+    // for it.
+    if (!bytes.startsWith(kPdfMagic)) {
+        logError(QStringLiteral("The document is no PDF; it is neither written nor opened"), nullptr,
+                 QStringLiteral("PdfDocumentStore"));
+        return Result<QString>::failure(DocumentFailure::notAPdf());
+    }
     if ((!m_folder || !m_folder->isValid()) && !makeFolder()) {
         return Result<QString>::failure(documentFailure(QStringLiteral("no folder for the document")));
     }
-    const QString path = m_folder->filePath(safeDocumentBaseName(backendName) + QStringLiteral(".pdf"));
+    const QString path = m_folder->filePath(safeDocumentBaseName(backendName) + kPdfSuffix);
     if (QFileInfo(path).absolutePath() != QFileInfo(m_folder->path()).absoluteFilePath()) {
         return Result<QString>::failure(documentFailure(QStringLiteral("document name outside its folder")));
     }
@@ -190,10 +228,23 @@ Result<QString> PdfDocumentStore::writeAndOpen(const QString& backendName, const
         return written;
     }
     if (!m_opener || !m_opener->open(written.data())) {
-        logError(QStringLiteral("Could not open the document"), nullptr, QStringLiteral("PdfDocumentStore"));
-        return Result<QString>::failure(documentFailure(QStringLiteral("the document could not be opened")));
+        // Usually no application for PDF files is set up; the file stays where it was written.
+        logError(QStringLiteral("No application opened the document"), nullptr, QStringLiteral("PdfDocumentStore"));
+        return Result<QString>::failure(DocumentFailure::noViewer(QDir::toNativeSeparators(written.data())));
     }
     return written;
+}
+
+void PdfDocumentStore::clear()
+{
+    if (!m_folder || !m_folder->isValid()) {
+        return;
+    }
+    // A file a viewer still holds open may refuse to go (on Windows); it goes with the folder.
+    QDir folder(m_folder->path());
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile::remove(entry.absoluteFilePath());
+    }
 }
 
 } // namespace movra

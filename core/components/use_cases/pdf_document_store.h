@@ -30,7 +30,9 @@ public:
 };
 
 // The file name part of a name the backend chose: no folders, no "..", no control characters
-// and none of the characters the file systems refuse; "document" when nothing is left.
+// and none of the characters the file systems refuse, without a ".pdf" of its own (the store
+// adds it), at most 200 bytes in UTF-8 cut between two characters; "document" when nothing is
+// left.
 QString safeDocumentBaseName(const QString& backendName);
 
 // Writes documents from the backend into one private folder of this run (made on first use,
@@ -59,10 +61,14 @@ public:
     PdfDocumentStore(const PdfDocumentStore&) = delete;
     PdfDocumentStore& operator=(const PdfDocumentStore&) = delete;
 
-    // The path written: the folder, the safe base name and ".pdf".
+    // The path written: the folder, the safe base name and ".pdf". Content that does not start
+    // as a PDF does ("%PDF-") is refused (a DocumentFailure) and not written.
     Result<QString> write(const QString& backendName, const QByteArray& bytes);
-    // Writes, then opens; a failure of either is the result.
+    // Writes, then opens; a failure of either is the result. When nothing opens the written
+    // file the failure (a DocumentFailure) names where it was saved.
     Result<QString> writeAndOpen(const QString& backendName, const QByteArray& bytes);
+    // Removes the documents written so far (the session that read them has ended).
+    void clear();
 
     // The private folder, empty until the first write made it.
     QString folderPath() const;

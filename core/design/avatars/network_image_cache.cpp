@@ -1,6 +1,10 @@
 #include "core/design/avatars/network_image_cache.h"
 
+#include <QBuffer>
 #include <QHostAddress>
+#include <QImageReader>
+
+#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -37,15 +41,50 @@ bool NetworkImageCache::isAllowed(const QUrl& url) const
     return false;
 }
 
+namespace {
+
+// The picture in `bytes` when it is one and neither side exceeds `maxSide`; the dimensions are
+// read from the header first, so an oversized picture is never decoded.
+QImage decodeBounded(QByteArray bytes, int maxSide)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) {
+        return QImage();
+    }
+    return reader.read();
+}
+
+qint64 costOf(const QImage& image)
+{
+    return std::max<qint64>(1, image.sizeInBytes() / 1024);
+}
+
+} // namespace
+
+void NetworkImageCache::setMaxCacheBytes(qint64 bytes)
+{
+    images_.setMaxCost(std::max<qint64>(0, bytes / 1024));
+}
+
 QImage NetworkImageCache::cached(const QString& address) const
 {
-    return images_.value(address);
+    const QImage* image = images_.object(address);
+    return image ? *image : QImage();
+}
+
+void NetworkImageCache::clear()
+{
+    images_.clear();
+    ++generation_;
 }
 
 void NetworkImageCache::load(const QString& address, QObject* receiver, std::function<void(const QImage&)> done)
 {
-    if (const auto it = images_.constFind(address); it != images_.constEnd()) {
-        done(*it);
+    if (const QImage* image = images_.object(address)) {
+        done(*image);
         return;
     }
     const QUrl url(address);
@@ -64,6 +103,7 @@ void NetworkImageCache::load(const QString& address, QObject* receiver, std::fun
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     QNetworkReply* reply = network_->get(request);
     reply->setProperty("movraAddress", address);
+    reply->setProperty("movraGeneration", QVariant::fromValue(generation_));
     connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
         if (received > maxBytes_ || total > maxBytes_) {
             reply->setProperty("movraTooLarge", true);
@@ -83,11 +123,12 @@ void NetworkImageCache::finish(QNetworkReply* reply)
     if (ok) {
         const QByteArray bytes = reply->read(maxBytes_ + 1);
         if (bytes.size() <= maxBytes_) {
-            image = QImage::fromData(bytes);
+            image = decodeBounded(bytes, maxSide_);
         }
     }
-    if (!image.isNull()) {
-        images_.insert(address, image);
+    // A picture asked for before the cache was emptied is not kept for whoever comes next.
+    if (!image.isNull() && reply->property("movraGeneration").toULongLong() == generation_) {
+        images_.insert(address, new QImage(image), costOf(image));
     }
     const QList<Waiter> waiters = pending_.take(address);
     for (const Waiter& w : waiters) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -15,9 +16,11 @@ class QNetworkReply;
 
 namespace movra {
 
-// Loads avatar pictures once per address and keeps them for the run. Only https addresses are
-// fetched (plain http only to a loopback host, and only when allowed, for tests); each download
-// has a time-out and a size cap, and a failure simply leaves the avatar's background showing.
+// Loads avatar pictures once per address and keeps the recently used ones. Only https addresses
+// are fetched (plain http only to a loopback host, and only when allowed, for tests); each
+// download has a time-out and a size cap, a picture's dimensions are checked before it is
+// decoded, and the pictures kept are bounded in memory (the least recently used go first). A
+// failure simply leaves the avatar's background showing. The session's end empties it.
 class NetworkImageCache : public QObject
 {
     Q_OBJECT
@@ -32,6 +35,10 @@ public:
     void setAllowLoopbackHttp(bool allow) { allowLoopbackHttp_ = allow; }
     void setTimeoutMs(int ms) { timeoutMs_ = ms; }
     void setMaxBytes(qint64 bytes) { maxBytes_ = bytes; }
+    // The largest width or height decoded; a larger picture is not decoded at all.
+    void setMaxSide(int side) { maxSide_ = side; }
+    // What the decoded pictures kept may take together.
+    void setMaxCacheBytes(qint64 bytes);
 
     bool isAllowed(const QUrl& url) const;
     // The picture when it is loaded, else a null image.
@@ -39,6 +46,9 @@ public:
     // Calls `done` (unless `receiver` is gone) with the picture, or a null image on failure.
     // A cached picture is delivered at once; a second request for a pending address joins it.
     void load(const QString& address, QObject* receiver, std::function<void(const QImage&)> done);
+    // Forgets every picture kept (downloads under way still answer their callers, and are not
+    // kept either).
+    void clear();
 
 private:
     void finish(QNetworkReply* reply);
@@ -49,11 +59,14 @@ private:
         std::function<void(const QImage&)> done;
     };
     QNetworkAccessManager* network_;
-    QHash<QString, QImage> images_;
+    // Costs in KiB.
+    QCache<QString, QImage> images_{32 * 1024};
     QHash<QString, QList<Waiter>> pending_;
+    quint64 generation_ = 0;
     bool allowLoopbackHttp_ = false;
     int timeoutMs_ = 15000;
     qint64 maxBytes_ = 5 * 1024 * 1024;
+    int maxSide_ = 2048;
 };
 
 } // namespace movra

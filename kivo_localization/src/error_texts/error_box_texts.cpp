@@ -1,6 +1,7 @@
 #include "kivo_localization/src/error_texts/error_box_texts.h"
 
 #include "kivo_localization/l10n.h"
+#include "tulm_api/failures/document_failure.h"
 #include "tulm_api/failures/failure.h"
 
 namespace movra {
@@ -34,6 +35,15 @@ ErrorBoxTexts errorBoxTexts(QStringView titleKey, QStringView descriptionKey)
 
 ErrorBoxTexts errorBoxTexts(const Failure& failure)
 {
+    // A document that could not be shown says what happened and where the saved file is.
+    if (const auto* document = dynamic_cast<const DocumentFailure*>(&failure)) {
+        const L10nInternal& catalogue = L10n::current();
+        if (document->kind() == DocumentFailure::Kind::noViewer) {
+            return {catalogue.pdf_document_no_viewer_title(),
+                    catalogue.pdf_document_no_viewer_description(document->savedPath())};
+        }
+        return {catalogue.common_error(), catalogue.pdf_document_invalid_content()};
+    }
     return errorBoxTexts(failure.titleCode(), failure.errorCode());
 }
 

@@ -21,7 +21,8 @@ struct ErrorBoxTexts
 // "error_common_error_description" when it names none). A key whose text is empty or
 // the key itself (unknown to the message map, or a backend code we have no text for)
 // falls back to the generic title `common_error` and the generic description, so the
-// box never shows a blank line or a raw key.
+// box never shows a blank line or a raw key. A document failure has texts of its own: what
+// happened to the document, and where it was saved.
 //
 // Reads the current catalogue: a language must have been loaded (L10n::load).
 ErrorBoxTexts errorBoxTexts(const Failure& failure);

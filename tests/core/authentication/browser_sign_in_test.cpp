@@ -160,6 +160,7 @@ TEST_F(BrowserSignInTest, SignsInThroughTheLoopbackRedirect)
     EXPECT_EQ(tokenRequest.value("grant_type"), QStringLiteral("authorization_code"));
     EXPECT_EQ(tokenRequest.value("redirect_uri"), QStringLiteral("http://localhost:55533/auth.html"));
     EXPECT_EQ(tokenRequest.value("code_verifier").size(), 128);
+    EXPECT_EQ(signIn->pendingGrants(), 0u) << "the verifier is forgotten once the sign-in ended";
 }
 
 TEST_F(BrowserSignInTest, OutcomesOfTheProvidersAnswers)
@@ -230,6 +231,7 @@ TEST_F(BrowserSignInTest, ANewSignInEndsTheWaitingOne)
     EXPECT_EQ(first->kind, SignInOutcome::Kind::Cancelled);
     EXPECT_EQ(second.kind, SignInOutcome::Kind::SignedIn);
     EXPECT_EQ(clock.activeTimers(), 0);
+    EXPECT_EQ(signIn->pendingGrants(), 0u) << "no verifier of either attempt stays in memory";
 
     // The first tab's consent arriving late finds nobody listening.
     browser.load(browser.opened().first());
@@ -244,9 +246,11 @@ TEST_F(BrowserSignInTest, CancelEndsTheWaitAndFreesThePort)
     std::optional<SignInOutcome> outcome;
     auto task = test::captureInto(signIn->signIn({}), outcome);
     QCoreApplication::processEvents();
+    EXPECT_EQ(signIn->pendingGrants(), 1u);
     signIn->cancel();
     ASSERT_TRUE(processUntil([&] { return outcome.has_value(); }));
     EXPECT_EQ(outcome->kind, SignInOutcome::Kind::Cancelled);
+    EXPECT_EQ(signIn->pendingGrants(), 0u);
     EXPECT_EQ(clock.activeTimers(), 0);
     QTcpServer probe;
     EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, kLoopbackRedirectPort));

@@ -165,7 +165,7 @@ TEST(ConfigSecrets, FromEnvironmentOrFileNeverFromTheRepository)
               QStringLiteral("from-env"));
 }
 
-#ifndef MOVRA_PRODUCTION
+#ifdef MOVRA_TEST_OVERRIDES
 TEST(TestOverrides, PointTheBuildAtLocalPeersButNeverProduction)
 {
     QProcessEnvironment environment;

@@ -18,20 +18,38 @@ namespace movra {
 // default configuration file). Empty when neither is set: then no code is valid. Never logged.
 QByteArray loadRecoveryAccessKey(const QProcessEnvironment& environment);
 
-// Wrong codes in a row and the end of a lockout. One ledger serves the whole process by
-// default, so leaving the recovery page and coming back does not start the count again.
-struct RecoveryAttemptLedger
+// Wrong codes in a row and the end of a lockout. The application's ledger is kept with its
+// settings, so neither leaving the recovery page nor starting the program again starts the
+// count anew; only the right code clears it.
+class RecoveryAttemptLedger
 {
-    int failed = 0;
-    QDateTime lockedUntil;
+public:
+    struct Entry
+    {
+        int failed = 0;
+        QDateTime lockedUntil;
+        bool operator==(const Entry&) const = default;
+    };
 
-    static std::shared_ptr<RecoveryAttemptLedger> processWide();
+    // Kept in memory only (tests).
+    RecoveryAttemptLedger() = default;
+    // Kept in the settings file `settingsFile` (INI); empty: with the application's settings.
+    static std::shared_ptr<RecoveryAttemptLedger> persistent(const QString& settingsFile = QString());
+
+    Entry read() const;
+    void write(const Entry& entry);
+
+private:
+    bool m_persistent = false;
+    QString m_settingsFile;
+    Entry m_memory;
 };
 
 // Decides whether a typed verification code unlocks the recovery mode. The code of the
-// moment is derived from the current UTC time with the configured key and never stored.
-// After five wrong codes in a row every attempt is refused for fifteen minutes, so the code
-// cannot be found by trying.
+// moment is derived from the current UTC time with the configured key and never stored nor
+// handed out: an attempt is the only way to compare a code, and every attempt counts. After
+// five wrong codes in a row every attempt is refused for fifteen minutes, so the code cannot be
+// found by trying.
 class RecoveryAccessGate
 {
 public:
@@ -41,18 +59,23 @@ public:
     enum class Verdict { accepted, rejected, lockedOut, notConfigured };
 
     RecoveryAccessGate(QByteArray key, std::shared_ptr<const Clock> clock,
-                       std::shared_ptr<RecoveryAttemptLedger> ledger = RecoveryAttemptLedger::processWide());
+                       std::shared_ptr<RecoveryAttemptLedger> ledger = RecoveryAttemptLedger::persistent());
+
+    // Whether `typed` has the form of an access code (up to eight digits, blanks around them
+    // ignored). Says nothing about whether it is the right one.
+    static bool isWellFormed(const QString& typed);
 
     // Counts a wrong code; a right one clears the count.
     Verdict attempt(const QString& typed);
 
-    // The code the verification field accepts now: none without a key or while locked out.
-    std::optional<qint64> currentCode() const;
     bool isConfigured() const { return !m_key.isEmpty(); }
     bool isLockedOut() const;
-    int failedAttempts() const { return m_ledger->failed; }
+    int failedAttempts() const { return m_ledger->read().failed; }
 
 private:
+    // The code of the moment: none without a key.
+    std::optional<qint64> currentCode() const;
+
     QByteArray m_key;
     std::shared_ptr<const Clock> m_clock;
     std::shared_ptr<RecoveryAttemptLedger> m_ledger;

@@ -46,8 +46,14 @@ void RecoveryModeCubit::loadScripts()
 void RecoveryModeCubit::onVerificationCodeChanged(const QString& code)
 {
     if (const auto* verification = std::get_if<VerificationState>(&state())) {
-        emitState(VerificationState{code, verification->isLockedOut});
+        emitState(VerificationState{code, verification->isLockedOut, false});
     }
+}
+
+bool RecoveryModeCubit::isCodeRefused() const
+{
+    const auto* verification = std::get_if<VerificationState>(&state());
+    return verification != nullptr && (verification->isRefused || verification->isLockedOut);
 }
 
 RecoveryAccessGate::Verdict RecoveryModeCubit::activate()
@@ -56,7 +62,7 @@ RecoveryAccessGate::Verdict RecoveryModeCubit::activate()
     if (!verification) {
         return RecoveryAccessGate::Verdict::accepted;
     }
-    if (verification->code.trimmed().isEmpty()) {
+    if (!RecoveryAccessGate::isWellFormed(verification->code)) {
         return RecoveryAccessGate::Verdict::rejected;
     }
     const RecoveryAccessGate::Verdict verdict = m_gate->attempt(verification->code);
@@ -67,7 +73,7 @@ RecoveryAccessGate::Verdict RecoveryModeCubit::activate()
         if (verdict == RecoveryAccessGate::Verdict::notConfigured) {
             logWarning(QStringLiteral("No recovery access key is configured: every code is refused"), kLogName);
         }
-        emitState(VerificationState{verification->code, verdict == RecoveryAccessGate::Verdict::lockedOut});
+        emitState(VerificationState{verification->code, verdict == RecoveryAccessGate::Verdict::lockedOut, true});
     }
     return verdict;
 }

@@ -24,6 +24,8 @@ struct VerificationState
     QString code;
     // Too many wrong codes: every code is refused for a while.
     bool isLockedOut = false;
+    // "Activate" refused the code as it is typed now; typing clears it.
+    bool isRefused = false;
     bool operator==(const VerificationState&) const = default;
 };
 
@@ -79,9 +81,13 @@ public:
     const QList<RecoveryModeScript>& scripts() const { return m_scripts; }
 
     void onVerificationCodeChanged(const QString& code);
-    // Checks the typed code; when it is accepted the script page opens. A blank code is no
-    // attempt (the field reports "Required").
+    // Checks the typed code; when it is accepted the script page opens. A blank code, or one
+    // that does not have the form of a code, is no attempt (the field reports why); any other
+    // code is one, and counts.
     RecoveryAccessGate::Verdict activate();
+    // Whether the last attempt refused the code as it is typed now (or every code is refused for
+    // a while). This is all the verification field may know: it never compares a code itself.
+    bool isCodeRefused() const;
     bool isUnlocked() const { return m_unlocked; }
 
     // Runs a loaded script without a shell and waits for it; the exit code is reported in the

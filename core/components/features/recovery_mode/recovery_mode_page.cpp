@@ -27,6 +27,35 @@ namespace {
 // The icon of the sign-in page's advanced-functions button.
 constexpr IconGlyph kAdvancedFunctionsIcon = 0xE004;
 
+// The form of an access code only: leaving the field with any code of that form says nothing
+// about whether it is the right one.
+class AccessCodeFormValidator final : public Validator
+{
+public:
+    using Validator::Validator;
+    bool isValid(const QVariant& value) const override
+    {
+        const std::optional<QString> text = validatorText(value);
+        return text && RecoveryAccessGate::isWellFormed(*text);
+    }
+};
+
+// The answer of the last real attempt ("Activate"), which counted: the field repeats it for the
+// code that was refused and compares nothing itself.
+class RefusedAttemptValidator final : public Validator
+{
+public:
+    RefusedAttemptValidator(QPointer<RecoveryModeCubit> holder, QString message)
+        : Validator(std::move(message), ValidationState::error)
+        , m_holder(std::move(holder))
+    {
+    }
+    bool isValid(const QVariant&) const override { return !m_holder || !m_holder->isCodeRefused(); }
+
+private:
+    QPointer<RecoveryModeCubit> m_holder;
+};
+
 } // namespace
 
 ScriptListTile::ScriptListTile(RecoveryModeCubit& cubit, const RecoveryModeScript& script, QWidget* parent)
@@ -134,11 +163,9 @@ QWidget* RecoveryModePage::buildVerification(const VerificationState& state)
     };
     field.validator = MovraFormValidator(ValidatorList{
         std::make_shared<const RequiredValidator>(texts.common_field_validation_error_message()),
-        std::make_shared<const RecoveryModeValidator>(
-            [holder]() -> std::optional<qint64> {
-                return holder ? holder->gate().currentCode() : std::nullopt;
-            },
-            texts.recovery_mode_verification_error_message(), ValidationState::error)});
+        std::make_shared<const AccessCodeFormValidator>(texts.recovery_mode_verification_error_message(),
+                                                        ValidationState::error),
+        std::make_shared<const RefusedAttemptValidator>(holder, texts.recovery_mode_verification_error_message())});
     m_codeField = new MovraTextFormField(std::move(field));
     m_codeField->setObjectName(QStringLiteral("recovery-code-field"));
     column->addWidget(m_codeField);

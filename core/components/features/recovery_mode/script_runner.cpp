@@ -1,13 +1,47 @@
 #include "core/components/features/recovery_mode/script_runner.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 #include <qcoro/qcoroprocess.h>
 
 #include <memory>
 
 namespace movra {
+
+QString resolveScriptProgram(const QString& program, const QString& systemFolder)
+{
+    if (program.compare(QLatin1String("powershell.exe"), Qt::CaseInsensitive) == 0) {
+        if (systemFolder.isEmpty()) {
+            return QString();
+        }
+        return QDir::cleanPath(systemFolder + QStringLiteral("/WindowsPowerShell/v1.0/powershell.exe"));
+    }
+    if (QDir::isAbsolutePath(program) && !program.startsWith(QLatin1String("//"))
+        && !program.startsWith(QLatin1String("\\\\"))) {
+        return QDir::cleanPath(program);
+    }
+    return QString();
+}
+
+QString systemProgramFolder()
+{
+#ifdef Q_OS_WIN
+    wchar_t folder[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(folder, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) {
+        return QString();
+    }
+    return QDir::fromNativeSeparators(QString::fromWCharArray(folder, int(length)));
+#else
+    return QString();
+#endif
+}
 
 ProcessScriptRunner::ProcessScriptRunner(std::chrono::milliseconds timeout)
     : m_timeout(timeout)
@@ -18,8 +52,9 @@ QCoro::Task<ScriptRunResult> ProcessScriptRunner::run(ScriptCommand command)
 {
     // A program that does not exist is known at once; starting it would only report that after
     // the start's time limit.
-    const QString program = QStandardPaths::findExecutable(command.program);
-    if (program.isEmpty()) {
+    const QString program = resolveScriptProgram(command.program, systemProgramFolder());
+    const QFileInfo file(program);
+    if (program.isEmpty() || !file.isFile() || !file.isExecutable()) {
         co_return ScriptRunResult{ScriptRunResult::Outcome::failedToStart, -1};
     }
     auto process = std::make_unique<QProcess>();

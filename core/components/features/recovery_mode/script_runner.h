@@ -19,6 +19,15 @@ struct ScriptRunResult
     bool operator==(const ScriptRunResult&) const = default;
 };
 
+// Where a script's program lies: an absolute path stays as it is; "powershell.exe" (the program
+// of the shipped scripts, in any letter case) is the one in the system's own folder
+// `systemFolder` (empty: not found); any other name is not looked up. Never through PATH, where
+// anyone may put a folder of their own in front. Empty when there is no such program to run.
+QString resolveScriptProgram(const QString& program, const QString& systemFolder);
+
+// The operating system's own program folder (System32 on Windows); empty elsewhere.
+QString systemProgramFolder();
+
 // Runs a program with its arguments, never through a shell.
 class ScriptRunner
 {

@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -61,8 +62,15 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     MovraAvatarBarOptions bar;
     bar.title = title;
     if (canCopy) {
+        const QPointer<ApiItem> self(this);
         bar.primaryAction = MovraButtonActionIcon(
-            kCopyIcon, [value] { QGuiApplication::clipboard()->setText(value); },
+            kCopyIcon,
+            [self, value] {
+                QGuiApplication::clipboard()->setText(value);
+                if (self) {
+                    self->m_copied = value;
+                }
+            },
             texts.tenant_settings_api_key_copy_button());
     }
     auto* avatarBar = new MovraAvatarBar(bar, this);
@@ -71,6 +79,14 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     auto* text = new MovraText(MovraTextDef::bodyLarge(value), this);
     text->setObjectName(QStringLiteral("apiItemValue"));
     layout->addWidget(text);
+}
+
+ApiItem::~ApiItem()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!m_copied.isEmpty() && clipboard != nullptr && clipboard->text() == m_copied) {
+        clipboard->clear();
+    }
 }
 
 MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, QWidget* parent)

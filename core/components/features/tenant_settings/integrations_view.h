@@ -13,13 +13,18 @@ class QVBoxLayout;
 namespace movra {
 
 // One value of the integrations: its title and value with a copy action, or, with a failure,
-// the failure's message with "Refresh".
+// the failure's message with "Refresh". A value it copied leaves the clipboard with it, unless
+// something else has been copied meanwhile: a key or secret does not outlive its screen there.
 class ApiItem : public QWidget
 {
     Q_OBJECT
 public:
     ApiItem(const QString& value, const QString& title, FailurePtr failure, bool canCopy,
             std::function<void()> onRetry, QWidget* parent = nullptr);
+    ~ApiItem() override;
+
+private:
+    QString m_copied;
 };
 
 // The web API key of the maker's own practice-management system.

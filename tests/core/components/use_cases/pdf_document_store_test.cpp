@@ -2,6 +2,7 @@
 #include "core/components/use_cases/pdf_document_store.h"
 #include "core/repositories/documents/data/lab_document_repositories_tulm_api.h"
 #include "tests/core/repositories/medical_care/seeded_backend.h"
+#include "tulm_api/failures/document_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QDir>
@@ -43,10 +44,25 @@ TEST(SafeDocumentBaseName, KeepsOnlyAHarmlessFileName)
         {"what?.<now>:|*", "what.now"},
         {"report..2026", "report.2026"},
         {".hidden", "hidden"},
-        {QString(300, QChar('a')), QString(120, QChar('a'))},
+        // The store adds the extension: a name that brings one keeps it once.
+        {"lab-order-0c0b0000.pdf", "lab-order-0c0b0000"},
+        {"Befund.PDF.pdf ", "Befund"},
+        {".pdf", "document"},
+        {"report.pdf.txt", "report.pdf.txt"},
+        // Cut at 200 bytes of UTF-8 between two characters, whatever their width.
+        {QString(300, QChar('a')), QString(200, QChar('a'))},
+        {QString(120, QChar(0x691C)), QString(66, QChar(0x691C))},
+        {QString(199, QChar('a')) + QChar(0x00E9), QString(199, QChar('a'))},
+        {QString(198, QChar('a')) + QChar(0x00E9), QString(198, QChar('a')) + QChar(0x00E9)},
+        {QString::fromUcs4(U"\U0001F436").repeated(60), QString::fromUcs4(U"\U0001F436").repeated(50)},
+        {QStringLiteral("a") + QString::fromUcs4(U"\U0001F436").repeated(60),
+         QStringLiteral("a") + QString::fromUcs4(U"\U0001F436").repeated(49)},
     };
     for (const auto& [input, expected] : cases) {
-        EXPECT_EQ(safeDocumentBaseName(input), expected) << input.toStdString();
+        const QString name = safeDocumentBaseName(input);
+        EXPECT_EQ(name, expected) << input.toStdString();
+        EXPECT_LE((name + QStringLiteral(".pdf")).toUtf8().size(), 255) << input.toStdString();
+        EXPECT_FALSE(name.toUtf8().contains("\xEF\xBF\xBD")) << "a character was split: " << input.toStdString();
     }
 }
 
@@ -78,18 +94,53 @@ TEST(PdfDocumentStore, WriteAndOpenFailuresAreReported)
 {
     auto opener = std::make_shared<RecordingOpener>();
     PdfDocumentStore store(opener);
-    opener->answer = false;
-    const auto notOpened = store.writeAndOpen(QStringLiteral("doc"), QByteArray("%PDF"));
-    ASSERT_TRUE(notOpened.isFailure());
-    EXPECT_EQ(notOpened.failure()->code(), UnknownFailure::kCode);
 
-    // A folder in the way of the file name: the write fails and nothing is opened.
+    // No application opens PDF files: the failure says where the document was saved.
+    opener->answer = false;
+    const auto notOpened = store.writeAndOpen(QStringLiteral("doc.pdf"), QByteArray("%PDF-1.4 doc"));
+    ASSERT_TRUE(notOpened.isFailure());
+    const auto* noViewer = dynamic_cast<const DocumentFailure*>(notOpened.failure().get());
+    ASSERT_NE(noViewer, nullptr) << notOpened.failure()->toString().toStdString();
+    EXPECT_EQ(noViewer->kind(), DocumentFailure::Kind::noViewer);
+    EXPECT_EQ(QFileInfo(noViewer->savedPath()).fileName(), QStringLiteral("doc.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(noViewer->savedPath())) << "the saved document stays";
+
+    // Content that is no PDF is neither written nor handed to the desktop.
     opener->answer = true;
     opener->opened.clear();
-    ASSERT_TRUE(QDir(store.folderPath()).mkdir(QStringLiteral("blocked.pdf")));
-    const auto notWritten = store.writeAndOpen(QStringLiteral("blocked"), QByteArray("%PDF"));
-    ASSERT_TRUE(notWritten.isFailure());
+    for (const QByteArray& content : {QByteArray(), QByteArray("%PDF"), QByteArray("#!/bin/sh\nrm -rf ~"),
+                                      QByteArray("<html>%PDF-1.4</html>"), QByteArray("MZ\x90\x00")}) {
+        const auto refused = store.writeAndOpen(QStringLiteral("payload"), content);
+        ASSERT_TRUE(refused.isFailure()) << content.toStdString();
+        const auto* notAPdf = dynamic_cast<const DocumentFailure*>(refused.failure().get());
+        ASSERT_NE(notAPdf, nullptr);
+        EXPECT_EQ(notAPdf->kind(), DocumentFailure::Kind::notAPdf);
+    }
     EXPECT_TRUE(opener->opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QDir(store.folderPath()).filePath(QStringLiteral("payload.pdf"))));
+
+    // A folder in the way of the file name: the write fails and nothing is opened.
+    ASSERT_TRUE(QDir(store.folderPath()).mkdir(QStringLiteral("blocked.pdf")));
+    const auto notWritten = store.writeAndOpen(QStringLiteral("blocked"), QByteArray("%PDF-1.4"));
+    ASSERT_TRUE(notWritten.isFailure());
+    EXPECT_EQ(notWritten.failure()->code(), UnknownFailure::kCode);
+    EXPECT_TRUE(opener->opened.isEmpty());
+}
+
+TEST(PdfDocumentStore, ClearingRemovesTheDocumentsOfTheEndedSession)
+{
+    auto opener = std::make_shared<RecordingOpener>();
+    PdfDocumentStore store(opener);
+    store.clear(); // nothing written yet
+    const auto first = store.writeAndOpen(QStringLiteral("Befund Bello"), QByteArray("%PDF-bello"));
+    const auto second = store.writeAndOpen(QStringLiteral("Befund Luna"), QByteArray("%PDF-luna"));
+    ASSERT_TRUE(first.isSuccess() && second.isSuccess());
+    store.clear();
+    EXPECT_FALSE(QFileInfo::exists(first.data()));
+    EXPECT_FALSE(QFileInfo::exists(second.data()));
+    const auto next = store.writeAndOpen(QStringLiteral("Befund Bello"), QByteArray("%PDF-next"));
+    ASSERT_TRUE(next.isSuccess()) << "the store keeps working";
+    EXPECT_TRUE(QFileInfo::exists(next.data()));
 }
 
 TEST(PdfDocumentStore, TheApplicationFolderDropsWhatEndedRunsLeftAndKeepsRunningOnes)

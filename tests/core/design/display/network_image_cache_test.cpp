@@ -118,6 +118,50 @@ TEST(NetworkImageCache, OversizedSlowAndBrokenDownloadsGiveNoPicture)
     }
 }
 
+TEST(NetworkImageCache, APictureLargerThanAllowedIsNotDecodedAndTheKeptPicturesAreBounded)
+{
+    QObject receiver;
+    {
+        // Small on the wire, too large once decoded: refused from its header.
+        ImageServer server(png(64));
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        cache.setMaxSide(32);
+        const Outcome o = load(cache, server.url(), &receiver);
+        ASSERT_TRUE(o.done);
+        EXPECT_TRUE(o.image.isNull());
+        EXPECT_TRUE(cache.cached(server.url()).isNull());
+        cache.setMaxSide(64);
+        EXPECT_EQ(load(cache, server.url() + QStringLiteral("?again"), &receiver).image.size(), QSize(64, 64));
+    }
+    {
+        // 64 x 64 ARGB is 16 KiB: room for three of them.
+        ImageServer server(png(64));
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        cache.setMaxCacheBytes(3 * 16 * 1024);
+        QStringList addresses;
+        for (int i = 0; i < 6; ++i) {
+            addresses.append(server.url() + QStringLiteral("?n=%1").arg(i));
+            ASSERT_EQ(load(cache, addresses.last(), &receiver).image.size(), QSize(64, 64));
+        }
+        int kept = 0;
+        for (const QString& address : addresses) {
+            kept += cache.cached(address).isNull() ? 0 : 1;
+        }
+        EXPECT_EQ(kept, 3);
+        EXPECT_TRUE(cache.cached(addresses.first()).isNull()) << "the oldest went first";
+        EXPECT_FALSE(cache.cached(addresses.last()).isNull());
+
+        // The session's end forgets them all: the next request downloads again.
+        cache.clear();
+        EXPECT_TRUE(cache.cached(addresses.last()).isNull());
+        const int before = server.requests;
+        EXPECT_EQ(load(cache, addresses.last(), &receiver).image.size(), QSize(64, 64));
+        EXPECT_EQ(server.requests, before + 1);
+    }
+}
+
 TEST(NetworkImageCache, AGoneReceiverIsNotCalled)
 {
     ImageServer server(png(8));

@@ -111,6 +111,102 @@ TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication
     bloc.close();
 }
 
+// Whose data may be shown changes with a sign-in, a sign-out, another practice, branch or
+// account; a token refresh changes nothing.
+TEST(SessionDataTest, EveryStepButARefreshChangesWhoseDataMayBeShown)
+{
+    KivoCredentials tokens;
+    tokens.accessToken = QStringLiteral("access-1");
+    tokens.refreshToken = QStringLiteral("refresh-1");
+    tokens.tokenEndpoint = QStringLiteral("https://login.example/token");
+    tokens.scopes = {QStringLiteral("client"), QStringLiteral("offline_access")};
+    KivoCredentials refreshed = tokens;
+    refreshed.accessToken = QStringLiteral("access-2");
+    refreshed.refreshToken = QStringLiteral("refresh-2");
+    refreshed.expiration = QDateTime::currentDateTimeUtc().addSecs(3600);
+    KivoCredentials otherAccount = tokens;
+    otherAccount.tokenEndpoint = QStringLiteral("https://login.other.example/token");
+    const TenantId stadtpark(QStringLiteral("stadtpark"));
+    const BranchId main(QStringLiteral("main"));
+    const AuthenticationState signedIn = AuthorizedState{tokens, stadtpark, main};
+    const struct {
+        const char* step;
+        AuthenticationState from;
+        AuthenticationState to;
+        bool changes;
+    } cases[] = {
+        {"sign-in", UnauthorizedState{}, signedIn, true},
+        {"sign-in after a sign-out", UnauthorizedState{true}, signedIn, true},
+        {"sign-out", signedIn, UnauthorizedState{true}, true},
+        {"refresh failed", signedIn, UnauthorizedState{false}, true},
+        {"token refresh", signedIn, AuthorizedState{refreshed, stadtpark, main}, false},
+        {"other branch", signedIn, AuthorizedState{tokens, stadtpark, BranchId(QStringLiteral("north"))}, true},
+        {"other practice", signedIn, AuthorizedState{tokens, TenantId(QStringLiteral("farm")), main}, true},
+        {"practice dropped", signedIn, AuthorizedState{tokens, std::nullopt, main}, true},
+        {"other account", signedIn, AuthorizedState{otherAccount, stadtpark, main}, true},
+        {"still signed out", UnauthorizedState{}, UnauthorizedState{true}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(changesSessionData(c.from, c.to), c.changes) << c.step;
+    }
+}
+
+// The application's wiring: the customer read in one session is gone when the session ends, and
+// again when the branch changes, but a refresh keeps it.
+TEST(ChangeStreamEndToEndTest, WhatASessionReadIsEmptiedWhenItEndsOrTheBranchChanges)
+{
+    fake::FakeTulmBackend backend;
+    std::string error;
+    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
+    const auto store = fake::installSeed(backend);
+    const GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    const auto clock = std::make_shared<SystemMicrosecondClock>();
+    const auto owners = std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
+    const PatientOwnerDataSourceTulmApi ownerSource{config};
+    const PatientOwnerRepositoryTulmApi customers{ownerSource, owners};
+    const StreamServiceDataSourceTulmApi streamSource{config};
+    ChangeStreamEntityCaches caches;
+    caches.patientOwners = owners;
+    const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
+        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), caches);
+    AuthenticationCubit session(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
+    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), sessionCheckOf(session));
+    int clears = 0;
+    followSession(session, bloc, [&] {
+        ++clears;
+        owners->clearCache();
+    });
+
+    KivoCredentials credentials;
+    credentials.accessToken = QStringLiteral("access");
+    credentials.refreshToken = QStringLiteral("refresh");
+    credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
+    const auto signIn = [&](const QString& branch) {
+        session.authorized(BranchId(branch), credentials, TenantId(QString::fromLatin1(fake::seed::kPracticeStadtpark)));
+    };
+    const PatientOwnerId id(QString::fromLatin1(fake::seed::kOwnerJonasWeber));
+    const auto readCustomer = [&] {
+        ASSERT_TRUE(QCoro::waitFor(customers.read(id)).isSuccess());
+        ASSERT_NE(owners->getItem(id.value()), nullptr);
+    };
+
+    signIn(QStringLiteral("main"));
+    EXPECT_EQ(clears, 1);
+    readCustomer();
+    credentials.accessToken = QStringLiteral("access-refreshed");
+    signIn(QStringLiteral("main")); // what a refresh emits
+    EXPECT_EQ(clears, 1);
+    EXPECT_NE(owners->getItem(id.value()), nullptr) << "a refresh keeps what was read";
+    signIn(QStringLiteral("north"));
+    EXPECT_EQ(clears, 2);
+    EXPECT_EQ(owners->getItem(id.value()), nullptr) << "another branch reads again";
+    readCustomer();
+    session.unauthorized();
+    EXPECT_EQ(clears, 3);
+    EXPECT_EQ(owners->getItem(id.value()), nullptr) << "nothing of the ended session stays";
+    bloc.close();
+}
+
 TEST(ChangeStreamEndToEndTest, AStreamEndedByTheBackendIsRegisteredAgain)
 {
     fake::FakeTulmBackend backend;

@@ -11,11 +11,14 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
+#include "kivo_localization/src/error_texts/error_box_texts.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
 #include "tests/core/components/features/lab_orders/lab_order_dialog_host.h"
 #include "tests/support/qt_wait.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -556,10 +559,44 @@ public:
     bool open(const QString& filePath) override
     {
         opened.append(filePath);
-        return true;
+        return answer;
     }
     QStringList opened;
+    bool answer = true;
 };
+
+// No application opens PDF files on this computer: "Print" says so and where the slip was saved,
+// under its own name (the backend's name already ends in ".pdf").
+TEST_F(ExternalLabDialogTest, WithoutAPdfViewerPrintSaysWhereTheSlipWasSaved)
+{
+    QTemporaryDir applicationFolder;
+    ASSERT_TRUE(applicationFolder.isValid());
+    auto opener = std::make_shared<RecordingOpener>();
+    opener->answer = false;
+    auto store = std::make_shared<PdfDocumentStore>(applicationFolder.path(), opener);
+    auto documents = std::make_shared<ExternalLabPdfUseCase>(world.pdfs, store);
+    world.pdfs->onCreateLabOrderPDF.returns(
+        ExternalLabPDF{QStringLiteral("lab-order-t9.pdf"), QByteArray("%PDF-1.4 slip")});
+    QPointer<ExternalLabNextStepsPage> nextSteps;
+    DialogNavigator::of(&root)->push([&](QWidget* parent) -> QWidget* {
+        nextSteps = new ExternalLabNextStepsPage(MedicalTreatmentId(QStringLiteral("t-9")), documents,
+                                                 QStringLiteral("de"), parent);
+        return nextSteps;
+    });
+    settle();
+    ASSERT_TRUE(nextSteps && nextSteps->view()->dialog());
+    QTest::mouseClick(nextSteps->view()->dialog()->buttonBar()->primaryButton(), Qt::LeftButton);
+    QTRY_COMPARE(presenter->failures.size(), 1);
+
+    ASSERT_EQ(opener->opened.size(), 1);
+    const QString saved = opener->opened.first();
+    EXPECT_EQ(QFileInfo(saved).fileName(), QStringLiteral("lab-order-t9.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(saved));
+    const ErrorBoxTexts box = errorBoxTexts(*presenter->failures.first());
+    EXPECT_EQ(box.title, L10n::current().pdf_document_no_viewer_title());
+    EXPECT_EQ(box.description, L10n::current().pdf_document_no_viewer_description(QDir::toNativeSeparators(saved)));
+    EXPECT_NE(box.description, L10n::current().error_common_error_description());
+}
 
 TEST_F(ExternalLabDialogTest, APrintedLabSlipStaysReadableAfterTheNextStepsDialogHasClosed)
 {

@@ -32,8 +32,10 @@ class RecordingPresenter final : public ErrorMessageBoxPresenter
 {
 public:
     QStringList shown;
+    QList<FailurePtr> failures;
     QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
     {
+        failures.append(failure);
         shown.append(failure ? failure->errorCode() : QString());
         co_return;
     }

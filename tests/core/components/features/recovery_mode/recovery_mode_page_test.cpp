@@ -3,6 +3,7 @@
 #include "kivo_localization/l10n.h"
 
 #include <QLineEdit>
+#include <QObject>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,6 +73,59 @@ TEST_F(RecoveryModePageTest, TheCodeUnlocksTheScripts)
 
     page->activatePrimary(); // "Close"
     EXPECT_EQ(leaves, 1);
+}
+
+// Leaving the field checks only the form of the code: a wrong code and the right one look the
+// same, nothing is counted, and the field cannot be used to try codes. Only "Activate" compares,
+// counts and answers.
+TEST_F(RecoveryModePageTest, LeavingTheFieldComparesNoCodeAndCountsNothing)
+{
+    auto* other = new QLineEdit(page.get());
+    other->setObjectName(QStringLiteral("elsewhere"));
+    other->show();
+    page->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    auto* edit = page->codeField()->findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    const auto leaveWith = [&](const QString& code) -> std::optional<QString> {
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, code);
+        other->setFocus(Qt::TabFocusReason);
+        int validations = 0;
+        const auto counting = QObject::connect(page->codeField(), &MovraFormField::validated, [&] { ++validations; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return validations > 0; }, 5000)) << "the field was not validated";
+        QObject::disconnect(counting);
+        return page->codeField()->displayedMessage();
+    };
+    const QString wrong = QStringLiteral("Please enter the verification code you have just received from your Movra partner.");
+    // Seven wrong codes and the right one: every code of the right form is answered alike.
+    for (const QString& code : {QStringLiteral("12345678"), QStringLiteral("1"), QStringLiteral("99999999"),
+                                QStringLiteral("63823008"), QStringLiteral("63823010"), QStringLiteral("00000000"),
+                                QStringLiteral("55928891"), QString::number(63823009)}) {
+        EXPECT_EQ(leaveWith(code), std::nullopt) << code.toStdString();
+    }
+    EXPECT_EQ(gate->failedAttempts(), 0) << "leaving the field is no attempt";
+    // What is not of a code's form says so.
+    EXPECT_EQ(leaveWith(QStringLiteral("123456789")), wrong);
+    EXPECT_EQ(leaveWith(QStringLiteral("abc")), wrong);
+
+    // A real attempt with a wrong code counts and answers, and the field repeats that answer for
+    // that code until it changes.
+    edit->setFocus(Qt::TabFocusReason);
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12345678"));
+    page->activatePrimary();
+    EXPECT_EQ(gate->failedAttempts(), 1);
+    EXPECT_EQ(page->codeField()->displayedMessage(), wrong);
+    EXPECT_EQ(leaveWith(QStringLiteral("12345677")), std::nullopt) << "a new code is not judged before it is tried";
+    EXPECT_EQ(gate->failedAttempts(), 1);
+    // A code of the wrong form is no attempt either.
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("12x"));
+    page->activatePrimary();
+    EXPECT_EQ(gate->failedAttempts(), 1);
+    EXPECT_EQ(page->codeField()->displayedMessage(), wrong);
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <qcoro/qcorotask.h>
+
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -87,21 +90,34 @@ TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
 {
     const auto clock = std::make_shared<ManualClock>();
     RecoveryAccessGate gate(kKey, clock, std::make_shared<RecoveryAttemptLedger>());
-    EXPECT_EQ(gate.currentCode(), kCodeAt08);
     EXPECT_EQ(gate.attempt(QStringLiteral("not a number")), RecoveryAccessGate::Verdict::rejected);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate.failedAttempts(), 2);
     EXPECT_EQ(gate.attempt(QStringLiteral(" %1 ").arg(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
     EXPECT_EQ(gate.failedAttempts(), 0) << "a right code clears the count";
 
     clock->advanceSeconds(3600);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::rejected);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::accepted);
+    // The code with more digits than a code has, or a sign, is not the code.
+    EXPECT_EQ(gate.attempt(QStringLiteral("+%1").arg(kCodeAt09)), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate.attempt(QStringLiteral("000%1").arg(kCodeAt09)), RecoveryAccessGate::Verdict::rejected);
 
     // Another key, other codes; no key, no code at all.
-    EXPECT_NE(RecoveryAccessGate(QByteArrayLiteral("other"), clock, nullptr).currentCode(), kCodeAt09);
+    EXPECT_EQ(RecoveryAccessGate(QByteArrayLiteral("other"), clock, nullptr).attempt(QString::number(kCodeAt09)),
+              RecoveryAccessGate::Verdict::rejected);
     RecoveryAccessGate unconfigured(QByteArray(), clock, nullptr);
-    EXPECT_FALSE(unconfigured.currentCode().has_value());
     EXPECT_EQ(unconfigured.attempt(QStringLiteral("0")), RecoveryAccessGate::Verdict::notConfigured);
+}
+
+TEST(RecoveryAccessGateTest, TheFormOfACodeIsUpToEightDigits)
+{
+    for (const char* good : {"1", "63823009", " 00000000 ", "\t12\n"}) {
+        EXPECT_TRUE(RecoveryAccessGate::isWellFormed(QString::fromLatin1(good))) << good;
+    }
+    for (const char* bad : {"", "  ", "123456789", "-1", "+12", "12 34", "1e5", "0x1F", "١٢٣"}) {
+        EXPECT_FALSE(RecoveryAccessGate::isWellFormed(QString::fromUtf8(bad))) << bad;
+    }
 }
 
 TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
@@ -113,10 +129,9 @@ TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
     }
     EXPECT_EQ(gate.attempt(QStringLiteral("5")), RecoveryAccessGate::Verdict::lockedOut);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
-    EXPECT_FALSE(gate.currentCode().has_value()) << "the field accepts nothing meanwhile";
     clock->advanceSeconds(14 * 60 + 59);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
-    // Leaving the page and coming back (a new gate over the process's ledger) changes nothing.
+    // Leaving the page and coming back (a new gate over the same ledger) changes nothing.
     const auto ledger = std::make_shared<RecoveryAttemptLedger>();
     RecoveryAccessGate first(kKey, clock, ledger);
     for (int i = 0; i < RecoveryAccessGate::kMaxFailedAttempts; ++i) {
@@ -126,6 +141,45 @@ TEST(RecoveryAccessGateTest, FiveWrongCodesLockEveryCodeOutForAQuarterHour)
               RecoveryAccessGate::Verdict::lockedOut);
     clock->advanceSeconds(1);
     EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
+}
+
+// The count and the lockout are kept with the application's settings: a new start of the
+// program (a new ledger over the same settings) goes on counting, and only the right code after
+// the lockout clears them.
+TEST(RecoveryAccessGateTest, TheCountAndTheLockoutSurviveARestart)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const auto clock = std::make_shared<ManualClock>();
+    const auto start = [&] { return RecoveryAccessGate(kKey, clock); }; // the application's ledger
+
+    for (int i = 1; i < RecoveryAccessGate::kMaxFailedAttempts; ++i) {
+        ASSERT_EQ(start().attempt(QString::number(i)), RecoveryAccessGate::Verdict::rejected) << i;
+    }
+    EXPECT_EQ(start().failedAttempts(), RecoveryAccessGate::kMaxFailedAttempts - 1);
+    EXPECT_EQ(start().attempt(QStringLiteral("5")), RecoveryAccessGate::Verdict::lockedOut);
+    EXPECT_TRUE(start().isLockedOut());
+    EXPECT_EQ(start().attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::lockedOut);
+
+    clock->advanceSeconds(15 * 60);
+    EXPECT_FALSE(start().isLockedOut());
+    EXPECT_EQ(start().attempt(QStringLiteral("7")), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(start().attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
+    EXPECT_EQ(start().failedAttempts(), 0);
+
+    // A file of its own works the same; an entry edited into nonsense counts as nothing.
+    const QString file = settings.filePath(QStringLiteral("ledger.ini"));
+    {
+        QSettings edited(file, QSettings::IniFormat);
+        edited.setValue(QStringLiteral("recoveryMode/failedAttempts"), QStringLiteral("many"));
+        edited.setValue(QStringLiteral("recoveryMode/lockedUntil"), QStringLiteral("never"));
+    }
+    const auto ledger = RecoveryAttemptLedger::persistent(file);
+    EXPECT_EQ(ledger->read(), RecoveryAttemptLedger::Entry{});
+    RecoveryAccessGate(kKey, clock, ledger).attempt(QStringLiteral("1"));
+    EXPECT_EQ(RecoveryAttemptLedger::persistent(file)->read().failed, 1);
 }
 
 TEST(RecoveryAccessGateTest, TheKeyComesFromTheEnvironmentOrTheConfigurationFile)
@@ -228,7 +282,15 @@ TEST_F(RecoveryModeCubitTest, VerificationLeadsToTheScripts)
 
     cubit->onVerificationCodeChanged(QStringLiteral("12345678"));
     EXPECT_EQ(cubit->activate(), RecoveryAccessGate::Verdict::rejected);
-    EXPECT_EQ(cubit->state(), RecoveryModeState(VerificationState{QStringLiteral("12345678"), false}));
+    EXPECT_EQ(cubit->state(), RecoveryModeState(VerificationState{QStringLiteral("12345678"), false, true}));
+    EXPECT_TRUE(cubit->isCodeRefused());
+    EXPECT_EQ(gate->failedAttempts(), 1);
+    cubit->onVerificationCodeChanged(QStringLiteral("12345679"));
+    EXPECT_FALSE(cubit->isCodeRefused()) << "a changed code has not been tried";
+    // A code that cannot be one is no attempt.
+    cubit->onVerificationCodeChanged(QStringLiteral("1234-5678"));
+    EXPECT_EQ(cubit->activate(), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(gate->failedAttempts(), 1);
     EXPECT_FALSE(cubit->isUnlocked());
 
     unlock(*cubit);
@@ -274,6 +336,37 @@ TEST_F(RecoveryModeCubitTest, ARealRunReportsItsExitCode)
     failed = std::get_if<ScriptRunFailure>(&cubit->state());
     ASSERT_NE(failed, nullptr);
     EXPECT_EQ(failed->failure->message(), QStringLiteral("\"Missing Program\" could not be started"));
+}
+
+// The shipped scripts name "powershell.exe": it is taken from the system's folder, never found
+// through PATH; other bare names are not looked up at all.
+TEST(ProcessScriptRunnerTest, ProgramsComeFromTheSystemFolderOrAnAbsolutePathNeverFromPath)
+{
+    const QString system = QStringLiteral("C:/Windows/System32");
+    const QString powershell = QStringLiteral("C:/Windows/System32/WindowsPowerShell/v1.0/powershell.exe");
+    const struct {
+        const char* program;
+        QString systemFolder;
+        QString expected;
+    } cases[] = {
+        {"powershell.exe", system, powershell},
+        {"PowerShell.EXE", system, powershell},
+        {"powershell.exe", QString(), QString()},
+        {"sh", system, QString()},
+        {"echo", QString(), QString()},
+        {"./powershell.exe", system, QString()},
+        {"scripts/run", system, QString()},
+        {"//server/share/tool.exe", system, QString()},
+        {"/bin/sh", system, QStringLiteral("/bin/sh")},
+        {"/bin/../bin/echo", QString(), QStringLiteral("/bin/echo")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(resolveScriptProgram(QString::fromLatin1(c.program), c.systemFolder), c.expected) << c.program;
+    }
+    // "echo" is on PATH here, yet a bare name does not start.
+    ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("echo")).isEmpty());
+    EXPECT_EQ(QCoro::waitFor(ProcessScriptRunner().run(ScriptCommand{QStringLiteral("echo"), {}})).outcome,
+              ScriptRunResult::Outcome::failedToStart);
 }
 
 TEST(ProcessScriptRunnerTest, NoShellAndATimeLimit)

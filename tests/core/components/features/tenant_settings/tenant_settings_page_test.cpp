@@ -405,25 +405,36 @@ TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
     }
 }
 
-TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboard)
+// The key goes on the clipboard exactly, and leaves it when its screen closes, unless the user
+// has copied something else meanwhile.
+TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreenCloses)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("probe"));
     if (QGuiApplication::clipboard()->text() != QStringLiteral("probe")) {
         GTEST_SKIP() << "this platform keeps no clipboard";
     }
-    QGuiApplication::clipboard()->clear();
-    MovraApiItemView view(users);
-    view.show();
-    ASSERT_TRUE(waitFor([&] { return view.cubit()->state().webApiKey.has_value(); }));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto* bar = view.findChild<MovraAvatarBar*>(QStringLiteral("apiItemBar"));
-    ASSERT_TRUE(bar);
-    ASSERT_EQ(bar->actionButtons().size(), 1);
-    auto* copy = qobject_cast<MovraButton*>(bar->actionButtons().first());
-    ASSERT_TRUE(copy);
-    EXPECT_TRUE(copy->isEnabled());
-    copy->click();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123"));
+    for (const bool copiedSomethingElse : {false, true}) {
+        SCOPED_TRACE(copiedSomethingElse ? "something else copied afterwards" : "the key still on the clipboard");
+        QGuiApplication::clipboard()->clear();
+        auto view = std::make_unique<MovraApiItemView>(users);
+        view->show();
+        ASSERT_TRUE(waitFor([&] { return view->cubit()->state().webApiKey.has_value(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* bar = view->findChild<MovraAvatarBar*>(QStringLiteral("apiItemBar"));
+        ASSERT_TRUE(bar);
+        ASSERT_EQ(bar->actionButtons().size(), 1);
+        auto* copy = qobject_cast<MovraButton*>(bar->actionButtons().first());
+        ASSERT_TRUE(copy);
+        EXPECT_TRUE(copy->isEnabled());
+        copy->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123"));
+        if (copiedSomethingElse) {
+            QGuiApplication::clipboard()->setText(QStringLiteral("a note of the user's"));
+        }
+        view.reset();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(),
+                  copiedSomethingElse ? QStringLiteral("a note of the user's") : QString());
+    }
 }
 
 TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)

@@ -1,0 +1,189 @@
+// What one user read is not shown to the next: the real application against the seeded backend
+// and the identity provider, both taking commands. The administrator of the Stadtpark practice
+// opens a customer and signs out; a veterinarian of the horse clinic (no access to Stadtpark)
+// signs in on the same computer and is led to that customer. The application asks the backend,
+// which refuses, instead of showing the customer from memory.
+#include "tests/pelvora/app_under_test.h"
+
+#include "core/bloc/provider_scope.h"
+#include "kivo_localization/l10n.h"
+#include "pelvora/router/quarro_router.h"
+#include "testing/tulm_fake_store/seed_ids.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace movra::app_test;
+namespace seed = movra::fake::seed;
+
+class SessionData : public AppUnderTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
+                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")},
+                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER),
+                            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--control")},
+                            QStringLiteral("fake identity provider on (\\S+)"));
+        library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    }
+
+    // A control command to a peer and its answer line.
+    static QString ask(Peer& peer, const QString& command)
+    {
+        static int serial = 0;
+        const QString tag = QStringLiteral("s%1").arg(++serial);
+        peer.send((tag + QLatin1Char(' ') + command).toUtf8());
+        const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
+        QString said;
+        const bool answered = QTest::qWaitFor(
+            [&] {
+                const auto found = answer.match(peer.output());
+                if (found.hasMatch()) {
+                    said = found.captured(1);
+                }
+                return found.hasMatch();
+            },
+            20000);
+        EXPECT_TRUE(answered) << "no answer to " << command.toStdString();
+        return said;
+    }
+
+    int customerReads()
+    {
+        bool ok = false;
+        const int reads = ask(*backend, QStringLiteral("calls /PatientOwnerService/ReadPatientOwner")).toInt(&ok);
+        EXPECT_TRUE(ok);
+        return reads;
+    }
+
+    QWidget& window() { return host.window; }
+
+    movra::QuarroRouter* router()
+    {
+        auto* root = window().findChild<QWidget*>(QStringLiteral("pelvora"));
+        return root ? movra::findProvided<movra::QuarroRouter>(root) : nullptr;
+    }
+
+    // A widget named `name` that is on screen.
+    QWidget* shown(const char* name)
+    {
+        for (QWidget* widget : window().findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    // Whether some widget on screen below `root` shows `text` (the application's texts carry what
+    // they show as their accessible name).
+    static bool showsText(QWidget* root, const QString& text)
+    {
+        if (root == nullptr) {
+            return false;
+        }
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (!widget->isVisible()) {
+                continue;
+            }
+            const auto* label = qobject_cast<QLabel*>(widget);
+            if (widget->accessibleName().contains(text) || (label && label->text().contains(text))) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The sign-in of a user who is no administrator: the same steps as signInToFirstPractice,
+    // ending on the patient manager.
+    void signInAsColleague()
+    {
+        const auto signInButton = [&]() -> QAbstractButton* {
+            QWidget* page = find(window(), "signInPage");
+            if (page == nullptr) {
+                return nullptr;
+            }
+            for (auto* candidate : page->findChildren<QAbstractButton*>(QStringLiteral("primaryButton"))) {
+                if (candidate->isVisible() && candidate->isEnabled()) {
+                    return candidate;
+                }
+            }
+            return nullptr;
+        };
+        ASSERT_TRUE(waitUntil([&] { return signInButton() != nullptr; }, "the sign-in page"));
+        QAbstractButton* signIn = signInButton();
+        QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return comboIn(window(), "branch-selection-tenant") != nullptr
+                    || visibleChild(window(), "patientManagerPage");
+            },
+            "the practice choice"));
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches) << "the location list";
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(waitUntil([&] { return visibleChild(window(), "patientManagerPage"); }, "the patient manager"));
+    }
+
+    void openCustomer(const char* id)
+    {
+        ASSERT_NE(router(), nullptr);
+        router()->go(QStringLiteral("/customers/details/") + QString::fromLatin1(id));
+    }
+};
+
+TEST_F(SessionData, ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses)
+{
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
+    const int readsBefore = customerReads();
+    ASSERT_NO_FATAL_FAILURE(openCustomer(seed::kOwnerAnnaSchmidt));
+    ASSERT_TRUE(waitUntil([&] { return showsText(shown("customerDetailsPage"), QStringLiteral("Schmidt")); },
+                          "Anna Schmidt's details"));
+    const int readsByAdministrator = customerReads();
+    EXPECT_GT(readsByAdministrator, readsBefore);
+    saveStage(window(), "session_data_01_administrator");
+
+    // Signed out from the settings page.
+    auto* settings = find<QAbstractButton>(window(), "navigationSettings");
+    ASSERT_NE(settings, nullptr);
+    settings->click();
+    ASSERT_TRUE(waitUntil([&] { return shown("veterinarianSidebarItem") != nullptr; }, "the settings page"));
+    QAbstractButton* logout = button(*shown("veterinarianSidebarItem"), movra::L10n::current().settings_page_logout());
+    ASSERT_NE(logout, nullptr);
+    logout->click();
+    ASSERT_TRUE(waitUntil([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
+
+    // A veterinarian of the horse clinic signs in on the same computer.
+    ASSERT_EQ(ask(*identity, QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian)),
+              QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian));
+    ASSERT_NO_FATAL_FAILURE(signInAsColleague());
+    saveStage(window(), "session_data_02_colleague");
+
+    // Led to the customer of the other practice: the backend is asked, and refuses.
+    const int readsBeforeColleague = customerReads();
+    ASSERT_NO_FATAL_FAILURE(openCustomer(seed::kOwnerAnnaSchmidt));
+    EXPECT_TRUE(waitUntil([&] { return customerReads() > readsBeforeColleague; },
+                          "the customer read from the backend, not from memory"));
+    QTest::qWait(300); // the refusal arriving and being shown
+    saveStage(window(), "session_data_03_refused");
+    EXPECT_FALSE(showsText(window().findChild<QWidget*>(QStringLiteral("pelvora")), QStringLiteral("Schmidt")))
+        << "the previous user's customer is not shown";
+    ask(*identity, QStringLiteral("user"));
+}
+
+} // namespace
