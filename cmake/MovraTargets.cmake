@@ -1,9 +1,19 @@
 # Shared helpers for the module CMakeLists.
 
-function(movra_optional_subdirectory dir)
-  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-    add_subdirectory(${dir})
-  endif()
+# Adds every folder below the current one as a module (but the EXCEPT ones). A folder without a
+# CMakeLists.txt fails the configure: it would otherwise drop out of the build unnoticed.
+function(movra_add_every_subdirectory)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB _dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_dir IN LISTS _dirs)
+    get_filename_component(_name ${_dir} NAME)
+    if(IS_DIRECTORY ${_dir} AND NOT _name IN_LIST ARG_EXCEPT)
+      if(NOT EXISTS ${_dir}/CMakeLists.txt)
+        message(FATAL_ERROR "${_dir} has no CMakeLists.txt: give it one or move it out of ${CMAKE_CURRENT_SOURCE_DIR}")
+      endif()
+      add_subdirectory(${_name})
+    endif()
+  endforeach()
 endfunction()
 
 if(MOVRA_SANITIZE)

@@ -1,6 +1,7 @@
 #pragma once
 
-// The whole identifier family. The entity Parts say what each one identifies.
+// The whole identifier family: one strong type per kind of entity, so a customer's identifier
+// can never be passed where an animal's is expected.
 
 #include "tulm_api/identifiers/client_id.h"
 #include "tulm_api/identifiers/reference_data_id.h"

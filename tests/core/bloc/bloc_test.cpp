@@ -37,6 +37,14 @@ struct CounterState
     friend bool operator==(const CounterState&, const CounterState&) = default;
 };
 
+// What the handlers did, kept apart from the bloc so it can be read after the bloc is gone.
+struct HandlerTrace
+{
+    int started = 0;
+    int ended = 0;   // a handler's frame unwound or returned, after its gate was set or not
+    int emitted = 0; // a handler reached its emit after its wait
+};
+
 // Each Load waits for the gate of its id, then appends the id.
 class CounterBloc : public Bloc<CounterEvent, CounterState>
 {
@@ -45,8 +53,14 @@ public:
         : Bloc(CounterState{}, parent)
     {
         on<Load>(
-            [this, useGuard](Load event, Emitter<CounterState> emitter) -> QCoro::Task<> {
+            [this, useGuard, trace = trace](Load event, Emitter<CounterState> emitter) -> QCoro::Task<> {
                 started.append(event.id);
+                ++trace->started;
+                struct Ended
+                {
+                    std::shared_ptr<HandlerTrace> trace;
+                    ~Ended() { ++trace->ended; }
+                } ended{trace};
                 ManualEvent& gate = gates[event.id];
                 if (useGuard) {
                     co_await emitter.guard(testing::after(gate));
@@ -56,6 +70,7 @@ public:
                         co_return;
                     }
                 }
+                ++trace->emitted;
                 CounterState next = state();
                 next.loaded.append(event.id);
                 emitter(next);
@@ -70,6 +85,7 @@ public:
 
     QList<int> started;
     std::map<int, ManualEvent> gates;
+    std::shared_ptr<HandlerTrace> trace = std::make_shared<HandlerTrace>();
 };
 
 class BlocTest : public ::testing::Test
@@ -175,12 +191,17 @@ TEST_F(BlocTest, blocDestroyedWhileHandlersAreSuspended)
     for (const auto transformer : {EventTransformer::sequential, EventTransformer::concurrent,
                                    EventTransformer::restartable, EventTransformer::droppable}) {
         for (const bool useGuard : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "transformer " << int(transformer) << ", guard " << useGuard);
             // The gates outlive the bloc, as a pending backend call outlives a page.
             auto gates = std::make_shared<std::map<int, ManualEvent>>();
+            std::shared_ptr<HandlerTrace> trace;
+            QPointer<QLabel> shown;
             {
                 auto* page = new QWidget;
                 auto* label = new QLabel(page);
+                shown = label;
                 auto* bloc = new CounterBloc(transformer, useGuard, page);
+                trace = bloc->trace;
                 bloc->subscribe(label, [label](const CounterState&, const CounterState& s) {
                     label->setText(QString::number(s.loaded.size()));
                 });
@@ -190,11 +211,17 @@ TEST_F(BlocTest, blocDestroyedWhileHandlersAreSuspended)
                 bloc->gates.swap(*gates);
                 delete page;
             }
+            ASSERT_TRUE(shown.isNull());
+            const int suspended = trace->started;
+            EXPECT_GE(suspended, 1);
             (*gates)[1].set();
             (*gates)[2].set();
+            // Every suspended handler came back and ended without touching the gone bloc.
+            EXPECT_EQ(trace->ended, suspended);
+            EXPECT_EQ(trace->emitted, 0);
+            EXPECT_EQ((*gates)[1].waiting() + (*gates)[2].waiting(), 0);
         }
     }
-    SUCCEED(); // reaching here without a sanitizer report is the test
 }
 
 TEST_F(BlocTest, aThrowingHandlerIsLoggedAndTheBlocGoesOn)

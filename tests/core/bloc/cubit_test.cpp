@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <memory>
 
 namespace movra {
@@ -145,15 +147,18 @@ TEST(Cubit, aGuardedLoadCompletesNormallyWhileOpen)
 TEST(Cubit, destroyedWhileALoadIsSuspended)
 {
     ManualEvent reply; // outlives the cubit, like a backend call
+    std::optional<QCoro::Task<>> load;
     {
         auto* parent = new QObject;
         auto* cubit = new NameCubit(parent);
-        cubit->load(reply); // fire and forget, as a view does
+        load.emplace(cubit->load(reply)); // kept here only to see how it ends
         delete parent;
     }
     EXPECT_EQ(reply.waiting(), 1);
+    EXPECT_FALSE(load->isReady());
     reply.set(); // the load resumes, finds its holder gone and unwinds
-    SUCCEED();
+    EXPECT_TRUE(load->isReady()) << "the load must end, not stay suspended";
+    EXPECT_EQ(reply.waiting(), 0);
 }
 
 TEST(Cubit, emitFromAnotherThreadIsAppliedOnTheHolderThread)

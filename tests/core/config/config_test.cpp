@@ -1,6 +1,7 @@
 #include "core/config/config_util.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -46,6 +47,9 @@ TEST(StoredConfig, EveryEnvironmentIsComplete)
         EXPECT_FALSE(config.identityProvider.directorySuffix.isEmpty());
         EXPECT_FALSE(config.isInContextEditingEnabled);
         EXPECT_TRUE(config.translation.accessToken.isEmpty()) << "no secret may come from the repository";
+        // The translation client refuses anything but 32 lower-case hexadecimal digits.
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(config.translation.distributionId).hasMatch())
+            << config.translation.distributionId.toStdString();
         // Only the local fake may be reached without TLS.
         if (config.identityProvider.scheme != QLatin1String("https")) {
             EXPECT_EQ(environment, Environment::dev);

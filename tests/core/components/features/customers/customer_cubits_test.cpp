@@ -113,11 +113,14 @@ TEST(CustomerCubitTest, ClosedWhileReadingStaysQuiet)
     testing::ManualEvent gate;
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))), gate);
     auto cubit = std::make_unique<CustomerCubit>(PatientOwnerId(QStringLiteral("o-1")), owners);
-    cubit->loadCustomer();
+    QCoro::Task<> load = cubit->loadCustomer();
     cubit->close();
     cubit.reset();
+    ASSERT_FALSE(load.isReady());
     gate.set(); // must not touch the destroyed holder
-    SUCCEED();
+    EXPECT_TRUE(load.isReady()) << "the read must end once its answer is in, not stay suspended";
+    EXPECT_EQ(gate.waiting(), 0);
+    EXPECT_EQ(owners->reads.calls().size(), 1);
 }
 
 TEST(AnimalCubitTest, ReadsTheAnimalAndKeepsFailuresApart)
