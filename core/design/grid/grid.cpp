@@ -50,10 +50,15 @@ const GridContainer* enclosingContainer(const QWidget* w)
 // Qt lays a widget's children out for its new size before the widget's own resize handler
 // runs; a container that measured itself only there would let its cells arrange with the
 // column width of the previous size. This layout takes the measure first.
+//
+// Layouts ask a widget with a layout for its height at a width through that layout, not through
+// the widget: so the layout is also where the cells get the column width of the width asked.
 class MeasuringLayout : public QVBoxLayout
 {
 public:
-    MeasuringLayout(QWidget* parent, std::function<void()> measure) : QVBoxLayout(parent), measure_(std::move(measure))
+    using Probe = std::function<int(int containerWidth, const std::function<int()>& measure)>;
+    MeasuringLayout(QWidget* parent, std::function<void()> measure, Probe probe)
+        : QVBoxLayout(parent), measure_(std::move(measure)), probe_(std::move(probe))
     {
     }
     void setGeometry(const QRect& rect) override
@@ -61,9 +66,25 @@ public:
         measure_();
         QVBoxLayout::setGeometry(rect);
     }
+    int heightForWidth(int width) const override
+    {
+        return probe_(containerWidth(width), [&] { return QVBoxLayout::heightForWidth(width); });
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        return probe_(containerWidth(width), [&] { return QVBoxLayout::minimumHeightForWidth(width); });
+    }
 
 private:
+    // The box layout is asked for the width inside its margins.
+    int containerWidth(int width) const
+    {
+        const QMargins m = contentsMargins();
+        return width + m.left() + m.right();
+    }
+
     std::function<void()> measure_;
+    Probe probe_;
 };
 } // namespace
 
@@ -118,7 +139,17 @@ double gridCellWidth(int span, const GridConfig& config)
 GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
     : QWidget(parent), padding_(padding), watcher_(new DisplaySizeWatcher(this))
 {
-    auto* layout = new MeasuringLayout(this, [this] { recompute(); });
+    auto* layout = new MeasuringLayout(
+        this, [this] { recompute(); },
+        [this](int containerWidth, const std::function<int()>& measure) {
+            // The cells read the config through GridConfig::of while the layout measures them:
+            // for the time of this question it is the config of the width asked.
+            const std::optional<GridConfig> outer = probe_;
+            probe_ = configForWidth(containerWidth);
+            const int height = measure();
+            probe_ = outer;
+            return height;
+        });
     layout->setContentsMargins(padding_.left ? 16 : 0, padding_.top ? 16 : 0, padding_.right ? 16 : 0,
                                padding_.bottom ? 16 : 0);
     layout->setSpacing(0);
@@ -169,16 +200,8 @@ bool GridContainer::hasHeightForWidth() const
 
 int GridContainer::heightForWidth(int width) const
 {
-    if (!hasHeightForWidth()) {
-        return -1;
-    }
-    // The cells below read the config through GridConfig::of while the layout measures them:
-    // for the time of this question it is the config of the width asked.
-    const std::optional<GridConfig> outer = probe_;
-    probe_ = configForWidth(width);
-    const int height = layout()->totalHeightForWidth(width);
-    probe_ = outer;
-    return height;
+    // The layout takes the config of the width asked (MeasuringLayout).
+    return hasHeightForWidth() ? layout()->totalHeightForWidth(width) : -1;
 }
 
 void GridContainer::recompute()

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -237,7 +238,10 @@ protected:
     static constexpr int kWindowWidth = 1000; // medium: the cells span 6 columns
     static constexpr int kCellHeight = 100;
 
-    void SetUp() override
+    // `fitting`: the half cells hold their content at every width, so only the column width
+    // decides whether a pair shares a line; otherwise the content needs just over what half a
+    // line beside the bar gives.
+    void build(bool fitting)
     {
         setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
         auto* layout = new QVBoxLayout(&window);
@@ -253,8 +257,8 @@ protected:
             return static_cast<int>(std::floor(gridCellWidth(6, GridConfig{16, 12, GridConfig::columnWidthFor(width, 0), 8,
                                                                            DisplaySize::medium})));
         };
-        const int least = half(kWindowWidth) - 1;
-        ASSERT_LT(half(kWindowWidth - bar), least);
+        const int least = fitting ? 0 : half(kWindowWidth) - 1;
+        ASSERT_LT(half(kWindowWidth - bar), fitting ? 1000 : least);
         form = new QWidget;
         auto* column = new QVBoxLayout(form);
         column->setContentsMargins(0, 0, 0, 0);
@@ -316,6 +320,7 @@ protected:
 
 TEST_F(GridInScrollArea, TheScrollBarSettlesOnOneSideOfTheWrapAndStaysThere)
 {
+    build(false);
     // The sizes that once recursed: opening at the default size, growing from a small window,
     // and back and forth over the width where the pairs start to stack.
     const QSize sizes[] = {{kWindowWidth, 480}, {800, 600}, {kWindowWidth, 480}, {kWindowWidth, 300},
@@ -337,6 +342,7 @@ TEST_F(GridInScrollArea, TheScrollBarSettlesOnOneSideOfTheWrapAndStaysThere)
 // width the grid was last laid out at.
 TEST_F(GridInScrollArea, AHeightForAWidthDoesNotDependOnTheLastLayout)
 {
+    build(false);
     ASSERT_TRUE(resizeAndSettle(kWindowWidth, 480));
     auto* container = form->findChild<GridContainer*>();
     ASSERT_NE(container, nullptr);
@@ -356,13 +362,43 @@ TEST_F(GridInScrollArea, AHeightForAWidthDoesNotDependOnTheLastLayout)
     EXPECT_EQ(wrap->minimumSizeHint(), least);
 }
 
-// The same form swept over window sizes around the width where the pairs stack: at no size may
+// The same forms swept over window sizes around the width where the pairs stack: at no size may
 // the scroll area and the grids chase each other.
 TEST_F(GridInScrollArea, EveryWindowSizeSettles)
 {
-    for (int height = 300; height <= 720; height += 30) {
-        for (int width = kWindowWidth - 40; width <= kWindowWidth + 40; width += 3) {
-            ASSERT_TRUE(resizeAndSettle(width, height)) << width << " x " << height << ": " << resizes << " resizes";
+    for (const bool fitting : {false, true}) {
+        SCOPED_TRACE(fitting ? "cells that always fit" : "cells that stack beside the bar");
+        build(fitting);
+        for (int height = 300; height <= 720; height += 30) {
+            for (int width = kWindowWidth - 40; width <= kWindowWidth + 40; width += 3) {
+                ASSERT_TRUE(resizeAndSettle(width, height)) << width << " x " << height << ": " << resizes << " resizes";
+            }
         }
+        delete window.layout();
+        qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
+}
+
+// A layout asks a widget with a layout for its height through that layout: the form around the
+// grids answers for the width asked whatever width it has now.
+TEST_F(GridInScrollArea, TheFormAroundTheGridsAnswersForTheWidthAsked)
+{
+    build(true);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    const int narrow = kWindowWidth - bar;
+    // Out of the scroll area, which would size it back at once.
+    std::unique_ptr<QWidget> own(scroll->takeWidget());
+    setWidgetTheme(own.get(), std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    window.resize(kWindowWidth, 900); // the window decides the display size of the grids
+    own->resize(narrow, 900);
+    own->show();
+    QCoreApplication::processEvents();
+    const int atFullWidth = form->heightForWidth(narrow);
+    form->resize(kWindowWidth + 200, form->height()); // wider, as a scroll area trying the width without its bar
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->heightForWidth(narrow), atFullWidth);
+    form->resize(900, form->height()); // narrower, on the same display size
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->heightForWidth(narrow), atFullWidth);
+    EXPECT_EQ(atFullWidth, 3 * kCellHeight + 2 * 16) << "each pair on one line";
 }
