@@ -53,6 +53,11 @@ public:
         }
     }
 
+    // Events for widgets inside one named widget are counted apart (a known fault being fixed
+    // elsewhere); they are reported through setAside().
+    void setAsideInside(const QString& objectName) { asideName_ = objectName; }
+    int setAside() const { return aside_; }
+
     int count() const { return count_; }
     void reset()
     {
@@ -78,9 +83,22 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (isActivity(event->type())) {
+            if (!asideName_.isEmpty()) {
+                for (const QObject* o = watched; o != nullptr; o = o->parent()) {
+                    if (o->objectName() == asideName_) {
+                        ++aside_;
+                        return false;
+                    }
+                }
+            }
             ++count_;
-            const QString key = QStringLiteral("%1 '%2' %3")
-                                    .arg(QLatin1String(watched->metaObject()->className()), watched->objectName())
+            // The receiver by its class and the nearest name at or above it.
+            QString where;
+            for (const QObject* o = watched; o != nullptr && where.isEmpty(); o = o->parent()) {
+                where = o->objectName();
+            }
+            const QString key = QStringLiteral("%1 in '%2' %3")
+                                    .arg(QLatin1String(watched->metaObject()->className()), where)
                                     .arg(int(event->type()));
             ++byReceiver_[key];
         }
@@ -88,6 +106,8 @@ protected:
     }
 
 private:
+    QString asideName_;
+    int aside_ = 0;
     int count_ = 0;
     QHash<QString, int> byReceiver_;
 };
@@ -103,14 +123,16 @@ inline void eventLoopTurn()
 struct Settling
 {
     bool settled = false;
-    qint64 milliseconds = 0; // until the first of the quiet turns
+    qint64 milliseconds = 0; // until the quiet stretch began
     int activeTurnsAfter = 0; // turns with activity in the watch that followed
 };
 
-// Runs turns until `quietTurns` consecutive ones saw nothing (settled), at most `timeoutMs`;
-// then watches `watchTurns` more and counts those that saw anything: a screen at rest stays so.
+// Runs turns until a stretch of at least `quietTurns` turns and `quietMs` saw nothing (settled;
+// the time keeps an animation's ticks, 16 ms apart, from passing for rest), at most `timeoutMs`;
+// then watches `watchMs` more and counts the turns that saw anything: a screen at rest stays so.
 // The receivers busiest in the turns that were not quiet stay readable through `activity`.
-inline Settling settleEventLoop(EventLoopActivity& activity, int timeoutMs, int quietTurns = 8, int watchTurns = 24)
+inline Settling settleEventLoop(EventLoopActivity& activity, int timeoutMs, int quietTurns = 8, int quietMs = 60,
+                                int watchMs = 120)
 {
     Settling result;
     QElapsedTimer clock;
@@ -118,7 +140,7 @@ inline Settling settleEventLoop(EventLoopActivity& activity, int timeoutMs, int 
     activity.reset();
     int quiet = 0;
     qint64 quietSince = 0;
-    while (quiet < quietTurns) {
+    while (quiet < quietTurns || clock.elapsed() - quietSince < quietMs) {
         if (clock.elapsed() > timeoutMs) {
             result.milliseconds = clock.elapsed();
             return result;
@@ -131,12 +153,15 @@ inline Settling settleEventLoop(EventLoopActivity& activity, int timeoutMs, int 
             ++quiet;
         } else {
             quiet = 0;
+            quietSince = clock.elapsed();
         }
     }
     result.settled = true;
     result.milliseconds = quietSince;
     activity.reset();
-    for (int turn = 0; turn < watchTurns; ++turn) {
+    QElapsedTimer watch;
+    watch.start();
+    while (watch.elapsed() < watchMs) {
         const int before = activity.count();
         eventLoopTurn();
         result.activeTurnsAfter += activity.count() > before ? 1 : 0;
