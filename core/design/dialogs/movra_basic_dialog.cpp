@@ -295,11 +295,26 @@ MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* par
 
 bool MovraBasicDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    // The content changed its size needs: place the surface again.
-    if (watched == surface_ && event->type() == QEvent::LayoutRequest && !relayouting_) {
-        QTimer::singleShot(0, this, [this] { relayout(); });
+    // The content changed its size needs: place the surface again, once for a burst of requests,
+    // and only where the surface's size follows its content (an expanding dialog takes the room
+    // it is given whatever the content needs).
+    if (watched == surface_ && event->type() == QEvent::LayoutRequest && !relayouting_ && !relayoutPending_
+        && surfaceFollowsContent()) {
+        relayoutPending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            relayoutPending_ = false;
+            relayout();
+        });
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool MovraBasicDialog::surfaceFollowsContent() const
+{
+    if (options_.contentStyle == MovraDialogContentStyle::messageBox) {
+        return true;
+    }
+    return size_ == MovraDialogSize::standard && !movraDialogContentExpands(options_.contentStyle, size_);
 }
 
 MovraBasicDialog* MovraBasicDialog::of(const QWidget* widget)
@@ -432,20 +447,32 @@ void MovraBasicDialog::relayout()
     size_ = movraDialogSizeFor(options_.contentStyle, displaySize_, area.height());
     const bool expands = movraDialogContentExpands(options_.contentStyle, size_);
 
-    if (sidebarBox_) {
+    // Each of these invalidates the surface's layout, whose request comes back here: only what
+    // differs is set, so a pass that changes nothing posts nothing.
+    if (sidebarBox_ && sidebarBox_->isVisibleTo(this) != (displaySize_ != DisplaySize::small)) {
         sidebarBox_->setVisible(displaySize_ != DisplaySize::small);
     }
-    if (stepperRow_) {
+    if (stepperRow_ && stepperRow_->isVisibleTo(this) != (displaySize_ == DisplaySize::small)) {
         stepperRow_->setVisible(displaySize_ == DisplaySize::small);
     }
     // Room the content does not take (a fixed-height dialog) stays under the content, so the
     // buttons keep to the bottom edge.
     QWidget* contentInset = contentBox_->parentWidget();
-    column_->setStretchFactor(contentInset, 1);
-    if (auto* l = qobject_cast<QVBoxLayout*>(contentInset->layout())) {
-        l->setAlignment(contentBox_, expands ? Qt::Alignment() : Qt::AlignTop);
+    const int insetIndex = column_->indexOf(contentInset);
+    if (insetIndex >= 0 && column_->stretch(insetIndex) != 1) {
+        column_->setStretchFactor(contentInset, 1);
     }
-    contentInset->setSizePolicy(QSizePolicy::Preferred, expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    if (auto* l = qobject_cast<QVBoxLayout*>(contentInset->layout())) {
+        const Qt::Alignment alignment = expands ? Qt::Alignment() : Qt::AlignTop;
+        const int index = l->indexOf(contentBox_);
+        if (index >= 0 && l->itemAt(index)->alignment() != alignment) {
+            l->setAlignment(contentBox_, alignment);
+        }
+    }
+    const QSizePolicy policy(QSizePolicy::Preferred, expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
+    if (contentInset->sizePolicy() != policy) {
+        contentInset->setSizePolicy(policy);
+    }
     static_cast<DialogSurface*>(surface_)->setRadius(cornerRadius());
 
     if (size_ == MovraDialogSize::fullScreen) {

@@ -155,6 +155,7 @@ protected:
 
 private:
     void relayout();
+    bool surfaceFollowsContent() const;
     void closeNow();
 
     MovraBasicDialogOptions options_;
@@ -172,6 +173,7 @@ private:
     bool confirming_ = false;
     bool initialFocusDone_ = false;
     bool relayouting_ = false;
+    bool relayoutPending_ = false;
 };
 
 } // namespace movra

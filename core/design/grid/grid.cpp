@@ -50,10 +50,15 @@ const GridContainer* enclosingContainer(const QWidget* w)
 // Qt lays a widget's children out for its new size before the widget's own resize handler
 // runs; a container that measured itself only there would let its cells arrange with the
 // column width of the previous size. This layout takes the measure first.
+//
+// Layouts ask a widget with a layout for its height at a width through that layout, not through
+// the widget: so the layout is also where the cells get the column width of the width asked.
 class MeasuringLayout : public QVBoxLayout
 {
 public:
-    MeasuringLayout(QWidget* parent, std::function<void()> measure) : QVBoxLayout(parent), measure_(std::move(measure))
+    using Probe = std::function<int(int containerWidth, const std::function<int()>& measure)>;
+    MeasuringLayout(QWidget* parent, std::function<void()> measure, Probe probe)
+        : QVBoxLayout(parent), measure_(std::move(measure)), probe_(std::move(probe))
     {
     }
     void setGeometry(const QRect& rect) override
@@ -61,9 +66,25 @@ public:
         measure_();
         QVBoxLayout::setGeometry(rect);
     }
+    int heightForWidth(int width) const override
+    {
+        return probe_(containerWidth(width), [&] { return QVBoxLayout::heightForWidth(width); });
+    }
+    int minimumHeightForWidth(int width) const override
+    {
+        return probe_(containerWidth(width), [&] { return QVBoxLayout::minimumHeightForWidth(width); });
+    }
 
 private:
+    // The box layout is asked for the width inside its margins.
+    int containerWidth(int width) const
+    {
+        const QMargins m = contentsMargins();
+        return width + m.left() + m.right();
+    }
+
     std::function<void()> measure_;
+    Probe probe_;
 };
 } // namespace
 
@@ -118,7 +139,17 @@ double gridCellWidth(int span, const GridConfig& config)
 GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
     : QWidget(parent), padding_(padding), watcher_(new DisplaySizeWatcher(this))
 {
-    auto* layout = new MeasuringLayout(this, [this] { recompute(); });
+    auto* layout = new MeasuringLayout(
+        this, [this] { recompute(); },
+        [this](int containerWidth, const std::function<int()>& measure) {
+            // The cells read the config through GridConfig::of while the layout measures them:
+            // for the time of this question it is the config of the width asked.
+            const std::optional<GridConfig> outer = probe_;
+            probe_ = configForWidth(containerWidth);
+            const int height = measure();
+            probe_ = outer;
+            return height;
+        });
     layout->setContentsMargins(padding_.left ? 16 : 0, padding_.top ? 16 : 0, padding_.right ? 16 : 0,
                                padding_.bottom ? 16 : 0);
     layout->setSpacing(0);
@@ -153,12 +184,29 @@ void GridContainer::resizeEvent(QResizeEvent* event)
     recompute();
 }
 
-void GridContainer::recompute()
+GridConfig GridContainer::configForWidth(int width) const
 {
     const double p = (padding_.left ? 16 : 0) + (padding_.right ? 16 : 0);
-    GridConfig next;
-    next.columnWidth = GridConfig::columnWidthFor(width(), p);
-    next.displaySize = displaySizeOf(this);
+    GridConfig config;
+    config.columnWidth = GridConfig::columnWidthFor(width, p);
+    config.displaySize = displaySizeOf(this);
+    return config;
+}
+
+bool GridContainer::hasHeightForWidth() const
+{
+    return layout() != nullptr && layout()->hasHeightForWidth();
+}
+
+int GridContainer::heightForWidth(int width) const
+{
+    // The layout takes the config of the width asked (MeasuringLayout).
+    return hasHeightForWidth() ? layout()->totalHeightForWidth(width) : -1;
+}
+
+void GridContainer::recompute()
+{
+    const GridConfig next = configForWidth(width());
     if (next == config_) {
         return;
     }
@@ -257,10 +305,16 @@ void GridWrap::setUniformCells(bool uniform)
 
 int GridWrap::arrange(int width, bool apply) const
 {
+    return arrange(width, apply, GridConfig::of(this));
+}
+
+int GridWrap::arrange(int width, bool apply, const GridConfig& config) const
+{
     double x = 0;
     double y = 0;
     double lineHeight = 0;
     bool lineEmpty = true;
+    const auto spanOf = [&config](const GridItem* item) { return item->spanFor(config.displaySize); };
     // A cell narrower than the least its content needs would cut it (a chosen entry's avatars,
     // texts and buttons side by side): it takes the whole line. In a grid of like cells (cards)
     // the count per line drops from what the spans give until every cell holds the widest need,
@@ -270,8 +324,8 @@ int GridWrap::arrange(int width, bool apply) const
         int perLine = 12;
         int least = 0;
         for (GridItem* item : items_) {
-            if (item->currentSpan() > 0) {
-                perLine = qMin(perLine, qMax(1, 12 / item->currentSpan()));
+            if (spanOf(item) > 0) {
+                perLine = qMin(perLine, qMax(1, 12 / spanOf(item)));
                 least = qMax(least, item->leastContentWidth());
             }
         }
@@ -284,13 +338,13 @@ int GridWrap::arrange(int width, bool apply) const
         uniformWidth = qMax(1.0, uniformWidth);
     }
     for (GridItem* item : items_) {
-        if (item->currentSpan() == 0) {
+        if (spanOf(item) == 0) {
             if (apply) {
                 item->hide();
             }
             continue;
         }
-        double w = item->cellWidth();
+        double w = gridCellWidth(spanOf(item), config);
         if (uniformWidth > 0) {
             w = uniformWidth;
         } else if (w < item->leastContentWidth() && w < width) {
@@ -315,14 +369,20 @@ int GridWrap::arrange(int width, bool apply) const
     return static_cast<int>(std::ceil(y + lineHeight));
 }
 
+// The size hints depend on the cells and on the width of the grid container, never on the
+// wrap's own current size: a hint that followed the last layout would hand a layout trying
+// another width (a scroll bar coming or going) the answer for the old one.
 QSize GridWrap::sizeHint() const
 {
-    return {width(), heightForWidth(qMax(1, width()))};
+    const GridConfig config = GridConfig::of(this);
+    const int nominal = qMax(1, static_cast<int>(std::floor(gridCellWidth(config.columns, config))));
+    return {nominal, arrange(nominal, false, config)};
 }
 
 QSize GridWrap::minimumSizeHint() const
 {
-    return {0, heightForWidth(qMax(1, width()))};
+    // The height follows the width through heightForWidth.
+    return {0, 0};
 }
 
 int GridWrap::heightForWidth(int width) const
@@ -351,21 +411,36 @@ GridRow::GridRow(const QList<GridItem*>& children, MainAxisAlignment alignment, 
     for (GridItem* item : items_) {
         item->setParent(this);
     }
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
 }
 
 QSize GridRow::sizeHint() const
 {
-    int h = 0;
+    int w = 0;
     for (GridItem* item : items_) {
-        h = qMax(h, item->sizeHint().height());
+        w += item->currentSpan() < 1 ? 0 : static_cast<int>(std::floor(item->cellWidth()));
     }
-    return {width(), h};
+    return {w, heightForWidth(w)};
 }
 
 QSize GridRow::minimumSizeHint() const
 {
-    return {0, sizeHint().height()};
+    return {0, heightForWidth(0)};
+}
+
+int GridRow::heightForWidth(int) const
+{
+    // The cells keep their spans whatever the row's width: the height follows the column width.
+    int h = 0;
+    for (GridItem* item : items_) {
+        const int w = item->currentSpan() < 1 ? 0 : static_cast<int>(std::floor(item->cellWidth()));
+        if (w > 0) {
+            h = qMax(h, item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height());
+        }
+    }
+    return h;
 }
 
 void GridRow::arrange()

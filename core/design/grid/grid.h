@@ -63,8 +63,18 @@ public:
     static GridContainer* builder(const std::function<QWidget*(QWidget* parent, const GridConfig& config)>& build,
                                   QWidget* parent = nullptr);
 
-    const GridConfig& config() const { return config_; }
+    // The config the cells are laid out with: that of the width being measured while a height
+    // for a width is asked, else that of the container's own width.
+    const GridConfig& config() const { return probe_ ? *probe_ : config_; }
+    // What the container publishes at a width; depends on nothing but the width and the window.
+    GridConfig configForWidth(int width) const;
     void setChild(QWidget* child);
+
+    // The height the content needs at `width`, computed with the column width of that very width,
+    // so layouts that try several widths (a scroll area deciding on its scroll bar) get answers
+    // that do not depend on the last layout.
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
 
 signals:
     // Emitted only when the config changed (column width or display size).
@@ -80,6 +90,7 @@ private:
     Padding padding_;
     QPointer<QWidget> child_;
     GridConfig config_;
+    mutable std::optional<GridConfig> probe_;
     DisplaySizeWatcher* watcher_;
 };
 
@@ -136,6 +147,7 @@ protected:
 
 private:
     int arrange(int width, bool apply) const;
+    int arrange(int width, bool apply, const GridConfig& config) const;
 
     QList<GridItem*> items_;
     double runSpacing_;
@@ -153,6 +165,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -124,7 +124,10 @@ QSize MovraText::minimumSizeHint() const
         cache_.longestWord = paragraph().longestWordWidth();
     }
     const int w = static_cast<int>(cache_.longestWord);
-    return QSize(w, heightForWidth(qMax(w, width())));
+    // Like a label, the least height is that of the text on one line; the height at a width comes
+    // from heightForWidth. A hint taken at the current width would hand a layout that tries
+    // another width (a scroll area deciding on its scroll bar) the answer for the old one.
+    return QSize(w, sizeHint().height());
 }
 
 int MovraText::heightForWidth(int width) const
@@ -259,7 +262,9 @@ QSize MovraTextWithTrailing::sizeHint() const
 
 QSize MovraTextWithTrailing::minimumSizeHint() const
 {
-    return QSize(0, heightForWidth(qMax(1, width())));
+    // The height on one line: the height at a width comes from heightForWidth, never from the
+    // width of the last layout.
+    return QSize(0, sizeHint().height());
 }
 
 int MovraTextWithTrailing::heightForWidth(int width) const

@@ -4,7 +4,12 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -220,4 +225,180 @@ TEST(ResponsiveLayout, OwnBoundariesDifferFromDisplaySize)
         QApplication::processEvents();
         EXPECT_EQ(layout.currentLayout(), expected) << w;
     }
+}
+
+// A form of grids in a scroll area whose vertical bar comes and goes: the bar takes width from
+// the form, and at the narrower width the half cells no longer hold their content, so every pair
+// stacks and the form grows past the viewport. Both states are consistent; the layout must pick
+// one and stay there instead of asking the grid about one width and getting the answer for the
+// other (which recursed through the scroll area's resize handling until the stack ran out).
+class GridInScrollArea : public ::testing::Test, public QObject
+{
+protected:
+    static constexpr int kWindowWidth = 1000; // medium: the cells span 6 columns
+    static constexpr int kCellHeight = 100;
+
+    // `fitting`: the half cells hold their content at every width, so only the column width
+    // decides whether a pair shares a line; otherwise the content needs just over what half a
+    // line beside the bar gives.
+    void build(bool fitting)
+    {
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        layout->addWidget(scroll);
+        const int bar = scroll->verticalScrollBar()->sizeHint().width();
+        ASSERT_GT(bar, 2);
+        // Half a line at the full width holds the content; half a line beside the bar does not.
+        const auto half = [](int width) {
+            return static_cast<int>(std::floor(gridCellWidth(6, GridConfig{16, 12, GridConfig::columnWidthFor(width, 0), 8,
+                                                                           DisplaySize::medium})));
+        };
+        const int least = fitting ? 0 : half(kWindowWidth) - 1;
+        ASSERT_LT(half(kWindowWidth - bar), fitting ? 1000 : least);
+        form = new QWidget;
+        auto* column = new QVBoxLayout(form);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(16);
+        for (int pair = 0; pair < 3; ++pair) {
+            QList<GridItem*> cells;
+            for (int i = 0; i < 2; ++i) {
+                QWidget* content = box(kCellHeight);
+                content->setMinimumWidth(least);
+                cells << new GridItem(12, 6, 6, content);
+            }
+            column->addWidget(new GridContainer(new GridWrap(cells)));
+        }
+        column->addStretch(1);
+        scroll->setWidget(form);
+        form->installEventFilter(this); // after the scroll area's own filter, so it sees resizes first
+    }
+
+    // Counts the resizes of the form; the filter runs before the scroll area's, so past a count no
+    // layout needs it stops a runaway (a recursion through the scroll area's resize handling) so
+    // the test can report it instead of running out of stack.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == form && event->type() == QEvent::Resize) {
+            if (++resizes > kResizeLimit) {
+                runaway = true;
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    // Resizes the window and runs the loop until nothing is posted any more; reports whether the
+    // form settled with a bounded number of resizes.
+    bool resizeAndSettle(int width, int height)
+    {
+        resizes = 0;
+        window.resize(width, height);
+        window.show();
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        const int settled = resizes;
+        for (int turn = 0; turn < 8; ++turn) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        return !runaway && resizes == settled;
+    }
+
+    static constexpr int kResizeLimit = 200;
+    QWidget window;
+    QScrollArea* scroll = nullptr;
+    QWidget* form = nullptr;
+    int resizes = 0;
+    bool runaway = false;
+};
+
+TEST_F(GridInScrollArea, TheScrollBarSettlesOnOneSideOfTheWrapAndStaysThere)
+{
+    build(false);
+    // The sizes that once recursed: opening at the default size, growing from a small window,
+    // and back and forth over the width where the pairs start to stack.
+    const QSize sizes[] = {{kWindowWidth, 480}, {800, 600}, {kWindowWidth, 480}, {kWindowWidth, 300},
+                           {kWindowWidth, 700}, {kWindowWidth - 7, 480}, {kWindowWidth, 480}};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
+        ASSERT_TRUE(resizeAndSettle(size.width(), size.height())) << resizes << " resizes of the form";
+        const int viewport = scroll->viewport()->width();
+        const int needed = form->heightForWidth(viewport);
+        // Whatever side it chose, the form is as high as its grids need at the width it has, and
+        // the bar shows exactly when that is more than the viewport.
+        EXPECT_EQ(form->width(), viewport);
+        EXPECT_EQ(form->height(), qMax(needed, scroll->viewport()->height()));
+        EXPECT_EQ(scroll->verticalScrollBar()->isVisible(), needed > scroll->viewport()->height());
+    }
+}
+
+// The height a grid reports for a width is the height its cells take at that width, whatever
+// width the grid was last laid out at.
+TEST_F(GridInScrollArea, AHeightForAWidthDoesNotDependOnTheLastLayout)
+{
+    build(false);
+    ASSERT_TRUE(resizeAndSettle(kWindowWidth, 480));
+    auto* container = form->findChild<GridContainer*>();
+    ASSERT_NE(container, nullptr);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    const int wide = container->heightForWidth(kWindowWidth);
+    const int narrow = container->heightForWidth(kWindowWidth - bar);
+    EXPECT_EQ(wide, kCellHeight) << "the pair shares a line";
+    EXPECT_EQ(narrow, 2 * kCellHeight + 8) << "the pair stacks";
+    EXPECT_EQ(container->heightForWidth(kWindowWidth), wide) << "asking for another width changed nothing";
+    EXPECT_EQ(container->config().columnWidth, GridConfig::columnWidthFor(container->width(), 0))
+        << "the cells are still laid out for the container's own width";
+    auto* wrap = container->findChild<GridWrap*>();
+    const QSize hint = wrap->sizeHint();
+    const QSize least = wrap->minimumSizeHint();
+    wrap->resize(300, wrap->height());
+    EXPECT_EQ(wrap->sizeHint(), hint) << "the hint does not follow the wrap's own size";
+    EXPECT_EQ(wrap->minimumSizeHint(), least);
+}
+
+// The same forms swept over window sizes around the width where the pairs stack: at no size may
+// the scroll area and the grids chase each other.
+TEST_F(GridInScrollArea, EveryWindowSizeSettles)
+{
+    for (const bool fitting : {false, true}) {
+        SCOPED_TRACE(fitting ? "cells that always fit" : "cells that stack beside the bar");
+        build(fitting);
+        for (int height = 300; height <= 720; height += 30) {
+            for (int width = kWindowWidth - 40; width <= kWindowWidth + 40; width += 3) {
+                ASSERT_TRUE(resizeAndSettle(width, height)) << width << " x " << height << ": " << resizes << " resizes";
+            }
+        }
+        delete window.layout();
+        qDeleteAll(window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+}
+
+// A layout asks a widget with a layout for its height through that layout: the form around the
+// grids answers for the width asked whatever width it has now.
+TEST_F(GridInScrollArea, TheFormAroundTheGridsAnswersForTheWidthAsked)
+{
+    build(true);
+    const int bar = scroll->verticalScrollBar()->sizeHint().width();
+    const int narrow = kWindowWidth - bar;
+    // Out of the scroll area, which would size it back at once.
+    std::unique_ptr<QWidget> own(scroll->takeWidget());
+    setWidgetTheme(own.get(), std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    window.resize(kWindowWidth, 900); // the window decides the display size of the grids
+    own->resize(narrow, 900);
+    own->show();
+    QCoreApplication::processEvents();
+    const int atFullWidth = form->heightForWidth(narrow);
+    form->resize(kWindowWidth + 200, form->height()); // wider, as a scroll area trying the width without its bar
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->heightForWidth(narrow), atFullWidth);
+    form->resize(900, form->height()); // narrower, on the same display size
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->heightForWidth(narrow), atFullWidth);
+    EXPECT_EQ(atFullWidth, 3 * kCellHeight + 2 * 16) << "each pair on one line";
 }

@@ -251,9 +251,6 @@ LabDevicesLoadedView::LabDevicesLoadedView(const QList<LabDeviceId>& ids, const 
                 innerColumn->addSpacing(12);
             }
             auto* scroll = new QScrollArea(inner);
-            // The column count follows the width: a scroll bar that came and went with it would
-            // change the width it is chosen from on every pass.
-            scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             scroll->setFrameShape(QFrame::NoFrame);
             scroll->setWidgetResizable(true);
             auto* wrapHost = new QWidget(scroll->viewport());

@@ -232,9 +232,6 @@ void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
             cells.append(new GridItem(12, 3, 3, new TenantTeamMemberItem(id, m_services, reload)));
         }
         auto* scroll = new QScrollArea;
-        // The column count follows the width: a scroll bar that came and went with it would
-        // change the width it is chosen from on every pass.
-        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         auto* wrap = new GridWrap(cells);

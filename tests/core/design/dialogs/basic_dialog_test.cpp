@@ -6,7 +6,11 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/movra_dropdown/movra_dropdown.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
+#include "tests/support/event_loop_idle.h"
 
+#include <QStyleHints>
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
@@ -106,6 +110,36 @@ TEST(BasicDialog, StandardAndFullScreenGeometryAtTheHeightBoundary)
         EXPECT_EQ(dialog->sidebarColumn()->width(), 300);
         route->pop();
         settle();
+    }
+}
+
+// An open dialog nobody touches leaves the event loop at rest: placing the surface must not post
+// the request that places it again. Every content style, at a standard size and full screen,
+// with a wrapping text whose height follows the width.
+TEST(BasicDialog, AnUntouchedDialogLeavesTheEventLoopAtRest)
+{
+    QGuiApplication::styleHints()->setCursorFlashTime(0); // a blinking cursor is not the dialog's work
+    using S = MovraDialogContentStyle;
+    for (const S style : {S::expanded, S::shrinked, S::messageBox}) {
+        for (const QSize size : {QSize(1400, 900), QSize(1000, 700)}) {
+            SCOPED_TRACE(QStringLiteral("style %1 at %2 x %3").arg(int(style)).arg(size.width()).arg(size.height()).toStdString());
+            auto window = makeWindow(size.width(), size.height());
+            Probe probe;
+            DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
+                auto* dialog = makeDialog(p, probe, style, true, true);
+                auto* wrapping = new QLabel(QString(QStringLiteral("a long line that wraps ")).repeated(40), dialog);
+                wrapping->setWordWrap(true);
+                dialog->contentBox()->child()->layout()->addWidget(wrapping);
+                return dialog;
+            });
+            testing::EventLoopActivity activity;
+            const testing::Settling settling = testing::settleEventLoop(activity, 3000);
+            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds << " ms: "
+                                          << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            route->pop();
+            settle();
+        }
     }
 }
 

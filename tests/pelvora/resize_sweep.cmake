@@ -1,0 +1,42 @@
+# The resize sweep: every page and dialog of the running application resized through the window
+# sizes a practice uses. It reaches into the application (its router), so it builds the
+# application's entry point into itself like the tour; it runs in both stages, the sanitizer
+# stage included, one test case per screen.
+add_executable(pelvora_resize_sweep_tests resize_sweep_test.cpp app_under_test.h
+               ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h
+               ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
+set_target_properties(pelvora_resize_sweep_tests PROPERTIES ENABLE_EXPORTS ON)
+target_include_directories(pelvora_resize_sweep_tests PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(pelvora_resize_sweep_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+movra_warnings(pelvora_resize_sweep_tests)
+add_dependencies(pelvora_resize_sweep_tests movra_seeded_backend fake_identity_provider_server)
+add_dependencies(sanitized_tests pelvora_resize_sweep_tests)
+target_compile_definitions(pelvora_resize_sweep_tests PRIVATE
+  MOVRA_APP_LIBRARY=nullptr
+  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+
+# Keep in step with the list at the end of resize_sweep_test.cpp.
+set(resize_sweep_screens
+  patient_manager medical_case customers customer_details test_guide device_manager
+  settings_veterinarian settings_tenant settings_quarro
+  new_medical_case lab_result_connect edit_medical_case medical_treatment patient_history
+  patient_history_table lab_result_email create_lab_profile create_external_lab_profile
+  external_lab_next_steps new_customer edit_customer edit_animal new_animal lab_order_info
+  create_box_step1 create_box_step2 edit_box new_lab_device edit_lab_device
+  edit_user edit_team_member edit_tenant invite_team_member reset_password)
+# A screen larger than the largest window of the sweep (the offscreen platform's is 800 x 800).
+set(resize_sweep_screen ${CMAKE_CURRENT_BINARY_DIR}/resize_sweep_screen.json)
+file(WRITE ${resize_sweep_screen} [=[{ "screens": [ { "name": "desktop", "x": 0, "y": 0, "width": 2560, "height": 1440,
+  "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
+]=])
+foreach(screen ${resize_sweep_screens})
+  add_test(NAME ResizeSweep.${screen}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_resize_sweep_tests> --gtest_filter=Screens/ResizeSweep.SettlesAtEveryWindowSize/${screen})
+  # The sign-in listens on the fixed loopback port: one application signs in at a time.
+  set_tests_properties(ResizeSweep.${screen} PROPERTIES
+    LABELS sanitized TIMEOUT 600 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen};ASAN_OPTIONS=detect_leaks=0")
+endforeach()
