@@ -253,6 +253,32 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     EXPECT_EQ(focused(), edit) << describe(focused());
     shot("saved");
 
+    // An animal chosen from the sidebar with Return: its treatments, and the keyboard stays on it.
+    QWidget* animal = nullptr;
+    for (QWidget* item : shown("customerDetailsSidebar")->findChildren<QWidget*>()) {
+        if (item->objectName().startsWith(QStringLiteral("patientSidebarItem-")) && showing(item)) {
+            animal = item;
+            break;
+        }
+    }
+    ASSERT_NE(animal, nullptr);
+    const QString animalId = animal->objectName().mid(QStringLiteral("patientSidebarItem-").size());
+    for (int i = 0; i < 40 && !(focused() && animal->isAncestorOf(focused())); ++i) {
+        press(Qt::Key_Tab);
+    }
+    ASSERT_TRUE(focused() && animal->isAncestorOf(focused())) << describe(focused());
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitFor([&] { return shown(qPrintable(QStringLiteral("treatmentsPage-") + animalId)) != nullptr; },
+                        "the animal's treatments"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QWidget* now = focused();
+            return now != nullptr && now->parentWidget() != nullptr
+                && ancestorNamed(now, QStringLiteral("patientSidebarItem-") + animalId) != nullptr;
+        },
+        "the focus on the chosen animal"));
+    shot("animal");
+
     // And back to the list by the back arrow.
     back = shown("sidebar-headline-back", shown("customerDetailsLoaded"));
     ASSERT_NE(back, nullptr);

@@ -336,6 +336,10 @@ void CustomerDetailsLoaded::rebuildAll()
     QWidget* previous = layout_;
     layout_ = new MovraMasterDetailLayout(std::move(options), this);
     layout()->addWidget(layout_);
+    // Shown at once, so that the focus can go to the control in the place it was on.
+    if (isVisible()) {
+        layout_->show();
+    }
     if (previous) {
         previous->hide();
         previous->deleteLater();
