@@ -32,6 +32,7 @@
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/avatars/network_image_cache.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/buttons/movra_button.h"
@@ -94,6 +95,12 @@ std::shared_ptr<Repository> shared(const ProviderScope& scope)
 }
 
 } // namespace
+
+bool Pelvora::focusNextPrevChild(bool next)
+{
+    focusNextRound(this, next);
+    return true;
+}
 
 Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices services, QWidget* parent)
     : QWidget(parent)

@@ -76,6 +76,11 @@ public:
     SettingsCubit& settings() { return *m_settings; }
     DialogRouteBuilders& dialogs() { return *m_dialogs; }
 
+protected:
+    // Tab and Shift+Tab follow the screen, not the order in which pages and their parts were
+    // built and rebuilt (Qt's focus chain).
+    bool focusNextPrevChild(bool next) override;
+
 private:
     QWidget* buildPage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);
     QWidget* buildBarePage(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent);

@@ -1,5 +1,10 @@
 #include "pelvora/router/router_outlet.h"
 
+#include "core/design/focus/focus_path.h"
+#include "core/design/focus/screen_order.h"
+#include "core/design/scaffold/movra_app_scaffold.h"
+
+#include <QApplication>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -21,6 +26,10 @@ RouterOutlet::RouterOutlet(QuarroRouter& router, PageBuilder builder, QWidget* p
 
 void RouterOutlet::rebuild()
 {
+    // The keyboard's place on the page that goes: the page built next gets the focus, or the
+    // keyboard would be left on nothing (or on whatever follows the page in the window).
+    QWidget* focus = QApplication::focusWidget();
+    const FocusPath place = m_page && m_page->isAncestorOf(focus) ? FocusPath::of(focus, this) : FocusPath();
     if (m_page) {
         m_layout->removeWidget(m_page);
         m_page->hide();
@@ -36,6 +45,31 @@ void RouterOutlet::rebuild()
     // goes below it instead of covering it.
     m_page->lower();
     m_page->show();
+    if (!place.isEmpty()) {
+        placeKeyboard(place);
+    }
+}
+
+void RouterOutlet::placeKeyboard(const FocusPath& place)
+{
+    // The same control where the new page has it (a navigation entry chosen by keyboard).
+    if (QWidget* same = place.resolveExactly()) {
+        same->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // Else the page's content: its first control, or the content itself while it still loads,
+    // from where Tab goes on into it.
+    QWidget* content = m_page;
+    if (auto* scaffold = m_page->findChild<MovraAppScaffold*>(); scaffold && scaffold->body()) {
+        content = scaffold->body();
+    }
+    for (QWidget* stop : tabStopsInScreenOrder(content)) {
+        if (stop->isVisible()) {
+            stop->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    content->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace movra

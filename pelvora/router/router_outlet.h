@@ -27,6 +27,8 @@ public:
 
 private:
     void rebuild();
+    // Gives the keyboard a place on the new page when it was on the old one.
+    void placeKeyboard(const class FocusPath& place);
 
     QuarroRouter& m_router;
     PageBuilder m_builder;

@@ -1,5 +1,6 @@
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
 
+#include "core/design/focus/screen_order.h"
 #include "core/design/icons/movra_focus_indicator.h"
 
 #include <QApplication>
@@ -76,18 +77,16 @@ void PaginatedListFocusIndicatorItem::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-QList<QWidget *> PaginatedListFocusIndicatorItem::focusableInside() const {
-    QList<QWidget *> result;
-    for (QWidget *w = nextInFocusChain(); w && w != this && isAncestorOf(w); w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window())) {
-            result << w;
-        }
-    }
+QList<QWidget *> PaginatedListFocusIndicatorItem::focusStops() const {
+    // In the order the row shows them: a tile rebound or rebuilt in part leaves Qt's focus chain
+    // in the order its widgets were made.
+    QList<QWidget *> result = tabStopsInScreenOrder(const_cast<PaginatedListFocusIndicatorItem *>(this));
+    result.removeIf([this](const QWidget *w) { return w == this || !w->isVisibleTo(window()); });
     return result;
 }
 
 void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason) {
-    const QList<QWidget *> focusable = focusableInside();
+    const QList<QWidget *> focusable = focusStops();
     if (focusable.isEmpty()) {
         setFocus(reason);
     } else {
@@ -95,8 +94,17 @@ void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason) {
     }
 }
 
+void PaginatedListFocusIndicatorItem::focusLast(Qt::FocusReason reason) {
+    const QList<QWidget *> focusable = focusStops();
+    if (focusable.isEmpty()) {
+        setFocus(reason);
+    } else {
+        focusable.last()->setFocus(reason);
+    }
+}
+
 void PaginatedListFocusIndicatorItem::moveInside(bool forward) {
-    const QList<QWidget *> focusable = focusableInside();
+    const QList<QWidget *> focusable = focusStops();
     if (focusable.isEmpty()) {
         return;
     }

@@ -34,6 +34,10 @@ public:
 
     // Focuses the row: its first focusable element, or the row itself when it has none.
     void focusFirst(Qt::FocusReason reason = Qt::OtherFocusReason);
+    // Focuses the row's last focusable element, or the row itself when it has none.
+    void focusLast(Qt::FocusReason reason = Qt::OtherFocusReason);
+    // The elements inside the row that Tab stops at, in the row's order.
+    QList<QWidget *> focusStops() const;
 
 signals:
     // -1: to the row above, +1: to the row below.
@@ -44,7 +48,6 @@ protected:
 
 private:
     void adopt(QWidget *content);
-    QList<QWidget *> focusableInside() const;
     void moveInside(bool forward);
 
     QWidget *content_ = nullptr;

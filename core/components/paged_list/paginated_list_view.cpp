@@ -2,6 +2,7 @@
 
 #include "core/components/paged_list/load_more_wrapper.h"
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QAbstractSpinBox>
@@ -11,12 +12,61 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextEdit>
 
 #include <algorithm>
 
 namespace movra {
+
+namespace {
+
+// Why the focus came to the widget that has it: Qt tells only the widget itself, and the list
+// must know whether Tab brought it in. One watch for the whole application notes the reason of
+// every focus-in; the list reads it in the focus change that follows at once.
+class TabFocusWatch : public QObject {
+public:
+    static Qt::FocusReason reasonFor(const QWidget *widget) {
+        const TabFocusWatch *watch = instance();
+        if (!watch || !widget) {
+            return Qt::OtherFocusReason;
+        }
+        // The widget hears of its focus before the application tells of the change.
+        return watch->widget_ == widget ? watch->reason_ : watch->pending_;
+    }
+    static void ensure() { instance(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::FocusAboutToChange) {
+            pending_ = static_cast<QFocusEvent *>(event)->reason();
+        } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
+            // (The widget's style hears of the focus too.)
+            widget_ = static_cast<QWidget *>(watched);
+            reason_ = static_cast<QFocusEvent *>(event)->reason();
+            pending_ = Qt::OtherFocusReason;
+        }
+        return false;
+    }
+
+private:
+    static TabFocusWatch *instance() {
+        static QPointer<TabFocusWatch> watch;
+        if (!watch && QCoreApplication::instance()) {
+            watch = new TabFocusWatch;
+            watch->setParent(QCoreApplication::instance());
+            QCoreApplication::instance()->installEventFilter(watch);
+        }
+        return watch;
+    }
+
+    QPointer<QWidget> widget_;
+    Qt::FocusReason reason_ = Qt::OtherFocusReason;
+    Qt::FocusReason pending_ = Qt::OtherFocusReason;
+};
+
+} // namespace
 
 // One position of the list: its height, and once built its placeholder or its row.
 struct PaginatedListViewBase::Slot {
@@ -70,6 +120,7 @@ PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget 
     container_->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisible(); });
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &PaginatedListViewBase::onFocusChanged);
+    TabFocusWatch::ensure();
 }
 
 PaginatedListViewBase::~PaginatedListViewBase() {
@@ -332,6 +383,9 @@ void PaginatedListViewBase::release(Slot *slot) {
 
 // A slot whose element left the list goes with its row at once.
 void PaginatedListViewBase::discard(Slot *slot) {
+    if (current_ == slot) {
+        current_ = nullptr;
+    }
     measured(slot, -1);
     built_.removeOne(slot);
     delete slot->widget;
@@ -498,6 +552,25 @@ void PaginatedListViewBase::buildVisible() {
     }
     releaseFar();
     building_ = false;
+    chainRows();
+}
+
+// Qt's focus chain holds the rows where they were made, after whatever the window made before
+// them: Shift+Tab from a control after the list would pass over it, and Tab from there would fall
+// into it. The built rows' stops follow the list itself, in their order.
+void PaginatedListViewBase::chainRows() {
+    QList<Slot *> built = built_;
+    std::sort(built.begin(), built.end(), [](const Slot *a, const Slot *b) { return a->position < b->position; });
+    QWidget *previous = this;
+    for (Slot *slot : std::as_const(built)) {
+        if (!slot->row || slot->widget->isHidden()) {
+            continue;
+        }
+        for (QWidget *stop : slot->row->focusStops()) {
+            QWidget::setTabOrder(previous, stop);
+            previous = stop;
+        }
+    }
 }
 
 // Rows far outside the view are given up (a long list would otherwise keep every row it ever
@@ -544,11 +617,6 @@ void PaginatedListViewBase::showEvent(QShowEvent *event) {
 
 namespace {
 
-bool takesTabFocus(const QWidget *widget) {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isVisible() && widget->isEnabled() &&
-           !widget->focusProxy();
-}
-
 // Arrow keys stay with elements that edit text or values.
 bool ownsArrowKeys(const QObject *widget) {
     return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
@@ -558,59 +626,28 @@ bool ownsArrowKeys(const QObject *widget) {
 
 } // namespace
 
-namespace {
-
-// The first (or last) widget of a subtree, in tree order, that Tab can stop at.
-QWidget *tabStopIn(QWidget *root, bool first) {
-    if (!root->isVisible()) {
-        return nullptr;
-    }
-    if (first && takesTabFocus(root)) {
-        return root;
-    }
-    QList<QWidget *> children = root->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    if (!first) {
-        std::reverse(children.begin(), children.end());
-    }
-    for (QWidget *child : std::as_const(children)) {
-        if (child->isWindow()) {
-            continue;
-        }
-        if (QWidget *stop = tabStopIn(child, first)) {
-            return stop;
-        }
-    }
-    return !first && takesTabFocus(root) ? root : nullptr;
-}
-
-} // namespace
-
-// The list is one stop of the Tab order: Tab and Shift+Tab from inside leave it for the
-// element after or before it. Rows are made while the list lives, so their place in Qt's focus
+// Tab walks the current row's stops; from its last (first) stop it leaves the list for the
+// element after (before) it. Rows are made while the list lives, so their place in Qt's focus
 // chain says nothing about the list's place; the widget tree around the list does.
 bool PaginatedListViewBase::focusNextPrevChild(bool next) {
-    for (QWidget *inner = this; inner && !inner->isWindow(); inner = inner->parentWidget()) {
-        QWidget *parent = inner->parentWidget();
-        if (!parent) {
-            break;
-        }
-        QList<QWidget *> siblings = parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-        qsizetype index = siblings.indexOf(inner);
-        for (qsizetype i = next ? index + 1 : index - 1; i >= 0 && i < siblings.size(); i += next ? 1 : -1) {
-            if (siblings[i]->isWindow()) {
-                continue;
-            }
-            if (QWidget *stop = tabStopIn(siblings[i], next)) {
-                stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return true;
-            }
-        }
-        if (!next && takesTabFocus(parent)) {
-            parent->setFocus(Qt::BacktabFocusReason);
+    QWidget *focus = QApplication::focusWidget();
+    if (PaginatedListFocusIndicatorItem *row = rowOf(focus)) {
+        const QList<QWidget *> stops = row->focusStops();
+        const qsizetype at = stops.indexOf(focus);
+        // The row itself (a row without stops, or one clicked beside them) goes on to its first.
+        const qsizetype target = at >= 0 ? at + (next ? 1 : -1) : (next ? 0 : -1);
+        if (target >= 0 && target < stops.size()) {
+            stops[target]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            ensureWidgetVisible(stops[target], 0, 0);
             return true;
         }
     }
+    leave(next);
     return true;
+}
+
+void PaginatedListViewBase::leave(bool next) {
+    focusOutOf(this, next);
 }
 
 PaginatedListFocusIndicatorItem *PaginatedListViewBase::rowOf(QWidget *widget) const {
@@ -625,9 +662,74 @@ PaginatedListFocusIndicatorItem *PaginatedListViewBase::rowOf(QWidget *widget) c
     return nullptr;
 }
 
+PaginatedListViewBase::Slot *PaginatedListViewBase::slotOfRow(const PaginatedListFocusIndicatorItem *row) const {
+    if (!row) {
+        return nullptr;
+    }
+    const auto it = std::find_if(built_.cbegin(), built_.cend(), [row](const Slot *slot) { return slot->row == row; });
+    return it == built_.cend() ? nullptr : *it;
+}
+
+PaginatedListViewBase::Slot *PaginatedListViewBase::currentSlot() const {
+    if (current_) {
+        return current_;
+    }
+    if (model_.focusedIndex && *model_.focusedIndex >= 0 && geometry_.offset + *model_.focusedIndex < slots_.size()) {
+        return slots_[geometry_.offset + *model_.focusedIndex];
+    }
+    if (slots_.size() <= geometry_.offset) {
+        return nullptr;
+    }
+    // The first loaded row in view.
+    return slots_[std::max(positioned_ ? firstVisiblePosition() : 0, geometry_.offset)];
+}
+
+int PaginatedListViewBase::currentPosition() const {
+    const Slot *slot = currentSlot();
+    return slot ? slot->position : -1;
+}
+
+void PaginatedListViewBase::enterCurrent(bool forward) {
+    Slot *slot = currentSlot();
+    if (!slot || slot->isPlaceholder) {
+        return;
+    }
+    if (!slot->built()) {
+        build(slot);
+        relayout();
+    }
+    if (!slot->row) {
+        return;
+    }
+    ensureWidgetVisible(slot->widget, 0, 0);
+    const QScopedValueRollback<bool> entering(entering_, true);
+    if (forward) {
+        slot->row->focusFirst(Qt::TabFocusReason);
+    } else {
+        slot->row->focusLast(Qt::BacktabFocusReason);
+    }
+}
+
 void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
     PaginatedListFocusIndicatorItem *oldRow = rowOf(old);
     PaginatedListFocusIndicatorItem *newRow = rowOf(now);
+    // Tab and Shift+Tab come into the list at the row they left it from, not at whichever row
+    // Qt's focus chain holds first (or last): Tab at its first stop, Shift+Tab at its last. A click
+    // or the application choosing a row keeps its choice.
+    const Qt::FocusReason reason = TabFocusWatch::reasonFor(now);
+    if (newRow && !oldRow && !entering_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+        Slot *arrived = slotOfRow(newRow);
+        Slot *current = currentSlot();
+        if (arrived && current && arrived != current && !current->isPlaceholder) {
+            enterCurrent(reason == Qt::TabFocusReason);
+            return;
+        }
+    }
+    if (newRow) {
+        if (Slot *slot = slotOfRow(newRow)) {
+            current_ = slot;
+        }
+    }
     if (oldRow && oldRow != newRow) {
         oldRow->setFocusFlag(false);
     }

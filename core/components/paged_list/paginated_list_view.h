@@ -70,6 +70,10 @@ public:
     QWidget *placeholderAt(int position) const;
     // The position shown at the top of the viewport.
     int firstVisiblePosition() const;
+    // The position of the row the keyboard works on: the row that had the focus last, else the
+    // focused element's, else the first one shown; -1 for an empty list. Tab and Shift+Tab
+    // from outside come back to it.
+    int currentPosition() const;
     void scrollToPosition(int position);
 
 protected:
@@ -118,8 +122,15 @@ private:
     void anchoredRelayout();
     void buildVisible();
     void releaseFar();
+    void chainRows();
     void positionAtStart();
     PaginatedListFocusIndicatorItem *rowOf(QWidget *widget) const;
+    Slot *slotOfRow(const PaginatedListFocusIndicatorItem *row) const;
+    Slot *currentSlot() const;
+    // Gives the focus to the current row (its first or last stop), building it when needed.
+    void enterCurrent(bool forward);
+    // Moves the focus to the stop after (before) the list, wrapping around the dialog or window.
+    void leave(bool next);
     void onFocusChanged(QWidget *old, QWidget *now);
     void moveFocus(PaginatedListFocusIndicatorItem *from, int direction);
     int slotTop(int position) const;
@@ -144,6 +155,8 @@ private:
     PaginatedListGeometry geometry_;
     bool positioned_ = false;
     bool building_ = false;
+    bool entering_ = false;
+    Slot *current_ = nullptr;
     QPointer<QWidget> filtered_;
     QMetaObject::Connection focusWatch_;
 };

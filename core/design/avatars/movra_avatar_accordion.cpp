@@ -128,8 +128,11 @@ void MovraAvatarAccordion::rebuild()
             if (tile != tile_) {
                 return;
             }
-            // Clicking takes the focus away, so the focus border shows keyboard focus only.
-            tile->clearFocus();
+            // Clicking takes the focus away, so the focus border shows keyboard focus only; chosen
+            // by keyboard, the entry keeps it, or the keyboard would be left on nothing.
+            if (!tile->property("movraTapByKeyboard").toBool()) {
+                tile->clearFocus();
+            }
             if (options_.onTap) {
                 auto tap = options_.onTap;
                 tap();

@@ -175,6 +175,20 @@ void DialogRoute::pop(const QVariant& result)
         return;
     }
     complete(result);
+    // The focus goes back to the control that opened the dialog before the layer goes: hidden
+    // first, the layer would hand the focus to whatever follows it in the window meanwhile.
+    QWidget* back = nullptr;
+    if (previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
+        !(layer_ && layer_->isAncestorOf(previousFocus_))) {
+        back = previousFocus_;
+    } else if (QWidget* successor = previousFocusPath_.resolve(); successor && !(layer_ && layer_->isAncestorOf(successor))) {
+        back = successor;
+    } else if (navigator_ && navigator_->top() && navigator_->top() != this && navigator_->top()->dialog()) {
+        back = navigator_->top()->dialog();
+    }
+    if (back) {
+        back->setFocus(Qt::OtherFocusReason);
+    }
     if (layer_) {
         layer_->hide();
         layer_->setProperty(kRouteProperty, QVariant());
@@ -182,12 +196,6 @@ void DialogRoute::pop(const QVariant& result)
     }
     if (navigator_) {
         navigator_->removeRoute(this);
-    }
-    // Give the focus back to where it was before the dialog opened.
-    if (previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled()) {
-        previousFocus_->setFocus(Qt::OtherFocusReason);
-    } else if (navigator_ && navigator_->top() && navigator_->top()->dialog()) {
-        navigator_->top()->dialog()->setFocus(Qt::OtherFocusReason);
     }
     deleteLater();
 }
@@ -252,6 +260,7 @@ DialogRoute* DialogNavigator::push(const std::function<QWidget*(QWidget* parent)
 {
     auto* route = new DialogRoute(this, options);
     route->previousFocus_ = QApplication::focusWidget();
+    route->previousFocusPath_ = FocusPath::of(route->previousFocus_, host_->window());
     auto* layer = new DialogLayer(route, host_);
     route->layer_ = layer;
     layer->setGeometry(host_->rect());

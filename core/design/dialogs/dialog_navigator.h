@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/design/focus/focus_path.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -73,7 +75,10 @@ private:
     QPointer<DialogNavigator> navigator_;
     QPointer<QWidget> layer_;
     QPointer<QWidget> dialog_;
+    // The control that had the focus when the dialog opened, and its place, which finds its
+    // successor when a rebuild replaced it meanwhile.
     QPointer<QWidget> previousFocus_;
+    FocusPath previousFocusPath_;
     DialogRouteOptions options_;
     std::shared_ptr<detail::DialogResultState> state_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_texts.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -149,22 +150,9 @@ void MovraNavigationBar::move(QWidget* from, int step)
 
 void MovraNavigationBar::leave(bool forward)
 {
-    // The first focusable element after (or before) the bar in the window's focus chain.
-    QWidget* start = QApplication::focusWidget();
-    if (start == nullptr) {
-        return;
-    }
-    QWidget* w = start;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == nullptr || w == start) {
-            return;
-        }
-        if (w != this && !isAncestorOf(w) && tabFocusable(w, window()) && w->window() == window()) {
-            w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-            return;
-        }
-    }
+    // The stop after (before) the bar on screen: Qt's focus chain holds the pages where they
+    // were built, after the bar.
+    focusOutOf(this, forward);
 }
 
 MovraAppScaffold::MovraAppScaffold(const QList<MovraButton*>& entries, QWidget* userAvatar,

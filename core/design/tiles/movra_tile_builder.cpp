@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPaintEvent>
 #include <QPixmapCache>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -193,7 +194,13 @@ void MovraTileBuilder::keyPressEvent(QKeyEvent* e)
 {
     if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
         auto tap = onTap_;
+        // The owner may tell a tap by keyboard from a click (a click leaves no focus border).
+        const QPointer<MovraTileBuilder> self(this);
+        setProperty("movraTapByKeyboard", true);
         tap();
+        if (self) {
+            setProperty("movraTapByKeyboard", QVariant());
+        }
         return;
     }
     QWidget::keyPressEvent(e);

@@ -24,6 +24,7 @@
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QTextStream>
 #include <QWidget>
@@ -203,7 +204,15 @@ inline bool showing(const QWidget* widget)
 
 class Journey : public AppUnderTest {
 protected:
-    void SetUp() override { m_warnings = std::make_unique<OwnershipWarnings>(); }
+    void SetUp() override
+    {
+        m_warnings = std::make_unique<OwnershipWarnings>();
+        // The window size a test run asks for ("1280x720"), else the host's own.
+        const QStringList size = qEnvironmentVariable("MOVRA_JOURNEY_WINDOW").split(QLatin1Char('x'));
+        if (size.size() == 2 && size[0].toInt() > 0 && size[1].toInt() > 0) {
+            host.window.resize(size[0].toInt(), size[1].toInt());
+        }
+    }
 
     // A step that meets a fault being fixed elsewhere: the journey goes on and ends as skipped,
     // naming the fault, unless something else failed.
@@ -236,6 +245,10 @@ protected:
     void begin(const char* name)
     {
         m_name = QString::fromLatin1(name);
+        // A run in a window of its own size keeps its own screenshots.
+        if (const QString size = qEnvironmentVariable("MOVRA_JOURNEY_WINDOW"); !size.isEmpty()) {
+            m_name += QLatin1Char('@') + size;
+        }
         m_step = 0;
         QDir dir(screenshotDir());
         dir.mkpath(QStringLiteral("."));
@@ -410,7 +423,12 @@ protected:
         ASSERT_NE(widget, nullptr) << what;
         const QPointer<QWidget> target(widget);
         ASSERT_TRUE(waitFor(
-            [&] { return !target || (showing(target) && target->isEnabled() && !target->visibleRegion().isEmpty()); },
+            [&] {
+                if (target && showing(target) && target->visibleRegion().isEmpty()) {
+                    scrollIntoView(target); // as a person scrolls to a control below the fold
+                }
+                return !target || (showing(target) && target->isEnabled() && !target->visibleRegion().isEmpty());
+            },
             what));
         ASSERT_TRUE(target) << what << " went away before the click";
         const QRegion onScreen = target->visibleRegion();
@@ -419,6 +437,16 @@ protected:
             point = onScreen.begin()->center();
         }
         QTest::mouseClick(target, Qt::LeftButton, {}, point);
+    }
+
+    // Scrolls every scroll area around the widget until it shows the widget.
+    static void scrollIntoView(QWidget* widget)
+    {
+        for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
+            if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(widget)) {
+                area->ensureWidgetVisible(widget, 0, 0);
+            }
+        }
     }
 
     // A click on the pressable tile of an item (a sidebar entry, an option of a list): the item

@@ -10,6 +10,8 @@
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/focus/focus_path.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/layout/bare_column.h"
 #include "core/design/layouts/movra_master_detail_layout.h"
 #include "core/design/layouts/movra_tab_page_view.h"
@@ -41,6 +43,11 @@ void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
     current = next;
     if (next) {
         host->layout()->addWidget(next);
+        // Shown now, not with the event loop's deferred show: the focus goes back to the control
+        // that takes the place of the one it was on, which must be there to take it.
+        if (host->isVisible()) {
+            next->show();
+        }
     }
 }
 
@@ -190,9 +197,19 @@ CustomerDetailsLoaded::CustomerDetailsLoaded(const CustomersNavigation& navigati
     bareColumn(this);
     connect(watcher_, &DisplaySizeWatcher::changed, this, [this] {
         if (hasData_) {
+            const KeepFocusAcrossRebuild keep(this);
             rebuildSidebar();
+            chainInScreenOrder(this);
         }
     });
+}
+
+bool CustomerDetailsLoaded::focusNextPrevChild(bool next)
+{
+    if (!focusNextInScreenOrder(this, next)) {
+        focusOutOf(this, next);
+    }
+    return true;
 }
 
 PatientPtr CustomerDetailsLoaded::patientWithValue(const QString& value) const
@@ -227,12 +244,16 @@ void CustomerDetailsLoaded::setData(PatientOwnerPtr owner, QList<PatientPtr> pat
         selectedPatientId_ = patients_.first()->id().value();
     }
     hasData_ = true;
+    // A reload after a change (the user's own save among them) builds the sidebar anew: the
+    // focus stays on the control in the same place, the edit button that opened the dialog.
+    const KeepFocusAcrossRebuild keep(this);
     if (!layout_ || tabKey() != builtTabKey_) {
         rebuildAll();
     } else {
         rebuildSidebar();
         rebuildHeader();
     }
+    chainInScreenOrder(this);
 }
 
 QString CustomerDetailsLoaded::tabKey() const
@@ -319,6 +340,10 @@ void CustomerDetailsLoaded::rebuildAll()
     QWidget* previous = layout_;
     layout_ = new MovraMasterDetailLayout(std::move(options), this);
     layout()->addWidget(layout_);
+    // Shown at once, so that the focus can go to the control in the place it was on.
+    if (isVisible()) {
+        layout_->show();
+    }
     if (previous) {
         previous->hide();
         previous->deleteLater();

@@ -59,6 +59,11 @@ public:
     QWidget* sidebar() const { return sidebarHost_; }
     QWidget* header() const { return headerHost_; }
 
+protected:
+    // Tab follows the screen (headline, sidebar, header, tab), not the order in which the parts
+    // were built and rebuilt.
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void rebuildAll();
     void rebuildSidebar();

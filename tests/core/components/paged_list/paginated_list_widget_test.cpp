@@ -4,6 +4,7 @@
 #include "kivo_localization/l10n.h"
 #include "core/components/paged_list/paginated_list.h"
 #include "core/components/paged_list/paginated_list_focus_indicator_item.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
 #include "tulm_api/failures/unknown_failure.h"
@@ -108,6 +109,15 @@ QWidget *label(const QString &name) {
     return widget;
 }
 
+// A window whose Tab follows the screen, as the application's root does.
+class ScreenWindow : public QWidget {
+protected:
+    bool focusNextPrevChild(bool next) override {
+        focusNextRound(this, next);
+        return true;
+    }
+};
+
 struct Fixture {
     explicit Fixture(int total, int limit = 10, int height = 400,
                      std::function<QWidget *(int element)> makeRow = {},
@@ -159,7 +169,7 @@ struct Fixture {
     std::shared_ptr<CountingUseCase> useCase;
     std::shared_ptr<movra::testing::ManualAsyncDelay> delay;
     PaginatedDataBloc<int> bloc;
-    QWidget window;
+    ScreenWindow window;
     QPushButton *before = nullptr;
     QPushButton *after = nullptr;
     PaginatedList<int> *list = nullptr;
@@ -290,7 +300,7 @@ TEST(PaginatedList, FocusedElementThatIsNotLoadedOpensBeforeTheFirstLoadedRow) {
     EXPECT_EQ(view.startPosition(), 0);
 }
 
-TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabLeavesTheList) {
+TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList) {
     Fixture f(3);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
@@ -313,7 +323,17 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabLeavesTheList) {
         {Qt::Key_Down, Qt::NoModifier, "open-2"},
         {Qt::Key_Down, Qt::NoModifier, "open-2"},   // last row: nowhere to go
         {Qt::Key_Up, Qt::NoModifier, "open-1"},
-        {Qt::Key_Tab, Qt::NoModifier, "after"},     // the list is one Tab stop
+        {Qt::Key_Tab, Qt::NoModifier, "more-1"},    // Tab walks the row's controls
+        {Qt::Key_Tab, Qt::NoModifier, "after"},     // and then leaves the list
+        // Back into the list at the row it was left from, not at the first one.
+        {Qt::Key_Backtab, Qt::ShiftModifier, "more-1"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "open-1"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "before"},
+        {Qt::Key_Tab, Qt::NoModifier, "open-1"},
+        {Qt::Key_Down, Qt::NoModifier, "open-2"},
+        {Qt::Key_Tab, Qt::NoModifier, "more-2"},
+        {Qt::Key_Tab, Qt::NoModifier, "after"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "more-2"},
     };
     f.after->setObjectName(QStringLiteral("after"));
     f.before->setObjectName(QStringLiteral("before"));
@@ -321,17 +341,39 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabLeavesTheList) {
         QTest::keyClick(f.focused(), step.key, step.modifiers);
         settle();
         ASSERT_NE(f.focused(), nullptr);
-        EXPECT_EQ(f.focused()->objectName(), QString::fromLatin1(step.focusAfter)) << step.focusAfter;
+        EXPECT_EQ(f.focused()->objectName().toStdString(), step.focusAfter) << "after key " << step.key << " row " << f.view()->currentPosition();
     }
     EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
+    EXPECT_TRUE(f.view()->itemAt(2)->focusFlag());
+    EXPECT_EQ(f.view()->currentPosition(), 2);
 
+    // A click (or the application) picks a row itself; it is the row Tab comes back to.
+    QTest::mouseClick(f.button(QStringLiteral("more-0")), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(f.focused(), f.button(QStringLiteral("more-0")));
+    EXPECT_EQ(f.view()->currentPosition(), 0);
+    f.before->setFocus();
+    QTest::keyClick(f.focused(), Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(f.focused(), f.button(QStringLiteral("open-0")));
+}
+
+// A list that ends its window: Tab from its current row's last control goes round to the
+// window's first control, as Tab does everywhere else, instead of staying in the list.
+TEST(PaginatedList, TabAfterAListAtTheEndOfTheWindowGoesRoundToTheStart) {
+    Fixture f(3);
+    f.bloc.add(PaginatedRefreshPageEvent{});
+    settle();
+    f.after->hide();
+    f.before->setObjectName(QStringLiteral("before"));
     f.button(QStringLiteral("more-1"))->setFocus();
     settle();
-    EXPECT_TRUE(f.view()->itemAt(1)->focusFlag());
-    QTest::keyClick(f.focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(f.focused(), Qt::Key_Tab);
     settle();
     EXPECT_EQ(f.focused(), f.before);
-    EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
+    QTest::keyClick(f.focused(), Qt::Key_Backtab, Qt::ShiftModifier);
+    settle();
+    EXPECT_EQ(f.focused(), f.button(QStringLiteral("more-1")));
 }
 
 // Only the rows near the view exist: walking down with the arrow key builds each next row as the

@@ -298,6 +298,28 @@ TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
     EXPECT_EQ(accordion->tile(), nullptr);
 }
 
+// A click leaves no focus border behind; Return or Space on the focused tile keeps the focus
+// there, where the keyboard goes on from.
+TEST(AvatarAccordion, ChosenByKeyboardTheTileKeepsTheFocus)
+{
+    int taps = 0;
+    auto* accordion = new MovraAvatarAccordion(accordionOptions(&taps));
+    Window w(accordion, 1440);
+    QApplication::setActiveWindow(&w.window);
+    QWidget* tile = accordion->tile();
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton);
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(tile->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        tile->setFocus();
+        ASSERT_TRUE(tile->hasFocus());
+        QTest::keyClick(tile, key);
+        EXPECT_TRUE(tile->hasFocus()) << key;
+    }
+    EXPECT_EQ(taps, 3);
+}
+
 // The tile a rebuild replaced is deleted later; the end of a click it still receives is ignored
 // instead of reaching the entry (whose tile is gone).
 TEST(AvatarAccordion, AReplacedTileIgnoresALateClick)

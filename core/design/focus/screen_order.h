@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+
+class QWidget;
+
+namespace movra {
+
+// Tab in the order a person reads the screen. Qt's focus chain follows the order in which widgets
+// were made, which a rebuild or a row made later scrambles; these walk the widget tree instead,
+// each container's children in the order of its layout (top to bottom, left to right as laid
+// out), the children outside a layout after them.
+
+// The widgets under `root` (itself included) that Tab stops at, in screen order: shown, enabled,
+// taking Tab focus and not handing it to a proxy. Dialog layers are left out: they are scopes of
+// their own.
+QList<QWidget*> tabStopsInScreenOrder(QWidget* root);
+
+// The children of `widget` in screen order: those of its layout first, the others after them.
+QList<QWidget*> childrenInScreenOrder(QWidget* widget);
+
+// The dialog layer or window the focus goes round in, for `widget`.
+QWidget* focusScopeOf(QWidget* widget);
+
+// Moves the focus from the focused widget to the next (previous) stop under `root`; false when
+// the focus is not under `root` or is at its last (first) stop.
+bool focusNextInScreenOrder(QWidget* root, bool next);
+
+// Moves the focus to the first stop after (last before) `root`'s widgets, going round the dialog
+// or window at its end; nothing happens when no stop lies outside `root`.
+void focusOutOf(QWidget* root, bool next);
+
+// Tab and Shift+Tab for a root that holds the whole screen: the next (previous) stop under
+// `root`, round from its last stop to its first and back.
+void focusNextRound(QWidget* root, bool next);
+
+// Makes Qt's focus chain under `root` follow screen order, so that the focus also comes into it
+// at its first stop from the chain before it.
+void chainInScreenOrder(QWidget* root);
+
+} // namespace movra

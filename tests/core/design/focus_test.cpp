@@ -1,0 +1,273 @@
+// Tab in screen order, the place of a focused control across rebuilds, and the focus going back
+// to the control that opened a dialog.
+#include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/focus/focus_path.h"
+#include "core/design/focus/screen_order.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace movra;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+}
+
+QPushButton* button(const QString& name, QWidget* parent = nullptr)
+{
+    auto* b = new QPushButton(name, parent);
+    b->setObjectName(name);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+QStringList names(const QList<QWidget*>& widgets)
+{
+    QStringList result;
+    for (const QWidget* w : widgets) {
+        result.append(w->objectName());
+    }
+    return result;
+}
+
+QString focusName()
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus ? focus->objectName() : QStringLiteral("<none>");
+}
+
+// A page built the way pages get built: the content column first, the headline and the sidebar
+// after it, and the header put in front of the content later; the sidebar rebuilt on demand.
+struct Page {
+    Page()
+    {
+        window.setAttribute(Qt::WA_DontShowOnScreen);
+        auto* root = new QVBoxLayout(&window);
+        top = button(QStringLiteral("top"));
+        root->addWidget(top);
+        page = new QWidget;
+        page->setObjectName(QStringLiteral("page"));
+        root->addWidget(page);
+        auto* row = new QHBoxLayout(page);
+        content = new QWidget(page);
+        auto* contentColumn = new QVBoxLayout(content);
+        contentColumn->addWidget(button(QStringLiteral("contentA")));
+        contentColumn->addWidget(button(QStringLiteral("contentB")));
+        master = new QWidget(page);
+        auto* masterColumn = new QVBoxLayout(master);
+        masterColumn->addWidget(button(QStringLiteral("back")));
+        sidebar = new QWidget;
+        sidebar->setObjectName(QStringLiteral("sidebar"));
+        new QVBoxLayout(sidebar);
+        masterColumn->addWidget(sidebar);
+        row->addWidget(master);
+        row->addWidget(content, 1);
+        contentColumn->insertWidget(0, button(QStringLiteral("header")));
+        buildSidebar();
+        window.resize(500, 400);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        settle();
+    }
+
+    // Two items, each a tile with an edit button; the old ones go as a rebuild lets them go.
+    void buildSidebar()
+    {
+        if (sidebarContent) {
+            sidebarContent->hide();
+            sidebarContent->setParent(nullptr);
+            sidebarContent->deleteLater();
+        }
+        sidebarContent = new QWidget;
+        auto* column = new QVBoxLayout(sidebarContent);
+        for (int i = 1; i <= 2; ++i) {
+            auto* item = new QWidget;
+            item->setObjectName(QStringLiteral("item"));
+            auto* itemRow = new QHBoxLayout(item);
+            itemRow->addWidget(button(QStringLiteral("tile%1").arg(i)));
+            itemRow->addWidget(button(QStringLiteral("edit")));
+            column->addWidget(item);
+        }
+        sidebar->layout()->addWidget(sidebarContent);
+        sidebarContent->show();
+        ++builds;
+    }
+
+    QWidget* find(const QString& name, int index = 0) const
+    {
+        QList<QWidget*> shown;
+        for (QWidget* w : window.findChildren<QWidget*>(name)) {
+            if (w->isVisible()) {
+                shown.append(w);
+            }
+        }
+        return index < shown.size() ? shown[index] : nullptr;
+    }
+
+    QWidget window;
+    QWidget* top = nullptr;
+    QWidget* page = nullptr;
+    QWidget* content = nullptr;
+    QWidget* master = nullptr;
+    QWidget* sidebar = nullptr;
+    QPointer<QWidget> sidebarContent;
+    int builds = 0;
+};
+
+} // namespace
+
+TEST(ScreenOrder, FollowsTheLayoutsNotTheOrderTheWidgetsWereMadeIn)
+{
+    Page p;
+    EXPECT_EQ(names(tabStopsInScreenOrder(p.page)),
+              (QStringList{"back", "tile1", "edit", "tile2", "edit", "header", "contentA", "contentB"}));
+    // Qt's own chain has the sidebar last: it was made last.
+    p.find(QStringLiteral("back"))->setFocus();
+    QStringList chain;
+    for (QWidget* w = QApplication::focusWidget()->nextInFocusChain(); w != p.find(QStringLiteral("back")); w = w->nextInFocusChain()) {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisible()) {
+            chain.append(w->objectName());
+        }
+    }
+    EXPECT_NE(chain.mid(0, 4), (QStringList{"tile1", "edit", "tile2", "edit"}));
+
+    // A layout that runs backwards is read as shown; a grid by rows.
+    QWidget reversed;
+    reversed.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* box = new QBoxLayout(QBoxLayout::BottomToTop, &reversed);
+    box->addWidget(button(QStringLiteral("shownLast")));
+    box->addWidget(button(QStringLiteral("shownFirst")));
+    auto* grid = new QGridLayout;
+    grid->addWidget(button(QStringLiteral("r1c0")), 1, 0);
+    grid->addWidget(button(QStringLiteral("r0c1")), 0, 1);
+    grid->addWidget(button(QStringLiteral("r0c0")), 0, 0);
+    box->addLayout(grid);
+    reversed.show();
+    EXPECT_EQ(names(tabStopsInScreenOrder(&reversed)), (QStringList{"r0c0", "r0c1", "r1c0", "shownFirst", "shownLast"}));
+}
+
+TEST(ScreenOrder, TabWalksThePageAndLeavesItRoundTheWindow)
+{
+    Page p;
+    p.find(QStringLiteral("back"))->setFocus();
+    const QStringList forward{"tile1", "edit", "tile2", "edit", "header", "contentA", "contentB"};
+    for (const QString& expected : forward) {
+        ASSERT_TRUE(focusNextInScreenOrder(p.page, true)) << expected.toStdString();
+        EXPECT_EQ(focusName(), expected);
+    }
+    // At the page's end: out of it, and round the window to its first stop.
+    EXPECT_FALSE(focusNextInScreenOrder(p.page, true));
+    focusOutOf(p.page, true);
+    EXPECT_EQ(focusName(), QStringLiteral("top"));
+    p.find(QStringLiteral("back"))->setFocus();
+    EXPECT_FALSE(focusNextInScreenOrder(p.page, false));
+    focusOutOf(p.page, false);
+    EXPECT_EQ(focusName(), QStringLiteral("top"));
+    // The chain follows too: from before the page, Qt's own Tab comes in at its first stop.
+    chainInScreenOrder(p.page);
+    p.top->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 8; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(focusName());
+    }
+    EXPECT_EQ(walked, (QStringList{"back", "tile1", "edit", "tile2", "edit", "header", "contentA", "contentB"}));
+}
+
+TEST(FocusPath, FindsTheControlARebuildPutInThePlaceOfTheFocusedOne)
+{
+    Page p;
+    QWidget* secondEdit = p.find(QStringLiteral("edit"), 1);
+    ASSERT_NE(secondEdit, nullptr);
+    secondEdit->setFocus();
+    const FocusPath path = FocusPath::ofFocus(&p.window);
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_EQ(path.resolve(), secondEdit);
+    {
+        const KeepFocusAcrossRebuild keep(p.page);
+        p.buildSidebar();
+    }
+    settle();
+    QWidget* successor = p.find(QStringLiteral("edit"), 1);
+    ASSERT_NE(successor, nullptr);
+    EXPECT_NE(successor, secondEdit);
+    EXPECT_EQ(QApplication::focusWidget(), successor);
+    EXPECT_EQ(path.resolve(), successor);
+
+    // A place that is gone leads to the first stop of what is left of it.
+    QWidget* tile = p.find(QStringLiteral("tile2"));
+    tile->setFocus();
+    const FocusPath tilePath = FocusPath::ofFocus(&p.window);
+    tile->setObjectName(QStringLiteral("renamed"));
+    p.sidebarContent->findChildren<QWidget*>(QStringLiteral("item")).at(1)->setObjectName(QStringLiteral("renamed"));
+    EXPECT_EQ(tilePath.resolve(), p.find(QStringLiteral("tile1")));
+    // Outside the root there is no place.
+    EXPECT_TRUE(FocusPath::of(p.top, p.page).isEmpty());
+}
+
+TEST(DialogFocus, TheControlThatOpenedADialogHasTheFocusWhenItCloses)
+{
+    Page p;
+    DialogNavigator* navigator = DialogNavigator::of(&p.window);
+    ASSERT_NE(navigator, nullptr);
+    const auto openFrom = [&](QWidget* opener) {
+        opener->setFocus();
+        return navigator->push([](QWidget* parent) {
+            auto* dialog = new QWidget(parent);
+            auto* layout = new QVBoxLayout(dialog);
+            layout->addWidget(button(QStringLiteral("field")));
+            layout->addWidget(button(QStringLiteral("save")));
+            return dialog;
+        });
+    };
+
+    // The opener is still there.
+    DialogRoute* route = openFrom(p.find(QStringLiteral("edit"), 1));
+    settle();
+    ASSERT_EQ(focusName(), QStringLiteral("field"));
+    QStringList focusedWhileClosing;
+    const auto watch = QObject::connect(qApp, &QApplication::focusChanged, [&](QWidget*, QWidget* now) {
+        focusedWhileClosing.append(now ? now->objectName() : QStringLiteral("<none>"));
+    });
+    route->pop();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), p.find(QStringLiteral("edit"), 1));
+    // Straight back, without passing another control of the page on the way.
+    EXPECT_EQ(focusedWhileClosing, QStringList{QStringLiteral("edit")});
+    QObject::disconnect(watch);
+
+    // The opener was built anew while the dialog was open (a save's change reloads the page).
+    route = openFrom(p.find(QStringLiteral("edit"), 1));
+    settle();
+    p.buildSidebar();
+    settle();
+    route->pop();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), p.find(QStringLiteral("edit"), 1));
+
+    // A dialog over a dialog gives the focus back to the control of the first one.
+    DialogRoute* first = openFrom(p.find(QStringLiteral("tile1")));
+    settle();
+    QWidget* save = first->dialog()->findChild<QWidget*>(QStringLiteral("save"));
+    DialogRoute* second = openFrom(save);
+    settle();
+    second->pop();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), save);
+    first->pop();
+    settle();
+    EXPECT_EQ(focusName(), QStringLiteral("tile1"));
+}
