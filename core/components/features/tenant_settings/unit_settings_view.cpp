@@ -67,7 +67,13 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
             layout->addWidget(separator());
         }
         layout->addSpacing(12);
-        layout->addWidget(new MovraText(MovraTextDef::bodySmall(group.groupId.translation())));
+        // Parameters the catalogue files under no group read under "Other", as in the history table.
+        const QString groupTitle = group.groupId.value().isEmpty()
+                                       ? L10n::current().history_table_parameter_group_default_title()
+                                       : group.groupId.translation();
+        auto* heading = new MovraText(MovraTextDef::bodySmall(groupTitle));
+        heading->setObjectName(QStringLiteral("unitSettingsGroupTitle"));
+        layout->addWidget(heading);
         layout->addSpacing(12);
         bool firstRow = true;
         for (const ParameterConfiguration& configuration : group.rows) {

@@ -4,6 +4,7 @@
 #include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/tenant_settings/unit_settings_view.h"
+#include "core/design/text/movra_text.h"
 #include "core/components/features/tenant_settings/user_settings_view.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -403,6 +404,27 @@ TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
         EXPECT_FALSE(ph->isActive());
         EXPECT_FALSE(glucose->isSelected());
     }
+}
+
+TEST_F(TenantSettingsPageTest, ParametersWithoutAGroupReadUnderOtherNeverUnderABlankHeading)
+{
+    ParameterConfiguration ungrouped = parameter("HGB", "g/l", "g/dl", 0.1);
+    ungrouped.parameterGroupId = ParameterGroupReferenceId(QString());
+    labData->onReadParameterConfiguration.returns({parameter("GLU", "mmol/l", "mg/dl", 18.0), ungrouped});
+    UnitSettings view(labData, [] { return true; });
+    view.resize(1400, 600);
+    view.show();
+    QList<MovraText*> titles;
+    ASSERT_TRUE(waitFor([&] {
+        titles = view.findChildren<MovraText*>(QStringLiteral("unitSettingsGroupTitle"));
+        return titles.size() == 2;
+    }));
+    QStringList shown;
+    for (MovraText* title : titles) {
+        shown.append(title->text());
+    }
+    EXPECT_TRUE(shown.contains(L10n::current().history_table_parameter_group_default_title())) << shown.join(u'|').toStdString();
+    EXPECT_FALSE(shown.contains(QString())) << shown.join(u'|').toStdString();
 }
 
 // The key goes on the clipboard exactly, and leaves it when its screen closes, unless the user
