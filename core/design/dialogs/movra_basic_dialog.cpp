@@ -440,10 +440,18 @@ void MovraBasicDialog::relayout()
     }
     // Room the content does not take (a fixed-height dialog) stays under the content, so the
     // buttons keep to the bottom edge.
+    // Each of these invalidates the surface's layout even when it changes nothing, and the
+    // surface asking for a layout brings this back: only a change is made.
     QWidget* contentInset = contentBox_->parentWidget();
-    column_->setStretchFactor(contentInset, 1);
+    if (column_->stretch(column_->indexOf(contentInset)) != 1) {
+        column_->setStretchFactor(contentInset, 1);
+    }
     if (auto* l = qobject_cast<QVBoxLayout*>(contentInset->layout())) {
-        l->setAlignment(contentBox_, expands ? Qt::Alignment() : Qt::AlignTop);
+        const Qt::Alignment alignment = expands ? Qt::Alignment() : Qt::AlignTop;
+        const int index = l->indexOf(contentBox_);
+        if (index < 0 || l->itemAt(index)->alignment() != alignment) {
+            l->setAlignment(contentBox_, alignment);
+        }
     }
     contentInset->setSizePolicy(QSizePolicy::Preferred, expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     static_cast<DialogSurface*>(surface_)->setRadius(cornerRadius());

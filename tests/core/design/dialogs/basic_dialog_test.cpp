@@ -109,6 +109,44 @@ TEST(BasicDialog, StandardAndFullScreenGeometryAtTheHeightBoundary)
     }
 }
 
+// Counts every event the application delivers.
+class EventCount : public QObject
+{
+public:
+    EventCount() { qApp->installEventFilter(this); }
+    ~EventCount() override { qApp->removeEventFilter(this); }
+    long events = 0;
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        ++events;
+        return false;
+    }
+};
+
+TEST(BasicDialog, AShownDialogLetsTheEventLoopGoIdle)
+{
+    Probe probe;
+    // Every content style, full screen and standard: placing the surface must not ask to place
+    // it again, or the dialog keeps the processor busy for as long as it is open.
+    for (const auto style : {MovraDialogContentStyle::expanded, MovraDialogContentStyle::shrinked,
+                             MovraDialogContentStyle::messageBox}) {
+        for (const int height : {700, 900}) {
+            auto window = makeWindow(1400, height);
+            DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return makeDialog(p, probe, style); });
+            EventCount count;
+            bool idle = false;
+            for (int turn = 0; turn < 200 && !idle; ++turn) {
+                const long before = count.events;
+                QCoreApplication::processEvents();
+                idle = count.events == before;
+            }
+            EXPECT_TRUE(idle) << "style " << int(style) << " at height " << height;
+            route->pop();
+            settle();
+        }
+    }
+}
+
 TEST(BasicDialog, SmallDisplayHidesTheSidebarAndDialogWithoutPrimaryKeepsABottomArea)
 {
     auto window = makeWindow(700, 900);
