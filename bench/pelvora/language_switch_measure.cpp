@@ -140,6 +140,31 @@ class LanguageSwitch : public AppUnderTest {
 protected:
     QWidget& window() { return host.window; }
 
+    // Signs in through the browser and picks the first practice with its first location.
+    void signIn()
+    {
+        startApplication();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; }))
+            << backend->log().toStdString();
+        button(window(), QStringLiteral("Enter Movra account"))->click();
+        ASSERT_TRUE(processUntil([&] {
+            return comboIn(window(), "branch-selection-tenant") != nullptr
+                || find(window(), "patientManagerPage") != nullptr;
+        })) << identity->log().toStdString();
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches);
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(processUntil([&] { return find(window(), "patientManagerPage") != nullptr; }));
+        ASSERT_TRUE(processUntil([&] { return find(window(), "navigationDeviceManager") != nullptr; }));
+    }
+
     // Opens the section of a tab view of the settings sidebar.
     void openSection(const char* item, const char* tabs)
     {
@@ -161,7 +186,7 @@ protected:
 
 TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
 {
-    signInToFirstPractice();
+    signIn();
     ASSERT_FALSE(HasFatalFailure());
     auto* settings = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
     ASSERT_TRUE(settings);
@@ -187,9 +212,12 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
         QTest::keyClick(editor, Qt::Key_Down);
         const QString optionName = QStringLiteral("comboBoxRow-0-%1").arg(row);
-        QWidget* option = nullptr;
-        ASSERT_TRUE(processUntil([&] { return (option = shown(window(), optionName.toLatin1().constData())) != nullptr; }))
+        ASSERT_TRUE(processUntil([&] { return shown(window(), optionName.toLatin1().constData()) != nullptr; }))
             << "the language options";
+        movra::bench::settle(counter);
+        // Looked up once the list has settled: it may have been built again meanwhile.
+        QWidget* option = shown(window(), optionName.toLatin1().constData());
+        ASSERT_TRUE(option) << "the language option went away";
         QWidget* tile = option;
         for (QWidget* child : option->findChildren<QWidget*>()) {
             if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
@@ -197,7 +225,6 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
                 break;
             }
         }
-        movra::bench::settle(counter);
 
         QElapsedTimer clock;
         clock.start();
