@@ -1,21 +1,29 @@
-// Resident memory of the real application with a large practice, against the same process at
-// the loading page. The application library runs in this process under the offscreen platform,
-// driven by the end-to-end harness, against the fake backend seeded with 10,000 more customers
-// (one animal each) and the fake identity provider. The baseline is read at the loading page's
-// first frame; then the user signs in, opens the customers page and scrolls it to the end until
-// every customer is loaded, and the figure is read again once the page has settled.
+// Resident memory of the real application with a large practice, against a plain Qt Widgets
+// program showing the same customers in a QListView. The application library runs in this
+// process under the offscreen platform, driven by the end-to-end harness, against the fake
+// backend seeded with 10,000 more customers (one animal each) and the fake identity provider:
+// the user signs in, opens the customers page and scrolls it to the end until every customer is
+// loaded, and the figure is read once the page has settled. The baseline is the whole resident
+// memory of plain_window_program --list: a QListView with uniform rows, one row per loaded
+// customer holding one icon and the texts an entry of the page shows (read from an entry on
+// screen, its customer's number replaced by each row's), scrolled to the end likewise.
 //
 // Prints "practice_memory<TAB>ours<TAB>baseline" in MB on its standard output; everything else
-// (the harness's report, the peak, the figure after the allocator gave back its free memory) goes
-// to the standard error. Exits non-zero when the application did not get there.
+// (the harness's report, the figure at the loading page, the peak, the figure after the allocator
+// gave back its free memory) goes to the standard error. Exits non-zero when the application did
+// not get there.
 //
 // The sign-in listens on a fixed loopback port: do not run it beside the end-to-end tests.
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/components/features/customers/customers_page.h"
+#include "core/design/text/movra_text.h"
 #include "pelvora/loading/loading_page.h"
 
 #include <QAbstractScrollArea>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryFile>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -53,8 +61,9 @@ double statusMegabytes(const QByteArray& field)
 }
 
 struct Figures {
-    double baseline = -1;
+    double loadingPage = -1;
     double loaded = -1;
+    double baseline = -1;
 };
 Figures figures;
 
@@ -85,6 +94,77 @@ QAbstractScrollArea* customerList(QWidget& page)
         }
     }
     return nullptr;
+}
+
+// The texts of a loaded customer entry on screen, with its customer's number as "%1" (the seeded
+// customers are numbered copies of one customer and its animal).
+std::optional<QStringList> entryTexts(QWidget& window)
+{
+    const QRegularExpression numbered(QStringLiteral(" (\\d+)$"));
+    for (QWidget* entry : window.findChildren<QWidget*>(QStringLiteral("customerListLoadedItem"))) {
+        if (!entry->isVisible()) {
+            continue;
+        }
+        QStringList texts;
+        for (QWidget* widget : entry->findChildren<QWidget*>()) {
+            if (!widget->isVisible()) {
+                continue;
+            }
+            // By class name: the application library keeps its type information to itself.
+            QString text;
+            if (widget->inherits("movra::MovraText")) {
+                text = static_cast<movra::MovraText*>(widget)->text();
+            } else if (widget->inherits("movra::MovraTextWithTrailing")) {
+                text = static_cast<movra::MovraTextWithTrailing*>(widget)->text();
+            }
+            if (!text.isEmpty()) {
+                texts << text;
+            }
+        }
+        QString number;
+        for (const QString& text : texts) {
+            const auto match = numbered.match(text);
+            if (match.hasMatch()) {
+                number = match.captured(1);
+                break;
+            }
+        }
+        if (number.isEmpty()) {
+            continue;
+        }
+        for (QString& text : texts) {
+            text.replace(QRegularExpression(QStringLiteral(" %1$").arg(number)), QStringLiteral(" %1"));
+            text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' '));
+        }
+        return texts;
+    }
+    return std::nullopt;
+}
+
+// The resident memory of the plain list program showing `rows` rows of `texts`, in MB.
+double plainListMegabytes(const QStringList& texts, int rows)
+{
+    QTemporaryFile file;
+    if (!file.open()) {
+        return -1;
+    }
+    for (int n = 1; n <= rows; ++n) {
+        QStringList row;
+        for (const QString& text : texts) {
+            row << (text.contains(QLatin1String("%1")) ? text.arg(n) : text);
+        }
+        file.write(row.join(QLatin1Char('\t')).toUtf8() + '\n');
+    }
+    file.close();
+    std::fprintf(stderr, "practice_memory: baseline rows of %lld texts: %s\n", qlonglong(texts.size()),
+                 qPrintable(texts.join(QStringLiteral(" | "))));
+    QProcess plain;
+    plain.start(QStringLiteral(MOVRA_PLAIN_WINDOW_PROGRAM), {QStringLiteral("--list"), file.fileName()});
+    if (!plain.waitForFinished(120000) || plain.exitCode() != 0) {
+        return -1;
+    }
+    const auto match = QRegularExpression(QStringLiteral("resident ([0-9.]+)")).match(QString::fromUtf8(plain.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
 class PracticeMemory : public AppUnderTest {
@@ -132,10 +212,10 @@ protected:
 
 TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
 {
-    movra::LoadingScaffold::setFirstFrameObserver([] { figures.baseline = statusMegabytes("VmRSS"); });
+    movra::LoadingScaffold::setFirstFrameObserver([] { figures.loadingPage = statusMegabytes("VmRSS"); });
     startApplication();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(processUntil([] { return figures.baseline >= 0; })) << "the loading page was never painted";
+    ASSERT_TRUE(processUntil([] { return figures.loadingPage >= 0; })) << "the loading page was never painted";
 
     signIn();
     ASSERT_FALSE(HasFatalFailure());
@@ -172,7 +252,7 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
     settle(2000);
     figures.loaded = statusMegabytes("VmRSS");
     std::fprintf(stderr, "practice_memory: resident %.1f MB (loading page %.1f MB), peak %.1f MB\n", figures.loaded,
-                 figures.baseline, statusMegabytes("VmHWM"));
+                 figures.loadingPage, statusMegabytes("VmHWM"));
     // How many widgets the page keeps: the first suspect when the figure grows.
     const QList<QWidget*> widgets = window().findChildren<QWidget*>();
     const auto indicators = std::count_if(widgets.begin(), widgets.end(), [](QWidget* widget) {
@@ -180,6 +260,11 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
     });
     std::fprintf(stderr, "practice_memory: %lld widgets in the window, %lld of them progress indicators\n",
                  qlonglong(widgets.size()), qlonglong(indicators));
+    // The texts of an entry on screen, as the baseline's rows show them.
+    const std::optional<QStringList> texts = entryTexts(window());
+    ASSERT_TRUE(texts) << "no customer entry with a numbered name is on screen";
+    figures.baseline = plainListMegabytes(*texts, int(loaded()));
+    ASSERT_GT(figures.baseline, 0) << "the plain list program did not report its memory";
     // What the allocator keeps free, for telling what is held from what is only cached.
     malloc_trim(0);
     std::fprintf(stderr, "practice_memory: resident after malloc_trim %.1f MB\n", statusMegabytes("VmRSS"));

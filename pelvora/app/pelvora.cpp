@@ -56,14 +56,71 @@
 #include "pelvora/window/custom_window_bar.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QProcessEnvironment>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cstdio>
+
 namespace movra {
 
 namespace {
+
+#ifndef MOVRA_PRODUCTION
+// Start-up measurements to the sign-in page: once the page has painted and a whole turn of the
+// event loop passes without another paint, layout or queued call, the page the user sees is
+// final. That is reported on the standard output and ends the run.
+class SettledPageReporter final : public QObject
+{
+public:
+    explicit SettledPageReporter(QWidget* page) : QObject(page), m_page(page) { qApp->installEventFilter(this); }
+    ~SettledPageReporter() override { qApp->removeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The check's own queued call is no work of the page's.
+        if (m_reported || watched == this) {
+            return false;
+        }
+        ++m_events;
+        if (event->type() == QEvent::Paint && !m_painted) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && (widget == m_page || m_page->isAncestorOf(widget))) {
+                m_painted = true;
+                check();
+            }
+        }
+        return false;
+    }
+
+private:
+    void check()
+    {
+        m_seen = m_events;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_events != m_seen) {
+                    check();
+                    return;
+                }
+                m_reported = true;
+                std::fprintf(stdout, "movra: sign-in page\n");
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            },
+            Qt::QueuedConnection);
+    }
+
+    QWidget* m_page;
+    long m_events = 0;
+    long m_seen = 0;
+    bool m_painted = false;
+    bool m_reported = false;
+};
+#endif
 
 // The country list reads every country.
 class CountryListReader final : public ReferenceListReader {
@@ -347,6 +404,11 @@ QWidget* Pelvora::buildBarePage(const std::optional<router::RouteMatch>& match, 
             createSignInPage(m_services.config, *m_services.session, m_services.signInPlatform, options).release();
         page->setObjectName(QStringLiteral("signInPage"));
         page->setParent(parent);
+#ifndef MOVRA_PRODUCTION
+        if (qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_SIGN_IN_PAGE")) {
+            new SettledPageReporter(page);
+        }
+#endif
         return page;
     }
     if (name == router::names::recoveryMode) {

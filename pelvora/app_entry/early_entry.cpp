@@ -29,13 +29,29 @@ QString applicationPartPath()
     return self.absolutePath() + QStringLiteral("/app_main.so");
 }
 
-bool measuringStartUp()
+// A start measured to the loading page's first frame (the run ends once the part started)...
+bool measuringFirstFrame()
 {
 #ifndef MOVRA_PRODUCTION
     return qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_FIRST_FRAME");
 #else
     return false;
 #endif
+}
+
+// ...or to the settled sign-in page, which the application part reports and ends the run at.
+bool measuringToSignIn()
+{
+#ifndef MOVRA_PRODUCTION
+    return qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_SIGN_IN_PAGE");
+#else
+    return false;
+#endif
+}
+
+bool measuringStartUp()
+{
+    return measuringFirstFrame() || measuringToSignIn();
 }
 
 movra::EarlyStart::Hooks hooks()
@@ -57,7 +73,10 @@ movra::EarlyStart::Hooks hooks()
                 std::fprintf(stdout, "movra: application started\n");
                 std::fflush(stdout);
             }
-            QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            // Measured to the sign-in page, the part ends the run once that page has settled.
+            if (!started || !measuringToSignIn()) {
+                QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+            }
         };
     }
 #endif

@@ -5,6 +5,7 @@
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_store/store_services.h"
 
+#include "tulm_api/proto/medical_care.pb.h"
 #include <google/protobuf/wrappers.pb.h>
 
 #include <QUuid>
@@ -153,6 +154,27 @@ void seedExtraCustomers(FakeStore &store, int count) {
     }
 }
 
+void seedLongCase(FakeStore &store, int count) {
+    const auto model =
+        store.get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
+    if (!model)
+        return;
+    for (int n = 1; n <= count; ++n) {
+        MedicalTreatment_MedicalCareServiceDto extra = *model;
+        extra.set_id(numberedId("0c0b1000", n));
+        extra.mutable_medical_treatment_date_utc()->set_seconds(model->medical_treatment_date_utc().seconds() +
+                                                                 std::int64_t(n) * 3600);
+        extra.set_reason(model->reason() + " " + std::to_string(n));
+        if (extra.has_lab_device_order()) {
+            extra.mutable_lab_device_order()->mutable_id()->set_value(numberedId("0c10b000", n));
+            *extra.mutable_lab_device_order_id() = extra.lab_device_order().id();
+        }
+        if (extra.has_lab_device_order_result())
+            extra.mutable_lab_device_order_result()->mutable_id()->set_value(numberedId("0c11b000", n));
+        store.put(seed::kMedicalTreatmentTable, extra.id(), extra);
+    }
+}
+
 } // namespace
 
 std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend, const SeedOptions &options) {
@@ -162,6 +184,7 @@ std::shared_ptr<FakeStore> installSeed(FakeTulmBackend &backend, const SeedOptio
             service.seed(*store);
     }
     seedExtraCustomers(*store, std::max(0, options.extraCustomers));
+    seedLongCase(*store, std::max(0, options.longCaseTreatments));
     for (const StoreService &service : storeServices())
         backend.setBehaviour(service.name, service.behaviour(store));
     return store;

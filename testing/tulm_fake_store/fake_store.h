@@ -101,9 +101,12 @@ private:
 };
 
 // What the seed adds to its fixed data: a large practice has `extraCustomers` more customers of
-// the first practice, each with one animal (made like the first seeded customer and animal).
+// the first practice, each with one animal (made like the first seeded customer and animal); a
+// long case has `longCaseTreatments` more treatments in the first seeded case (Bello's check-up),
+// made like its first treatment, one an hour after it.
 struct SeedOptions {
     int extraCustomers = 0;
+    int longCaseTreatments = 0;
 };
 
 // Fills a store with the seed data of every service and installs every service behaviour on the

@@ -1,7 +1,8 @@
 // The fake backend with the seeded store, as a program: the application's end-to-end test and
 // the local "dev" services run it.
-//   movra_seeded_backend [--port N] [--plaintext] [--customers N] [--control]
+//   movra_seeded_backend [--port N] [--plaintext] [--customers N] [--long-case N] [--control]
 // --customers adds N customers, each with one animal, to the first practice (a large practice).
+// --long-case adds N treatments to the first seeded case (Bello's check-up), one an hour.
 // --control reads commands from standard input, one a line, each starting with a tag that its
 // answer line repeats ("<tag> <answer>"):
 //   <tag> stop                   the backend goes away (open streams and calls end UNAVAILABLE)
@@ -138,13 +139,21 @@ int main(int argc, char** argv)
                 return 2;
             }
             seedOptions.extraCustomers = static_cast<int>(count);
+        } else if (arg == "--long-case" && i + 1 < argc) {
+            char* end = nullptr;
+            const long count = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || count < 0 || count > 100000) {
+                std::cerr << "invalid treatment count\n";
+                return 2;
+            }
+            seedOptions.longCaseTreatments = static_cast<int>(count);
         } else if (arg == "--plaintext") {
             options.certificateFile.clear();
             options.keyFile.clear();
         } else if (arg == "--control") {
             controlled = true;
         } else {
-            std::cerr << "usage: movra_seeded_backend [--port N] [--plaintext] [--customers N] [--control]\n";
+            std::cerr << "usage: movra_seeded_backend [--port N] [--plaintext] [--customers N] [--long-case N] [--control]\n";
             return 2;
         }
     }

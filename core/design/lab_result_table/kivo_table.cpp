@@ -2,6 +2,7 @@
 
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QAbstractScrollArea>
 #include <QPaintEvent>
@@ -159,7 +160,9 @@ QSize KivoTableBody::minimumSizeHint() const
 void KivoTableBody::resizeEvent(QResizeEvent*)
 {
     arrange(width(), true);
+    inResize_ = true;
     realizeVisible();
+    inResize_ = false;
 }
 
 void KivoTableBody::showEvent(QShowEvent*)
@@ -235,11 +238,12 @@ void KivoTableBody::realizeVisible()
     if (!isVisible() || width() <= 0) {
         return;
     }
+    const int heightBefore = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
     // Rows a little above and below the visible part are built too, so scrolling finds them.
     for (int pass = 0; pass < 4; ++pass) {
         const QRect visible = visibleRegion().boundingRect().adjusted(0, -120, 0, 120);
         if (visible.isEmpty()) {
-            return;
+            break;
         }
         bool built = false;
         for (int index : rowItems_) {
@@ -250,7 +254,7 @@ void KivoTableBody::realizeVisible()
             }
         }
         if (!built) {
-            return;
+            break;
         }
         // Rows not built yet are assumed as high as the first real one.
         for (int index : rowItems_) {
@@ -261,6 +265,13 @@ void KivoTableBody::realizeVisible()
         }
         arrange(width(), true);
         updateGeometry();
+    }
+    // The rows just built replaced estimated heights: the page around the table takes the new
+    // height now, before the frame that is due paints the old one and a second frame paints it
+    // all again.
+    const int heightAfter = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
+    if (heightAfter != heightBefore && !inResize_) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 

@@ -227,6 +227,7 @@ private:
     int estimatedRowHeight_ = 32;
     bool realizePending_ = false;
     bool watching_ = false;
+    bool inResize_ = false;
 };
 
 // The fixed lab-result table: headline, header row (large displays only) and the groups.

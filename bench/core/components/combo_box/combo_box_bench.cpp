@@ -1,11 +1,19 @@
-// A simple combo box over 5,000 options against plain Qt doing the same work: opening it to its
-// first painted frame (a QListView over a QStringListModel, shown and painted) and one typed
-// character filtering the list (a QSortFilterProxyModel over the same model).
+// A simple combo box against plain Qt doing the same visible work at its best, every clock
+// stopping at the settled frame (the event loop idle with no paint, layout or queued call
+// pending: bench/support/settled_frame.h; the "paints" counter says how many paint events it took):
+//   combo_open_<n>     opened from the keyboard over 500, 5,000 or 50,000 options, against a
+//                      QListView with uniform row sizes over a QStringListModel of the same
+//                      texts, shown in the same window
+//   combo_filter_5000  one typed character filtering 5,000 options to the list that remains,
+//                      against the same list view filtered by a QSortFilterProxyModel. The
+//                      search pause the field waits after a keystroke is not counted: the
+//                      field's delay here returns at once.
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
+#include "bench/support/settled_frame.h"
 
 #include <QApplication>
 #include <QListView>
@@ -19,10 +27,12 @@
 #include <memory>
 
 using namespace movra;
+using movra::bench::EventCounter;
 
 namespace {
 
 constexpr int kOptions = 5000;
+constexpr int kOptionCounts[] = {500, 5000, 50000};
 
 // Waits for nothing: the search runs at the keystroke, as the measure asks.
 class NoDelay final : public AsyncDelay
@@ -32,12 +42,12 @@ public:
 };
 
 // Names of some variety, so that one typed letter keeps part of the list.
-QStringList optionTexts()
+QStringList optionTexts(int count = kOptions)
 {
     static const char* const syllables[] = {"ka", "lo", "mi", "ne", "ru", "sa", "to", "vi", "be", "do", "fu", "gi"};
     QStringList texts;
-    texts.reserve(kOptions);
-    for (int i = 0; i < kOptions; ++i) {
+    texts.reserve(count);
+    for (int i = 0; i < count; ++i) {
         QString text;
         for (int s = 0, n = i * 7919 + 13; s < 3; ++s, n /= 12) {
             text += QLatin1String(syllables[n % 12]);
@@ -74,118 +84,150 @@ std::unique_ptr<QWidget> window()
     return w;
 }
 
-// What the event loop does between two user actions. Objects handed to deleteLater() outside of
-// a running event loop are deleted only on request.
-void settle()
+void reportPaints(benchmark::State& state, long paints)
 {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 
 struct Field
 {
+    EventCounter& counter;
     std::unique_ptr<QWidget> root = window();
     MovraSimpleComboBox<int>* simple = nullptr;
 
-    Field()
+    Field(EventCounter& c, int count) : counter(c)
     {
         MovraSimpleComboBoxParams<int> params;
         params.label = QStringLiteral("Species");
-        params.options = options(optionTexts());
+        params.options = options(optionTexts(count));
         params.overlayHeight = 300;
         params.searchDelay = std::make_shared<NoDelay>();
         simple = new MovraSimpleComboBox<int>(params, root.get());
         root->layout()->addWidget(simple);
         static_cast<QVBoxLayout*>(root->layout())->addStretch();
         root->show();
-        settle();
+        movra::bench::settle(counter);
     }
 
     QWidget* editor() const { return simple->comboBox()->inlineTextField()->editor(); }
     bool isOpen() const { return simple->comboBox()->overlayController().isShowing(); }
 };
 
-void combo_open_5000_ours(benchmark::State& state)
+void comboOpenOurs(benchmark::State& state)
 {
-    Field field;
+    EventCounter counter;
+    Field field(counter, int(state.range(0)));
+    long paints = 0;
     for (auto _ : state) {
         QTest::keyClick(field.editor(), Qt::Key_Down, Qt::AltModifier);
-        QApplication::processEvents();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
         if (!field.isOpen()) {
             state.SkipWithError("the overlay did not open");
             break;
         }
         state.PauseTiming();
         QTest::keyClick(field.editor(), Qt::Key_Up, Qt::AltModifier);
-        settle();
+        movra::bench::settle(counter);
         state.ResumeTiming();
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(combo_open_5000_ours)->Name("combo_open_5000/ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void combo_open_5000_baseline(benchmark::State& state)
+// Qt's list at its best for a long list of one-line texts: every row as high as the first.
+QListView* uniformList(QWidget* parent)
 {
+    auto* view = new QListView(parent);
+    view->setUniformItemSizes(true);
+    return view;
+}
+
+void comboOpenBaseline(benchmark::State& state)
+{
+    EventCounter counter;
     auto root = window();
     root->show();
-    settle();
-    QStringListModel model(optionTexts());
+    movra::bench::settle(counter);
+    QStringListModel model(optionTexts(int(state.range(0))));
+    long paints = 0;
     for (auto _ : state) {
-        auto* view = new QListView(root.get());
+        auto* view = uniformList(root.get());
         view->setModel(&model);
         root->layout()->addWidget(view);
         view->show();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(view->visualRect(model.index(0)));
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
         state.PauseTiming();
         delete view;
-        settle();
+        movra::bench::settle(counter);
         state.ResumeTiming();
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(combo_open_5000_baseline)->Name("combo_open_5000/baseline")->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void registerOpens()
+{
+    for (const int count : kOptionCounts) {
+        const std::string slug = "combo_open_" + std::to_string(count);
+        benchmark::RegisterBenchmark((slug + "/ours").c_str(), comboOpenOurs)
+            ->Arg(count)->UseRealTime()->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((slug + "/baseline").c_str(), comboOpenBaseline)
+            ->Arg(count)->UseRealTime()->Unit(benchmark::kMillisecond);
+    }
+}
 
 void combo_filter_5000_ours(benchmark::State& state)
 {
-    Field field;
+    EventCounter counter;
+    Field field(counter, kOptions);
     QTest::keyClick(field.editor(), Qt::Key_Down, Qt::AltModifier);
-    settle();
+    movra::bench::settle(counter);
+    long paints = 0;
     for (auto _ : state) {
         QTest::keyClick(field.editor(), Qt::Key_K);
-        QApplication::processEvents();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
         state.PauseTiming();
         if (field.simple->comboBox()->cubit().state().optionParents.value(0).options.size() >= kOptions) {
             state.SkipWithError("the list was not filtered");
             break;
         }
         QTest::keyClick(field.editor(), Qt::Key_Backspace);
-        settle();
+        movra::bench::settle(counter);
         state.ResumeTiming();
     }
+    reportPaints(state, paints);
 }
 BENCHMARK(combo_filter_5000_ours)->Name("combo_filter_5000/ours")->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void combo_filter_5000_baseline(benchmark::State& state)
 {
+    EventCounter counter;
     auto root = window();
     QStringListModel model(optionTexts());
     QSortFilterProxyModel proxy;
     proxy.setSourceModel(&model);
     proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
-    auto* view = new QListView(root.get());
+    auto* view = uniformList(root.get());
     view->setModel(&proxy);
     root->layout()->addWidget(view);
     root->show();
-    settle();
+    movra::bench::settle(counter);
+    long paints = 0;
     for (auto _ : state) {
         proxy.setFilterFixedString(QStringLiteral("k"));
-        QApplication::processEvents();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
         state.PauseTiming();
         proxy.setFilterFixedString(QString());
-        settle();
+        movra::bench::settle(counter);
         state.ResumeTiming();
     }
+    reportPaints(state, paints);
 }
 BENCHMARK(combo_filter_5000_baseline)->Name("combo_filter_5000/baseline")->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -197,6 +239,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ensureDesignResources();
     L10n::load(u"de");
+    registerOpens();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,22 +1,36 @@
-// The lab-result tables of 500 lines against a plain QTableView over a QStandardItemModel with
-// the same cells, both built in this program in a window of 1440 × 900 (one frame is 16 ms):
-//   lab_table_build        the fixed table (in the scrolling page that holds it): built, laid
-//                          out and painted once
-//   lab_table_paged_build  the paged history table of 8 dates, alike
-//   lab_table_page         the paged table moved to its next column and painted, against the
-//                          plain table scrolled by one page
+// The lab-result tables against a plain QTableView over a QStandardItemModel with the same cells
+// (Qt's table at its best: one model row per line, nothing measured per row beyond what a table
+// view measures), both in a window of 1440 × 900 (one frame is 16 ms). Every clock stops at the
+// settled frame: the event loop has gone idle with no paint, layout or queued call pending
+// (bench/support/settled_frame.h; the "paints" counter says how many paint events that took).
+//   lab_table_build_<lines>  the fixed table of 100, 500 (lab_table_build) or 2,000 lines, in a
+//                            scrolling page as the result page holds it: built, laid out and
+//                            painted
+//   lab_table_paged_build    the paged history table of 500 lines and 8 dates, alike
+//   lab_table_page           the paged table moved to its next column without its animation,
+//                            against the plain table scrolled by one page
+//   lab_table_page_animated  the paged table as the history dialog holds it (a card in a
+//                            scrolling page), its next-column button clicked: the clock stops at
+//                            the settled frame after the animation's last one. The baseline is the
+//                            animation's own length: an animation of the same duration with
+//                            nothing attached, run by the same event loop.
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
+#include "core/design/surfaces/movra_surfaces.h"
+#include "bench/support/settled_frame.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QHeaderView>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -25,10 +39,12 @@
 
 using namespace movra;
 using namespace movra::kivo_table;
+using movra::bench::EventCounter;
 
 namespace {
 
 constexpr int kLines = 500;
+constexpr int kLineCounts[] = {100, 500, 2000};
 constexpr int kDates = 8;
 
 QList<TableGroup> labGroups(int lines)
@@ -153,105 +169,232 @@ QTableView* plainTable(const QList<TableGroup>& groups, const TableEntry& header
     return view;
 }
 
-void finish(benchmark::State& state, std::unique_ptr<QWidget>& w)
+void finish(benchmark::State& state, std::unique_ptr<QWidget>& w, EventCounter& counter)
 {
     state.PauseTiming();
     w.reset();
-    QApplication::processEvents();
+    movra::bench::settle(counter);
     state.ResumeTiming();
 }
 
+void reportPaints(benchmark::State& state, long paints)
+{
+    state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
+}
+
+// The fixed table takes its content's height; the page around it scrolls.
 void BM_LabTableBuildOurs(benchmark::State& state)
 {
-    const QList<TableGroup> groups = labGroups(kLines);
+    const QList<TableGroup> groups = labGroups(int(state.range(0)));
+    EventCounter counter;
+    long paints = 0;
     for (auto _ : state) {
         auto w = window();
-        // The fixed table takes its content's height; the page around it scrolls.
         auto* page = new QScrollArea;
         page->setWidgetResizable(true);
         page->setWidget(new KivoTable(groups, kHeader, labSpans, std::nullopt));
         w->layout()->addWidget(page);
         w->show();
-        QApplication::processEvents();
-        finish(state, w);
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        finish(state, w, counter);
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTableBuildOurs)->Name("lab_table_build/ours")->Unit(benchmark::kMillisecond);
 
 void BM_LabTableBuildBaseline(benchmark::State& state)
 {
-    const QList<TableGroup> groups = labGroups(kLines);
+    const QList<TableGroup> groups = labGroups(int(state.range(0)));
+    EventCounter counter;
+    long paints = 0;
     for (auto _ : state) {
         auto w = window();
         w->layout()->addWidget(plainTable(groups, kHeader));
         w->show();
-        QApplication::processEvents();
-        finish(state, w);
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        finish(state, w, counter);
+    }
+    reportPaints(state, paints);
+}
+
+void registerBuilds()
+{
+    for (const int lines : kLineCounts) {
+        const std::string slug = lines == kLines ? "lab_table_build" : "lab_table_build_" + std::to_string(lines);
+        benchmark::RegisterBenchmark((slug + "/ours").c_str(), BM_LabTableBuildOurs)
+            ->Arg(lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark((slug + "/baseline").c_str(), BM_LabTableBuildBaseline)
+            ->Arg(lines)->Unit(benchmark::kMillisecond)->UseRealTime();
     }
 }
-BENCHMARK(BM_LabTableBuildBaseline)->Name("lab_table_build/baseline")->Unit(benchmark::kMillisecond);
 
 void BM_LabTablePagedBuildOurs(benchmark::State& state)
 {
     const QList<TableGroup> groups = historyGroups(kLines, kDates);
     const TableEntry header = historyHeader(kDates);
+    EventCounter counter;
+    long paints = 0;
     for (auto _ : state) {
         auto w = window();
         w->layout()->addWidget(new KivoScrollableTable(groups, header, historySpans));
         w->show();
-        QApplication::processEvents();
-        finish(state, w);
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        finish(state, w, counter);
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTablePagedBuildOurs)->Name("lab_table_paged_build/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabTablePagedBuildOurs)->Name("lab_table_paged_build/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LabTablePagedBuildBaseline(benchmark::State& state)
 {
     const QList<TableGroup> groups = historyGroups(kLines, kDates);
     const TableEntry header = historyHeader(kDates);
+    EventCounter counter;
+    long paints = 0;
     for (auto _ : state) {
         auto w = window();
         w->layout()->addWidget(plainTable(groups, header));
         w->show();
-        QApplication::processEvents();
-        finish(state, w);
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        finish(state, w, counter);
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTablePagedBuildBaseline)->Name("lab_table_paged_build/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabTablePagedBuildBaseline)->Name("lab_table_paged_build/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LabTablePageOurs(benchmark::State& state)
 {
+    EventCounter counter;
     auto w = window();
     auto* table = new KivoScrollableTable(historyGroups(kLines, kDates), historyHeader(kDates), historySpans);
     table->linkedController()->setAnimationsEnabled(false);
     w->layout()->addWidget(table);
     w->show();
-    QApplication::processEvents();
+    movra::bench::settle(counter);
     int next = 1;
+    long paints = 0;
     for (auto _ : state) {
         table->linkedController()->animateToIndex(next);
-        QApplication::processEvents();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
         next = (next + 1) % kDates;
     }
+    reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTablePageOurs)->Name("lab_table_page/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LabTablePageOurs)->Name("lab_table_page/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LabTablePageBaseline(benchmark::State& state)
 {
+    EventCounter counter;
     auto w = window();
     QTableView* view = plainTable(historyGroups(kLines, kDates), historyHeader(kDates));
     // Columns as wide as the paged table's selected one, so that a page is a real scroll.
     view->horizontalHeader()->setDefaultSectionSize(320);
     w->layout()->addWidget(view);
     w->show();
-    QApplication::processEvents();
+    movra::bench::settle(counter);
     QScrollBar* bar = view->horizontalScrollBar();
+    long paints = 0;
     for (auto _ : state) {
         bar->setValue(bar->value() >= bar->maximum() ? 0 : bar->value() + bar->pageStep());
-        QApplication::processEvents();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+    }
+    reportPaints(state, paints);
+}
+BENCHMARK(BM_LabTablePageBaseline)->Name("lab_table_page/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Runs the event loop, waiting for events, while `running` holds.
+template <class Running>
+void runWhile(Running running)
+{
+    while (running()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
-BENCHMARK(BM_LabTablePageBaseline)->Name("lab_table_page/baseline")->Unit(benchmark::kMillisecond);
+
+// The animation the table pages with (the controller's only one).
+QVariantAnimation* pagingAnimation(KivoScrollableTable& table)
+{
+    return table.linkedController()->findChild<QVariantAnimation*>();
+}
+
+void BM_LabTablePageAnimatedOurs(benchmark::State& state)
+{
+    EventCounter counter;
+    auto w = window();
+    auto* table = new KivoScrollableTable(historyGroups(kLines, kDates), historyHeader(kDates), historySpans);
+    auto* page = new QScrollArea;
+    page->setWidgetResizable(true);
+    page->setFrameShape(QFrame::NoFrame);
+    page->setWidget(new MovraCard(table, false));
+    w->layout()->addWidget(page);
+    w->show();
+    movra::bench::settle(counter);
+    auto* next = qobject_cast<QAbstractButton*>(table->nextColumnButton());
+    QVariantAnimation* animation = pagingAnimation(*table);
+    if (next == nullptr || animation == nullptr) {
+        state.SkipWithError("the table has no next-column button or no paging animation");
+        return;
+    }
+    state.counters["animation_ms"] = animation->duration();
+    long paints = 0;
+    for (auto _ : state) {
+        if (table->linkedController()->selectedIndex() >= kDates - 1) {
+            state.PauseTiming();
+            table->linkedController()->setAnimationsEnabled(false);
+            table->linkedController()->animateToIndex(0);
+            table->linkedController()->setAnimationsEnabled(true);
+            movra::bench::settle(counter);
+            state.ResumeTiming();
+        }
+        const int before = table->linkedController()->selectedIndex();
+        QTest::mouseClick(next, Qt::LeftButton);
+        runWhile([&] { return table->linkedController()->isAnimating(); });
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        if (table->linkedController()->selectedIndex() != before + 1) {
+            state.SkipWithError("the click did not page the table");
+            break;
+        }
+    }
+    reportPaints(state, paints);
+}
+BENCHMARK(BM_LabTablePageAnimatedOurs)->Name("lab_table_page_animated/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LabTablePageAnimatedBaseline(benchmark::State& state)
+{
+    // The same length as the table's own animation, read from a table as the measure reads it.
+    int duration = 0;
+    {
+        KivoScrollableTable table(historyGroups(2, kDates), historyHeader(kDates), historySpans);
+        duration = pagingAnimation(table) ? pagingAnimation(table)->duration() : 0;
+    }
+    if (duration <= 0) {
+        state.SkipWithError("the table has no paging animation");
+        return;
+    }
+    state.counters["animation_ms"] = duration;
+    QVariantAnimation animation;
+    animation.setDuration(duration);
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    for (auto _ : state) {
+        animation.start();
+        runWhile([&] { return animation.state() == QAbstractAnimation::Running; });
+    }
+}
+BENCHMARK(BM_LabTablePageAnimatedBaseline)->Name("lab_table_page_animated/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -260,6 +403,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ensureDesignResources();
+    registerBuilds();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

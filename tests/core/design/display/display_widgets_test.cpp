@@ -13,6 +13,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QHash>
 #include <QImage>
 #include <QVBoxLayout>
 
@@ -339,6 +340,65 @@ TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
     EXPECT_GT(body->rows().size(), built);
     EXPECT_EQ(body->rowAt(499)->isVisible(), true);
     EXPECT_EQ(body->rowAt(500), nullptr);
+}
+
+// Counts the paint events every widget receives.
+class PaintCounter : public QObject
+{
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    QHash<QObject*, int> paints;
+    long events = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        ++events;
+        if (event->type() == QEvent::Paint) {
+            ++paints[watched];
+        }
+        return false;
+    }
+};
+
+TEST(LabTable, LongTablePaintsItsRowsOnceWhenShown)
+{
+    TableGroup group{QStringLiteral("Blood"), {}};
+    for (int i = 0; i < 500; ++i) {
+        group.entries << labRow(QStringLiteral("P%1").arg(i), i % 10, 4, 8);
+    }
+    QWidget window;
+    setWidgetTheme(&window,
+                   std::make_shared<const ToolkitTheme>(ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+    window.resize(1440, 800);
+    auto* layout = new QVBoxLayout(&window);
+    auto* table = new KivoTable({group}, TableEntry{}, {}, std::nullopt);
+    auto* area = new QScrollArea;
+    area->setWidgetResizable(true);
+    area->setWidget(table);
+    layout->addWidget(area);
+    PaintCounter counter;
+    window.show();
+    // Until a whole turn of the event loop delivers nothing: the frame on screen is then final.
+    for (int turn = 0; turn < 100; ++turn) {
+        const long before = counter.events;
+        QApplication::processEvents();
+        if (counter.events == before) {
+            break;
+        }
+    }
+    const QList<KivoTableRow*> rows = table->body()->rows();
+    ASSERT_GT(rows.size(), 5);
+    int painted = 0;
+    for (KivoTableRow* row : rows) {
+        if (!row->visibleRegion().isEmpty()) {
+            ++painted;
+            // The rows that replace the estimated heights do not move the page after its first
+            // frame, so nothing in view is painted twice.
+            EXPECT_EQ(counter.paints.value(row), 1) << "row at " << row->y();
+        }
+    }
+    EXPECT_GT(painted, 5);
+    EXPECT_EQ(counter.paints.value(table->body()), 1);
 }
 
 TEST(Indicators, LoadingFractionAndAnimationFrames)

@@ -1,13 +1,15 @@
 // The customers page of a large practice: 10,000 customers, each with one animal, answered at
 // once by in-memory repositories. The page is scrolled through all its pages first (not timed);
-// then one wheel step and the frame it paints are timed, against a QListView over 10,000 rows
-// (a QStringListModel of the customers' names) turned by the same wheel step. Both in a window of
-// 1440 × 900.
+// then one wheel step is timed to the settled frame (the event loop idle with no paint, layout or
+// queued call pending: bench/support/settled_frame.h), against a QListView with uniform rows over
+// 10,000 rows holding one icon and the texts an entry shows (the customer's name, its animal's
+// name), turned by the same wheel step. Both in a window of 1440 × 900.
 #include "core/components/features/customers/customers_page.h"
 #include "core/design/older/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
+#include "bench/support/settled_frame.h"
 #include "tests/core/components/features/customers/customer_test_data.h"
 
 #include <QApplication>
@@ -16,7 +18,8 @@
 #include <QListView>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStringListModel>
+#include <QStandardItemModel>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -138,32 +141,46 @@ void BM_CustomersScrollOurs(benchmark::State& state)
     if (QWidget* entry = w->findChild<QWidget*>(QStringLiteral("customerListItem"))) {
         state.counters["widgets_per_entry"] = double(entry->findChildren<QWidget*>().size() + 1);
     }
+    movra::bench::EventCounter counter;
+    movra::bench::settle(counter);
+    long paints = 0;
     for (auto _ : state) {
         wheelStep(area->viewport());
-        turn();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
     }
+    state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CustomersScrollOurs)->Name("customers_scroll/ours")->Unit(benchmark::kMillisecond)->Iterations(200);
 
 void BM_CustomersScrollBaseline(benchmark::State& state)
 {
-    QStringList names;
-    for (int i = 0; i < kCustomers; ++i) {
-        names << QStringLiteral("Jana Novak %1").arg(i);
-    }
     auto w = window();
     auto* view = new QListView;
-    auto* model = new QStringListModel(names, view);
+    view->setUniformItemSizes(true);
+    auto* model = new QStandardItemModel(view);
+    const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    for (int i = 0; i < kCustomers; ++i) {
+        auto* item = new QStandardItem(icon, QStringLiteral("Jana Novak %1\nBello").arg(i));
+        item->setEditable(false);
+        model->appendRow(item);
+    }
     view->setModel(model);
     w->layout()->addWidget(view);
     w->show();
     QApplication::processEvents();
     view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-    turn();
+    movra::bench::EventCounter counter;
+    movra::bench::settle(counter);
+    long paints = 0;
     for (auto _ : state) {
         wheelStep(view->viewport());
-        turn();
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
     }
+    state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_CustomersScrollBaseline)->Name("customers_scroll/baseline")->Unit(benchmark::kMillisecond)->Iterations(200);
 

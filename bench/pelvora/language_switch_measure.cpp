@@ -1,0 +1,293 @@
+// Switching the language on the user settings page, as the user does it, against a plain-Qt page
+// of as many widgets retranslated in place. The application library runs in this process under
+// the offscreen platform, driven by the end-to-end harness against the seeded fake backend and the
+// fake identity provider: signed in, the settings page's own tab open, the user picks another
+// language in its field. The clock runs from the click on the option to the settled page in the
+// new language: the window's texts changed, no progress indicator left on the page and a whole
+// turn of the event loop without paint, layout, queued call or any other event
+// (bench/support/settled_frame.h). Saving the language and re-reading the user are two calls to
+// the fake backend on loopback; they are inside the figure (the application applies the language
+// from the user read back) and take about a millisecond each.
+//
+// The baseline, in the same process and window size: a QWidget page of as many widgets as the
+// settled settings page has, the ones that show a text being QLabels with the page's own texts,
+// all relabelled with the texts the page shows in the other language (setText on each), to the
+// settled frame.
+//
+// Prints "language_switch<TAB>ours<TAB>baseline", the medians in ms, on its standard output;
+// every switch goes to the standard error. The sign-in listens on a fixed loopback port: do not
+// run it beside the end-to-end tests.
+#include "tests/pelvora/app_under_test.h"
+
+#include "core/design/text/movra_text.h"
+#include "bench/support/settled_frame.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+using namespace movra::app_test;
+
+constexpr int kSwitches = 8;
+
+std::vector<double> ours;
+std::vector<double> baseline;
+
+bool showing(const QWidget* widget)
+{
+    return widget != nullptr && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
+}
+
+QWidget* shown(QWidget& root, const char* name)
+{
+    for (QWidget* widget : root.findChildren<QWidget*>(QString::fromLatin1(name))) {
+        if (showing(widget)) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+QLineEdit* editorIn(QWidget* field)
+{
+    return field ? field->findChild<QLineEdit*>() : nullptr;
+}
+
+bool loadingIn(QWidget* root)
+{
+    if (root == nullptr) {
+        return false;
+    }
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (widget->inherits("movra::MovraProgressIndicator") && showing(widget)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The texts the visible text widgets under `root` show, in tree order.
+QStringList visibleTexts(QWidget* root)
+{
+    QStringList texts;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!showing(widget)) {
+            continue;
+        }
+        // By class name: the application library keeps its type information to itself.
+        if (widget->inherits("movra::MovraText")) {
+            texts << static_cast<movra::MovraText*>(widget)->text();
+        } else if (widget->inherits("movra::MovraTextWithTrailing")) {
+            texts << static_cast<movra::MovraTextWithTrailing*>(widget)->text();
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? -1 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// The plain page: `widgets` widgets in a grid, `texts` of them QLabels with the texts of one
+// language; `other` are the texts of the other.
+double plainSwitch(int widgets, const QStringList& texts, const QStringList& other, QSize size)
+{
+    movra::bench::EventCounter counter;
+    QWidget page;
+    page.resize(size);
+    auto* grid = new QGridLayout(&page);
+    QList<QLabel*> labels;
+    for (int i = 0; i < widgets; ++i) {
+        QWidget* widget = nullptr;
+        if (i < texts.size()) {
+            auto* label = new QLabel(texts[i]);
+            labels << label;
+            widget = label;
+        } else {
+            widget = new QWidget;
+        }
+        grid->addWidget(widget, i / 8, i % 8);
+    }
+    page.show();
+    movra::bench::settle(counter);
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        labels[i]->setText(other.value(i, texts[i]));
+    }
+    const movra::bench::Settled settled = movra::bench::settle(counter);
+    const double ms = clock.nsecsElapsed() / 1e6;
+    return settled.idle && settled.paints > 0 ? ms : -1;
+}
+
+class LanguageSwitch : public AppUnderTest {
+protected:
+    QWidget& window() { return host.window; }
+
+    // Signs in through the browser and picks the first practice with its first location.
+    void signIn()
+    {
+        startApplication();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] { return button(window(), QStringLiteral("Enter Movra account")) != nullptr; }))
+            << backend->log().toStdString();
+        button(window(), QStringLiteral("Enter Movra account"))->click();
+        ASSERT_TRUE(processUntil([&] {
+            return comboIn(window(), "branch-selection-tenant") != nullptr
+                || find(window(), "patientManagerPage") != nullptr;
+        })) << identity->log().toStdString();
+        if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
+            tenants->setFocus();
+            QTest::keyClick(tenants, Qt::Key_Down);
+            QComboBox* branches = comboIn(window(), "branch-selection-branch");
+            ASSERT_TRUE(branches);
+            branches->setFocus();
+            QTest::keyClick(branches, Qt::Key_Down);
+            QTest::keyClick(branches, Qt::Key_Return);
+        }
+        ASSERT_TRUE(processUntil([&] { return find(window(), "patientManagerPage") != nullptr; }));
+        ASSERT_TRUE(processUntil([&] { return find(window(), "navigationDeviceManager") != nullptr; }));
+    }
+
+    // Opens the section of a tab view of the settings sidebar.
+    void openSection(const char* item, const char* tabs)
+    {
+        QWidget* accordion = nullptr;
+        ASSERT_TRUE(processUntil([&] { return (accordion = shown(window(), item)) != nullptr; })) << item;
+        if (shown(window(), tabs) == nullptr) {
+            QWidget* tile = accordion;
+            for (QWidget* child : accordion->findChildren<QWidget*>()) {
+                if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
+                    tile = child;
+                    break;
+                }
+            }
+            QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+        }
+        ASSERT_TRUE(processUntil([&] { return shown(window(), tabs) != nullptr; })) << tabs;
+    }
+};
+
+TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
+{
+    signIn();
+    ASSERT_FALSE(HasFatalFailure());
+    auto* settings = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
+    ASSERT_TRUE(settings);
+    settings->click();
+    openSection("veterinarianSidebarItem", "tenantSettingsTabs_user");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto ready = [&] {
+        return editorIn(shown(window(), "languageComboBox")) != nullptr && !loadingIn(shown(window(), "userSettingsTab"));
+    };
+    ASSERT_TRUE(processUntil(ready)) << "the language field";
+    movra::bench::EventCounter counter;
+    movra::bench::settle(counter);
+
+    QStringList previousTexts;
+    for (int i = 0; i < kSwitches + 1; ++i) {
+        const int row = i % 2;
+        QWidget* field = shown(window(), "languageComboBox");
+        QLineEdit* editor = editorIn(field);
+        ASSERT_TRUE(editor);
+        const QString language = editor->text();
+        const QString title = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"))->accessibleName();
+        const QStringList textsBefore = visibleTexts(&window());
+        QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+        QTest::keyClick(editor, Qt::Key_Down);
+        const QString optionName = QStringLiteral("comboBoxRow-0-%1").arg(row);
+        ASSERT_TRUE(processUntil([&] { return shown(window(), optionName.toLatin1().constData()) != nullptr; }))
+            << "the language options";
+        movra::bench::settle(counter);
+        // Looked up once the list has settled: it may have been built again meanwhile.
+        QWidget* option = shown(window(), optionName.toLatin1().constData());
+        ASSERT_TRUE(option) << "the language option went away";
+        QWidget* tile = option;
+        for (QWidget* child : option->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && showing(child)) {
+                tile = child;
+                break;
+            }
+        }
+
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+        const auto switched = [&] {
+            auto* entry = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
+            QLineEdit* now = editorIn(shown(window(), "languageComboBox"));
+            return entry && entry->accessibleName() != title && now && !now->text().isEmpty() && now->text() != language
+                && !loadingIn(shown(window(), "userSettingsTab"));
+        };
+        QElapsedTimer timeout;
+        timeout.start();
+        bool done = false;
+        while (!done && timeout.elapsed() < 20000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            done = switched() && movra::bench::settle(counter).idle && switched();
+        }
+        const double ms = clock.nsecsElapsed() / 1e6;
+        if (!done) {
+            // The row picked was the language shown: the next one switches.
+            std::fprintf(stderr, "language_switch: row %d did not switch from %s\n", row, qPrintable(language));
+            QTest::keyClick(editorIn(shown(window(), "languageComboBox")), Qt::Key_Escape);
+            movra::bench::settle(counter);
+            continue;
+        }
+        const QStringList textsAfter = visibleTexts(&window());
+        const int widgets = int(window().findChildren<QWidget*>().size());
+        const double plain = plainSwitch(widgets, textsBefore, textsAfter, window().size());
+        std::fprintf(stderr, "language_switch: %s -> %s in %.1f ms (%d widgets, %lld texts); plain page %.1f ms\n",
+                     qPrintable(language), qPrintable(editorIn(shown(window(), "languageComboBox"))->text()), ms,
+                     widgets, qlonglong(textsAfter.size()), plain);
+        // The first switch builds what the page had not built before; it is not counted.
+        if (i > 0 && plain > 0) {
+            ours.push_back(ms);
+            baseline.push_back(plain);
+        }
+        previousTexts = textsAfter;
+    }
+    EXPECT_GE(ours.size(), size_t(kSwitches / 2));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    // The harness reports on the standard output; it goes with the log so that the standard
+    // output carries the figures alone.
+    std::fflush(stdout);
+    const int output = ::dup(STDOUT_FILENO);
+    ::dup2(STDERR_FILENO, STDOUT_FILENO);
+    const int failed = RUN_ALL_TESTS();
+    std::fflush(stdout);
+    ::dup2(output, STDOUT_FILENO);
+    ::close(output);
+    if (failed != 0 || ours.empty()) {
+        return 1;
+    }
+    std::printf("language_switch\t%.1f\t%.1f\n", median(ours), median(baseline));
+    return 0;
+}
