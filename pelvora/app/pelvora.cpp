@@ -183,6 +183,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     const auto documents = std::make_shared<PdfDocumentStore>(PdfDocumentStore::defaultApplicationFolder(),
                                                               std::make_shared<DesktopDocumentOpener>());
     scope->provide<PdfDocumentStore>(documents);
+    // One cache of avatar pictures for the whole run; an avatar without it shows only initials.
+    NetworkImageCache::setShared(new NetworkImageCache(this));
 
     // Level 3: the application-wide state holders; the settings first and at once.
     SettingsCubit::Platform platform = SettingsCubit::systemPlatform();

@@ -7,11 +7,13 @@
 #include "core/config/config_util.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
+#include "core/design/avatars/network_image_cache.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/app/pelvora.h"
+#include "core/design/avatars/network_image_cache.h"
 #include "pelvora/loading/loading_cubit.h"
 #include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
@@ -101,6 +103,18 @@ TEST(PelvoraRoot, AnUnreachableBackendShowsTheErrorBoxAndLoadsAgainAfterIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return root.box() != nullptr; }, 10000));
     EXPECT_TRUE(root.router.location().startsWith(QStringLiteral("/?redirect=")));
     EXPECT_EQ(root.window.shown, 0);
+}
+
+// Avatars load their pictures through the one cache the root sets up; without it every avatar
+// shows only initials, whatever picture the backend names.
+TEST(PelvoraRoot, AvatarPicturesHaveTheirCacheForTheWholeRun)
+{
+    {
+        Root root(1);
+        ASSERT_NE(NetworkImageCache::shared(), nullptr);
+        EXPECT_EQ(NetworkImageCache::shared()->parent(), root.pelvora);
+    }
+    EXPECT_EQ(NetworkImageCache::shared(), nullptr) << "the cache goes with the root";
 }
 
 TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)

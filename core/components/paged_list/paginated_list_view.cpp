@@ -149,10 +149,6 @@ LoadMoreWrapper *PaginatedListViewBase::wrapperAt(int position) const {
     return position >= 0 && position < slots_.size() ? slots_[position]->wrapper : nullptr;
 }
 
-QWidget *PaginatedListViewBase::placeholderAt(int position) const {
-    return position >= 0 && position < slots_.size() ? slots_[position]->placeholder : nullptr;
-}
-
 // The top of `position` in the container (the end of the list for the position after the last):
 // the heights measured above it, the estimate for those not measured, and a gap after each.
 long long PaginatedListViewBase::rawTop(int position) const {

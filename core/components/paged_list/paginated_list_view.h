@@ -67,7 +67,6 @@ public:
     LoadMoreWrapper *wrapperAt(int position) const;
     // The given-up rows kept hidden for rebinding.
     int spareRowCount() const { return int(spare_.size()); }
-    QWidget *placeholderAt(int position) const;
     // The position shown at the top of the viewport.
     int firstVisiblePosition() const;
     // The position of the row the keyboard works on: the row that had the focus last, else the

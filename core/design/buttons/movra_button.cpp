@@ -127,15 +127,6 @@ void MovraButton::setChild(QWidget* child)
     applyOptions();
 }
 
-void MovraButton::setBuilder(QWidget* content, std::function<void(QWidget*, InteractionStates)> builder)
-{
-    builder_ = std::move(builder);
-    setChild(content);
-    if (builder_) {
-        builder_(child_, states());
-    }
-}
-
 bool MovraButton::isIconOnly() const
 {
     return buttonIsIconOnly(type_, options_.label.has_value(), child_ != nullptr, options_.iconData.has_value());
@@ -328,9 +319,7 @@ void MovraButton::onClicked()
     auto callback = options_.onPressed;
     // The button takes the focus first, so that a callback that moves the focus on
     // (opening a list, a dialog) keeps its choice.
-    if (!builder_) {
-        setFocus(Qt::OtherFocusReason);
-    }
+    setFocus(Qt::OtherFocusReason);
     callback();
 }
 
@@ -414,9 +403,6 @@ void MovraButton::statesMaybeChanged()
         return;
     }
     lastStates_ = now;
-    if (builder_ && child_) {
-        builder_(child_, now);
-    }
     update();
     emit statesChanged(now);
 }

@@ -57,9 +57,6 @@ public:
     // Content instead of the label or icon. The button owns it; it does not take pointer events.
     void setChild(QWidget* child);
     QWidget* child() const { return child_; }
-    // Content that follows the interaction states; the press handler is onPressed itself
-    // (the button does not take the focus on press).
-    void setBuilder(QWidget* content, std::function<void(QWidget* content, InteractionStates states)> builder);
 
     bool isIconOnly() const;
     InteractionStates states() const;
@@ -110,7 +107,6 @@ private:
     ButtonType type_;
     MovraButtonOptions options_;
     QPointer<QWidget> child_;
-    std::function<void(QWidget*, InteractionStates)> builder_;
     bool hovered_ = false;
     qreal iconTurns_ = 0;
     std::optional<InteractionStates> previewStates_;

@@ -4,6 +4,7 @@
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QLayout>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -13,6 +14,22 @@
 #include <cmath>
 
 namespace movra {
+
+void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
+{
+    if (current) {
+        current->hide();
+        current->setParent(nullptr);
+        current->deleteLater();
+    }
+    current = next;
+    if (next) {
+        host->layout()->addWidget(next);
+        if (host->isVisible()) {
+            next->show();
+        }
+    }
+}
 
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth)
 {

@@ -15,6 +15,11 @@ namespace movra {
 
 class MovraCircularAvatar;
 
+// Puts `next` in the place of `current` at the end of `host`'s layout. The old content leaves the
+// widget tree at once (nothing finds it any more) and is deleted later; the new one is shown at
+// once when the host is, so the focus can go to the control that takes the old one's place.
+void replaceContent(QWidget* host, QWidget*& current, QWidget* next);
+
 // widthFactor x W clamped to [minWidth, maxWidth].
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth);
 

@@ -272,11 +272,6 @@ void setApplicationTheme(ToolkitThemePtr theme)
     }
 }
 
-ToolkitThemePtr applicationTheme()
-{
-    return applicationThemeRef();
-}
-
 ToolkitThemePtr toolkitThemeOf(const QWidget* widget)
 {
     return resolve(widget);

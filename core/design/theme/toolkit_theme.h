@@ -61,7 +61,6 @@ void setApplicationTheme(ToolkitThemePtr theme);
 // The brightness of the platform's own palette, as it was before the application installed a
 // theme of its own.
 Brightness platformBrightness();
-ToolkitThemePtr applicationTheme();
 
 // The theme of a widget's context: the nearest installed theme up the parent chain
 // (applying brightness overrides on the way), else the application theme.

@@ -56,12 +56,6 @@ void MovraTileBuilder::setSelected(bool selected)
     statesMaybeChanged();
 }
 
-void MovraTileBuilder::setOwnerFocused(bool focused)
-{
-    ownerFocused_ = focused;
-    statesMaybeChanged();
-}
-
 TileStates MovraTileBuilder::states() const
 {
     return {hovered_, pressed_, hasFocus() || ownerFocused_, selected_};

@@ -42,7 +42,6 @@ public:
                      bool isFocused = false, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
-    void setOwnerFocused(bool focused);
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
     // Paints the outline itself (true) or leaves it to the content, which reads border().
     void setPaintsBorder(bool paints) { paintsBorder_ = paints; update(); }

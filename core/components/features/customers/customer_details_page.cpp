@@ -5,6 +5,7 @@
 #include "core/components/features/customers/change_event_follower.h"
 #include "core/components/glyphs/domain_glyphs.h"
 #include "core/components/person_display/person_display.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -31,25 +32,6 @@ constexpr IconGlyph kPhoneGlyph = 57470;
 constexpr IconGlyph kEmailGlyph = 57360;
 constexpr IconGlyph kAddAnimalGlyph = 57361;
 constexpr IconGlyph kAddGlyph = 57411;
-
-void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
-{
-    if (current) {
-        // Out of the tree at once, so that nothing finds the old content any more.
-        current->hide();
-        current->setParent(nullptr);
-        current->deleteLater();
-    }
-    current = next;
-    if (next) {
-        host->layout()->addWidget(next);
-        // Shown now, not with the event loop's deferred show: the focus goes back to the control
-        // that takes the place of the one it was on, which must be there to take it.
-        if (host->isVisible()) {
-            next->show();
-        }
-    }
-}
 
 // The bordered box that offers the first animal.
 class AddFirstAnimalBox : public QWidget
@@ -365,7 +347,7 @@ void CustomerDetailsLoaded::rebuildHeader()
     auto* layout = new QVBoxLayout(padded);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(item);
-    replaceIn(headerHost_, headerContent_, padded);
+    replaceContent(headerHost_, headerContent_, padded);
 }
 
 void CustomerDetailsLoaded::selectPatient(const PatientPtr& patient)
@@ -490,8 +472,8 @@ void CustomerDetailsLoaded::rebuildSidebar()
         return;
     }
     const bool isSmall = watcher_->current() == DisplaySize::small;
-    replaceIn(sidebarHost_, sidebarContent_, buildSidebar(false));
-    replaceIn(compactSidebarHost_, compactSidebarContent_, buildSidebar(isSmall));
+    replaceContent(sidebarHost_, sidebarContent_, buildSidebar(false));
+    replaceContent(compactSidebarHost_, compactSidebarContent_, buildSidebar(isSmall));
 }
 
 void CustomerDetailsLoaded::addAnimal() const
@@ -568,7 +550,7 @@ void CustomerDetailsView::rebuild(const CustomerDetailsState& state)
             loading->setObjectName(QStringLiteral("customerDetailsLoading"));
             auto* layout = new QVBoxLayout(loading);
             layout->addWidget(new MovraProgressIndicator(), 0, Qt::AlignCenter);
-            replaceIn(this, current_, loading);
+            replaceContent(this, current_, loading);
             loaded_ = nullptr;
         }
         return;
@@ -580,7 +562,7 @@ void CustomerDetailsView::rebuild(const CustomerDetailsState& state)
                 cubit->changeActiveId(id);
             }
         });
-        replaceIn(this, current_, loaded_);
+        replaceContent(this, current_, loaded_);
     }
     loaded_->setData(state.patientOwner, *state.patients, state.activeId);
 }

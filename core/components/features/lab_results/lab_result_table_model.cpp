@@ -149,11 +149,6 @@ TreatmentTableTitles treatmentTableTitles(const MedicalTreatment& treatment, con
     return titles;
 }
 
-QString referenceText(const std::optional<ReferenceDataId>& reference)
-{
-    return reference ? reference->translation() : QString();
-}
-
 QList<LabResultLine> sortedLines(QList<LabResultLine> lines)
 {
     QList<std::pair<QString, int>> keys;

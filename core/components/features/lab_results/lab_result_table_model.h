@@ -34,9 +34,6 @@ struct TreatmentTableTitles
 };
 TreatmentTableTitles treatmentTableTitles(const MedicalTreatment& treatment, const QList<TestGuide>& testGuides);
 
-// The text of a reference-data value; empty for none.
-QString referenceText(const std::optional<ReferenceDataId>& reference);
-
 // The lines in ascending order of their sort key text (compared as text, so group key 10 comes
 // before 2 and keys starting with "null" come last). Equal keys keep their received order.
 QList<LabResultLine> sortedLines(QList<LabResultLine> lines);

@@ -79,8 +79,6 @@ public:
     const std::optional<ExaminationSectionState>& recordedState() const { return m_recorded; }
 
 private:
-    void emitLoaded(ExaminationSectionState next);
-
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
     std::shared_ptr<PatientOwnerRepository> m_patientOwners;
     std::shared_ptr<PatientRepository> m_patients;

@@ -88,7 +88,6 @@ public:
     void admitPatient() const;
 
 private:
-    void rebuildTopBar();
     void onChange(const ChangeEvent& event);
 
     PatientManagerActions m_actions;

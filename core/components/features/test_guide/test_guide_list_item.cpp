@@ -3,6 +3,7 @@
 #include "core/bloc/state_binding.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
 #include "core/components/paged_list/list_tiles.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -42,20 +43,6 @@ QWidget* pairRow(QWidget* left, QWidget* right)
     layout->addWidget(left, 1, Qt::AlignTop);
     layout->addWidget(right, 1, Qt::AlignTop);
     return row;
-}
-
-void replaceIn(QWidget* host, QWidget*& current, QWidget* next)
-{
-    if (current) {
-        // Out of the tree at once, so that nothing finds the old content any more.
-        current->hide();
-        current->setParent(nullptr);
-        current->deleteLater();
-    }
-    current = next;
-    if (next) {
-        host->layout()->addWidget(next);
-    }
 }
 
 // Shares of a line are exact only when the parts' own widths are ignored; on smaller displays
@@ -165,7 +152,7 @@ void TestGuideHeader::rebuild(DisplaySize size)
             new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(entry_)),
             new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(), testGuideOwnerPrice(entry_))));
     }
-    replaceIn(this, current_, content);
+    replaceContent(this, current_, content);
 }
 
 TestGuideListItemView::TestGuideListItemView(TestGuideEntryCubit* cubit, QWidget* parent)
@@ -200,7 +187,7 @@ void TestGuideListItemView::rebuild(const TestGuideEntryState& state)
     } else {
         next = entryTile(*state.testGuideEntry);
     }
-    replaceIn(this, current_, next);
+    replaceContent(this, current_, next);
 }
 
 TestGuideListItem::TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
