@@ -106,6 +106,9 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
 
     m_router = std::make_unique<QuarroRouter>();
+    // The router's refresh notifier; nothing notifies it today, the root element refreshes the
+    // router itself on every change of the session.
+    m_router->setRefreshListenable(new RouterRefreshListenable(m_router.get()));
     m_router->setObserver([client = m_crashReporting](const QString& from, const QString& to) {
         client->addNavigationBreadcrumb(from, to);
     });

@@ -2,6 +2,8 @@
 
 #include "pelvora/router/route_table.h"
 
+#include "core/common/helpers/change_notifier.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +39,11 @@ public:
     void setGuard(Guard guard) { m_guard = std::move(guard); }
     void setDialogPresenter(DialogPresenter presenter) { m_dialogs = std::move(presenter); }
     void setObserver(Observer observer) { m_observer = std::move(observer); }
+    // Every notification of `notifier` re-runs the guard, as refresh() does.
+    void setRefreshListenable(ChangeNotifier* notifier)
+    {
+        connect(notifier, &ChangeNotifier::changed, this, &QuarroRouter::refresh);
+    }
 
     // Replaces the current location (after the guard).
     void go(const QString& location);

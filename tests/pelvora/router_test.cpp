@@ -48,6 +48,15 @@ TEST(QuarroRouter, FollowsTheGuardThroughLoadingSignInAndBack)
     r.auth = UnauthorizedState{true};
     r.router.refresh();
     EXPECT_EQ(r.router.location(), QStringLiteral("/login?"));
+
+    // The refresh notifier runs the guard again just as refresh() does.
+    RouterRefreshListenable notifier;
+    r.router.setRefreshListenable(&notifier);
+    r.auth = AuthorizedState{};
+    r.router.go(QStringLiteral("/patient_manager?"));
+    r.auth = UnauthorizedState{true};
+    notifier.notifyListeners();
+    EXPECT_EQ(r.router.location(), QStringLiteral("/login?"));
 }
 
 TEST(QuarroRouter, UnknownLocationsAndRedirectLoopsShowTheErrorPage)
