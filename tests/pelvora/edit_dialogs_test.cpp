@@ -7,6 +7,8 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
+#include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+#include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/components/forms/personal_data/personal_data_form.h"
@@ -19,6 +21,7 @@
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/patient.pb.h"
+#include "tulm_api/proto/user_tenant.pb.h"
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/util/message_differencer.h>
@@ -230,6 +233,66 @@ TEST_F(EditDialogs, CustomerShowsEveryStoredValueAndSavesOnlyTheChange)
         }
     }
     EXPECT_EQ(changedFields(was, is).join(QStringLiteral(", ")).toStdString(), std::string("city"));
+}
+
+// The practice: its names, its address, an e-mail and a phone number.
+TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<Tenant_TenantServiceDto>(seed::kTenantTable, seed::kPracticeStadtpark);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->mail_addresses_size() == 1 && before->phone_numbers_size() == 1);
+
+    auto* view = open<movra::EditTenantView>(
+        QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), QString::fromLatin1(seed::kPracticeStadtpark)}},
+        [](movra::EditTenantView* v) {
+            movra::ContactDataForm* contact = v->contactDataForm();
+            return v->anchorDialog() && v->nameForm() && v->addressForm() && contact
+                && !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
+        },
+        "the practice dialog with its contact rows");
+    ASSERT_NE(view, nullptr);
+
+    EXPECT_EQ(textOf(view->nameForm()->line(0)), QString::fromStdString(before->name()));
+    EXPECT_EQ(textOf(view->nameForm()->line(1)), QString::fromStdString(before->name_addition1()));
+    EXPECT_EQ(textOf(view->nameForm()->line(2)), QString::fromStdString(before->name_addition2()));
+    movra::AddressForm* address = view->addressForm();
+    EXPECT_EQ(textOf(address->streetField()), QString::fromStdString(before->address().street()));
+    EXPECT_EQ(textOf(address->postalCodeField()), QString::fromStdString(before->address().zip_code()));
+    EXPECT_EQ(textOf(address->cityField()), QString::fromStdString(before->address().city()));
+    const QList<movra::PhoneInput*> phones = view->contactDataForm()->phoneList()->rows();
+    ASSERT_EQ(phones.size(), 1);
+    EXPECT_EQ(textOf(phones.front()->numberField()), QString::fromStdString(before->phone_numbers(0).phone_number()));
+    EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode, QString::fromStdString(before->phone_numbers(0).prefix()));
+    EXPECT_EQ(phones.front()->phoneNumber().type.id().value(), QString::fromStdString(before->phone_numbers(0).type_id()));
+    const QList<movra::EMailInput*> mails = view->contactDataForm()->eMailList()->rows();
+    ASSERT_EQ(mails.size(), 1);
+    EXPECT_EQ(textOf(mails.front()->addressField()), QString::fromStdString(before->mail_addresses(0).mail_address()));
+    EXPECT_EQ(mails.front()->eMail().typeReference.id().value(),
+              QString::fromStdString(before->mail_addresses(0).type_id()));
+
+    retype(view->nameForm()->line(1), QStringLiteral("Kleintiere und Exoten"));
+    view->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<Tenant_TenantServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<Tenant_TenantServiceDto>(seed::kTenantTable, seed::kPracticeStadtpark);
+            return after && after->name_addition1() == "Kleintiere und Exoten";
+        },
+        20000));
+    Tenant_TenantServiceDto was = *before;
+    Tenant_TenantServiceDto is = *after;
+    for (auto* entries : {&was, &is}) {
+        for (auto& mail : *entries->mutable_mail_addresses()) {
+            mail.clear_id();
+        }
+        for (auto& phone : *entries->mutable_phone_numbers()) {
+            phone.clear_id();
+        }
+    }
+    EXPECT_EQ(changedFields(was, is).join(QStringLiteral(", ")).toStdString(), std::string("name_addition1"));
 }
 
 } // namespace
