@@ -8,6 +8,7 @@
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+#include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
@@ -293,6 +294,51 @@ TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
         }
     }
     EXPECT_EQ(changedFields(was, is).join(QStringLiteral(", ")).toStdString(), std::string("name_addition1"));
+}
+
+// A team member, Dr. Ben Krüger: salutation, title, names, e-mail and role.
+TEST_F(EditDialogs, TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->human_user_data().has_title());
+
+    auto* view = open<movra::EditUserView>(
+        QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), QString::fromLatin1(seed::kUserVeterinarian)}},
+        [](movra::EditUserView* v) { return v->anchorDialog() && v->form(); }, "the team member dialog");
+    ASSERT_NE(view, nullptr);
+    movra::PersonalDataForm* person = view->form();
+    const HumanUser_UserServiceDto& human = before->human_user_data();
+    EXPECT_EQ(person->salutationField()->field()->value().toInt(), int(movra::salutation::fromApiValue(human.salutation_id())));
+    EXPECT_EQ(textOf(person->titleField()), QString::fromStdString(human.title().value()));
+    EXPECT_EQ(textOf(person->firstNameField()), QString::fromStdString(human.first_name()));
+    EXPECT_EQ(textOf(person->lastNameField()), QString::fromStdString(human.last_name()));
+    EXPECT_EQ(textOf(person->eMailField()), QString::fromStdString(before->email()));
+    ASSERT_NE(person->roleField(), nullptr);
+    EXPECT_TRUE(person->roleField()->field()->value().isValid()) << "the stored role is chosen";
+
+    // A team member's name is the member's own; the practice changes the role.
+    movra::MovraRadioButtonFormField* role = person->roleField();
+    const int was = role->activeIndex();
+    ASSERT_GE(was, 0);
+    ASSERT_GE(role->buttons().size(), 2);
+    const int other = was == 0 ? 1 : 0;
+    QTest::mouseClick(role->buttons().at(other), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    view->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<User_UserServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian);
+            return after && !protobuf::util::MessageDifferencer::Equals(after->tenant_user_data(), before->tenant_user_data());
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("tenant_user_data"));
+    EXPECT_EQ(changedFields(before->tenant_user_data(), after->tenant_user_data()).join(QStringLiteral(", ")).toStdString(),
+              std::string("tenant_user_type"));
 }
 
 } // namespace
