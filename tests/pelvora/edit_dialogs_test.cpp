@@ -341,4 +341,41 @@ TEST_F(EditDialogs, TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange)
               std::string("tenant_user_type"));
 }
 
+// The signed-in user's own data (the practice's administrator): the name is the user's to change.
+TEST_F(EditDialogs, OwnUserShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator);
+    ASSERT_TRUE(before);
+
+    auto* view = open<movra::EditUserView>(
+        QStringLiteral("editUser"), {}, [](movra::EditUserView* v) { return v->anchorDialog() && v->form(); },
+        "the user's own dialog");
+    ASSERT_NE(view, nullptr);
+    movra::PersonalDataForm* person = view->form();
+    const HumanUser_UserServiceDto& human = before->human_user_data();
+    EXPECT_EQ(person->salutationField()->field()->value().toInt(), int(movra::salutation::fromApiValue(human.salutation_id())));
+    EXPECT_EQ(textOf(person->titleField()), QString::fromStdString(human.title().value()));
+    EXPECT_EQ(textOf(person->firstNameField()), QString::fromStdString(human.first_name()));
+    EXPECT_EQ(textOf(person->lastNameField()), QString::fromStdString(human.last_name()));
+    if (person->eMailField() != nullptr) {
+        EXPECT_EQ(textOf(person->eMailField()), QString::fromStdString(before->email()));
+    }
+
+    retype(person->lastNameField(), QStringLiteral("Brandt-Hoffmann"));
+    view->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<User_UserServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator);
+            return after && after->human_user_data().last_name() == "Brandt-Hoffmann";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("human_user_data"));
+    EXPECT_EQ(changedFields(before->human_user_data(), after->human_user_data()).join(QStringLiteral(", ")).toStdString(),
+              std::string("last_name"));
+}
+
 } // namespace
