@@ -9,6 +9,8 @@
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
 #include "core/components/features/edit_user/edit_user_dialog.h"
+#include "core/components/features/medical_case_dialog/examination_section_item.h"
+#include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/components/forms/address/address_form.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
@@ -21,6 +23,7 @@
 #include "core/repositories/reference_data/domain/salutation.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
+#include "tulm_api/proto/medical_care.pb.h"
 #include "tulm_api/proto/patient.pb.h"
 #include "tulm_api/proto/user_tenant.pb.h"
 
@@ -376,6 +379,47 @@ TEST_F(EditDialogs, OwnUserShowsEveryStoredValueAndSavesOnlyTheChange)
     EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("human_user_data"));
     EXPECT_EQ(changedFields(before->human_user_data(), after->human_user_data()).join(QStringLiteral(", ")).toStdString(),
               std::string("last_name"));
+}
+
+// Bello's check-up: the patient and customer, the reason and the responsible veterinarian.
+TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
+    ASSERT_TRUE(before);
+    ASSERT_FALSE(before->reason().empty());
+
+    auto* view = open<movra::MedicalCaseEditView>(
+        QStringLiteral("createEditMedicalCase"),
+        {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
+         {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
+        [](movra::MedicalCaseEditView* v) {
+            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField()
+                && v->examinationSection()->cubit()->state().isInitialized;
+        },
+        "the case dialog");
+    ASSERT_NE(view, nullptr);
+    const movra::ExaminationSectionState& examination = view->examinationSection()->cubit()->state();
+    EXPECT_EQ(textOf(view->examinationSection()->reasonField()), QString::fromStdString(before->reason()));
+    ASSERT_TRUE(examination.patientAndOwner && examination.patientAndOwner->patient);
+    EXPECT_EQ(examination.patientAndOwner->patient->id().value(), QString::fromStdString(before->patient_id()));
+    ASSERT_TRUE(examination.patientAndOwner->patientOwner);
+    EXPECT_EQ(examination.patientAndOwner->patientOwner->id().value(), QString::fromStdString(before->patient_owner_id()));
+    ASSERT_TRUE(examination.veterinarian);
+    EXPECT_EQ(examination.veterinarian->userId().value(), QString::fromStdString(before->vet_id()));
+
+    retype(view->examinationSection()->reasonField(), QStringLiteral("Kontrolle nach Impfung"));
+    view->anchorDialog()->basicDialog()->activatePrimary();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<MedicalCase_MedicalCareServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
+            return after && after->reason() == "Kontrolle nach Impfung";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
 }
 
 } // namespace
