@@ -12,11 +12,15 @@
 //   <tag> count <table>          how many rows a table of the store holds
 //   <tag> last-name <id> <text>  sets a customer's last name in the store, telling nobody (as a
 //                                change made while this client was not listening)
+//   <tag> row <table> <id>       the row as stored, its serialized message in hexadecimal
+//                                ("none" when there is no such row)
 // Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/patient.pb.h"
+
+#include <google/protobuf/empty.pb.h>
 
 #include <chrono>
 #include <csignal>
@@ -81,6 +85,23 @@ std::string runCommand(movra::fake::FakeTulmBackend& backend, movra::fake::FakeS
         owner->set_last_name(name);
         store.put(movra::fake::seed::kPatientOwnerTable, id, *owner);
         return "ok";
+    }
+    if (command == "row") {
+        std::string table;
+        std::string id;
+        arguments >> table >> id;
+        // Read as an empty message, the row keeps every field as unknown and writes it back unchanged.
+        const auto row = store.get<google::protobuf::Empty>(table, id);
+        if (!row) {
+            return "none";
+        }
+        static constexpr char kDigits[] = "0123456789abcdef";
+        std::string hex;
+        for (const unsigned char byte : row->SerializeAsString()) {
+            hex += kDigits[byte >> 4];
+            hex += kDigits[byte & 0x0f];
+        }
+        return "row " + hex;
     }
     return "error unknown command " + command;
 }

@@ -119,3 +119,22 @@ if(NOT MOVRA_SANITIZED_ONLY)
   set_tests_properties(SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses PROPERTIES
     LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
+
+# Every dialog that edits a stored entity shows each stored value and saves only what was changed:
+# one test per dialog, against the seeded backend, whose store the test reads back.
+if(NOT MOVRA_SANITIZED_ONLY)
+  movra_add_in_process_app(pelvora_edit_dialogs_tests edit_dialogs_test.cpp app_under_test.h)
+  target_compile_definitions(pelvora_edit_dialogs_tests PRIVATE
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  foreach(dialog CustomerShowsEveryStoredValueAndSavesOnlyTheChange PracticeShowsEveryStoredValueAndSavesOnlyTheChange
+                 TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange OwnUserShowsEveryStoredValueAndSavesOnlyTheChange
+                 CaseShowsEveryStoredValueAndSavesOnlyTheChange)
+    add_test(NAME EditDialogs.${dialog}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+              $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})
+    set_tests_properties(EditDialogs.${dialog} PROPERTIES
+      LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
+endif()

@@ -153,7 +153,13 @@ void MovraComboBoxViewBase::initialiseView()
             c.label = config_.label;
             c.enabled = config_.isEnabled;
             c.selectAll = true;
-            c.onChanged = [this](const QString& text) { search(text); };
+            c.onChanged = [this](const QString& text) {
+                // Typing a search is editing the field: left without a choice, it says so.
+                if (formField_) {
+                    formField_->markTouched();
+                }
+                search(text);
+            };
             c.secondaryAction = MovraButtonAction(std::nullopt, ActionCallback([this] { toggleOverlay(); }),
                                                   kGlyphClosed, L10n::current().tooltip_action_toggle_combobox());
             inlineField_ = new MovraTextField(c, anchor);

@@ -64,44 +64,6 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
     return w != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
 }
 
-// Marks every field around a widget that the user moved focus into (mouse, Tab, shortcut) as
-// touched. Only the focus-in event tells whether the user or the program moved focus.
-class TouchWatch : public QObject
-{
-public:
-    static void ensure()
-    {
-        static QPointer<TouchWatch> watch;
-        if (!watch) {
-            watch = new TouchWatch(qApp);
-            qApp->installEventFilter(watch);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && isUserReason(static_cast<QFocusEvent*>(event)->reason())) {
-            for (QWidget* w = static_cast<QWidget*>(watched); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
-                if (auto* field = qobject_cast<MovraFormField*>(w)) {
-                    field->markTouched();
-                }
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    using QObject::QObject;
-
-    static bool isUserReason(Qt::FocusReason reason)
-    {
-        return reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
-            || reason == Qt::ShortcutFocusReason;
-    }
-};
-
 } // namespace
 
 std::optional<QRgb> validationStateColor(const std::optional<FormValidationResult>& result, const MovraThemeData& theme)
@@ -169,7 +131,6 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     column->addWidget(helperBox_);
 
     // Focus leaving anything inside the frame validates once the current events are done.
-    TouchWatch::ensure();
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     refresh();
@@ -182,8 +143,9 @@ MovraFormField::~MovraFormField()
 
 void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
 {
-    // A field that only held focus the program gave it (the dialog's first field) was not
-    // touched: leaving it says nothing yet.
+    // A field that was only passed through (the dialog's first field, Tab on the way elsewhere,
+    // the focus Qt moves on when a picked choice hides its editor) was not touched: leaving it
+    // says nothing yet.
     if (!isInside(old, this) || isInside(now, this) || !touched_) {
         return;
     }
@@ -196,10 +158,17 @@ void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
 
 void MovraFormField::setValue(const QVariant& value)
 {
-    if (value != value_) {
-        touched_ = true;
-    }
+    const bool changed = value != value_;
     value_ = value;
+    if (!changed) {
+        return;
+    }
+    touched_ = true;
+    // A shown error follows the value at once: it goes as soon as the field is valid, instead
+    // of waiting for the user to leave a field that is already right.
+    if (lastResult_ && lastResult_->state == ValidationState::error) {
+        validate();
+    }
 }
 
 void MovraFormField::setValidator(std::optional<MovraFormValidator> validator)

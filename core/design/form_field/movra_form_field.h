@@ -42,7 +42,8 @@ std::optional<QRgb> validationStateColor(const std::optional<FormValidationResul
 // control, then the validation message (in the colour of its state) or a helper text.
 // The page owns the value: it passes it in with setValue and hears of changes through the
 // control's own callbacks. The field validates when its form does, and once touched, when
-// keyboard focus leaves it or the owner turns hasFocus from true to false.
+// keyboard focus leaves it or the owner turns hasFocus from true to false; a shown error is
+// checked again with every new value.
 class MovraFormField : public QWidget
 {
     Q_OBJECT
@@ -52,8 +53,9 @@ public:
     MovraFormField(const Builder& builder, QVariant value, MovraFormFieldConfig config, QWidget* parent = nullptr);
     ~MovraFormField() override;
 
-    // Rebuilds with new inputs. A new value does not validate by itself: a shown message stays
-    // until the next validation.
+    // Rebuilds with new inputs. A new value validates only while an error is shown, so the
+    // error goes as soon as the value is valid; otherwise a shown message stays until the next
+    // validation.
     void setValue(const QVariant& value);
     void setValidator(std::optional<MovraFormValidator> validator);
     void setHasFocus(bool hasFocus);
@@ -68,8 +70,8 @@ public:
     // Runs the checks on the current value and shows the answer; false only for `error`.
     // A save attempt calls it whether or not the field was touched.
     bool validate();
-    // Touched once the user moved focus into it (mouse, Tab, shortcut) or its value changed;
-    // leaving it validates only then, so an untouched required field stays quiet.
+    // Touched once its value changed (the user edited it); leaving it validates only then, so a
+    // required field that focus merely passed through stays quiet until a save attempt.
     bool isTouched() const { return touched_; }
     void markTouched() { touched_ = true; }
     const std::optional<FormValidationResult>& lastResult() const { return lastResult_; }

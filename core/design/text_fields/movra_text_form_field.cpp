@@ -37,7 +37,15 @@ MovraTextFormField::MovraTextFormField(MovraTextFormFieldConfig config, QWidget*
               t.unit = config.unit;
               t.enabled = config.isEnabled;
               t.value = config.value;
-              t.onChanged = config.onChanged;
+              // The frame validates what is on screen: every typed text is its value at once,
+              // whether or not the page passes it back, so a shown error goes with the keystroke
+              // that makes the field valid.
+              t.onChanged = [frame, onChanged = config.onChanged](const QString& text) {
+                  frame->setValue(QVariant(text));
+                  if (onChanged) {
+                      onChanged(text);
+                  }
+              };
               t.validator = config.validator;
               t.obscure = config.obscure;
               t.maxLines = config.maxLines;

@@ -72,8 +72,9 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
             const CountryReference& wanted = tenant.data().address.country;
             const auto found = std::find_if(read.cbegin(), read.cend(),
                                             [&](const CountryEntity& c) { return c.reference == wanted; });
+            // Still loading while a customer is to be read: a form built before its contact rows
+            // arrive would show them empty and hand its empty rows back as the customer's.
             change([&](EditCustomerFormState& s) {
-                s.isLoading = false;
                 if (found != read.cend()) {
                     s.country = *found;
                 }

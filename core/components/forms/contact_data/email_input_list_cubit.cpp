@@ -31,11 +31,17 @@ QCoro::Task<> EMailInputListCubit::initialize()
     next.isLoading = false;
     emitState(std::move(next));
     if (state().eMails.isEmpty()) {
-        addEMail();
+        // Only a place to type into: the owner has no such entry, so nobody hears of it.
+        emitRows(withEmptyRow(), false);
     }
 }
 
 void EMailInputListCubit::addEMail()
+{
+    emitRows(withEmptyRow());
+}
+
+QList<EMail> EMailInputListCubit::withEmptyRow() const
 {
     const QList<EMailTypeReference>& types = state().eMailTypes;
     EMailTypeReference type;
@@ -46,7 +52,7 @@ void EMailInputListCubit::addEMail()
     }
     QList<EMail> rows = state().eMails;
     rows.push_back(EMail::empty(type));
-    emitRows(std::move(rows));
+    return rows;
 }
 
 void EMailInputListCubit::updateEMail(const EMail& eMail)
@@ -75,7 +81,7 @@ void EMailInputListCubit::deleteEMail(const EMail& eMail)
     emitRows(std::move(rows));
 }
 
-void EMailInputListCubit::emitRows(QList<EMail> rows)
+void EMailInputListCubit::emitRows(QList<EMail> rows, bool report)
 {
     if (isClosed()) {
         return;
@@ -86,7 +92,7 @@ void EMailInputListCubit::emitRows(QList<EMail> rows)
         return;
     }
     emitState(std::move(next));
-    if (m_onRowsChanged) {
+    if (report && m_onRowsChanged) {
         m_onRowsChanged(state().eMails);
     }
 }

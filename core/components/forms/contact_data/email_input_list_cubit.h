@@ -49,7 +49,7 @@ public:
                         PreselectEmailType preselect, RowsChanged onRowsChanged = {}, QObject* parent = nullptr);
 
     // Reads the types (none after a failure), sorts them by name, ends loading and adds one row
-    // to an empty list.
+    // to an empty list; that row is not reported until it is typed into.
     QCoro::Task<> initialize();
     // Appends an empty row of the preselected type, else the first type.
     void addEMail();
@@ -59,7 +59,9 @@ public:
     void deleteEMail(const EMail& eMail);
 
 private:
-    void emitRows(QList<EMail> rows);
+    QList<EMail> withEmptyRow() const;
+    // Shows the rows and, when `report`, hands them to `onRowsChanged`.
+    void emitRows(QList<EMail> rows, bool report = true);
 
     std::shared_ptr<const EMailTypeRepository> m_repository;
     PreselectEmailType m_preselect;

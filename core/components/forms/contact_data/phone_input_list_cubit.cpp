@@ -47,11 +47,17 @@ QCoro::Task<> PhoneInputListCubit::initialize()
     next.isLoading = false;
     emitState(std::move(next));
     if (state().phoneNumbers.isEmpty()) {
-        addPhoneNumber();
+        // Only a place to type into: the owner has no such entry, so nobody hears of it.
+        emitRows(withEmptyRow(), false);
     }
 }
 
 void PhoneInputListCubit::addPhoneNumber()
+{
+    emitRows(withEmptyRow());
+}
+
+QList<PhoneNumber> PhoneInputListCubit::withEmptyRow() const
 {
     const QList<PhoneNumberTypeReference>& types = state().phoneNumberTypes;
     PhoneNumberTypeReference type;
@@ -62,7 +68,7 @@ void PhoneInputListCubit::addPhoneNumber()
     }
     QList<PhoneNumber> rows = state().phoneNumbers;
     rows.push_back(PhoneNumber::empty(state().defaultCountry, type));
-    emitRows(std::move(rows));
+    return rows;
 }
 
 void PhoneInputListCubit::updatePhoneNumber(const PhoneNumber& phoneNumber)
@@ -93,7 +99,7 @@ void PhoneInputListCubit::updatePhoneNumberTypes(QList<PhoneNumberTypeReference>
     emitState(std::move(next));
 }
 
-void PhoneInputListCubit::emitRows(QList<PhoneNumber> rows)
+void PhoneInputListCubit::emitRows(QList<PhoneNumber> rows, bool report)
 {
     if (isClosed() || rows == state().phoneNumbers) {
         return;
@@ -101,7 +107,7 @@ void PhoneInputListCubit::emitRows(QList<PhoneNumber> rows)
     PhoneInputListState next = state();
     next.phoneNumbers = std::move(rows);
     emitState(std::move(next));
-    if (m_onRowsChanged) {
+    if (report && m_onRowsChanged) {
         m_onRowsChanged(state().phoneNumbers);
     }
 }

@@ -40,7 +40,7 @@ public:
                         PreselectPhoneNumberType preselect, RowsChanged onRowsChanged = {}, QObject* parent = nullptr);
 
     // Reads the types (none after a failure), sorts them by name, ends loading and adds one row
-    // to an empty list.
+    // to an empty list; that row is not reported until it is typed into.
     QCoro::Task<> initialize();
     // Appends an empty row of the preselected type (else the last type) and the default
     // country's calling code.
@@ -52,7 +52,9 @@ public:
     void updatePhoneNumberTypes(QList<PhoneNumberTypeReference> types);
 
 private:
-    void emitRows(QList<PhoneNumber> rows);
+    QList<PhoneNumber> withEmptyRow() const;
+    // Shows the rows and, when `report`, hands them to `onRowsChanged`.
+    void emitRows(QList<PhoneNumber> rows, bool report = true);
 
     std::shared_ptr<const PhoneNumberTypeRepository> m_repository;
     PreselectPhoneNumberType m_preselect;

@@ -155,7 +155,11 @@ MedicalCase MedicalCaseMapper::toEntity(const MedicalCase_MedicalCareServiceDto&
     for (const auto& treatment : dto.medical_treatments_without_childs()) {
         medicalCase.medicalTreatmentsWithoutChilds.push_back(treatmentMapper.toEntity(treatment));
     }
-    medicalCase.checkOutDateUtc = ProtoTimestamp::toDateTime(dto.check_out_date_utc());
+    // A case not checked out has no date: an absent timestamp is not 1 January 1970, which the
+    // next save of the case would otherwise store as its check-out date.
+    if (dto.has_check_out_date_utc()) {
+        medicalCase.checkOutDateUtc = ProtoTimestamp::toDateTime(dto.check_out_date_utc());
+    }
     medicalCase.patientOwnerName = text(dto.patient_owner_name().value());
     medicalCase.patientName = text(dto.patient_name().value());
     medicalCase.veterinarianName = text(dto.vet_name().value());

@@ -579,8 +579,17 @@ TEST_F(ComboBoxWidgetTest, MultiSelectAddsChosenOptionsAboveTheFieldAndRequiresO
     after->setFocus(Qt::MouseFocusReason);
     settle();
     EXPECT_FALSE(combo->formField()->displayedMessage().has_value());
-    // Clicked into and left with nothing chosen: "Required".
+    // Clicked into and left again: still untouched.
     editor(combo)->setFocus(Qt::MouseFocusReason);
+    settle();
+    after->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_FALSE(combo->formField()->displayedMessage().has_value());
+    // A search typed, deleted again and left with nothing chosen: "Required".
+    focusField(combo);
+    type(combo, QStringLiteral("x"));
+    key(combo, Qt::Key_Backspace);
+    delay->advance(300ms);
     settle();
     after->setFocus(Qt::OtherFocusReason);
     settle();

@@ -112,9 +112,24 @@ TEST_F(ContactListsTest, PhoneListStartsWithSortedTypesDistinctCodesAndOnePresel
     EXPECT_TRUE(row.id.isEmpty());
     EXPECT_TRUE(row.number.isEmpty());
     EXPECT_FALSE(row.localId.isEmpty());
-    // The added empty row is handed up; the arrival of the types alone is not.
+    // The empty row is only a place to type into: neither it nor the arrival of the types is
+    // handed up, so a dialog never takes it for the owner's (empty) list.
+    EXPECT_TRUE(phonesHandedUp.empty());
+    list->updatePhoneNumber(row.copyWith({}, {}, {}, QStringLiteral("0664")));
     ASSERT_EQ(phonesHandedUp.size(), 1u);
-    EXPECT_EQ(phonesHandedUp.front(), state.phoneNumbers);
+    EXPECT_EQ(phonesHandedUp.front(), list->state().phoneNumbers);
+}
+
+TEST_F(ContactListsTest, ThePlaceholderRowOfAnEmptyListIsNotHandedUp)
+{
+    auto phones = phoneList({}, PreselectPhoneNumberType::privateMobile);
+    auto mails = mailList({}, PreselectEmailType::privateType);
+    QCoro::waitFor(phones->initialize());
+    QCoro::waitFor(mails->initialize());
+    EXPECT_EQ(phones->state().phoneNumbers.size(), 1);
+    EXPECT_EQ(mails->state().eMails.size(), 1);
+    EXPECT_TRUE(phonesHandedUp.empty());
+    EXPECT_TRUE(mailsHandedUp.empty());
 }
 
 TEST_F(ContactListsTest, NewRowTypeFallsBackToTheLastPhoneTypeAndTheFirstMailType)
@@ -197,8 +212,9 @@ TEST_F(ContactListsTest, DeletingOneOfTwoEmptyMailRowsRemovesTheOneAsked)
 
     list->updateEMail(first.copyWith({}, {}, {}, QStringLiteral("anna@example.org")));
     EXPECT_EQ(mailsHandedUp.back().front().address, QStringLiteral("anna@example.org"));
-    EXPECT_EQ(mailsHandedUp.size(), 4u);
+    EXPECT_EQ(mailsHandedUp.size(), 3u) << "the add, the delete and the edit";
 }
+
 
 TEST_F(ContactListsTest, TypesArrivingAfterCloseAreDropped)
 {

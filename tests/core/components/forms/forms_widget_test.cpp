@@ -179,7 +179,9 @@ protected:
     }
 };
 
-TEST_F(ContactDataFormTest, EmptyListsGetOnePreselectedRowEachAndHandItUp)
+// The row is only a place to type into: the dialog hears of it once it is typed into, so it
+// never stands for the owner's (empty or not yet shown) list.
+TEST_F(ContactDataFormTest, EmptyListsGetOnePreselectedRowEachWithoutHandingItUp)
 {
     ContactDataForm* form = makeForm();
     EXPECT_FALSE(form->phoneList()->isShowingProgress());
@@ -187,9 +189,8 @@ TEST_F(ContactDataFormTest, EmptyListsGetOnePreselectedRowEachAndHandItUp)
     const PhoneNumber& phone = form->phoneList()->rows().front()->phoneNumber();
     EXPECT_EQ(phone.type.id().value(), QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220"));
     EXPECT_EQ(phone.countryCallingCode, QStringLiteral("+49"));
-    ASSERT_EQ(phones.size(), 1);
-    EXPECT_EQ(phones.front().size(), 1);
-    ASSERT_EQ(mails.size(), 1);
+    EXPECT_TRUE(phones.empty());
+    EXPECT_TRUE(mails.empty());
     EXPECT_EQ(form->eMailList()->rows().size(), 1);
     EXPECT_FALSE(canDelete(form->phoneList()->rows().front())) << "a single row cannot be deleted";
 }

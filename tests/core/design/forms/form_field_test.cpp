@@ -7,6 +7,7 @@
 #include "tests/core/design/forms/forms_test_support.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QVBoxLayout>
 
 using namespace movra;
@@ -85,11 +86,53 @@ TEST_F(FormField, AMessageStaysUntilTheNextValidationAndHidesTheHelper)
     EXPECT_FALSE(f->validate());
     EXPECT_FALSE(f->helperTextWidget()->isVisibleTo(&page));
     EXPECT_TRUE(f->messageText()->isVisibleTo(&page));
+    // An error goes as soon as the value is valid, without waiting for the field to be left.
     f->setValue(QStringLiteral("Ada"));
-    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Required"));
-    EXPECT_TRUE(f->validate());
+    EXPECT_FALSE(f->displayedMessage().has_value());
     EXPECT_FALSE(f->messageText()->isVisibleTo(&page));
     EXPECT_TRUE(f->helperTextWidget()->isVisibleTo(&page));
+    // Emptied again, it waits for the next validation (the field left, a save attempt): a new
+    // value alone never shows an error.
+    f->setValue(QString());
+    EXPECT_FALSE(f->displayedMessage().has_value());
+    EXPECT_FALSE(f->validate());
+    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Required"));
+}
+
+// A text field whose page keeps the value to itself (no value passed back while typing): the
+// frame still checks what is on screen, and a shown error goes with the first letter typed.
+TEST_F(FormField, ATypedLetterClearsTheRequiredMarkOfATextField)
+{
+    QWidget page;
+    auto* l = new QVBoxLayout(&page);
+    QString kept;
+    MovraTextFormFieldConfig c;
+    c.label = QStringLiteral("Reason");
+    c.validator = MovraFormValidator::required();
+    c.onChanged = [&kept](const QString& text) { kept = text; };
+    auto* field = new MovraTextFormField(c, &page);
+    l->addWidget(field);
+    ASSERT_TRUE(showActive(page));
+    EXPECT_FALSE(validateForm(&page));
+    ASSERT_EQ(field->displayedMessage(), QStringLiteral("Required"));
+    QLineEdit* edit = field->textField()->lineEdit();
+    edit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(edit, QStringLiteral("V"));
+    EXPECT_EQ(kept, QStringLiteral("V"));
+    EXPECT_FALSE(field->displayedMessage().has_value()) << "gone while the focus is still in the field";
+    EXPECT_TRUE(validateForm(&page));
+}
+
+TEST_F(FormField, AWarningOrSuccessStaysUntilTheNextValidation)
+{
+    QWidget page;
+    MovraFormFieldConfig c = labelled("Name");
+    c.validator = MovraFormValidator({warnShort()});
+    auto* f = frameAround(&page, QStringLiteral("Al"), c);
+    EXPECT_TRUE(f->validate());
+    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Rather short"));
+    f->setValue(QStringLiteral("Alma"));
+    EXPECT_EQ(f->displayedMessage(), QStringLiteral("Rather short"));
 }
 
 TEST_F(FormField, FocusLeavingATouchedControlValidatesAfterwards)
@@ -105,6 +148,8 @@ TEST_F(FormField, FocusLeavingATouchedControlValidatesAfterwards)
     ASSERT_TRUE(showActive(page));
     other->setFocus(); // the window gave focus to its first control
     f->control()->setFocus(Qt::MouseFocusReason);
+    f->setValue(QStringLiteral("A")); // typed in and emptied again
+    f->setValue(QString());
     other->setFocus(Qt::MouseFocusReason);
     EXPECT_FALSE(f->lastResult().has_value()); // not before the current events are done
     settle();
@@ -112,8 +157,8 @@ TEST_F(FormField, FocusLeavingATouchedControlValidatesAfterwards)
     EXPECT_EQ(f->lastResult()->state, ValidationState::error);
 }
 
-// A dialog puts focus into its first field; the user clicking elsewhere has not touched that
-// field, so its required message waits for a touch or a save attempt.
+// A required message waits until the field was edited and left, or a save attempt: focus that
+// only passed through the field does not show it.
 TEST_F(FormField, ARequiredFieldStaysQuietUntilTouchedOrSaved)
 {
     struct Case
@@ -126,8 +171,10 @@ TEST_F(FormField, ARequiredFieldStaysQuietUntilTouchedOrSaved)
     const Case cases[] = {
         {"focus given by the program", Qt::OtherFocusReason, false, false},
         {"focus given when the window came up", Qt::ActiveWindowFocusReason, false, false},
-        {"entered with Tab", Qt::TabFocusReason, false, true},
-        {"clicked into", Qt::MouseFocusReason, false, true},
+        // Passing through is no touch: Tab on the way elsewhere, the focus Qt moves on when a
+        // picked choice hides its editor, a click into it and out again.
+        {"entered with Tab", Qt::TabFocusReason, false, false},
+        {"clicked into", Qt::MouseFocusReason, false, false},
         {"typed in and emptied again", Qt::OtherFocusReason, true, true},
     };
     for (const Case& k : cases) {

@@ -220,13 +220,13 @@ TEST(MedicalCaseMapperTest, RoundTripAndCheckOut)
     EXPECT_EQ(medicalCase.state, MedicalCaseStatus::unassigned);
     EXPECT_EQ(medicalCase.veterinarianName, QStringLiteral("Dr. Meyer"));
     EXPECT_EQ(medicalCase.medicalCaseDateUtc.microsecondsSinceEpoch(), 1'700'000'000'000'005LL);
-    // No check-out on the wire still reads as one, at the epoch, and goes back out as that.
-    EXPECT_EQ(medicalCase.checkOutDateUtc, std::optional<DateTime>(DateTime::fromMicrosecondsSinceEpoch(0)));
+    // No check-out on the wire is none, and goes back out as none: a save must not give an open
+    // case a check-out date of 1 January 1970.
+    EXPECT_FALSE(medicalCase.checkOutDateUtc.has_value());
     EXPECT_EQ(medicalCase.externalPmsVetId, std::optional<QString>(QString()));
 
     const auto back = MedicalCaseMapper{}.toDto(medicalCase);
-    EXPECT_TRUE(back.has_check_out_date_utc());
-    EXPECT_EQ(back.check_out_date_utc().seconds(), 0);
+    EXPECT_FALSE(back.has_check_out_date_utc());
     EXPECT_EQ(back.patient_type(), LIVE_STOCK);
     EXPECT_EQ(back.state(), UNASSIGNED);
     EXPECT_FALSE(back.has_vet_name());

@@ -1,7 +1,9 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
+#include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
+#include "core/design/value_elements/value_elements.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -299,6 +301,174 @@ TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsThe
     EXPECT_FALSE(result.isValid()) << "an update closes without a result";
     EXPECT_EQ(owners->onUpdate.argumentList<0>().size(), 2);
     EXPECT_TRUE(owners->onCreate.argumentList<0>().isEmpty());
+}
+
+// The customer's contact rows are shown once they are read, and only an edit changes them:
+// not the form being built, not the contact types arriving late, not a letter typed and
+// deleted again.
+TEST_F(EditCustomerDialogTest, ShowsAndKeepsTheStoredPhoneNumbersAndEMails)
+{
+    const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
+    const EMailTypeReference privateMail(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"));
+    const PhoneNumber phone{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
+                            QStringLiteral("l1")};
+    const EMail mail = EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")};
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
+        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
+         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
+         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"), .phoneNumbers = {phone},
+         .emailAddresses = {mail}, .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.holds();
+    // The contact types arrive only after the customer.
+    auto phoneTypes = referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{mobile});
+    auto mailTypes = referenceListOf<EMailTypeRepository>(QList<EMailTypeReference>{privateMail});
+    phoneTypes->onReadAll.holds();
+    mailTypes->onReadAll.holds();
+    ProviderScope::of(&host)->provide<PhoneNumberTypeRepository>(phoneTypes);
+    ProviderScope::of(&host)->provide<EMailTypeRepository>(mailTypes);
+
+    open(PatientOwnerId(QStringLiteral("o1")));
+    WAIT_UNTIL(owners->onRead.held() == 1);
+    QApplication::processEvents();
+    EXPECT_EQ(anchor(), nullptr) << "no form before the customer is read";
+    EXPECT_TRUE(cubit()->state().isLoading);
+
+    owners->onRead.release(0);
+    WAIT_UNTIL(anchor() != nullptr && page()->view()->contactDataForm() != nullptr);
+    ContactDataForm* contact = page()->view()->contactDataForm();
+    WAIT_UNTIL(phoneTypes->onReadAll.held() == 1 && mailTypes->onReadAll.held() == 1);
+    phoneTypes->onReadAll.release(0);
+    mailTypes->onReadAll.release(0);
+    WAIT_UNTIL(!contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress());
+    QApplication::processEvents();
+
+    ASSERT_EQ(contact->phoneList()->rows().size(), 1);
+    ASSERT_EQ(contact->eMailList()->rows().size(), 1);
+    EXPECT_EQ(contact->phoneList()->rows().front()->numberField()->textField()->lineEdit()->text(),
+              QStringLiteral("301234"));
+    QLineEdit* address = contact->eMailList()->rows().front()->addressField()->textField()->lineEdit();
+    EXPECT_EQ(address->text(), QStringLiteral("max@berg.de"));
+    EXPECT_EQ(cubit()->state().phoneNumbers, QList<PhoneNumber>{phone});
+    EXPECT_EQ(cubit()->state().emailAddresses, QList<EMail>{mail});
+    EXPECT_FALSE(cubit()->hasDataChanged());
+
+    address->setFocus(Qt::MouseFocusReason);
+    address->end(false);
+    QTest::keyClick(address, Qt::Key_X);
+    QTest::keyClick(address, Qt::Key_Backspace);
+    QApplication::processEvents();
+    EXPECT_EQ(cubit()->state().emailAddresses, QList<EMail>{mail});
+
+    cubit()->changeCity(QStringLiteral("Potsdam"));
+    QApplication::processEvents();
+    anchor()->basicDialog()->activatePrimary();
+    WAIT_UNTIL(finished);
+    ASSERT_EQ(owners->onUpdate.argumentList<0>().size(), 1);
+    const PatientOwnerPtr saved = owners->onUpdate.argumentList<0>().front();
+    ASSERT_EQ(saved->phoneNumbers().size(), 1);
+    EXPECT_EQ(saved->phoneNumbers().front().number, QStringLiteral("301234"));
+    ASSERT_EQ(saved->emailAddresses().size(), 1);
+    EXPECT_EQ(saved->emailAddresses().front().address, QStringLiteral("max@berg.de"));
+}
+
+// Tab goes through the contact rows as the form shows them: a row's fields, its delete
+// button, the add link under the rows; the phone numbers before the e-mails.
+TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
+{
+    const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
+    const EMailTypeReference privateMail(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
+        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
+         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
+         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
+         .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
+                                      QStringLiteral("l1")},
+                          PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
+                                      QStringLiteral("l2")}},
+         .emailAddresses = {EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")}},
+         .country = CountryReference(QStringLiteral("de"))})));
+    open(PatientOwnerId(QStringLiteral("o1")));
+    WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible() && page()->view()->contactDataForm() != nullptr);
+    ContactDataForm* contact = page()->view()->contactDataForm();
+    WAIT_UNTIL(!contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress());
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QApplication::processEvents();
+    }
+    const auto rowOf = [](QWidget* w) -> QWidget* {
+        for (; w != nullptr; w = w->parentWidget()) {
+            if (qobject_cast<MovraInputHighlightListItem*>(w)) {
+                return w;
+            }
+        }
+        return nullptr;
+    };
+    const auto describe = [&](QWidget* w) -> QString {
+        QStringList path;
+        for (QWidget* p = w; p != nullptr && p != contact; p = p->parentWidget()) {
+            if (!p->objectName().isEmpty()) {
+                path.prepend(p->objectName());
+            }
+        }
+        return path.join(QLatin1Char('/'));
+    };
+
+    const QList<QWidget*> stops = contact->tabStops();
+    // What the screen shows, from the top: phone row 1 (fields, delete), phone row 2, "+ phone",
+    // the e-mail row, "+ e-mail".
+    QList<MovraInputHighlightListItem*> items;
+    for (QWidget* w : stops) {
+        if (auto* item = qobject_cast<MovraInputHighlightListItem*>(rowOf(w)); item && !items.contains(item)) {
+            items << item;
+        }
+    }
+    ASSERT_EQ(items.size(), 3);
+    QStringList kinds;
+    for (QWidget* w : stops) {
+        QString kind;
+        if (w == contact->phoneList()->list()->addButton()) {
+            kind = QStringLiteral("add phone");
+        } else if (w == contact->eMailList()->list()->addButton()) {
+            kind = QStringLiteral("add e-mail");
+        } else if (auto* item = qobject_cast<MovraInputHighlightListItem*>(rowOf(w))) {
+            kind = QStringLiteral("row %1 %2")
+                       .arg(items.indexOf(item) + 1)
+                       .arg(w == item->deleteButton() ? QStringLiteral("delete") : QStringLiteral("field"));
+        }
+        if (kinds.isEmpty() || kinds.last() != kind) {
+            kinds << kind;
+        }
+    }
+    EXPECT_EQ(kinds.join(QStringLiteral(", ")).toStdString(), (QStringList{QStringLiteral("row 1 field"), QStringLiteral("row 1 delete"),
+                                  QStringLiteral("row 2 field"), QStringLiteral("row 2 delete"),
+                                  QStringLiteral("add phone"), QStringLiteral("row 3 field"),
+                                  QStringLiteral("row 3 delete"), QStringLiteral("add e-mail")})
+                                     .join(QStringLiteral(", "))
+                                     .toStdString());
+
+    // Tab itself walks that order: from the first stop on, every press lands on the next one.
+    QWidget* first = stops.front();
+    first->setFocus(Qt::TabFocusReason);
+    WAIT_UNTIL(QApplication::focusWidget() == first);
+    QStringList walked;
+    QStringList wanted;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        if (!stops[i]->isEnabled() || !stops[i]->isVisible()) {
+            continue;
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        walked << describe(QApplication::focusWidget());
+        wanted << describe(stops[i]);
+    }
+    EXPECT_EQ(walked.join(QStringLiteral("\n")).toStdString(), wanted.join(QStringLiteral("\n")).toStdString());
+    // Past the last row the focus leaves the form, and Shift+Tab from the first row leaves it
+    // backwards: it never wraps around inside.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
+    first->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnotherCountryClearsIt)

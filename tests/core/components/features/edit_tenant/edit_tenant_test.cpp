@@ -1,6 +1,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/edit_tenant/edit_tenant_cubit.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+#include "core/components/forms/contact_data/contact_data_form.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
@@ -341,15 +342,20 @@ TEST_F(EditTenantDialogTest, ClosesAtOnceWithoutEditsAndBySavingAfterOne)
     EXPECT_EQ(tenants->updates().front().name, QStringLiteral("Renamed"));
 }
 
-TEST_F(EditTenantDialogTest, APracticeWithoutContactEntriesGetsEmptyRowsThatCountAsAChangeButAreNotSent)
+// The empty rows are only places to type into: they are no change (closing asks nothing) and
+// a save sends no contact entries.
+TEST_F(EditTenantDialogTest, APracticeWithoutContactEntriesGetsEmptyRowsThatAreNoChangeAndAreNotSent)
 {
     TenantTenant bare = tenants->byId.data();
     bare.emailAddresses.clear();
     bare.phoneNumbers.clear();
     tenants->byId = Result<TenantTenant>::success(bare);
     open();
-    WAIT_UNTIL(page->cubit()->state().emailAddresses.size() == 1);
-    EXPECT_TRUE(page->cubit()->hasDataChanged());
+    WAIT_UNTIL(page->view()->contactDataForm() != nullptr
+               && page->view()->contactDataForm()->eMailList()->rows().size() == 1
+               && page->view()->contactDataForm()->phoneList()->rows().size() == 1);
+    EXPECT_TRUE(page->cubit()->state().emailAddresses.isEmpty());
+    EXPECT_FALSE(page->cubit()->hasDataChanged());
     WAIT_UNTIL(validateForm(page->view()->anchorDialog()));
     page->view()->save();
     WAIT_UNTIL(finished);

@@ -306,6 +306,43 @@ TEST_F(MedicalCaseDialogViewTest, AddingAnOrderToANewCaseCreatesItFirstAndOnlyWh
     EXPECT_EQ(page->cubit()->state().medicalCaseId, MedicalCaseId(QStringLiteral("c-new")));
 }
 
+// Picking a patient hides the combo box's editor, and Qt moves the focus on to the reason as
+// if by Tab; the user then clicks elsewhere. The reason was never edited: no mark. Once it is
+// edited, emptied and left, the mark shows, and it goes with the first letter typed.
+TEST_F(MedicalCaseDialogViewTest, PickingAPatientLeavesTheUntouchedReasonUnmarked)
+{
+    open(MedicalCaseEditPageArguments{});
+    ExaminationSectionCubit* section = view()->examinationSection()->cubit();
+    MovraTextFormField* reasonField = view()->examinationSection()->reasonField();
+    ASSERT_TRUE(reasonField);
+    QLineEdit* reason = reasonField->textField()->lineEdit();
+    auto* patient = view()->findChild<QWidget*>(QStringLiteral("examinationPatient"));
+    ASSERT_TRUE(patient);
+    QLineEdit* search = patient->findChild<QLineEdit*>();
+    ASSERT_TRUE(search);
+    search->setFocus(Qt::MouseFocusReason);
+    section->setPatientAndOwner(PatientAndOwner{world.patients->patients.value(QStringLiteral("a-1")),
+                                                world.owners->owners.value(QStringLiteral("o-1"))});
+    reason->setFocus(Qt::TabFocusReason);
+    settle();
+    search = patient->findChild<QLineEdit*>();
+    QWidget* elsewhere = search && search->isVisible() ? static_cast<QWidget*>(search) : patient;
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_FALSE(reasonField->displayedMessage().has_value())
+        << reasonField->displayedMessage().value_or(QString()).toStdString();
+
+    reason->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(reason, QStringLiteral("V"));
+    QTest::keyClick(reason, Qt::Key_Backspace);
+    elsewhere->setFocus(Qt::MouseFocusReason);
+    settle();
+    EXPECT_TRUE(reasonField->displayedMessage().has_value()) << "edited, emptied and left";
+    reason->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(reason, QStringLiteral("V"));
+    EXPECT_FALSE(reasonField->displayedMessage().has_value()) << "gone while the focus is still in the field";
+}
+
 TEST_F(MedicalCaseDialogViewTest, ANewReferenceLabOrderWithTestsIsFollowedByItsNextSteps)
 {
     struct Case
