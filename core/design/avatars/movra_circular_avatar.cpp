@@ -8,6 +8,7 @@
 
 #include <QLayout>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
@@ -211,7 +212,23 @@ MovraCircularAvatar* MovraCircularAvatar::icon(IconGlyph glyph, Options options,
 MovraCircularAvatar* MovraCircularAvatar::initials(const QString& firstName, const QString& secondName,
                                                    AvatarSize size, AvatarStyle style, QWidget* parent)
 {
-    return text(avatarInitials(firstName, secondName), size, style, parent);
+    const QString letters = avatarInitials(firstName, secondName);
+    if (letters.isEmpty()) {
+        // Someone without a name yet still gets a person's badge, never a bare disc.
+        Options o;
+        o.size = size;
+        o.style = style;
+        return icon(glyphs::person, std::move(o), parent);
+    }
+    return text(letters, size, style, parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::initialsOf(const QString& fullName, AvatarSize size, AvatarStyle style,
+                                                     QWidget* parent)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,/]+"));
+    const QStringList words = fullName.split(separators, Qt::SkipEmptyParts);
+    return initials(words.value(0), words.size() > 1 ? words.constLast() : QString(), size, style, parent);
 }
 
 MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize size, AvatarStyle style,

@@ -257,14 +257,14 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     const DisplaySize size = displaySizeOf(parent ? parent : this);
 
     MovraAvatarBarOptions names;
-    names.avatar = MovraCircularAvatar::empty();
+    names.avatar = MovraCircularAvatar::initialsOf(medicalCase.patientOwnerName);
     names.title = medicalCase.patientOwnerName;
     names.subtitle = medicalCase.patientName;
     auto* ownerAndPatient = new MovraAvatarBar(std::move(names));
     ownerAndPatient->setObjectName(QStringLiteral("medicalCaseUnassignedNames"));
 
     MovraAvatarBarOptions vet;
-    vet.avatar = MovraCircularAvatar::empty();
+    vet.avatar = MovraCircularAvatar::initialsOf(medicalCase.veterinarianName);
     vet.subtitle = medicalCase.veterinarianName;
     auto* veterinarian = new MovraAvatarBar(std::move(vet));
     veterinarian->setObjectName(QStringLiteral("medicalCaseUnassignedVeterinarian"));
