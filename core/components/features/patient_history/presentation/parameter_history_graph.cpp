@@ -110,6 +110,15 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     const QFontMetrics metrics(font());
     QColor gridColor = textColor;
     gridColor.setAlphaF(0.15);
+    // As many decimals as the step has: 0, 50, 100 or 0.25, 0.50.
+    int decimals = 0;
+    while (decimals < 6) {
+        const double scaled = valueAxis.step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6) {
+            break;
+        }
+        ++decimals;
+    }
     for (const double tick : valueAxis.ticks()) {
         const double y = yOf(tick);
         if (tick > valueAxis.min) {
@@ -118,7 +127,7 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
         }
         painter.setPen(textColor);
         painter.drawText(QRect(area.left(), int(y) - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatterExtension::roundedString(tick));
+                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatterExtension::formatFixed(tick, decimals, true));
     }
     painter.setPen(QPen(textColor, 1));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
