@@ -238,8 +238,7 @@ TEST_F(ButtonWidgetTest, ExpandedLinkFillsItsParentAndLongLabelsShrink)
 }
 
 // Every variant of a label button fits its label in each of the five languages: laid out at its
-// size hint it shows the whole label clear of the focus border (links have no padding of their
-// own), and squeezed by its row to its minimum it still shows a short label such as "Back" whole.
+// size hint it shows the whole label with air inside the 2-pixel focus border, and squeezed by its row to its minimum it still shows a short label such as "Back" whole.
 TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
 {
     struct Variant
@@ -276,8 +275,8 @@ TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
                 button->resize(button->sizeHint());
                 EXPECT_EQ(button->shownLabel(), label);
                 const QRectF text = button->labelRect();
-                EXPECT_GE(text.left(), 2.0);
-                EXPECT_LE(text.right(), button->width() - 2.0);
+                EXPECT_GE(text.left(), 5.0);
+                EXPECT_LE(text.right(), button->width() - 5.0);
                 if (label.size() <= 16) {
                     button->resize(button->minimumSizeHint());
                     EXPECT_EQ(button->shownLabel(), label);
