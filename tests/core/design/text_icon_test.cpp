@@ -386,3 +386,28 @@ TEST(BrandAssets, FontsAreBundled)
     EXPECT_EQ(logo.width(), 265);
     EXPECT_EQ(logo.assetPath(), "assets/images/login_logo_quarro_dark.svg");
 }
+
+namespace movra {
+namespace {
+
+// A name typed with an emoji shows the emoji in colour, through the system's colour-emoji font,
+// not an empty box in the text's own font.
+TEST(TextFallback, AnEmojiInANameIsDrawnInColour)
+{
+    MovraText text(MovraTextDef::bodyLarge(QStringLiteral("Bello \U0001F436")));
+    text.resize(text.sizeHint());
+    const QImage image = text.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            if (c.hsvSaturation() > 80 && c.value() > 60) {
+                ++coloured;
+            }
+        }
+    }
+    EXPECT_GT(coloured, 20) << "no colour-emoji font is used as fallback";
+}
+
+} // namespace
+} // namespace movra
