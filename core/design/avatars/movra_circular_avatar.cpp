@@ -235,7 +235,9 @@ MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize s
                                                QWidget* parent)
 {
     const TextLevel level = size == AvatarSize::large ? TextLevel::headlineLarge : TextLevel::headlineSmall;
-    const TextColor color = style == AvatarStyle::tertiary ? TextColor::secondary : TextColor::white;
+    // On the pale tertiary fill the secondary text colour is too faint in the dark theme (4.2:1):
+    // the primary one reads in both.
+    const TextColor color = style == AvatarStyle::tertiary ? TextColor::primary : TextColor::white;
     auto def = MovraTextDef::dynamic(text, color, level);
     def.softWrap = false;
     def.maxLines = 1;
