@@ -8,7 +8,7 @@ constexpr QRgb kTransparent = 0x00000000;
 constexpr int kTextButtonPadding = 12; // our toolkit's default padding of a text button
 // A link's label keeps this much room inside its 2-pixel focus border, so the frame never
 // touches the first or the last letter.
-constexpr int kLinkPadding = 4;
+constexpr int kLinkPadding = 6;
 
 std::optional<QRgb> background(const ButtonStyleParams& p, const InteractionStates& s, const MovraColor& c)
 {

@@ -275,8 +275,8 @@ TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
                 button->resize(button->sizeHint());
                 EXPECT_EQ(button->shownLabel(), label);
                 const QRectF text = button->labelRect();
-                EXPECT_GE(text.left(), 4.0);
-                EXPECT_LE(text.right(), button->width() - 4.0);
+                EXPECT_GE(text.left(), 5.0);
+                EXPECT_LE(text.right(), button->width() - 5.0);
                 if (label.size() <= 16) {
                     button->resize(button->minimumSizeHint());
                     EXPECT_EQ(button->shownLabel(), label);

@@ -128,6 +128,23 @@ TEST(AvatarTitle, ALongSubtitleShowsItIsCut)
     EXPECT_TRUE(subtitle->isElided());
 }
 
+// A dialog's title in the sidebar (268 pixels wide) takes a second line before it is cut.
+TEST(AvatarTitle, ALongTitleWrapsOntoASecondLine)
+{
+    const QString name = QStringLiteral("Nuevos miembros del equipo");
+    auto* title = new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::add, {}), name, std::nullopt, std::nullopt, true);
+    Window window(title, 268);
+    const MovraText* text = nullptr;
+    for (auto* candidate : title->findChildren<MovraText*>()) {
+        if (candidate->text() == name) {
+            text = candidate;
+        }
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->lineCount(), 2);
+    EXPECT_FALSE(text->isElided());
+}
+
 TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
 {
     auto make = [](bool action) {
