@@ -147,7 +147,8 @@ protected:
         }
     }
 
-    // Waits (without failing) until nothing on the top layer is still loading.
+    // Waits (without failing) until nothing on the top layer is still loading; a busy machine
+    // running every language at once may take seconds for a timeline.
     void waitUntilLoaded(QWidget& scope)
     {
         (void)QTest::qWaitFor(
@@ -161,7 +162,7 @@ protected:
                 }
                 return true;
             },
-            4000);
+            10000);
         settleLayout();
     }
 
