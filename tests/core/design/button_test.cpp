@@ -5,6 +5,8 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTest>
@@ -329,3 +331,26 @@ TEST(AnimatedRotationIcon, TurnsHalfWhenExpandedWithinTheAnimation)
     EXPECT_EQ(tertiary->type(), ButtonType::tertiary);
     EXPECT_DOUBLE_EQ(tertiary->iconTurns(), 0.5);
 }
+
+namespace movra {
+namespace {
+
+// A button whose row leaves too little room for its label ("Ajouter un appareil de laboratoire"
+// on a box card) shows the whole label on hover.
+TEST(ButtonTooltip, ACutLabelShowsItselfWholeOnHover)
+{
+    const QString label = QStringLiteral("Ajouter un appareil de laboratoire");
+    QWidget window;
+    auto* button = new MovraButton(ButtonType::primary, MovraButtonOptions().withLabel(label).withOnPressed([] {}), &window);
+    window.resize(400, 60);
+    window.show();
+    button->setGeometry(0, 0, 120, 40);
+    ASSERT_NE(button->shownLabel(), label);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &hover);
+    EXPECT_EQ(QToolTip::text(), label);
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace movra
