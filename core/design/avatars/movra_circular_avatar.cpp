@@ -227,7 +227,11 @@ MovraCircularAvatar* MovraCircularAvatar::initialsOf(const QString& fullName, Av
                                                      QWidget* parent)
 {
     static const QRegularExpression separators(QStringLiteral("[\\s,/]+"));
-    const QStringList words = fullName.split(separators, Qt::SkipEmptyParts);
+    QStringList words = fullName.split(separators, Qt::SkipEmptyParts);
+    // A title before the name ("Dr.", "Prof.") is no initial: Dr. Ben Krüger is BK.
+    while (words.size() > 1 && words.constFirst().endsWith(QLatin1Char('.'))) {
+        words.removeFirst();
+    }
     return initials(words.value(0), words.size() > 1 ? words.constLast() : QString(), size, style, parent);
 }
 

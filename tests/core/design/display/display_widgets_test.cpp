@@ -55,7 +55,8 @@ TEST(Avatar, InitialsTakeWholeGraphemes)
     EXPECT_EQ(nameless->options().style, AvatarStyle::standard);
     // A name written as one text: its first and last word.
     for (const auto& [name, letters] : {std::pair{QStringLiteral("Anna Schmidt"), QStringLiteral("AS")},
-                                        std::pair{QStringLiteral("Dr. Ben  Krüger"), QStringLiteral("DK")},
+                                        std::pair{QStringLiteral("Dr. Ben  Krüger"), QStringLiteral("BK")},
+                                        std::pair{QStringLiteral("Prof. Dr. Weber"), QStringLiteral("W")},
                                         std::pair{QStringLiteral("bello"), QStringLiteral("B")}}) {
         std::unique_ptr<MovraCircularAvatar> avatar(MovraCircularAvatar::initialsOf(name));
         const auto* text = qobject_cast<MovraText*>(avatar->content());
