@@ -533,6 +533,7 @@ TEST_F(ExternalLabDialogTest, TheRoutersPusherOpensNextStepsTheSameWay)
 
 TEST(ExternalLabNextStepsContent, ATallDialogKeepsTheHeadingRightAboveTheSteps)
 {
+    L10n::load(u"en");
     ExternalLabNextSteps steps;
     steps.resize(800, 600);
     steps.show();
