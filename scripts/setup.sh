@@ -13,7 +13,7 @@ PACKAGES=(
   librlottie-dev libzxcvbn-dev uuid-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
-  fonts-open-sans fonts-material-design-icons-iconfont
+  fonts-open-sans fonts-material-design-icons-iconfont fonts-noto-color-emoji
   python3 curl
 )
 

@@ -1,15 +1,24 @@
-// Every page and dialog of the real application against the seeded backend, in the light and the
-// dark theme, in German and English, at 800 × 600, 1280 × 720 and 1920 × 1080: one picture each in
-// <build>/screens with an index page that shows them side by side. Each screen is built once per
-// theme and language and then resized through the three sizes. The same walk measures the
-// contrast of every visible text against what it is drawn on and looks for texts that show a raw
-// key or an internal identifier; the three tests report on that one walk.
+// Every page, dialog and step of a stepper dialog of the real application against the seeded
+// backend, in the light and the dark theme, in all five languages at 1280 × 720 and in German also
+// at 800 × 600 and 1920 × 1080: one picture each in <build>/screens with an index page per language
+// that shows them side by side. Each screen is built once per theme and language and then resized
+// through its sizes. The same walk measures the contrast of every visible text against what it is
+// drawn on, looks for texts that show a raw key or an internal identifier and for round badges
+// that show nothing; the tests report on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
+// the walk to some languages, so that several processes share the matrix.
 #include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_checks.h"
 
 #include "core/bloc/provider_scope.h"
+#include "core/components/combo_box/movra_combo_box_view.h"
 #include "core/components/settings/settings_cubit.h"
+#include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/dialogs/movra_stepper_dialog.h"
+#include "core/design/icons/movra_icon.h"
 #include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/text_fields/movra_text_field.h"
+#include "kivo_localization/l10n.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "pelvora/router/quarro_router.h"
@@ -17,6 +26,7 @@
 
 #include <QCoroTask>
 #include <QAbstractButton>
+#include <QBuffer>
 #include <QApplication>
 #include <QDir>
 #include <QMap>
@@ -37,6 +47,9 @@ using Query = QList<QPair<QString, QString>>;
 const QList<QSize> kSizes{{800, 600}, {1280, 720}, {1920, 1080}};
 // The size at which the texts are checked: the one most practices use.
 const QSize kCheckedSize{1280, 720};
+// The language also photographed at the smallest and the largest size.
+const char* const kAllSizesLanguage = "de";
+const QList<const char*> kLanguages{"de", "en", "es", "fr", "nl"};
 
 struct Look {
     movra::Brightness brightness;
@@ -47,10 +60,33 @@ struct Look {
             + QString::fromLatin1(language);
     }
 };
-const QList<Look> kLooks{{movra::Brightness::light, "de"},
-                         {movra::Brightness::light, "en"},
-                         {movra::Brightness::dark, "en"},
-                         {movra::Brightness::dark, "de"}};
+QList<QSize> sizesOf(const Look& look)
+{
+    return QLatin1String(look.language) == QLatin1String(kAllSizesLanguage) ? kSizes : QList<QSize>{kCheckedSize};
+}
+
+// The languages of this process: MOVRA_SCREENS_LANGUAGES, or all of them.
+QList<const char*> walkedLanguages()
+{
+    const QStringList asked = qEnvironmentVariable("MOVRA_SCREENS_LANGUAGES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QList<const char*> languages;
+    for (const char* language : kLanguages) {
+        if (asked.isEmpty() || asked.contains(QLatin1String(language))) {
+            languages.append(language);
+        }
+    }
+    return languages;
+}
+
+QList<Look> walkedLooks()
+{
+    QList<Look> looks;
+    for (const char* language : walkedLanguages()) {
+        looks.append({movra::Brightness::light, language});
+        looks.append({movra::Brightness::dark, language});
+    }
+    return looks;
+}
 
 QString id(const char* value)
 {
@@ -70,6 +106,7 @@ struct WalkResults {
     QMap<QString, QString> pictures;  // "<screen>|<look>|<size>" → file name
     QMap<QString, QString> contrast;  // one entry per widget and text and look
     QMap<QString, QString> raw;       // one entry per widget and text
+    QMap<QString, QString> emptyBadges; // one entry per screen and avatar
     QStringList walkProblems;
     qint64 milliseconds = 0;
 };
@@ -110,7 +147,8 @@ protected:
         }
     }
 
-    // Waits (without failing) until nothing on the top layer is still loading.
+    // Waits (without failing) until nothing on the top layer is still loading; a busy machine
+    // running every language at once may take seconds for a timeline.
     void waitUntilLoaded(QWidget& scope)
     {
         (void)QTest::qWaitFor(
@@ -124,7 +162,7 @@ protected:
                 }
                 return true;
             },
-            4000);
+            10000);
         settleLayout();
     }
 
@@ -132,8 +170,11 @@ protected:
     {
         if (QLatin1String(step) == QLatin1String("sign-in")) {
             settleLayout();
-            current_ = QStringLiteral("sign_in");
-            shoot(nullptr, {window().size()});
+            // The sign-in page is shown before any language is chosen: one process takes it.
+            if (walkedLanguages().contains(kAllSizesLanguage)) {
+                current_ = QStringLiteral("sign_in");
+                shootAt(nullptr, {window().size()});
+            }
         }
     }
 
@@ -182,7 +223,9 @@ protected:
 
     // One picture per size of what the window shows now; the texts of `scope` (the top dialog, or
     // the window) are checked at the checked size.
-    void shoot(QWidget* scope, const QList<QSize>& sizes = kSizes)
+    void shoot(QWidget* scope) { shootAt(scope, sizesOf(look_)); }
+
+    void shootAt(QWidget* scope, const QList<QSize>& sizes)
     {
         WalkResults& r = results();
         if (!r.screens.contains(current_)) {
@@ -230,6 +273,32 @@ protected:
                                      QStringLiteral("%1 [%2] %3 \"%4\" %5").arg(current_, look_.name(), widget, text.text, why));
             }
         }
+        for (const auto* avatar : scope.findChildren<movra::MovraCircularAvatar*>()) {
+            if (avatar->isVisibleTo(&scope) && showsNothing(*avatar)) {
+                const QString widget = movra::screens::describe(avatar, &scope);
+                results().emptyBadges.insert(current_ + QLatin1Char('|') + widget,
+                                             QStringLiteral("%1 [%2] %3 shows an empty circle").arg(current_, look_.name(), widget));
+            }
+        }
+    }
+
+    // A round badge stands for someone or something: an icon, initials or a picture, never a bare disc.
+    static bool showsNothing(const movra::MovraCircularAvatar& avatar)
+    {
+        if (avatar.options().style == movra::AvatarStyle::image || avatar.options().imageUrl) {
+            return false;
+        }
+        const QWidget* content = avatar.content();
+        if (content == nullptr) {
+            return true;
+        }
+        if (const auto* icon = qobject_cast<const movra::MovraIcon*>(content)) {
+            return icon->iconData() == 0 || movra::IconFont::source(icon->iconData()) == nullptr;
+        }
+        if (const auto* text = qobject_cast<const movra::MovraText*>(content)) {
+            return text->text().trimmed().isEmpty();
+        }
+        return false;
     }
 
     void page(const char* objectName, const char* screen)
@@ -252,11 +321,14 @@ protected:
         }
     }
 
-    void dialog(const char* screen, const QString& route, const Query& query)
+    // Opens a dialog route, photographs it, lets `inside` photograph more of it (each under a
+    // screen name of its own), and closes it again.
+    void dialog(const char* screen, const QString& route, const Query& query,
+                const std::function<void(QWidget& layer)>& inside = {}, const QVariant& attached = {})
     {
         current_ = QString::fromLatin1(screen);
         const int before = int(openLayers().size());
-        (void)router()->push(route, query);
+        (void)router()->push(route, query, attached);
         if (!QTest::qWaitFor([&] { return openLayers().size() > before; }, 5000)) {
             problem(QStringLiteral("did not open"));
             return;
@@ -264,8 +336,60 @@ protected:
         QWidget* layer = openLayers().constLast();
         waitUntilLoaded(*layer);
         shoot(layer);
+        if (inside) {
+            inside(*layer);
+            current_ = QString::fromLatin1(screen);
+        }
         close(before);
     }
+
+    // Every further step of a stepper dialog, shown as a jump from its step list does.
+    void everyStep(QWidget& layer)
+    {
+        auto* stepper = layer.findChild<movra::MovraStepperDialog*>();
+        if (stepper == nullptr) {
+            problem(QStringLiteral("no stepper dialog"));
+            return;
+        }
+        const QString base = current_;
+        const int steps = int(stepper->entries().size());
+        for (int step = 1; step < steps; ++step) {
+            stepper->jumpTo(step);
+            current_ = QStringLiteral("%1_step%2").arg(base).arg(step + 1);
+            waitUntilLoaded(layer);
+            shoot(&layer);
+        }
+    }
+
+    // The option list of the combo box labelled `label`, opened as the arrow key in its field does.
+    void openList(QWidget& layer, const QString& label, const char* screen)
+    {
+        movra::MovraComboBoxViewBase* combo = nullptr;
+        for (auto* candidate : layer.findChildren<movra::MovraComboBoxViewBase*>()) {
+            if (candidate->isVisible() && candidate->viewConfig().label == label) {
+                combo = candidate;
+                break;
+            }
+        }
+        QWidget* editor = combo != nullptr && combo->inlineTextField() != nullptr ? combo->inlineTextField()->editor() : nullptr;
+        if (editor == nullptr) {
+            problem(QStringLiteral("no combo box \"%1\"").arg(label));
+            return;
+        }
+        current_ = QString::fromLatin1(screen);
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Down);
+        if (!QTest::qWaitFor([&] { return combo->overlayController().isShowing(); }, 3000)) {
+            problem(QStringLiteral("the list did not open"));
+            return;
+        }
+        waitUntilLoaded(layer);
+        shoot(&layer);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        (void)QTest::qWaitFor([&] { return !combo->overlayController().isShowing(); }, 3000);
+    }
+
+    static bool isShown(const QWidget* widget) { return widget != nullptr && widget->isVisible(); }
 
     void close(int before)
     {
@@ -336,7 +460,10 @@ protected:
                {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
         dialog("edit_animal", QStringLiteral("editAnimal"),
                {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f},
-                {QStringLiteral("animalId"), id(seed::kAnimalBello)}, {QStringLiteral("animalIdIsLivestock"), f}});
+                {QStringLiteral("animalId"), id(seed::kAnimalBello)}, {QStringLiteral("animalIdIsLivestock"), f}},
+               [&](QWidget& layer) {
+                   openList(layer, movra::L10n::current().create_animal_view_breed_field_label(), "edit_animal_breed");
+               });
         dialog("new_animal", QStringLiteral("editAnimal"),
                {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
 
@@ -347,7 +474,8 @@ protected:
 
         navigate("navigationDeviceManager");
         page("deviceManagerPage", "device_manager");
-        dialog("create_box", QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}});
+        dialog("create_box", QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}},
+               [&](QWidget& layer) { everyStep(layer); });
         dialog("edit_box", QStringLiteral("editBox"),
                {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
         const Query box{{QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)},
@@ -395,22 +523,48 @@ protected:
         dialog("edit_tenant", QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
         dialog("invite_team_member", QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
         dialog("reset_password", QStringLiteral("resetPassword"), {});
+        dialog("image_upload", QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}}, {},
+               QVariant(samplePicture()));
     }
 
+    // A small photograph-like picture for the image editor to show.
+    static QByteArray samplePicture()
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                image.setPixel(x, y, qRgb(80 + x * 120 / 640, 120 + y * 80 / 480, 160));
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // One index page per process (its languages), and the page that leads to all of them.
     void writeIndex()
     {
         const WalkResults& r = results();
-        QFile file(screensFolder() + QStringLiteral("/index.html"));
+        QStringList languageNames;
+        for (const char* language : walkedLanguages()) {
+            languageNames.append(QString::fromLatin1(language));
+        }
+        const QString pageName = QStringLiteral("index_%1.html").arg(languageNames.join(QLatin1Char('_')));
+        QFile file(screensFolder() + QLatin1Char('/') + pageName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             return;
         }
+        const QList<Look> looks = walkedLooks();
         QTextStream out(&file);
         out << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Movra Quarro screens</title><style>"
                "body{font-family:sans-serif;margin:16px}table{border-collapse:collapse}"
                "td,th{padding:4px;vertical-align:top;text-align:center;font-size:12px}"
                "img{width:300px;border:1px solid #999}h2{margin-top:32px}</style></head><body>\n"
-               "<h1>Every page and dialog</h1><p>Light and dark, German and English, at three window sizes. "
-               "Click a picture for its full size.</p>\n";
+               "<h1>Every page and dialog: "
+            << languageNames.join(QStringLiteral(", "))
+            << "</h1><p>Light and dark; click a picture for its full size. <a href=\"index.html\">All languages</a></p>\n";
         out << "<p>";
         for (const QString& screen : r.screens) {
             out << "<a href=\"#" << screen << "\">" << screen << "</a> ";
@@ -418,27 +572,58 @@ protected:
         out << "</p>\n";
         for (const QString& screen : r.screens) {
             out << "<h2 id=\"" << screen << "\">" << screen << "</h2>\n<table><tr><th></th>";
-            for (const Look& look : kLooks) {
+            for (const Look& look : looks) {
                 out << "<th>" << look.name() << "</th>";
             }
             out << "</tr>\n";
             for (const QSize& size : kSizes) {
                 const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
-                out << "<tr><th>" << sizeName << "</th>";
-                for (const Look& look : kLooks) {
+                QString row;
+                bool any = false;
+                for (const Look& look : looks) {
                     const QString picture = r.pictures.value(screen + QLatin1Char('|') + look.name() + QLatin1Char('|') + sizeName);
                     if (picture.isEmpty()) {
-                        out << "<td>–</td>";
+                        row += QStringLiteral("<td>–</td>");
                     } else {
-                        out << "<td><a href=\"" << picture << "\"><img loading=\"lazy\" src=\"" << picture
-                            << "\"></a></td>";
+                        any = true;
+                        row += QStringLiteral("<td><a href=\"%1\"><img loading=\"lazy\" src=\"%1\"></a></td>").arg(picture);
                     }
                 }
-                out << "</tr>\n";
+                if (any) {
+                    out << "<tr><th>" << sizeName << "</th>" << row << "</tr>\n";
+                }
             }
             out << "</table>\n";
         }
         out << "</body></html>\n";
+        file.close();
+
+        QFile all(screensFolder() + QStringLiteral("/index.html"));
+        if (all.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+            QTextStream links(&all);
+            links << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Movra Quarro screens</title></head>"
+                     "<body style=\"font-family:sans-serif\"><h1>Every page and dialog</h1><ul>\n";
+            for (const char* language : kLanguages) {
+                links << "<li><a href=\"index_" << language << ".html\">" << language << "</a></li>\n";
+            }
+            links << "<li><a href=\"index_de_en_es_fr_nl.html\">all languages on one page (one process)</a></li>\n";
+            links << "</ul></body></html>\n";
+        }
+    }
+
+    // Removes the pictures an earlier walk of the same languages left.
+    static void removeOldPictures()
+    {
+        QDir folder(screensFolder());
+        folder.mkpath(QStringLiteral("."));
+        for (const char* language : walkedLanguages()) {
+            const QString suffix = QStringLiteral("_%1__").arg(QString::fromLatin1(language));
+            for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
+                if (name.contains(suffix)) {
+                    folder.remove(name);
+                }
+            }
+        }
     }
 
     void walkOnce()
@@ -450,14 +635,13 @@ protected:
         r.walked = true;
         QElapsedTimer clock;
         clock.start();
-        QDir(screensFolder()).removeRecursively();
-        QDir().mkpath(screensFolder());
-        look_ = Look{movra::Brightness::light, "en"};
+        removeOldPictures();
+        look_ = walkedLooks().constFirst();
         signIn();
         if (HasFatalFailure()) {
             return;
         }
-        for (const Look& look : kLooks) {
+        for (const Look& look : walkedLooks()) {
             applyLook(look);
             if (HasFatalFailure()) {
                 return;
@@ -474,7 +658,7 @@ protected:
     QString current_;
 };
 
-TEST_F(ApplicationScreens, PhotographsEveryPageAndDialogInBothThemesAndLanguagesAtThreeSizes)
+TEST_F(ApplicationScreens, PhotographsEveryPageDialogAndStepInBothThemes)
 {
     walkOnce();
     const WalkResults& r = results();
@@ -541,6 +725,15 @@ TEST_F(ApplicationScreens, NoVisibleTextIsARawKeyOrAnInternalIdentifier)
     walkOnce();
     ASSERT_TRUE(results().completed);
     for (const QString& finding : results().raw) {
+        ADD_FAILURE() << finding.toStdString();
+    }
+}
+
+TEST_F(ApplicationScreens, EveryRoundBadgeShowsAnIconInitialsOrAPicture)
+{
+    walkOnce();
+    ASSERT_TRUE(results().completed);
+    for (const QString& finding : results().emptyBadges) {
         ADD_FAILURE() << finding.toStdString();
     }
 }

@@ -87,8 +87,10 @@ movra_add_test(pelvora_screen_checks_tests
   LIBS movra_design kivo_localization Qt6::Widgets)
 target_include_directories(pelvora_screen_checks_tests PRIVATE ${PROJECT_SOURCE_DIR})
 
-# Every page and dialog in both themes, two languages and three sizes, with the contrast and
-# raw-key checks over the same pictures; the pictures and their index land in <build>/screens.
+# Every page, dialog and stepper step in both themes and five languages, with the contrast,
+# raw-key and empty-badge checks over the same pictures; the pictures and their index land in
+# <build>/screens. One process per language: where the system lets a test have a loopback of its
+# own, they run side by side; otherwise they take turns on the sign-in port like the other runs.
 if(NOT MOVRA_SANITIZED_ONLY)
   movra_add_in_process_app(pelvora_app_screens_tests app_screens_test.cpp screen_checks.cpp screen_checks.h
                            app_under_test.h)
@@ -98,11 +100,23 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts"
     MOVRA_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens"
     MOVRA_KNOWN_FINDINGS="${CMAKE_CURRENT_SOURCE_DIR}/screens_known_findings.txt")
-  add_test(NAME ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
-            $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
-  set_tests_properties(ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes PROPERTIES
-    LABELS unit TIMEOUT 400 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(private_loopback ${CMAKE_CURRENT_SOURCE_DIR}/with_private_loopback.sh)
+  execute_process(COMMAND sh ${private_loopback} true RESULT_VARIABLE no_private_loopback OUTPUT_QUIET ERROR_QUIET)
+  foreach(language de en es fr nl)
+    set(screens_test ApplicationScreens.InBothThemes.${language})
+    if(no_private_loopback EQUAL 0)
+      add_test(NAME ${screens_test}
+        COMMAND sh ${private_loopback} sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+                $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
+    else()
+      add_test(NAME ${screens_test}
+        COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+                $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
+      set_tests_properties(${screens_test} PROPERTIES RESOURCE_LOCK loopback_55533)
+    endif()
+    set_tests_properties(${screens_test} PROPERTIES
+      LABELS unit TIMEOUT 400 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language}")
+  endforeach()
 endif()
 
 # What one signed-in user read is not served to the next (the peers take commands).

@@ -18,8 +18,9 @@ MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& t
     column->setSpacing(0);
     column->addWidget(avatar_, 0, Qt::AlignHCenter);
     column->addSpacing(8);
+    // A long title (a dialog's name in French or Spanish) wraps onto a second line before it is cut.
     auto titleDef = MovraTextDef::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
-                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withSoftWrap(false).withMaxLines(2));
+                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withMaxLines(2));
     column->addWidget(new MovraText(titleDef));
     if (subtitle) {
         // One line that ends in an ellipsis when it is too long: wrapped and cut after its

@@ -8,6 +8,7 @@
 
 #include <QLayout>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QPainterPath>
 #include <QTextBoundaryFinder>
 
@@ -211,14 +212,36 @@ MovraCircularAvatar* MovraCircularAvatar::icon(IconGlyph glyph, Options options,
 MovraCircularAvatar* MovraCircularAvatar::initials(const QString& firstName, const QString& secondName,
                                                    AvatarSize size, AvatarStyle style, QWidget* parent)
 {
-    return text(avatarInitials(firstName, secondName), size, style, parent);
+    const QString letters = avatarInitials(firstName, secondName);
+    if (letters.isEmpty()) {
+        // Someone without a name yet still gets a person's badge, never a bare disc.
+        Options o;
+        o.size = size;
+        o.style = style;
+        return icon(glyphs::person, std::move(o), parent);
+    }
+    return text(letters, size, style, parent);
+}
+
+MovraCircularAvatar* MovraCircularAvatar::initialsOf(const QString& fullName, AvatarSize size, AvatarStyle style,
+                                                     QWidget* parent)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,/]+"));
+    QStringList words = fullName.split(separators, Qt::SkipEmptyParts);
+    // A title before the name ("Dr.", "Prof.") is no initial: Dr. Ben Krüger is BK.
+    while (words.size() > 1 && words.constFirst().endsWith(QLatin1Char('.'))) {
+        words.removeFirst();
+    }
+    return initials(words.value(0), words.size() > 1 ? words.constLast() : QString(), size, style, parent);
 }
 
 MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize size, AvatarStyle style,
                                                QWidget* parent)
 {
     const TextLevel level = size == AvatarSize::large ? TextLevel::headlineLarge : TextLevel::headlineSmall;
-    const TextColor color = style == AvatarStyle::tertiary ? TextColor::secondary : TextColor::white;
+    // On the pale tertiary fill the secondary text colour is too faint in the dark theme (4.2:1):
+    // the primary one reads in both.
+    const TextColor color = style == AvatarStyle::tertiary ? TextColor::primary : TextColor::white;
     auto def = MovraTextDef::dynamic(text, color, level);
     def.softWrap = false;
     def.maxLines = 1;

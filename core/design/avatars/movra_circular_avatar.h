@@ -81,9 +81,13 @@ public:
     MovraCircularAvatar(QWidget* content, Options options, QWidget* parent = nullptr);
 
     static MovraCircularAvatar* icon(IconGlyph glyph, Options options = {}, QWidget* parent = nullptr);
+    // The initials of the two names; a person's icon when both are empty.
     static MovraCircularAvatar* initials(const QString& firstName, const QString& secondName,
                                          AvatarSize size = AvatarSize::medium,
                                          AvatarStyle style = AvatarStyle::standard, QWidget* parent = nullptr);
+    // The initials of a name written as one text ("Anna Schmidt": the first and the last word).
+    static MovraCircularAvatar* initialsOf(const QString& fullName, AvatarSize size = AvatarSize::medium,
+                                           AvatarStyle style = AvatarStyle::standard, QWidget* parent = nullptr);
     static MovraCircularAvatar* text(const QString& text, AvatarSize size = AvatarSize::medium,
                                      AvatarStyle style = AvatarStyle::standard, QWidget* parent = nullptr);
     static MovraCircularAvatar* image(const QString& imageUrl, QWidget* parent = nullptr);

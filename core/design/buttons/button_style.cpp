@@ -6,6 +6,9 @@ namespace {
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kTransparent = 0x00000000;
 constexpr int kTextButtonPadding = 12; // our toolkit's default padding of a text button
+// A link's label keeps this much room inside its 2-pixel focus border, so the frame never
+// touches the first or the last letter.
+constexpr int kLinkPadding = 6;
 
 std::optional<QRgb> background(const ButtonStyleParams& p, const InteractionStates& s, const MovraColor& c)
 {
@@ -224,6 +227,8 @@ ButtonLook resolveButtonLook(const ButtonStyleParams& p, const InteractionStates
     }
     if (p.type != ButtonType::link && !p.isIconOnly) {
         look.padding = QMargins(kTextButtonPadding, 0, kTextButtonPadding, 0);
+    } else if (p.type == ButtonType::link && !p.isIconOnly) {
+        look.padding = QMargins(kLinkPadding, 0, kLinkPadding, 0);
     }
     return look;
 }

@@ -7,7 +7,9 @@
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 #include <QPainterPath>
 
 #include <cmath>
@@ -388,6 +390,16 @@ void MovraButton::focusOutEvent(QFocusEvent* event)
 
 bool MovraButton::event(QEvent* event)
 {
+    // A label cut short by a narrow row shows itself whole on hover (unless a tooltip is set).
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && !labelText().isEmpty()) {
+        if (shownLabel() != labelText()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), labelText(), this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
     if (event->type() == QEvent::EnabledChange || event->type() == themeChangeEventType()) {
         statesMaybeChanged();
         updateGeometry();

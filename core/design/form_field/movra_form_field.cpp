@@ -270,6 +270,12 @@ void MovraFormField::refresh()
         }
         button_->setOnPressed(onPressed);
         button_->setFocusPolicy(Qt::NoFocus);
+        // A locked field offers nothing to press: no clear button that looks as if it worked.
+        button_->setVisible(config_.enabled);
+    }
+    if (config_.suffixIcon) {
+        // Buttons in the suffix (a list's toggle) are drawn as disabled with the field.
+        config_.suffixIcon->setEnabled(config_.enabled);
     }
     if (message_) {
         MovraTextOptions o;

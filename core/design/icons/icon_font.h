@@ -29,6 +29,7 @@ inline constexpr IconGlyph error = 57504;
 inline constexpr IconGlyph clock = 57464;
 inline constexpr IconGlyph settings = 57427;
 inline constexpr IconGlyph speciesFallback = 57455;
+inline constexpr IconGlyph person = 57463; // someone without a name or picture
 } // namespace glyphs
 
 // Our own drawing of the icon font: each code point maps, by meaning, either to a glyph of

@@ -88,6 +88,14 @@ KivoTableRow* KivoTableBody::rowAt(int index)
     return row;
 }
 
+void KivoTableBody::setColumnMinimumWidths(QList<int> widths)
+{
+    columnMinimumWidths_ = std::move(widths);
+    for (KivoTableRow* row : rows()) {
+        row->setColumnMinimumWidths(columnMinimumWidths_);
+    }
+}
+
 KivoTableRow* KivoTableBody::build(Item& item)
 {
     if (!item.widget) {
@@ -97,6 +105,7 @@ KivoTableRow* KivoTableBody::build(Item& item)
         }
         auto* row = new KivoTableRow(groups_[item.group].entries[item.entry], controller, builder_, {},
                                      selectedIndex_, this);
+        row->setColumnMinimumWidths(columnMinimumWidths_);
         // Sized before it is shown, so showing it does not ask for a size at a made-up width.
         row->setGeometry(0, item.y, width(), estimatedRowHeight_);
         row->show();
@@ -301,6 +310,7 @@ void KivoTable::rebuild(const GridConfig& config)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
+        body_->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
         column->addWidget(body_);
         // A column aligned to the start: height the table is given beyond its content stays
         // below the rows instead of opening a gap under the header.
@@ -314,6 +324,9 @@ void KivoTable::rebuild(const GridConfig& config)
     }
     header_ = new KivoTableHeader(information_, headerEntry_, builder_, nullptr, {}, std::nullopt,
                                   config.displaySize == DisplaySize::large, nullptr);
+    if (KivoTableRow* headerRow = header_->headerRow()) {
+        headerRow->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
+    }
     column->insertWidget(0, header_);
 }
 

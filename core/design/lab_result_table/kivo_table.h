@@ -60,6 +60,10 @@ public:
     int fixedSpan(DisplaySize size) const;
     int stripCellSpan(int valueColumn, DisplaySize size) const;
 
+    // The width each value column needs at least (a header word, a range kept on one line),
+    // the same for every row of a table so their columns stay aligned.
+    void setColumnMinimumWidths(QList<int> widths);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -71,6 +75,9 @@ protected:
 
 private:
     int arrange(int width, bool apply) const;
+    // The widths of the strip cells: the grid's, widened to their minimum; without a controller
+    // that scrolls them, the widening comes out of the widest columns, so the strip keeps its width.
+    QList<int> stripCellWidths(const GridConfig& cfg, int stripWidth) const;
     GridConfig gridConfig() const;
 
     struct HeightCache
@@ -95,8 +102,15 @@ private:
     QList<TableFieldConfiguration> stripConfigs_;
     QList<QWidget*> lines_;
     QList<TableFieldConfiguration> lineConfigs_;
+    QList<int> columnMinimumWidths_;
     QPointer<RowScrollController> controller_;
 };
+
+// What each value column of a table needs at least, measured on `context`'s theme: the longest
+// word of its header, and a numeric range on one line.
+QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>& groups, const QWidget* context);
+// A numeric range as a cell shows it: on one line, the dash between its bounds.
+QString unbreakableRangeText(const Range& range);
 
 // The cell of a field, by its kind.
 QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bool isSelected,
@@ -187,6 +201,8 @@ public:
     KivoTableRow* rowAt(int index);
     // The selected value column of every row, built or not.
     void setSelectedIndex(std::optional<int> selectedIndex);
+    // What every value column needs at least, for the rows built and those still to come.
+    void setColumnMinimumWidths(QList<int> widths);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -200,6 +216,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    QList<int> columnMinimumWidths_;
     struct Item
     {
         enum class Kind { gap, title, separator, row };

@@ -7,6 +7,8 @@
 #include "core/design/value_elements/value_elements.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -103,8 +105,8 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         cell = valueLine(field.fieldValue(), field.valueState(), true);
         break;
     case TableFieldType::range:
-        cell = new MovraText(
-            MovraTextDef::bodyLarge(field.fieldRange().display(), MovraTextOptions().withAlign(Qt::AlignHCenter)));
+        cell = new MovraText(MovraTextDef::bodyLarge(unbreakableRangeText(field.fieldRange()),
+                                                     MovraTextOptions().withAlign(Qt::AlignHCenter)));
         break;
     case TableFieldType::parameter:
         cell = new ParameterLabel(field.text().value_or(QString()), field.abbreviation());
@@ -164,6 +166,53 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         cell->setParent(parent);
     }
     return cell;
+}
+
+QString unbreakableRangeText(const Range& range)
+{
+    QString text = range.display();
+    if (!range.text) {
+        // Two numbers and a dash read as one value: no line may break inside it.
+        text.replace(QLatin1Char(' '), QChar(0x00A0));
+    }
+    return text;
+}
+
+QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>& groups, const QWidget* context)
+{
+    const MovraThemeData& theme = movraOf(context);
+    const QFontMetrics headerFont(MovraTextDef::make(QString(), TextLevel::labelMedium).coloredStyle(theme).font());
+    const QFontMetrics rangeFont(MovraTextDef::bodyLarge(QString()).coloredStyle(theme).font());
+    // The header tile's air (6 on each side) and its outline.
+    constexpr int kHeaderChrome = 2 * 6 + 2 * 4;
+    QList<int> widths;
+    const auto need = [&widths](int column, int width) {
+        while (widths.size() <= column) {
+            widths << 0;
+        }
+        widths[column] = std::max(widths[column], width);
+    };
+    const QList<TableField> headerFields = header.rowFields();
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    for (int i = 1; i < headerFields.size(); ++i) {
+        int longest = 0;
+        for (const QString& word : headerFields[i].text().value_or(QString()).split(blanks, Qt::SkipEmptyParts)) {
+            longest = std::max(longest, headerFont.horizontalAdvance(word));
+        }
+        need(i - 1, longest > 0 ? longest + kHeaderChrome : 0);
+    }
+    for (const TableGroup& group : groups) {
+        for (const TableEntry& entry : group.entries) {
+            const QList<TableField> fields = entry.rowFields();
+            for (int i = 1; i < fields.size(); ++i) {
+                if (fields[i].type() == TableFieldType::range && fields[i].fieldRange().isNotEmpty()
+                    && !fields[i].fieldRange().text) {
+                    need(i - 1, rangeFont.horizontalAdvance(unbreakableRangeText(fields[i].fieldRange())) + 2);
+                }
+            }
+        }
+    }
+    return widths;
 }
 
 } // namespace movra::kivo_table

@@ -152,6 +152,7 @@ int KivoTableRow::arrange(int, bool apply) const
         const int stripW = static_cast<int>(std::ceil(gridCellWidth(stripSpan, cfg)));
         int x = 0;
         int stripH = 0;
+        const QList<int> widths = stripCellWidths(cfg, stripW);
         for (int i = 0; i < stripCells_.size(); ++i) {
             QWidget* cell = stripCells_[i];
             const int span = stripCellSpan(i, ds);
@@ -162,7 +163,7 @@ int KivoTableRow::arrange(int, bool apply) const
                 }
                 continue;
             }
-            const int w = qRound(gridCellWidth(span, cfg));
+            const int w = widths.value(i);
             const int h = heightFor(cell, w);
             if (apply) {
                 cell->setGeometry(x, 0, w, h);
@@ -195,6 +196,58 @@ int KivoTableRow::arrange(int, bool apply) const
         y += h;
     }
     return y;
+}
+
+void KivoTableRow::setColumnMinimumWidths(QList<int> widths)
+{
+    if (widths == columnMinimumWidths_) {
+        return;
+    }
+    columnMinimumWidths_ = std::move(widths);
+    height_ = {};
+    updateGeometry();
+    arrange(width(), true);
+}
+
+QList<int> KivoTableRow::stripCellWidths(const GridConfig& cfg, int stripWidth) const
+{
+    QList<int> widths;
+    int grown = 0;
+    for (int i = 0; i < stripCells_.size(); ++i) {
+        const int span = stripCellSpan(i, cfg.displaySize);
+        const int grid = span > 0 ? qRound(gridCellWidth(span, cfg)) : 0;
+        const int w = span > 0 ? std::max(grid, columnMinimumWidths_.value(i)) : 0;
+        grown += w - grid;
+        widths << w;
+    }
+    if (controller_ || grown <= 0) {
+        return widths;
+    }
+    // Nothing scrolls this strip: the columns that need less than they have give the room back,
+    // the widest first, so the row still ends where the grid ends.
+    int excess = grown;
+    int total = 0;
+    for (int w : widths) {
+        total += w;
+    }
+    const int spacing = qRound(cfg.innerSpacing) * std::max(0, int(widths.size()) - 1);
+    excess = std::min(excess, std::max(0, total + spacing - stripWidth));
+    while (excess > 0) {
+        int widest = -1;
+        for (int i = 0; i < widths.size(); ++i) {
+            const int spare = widths[i] - columnMinimumWidths_.value(i);
+            if (spare > 0 && (widest < 0 || spare > widths[widest] - columnMinimumWidths_.value(widest))) {
+                widest = i;
+            }
+        }
+        if (widest < 0) {
+            break;
+        }
+        const int give = std::min(excess, std::max(1, (widths[widest] - columnMinimumWidths_.value(widest)) / 2));
+        widths[widest] -= give;
+        excess -= give;
+    }
+    return widths;
 }
 
 QSize KivoTableRow::sizeHint() const

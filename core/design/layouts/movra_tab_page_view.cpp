@@ -32,8 +32,9 @@ QFont tabFont(const QWidget* context)
 MovraTabBar::MovraTabBar(const QStringList& titles, QWidget* parent) : QWidget(parent), titles_(titles)
 {
     setObjectName(QStringLiteral("movra-tab-bar"));
-    // With fewer than two tabs the bar is not a Tab stop.
-    setFocusPolicy(titles.size() < 2 ? Qt::NoFocus : Qt::StrongFocus);
+    // With fewer than two tabs the bar is not a Tab stop. A click only switches the tab: the
+    // bar takes the focus (and shows its frame) from the keyboard alone.
+    setFocusPolicy(titles.size() < 2 ? Qt::NoFocus : Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 

@@ -28,6 +28,16 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
     return w != nullptr && ancestor != nullptr && (w == ancestor || ancestor->isAncestorOf(w));
 }
 
+// How far the anchored overlay's shadow reaches past its surface: the blur beside it and, with
+// the shadow's offset, on the side away from the anchor (never over the anchor).
+QMargins shadowReach(const BoxShadow& shadow, bool opensUpwards)
+{
+    const int blur = std::max(0, int(shadow.blurRadius / 2));
+    const int below = std::max(0, blur + int(shadow.offset.y()));
+    const int above = std::max(0, blur - int(shadow.offset.y()));
+    return opensUpwards ? QMargins(blur, above, blur, 0) : QMargins(blur, 0, blur, below);
+}
+
 // The overlay's transparent frame around the surface, painting the surface's shadow. The shadow
 // is drawn once per size into a pixmap: a graphics effect would render the whole overlay again
 // and blur it on every change of a single row inside.
@@ -40,15 +50,21 @@ public:
     }
 
     void setSurface(QWidget* surface) { surface_ = surface; }
+    // The box whose shadow is painted, when it is not a child's (the shade beneath an overlay).
+    void setSurfaceBox(const QRect& box)
+    {
+        surfaceBox_ = box;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!shadow_ || !surface_) {
+        if (!shadow_ || (!surface_ && surfaceBox_.isEmpty())) {
             return;
         }
         const qreal ratio = devicePixelRatioF();
-        const QRect box = surface_->geometry();
+        const QRect box = surface_ ? surface_->geometry() : surfaceBox_;
         if (cache_.isNull() || cacheSize_ != size() || cacheBox_ != box) {
             cache_ = QPixmap((QSizeF(size()) * ratio).toSize());
             cache_.setDevicePixelRatio(ratio);
@@ -77,6 +93,7 @@ private:
     std::optional<BoxShadow> shadow_;
     double radius_;
     QPointer<QWidget> surface_;
+    QRect surfaceBox_;
     QPixmap cache_;
     QSize cacheSize_;
     QRect cacheBox_;
@@ -179,6 +196,7 @@ MovraDropdown::~MovraDropdown()
     controller_->removeListener(listener_);
     controller_->detach();
     delete overlay_.data();
+    delete shade_.data();
 }
 
 bool MovraDropdown::owns(const QWidget* w) const
@@ -215,7 +233,16 @@ void MovraDropdown::buildOverlay()
     if (!full && !t.elevation.level3.empty()) {
         shadow = t.elevation.level3.front();
     }
-    auto* overlay = new ShadowFrame(shadow, full ? 0 : 4, host);
+    // The shadow lies in a layer of its own beneath the overlay, larger than it and deaf to the
+    // mouse, so the overlay keeps the anchor's width and every click beside it reaches the page.
+    delete shade_.data();
+    if (shadow) {
+        auto* shade = new ShadowFrame(shadow, 4, host);
+        shade->setObjectName(QStringLiteral("movraDropdownShade"));
+        shade->setAttribute(Qt::WA_TransparentForMouseEvents);
+        shade_ = shade;
+    }
+    auto* overlay = new ShadowFrame(std::nullopt, full ? 0 : 4, host);
     overlay->setObjectName(QStringLiteral("movraDropdownOverlay"));
     auto* l = new QVBoxLayout(overlay);
     const int side = size == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
@@ -225,6 +252,8 @@ void MovraDropdown::buildOverlay()
     o.color = full ? t.color.background : t.color.surface;
     o.border = MovraContainerBorder{1, t.color.divider};
     o.radius = full ? 0 : 4;
+    // The content sits inside the edge, so the list's own background does not paint over it.
+    o.insets = full ? QMargins() : QMargins(1, 1, 1, 1);
     auto* surface = new MovraContainer(nullptr, o, overlay);
     surface->setObjectName(QStringLiteral("movraDropdownSurface"));
     overlay->setSurface(surface);
@@ -282,6 +311,16 @@ void MovraDropdown::placeOverlay()
     const QRectF r = dropdownOverlayRect(*placement_, QRectF(anchorBox), *builtSize_, contentSize, options_.height);
     const QPoint topLeft = container->mapTo(host, r.topLeft().toPoint());
     overlay_->setGeometry(QRect(topLeft, r.size().toSize()));
+    if (auto* shade = static_cast<ShadowFrame*>(shade_.data()); shade && surface_) {
+        const MovraThemeData& t = movraOf(this);
+        const QMargins reach = t.elevation.level3.empty() ? QMargins()
+                                                          : shadowReach(t.elevation.level3.front(), placement_->opensUpwards);
+        // Where the overlay's layout puts the surface (laid out only once it shows).
+        const QRect surfaceBox = overlay_->geometry().marginsRemoved(
+            overlay_->layout() ? overlay_->layout()->contentsMargins() : QMargins());
+        shade->setGeometry(surfaceBox.marginsAdded(reach));
+        shade->setSurfaceBox(QRect(QPoint(reach.left(), reach.top()), surfaceBox.size()));
+    }
 }
 
 void MovraDropdown::setOverlayVisible(bool visible)
@@ -290,11 +329,18 @@ void MovraDropdown::setOverlayVisible(bool visible)
         if (overlay_) {
             overlay_->hide();
         }
+        if (shade_) {
+            shade_->hide();
+        }
         return;
     }
     // The overlay is built anew each time it opens, so its size and content are current.
     buildOverlay();
     placeOverlay();
+    if (shade_) {
+        shade_->show();
+        shade_->raise();
+    }
     overlay_->show();
     overlay_->raise();
 }

@@ -93,6 +93,7 @@ private:
     Options options_;
     ListenableOverlayPortalController::ListenerId listener_ = 0;
     QPointer<QWidget> overlay_;
+    QPointer<QWidget> shade_; // the overlay's shadow, beneath it and deaf to the mouse
     QPointer<QWidget> content_;
     QPointer<MovraContainer> surface_;
     std::optional<OverlaySize> builtSize_;

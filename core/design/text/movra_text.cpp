@@ -3,7 +3,9 @@
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <cmath>
 
@@ -150,6 +152,17 @@ void MovraText::paintEvent(QPaintEvent*)
 
 bool MovraText::event(QEvent* event)
 {
+    // A text cut short (an e-mail address on a narrow card) shows itself whole on hover, unless
+    // its owner gave it a tooltip of its own.
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        if (isElided()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), def_.text, this);
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
     if (event->type() == themeChangeEventType() || event->type() == QEvent::ParentChange) {
         cache_ = Cache{};
         updateGeometry();

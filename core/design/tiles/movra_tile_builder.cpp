@@ -2,7 +2,11 @@
 
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -152,12 +156,30 @@ void MovraTileBuilder::paintEvent(QPaintEvent* event)
 void MovraTileBuilder::enterEvent(QEnterEvent* e)
 {
     hovered_ = true;
+    qApp->installEventFilter(this);
     statesMaybeChanged();
     QWidget::enterEvent(e);
 }
 
+bool MovraTileBuilder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && hovered_) {
+        QPointer<MovraTileBuilder> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self && self->hovered_ && !self->rect().contains(self->mapFromGlobal(QCursor::pos()))) {
+                self->hovered_ = false;
+                self->pressed_ = false;
+                qApp->removeEventFilter(self);
+                self->statesMaybeChanged();
+            }
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void MovraTileBuilder::leaveEvent(QEvent* e)
 {
+    qApp->removeEventFilter(this);
     hovered_ = false;
     pressed_ = false;
     statesMaybeChanged();

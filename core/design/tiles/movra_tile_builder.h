@@ -53,6 +53,9 @@ signals:
     void borderChanged(const movra::TileBorder& border);
 
 protected:
+    // While hovered: a wheel turn scrolls the tile away under a resting pointer, which brings no
+    // leave event, so the hover is checked again after it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;

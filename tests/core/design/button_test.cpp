@@ -5,6 +5,8 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
+#include <QToolTip>
+#include <QHelpEvent>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QTest>
@@ -238,8 +240,7 @@ TEST_F(ButtonWidgetTest, ExpandedLinkFillsItsParentAndLongLabelsShrink)
 }
 
 // Every variant of a label button fits its label in each of the five languages: laid out at its
-// size hint it shows the whole label clear of the focus border (links have no padding of their
-// own), and squeezed by its row to its minimum it still shows a short label such as "Back" whole.
+// size hint it shows the whole label with air inside the 2-pixel focus border, and squeezed by its row to its minimum it still shows a short label such as "Back" whole.
 TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
 {
     struct Variant
@@ -276,8 +277,8 @@ TEST_F(ButtonWidgetTest, EveryVariantFitsItsLabelInTheFiveLanguages)
                 button->resize(button->sizeHint());
                 EXPECT_EQ(button->shownLabel(), label);
                 const QRectF text = button->labelRect();
-                EXPECT_GE(text.left(), 2.0);
-                EXPECT_LE(text.right(), button->width() - 2.0);
+                EXPECT_GE(text.left(), 5.0);
+                EXPECT_LE(text.right(), button->width() - 5.0);
                 if (label.size() <= 16) {
                     button->resize(button->minimumSizeHint());
                     EXPECT_EQ(button->shownLabel(), label);
@@ -330,3 +331,26 @@ TEST(AnimatedRotationIcon, TurnsHalfWhenExpandedWithinTheAnimation)
     EXPECT_EQ(tertiary->type(), ButtonType::tertiary);
     EXPECT_DOUBLE_EQ(tertiary->iconTurns(), 0.5);
 }
+
+namespace movra {
+namespace {
+
+// A button whose row leaves too little room for its label ("Ajouter un appareil de laboratoire"
+// on a box card) shows the whole label on hover.
+TEST(ButtonTooltip, ACutLabelShowsItselfWholeOnHover)
+{
+    const QString label = QStringLiteral("Ajouter un appareil de laboratoire");
+    QWidget window;
+    auto* button = new MovraButton(ButtonType::primary, MovraButtonOptions().withLabel(label).withOnPressed([] {}), &window);
+    window.resize(400, 60);
+    window.show();
+    button->setGeometry(0, 0, 120, 40);
+    ASSERT_NE(button->shownLabel(), label);
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(button, &hover);
+    EXPECT_EQ(QToolTip::text(), label);
+    QToolTip::hideText();
+}
+
+} // namespace
+} // namespace movra

@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QToolTip>
+#include <QApplication>
+#include <QHelpEvent>
 
 #include <gtest/gtest.h>
 
@@ -432,3 +435,60 @@ TEST(BrandAssets, FontsAreBundled)
     EXPECT_EQ(logo.width(), 265);
     EXPECT_EQ(logo.assetPath(), "assets/images/login_logo_quarro_dark.svg");
 }
+
+namespace movra {
+namespace {
+
+// A name typed with an emoji shows the emoji in colour, through the system's colour-emoji font,
+// not an empty box in the text's own font.
+TEST(TextFallback, AnEmojiInANameIsDrawnInColour)
+{
+    MovraText text(MovraTextDef::bodyLarge(QStringLiteral("Bello \U0001F436")));
+    text.resize(text.sizeHint());
+    const QImage image = text.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgb(image.pixel(x, y));
+            if (c.hsvSaturation() > 80 && c.value() > 60) {
+                ++coloured;
+            }
+        }
+    }
+    EXPECT_GT(coloured, 20) << "no colour-emoji font is used as fallback";
+}
+
+} // namespace
+} // namespace movra
+
+namespace movra {
+namespace {
+
+// A text cut short shows itself whole on hover; a text shown whole needs no tooltip.
+TEST(TextTooltip, ACutTextShowsItselfWholeOnHover)
+{
+    const QString address = QStringLiteral("dr.ben.krueger@tierarztpraxis-am-stadtpark.example");
+    auto def = MovraTextDef::bodySmall(address);
+    def.softWrap = false;
+    def.maxLines = 1;
+    QWidget window;
+    auto* text = new MovraText(def, &window);
+    text->setGeometry(0, 0, 80, 20);
+    window.resize(200, 40);
+    window.show();
+    ASSERT_TRUE(text->isElided());
+    QHelpEvent hover(QEvent::ToolTip, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text, &hover);
+    EXPECT_EQ(QToolTip::text(), address);
+    QToolTip::hideText();
+
+    text->setGeometry(0, 0, 200, 20);
+    text->setText(QStringLiteral("a@b.example"));
+    ASSERT_FALSE(text->isElided());
+    QHelpEvent again(QEvent::ToolTip, QPoint(5, 5), text->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(text, &again);
+    EXPECT_NE(QToolTip::text(), QStringLiteral("a@b.example"));
+}
+
+} // namespace
+} // namespace movra

@@ -10,7 +10,12 @@ namespace movra {
 
 QString formatWeightValue(double kilograms)
 {
+    // Two decimals as every weight shown elsewhere ("610,00 kg"); a third only when the weight
+    // has one, since the field takes grams.
     QString text = NumberFormatterExtension::formatFixed(kilograms, 3, false);
+    if (text.endsWith(QLatin1Char('0')) && text.contains(QLatin1Char('.'))) {
+        text.chop(1);
+    }
     const QString decimalSign = QLocale().decimalPoint();
     if (decimalSign != QStringLiteral(".")) {
         text.replace(QLatin1Char('.'), decimalSign);

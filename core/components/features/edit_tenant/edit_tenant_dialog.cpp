@@ -144,6 +144,7 @@ QWidget* EditTenantView::buildDialog()
 
     MovraAnchorDialogOptions o;
     o.title = texts.edit_tenant_dialog_title();
+    o.icon = glyphs::edit;
     o.groups = {MovraDialogOptionGroup<MovraDialogOption>{std::nullopt, options}};
     o.hasDataChanged = [cubit] { return cubit && cubit->hasDataChanged(); };
     o.primaryAction = MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {

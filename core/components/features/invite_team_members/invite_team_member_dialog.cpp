@@ -20,6 +20,9 @@ namespace movra {
 
 namespace {
 
+// A person with a plus: someone new joins the practice.
+constexpr IconGlyph kInviteGlyph = 57418;
+
 QString failureText(const FailurePtr& failure)
 {
     const QString key = failure ? failure->errorCode() : Failure::defaultErrorCode();
@@ -136,6 +139,7 @@ void InviteTeamMemberView::showDialog()
 
     MovraAnchorDialogOptions options;
     options.title = texts.invite_team_member_view_title();
+    options.icon = kInviteGlyph;
     options.groups = {MovraDialogOptionGroup<MovraDialogOption>{std::nullopt, {option}}};
     options.hasDataChanged = [holder] { return holder && holder->hasDataChanged(); };
     options.primaryAction = MovraBottomButtonBarAction(texts.invite_team_member_button_send_invitation(), [self] {

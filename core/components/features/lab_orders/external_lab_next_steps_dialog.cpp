@@ -76,6 +76,8 @@ ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent)
                                             texts.external_lab_next_steps_second_step(),
                                             texts.external_lab_next_steps_third_step()},
                                            this));
+    // As tall as its content: a taller dialog leaves its room below the steps, not between them.
+    column->addStretch(1);
 }
 
 ExternalLabNextStepsView::ExternalLabNextStepsView(ExternalLabNextStepsDialogCubit& cubit, QWidget* parent)

@@ -269,7 +269,7 @@ void LabResultConnectView::rebuildHeader(const LabResultConnectState& state)
         return;
     }
     MovraAvatarBarOptions bar;
-    bar.avatar = MovraCircularAvatar::empty();
+    bar.avatar = MovraCircularAvatar::initialsOf(state.uncategorizedMedicalCase->patientOwnerName);
     bar.title = state.uncategorizedMedicalCase->patientOwnerName;
     bar.subtitle = state.uncategorizedMedicalCase->patientName;
     header_ = new MovraAvatarBar(std::move(bar), headerHost_);

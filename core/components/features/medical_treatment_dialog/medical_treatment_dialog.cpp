@@ -88,7 +88,7 @@ void MedicalTreatmentDialogView::rebuild(const MedicalTreatmentDialogState& stat
     dispose(content_);
     if (!state.isLoading && state.medicalCase) {
         MovraAvatarBarOptions bar;
-        bar.avatar = MovraCircularAvatar::empty();
+        bar.avatar = MovraCircularAvatar::initialsOf(state.medicalCase->patientOwnerName);
         bar.title = state.medicalCase->patientOwnerName;
         bar.subtitle = state.medicalCase->patientName;
         header_ = new MovraAvatarBar(std::move(bar), headerHost_);

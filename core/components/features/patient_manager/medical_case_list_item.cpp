@@ -264,7 +264,7 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     const auto& texts = L10n::current();
     // The names the lab device gave; a result it sent without any is still a lab result.
     MovraAvatarBarOptions names;
-    names.avatar = MovraCircularAvatar::empty();
+    names.avatar = MovraCircularAvatar::initialsOf(medicalCase.patientOwnerName);
     names.title = medicalCase.patientOwnerName.isEmpty() ? texts.lab_order_result_dialog_title()
                                                          : medicalCase.patientOwnerName;
     if (!medicalCase.patientName.isEmpty()) {
@@ -275,7 +275,7 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     ownerAndPatient->setObjectName(QStringLiteral("medicalCaseUnassignedNames"));
 
     MovraAvatarBarOptions vet;
-    vet.avatar = MovraCircularAvatar::empty();
+    vet.avatar = MovraCircularAvatar::initialsOf(medicalCase.veterinarianName);
     vet.subtitle = medicalCase.veterinarianName;
     vet.maxLines = kTileTextLines;
     auto* veterinarian = new MovraAvatarBar(std::move(vet));

@@ -191,6 +191,14 @@ TEST(TabPageView, ArrowsWrapAndASingleTabIsNoTabStop)
 
     MovraTabPageView single({page(QStringLiteral("only"))});
     EXPECT_FALSE(single.tabBar()->focusPolicy() & Qt::TabFocus);
+
+    // A click on a tab switches it without drawing the focus frame around the whole strip.
+    tabs->tabBar()->clearFocus();
+    settle();
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+    settle();
+    EXPECT_EQ(tabs->currentIndex(), 2);
+    EXPECT_FALSE(tabs->tabBar()->hasFocus());
 }
 
 TEST(CollapsingHeader, StateAcrossTheScrollRange)

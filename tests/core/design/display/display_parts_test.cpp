@@ -6,9 +6,13 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
+#include "core/design/tiles/movra_tile_builder.h"
 #include "tests/support/qt_wait.h"
 
+#include <QCursor>
+#include <QEnterEvent>
 #include <QPointer>
+#include <QWheelEvent>
 #include <QApplication>
 #include <QTest>
 #include <QVBoxLayout>
@@ -126,6 +130,23 @@ TEST(AvatarTitle, ALongSubtitleShowsItIsCut)
     ASSERT_TRUE(subtitle);
     EXPECT_EQ(subtitle->lineCount(), 1);
     EXPECT_TRUE(subtitle->isElided());
+}
+
+// A dialog's title in the sidebar (268 pixels wide) takes a second line before it is cut.
+TEST(AvatarTitle, ALongTitleWrapsOntoASecondLine)
+{
+    const QString name = QStringLiteral("Nuevos miembros del equipo");
+    auto* title = new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::add, {}), name, std::nullopt, std::nullopt, true);
+    Window window(title, 268);
+    const MovraText* text = nullptr;
+    for (auto* candidate : title->findChildren<MovraText*>()) {
+        if (candidate->text() == name) {
+            text = candidate;
+        }
+    }
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->lineCount(), 2);
+    EXPECT_FALSE(text->isElided());
 }
 
 TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
@@ -367,3 +388,32 @@ TEST(AvatarAccordion, ActionsNeedLabels)
 }
 
 } // namespace
+
+namespace movra {
+namespace {
+
+// A wheel turn scrolls a hovered tile away from a resting pointer: no leave event comes, yet the
+// tile drops its hover frame ("Note" in a result's table kept it).
+TEST(TileHover, AWheelTurnThatMovesTheTileAwayEndsItsHover)
+{
+    QWidget window;
+    window.resize(300, 200);
+    auto* tile = new MovraTileBuilder(new QWidget, [] {}, &window);
+    tile->setGeometry(0, 0, 100, 40);
+    window.show();
+    QApplication::processEvents();
+    QCursor::setPos(window.mapToGlobal(QPoint(20, 20)));
+    QEnterEvent enter(QPointF(20, 20), QPointF(20, 20), QPointF(window.mapToGlobal(QPoint(20, 20))));
+    QApplication::sendEvent(tile, &enter);
+    ASSERT_TRUE(tile->states().hovered);
+    // The content scrolled: the tile now lies above the pointer.
+    tile->move(0, -100);
+    const QPoint at = window.mapToGlobal(QPoint(20, 20));
+    QWheelEvent wheel(QPointF(20, 20), QPointF(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&window, &wheel);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tile->states().hovered; }, 2000));
+}
+
+} // namespace
+} // namespace movra

@@ -9,12 +9,15 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_tile_builder.h"
 
+#include "core/design/icons/movra_icon.h"
+
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QHash>
 #include <QImage>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -45,9 +48,24 @@ TEST(Avatar, InitialsTakeWholeGraphemes)
     for (const Case& c : cases) {
         EXPECT_EQ(avatarInitials(c.first, c.second), c.initials);
     }
-    std::unique_ptr<MovraCircularAvatar> empty(MovraCircularAvatar::initials(QString(), QString()));
-    EXPECT_EQ(empty->content(), nullptr);
-    EXPECT_EQ(empty->options().style, AvatarStyle::standard);
+    // Someone without a name shows a person's icon, never a bare disc.
+    std::unique_ptr<MovraCircularAvatar> nameless(MovraCircularAvatar::initials(QString(), QString()));
+    const auto* icon = qobject_cast<MovraIcon*>(nameless->content());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->iconData(), glyphs::person);
+    EXPECT_EQ(nameless->options().style, AvatarStyle::standard);
+    // A name written as one text: its first and last word.
+    for (const auto& [name, letters] : {std::pair{QStringLiteral("Anna Schmidt"), QStringLiteral("AS")},
+                                        std::pair{QStringLiteral("Dr. Ben  Krüger"), QStringLiteral("BK")},
+                                        std::pair{QStringLiteral("Prof. Dr. Weber"), QStringLiteral("W")},
+                                        std::pair{QStringLiteral("bello"), QStringLiteral("B")}}) {
+        std::unique_ptr<MovraCircularAvatar> avatar(MovraCircularAvatar::initialsOf(name));
+        const auto* text = qobject_cast<MovraText*>(avatar->content());
+        ASSERT_NE(text, nullptr) << name.toStdString();
+        EXPECT_EQ(text->text(), letters);
+    }
+    std::unique_ptr<MovraCircularAvatar> blank(MovraCircularAvatar::initialsOf(QStringLiteral("  ")));
+    EXPECT_NE(qobject_cast<MovraIcon*>(blank->content()), nullptr);
 }
 
 TEST(Avatar, LookFollowsStylesStatesAndRings)
@@ -233,6 +251,53 @@ TEST(LabTable, RowSpansAndWrapping)
     // The range cell (position 2) is hidden by the builder on small displays.
     EXPECT_TRUE(row->stripCells()[1]->isHidden());
     EXPECT_FALSE(row->stripCells()[0]->isHidden());
+}
+
+TEST(LabTable, NarrowTableKeepsHeaderWordsAndRangesOnOneLineAndItsColumnsAligned)
+{
+    // The spans a case's lab results use; the table gets the width it has beside the case's sidebar.
+    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool>) -> std::optional<TableFieldConfiguration> {
+        switch (rowIndex) {
+        case 0: return TableFieldConfiguration{12, 12, 5};
+        case 1:
+        case 2: return TableFieldConfiguration{4, 4, 2};
+        case 3: return TableFieldConfiguration{4, 4, 3};
+        default: return TableFieldConfiguration{0, std::nullopt, std::nullopt};
+        }
+    };
+    const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Ergebnis")),
+                             TableField::header(QStringLiteral("Referenzbereich")), TableField::header(QString())}};
+    auto* table = new KivoTable({TableGroup{QStringLiteral("Clinical Chemistry"),
+                                            {labRow(QStringLiteral("Individual Slide: NH3"), 142, 0, 98),
+                                             labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
+                                header, builder, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
+    auto* holder = new QWidget;
+    auto* row = new QHBoxLayout(holder);
+    row->setContentsMargins(0, 0, 0, 0);
+    table->setFixedWidth(430);
+    row->addWidget(table);
+    row->addStretch(1);
+    Window w(holder, 1440);
+    KivoTableRow* headerRow = table->header()->headerRow();
+    ASSERT_NE(headerRow, nullptr);
+    for (const MovraText* text : headerRow->findChildren<MovraText*>()) {
+        EXPECT_EQ(text->lineCount(), 1) << text->text().toStdString();
+    }
+    ASSERT_EQ(table->body()->rowCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        KivoTableRow* line = table->body()->rowAt(i);
+        const auto* range = qobject_cast<MovraText*>(line->stripCells().value(1));
+        ASSERT_NE(range, nullptr);
+        EXPECT_EQ(range->lineCount(), 1) << range->text().toStdString();
+        EXPECT_FALSE(range->isElided());
+        for (int column = 0; column < 3; ++column) {
+            EXPECT_EQ(line->stripCells()[column]->x(), headerRow->stripCells()[column]->x()) << column;
+            EXPECT_EQ(line->stripCells()[column]->width(), headerRow->stripCells()[column]->width()) << column;
+        }
+        // Nothing scrolls this table: its row still ends within its width.
+        const QWidget* last = line->stripCells()[2];
+        EXPECT_LE(last->mapTo(table, QPoint(last->width(), 0)).x(), table->width());
+    }
 }
 
 TEST(LabTable, DegenerateInputsRenderWithoutCrashing)

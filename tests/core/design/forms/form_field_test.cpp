@@ -7,6 +7,7 @@
 #include "tests/core/design/forms/forms_test_support.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -46,6 +47,27 @@ TEST_F(FormField, WithoutValidatorItIsAcceptableAndSilent)
     EXPECT_FALSE(f->displayedMessage().has_value());
     EXPECT_FALSE(f->isRequired());
     EXPECT_EQ(f->labelOptionalOrRequired(), QStringLiteral("Notes"));
+}
+
+TEST_F(FormField, ALockedFieldShowsNoClearButtonAndDisablesItsSuffix)
+{
+    QWidget page;
+    MovraFormFieldConfig config = labelled("Client");
+    config.buttonIcon = glyphs::clear;
+    config.buttonOnPressed = [] {};
+    auto* suffix = new QWidget;
+    auto* toggle = new QPushButton(suffix);
+    config.suffixIcon = suffix;
+    config.enabled = false;
+    auto* f = frameAround(&page, QString(), config);
+    page.show();
+    auto* clear = f->findChild<QWidget*>(QStringLiteral("formFieldButton"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_FALSE(clear->isVisible());
+    EXPECT_FALSE(toggle->isEnabled());
+    f->setFieldEnabled(true);
+    EXPECT_TRUE(clear->isVisible());
+    EXPECT_TRUE(toggle->isEnabled());
 }
 
 TEST_F(FormField, OnlyErrorsFailTheForm)

@@ -56,4 +56,18 @@ struct ParameterHistoryGraphModel
     bool operator==(const ParameterHistoryGraphModel&) const = default;
 };
 
+// The value axis of a graph: steps of 1, 2, 2.5 or 5 times a power of ten, at most `maxSteps`
+// of them, covering every value with a little room. Values that are all zero or more (a
+// concentration, a count) get an axis that starts no lower than zero.
+struct HistoryValueAxis
+{
+    double min = 0.0;
+    double max = 1.0;
+    double step = 0.25;
+
+    QList<double> ticks() const;
+    bool operator==(const HistoryValueAxis&) const = default;
+};
+HistoryValueAxis historyValueAxis(double low, double high, int maxSteps = 5);
+
 } // namespace movra

@@ -3,6 +3,7 @@
 #include "core/design/theme/basic_colors.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/formatter/date_time_format.h"
+#include "kivo_localization/formatter/number_formatter.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -84,13 +85,10 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
         low = 0.0;
         high = 1.0;
     }
-    if (high - low < 1e-9) {
-        low -= 1.0;
-        high += 1.0;
-    }
-    const double air = (high - low) * 0.1;
-    low -= air;
-    high += air;
+    // Readable steps, and no negative values for what cannot be negative.
+    const HistoryValueAxis valueAxis = historyValueAxis(low, high);
+    low = valueAxis.min;
+    high = valueAxis.max;
 
     const double span = static_cast<double>(model_.end.microsecondsSinceEpoch() - model_.start.microsecondsSinceEpoch());
     auto xOf = [&](const DateTime& x) {
@@ -109,14 +107,31 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
                          series.kind == HistoryBandKind::outer ? outerColor : innerColor);
     }
 
+    const QFontMetrics metrics(font());
+    QColor gridColor = textColor;
+    gridColor.setAlphaF(0.15);
+    // As many decimals as the step has: 0, 50, 100 or 0.25, 0.50.
+    int decimals = 0;
+    while (decimals < 6) {
+        const double scaled = valueAxis.step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6) {
+            break;
+        }
+        ++decimals;
+    }
+    for (const double tick : valueAxis.ticks()) {
+        const double y = yOf(tick);
+        if (tick > valueAxis.min) {
+            painter.setPen(QPen(gridColor, 1));
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        painter.setPen(textColor);
+        painter.drawText(QRect(area.left(), int(y) - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
+                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatterExtension::formatFixed(tick, decimals, true));
+    }
     painter.setPen(QPen(textColor, 1));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    const QFontMetrics metrics(font());
-    painter.drawText(QRect(area.left(), plot.top() - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::number(high, 'g', 4));
-    painter.drawText(QRect(area.left(), plot.bottom() - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
-                     Qt::AlignRight | Qt::AlignVCenter, QString::number(low, 'g', 4));
     const QRect axis(plot.left(), plot.bottom() + 2, plot.width(), kAxisHeight);
     painter.drawText(axis, Qt::AlignLeft | Qt::AlignVCenter,
                      DateTimeExtension::formattedDate(model_.start.toQDateTime().toLocalTime()));

@@ -66,17 +66,23 @@ TEST_F(AnimalEditFormsTest, WeightsFollowTheLocalesDecimalSignBothWays)
         QString typed;
         std::optional<double> read;
     };
-    const QList<Case> cases{{QLocale(QLocale::German), QStringLiteral("12,500"), QStringLiteral("12,5"), 12.5},
-                            {QLocale(QLocale::German), QStringLiteral("12,500"), QStringLiteral("1.2,5"), std::nullopt},
-                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("12.5"), 12.5},
-                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("1.2.5"), std::nullopt},
-                            {QLocale(QLocale::English), QStringLiteral("12.500"), QStringLiteral("kg"), std::nullopt}};
+    const QList<Case> cases{{QLocale(QLocale::German), QStringLiteral("12,50"), QStringLiteral("12,5"), 12.5},
+                            {QLocale(QLocale::German), QStringLiteral("12,50"), QStringLiteral("1.2,5"), std::nullopt},
+                            {QLocale(QLocale::English), QStringLiteral("12.50"), QStringLiteral("12.5"), 12.5},
+                            {QLocale(QLocale::English), QStringLiteral("12.50"), QStringLiteral("1.2.5"), std::nullopt},
+                            {QLocale(QLocale::English), QStringLiteral("12.50"), QStringLiteral("kg"), std::nullopt}};
     for (const Case& c : cases) {
         QLocale::setDefault(c.locale);
         EXPECT_EQ(formatWeightValue(12.5), c.shown);
         EXPECT_EQ(readWeightValue(c.typed), c.read) << c.typed.toStdString();
         EXPECT_EQ(readWeightValue(formatWeightValue(12.5)), 12.5);
     }
+    // Two decimals like every weight shown elsewhere, a third only when there are grams to show.
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(formatWeightValue(610), QStringLiteral("610,00"));
+    EXPECT_EQ(formatWeightValue(6.4), QStringLiteral("6,40"));
+    EXPECT_EQ(formatWeightValue(1.234), QStringLiteral("1,234"));
+    EXPECT_EQ(readWeightValue(formatWeightValue(1.234)), 1.234);
     QLocale::setDefault(saved);
 }
 

@@ -136,7 +136,7 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
     }
     fakes.patients->onRead.returns(animalWith({weighing(QStringLiteral("w1"), 12.5)}));
     auto cubit = loaded(TypedAnimalId(QStringLiteral("animal-1"), false));
-    EXPECT_EQ(cubit->state().weights->at(0).value, QStringLiteral("12.500"));
+    EXPECT_EQ(cubit->state().weights->at(0).value, QStringLiteral("12.50"));
     EXPECT_EQ(cubit->state().weights->at(0).id, UniqueId(QStringLiteral("w1")));
 
     // The backend's all-zero birthday leaves the field empty (before: a day of the year -1).

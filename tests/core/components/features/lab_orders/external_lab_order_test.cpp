@@ -10,12 +10,15 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/text/movra_text.h"
+#include "core/design/value_elements/value_elements.h"
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/src/error_texts/error_box_texts.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
 #include "tests/core/components/features/lab_orders/lab_order_dialog_host.h"
 #include "tests/support/qt_wait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -529,6 +532,22 @@ TEST_F(ExternalLabDialogTest, TheRoutersPusherOpensNextStepsTheSameWay)
         EXPECT_EQ(pushed.last(), showNextSteps ? QStringLiteral("externalLabNextSteps?t-9")
                                                : QStringLiteral("createExternalLabProfile?c-1"));
     }
+}
+
+TEST(ExternalLabNextStepsContent, ATallDialogKeepsTheHeadingRightAboveTheSteps)
+{
+    L10n::load(u"en");
+    ExternalLabNextSteps steps;
+    steps.resize(800, 600);
+    steps.show();
+    QApplication::processEvents();
+    const QList<MovraText*> texts = steps.findChildren<MovraText*>(Qt::FindDirectChildrenOnly);
+    ASSERT_FALSE(texts.isEmpty());
+    const QWidget* heading = texts.first();
+    const auto* list = steps.findChild<MovraEnumeration*>();
+    ASSERT_NE(list, nullptr);
+    // 8 between the heading and the list, however tall the content box is.
+    EXPECT_EQ(list->y() - (heading->y() + heading->height()), 8);
 }
 
 TEST_F(ExternalLabDialogTest, PrintAsksForTheDocumentInTheOpeningLanguageAndClosesAlsoAfterAFailure)

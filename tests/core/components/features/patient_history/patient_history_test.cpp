@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace movra {
 namespace {
 
@@ -224,6 +226,40 @@ TEST_F(PatientHistoryTest, GraphSpanAndBandOrder)
         std::nullopt, std::nullopt);
     EXPECT_EQ(close.start, march(1));
     EXPECT_EQ(close.end, DateTime::utc(2026, 3, 1, 0, 0, 10));
+}
+
+TEST(HistoryValueAxis, ReadableStepsAndNoNegativeAxisForValuesThatCannotBeNegative)
+{
+    struct Case
+    {
+        double low, high;
+        HistoryValueAxis axis;
+    } cases[] = {
+        // A concentration of 142 over a band from 0 to 98: from 0, never below.
+        {0.0, 142.0, {0.0, 150.0, 50.0}},
+        // One value alone: a narrow axis around it, still not below zero.
+        {142.0, 142.0, {120.0, 160.0, 10.0}},
+        {0.2, 0.2, {0.0, 1.5, 0.5}},
+        {33.4, 160.6, {0.0, 200.0, 50.0}},
+        // Values that may be negative (a base excess) keep their negative part.
+        {-4.0, 3.0, {-6.0, 4.0, 2.0}},
+        {0.0, 0.0, {0.0, 1.25, 0.25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.low << " .. " << c.high);
+        const HistoryValueAxis axis = historyValueAxis(c.low, c.high);
+        EXPECT_DOUBLE_EQ(axis.min, c.axis.min);
+        EXPECT_DOUBLE_EQ(axis.max, c.axis.max);
+        EXPECT_DOUBLE_EQ(axis.step, c.axis.step);
+        const QList<double> ticks = axis.ticks();
+        ASSERT_GE(ticks.size(), 3);
+        EXPECT_LE(ticks.size(), 7);
+        EXPECT_DOUBLE_EQ(ticks.first(), axis.min);
+        EXPECT_DOUBLE_EQ(ticks.last(), axis.max);
+        EXPECT_LE(axis.min, c.low);
+        EXPECT_GE(axis.max, c.high);
+    }
+    EXPECT_EQ(historyValueAxis(std::numeric_limits<double>::quiet_NaN(), 1.0), HistoryValueAxis{});
 }
 
 TEST_F(PatientHistoryTest, InlineTextOfTheSideTable)
