@@ -181,7 +181,7 @@ void MovraComboBoxViewBase::initialiseView()
     // focus to the nearest ancestor that takes it (a page's scroll area) and back: the field would
     // leave and re-enter between press and release. The press puts the focus in the editor instead.
     inlineField_->setFocusProxy(inlineField_->editor());
-    inlineField_->setFocusPolicy(Qt::ClickFocus);
+    inlineField_->setFocusPolicy(config_.isEnabled ? Qt::ClickFocus : Qt::NoFocus);
     watchKeys(inlineField_->editor());
     if (inlineField_->secondaryButton()) {
         inlineField_->secondaryButton()->setFocusPolicy(Qt::NoFocus);
@@ -231,6 +231,7 @@ void MovraComboBoxViewBase::setViewEnabled(bool enabled)
     config_.isEnabled = enabled;
     if (initialised_) {
         inlineField_->setFieldEnabled(enabled);
+        inlineField_->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
         formField_->setFieldEnabled(enabled);
         if (selectedField_) {
             selectedField_->setFieldEnabled(enabled);
