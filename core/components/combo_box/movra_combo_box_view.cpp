@@ -183,6 +183,11 @@ void MovraComboBoxViewBase::initialiseView()
         },
         QVariant(QString()), fieldConfig, this);
     outer->addWidget(formField_);
+    // A press on the field's arrow or clear button, which take no focus themselves, would hand the
+    // focus to the nearest ancestor that takes it (a page's scroll area) and back: the field would
+    // leave and re-enter between press and release. The press puts the focus in the editor instead.
+    inlineField_->setFocusProxy(inlineField_->editor());
+    inlineField_->setFocusPolicy(config_.isEnabled ? Qt::ClickFocus : Qt::NoFocus);
     watchKeys(inlineField_->editor());
     if (inlineField_->secondaryButton()) {
         inlineField_->secondaryButton()->setFocusPolicy(Qt::NoFocus);
@@ -232,6 +237,7 @@ void MovraComboBoxViewBase::setViewEnabled(bool enabled)
     config_.isEnabled = enabled;
     if (initialised_) {
         inlineField_->setFieldEnabled(enabled);
+        inlineField_->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
         formField_->setFieldEnabled(enabled);
         if (selectedField_) {
             selectedField_->setFieldEnabled(enabled);
@@ -343,8 +349,15 @@ void MovraComboBoxViewBase::refreshFields()
     const bool hasText = !s.textFieldValue.isEmpty();
     std::optional<MovraTextFieldAction> action;
     if (hasText) {
-        action = MovraTextFieldAction(kGlyphClear, ActionCallback([this] { clear(); }),
-                                      L10n::current().tooltip_clear_serach_field());
+        // One callback for the life of the view: an action that compares unequal makes the field
+        // build its buttons anew on every change of the state, the focus leaving among them. Under
+        // a press that replaced the arrow being clicked, and a field that had just lost the focus
+        // to a button elsewhere took it back from that button (a click into a window coming back
+        // from the background), so the first click did nothing.
+        if (!clearAction_) {
+            clearAction_ = ActionCallback([this] { clear(); });
+        }
+        action = MovraTextFieldAction(kGlyphClear, clearAction_, L10n::current().tooltip_clear_serach_field());
     } else {
         action = MovraTextFieldAction(kGlyphSearch, ActionCallback());
     }

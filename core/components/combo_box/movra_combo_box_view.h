@@ -185,6 +185,7 @@ private:
     QRgb overlayColor_ = 0;
     QPointer<MovraFocusIndicator> footerIndicator_;
     QMetaObject::Connection focusWatch_;
+    ActionCallback clearAction_;
 };
 
 } // namespace movra

@@ -8,6 +8,7 @@
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
+#include "core/design/buttons/movra_button.h"
 #include "tests/support/qt_wait.h"
 #include "tulm_api/failures/unknown_failure.h"
 
@@ -16,9 +17,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -648,5 +651,119 @@ TEST_F(ComboBoxWidgetTest, AChosenEntryKeepsItsOwnHeightInAColumnWithSpareRoom)
     EXPECT_LT(combo->height(), 200) << "the column's spare height went to the chosen entry";
 }
 
+} // namespace
+} // namespace movra
+
+namespace movra {
+namespace {
+
+// Clicks as the window system delivers them: press, a small move, release, each through the
+// window, so that Qt itself gives the focus to what the press lands on.
+void windowClick(QWidget* target, QPoint offset = {})
+{
+    QWidget* top = target->window();
+    QWindow* handle = top->windowHandle();
+    const QPoint at = target->mapTo(top, target->rect().center()) + offset;
+    QTest::mousePress(handle, Qt::LeftButton, {}, at);
+    QTest::mouseMove(handle, at + QPoint(1, 1));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, at + QPoint(1, 1));
+    settle();
+}
+
+// A settings page holds its fields in a scroll area, which takes the focus of a click that
+// lands on something that does not take it itself, such as the field's arrow.
+TEST_F(ComboBoxWidgetTest, TheArrowOpensAndClosesTheListWithTheFirstClickWhereverTheFocusWas)
+{
+    Simple::Params params;
+    params.label = QStringLiteral("Language");
+    params.options = {{QStringLiteral("Deutsch"), QStringLiteral("de")},
+                      {QStringLiteral("English"), QStringLiteral("en")},
+                      {QStringLiteral("Français"), QStringLiteral("fr")}};
+    params.selectedOption = params.options[0];
+    params.searchDelay = delay;
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    auto* simple = new Simple(params, page);
+    simple->setFixedWidth(300);
+    column->addWidget(simple);
+    column->addStretch();
+    scroll->setWidget(page);
+    place(scroll);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* combo = simple->comboBox();
+    QTRY_VERIFY(combo->cubit().state().selectedOption.has_value());
+    const auto listShown = [&] {
+        auto* overlay = combo->dropdown()->overlay();
+        return overlay != nullptr && overlay->isVisible();
+    };
+    const auto arrow = [&] { return combo->inlineTextField()->secondaryButton(); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> focusFirst;
+    };
+    const Case cases[] = {
+        {"focus in the field", [&] { windowClick(editor(combo)); }},
+        {"focus elsewhere on the page", [&] { scroll->setFocus(Qt::OtherFocusReason); settle(); }},
+        {"focus in another field", [&] { windowClick(after); }},
+        {"list closed by Escape", [&] {
+             windowClick(arrow());
+             ASSERT_TRUE(listShown());
+             key(combo, Qt::Key_Escape);
+             ASSERT_FALSE(listShown());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focusFirst();
+        ASSERT_FALSE(listShown());
+        windowClick(arrow());
+        EXPECT_TRUE(listShown());
+        windowClick(arrow());
+        EXPECT_FALSE(listShown());
+        EXPECT_EQ(combo->cubit().state().selectedOption->value, QStringLiteral("de"));
+    }
+}
+
+
+// The window system may deliver a click into a window in the background before it tells the
+// window that it is active again; the field that held the focus then learns only late that the
+// focus went to the pressed button, and must not take it back while the button is held.
+TEST_F(ComboBoxWidgetTest, AButtonPressedWhileTheWindowComesBackKeepsItsPressAndTheFocus)
+{
+    Simple::Params params;
+    params.label = QStringLiteral("Language");
+    params.options = {{QStringLiteral("Deutsch"), QStringLiteral("de")}, {QStringLiteral("English"), QStringLiteral("en")}};
+    params.selectedOption = params.options[0];
+    params.searchDelay = delay;
+    auto* simple = place(new Simple(params, &window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    auto* button = MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Edit")).withOnPressed([&] { ++clicks; }));
+    layout->insertWidget(0, button);
+    settle();
+    auto* combo = simple->comboBox();
+    QTRY_VERIFY(combo->cubit().state().selectedOption.has_value());
+    windowClick(editor(combo));
+    ASSERT_EQ(QApplication::focusWidget(), editor(combo));
+
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    settle();
+    const QPoint at = button->mapTo(&window, button->rect().center());
+    QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+    QApplication::setActiveWindow(&window);
+    settle();
+    EXPECT_TRUE(button->isDown());
+    EXPECT_EQ(QApplication::focusWidget(), button);
+    QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
+    settle();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(combo->cubit().state().hasFocus);
+}
 } // namespace
 } // namespace movra

@@ -1,4 +1,5 @@
 #include "core/components/settings/settings_cubit.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/team_member_view.h"
@@ -12,6 +13,7 @@
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/lab_result_table/display_texts.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
@@ -25,6 +27,7 @@
 #include <QVBoxLayout>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -684,6 +687,81 @@ TEST_F(TenantSettingsPageTest, AReconnectionReadsTheTeamAgainKeepingTheCardsOfTh
         return memberCards().size() == 2;
     }));
     EXPECT_FALSE(view.findChild<TenantTeamMemberItem*>(QStringLiteral("teamMember_m2")));
+}
+
+// Clicks as the window system delivers them (press, a small move, release, through the window), so
+// that Qt itself moves the focus on the press. The page's scroll area takes the focus of a press on
+// a list's arrow, and the user's field loses it to the pencil in the sidebar.
+TEST_F(TenantSettingsPageTest, TheFirstClickOnAListArrowAndOnThePencilOfMyDataCounts)
+{
+    signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
+    auto page = std::make_unique<TenantSettingsPage>(TenantId(QStringLiteral("t-1")), services());
+    page->resize(1280, 720);
+    page->show();
+    QApplication::setActiveWindow(page.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    TenantSettingsSettings* section = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        section = page->findChild<TenantSettingsSettings*>();
+        return section != nullptr && !section->cubit()->state().isLoading;
+    }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const auto shown = [&](const QString& name) -> QWidget* {
+        for (QWidget* widget : page->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    auto* colours = static_cast<MovraSimpleComboBox<int>*>(shown(QStringLiteral("colorSchemeComboBox")));
+    ASSERT_TRUE(colours);
+    auto* combo = colours->comboBox();
+    ASSERT_TRUE(waitFor([&] { return combo->cubit().state().selectedOption.has_value(); }));
+    QWindow* window = page->windowHandle();
+    const auto centre = [&](QWidget* w) { return w->mapTo(page.get(), w->rect().center()); };
+    const auto click = [&](QWidget* w) {
+        const QPoint at = centre(w);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        QTest::mouseMove(window, at + QPoint(1, 1));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QCoreApplication::processEvents();
+    };
+    const auto listShown = [&] { return shown(QStringLiteral("comboBoxOverlay")) != nullptr; };
+
+    // The click that brings the window back from the background: the window system delivers the
+    // press before it reports the window active again.
+    MovraButton* pencil = nullptr;
+    for (MovraButton* button : shown(QStringLiteral("veterinarianSidebarItem"))->findChildren<MovraButton*>()) {
+        if (button->isVisible() && button->toolTip() == editTooltip()) {
+            pencil = button;
+        }
+    }
+    ASSERT_TRUE(pencil);
+    click(combo->inlineTextField()->editor());
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    QCoreApplication::processEvents();
+    const QPoint at = centre(pencil);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QApplication::setActiveWindow(page.get());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(pencil->isDown());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(pushed.size(), 1u);
+    EXPECT_EQ(pushed.front().first, QStringLiteral("editUser"));
+
+    click(combo->inlineTextField()->editor());
+    click(combo->inlineTextField()->secondaryButton());
+    ASSERT_TRUE(waitFor(listShown));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !listShown(); }));
+    click(combo->inlineTextField()->secondaryButton());
+    EXPECT_TRUE(waitFor(listShown));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return !listShown(); }));
 }
 
 } // namespace
