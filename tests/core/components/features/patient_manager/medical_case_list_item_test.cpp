@@ -337,7 +337,7 @@ TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffers
         QStringList texts;
         QStringList labels;
     } cases[] = {
-        {"c-1", {"Anna Schmidt", "Bello"}, {"Assign case", "Show result"}},
+        {"c-1", {"AS", "Anna Schmidt", "Bello"}, {"Assign case", "Show result"}}, // initials in the avatar
         {"c-2", {"Lab result"}, {"Remove case"}},
     };
     for (const auto& c : cases) {
