@@ -116,8 +116,8 @@ TEST(PatientMapperTest, AnimalEdgeValues)
     EXPECT_TRUE(dto.has_breed_type());
     EXPECT_TRUE(dto.weights(0).id().empty());
     EXPECT_TRUE(dto.weights(1).id().empty());
-    EXPECT_TRUE(dto.has_species() && dto.species().value().empty());
-    EXPECT_TRUE(dto.has_gender_fallback_id() && dto.gender_fallback_id().value().empty());
+    EXPECT_FALSE(dto.has_species() || dto.has_breed() || dto.has_gender_fallback_id())
+        << "nothing from a practice system: nothing of it is sent";
     EXPECT_EQ(PatientAnimalMapper::toEntity(dto).breedType(), AnimalBreedType::unknownBreed);
 
     for (const AnimalWeight &incomplete : {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false},
