@@ -663,7 +663,7 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     const auto before =
         row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab);
     ASSERT_TRUE(before);
-    ASSERT_TRUE(before->has_external_lab_order());
+    ASSERT_TRUE(before->has_external_lab_order() && before->external_lab_order().has_pre_printed_barcode());
     const auto& order = before->external_lab_order();
 
     auto* page = open<movra::ExternalLabProfileEditPage>(
@@ -687,18 +687,18 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     EXPECT_EQ(state.selectedReferenceLabSpecie->id.value(), QString::fromStdString(order.reference_lab_species_id()));
     ASSERT_TRUE(state.selectedReferenceLabBreed);
     EXPECT_EQ(state.selectedReferenceLabBreed->id.value(), QString::fromStdString(order.reference_lab_breed_id()));
-    EXPECT_EQ(state.prePrintedBarcode.value_or(QString()), QString::fromStdString(order.barcode().value()));
+    EXPECT_EQ(state.prePrintedBarcode.value_or(QString()), QString::fromStdString(order.pre_printed_barcode().value()));
     EXPECT_EQ(state.notes.value_or(QString()), QString::fromStdString(order.order_notes().value()));
     EXPECT_EQ(state.selectedTestGuides.size(), order.lab_profile_ids_size());
     EXPECT_TRUE(state.sampleExtractionDate.has_value() && !state.sampleExtractionDate->isEmpty());
     if (auto* barcode = fieldNamed(page->view(), "externalLabBarcode")) {
-        EXPECT_EQ(textOf(barcode), QString::fromStdString(order.barcode().value()));
+        EXPECT_EQ(textOf(barcode), QString::fromStdString(order.pre_printed_barcode().value()));
     }
     if (auto* notes = fieldNamed(page->view(), "externalLabNotes")) {
         EXPECT_EQ(notes->textField()->text(), QString::fromStdString(order.order_notes().value()));
     }
 
-    retype(fieldNamed(page->view(), "externalLabReason"), QStringLiteral("Schilddrüse und Blutbild"));
+    retype(fieldNamed(page->view(), "externalLabReason"), QStringLiteral("Schilddruese und Blutbild"));
     page->view()->save();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
 
@@ -706,7 +706,7 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             after = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab);
-            return after && after->reason() == "Schilddrüse und Blutbild";
+            return after && after->reason() == "Schilddruese und Blutbild";
         },
         20000));
     EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));

@@ -132,7 +132,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
                  TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange OwnUserShowsEveryStoredValueAndSavesOnlyTheChange
                  CaseShowsEveryStoredValueAndSavesOnlyTheChange AnimalShowsEveryStoredValueAndSavesOnlyTheChange
                  BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
-                 LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange)
+                 LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     add_test(NAME EditDialogs.${dialog}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})
