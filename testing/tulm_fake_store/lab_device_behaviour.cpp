@@ -33,7 +33,8 @@ std::vector<LabDevice_LabDeviceServiceDto> seedDevices() {
         device(seed::kLabDeviceHaematology, seed::kBoxStadtparkLab, "Hämatologie", seed::kDeviceTypeHaematology, kIp);
     haematology.set_device_ip("192.168.10.31");
     haematology.set_device_port(5100);
-    haematology.set_server_ip("192.168.10.20");
+    // The server is reached through the box's LAN, one of the networks a device is configured for.
+    haematology.set_server_ip("10.80.80.1");
     haematology.set_server_port(5200);
     devices.push_back(haematology);
     auto web = device(seed::kLabDeviceWebAnalyser, seed::kBoxStadtparkLab, "Urinanalyse", "urine-analyser", kHttp);

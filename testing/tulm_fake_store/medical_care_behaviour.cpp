@@ -399,6 +399,7 @@ void seedMedicalCare(FakeStore &store) {
     order->set_reason("Thyroid and blood count");
     *order->mutable_sample_extraction_date_utc() = at("2026-02-03T13:45:00Z");
     *order->mutable_barcode() = wrap("VL-000123");
+    *order->mutable_pre_printed_barcode() = wrap("VL-PRE-7781");
     order->set_invoice_recipient(RECIPIENT_PRACTICE);
     order->add_lab_profile_ids(kTestGuideHaematology);
     order->add_lab_profile_ids(kTestGuideThyroid);

@@ -111,6 +111,14 @@ void seedPatients(FakeStore &store) {
             mark->set_type_id(seed::kIdentificationChip);
             mark->set_value(seedAnimal.chip);
         }
+        // Bello has every field filled, so a dialog can be checked against all of them.
+        if (std::string(seedAnimal.id) == seed::kAnimalBello) {
+            animal.mutable_official_name()->set_value("Bello vom Stadtpark");
+            animal.mutable_lineage_name()->set_value("Kyi-Leo-Linie Nord");
+            animal.mutable_color()->set_value("schwarz-weiß");
+            animal.mutable_notes()->set_value("Reagiert empfindlich auf Narkosemittel");
+            animal.set_is_birthday_estimated(true);
+        }
         store.put(seed::kAnimalTable, seedAnimal.id, animal);
     }
     for (const SeedLiveStock &seedLiveStock : kLiveStock) {

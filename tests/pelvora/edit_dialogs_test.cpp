@@ -8,6 +8,16 @@
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
+#include "core/components/combo_box_domain/responsible_user_combo_box.h"
+#include "core/components/features/animal_edit/edit_animal_dialog.h"
+#include "core/components/features/animal_edit/edit_animal_view.h"
+#include "core/components/features/box_dialogs/box_sections.h"
+#include "core/components/features/box_dialogs/edit_box_dialog.h"
+#include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
+#include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
+#include "core/components/features/lab_orders/lab_profile_edit_dialog.h"
+#include "core/design/choice/movra_checkbox.h"
+#include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/components/features/edit_user/edit_user_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
@@ -22,7 +32,9 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/salutation.h"
 #include "pelvora/router/quarro_router.h"
+#include "pelvora/router/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
+#include "tulm_api/proto/box_lab_device.pb.h"
 #include "tulm_api/proto/medical_care.pb.h"
 #include "tulm_api/proto/patient.pb.h"
 #include "tulm_api/proto/user_tenant.pb.h"
@@ -158,6 +170,21 @@ protected:
     {
         return field && field->textField() && field->textField()->lineEdit() ? field->textField()->lineEdit()->text()
                                                                             : QStringLiteral("<no field>");
+    }
+
+    template<class T>
+    static std::optional<T> chosen(const movra::MovraSimpleComboBox<T>* field)
+    {
+        if (!field) {
+            return std::nullopt;
+        }
+        const auto& selected = field->comboBox()->cubit().state().selectedOption;
+        return selected ? std::optional<T>(selected->value) : std::nullopt;
+    }
+
+    static movra::MovraTextFormField* fieldNamed(QWidget* within, const char* name)
+    {
+        return within ? within->findChild<movra::MovraTextFormField*>(QString::fromLatin1(name)) : nullptr;
     }
 
     // Types a new text into a field as the user does: everything selected, then the keys.
@@ -417,6 +444,269 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
         [&] {
             after = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
             return after && after->reason() == "Kontrolle nach Impfung";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
+}
+
+// Bello: names, species, breed, gender, birthday, chip, weight, coat, colour and notes.
+TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->has_official_name() && before->has_lineage_name() && before->has_color() && before->has_notes()
+                && before->has_breed_id() && before->has_animal_coat_id() && before->weights_size() == 1
+                && before->identification_marks_size() == 1);
+
+    movra::router::EditAnimalArguments arguments{movra::PatientOwnerId(QString::fromStdString(before->patient_owner_id())),
+                                                 false,
+                                                 movra::TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)};
+    auto* view = open<movra::EditAnimalView>(
+        QStringLiteral("editAnimal"), arguments.query(),
+        [](movra::EditAnimalView* v) {
+            return v->anchorDialog() && v->singleAnimalForm() && v->speciesForm() && v->identificationForm()
+                && v->weightForm() && v->medicalHintsForm();
+        },
+        "the animal dialog");
+    ASSERT_NE(view, nullptr);
+
+    movra::SingleAnimalForm* names = view->singleAnimalForm();
+    EXPECT_EQ(textOf(names->nameField()), QString::fromStdString(before->calling_name()));
+    EXPECT_EQ(textOf(names->officialNameField()), QString::fromStdString(before->official_name().value()));
+    ASSERT_TRUE(names->isLineageNameShown()) << "a stored lineage name is shown";
+    EXPECT_EQ(textOf(names->lineageNameField()), QString::fromStdString(before->lineage_name().value()));
+    movra::AnimalSpeciesForm* kind = view->speciesForm();
+    EXPECT_EQ(chosen(kind->speciesField()).value_or(QString()), QString::fromStdString(before->species_id().value()));
+    EXPECT_EQ(chosen(kind->breedField()).value_or(QString()), QString::fromStdString(before->breed_id().value()));
+    EXPECT_EQ(chosen(kind->genderField()).value_or(QString()), QString::fromStdString(before->gender_id().value()));
+    EXPECT_TRUE(textOf(kind->birthdayField()).contains(QString::number(before->birthday().year())))
+        << textOf(kind->birthdayField()).toStdString();
+    ASSERT_NE(kind->estimatedField(), nullptr);
+    ASSERT_FALSE(kind->estimatedField()->checkboxes().isEmpty());
+    EXPECT_EQ(kind->estimatedField()->checkboxes().front()->value(), before->is_birthday_estimated());
+    const QList<movra::IdentificationFeatureInput*> marks = view->identificationForm()->featureList()->inputs();
+    ASSERT_EQ(marks.size(), 1);
+    EXPECT_EQ(textOf(marks.front()->numberField()), QString::fromStdString(before->identification_marks(0).value()));
+    EXPECT_EQ(chosen(marks.front()->typeField()).value_or(QString()),
+              QString::fromStdString(before->identification_marks(0).type_id()));
+    EXPECT_EQ(chosen(view->identificationForm()->coatOfHairField()).value_or(QString()),
+              QString::fromStdString(before->animal_coat_id().value()));
+    EXPECT_EQ(textOf(view->identificationForm()->hairColorField()), QString::fromStdString(before->color().value()));
+    const QList<movra::AnimalWeightInput*> weights = view->weightForm()->rows();
+    ASSERT_EQ(weights.size(), 1);
+    EXPECT_TRUE(textOf(weights.front()->weightField()).startsWith(QStringLiteral("6,4")))
+        << textOf(weights.front()->weightField()).toStdString();
+    EXPECT_FALSE(textOf(weights.front()->dateField()).isEmpty());
+    movra::MovraTextFormField* notes = view->medicalHintsForm()->notesField();
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(notes->textField()->text(), QString::fromStdString(before->notes().value()));
+
+    retype(view->identificationForm()->hairColorField(), QStringLiteral("schwarz"));
+    view->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<Animal_PatientServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
+            return after && after->color().value() == "schwarz";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("color"))
+        << before->ShortDebugString() << "\n" << after->ShortDebugString();
+}
+
+// The lab box of the Stadtpark: name, serial number, a fixed address and the display settings.
+TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->has_ip_address() && before->has_language_id() && before->has_country_id()
+                && before->has_timezone_id());
+
+    movra::router::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
+                                              movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
+    auto* page = open<movra::EditBoxPage>(
+        QStringLiteral("editBox"), arguments.query(),
+        [](movra::EditBoxPage* p) {
+            return p->view() && p->view()->dialog() && p->view()->findChild<movra::BoxConfigurationSection*>()
+                && p->view()->findChild<movra::BoxNetworkSettingsSection*>()
+                && p->view()->findChild<movra::BoxLanguageSection*>();
+        },
+        "the box dialog");
+    ASSERT_NE(page, nullptr);
+    auto* configuration = page->view()->findChild<movra::BoxConfigurationSection*>();
+    EXPECT_EQ(textOf(configuration->nameField()), QString::fromStdString(before->name()));
+    EXPECT_EQ(textOf(configuration->serialNumberField()), QString::fromStdString(before->box_serial_number()));
+    movra::BoxNetworkFields* network = page->view()->findChild<movra::BoxNetworkSettingsSection*>()->fields();
+    EXPECT_EQ(textOf(network->ipAddressField()), QString::fromStdString(before->ip_address().value()));
+    EXPECT_EQ(textOf(network->subnetMaskField()), QString::fromStdString(before->subnet_mask().value()));
+    EXPECT_EQ(textOf(network->gatewayField()), QString::fromStdString(before->gateway().value()));
+    EXPECT_EQ(textOf(network->dnsField()), QString::fromStdString(before->dns().value()));
+    movra::BoxNetworkFields* display = page->view()->findChild<movra::BoxLanguageSection*>()->fields();
+    const auto country = chosen(display->countryField());
+    ASSERT_TRUE(country) << "the stored country is chosen";
+    EXPECT_EQ(country->id, QString::fromStdString(before->country_id().value()));
+    const auto language = chosen(display->languageField());
+    ASSERT_TRUE(language) << "the stored language is chosen";
+    EXPECT_EQ(language->reference.id().value(), QString::fromStdString(before->language_id().value()));
+    const auto timezone = chosen(display->timezoneField());
+    ASSERT_TRUE(timezone) << "the stored time zone is chosen";
+    EXPECT_EQ(timezone->reference.id().value(), QString::fromStdString(before->timezone_id().value()));
+
+    retype(configuration->nameField(), QStringLiteral("Labor Erdgeschoss"));
+    page->view()->complete();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<Box_BoxServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab);
+            return after && after->name() == "Labor Erdgeschoss";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("name"));
+}
+
+// The haematology analyser on the lab box: name, type, its own address and port, the server's
+// network and port.
+TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(!before->device_ip().empty() && before->device_port() != 0 && before->server_port() != 0);
+
+    const auto query = movra::AddLaboratoryDeviceDialog::query(
+        {movra::BoxSerialNumber(QString::fromStdString(before->box_serial_number())), QStringLiteral("4.2.1"), false,
+         movra::LabDeviceId(QString::fromLatin1(seed::kLabDeviceHaematology))});
+    auto* page = open<movra::AddLaboratoryDevicePage>(
+        QString::fromLatin1(movra::AddLaboratoryDeviceDialog::kRouteName), query,
+        [](movra::AddLaboratoryDevicePage* p) {
+            return p->view() && p->view()->dialog() && p->view()->isEditMode()
+                && p->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"));
+        },
+        "the lab device dialog");
+    ASSERT_NE(page, nullptr);
+    const movra::AddLaboratoryDeviceState& state = page->cubit()->state();
+    EXPECT_EQ(textOf(fieldNamed(page->view(), "labDeviceNameField")), QString::fromStdString(before->display_name()));
+    EXPECT_EQ(state.selectedLabDeviceType.value_or(QString()), QString::fromStdString(before->device_type_identifier()));
+    EXPECT_TRUE(state.serverNetworkType.has_value()) << "the server's network is chosen";
+    QStringList shown;
+    for (auto* field : page->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"))
+                           ->findChildren<movra::MovraTextFormField*>()) {
+        shown << textOf(field);
+    }
+    EXPECT_TRUE(shown.contains(QString::fromStdString(before->device_ip()))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::number(before->device_port()))) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(QString::number(before->server_port()))) << shown.join(u'|').toStdString();
+
+    retype(fieldNamed(page->view(), "labDeviceNameField"), QStringLiteral("Blutbild"));
+    page->view()->save(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<LabDevice_LabDeviceServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology);
+            return after && after->display_name() == "Blutbild";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("display_name"));
+}
+
+// Bello's in-house chemistry order: the reason and the responsible veterinarian.
+TEST_F(EditDialogs, LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(!before->reason().empty() && !before->user_id().empty());
+
+    auto* page = open<movra::LabProfileEditPage>(
+        QString::fromLatin1(movra::LabProfileEditDialog::kRouteName),
+        movra::LabProfileEditDialog::query(movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+                                           movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))),
+        [](movra::LabProfileEditPage* p) {
+            return p->view() && p->view()->dialog() && p->view()->isEditMode() && fieldNamed(p->view(), "labProfileReason")
+                && p->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"));
+        },
+        "the lab order dialog");
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(textOf(fieldNamed(page->view(), "labProfileReason")), QString::fromStdString(before->reason()));
+    const auto responsible = chosen(
+        page->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"))->simpleComboBox());
+    ASSERT_TRUE(responsible && responsible->user) << "the responsible user is chosen";
+    EXPECT_EQ(responsible->user->userId().value(), QString::fromStdString(before->user_id()));
+
+    retype(fieldNamed(page->view(), "labProfileReason"), QStringLiteral("Polydipsie, Kontrolle"));
+    page->view()->saveOrUpdate();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<MedicalTreatment_MedicalCareServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
+            return after && after->reason() == "Polydipsie, Kontrolle";
+        },
+        20000));
+    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
+}
+
+// Bello's reference-lab order: reason, responsible veterinarian, laboratory, species and breed,
+// sample date, barcode, invoice recipient, test guides and notes.
+TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
+{
+    signIn();
+    const auto before =
+        row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab);
+    ASSERT_TRUE(before);
+    ASSERT_TRUE(before->has_external_lab_order() && before->external_lab_order().has_pre_printed_barcode());
+    const auto& order = before->external_lab_order();
+
+    auto* page = open<movra::ExternalLabProfileEditPage>(
+        QString::fromLatin1(movra::ExternalLabProfileEditDialog::kRouteName),
+        movra::ExternalLabProfileEditDialog::query(movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+                                                   movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloReferenceLab))),
+        [](movra::ExternalLabProfileEditPage* p) {
+            return p->view() && p->view()->dialog() && p->view()->form() && fieldNamed(p->view(), "externalLabReason")
+                && p->cubit()->state().selectedReferenceLabClient.has_value();
+        },
+        "the reference-lab order dialog");
+    ASSERT_NE(page, nullptr);
+    const movra::ExternalLabProfileEditFormState& state = page->cubit()->state();
+    EXPECT_EQ(textOf(fieldNamed(page->view(), "externalLabReason")), QString::fromStdString(before->reason()));
+    const auto responsible = chosen(
+        page->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("externalLabResponsible"))->simpleComboBox());
+    ASSERT_TRUE(responsible && responsible->user) << "the responsible user is chosen";
+    EXPECT_EQ(responsible->user->userId().value(), QString::fromStdString(order.vet_id()));
+    EXPECT_EQ(state.selectedReferenceLabClient->referenceLabId.value(), QString::fromStdString(order.reference_lab_id()));
+    ASSERT_TRUE(state.selectedReferenceLabSpecie);
+    EXPECT_EQ(state.selectedReferenceLabSpecie->id.value(), QString::fromStdString(order.reference_lab_species_id()));
+    ASSERT_TRUE(state.selectedReferenceLabBreed);
+    EXPECT_EQ(state.selectedReferenceLabBreed->id.value(), QString::fromStdString(order.reference_lab_breed_id()));
+    EXPECT_EQ(state.prePrintedBarcode.value_or(QString()), QString::fromStdString(order.pre_printed_barcode().value()));
+    EXPECT_EQ(state.notes.value_or(QString()), QString::fromStdString(order.order_notes().value()));
+    EXPECT_EQ(state.selectedTestGuides.size(), order.lab_profile_ids_size());
+    EXPECT_TRUE(state.sampleExtractionDate.has_value() && !state.sampleExtractionDate->isEmpty());
+    if (auto* barcode = fieldNamed(page->view(), "externalLabBarcode")) {
+        EXPECT_EQ(textOf(barcode), QString::fromStdString(order.pre_printed_barcode().value()));
+    }
+    if (auto* notes = fieldNamed(page->view(), "externalLabNotes")) {
+        EXPECT_EQ(notes->textField()->text(), QString::fromStdString(order.order_notes().value()));
+    }
+
+    retype(fieldNamed(page->view(), "externalLabReason"), QStringLiteral("Schilddruese und Blutbild"));
+    page->view()->save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
+
+    std::optional<MedicalTreatment_MedicalCareServiceDto> after;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            after = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab);
+            return after && after->reason() == "Schilddruese und Blutbild";
         },
         20000));
     EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));

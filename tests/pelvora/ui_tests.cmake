@@ -144,7 +144,9 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
   foreach(dialog CustomerShowsEveryStoredValueAndSavesOnlyTheChange PracticeShowsEveryStoredValueAndSavesOnlyTheChange
                  TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange OwnUserShowsEveryStoredValueAndSavesOnlyTheChange
-                 CaseShowsEveryStoredValueAndSavesOnlyTheChange)
+                 CaseShowsEveryStoredValueAndSavesOnlyTheChange AnimalShowsEveryStoredValueAndSavesOnlyTheChange
+                 BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
+                 LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     add_test(NAME EditDialogs.${dialog}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})

@@ -222,6 +222,7 @@ QCoro::Task<> EditAnimalCubit::initialize()
         ready.medicalNotes = patient->medicalNotes();
         if (const auto* animal = dynamic_cast<const Animal*>(patient.get())) {
             QList<AnimalWeightField> rows;
+            m_storedWeights = animal->weights();
             for (const AnimalWeight& weight : animal->weights()) {
                 rows.append(AnimalWeightField::fromAnimalWeight(weight));
             }
@@ -266,6 +267,13 @@ PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
             }
         }
         weight.isEstimated = row.isEstimated;
+        // A stored weighing the user left as it was goes back as it was read: the row holds the
+        // day and three decimals only, which would move the weighing to midnight and round it.
+        for (const AnimalWeight& stored : m_storedWeights) {
+            if (!row.id.isEmptyUuid() && stored.id == row.id && AnimalWeightField::fromAnimalWeight(stored) == row) {
+                weight = stored;
+            }
+        }
         if (weight.weight.value_or(0.0) > 0.0) {
             weights.append(weight);
         }
@@ -296,6 +304,9 @@ PatientPtr EditAnimalCubit::buildPatient(bool isCreate) const
         a.coatOfHairReference = s.coatOfHairReference;
         a.hairColor = s.hairColor;
         a.genderReference = s.genderReference;
+        a.pimsSpecies = s.pimsSpecies;
+        a.pimsBreed = s.pimsBreed;
+        a.pimsGenderReference = s.pimsGenderReference;
     } else {
         a.averageWeight = s.averageWeight;
         a.stablingDate = parsedDay(s.stablingDate);

@@ -89,6 +89,7 @@ private:
     std::optional<TypedAnimalId> m_animalId;
     std::function<QDate()> m_today;
     std::optional<EditAnimalState> m_initialState;
+    QList<AnimalWeight> m_storedWeights; // as read, for the rows the user leaves unchanged
 };
 
 } // namespace movra

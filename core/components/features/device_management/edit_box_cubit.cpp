@@ -154,6 +154,8 @@ std::optional<BoxConfig> EditBoxCubit::configOf(const EditBoxValues& values) con
     config.country = *values.country;
     config.tenantId = m_tenantId;
     config.timezone = *values.timezone;
+    // Not shown in the dialog: what the backend holds goes back unchanged.
+    config.isDhcpActive = state().box ? state().box->config.isDhcpActive : std::nullopt;
     return config;
 }
 

@@ -343,6 +343,28 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readTreatment(MedicalTreatmentId 
         for (const TestGuide& entry : found.testGuides.value_or(QList<TestGuide>{})) {
             s.selectedTestGuides.append(testGuideComboBoxSelectedOption(entry));
         }
+        // The order names its laboratory, species and breed: they are shown as stored, not as the
+        // server would propose them for a new order, and with several accounts none would be chosen
+        // at all (and "Save changes" would stay disabled).
+        for (const ReferenceLabClient& client : s.referenceLabClients.value_or(QList<ReferenceLabClient>{})) {
+            if (client.referenceLabId == order->referenceLabId) {
+                s.selectedReferenceLabClient = client;
+                break;
+            }
+        }
+        for (const ReferenceLabSpecies& species : s.referenceLabSpecies.value_or(QList<ReferenceLabSpecies>{})) {
+            if (species.id != order->referenceLabSpeciesId) {
+                continue;
+            }
+            s.selectedReferenceLabSpecie = species;
+            s.selectedReferenceLabBreed.reset();
+            for (const ReferenceLabBreed& breed : species.breeds) {
+                if (order->referenceLabBreedId && breed.id == *order->referenceLabBreedId) {
+                    s.selectedReferenceLabBreed = breed;
+                }
+            }
+            break;
+        }
     });
 }
 

@@ -41,6 +41,8 @@ BoxConfig BoxConfigMapper::toEntity(const Box_BoxServiceDto &message) {
     config.country = CountryReference(text(message.country_id().value()));
     config.tenantId = TenantId(text(message.tenant_id()));
     config.timezone = BoxTimezoneReference(text(message.timezone_id().value()));
+    if (message.has_is_dhcp_active())
+        config.isDhcpActive = message.is_dhcp_active().value();
     return config;
 }
 
@@ -56,6 +58,8 @@ Box_BoxServiceDto BoxConfigMapper::toDto(const BoxConfig &entity) {
     *message.mutable_language_id() = ProtoStringValue::toStringValue(entity.boxLanguage.reference.id().value());
     *message.mutable_country_id() = ProtoStringValue::toStringValue(entity.country.id().value());
     *message.mutable_timezone_id() = ProtoStringValue::toStringValue(entity.timezone.id().value());
+    if (entity.isDhcpActive)
+        message.mutable_is_dhcp_active()->set_value(*entity.isDhcpActive);
     return message;
 }
 

@@ -37,6 +37,9 @@ struct BoxConfig {
     CountryReference country;
     TenantId tenantId;
     BoxTimezoneReference timezone;
+    // Whether the box takes its address by DHCP, as the backend holds it. No form edits it; an
+    // update sends back what was read, a new box none.
+    std::optional<bool> isDhcpActive;
 
     bool operator==(const BoxConfig &) const = default;
 };

@@ -123,10 +123,14 @@ Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
         *entry->mutable_weighed_at_utc() = ProtoDateTime::toTimestamp(*weight.date);
     }
     writeFeatures(animal.identificationFeatures(), dto.mutable_identification_marks());
-    *dto.mutable_species() = ProtoStringValue::toStringValue(animal.pimsSpecies());
-    *dto.mutable_breed() = ProtoStringValue::toStringValue(animal.pimsBreed());
-    *dto.mutable_gender_fallback_id() = textValue(
-        animal.pimsGenderReference() ? animal.pimsGenderReference()->id().value() : QString());
+    // The practice system's values go back only when they were delivered: an empty wrapper would
+    // store an empty text where the backend holds none.
+    if (animal.pimsSpecies())
+        *dto.mutable_species() = ProtoStringValue::toStringValue(animal.pimsSpecies());
+    if (animal.pimsBreed())
+        *dto.mutable_breed() = ProtoStringValue::toStringValue(animal.pimsBreed());
+    if (animal.pimsGenderReference())
+        *dto.mutable_gender_fallback_id() = textValue(animal.pimsGenderReference()->id().value());
     return dto;
 }
 

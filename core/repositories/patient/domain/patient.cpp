@@ -51,6 +51,9 @@ PatientPtr Patient::build(PatientBuildArguments arguments, DateTime now) {
         arguments.coatOfHairReference.value_or(AnimalCoatOfHairReference(UniqueId::nilUuid()));
     animal.hairColor = std::move(arguments.hairColor);
     animal.genderReference = arguments.genderReference.value_or(AnimalGenderReference(UniqueId::nilUuid()));
+    animal.pimsSpecies = std::move(arguments.pimsSpecies);
+    animal.pimsBreed = std::move(arguments.pimsBreed);
+    animal.pimsGenderReference = std::move(arguments.pimsGenderReference);
     return std::make_shared<const Animal>(std::move(fields), std::move(animal));
 }
 

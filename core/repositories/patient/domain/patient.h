@@ -132,6 +132,11 @@ struct PatientBuildArguments {
     std::optional<AnimalCoatOfHairReference> coatOfHairReference{}; // missing: nil UUID
     QString hairColor{};
     std::optional<AnimalGenderReference> genderReference{};         // missing: nil UUID
+    // What the practice's management system delivered with the animal; kept as read so that
+    // saving the animal does not erase it.
+    std::optional<QString> pimsSpecies{};
+    std::optional<QString> pimsBreed{};
+    std::optional<AnimalGenderReference> pimsGenderReference{};
     std::optional<double> averageWeight{};
     std::optional<DateTime> stablingDate{};
 };

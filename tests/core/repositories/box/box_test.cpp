@@ -31,7 +31,7 @@ TEST(BoxMapper, EveryWireStatusAndUnknownOnes) {
     EXPECT_EQ(bare.lastOnlineAtUtc, DateTime::utc(1970));
 }
 
-TEST(BoxMapper, ConfigurationSendsEveryWrapperAndNeverTheDhcpSwitch) {
+TEST(BoxMapper, ConfigurationSendsEveryWrapperAndTheDhcpSwitchOnlyAsRead) {
     BoxConfig config;
     config.serialNumber = BoxSerialNumber(QStringLiteral("QB-1"));
     config.name = QStringLiteral("Labor");
@@ -46,6 +46,15 @@ TEST(BoxMapper, ConfigurationSendsEveryWrapperAndNeverTheDhcpSwitch) {
     EXPECT_FALSE(message.has_is_dhcp_active());
     EXPECT_EQ(message.language_id().value(), "lang");
     EXPECT_EQ(BoxConfigMapper::toEntity(message), config);
+
+    // A stored switch goes back as it was read, either way.
+    for (const bool active : {false, true}) {
+        Box_BoxServiceDto stored = message;
+        stored.mutable_is_dhcp_active()->set_value(active);
+        const Box_BoxServiceDto sent = BoxConfigMapper::toDto(BoxConfigMapper::toEntity(stored));
+        EXPECT_TRUE(sent.has_is_dhcp_active());
+        EXPECT_EQ(sent.is_dhcp_active().value(), active);
+    }
 
     // Absent references read as empty ones.
     const BoxConfig bare = BoxConfigMapper::toEntity(Box_BoxServiceDto());

@@ -68,15 +68,11 @@ TEST(PatientMapperTest, AnimalsRoundTripWithMicrosecondWeighings)
         const PatientPtr patient = Patient::build(testCase.arguments, DateTime::utc(2026, 1, 1));
         const auto &animal = static_cast<const Animal &>(*patient);
         const Animal back = PatientAnimalMapper::toEntity(throughTheWire(PatientAnimalMapper::toDto(animal)));
-        // The built animal has no practice-system values; the wire brings them back present but empty.
-        EXPECT_EQ(back.pimsSpecies(), std::optional<QString>(QString()));
-        EXPECT_EQ(back.pimsGenderReference(), std::optional<AnimalGenderReference>(AnimalGenderReference(QString())));
-        const Animal expected(animal.fields(), [&] {
-            AnimalFields fields = animal.animalFields();
-            fields.pimsSpecies = QString();
-            fields.pimsBreed = QString();
-            return fields;
-        }());
+        // The built animal has no practice-system values, and none come back from the wire.
+        EXPECT_EQ(back.pimsSpecies(), std::nullopt);
+        EXPECT_EQ(back.pimsBreed(), std::nullopt);
+        EXPECT_EQ(back.pimsGenderReference(), std::nullopt);
+        const Animal& expected = animal;
         EXPECT_EQ(back, expected) << back;
         EXPECT_FALSE(back.typedAnimalId().isLivestock());
     }
@@ -116,8 +112,15 @@ TEST(PatientMapperTest, AnimalEdgeValues)
     EXPECT_TRUE(dto.has_breed_type());
     EXPECT_TRUE(dto.weights(0).id().empty());
     EXPECT_TRUE(dto.weights(1).id().empty());
-    EXPECT_TRUE(dto.has_species() && dto.species().value().empty());
-    EXPECT_TRUE(dto.has_gender_fallback_id() && dto.gender_fallback_id().value().empty());
+    EXPECT_FALSE(dto.has_species() || dto.has_breed() || dto.has_gender_fallback_id())
+        << "nothing from a practice system: nothing of it is sent";
+    // What a practice system delivered goes back as it came, so saving the animal keeps it.
+    const auto fromPractice = Patient::build({.pimsSpecies = QStringLiteral("Hund"), .pimsBreed = QStringLiteral("Dackel"),
+                                              .pimsGenderReference = AnimalGenderReference(QStringLiteral("g"))});
+    const Animal_PatientServiceDto kept = PatientAnimalMapper::toDto(static_cast<const Animal &>(*fromPractice));
+    EXPECT_EQ(kept.species().value(), "Hund");
+    EXPECT_EQ(kept.breed().value(), "Dackel");
+    EXPECT_EQ(kept.gender_fallback_id().value(), "g");
     EXPECT_EQ(PatientAnimalMapper::toEntity(dto).breedType(), AnimalBreedType::unknownBreed);
 
     for (const AnimalWeight &incomplete : {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false},
