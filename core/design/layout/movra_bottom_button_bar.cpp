@@ -7,6 +7,8 @@
 #include <QBoxLayout>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace movra {
 
 MovraBottomButtonBar::MovraBottomButtonBar(MovraBottomButtonBarAction primaryAction,
@@ -33,8 +35,43 @@ MovraBottomButtonBar::MovraBottomButtonBar(MovraBottomButtonBarAction primaryAct
     rebuild(watcher_->current());
 }
 
+namespace {
+constexpr int kPadding = 16;
+constexpr int kGap = 8;
+} // namespace
+
 void MovraBottomButtonBar::rebuild(DisplaySize size)
 {
+    size_ = size;
+    build(size == DisplaySize::small || (primary_ && width() > 0 && width() < rowWidth()));
+}
+
+int MovraBottomButtonBar::rowWidth() const
+{
+    // A button's natural width is the same stacked or in a row, so switching cannot flip back.
+    int needed = 2 * kPadding;
+    int count = 0;
+    for (const MovraButton* b : {primary_.data(), secondary_.data(), tertiary_.data()}) {
+        if (b != nullptr) {
+            needed += b->sizeHint().width();
+            ++count;
+        }
+    }
+    return needed + std::max(0, count - 1) * kGap;
+}
+
+void MovraBottomButtonBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const bool stacked = size_ == DisplaySize::small || width() < rowWidth();
+    if (stacked != stacked_) {
+        build(stacked);
+    }
+}
+
+void MovraBottomButtonBar::build(bool stacked)
+{
+    stacked_ = stacked;
     QWidget* focused = focusWidget();
     const QString focusedName = focused ? focused->objectName() : QString();
     if (body_) {
@@ -42,9 +79,9 @@ void MovraBottomButtonBar::rebuild(DisplaySize size)
         body_->deleteLater();
     }
     body_ = new QWidget(this);
-    const bool small = size == DisplaySize::small;
+    const bool small = stacked;
     auto* flex = new QBoxLayout(small ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body_);
-    flex->setContentsMargins(16, 16, 16, 16);
+    flex->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
     flex->setSpacing(0);
     auto make = [&](ButtonType type, const MovraBottomButtonBarAction& a, const char* name) {
         MovraButtonOptions o;
@@ -60,9 +97,8 @@ void MovraBottomButtonBar::rebuild(DisplaySize size)
     if (secondaryAction_) {
         secondary_ = make(ButtonType::secondary, *secondaryAction_, "secondaryButton");
         flex->addWidget(secondary_);
-        if (small) {
-            flex->addSpacing(8);
-        }
+        // The secondary button never touches the others, however little room is left.
+        flex->addSpacing(kGap);
     }
     if (!small) {
         flex->addStretch(1);
@@ -70,7 +106,7 @@ void MovraBottomButtonBar::rebuild(DisplaySize size)
     if (tertiaryAction_) {
         tertiary_ = make(ButtonType::tertiary, *tertiaryAction_, "tertiaryButton");
         flex->addWidget(tertiary_);
-        flex->addSpacing(8);
+        flex->addSpacing(kGap);
     }
     primary_ = make(ButtonType::primary, primaryAction_, "primaryButton");
     flex->addWidget(primary_);

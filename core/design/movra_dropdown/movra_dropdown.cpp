@@ -309,8 +309,17 @@ void MovraDropdown::placeOverlay()
         contentSize = QSizeF(content_->sizeHint().expandedTo(content_->minimumSizeHint()) + QSize(2, 2));
     }
     const QRectF r = dropdownOverlayRect(*placement_, QRectF(anchorBox), *builtSize_, contentSize, options_.height);
-    const QPoint topLeft = container->mapTo(host, r.topLeft().toPoint());
-    overlay_->setGeometry(QRect(topLeft, r.size().toSize()));
+    // A fixed height taller than the room on its side, or an anchor at the window's edge, must
+    // not carry the list out of the window: it is cut to the window's edge on the side it opens.
+    QRect box(container->mapTo(host, r.topLeft().toPoint()), r.size().toSize());
+    const QRect bounds = host->rect();
+    if (placement_->opensUpwards) {
+        box.setTop(std::max(box.top(), bounds.top()));
+    } else {
+        box.setBottom(std::min(box.bottom(), bounds.bottom()));
+    }
+    box.moveLeft(std::max(bounds.left(), std::min(box.left(), bounds.right() + 1 - box.width())));
+    overlay_->setGeometry(box);
     if (auto* shade = static_cast<ShadowFrame*>(shade_.data()); shade && surface_) {
         const MovraThemeData& t = movraOf(this);
         const QMargins reach = t.elevation.level3.empty() ? QMargins()
@@ -387,9 +396,14 @@ bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::Resize:
     case QEvent::Move:
-        if (controller_->isShowing() && overlay_ && watched != overlay_ &&
-            (watched == window() || watched == anchor_ || watched == placementContainer())) {
-            placeOverlay();
+        // A layout that reflows moves the anchor's parents, not the anchor inside them: any of
+        // them moving or resizing puts the list back at the anchor.
+        if (controller_->isShowing() && overlay_ && watched != overlay_ && watched->isWidgetType()) {
+            const auto* w = static_cast<QWidget*>(watched);
+            const QWidget* anchor = anchor_ ? anchor_ : this;
+            if (w == window() || w == placementContainer() || isInside(anchor, w)) {
+                placeOverlay();
+            }
         }
         break;
     default:

@@ -76,10 +76,11 @@ struct DropdownPage
     int tapsOutside = 0;
     OverlaySize size = OverlaySize::parent;
 
-    DropdownPage()
+    explicit DropdownPage(std::optional<double> height = {})
     {
         auto* l = new QVBoxLayout(&window);
         MovraDropdown::Options o;
+        o.height = height;
         o.overlaySize = [this] { return size; };
         o.onVisibilityChanged = [this](bool v) { visibility.append(v); };
         o.onTapOutside = [this] { ++tapsOutside; };
@@ -122,6 +123,34 @@ TEST_F(Dropdown, ShowsBelowTheAnchorAsWideAsItAndReportsVisibility)
     page.controller.hide();
     EXPECT_FALSE(page.dropdown->overlay()->isVisible());
     EXPECT_EQ(page.visibility, (QList<bool>{true, false}));
+}
+
+// A form that reflows while the list is open moves the anchor's parents, not the anchor within
+// them; the list follows the anchor and never leaves the window, even with a fixed height taller
+// than the room below.
+TEST_F(Dropdown, TheListFollowsItsAnchorWhenTheLayoutMovesItsParentsAndStaysInTheWindow)
+{
+    DropdownPage page(300);
+    ASSERT_TRUE(showActive(page.window));
+    page.window.resize(600, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.window.height() == 700; }));
+    page.controller.show();
+    const auto anchorBox = [&] { return QRect(page.anchor->mapTo(&page.window, QPoint()), page.anchor->size()); };
+    const auto list = [&] { return page.dropdown->overlay()->geometry(); };
+    ASSERT_EQ(list().top(), anchorBox().bottom() + 1);
+
+    page.before->setFixedHeight(150);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return anchorBox().top() > 150; }));
+    EXPECT_EQ(list().top(), anchorBox().bottom() + 1);
+    EXPECT_EQ(list().left(), anchorBox().left());
+    EXPECT_EQ(list().height(), 300);
+
+    // Narrower and lower: still under its anchor, inside the window.
+    page.window.resize(320, 420);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page.anchor->width() < 320; }));
+    EXPECT_EQ(list().top(), anchorBox().bottom() + 1);
+    EXPECT_EQ(list().width(), anchorBox().width());
+    EXPECT_TRUE(page.window.rect().contains(list())) << list().y() << "+" << list().height();
 }
 
 TEST_F(Dropdown, EscapeClosesAndReturnsToTheAnchor)
