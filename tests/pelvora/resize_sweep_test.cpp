@@ -9,6 +9,8 @@
 #include "tests/support/event_loop_idle.h"
 
 #include "core/bloc/provider_scope.h"
+#include "core/components/features/lab_results/visibility_watcher.h"
+#include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/design/layouts/movra_tab_page_view.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMutex>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QStyleHints>
 #include <QTest>
@@ -39,16 +42,6 @@ using Query = QList<QPair<QString, QString>>;
 // the slowest step is printed against the 200 ms.
 constexpr int kSettleRuleMs = 200;
 constexpr int kSettleBoundMs = 3000;
-
-// The screens that show a treatment's lab-result table (see sweep()).
-const QStringList kKnownRestless{
-    QStringLiteral("medical_case"),        QStringLiteral("customer_details"),
-    QStringLiteral("edit_medical_case"),   QStringLiteral("medical_treatment"),
-    QStringLiteral("patient_history"),     QStringLiteral("patient_history_table"),
-    QStringLiteral("lab_result_email"),    QStringLiteral("create_lab_profile"),
-    QStringLiteral("create_external_lab_profile"), QStringLiteral("external_lab_next_steps"),
-    QStringLiteral("edit_customer"),       QStringLiteral("edit_animal"),
-    QStringLiteral("new_animal")};
 
 QList<QSize> sweepSizes()
 {
@@ -210,15 +203,6 @@ protected:
             fillWrappingFields(window());
         }
         movra::testing::EventLoopActivity activity;
-        // Known and not fixed yet: on the pages with a treatment timeline (a case, a customer's
-        // animal, and the dialogs opened over them) the lab-result table of a treatment keeps
-        // building and hiding parts of its rows while nobody touches it, and the timeline around
-        // it follows. Its own events are counted apart and printed, and on those screens a step
-        // that does not stay at rest is printed instead of failing; crashes, warnings and steps
-        // that never settle still fail there too.
-        activity.setAsideInside(QStringLiteral("labResultTable"));
-        const bool knownRestless = kKnownRestless.contains(what.section(QLatin1Char(' '), 0, 0));
-        int restlessSteps = 0;
         {
             // What opening the screen left behind settles first.
             const auto first = movra::testing::settleEventLoop(activity, 10000);
@@ -240,12 +224,8 @@ protected:
                 + std::to_string(size.height());
             EXPECT_TRUE(settling.settled) << at << " still busy after " << settling.milliseconds << " ms: "
                                           << activity.busiest().join(QStringLiteral("; ")).toStdString();
-            if (knownRestless) {
-                restlessSteps += settling.activeTurnsAfter > 0 ? 1 : 0;
-            } else {
-                EXPECT_EQ(settling.activeTurnsAfter, 0) << at << " did not stay at rest: "
-                                                        << activity.busiest().join(QStringLiteral("; ")).toStdString();
-            }
+            EXPECT_EQ(settling.activeTurnsAfter, 0) << at << " did not stay at rest: "
+                                                    << activity.busiest().join(QStringLiteral("; ")).toStdString();
             if (settling.milliseconds > slowest) {
                 slowest = settling.milliseconds;
                 slowestSize = size;
@@ -263,14 +243,58 @@ protected:
         }
         std::cout << what.toStdString() << ": " << sweepSizes().size() << " sizes, slowest step " << slowest << " ms at "
                   << slowestSize.width() << " x " << slowestSize.height() << ", " << overRule << " steps over "
-                  << kSettleRuleMs << " ms";
-        if (knownRestless) {
-            std::cout << "; known: " << restlessSteps << " steps did not stay at rest";
+                  << kSettleRuleMs << " ms\n";
+    }
+
+    // A treatment of the timeline whose line shows whole is marked read, once: the backend
+    // stores it, its change comes back through the stream after the stream's debounce, and the
+    // timeline and the treatment's line read it again. That is one answer to the first sight of
+    // a line, not a screen that keeps itself busy; so the timeline is shown in the largest
+    // window and its lines read (in the timeline's state, not only on screen) before the sweep
+    // measures the screen itself.
+    static bool readPending(QWidget* list, const movra::MedicalTreatmentsCubit& timeline)
+    {
+        for (const auto& group : timeline.state().groupedMedicalTreatments) {
+            for (const auto& record : group.medicalTreatments) {
+                if (!record.medicalTreatment.unread) {
+                    continue;
+                }
+                const QString tagName = QStringLiteral("medical-treatment-") + record.medicalTreatment.id.value();
+                QWidget* tag = list->findChild<QWidget*>(tagName);
+                if (tag == nullptr || movra::VisibilityWatcher::visibleFraction(tag) == 1.0) {
+                    return true;
+                }
+            }
         }
-        if (activity.setAside() > 0) {
-            std::cout << "; known: the lab-result table's own events while at rest: " << activity.setAside();
-        }
-        std::cout << "\n";
+        return false;
+    }
+
+    void readTimeline()
+    {
+        QWidget* list = nullptr;
+        movra::MedicalTreatmentsCubit* timeline = nullptr;
+        // Every group of the timeline read and built.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                list = shown("medicalTreatmentListView");
+                timeline = list ? movra::findProvided<movra::MedicalTreatmentsCubit>(list) : nullptr;
+                if (timeline == nullptr || timeline->state().isLoading || !timeline->state().hasAllTreatmentsLoaded) {
+                    return false;
+                }
+                qsizetype treatments = 0;
+                for (const auto& group : timeline->state().groupedMedicalTreatments) {
+                    treatments += group.medicalTreatments.size();
+                }
+                return list->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander")).size() >= treatments;
+            },
+            "the timeline's treatments"));
+        const QSize opened = window().size();
+        window().resize(1920, 1080);
+        const QPointer<QWidget> watched(list);
+        ASSERT_TRUE(waitUntil([&] { return watched && !timeline->state().isLoading && !readPending(watched, *timeline); },
+                              "the treatments shown whole being read"));
+        waitUntilLoaded(window());
+        window().resize(opened);
     }
 
     void SetUp() override
@@ -331,11 +355,13 @@ void ResizeSweep::openAndSweep(const QString& screen)
     const auto caseDetails = [&] {
         router()->goNamed(QStringLiteral("medicalCaseDetailsPage"), {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
         page("medicalCaseDetailsPage");
+        readTimeline();
     };
     const auto customerDetails = [&] {
         router()->goNamed(QStringLiteral("customerDetailsPage"), {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
                           {{QStringLiteral("activeId"), id(seed::kAnimalBello)}});
         page("customerDetailsPage");
+        readTimeline();
     };
     const auto deviceManager = [&] { navigate("navigationDeviceManager", "deviceManagerPage"); };
 

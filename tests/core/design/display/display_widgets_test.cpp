@@ -8,6 +8,7 @@
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_tile_builder.h"
+#include "tests/support/event_loop_idle.h"
 
 #include "core/design/icons/movra_icon.h"
 
@@ -18,6 +19,7 @@
 #include <QHash>
 #include <QImage>
 #include <QHBoxLayout>
+#include <QStyleHints>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -559,5 +561,70 @@ TEST(LabTable, HeaderCellsLineUpWithTheirColumnsAndAWideTableUsesItsWidth)
         // A table given more height than it needs keeps its rows under the header: the extra
         // height stays below the table's content.
         EXPECT_LT(inTable(rows[0], table).top() - inTable(headerRow, table).bottom(), 80) << width;
+    }
+}
+
+namespace {
+
+// A result line as the treatment shows it: parameter, value, range, gauge, an image line without
+// a picture and a remark with a paragraph and a small text table.
+TableEntry treatmentLine(const QString& name, double value)
+{
+    const Range r{4.0, 8.0, std::nullopt};
+    const Value v{value, std::nullopt, QStringLiteral("g/l"), value > 8 ? std::optional(QStringLiteral("H")) : std::nullopt};
+    const QString remark = QStringLiteral("Haemolytic sample, the value may read higher than it is. ").repeated(4);
+    return {{TableField::parameter(name, QStringLiteral("AB")), TableField::value(r, v), TableField::range(r),
+             TableField::rangeGauge(r, v), TableField::image(std::nullopt),
+             TableField::description({TableTextElement::paragraph(remark),
+                                      TableTextElement::table({QStringLiteral("Test"), QStringLiteral("Result")},
+                                                              {{QStringLiteral("Smear"), QStringLiteral("normal")}})})}};
+}
+
+} // namespace
+
+// A table nobody touches leaves the event loop at rest: laying its rows out must not post the
+// request that lays them out again. The treatment's fixed table and a paged table, inside a
+// scroll area as the pages hold them, on a large, a medium and a small display.
+TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
+{
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
+    const TableEntry header{{TableField::header(QStringLiteral("Parameters")),
+                             TableField::header(QStringLiteral("Result"), TableFieldConfiguration{0, 0, 2}),
+                             TableField::header(QStringLiteral("Range")), TableField::header(QString())}};
+    TableEntry pagedHeader{{TableField::header(QStringLiteral("Parameter"))}};
+    TableEntry pagedRow{{TableField::parameter(QStringLiteral("ALT"))}};
+    for (int i = 0; i < 6; ++i) {
+        pagedHeader.fields << TableField::header(QStringLiteral("0%1.03.2026").arg(i + 1));
+        pagedRow.fields << TableField::scrollableValue({4.0 + i, {}, QStringLiteral("g/l"), {}}, {4.0, 8.0, {}});
+    }
+    ConfigurationBuilder pagedSpans = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+        if (rowIndex == 0) {
+            return TableFieldConfiguration{4, 3, 3};
+        }
+        return selected.value_or(false) ? TableFieldConfiguration{4, 3, 3} : TableFieldConfiguration{2, 2, 2};
+    };
+    const std::function<QWidget*()> tables[] = {
+        [&] {
+            return new KivoTable({TableGroup{QStringLiteral("Blood"), {treatmentLine(QStringLiteral("ALT"), 5),
+                                                                      treatmentLine(QStringLiteral("AST"), 9)}},
+                                  TableGroup{QStringLiteral("Urine"), {treatmentLine(QStringLiteral("pH"), 6)}}},
+                                 header, treatmentSpans, TableInformation{QStringLiteral("Chemistry"), QStringLiteral("Box 1"), {}, {}});
+        },
+        [&] { return new KivoScrollableTable({TableGroup{std::nullopt, {pagedRow, pagedRow}}}, pagedHeader, pagedSpans); },
+    };
+    for (int kind = 0; kind < 2; ++kind) {
+        for (int width : {1440, 1024, 700}) {
+            SCOPED_TRACE(QStringLiteral("table %1 at %2").arg(kind).arg(width).toStdString());
+            auto* area = new QScrollArea;
+            area->setWidgetResizable(true);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            area->setWidget(tables[kind]());
+            Window w(area, width);
+            movra::testing::EventLoopActivity activity;
+            const movra::testing::Settling settling = movra::testing::settleEventLoop(activity, 3000);
+            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds << " ms: "
+                                          << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
+        }
     }
 }
