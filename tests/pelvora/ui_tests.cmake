@@ -30,7 +30,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_end_to_end_tests> --gtest_filter=ApplicationEndToEnd.${case})
     set_tests_properties(ApplicationEndToEnd.${case} PROPERTIES
-      LABELS unit TIMEOUT 120 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      LABELS unit TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 
   # A test that reaches into the running application (its router, its settings, its widgets) builds
@@ -59,7 +59,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_app_tour_tests> --gtest_filter=ApplicationTour.*)
   set_tests_properties(ApplicationTour.VisitsEveryPageAndOpensAndClosesEveryDialog PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # The paths of the running application that once aborted it, each walked with real clicks.
@@ -78,7 +78,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_app_crash_paths_tests> --gtest_filter=ApplicationCrashPaths.*)
   set_tests_properties(ApplicationCrashPaths PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # What the screen runs check, on small fixtures of their own.
@@ -102,7 +102,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
   set_tests_properties(ApplicationScreens.InBothThemesAndLanguagesAtThreeSizes PROPERTIES
-    LABELS unit TIMEOUT 400 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 400 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # What one signed-in user read is not served to the next (the peers take commands).
@@ -117,5 +117,5 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.*)
   set_tests_properties(SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
