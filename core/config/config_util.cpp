@@ -46,6 +46,15 @@ QString loopbackRedirect()
     return QStringLiteral("http://localhost:55533/auth.html");
 }
 
+#ifdef MOVRA_TEST_OVERRIDES
+QString withPort(const QString& address, quint16 port)
+{
+    QUrl url(address);
+    url.setPort(port);
+    return url.toString();
+}
+#endif
+
 QString withAuthPage(const QString& webUrl)
 {
     QUrl url(webUrl);
@@ -222,6 +231,15 @@ ConfigTestOverrides ConfigTestOverrides::fromEnvironment(const QProcessEnvironme
         overrides.backendTransportSecure = *tls == QLatin1String("true");
     }
     overrides.caCertificateFile = value("MOVRA_TEST_CA_FILE");
+    if (const auto port = value("MOVRA_TEST_REDIRECT_PORT")) {
+        bool ok = false;
+        const uint number = port->toUInt(&ok);
+        if (ok && number > 0 && number <= 65535) {
+            overrides.redirectPort = quint16(number);
+        } else {
+            qCWarning(lcConfig) << "MOVRA_TEST_REDIRECT_PORT is not a port number; ignored";
+        }
+    }
     return overrides;
 }
 
@@ -247,6 +265,14 @@ AppConfig ConfigUtil::applyTestOverrides(AppConfig config, const ConfigTestOverr
     }
     if (overrides.caCertificateFile) {
         config.grpcConfig.caCertificateFile = *overrides.caCertificateFile;
+    }
+    if (overrides.redirectPort) {
+        // Only the loopback redirects move; a web application's own page stays where it is.
+        OAuthConfig& oauth = config.oAuthConfig;
+        if (oauth.webAuthRedirect == oauth.winAuthRedirect) {
+            oauth.webAuthRedirect = withPort(oauth.webAuthRedirect, *overrides.redirectPort);
+        }
+        oauth.winAuthRedirect = withPort(oauth.winAuthRedirect, *overrides.redirectPort);
     }
     return config;
 }

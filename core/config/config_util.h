@@ -31,6 +31,9 @@ struct ConfigTestOverrides {
     std::optional<int> backendPort;
     std::optional<bool> backendTransportSecure;    // MOVRA_TEST_BACKEND_TLS ("true"/"false")
     std::optional<QString> caCertificateFile;      // MOVRA_TEST_CA_FILE
+    // MOVRA_TEST_REDIRECT_PORT: the loopback redirect's port (1–65535), so that test
+    // applications signing in at the same time do not compete for one port.
+    std::optional<quint16> redirectPort;
 
     static ConfigTestOverrides fromEnvironment(const QProcessEnvironment& environment);
     bool operator==(const ConfigTestOverrides&) const = default;

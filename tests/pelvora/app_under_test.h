@@ -18,7 +18,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -27,6 +29,7 @@
 #include <dlfcn.h>
 
 #include <functional>
+#include <string>
 
 namespace movra::app_test {
 
@@ -193,6 +196,36 @@ inline QComboBox* comboIn(QWidget& root, const char* name)
     return box ? box->findChild<QComboBox*>() : nullptr;
 }
 
+// A loopback port nobody listens on, for this process's sign-in redirect (several applications sign
+// in at once, one per test process). It is taken from below the range the system hands out for
+// outgoing connections, so no connection can take it between this probe and the sign-in; another
+// test process picking the same one at the same moment makes the sign-in fail with a message that
+// names the port (see signInToFirstPractice), never a hang.
+inline quint16 freeRedirectPort()
+{
+    int firstEphemeral = 32768;
+    QFile range(QStringLiteral("/proc/sys/net/ipv4/ip_local_port_range"));
+    if (range.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> bounds = range.readAll().simplified().split(' ');
+        bool ok = false;
+        const int first = bounds.value(0).toInt(&ok);
+        if (ok && first > 1024) {
+            firstEphemeral = first;
+        }
+    }
+    const int low = 10000; // above the ports of the usual local services
+    const int high = qMax(low + 1, firstEphemeral);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const auto candidate = quint16(low + QRandomGenerator::global()->bounded(high - low));
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, candidate)) {
+            return candidate;
+        }
+    }
+    QTcpServer any;
+    return any.listen(QHostAddress::LocalHost, 0) ? any.serverPort() : 0;
+}
+
 class AppUnderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -233,6 +266,11 @@ protected:
         qputenv("MOVRA_TEST_CA_FILE", MOVRA_TEST_CA_FILE);
         qputenv("MOVRA_TEST_IDP_SCHEME", "http");
         qputenv("MOVRA_TEST_IDP_HOST", identity->captured().toUtf8());
+        if (redirectPort == 0) {
+            redirectPort = freeRedirectPort(); // one per process: its applications sign in one at a time
+        }
+        ASSERT_NE(redirectPort, 0) << "no free loopback port for the sign-in's redirect";
+        qputenv("MOVRA_TEST_REDIRECT_PORT", QByteArray::number(redirectPort));
         QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "openUrl");
         auto entry = reinterpret_cast<MovraAppMainFn>(dlsym(library, MOVRA_APP_ENTRY_SYMBOL));
         shutdown = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
@@ -274,7 +312,10 @@ protected:
                 return comboIn(host.window, "branch-selection-tenant") != nullptr
                     || find(host.window, "patientManagerPage") != nullptr;
             },
-            "the practice choice"));
+            "the practice choice"))
+            << (browser.opened == 0 ? "the browser was never opened: the sign-in could not listen on 127.0.0.1:"
+                                          + std::to_string(redirectPort) + " (taken by another program?)"
+                                    : std::string());
         if (QComboBox* tenants = comboIn(host.window, "branch-selection-tenant")) {
             reached("practice-choice");
             tenants->setFocus();
@@ -323,6 +364,7 @@ protected:
     static inline Peer* backend = nullptr;
     static inline Peer* identity = nullptr;
     static inline void* library = nullptr;
+    static inline quint16 redirectPort = 0;
     QTemporaryDir home;
     Browser browser;
     TestHost host; // outlives the application, which is shut down in TearDown

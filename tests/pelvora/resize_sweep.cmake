@@ -36,7 +36,7 @@ foreach(screen ${resize_sweep_screens})
   add_test(NAME ResizeSweep.${screen}
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_resize_sweep_tests> --gtest_filter=Screens/ResizeSweep.SettlesAtEveryWindowSize/${screen})
-  # The sign-in listens on the fixed loopback port: one application signs in at a time.
+  # Each process signs in on a loopback port of its own (see app_under_test.h): they run side by side.
   set_tests_properties(ResizeSweep.${screen} PROPERTIES
-    LABELS sanitized TIMEOUT 600 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen};ASAN_OPTIONS=detect_leaks=0")
+    LABELS sanitized TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen};ASAN_OPTIONS=detect_leaks=0")
 endforeach()

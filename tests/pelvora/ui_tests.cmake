@@ -30,7 +30,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_end_to_end_tests> --gtest_filter=ApplicationEndToEnd.${case})
     set_tests_properties(ApplicationEndToEnd.${case} PROPERTIES
-      LABELS unit TIMEOUT 120 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      LABELS unit TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 
   # A test that reaches into the running application (its router, its settings, its widgets) builds
@@ -59,7 +59,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_app_tour_tests> --gtest_filter=ApplicationTour.*)
   set_tests_properties(ApplicationTour.VisitsEveryPageAndOpensAndClosesEveryDialog PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # The paths of the running application that once aborted it, each walked with real clicks.
@@ -78,7 +78,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_app_crash_paths_tests> --gtest_filter=ApplicationCrashPaths.*)
   set_tests_properties(ApplicationCrashPaths PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # What the screen runs check, on small fixtures of their own.
@@ -100,20 +100,12 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts"
     MOVRA_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens"
     MOVRA_KNOWN_FINDINGS="${CMAKE_CURRENT_SOURCE_DIR}/screens_known_findings.txt")
-  set(private_loopback ${CMAKE_CURRENT_SOURCE_DIR}/with_private_loopback.sh)
-  execute_process(COMMAND sh ${private_loopback} true RESULT_VARIABLE no_private_loopback OUTPUT_QUIET ERROR_QUIET)
+  # One process per language, side by side: each signs in on a redirect port of its own.
   foreach(language de en es fr nl)
     set(screens_test ApplicationScreens.InBothThemes.${language})
-    if(no_private_loopback EQUAL 0)
-      add_test(NAME ${screens_test}
-        COMMAND sh ${private_loopback} sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
-                $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
-    else()
-      add_test(NAME ${screens_test}
-        COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
-                $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
-      set_tests_properties(${screens_test} PROPERTIES RESOURCE_LOCK loopback_55533)
-    endif()
+    add_test(NAME ${screens_test}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+              $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
     set_tests_properties(${screens_test} PROPERTIES
       LABELS unit TIMEOUT 400 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language}")
   endforeach()
@@ -131,7 +123,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.*)
   set_tests_properties(SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses PROPERTIES
-    LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endif()
 
 # Every dialog that edits a stored entity shows each stored value and saves only what was changed:
@@ -151,6 +143,6 @@ if(NOT MOVRA_SANITIZED_ONLY)
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})
     set_tests_properties(EditDialogs.${dialog} PROPERTIES
-      LABELS unit TIMEOUT 240 RESOURCE_LOCK loopback_55533 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+      LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endif()

@@ -15,6 +15,8 @@ BrowserSignIn::BrowserSignIn(SignInSettings settings, Dependencies dependencies,
     , m_settings(std::move(settings))
     , m_deps(dependencies)
     , m_tokenClient(dependencies.network)
+    // The listener takes the port the redirect address names: the browser is sent there.
+    , m_listenPort(quint16(m_settings.redirectUri.port(kLoopbackRedirectPort)))
     , m_timeout(dependencies.timers->createTimer())
 {
 }

@@ -217,6 +217,26 @@ TEST_F(BrowserSignInTest, ForeignStateIsRefusedAndTheFlowTimesOutAfter300Seconds
     EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, kLoopbackRedirectPort));
 }
 
+TEST_F(BrowserSignInTest, ListensOnThePortItsRedirectAddressNames)
+{
+    quint16 port = 0;
+    {
+        QTcpServer free;
+        ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
+        port = free.serverPort();
+    }
+    settings.redirectUri = QUrl(QStringLiteral("http://localhost:%1/auth.html").arg(port));
+    signIn = std::make_unique<BrowserSignIn>(settings, BrowserSignIn::Dependencies{&browser, &network, &clock, &clock});
+
+    const SignInOutcome outcome = run();
+    ASSERT_EQ(outcome.kind, SignInOutcome::Kind::SignedIn) << outcome.error.toStdString();
+    ASSERT_EQ(provider.tokenRequests().size(), 1);
+    EXPECT_EQ(provider.tokenRequests().first().value("redirect_uri"), settings.redirectUri.toString());
+    // The production port was never taken.
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, kLoopbackRedirectPort));
+}
+
 TEST_F(BrowserSignInTest, ANewSignInEndsTheWaitingOne)
 {
     browser.setFollowRedirects(false); // the user left the first browser tab open

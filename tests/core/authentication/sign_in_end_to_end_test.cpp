@@ -13,6 +13,9 @@
 #include "tests/core/authentication/fake_clock.h"
 
 #include <QNetworkAccessManager>
+#include <QTcpServer>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -183,6 +186,65 @@ TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
               QStringLiteral("vet@example.test"));
     const QUrl opened = browser.opened().first();
     EXPECT_TRUE(opened.path().startsWith(QLatin1Char('/') + config.oAuthConfig.tenant + config.identityProvider.directorySuffix));
+}
+
+// Two applications of a test build, each on the redirect port its environment names, wait for
+// the browser at the same time and both sign in.
+TEST(SignInEndToEnd, TwoApplicationsOnTheirOwnRedirectPortsSignInAtOnce)
+{
+    FakeIdentityProvider provider;
+    ASSERT_TRUE(provider.start());
+
+    struct Application {
+        AppConfig config;
+        TestBrowser browser;
+        QNetworkAccessManager network;
+        std::shared_ptr<FakeClock> clock = std::make_shared<FakeClock>();
+        std::unique_ptr<AuthenticationCubit> session;
+        std::unique_ptr<SignInPageModel> page;
+    };
+    std::array<Application, 2> applications;
+    for (Application& application : applications) {
+        quint16 port = 0;
+        {
+            QTcpServer free;
+            ASSERT_TRUE(free.listen(QHostAddress::LocalHost, 0));
+            port = free.serverPort();
+        }
+        qputenv("MOVRA_TEST_REDIRECT_PORT", QByteArray::number(port));
+        application.config = ConfigUtil::createConfig();
+        qunsetenv("MOVRA_TEST_REDIRECT_PORT");
+        if (QUrl(application.config.oAuthConfig.winAuthRedirect).port() != port) {
+            GTEST_SKIP() << "a build without the test overrides signs in on its one port only";
+        }
+        application.config.oAuthConfig.loginPageHost = provider.host();
+        provider.options().clientId = application.config.oAuthConfig.clientId;
+        application.browser.setFollowRedirects(false); // both wait until the user consents
+        application.session = std::make_unique<AuthenticationCubit>(
+            std::make_shared<OAuthTokenRefresher>(&application.network, application.config.oAuthConfig.clientId),
+            application.clock);
+        application.page = std::make_unique<SignInPageModel>(
+            application.config, *application.session,
+            SignInPageModel::Platform{&application.browser, &application.network,
+                                      std::make_shared<InMemorySecureStore>(), application.clock,
+                                      application.clock.get(), vet(), testing::onePracticeWithOneBranch()},
+            SignInCoordinator::Hooks{});
+        application.page->login().login(QStringLiteral("vet@example.test"));
+    }
+    ASSERT_TRUE(processUntil([&] {
+        return !applications[0].browser.opened().isEmpty() && !applications[1].browser.opened().isEmpty();
+    }));
+    for (Application& application : applications) {
+        application.browser.load(application.browser.opened().first());
+    }
+    ASSERT_TRUE(processUntil([&] {
+        return std::holds_alternative<AuthorizedState>(applications[0].session->state())
+            && std::holds_alternative<AuthorizedState>(applications[1].session->state());
+    }));
+    for (const Application& application : applications) {
+        EXPECT_EQ(application.browser.lastStatus(), 200);
+    }
+    EXPECT_EQ(provider.codeExchanges(), 2);
 }
 
 } // namespace

@@ -195,6 +195,56 @@ TEST(TestOverrides, PointTheBuildAtLocalPeersButNeverProduction)
     EXPECT_FALSE(ConfigTestOverrides::fromEnvironment(bad).backendHost.has_value());
     EXPECT_EQ(ConfigTestOverrides::fromEnvironment(QProcessEnvironment()), ConfigTestOverrides{});
 }
+
+TEST(TestOverrides, TheRedirectPortMovesTheLoopbackRedirectsOnlyForAPortNumber)
+{
+    const struct {
+        const char* value;
+        const char* redirect;
+    } cases[] = {
+        {"40123", "http://localhost:40123/auth.html"},
+        {"1", "http://localhost:1/auth.html"},
+        {"65535", "http://localhost:65535/auth.html"},
+        {"0", "http://localhost:55533/auth.html"},
+        {"65536", "http://localhost:55533/auth.html"},
+        {"-1", "http://localhost:55533/auth.html"},
+        {"4012x", "http://localhost:55533/auth.html"},
+        {"junk", "http://localhost:55533/auth.html"},
+        {"", "http://localhost:55533/auth.html"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        QProcessEnvironment environment;
+        environment.insert(QStringLiteral("MOVRA_TEST_REDIRECT_PORT"), QString::fromLatin1(c.value));
+        const ConfigTestOverrides overrides = ConfigTestOverrides::fromEnvironment(environment);
+
+        // "dev" signs in on the loopback from the desktop and the web alike.
+        const AppConfig dev = ConfigUtil::applyTestOverrides(ConfigUtil::storedConfig(Environment::dev), overrides);
+        EXPECT_EQ(dev.oAuthConfig.winAuthRedirect, QString::fromLatin1(c.redirect));
+        EXPECT_EQ(dev.oAuthConfig.webAuthRedirect, QString::fromLatin1(c.redirect));
+
+        // The web application's own page is not a loopback address and stays.
+        const AppConfig staging = ConfigUtil::storedConfig(Environment::staging);
+        const AppConfig moved = ConfigUtil::applyTestOverrides(staging, overrides);
+        EXPECT_EQ(moved.oAuthConfig.winAuthRedirect, QString::fromLatin1(c.redirect));
+        EXPECT_EQ(moved.oAuthConfig.webAuthRedirect, staging.oAuthConfig.webAuthRedirect);
+
+        const AppConfig prod = ConfigUtil::storedConfig(Environment::prod);
+        EXPECT_EQ(ConfigUtil::applyTestOverrides(prod, overrides), prod);
+    }
+}
+
+TEST(TestOverrides, CreateConfigReadsTheRedirectPortFromTheProcessEnvironment)
+{
+    if (ConfigUtil::compiledEnvironment() == Environment::prod) {
+        GTEST_SKIP() << "a \"prod\" build honours no overrides";
+    }
+    qputenv("MOVRA_TEST_REDIRECT_PORT", "40124");
+    const AppConfig config = ConfigUtil::createConfig();
+    qunsetenv("MOVRA_TEST_REDIRECT_PORT");
+    EXPECT_EQ(config.oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:40124/auth.html"));
+    EXPECT_EQ(ConfigUtil::createConfig().oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:55533/auth.html"));
+}
 #endif
 
 } // namespace

@@ -22,9 +22,10 @@ TEST(WithoutTestOverrides, TheEnvironmentCannotPointTheBuildElsewhere)
     qputenv("MOVRA_TEST_CA_FILE", "/tmp/someone-elses-ca.pem");
     qputenv("MOVRA_TEST_IDP_SCHEME", "http");
     qputenv("MOVRA_TEST_IDP_HOST", "203.0.113.6:80");
+    qputenv("MOVRA_TEST_REDIRECT_PORT", "40125");
     const AppConfig config = ConfigUtil::createConfig();
     for (const char* name : {"MOVRA_TEST_BACKEND_TARGET", "MOVRA_TEST_BACKEND_TLS", "MOVRA_TEST_CA_FILE",
-                             "MOVRA_TEST_IDP_SCHEME", "MOVRA_TEST_IDP_HOST"}) {
+                             "MOVRA_TEST_IDP_SCHEME", "MOVRA_TEST_IDP_HOST", "MOVRA_TEST_REDIRECT_PORT"}) {
         qunsetenv(name);
     }
     EXPECT_EQ(config.grpcConfig.grpcHost, own.grpcConfig.grpcHost);
@@ -33,6 +34,7 @@ TEST(WithoutTestOverrides, TheEnvironmentCannotPointTheBuildElsewhere)
     EXPECT_TRUE(config.grpcConfig.caCertificateFile.isEmpty());
     EXPECT_EQ(config.identityProvider.scheme, own.identityProvider.scheme);
     EXPECT_EQ(config.oAuthConfig.loginPageHost, own.oAuthConfig.loginPageHost);
+    EXPECT_EQ(config.oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:55533/auth.html"));
     EXPECT_EQ(config, own);
 }
 
