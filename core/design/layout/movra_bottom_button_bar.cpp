@@ -7,8 +7,6 @@
 #include <QBoxLayout>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace movra {
 
 MovraBottomButtonBar::MovraBottomButtonBar(MovraBottomButtonBarAction primaryAction,
@@ -35,43 +33,8 @@ MovraBottomButtonBar::MovraBottomButtonBar(MovraBottomButtonBarAction primaryAct
     rebuild(watcher_->current());
 }
 
-namespace {
-constexpr int kPadding = 16;
-constexpr int kGap = 8;
-} // namespace
-
 void MovraBottomButtonBar::rebuild(DisplaySize size)
 {
-    size_ = size;
-    build(size == DisplaySize::small || (primary_ && width() > 0 && width() < rowWidth()));
-}
-
-int MovraBottomButtonBar::rowWidth() const
-{
-    // A button's natural width is the same stacked or in a row, so switching cannot flip back.
-    int needed = 2 * kPadding;
-    int count = 0;
-    for (const MovraButton* b : {primary_.data(), secondary_.data(), tertiary_.data()}) {
-        if (b != nullptr) {
-            needed += b->sizeHint().width();
-            ++count;
-        }
-    }
-    return needed + std::max(0, count - 1) * kGap;
-}
-
-void MovraBottomButtonBar::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const bool stacked = size_ == DisplaySize::small || width() < rowWidth();
-    if (stacked != stacked_) {
-        build(stacked);
-    }
-}
-
-void MovraBottomButtonBar::build(bool stacked)
-{
-    stacked_ = stacked;
     QWidget* focused = focusWidget();
     const QString focusedName = focused ? focused->objectName() : QString();
     if (body_) {
@@ -79,9 +42,9 @@ void MovraBottomButtonBar::build(bool stacked)
         body_->deleteLater();
     }
     body_ = new QWidget(this);
-    const bool small = stacked;
+    const bool small = size == DisplaySize::small;
     auto* flex = new QBoxLayout(small ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, body_);
-    flex->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+    flex->setContentsMargins(16, 16, 16, 16);
     flex->setSpacing(0);
     auto make = [&](ButtonType type, const MovraBottomButtonBarAction& a, const char* name) {
         MovraButtonOptions o;
@@ -97,8 +60,9 @@ void MovraBottomButtonBar::build(bool stacked)
     if (secondaryAction_) {
         secondary_ = make(ButtonType::secondary, *secondaryAction_, "secondaryButton");
         flex->addWidget(secondary_);
-        // The secondary button never touches the others, however little room is left.
-        flex->addSpacing(kGap);
+        if (small) {
+            flex->addSpacing(8);
+        }
     }
     if (!small) {
         flex->addStretch(1);
@@ -106,7 +70,7 @@ void MovraBottomButtonBar::build(bool stacked)
     if (tertiaryAction_) {
         tertiary_ = make(ButtonType::tertiary, *tertiaryAction_, "tertiaryButton");
         flex->addWidget(tertiary_);
-        flex->addSpacing(kGap);
+        flex->addSpacing(8);
     }
     primary_ = make(ButtonType::primary, primaryAction_, "primaryButton");
     flex->addWidget(primary_);

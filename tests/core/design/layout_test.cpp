@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -93,44 +92,6 @@ TEST(BottomButtonBar, SmallDisplaysStackFullWidthButtons)
     win.widget.resize(1400, 400);
     // The layout settles on the event loop: wait for it, not for a time.
     EXPECT_TRUE(QTest::qWaitFor([&] { return bar->primaryButton()->width() < 400; }));
-}
-
-// A medium window too narrow for two long labels side by side: the buttons stack at full width
-// with their labels whole and a gap between them; given room again, they return to one row.
-TEST(BottomButtonBar, ANarrowBarStacksLongLabelsInsteadOfCuttingThem)
-{
-    Window win(800);
-    auto* bar = new MovraBottomButtonBar(
-        {QStringLiteral("Speichern und schließen"), [] {}},
-        MovraBottomButtonBarAction(QStringLiteral("Speichern und weiteres Laborgerät hinzufügen"), [] {}));
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    // The footer of a dialog narrower than the window.
-    bar->setFixedWidth(480);
-    row->addWidget(bar);
-    row->addStretch();
-    win.layout->addStretch();
-    win.layout->addLayout(row);
-    win.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->isStacked(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->primaryButton()->width() == 480 - 32; }));
-    MovraButton* secondary = bar->secondaryButton();
-    MovraButton* primary = bar->primaryButton();
-    for (MovraButton* b : {secondary, primary}) {
-        EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
-    }
-    const QRect s = in(secondary, &win.widget);
-    const QRect p = in(primary, &win.widget);
-    EXPECT_GE(p.top() - s.bottom() - 1, 8);
-
-    bar->setFixedWidth(780);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar->isStacked(); }));
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return bar->primaryButton()->isVisible() &&
-               in(bar->primaryButton(), &win.widget).left() - in(bar->secondaryButton(), &win.widget).right() - 1 >= 8;
-    }));
-    EXPECT_EQ(in(bar->secondaryButton(), &win.widget).top(), in(bar->primaryButton(), &win.widget).top());
-    EXPECT_GE(bar->primaryButton()->width(), bar->primaryButton()->sizeHint().width());
 }
 
 TEST(BottomButtonBar, PrimaryOnlyAndMissingLabels)
