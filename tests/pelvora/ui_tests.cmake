@@ -100,14 +100,15 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts"
     MOVRA_SCREENS_DIR="${CMAKE_BINARY_DIR}/screens"
     MOVRA_KNOWN_FINDINGS="${CMAKE_CURRENT_SOURCE_DIR}/screens_known_findings.txt")
-  # One process per language, side by side: each signs in on a redirect port of its own.
+  # One process per language, each on a redirect port of its own. Each runs alone: a picture
+  # taken on a machine busy with other tests may catch a page still loading.
   foreach(language de en es fr nl)
     set(screens_test ApplicationScreens.InBothThemes.${language})
     add_test(NAME ${screens_test}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
     set_tests_properties(${screens_test} PROPERTIES
-      LABELS unit TIMEOUT 400 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language}")
+      LABELS unit TIMEOUT 400 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language}")
   endforeach()
 endif()
 

@@ -227,7 +227,13 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     }
     for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
         if (showing(field) && field->isEnabled() && (field->focusPolicy() & Qt::TabFocus)) {
-            EXPECT_TRUE(dialogStops.contains(field)) << "not reached by Tab: " << describe(field);
+            EXPECT_TRUE(dialogStops.contains(field)) << "not reached by Tab: " << describe(field) << "\n  reached: " << [&] {
+                std::string all;
+                for (QWidget* stop : dialogStops) {
+                    all += describe(stop) + "\n    ";
+                }
+                return all;
+            }();
         }
     }
     EXPECT_TRUE(dialogStops.contains(lastName));

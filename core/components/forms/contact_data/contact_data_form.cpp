@@ -1,5 +1,7 @@
 #include "core/components/forms/contact_data/contact_data_form.h"
 
+#include "core/design/focus/screen_order.h"
+
 #include "core/bloc/provider_scope.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/forms/form_grid.h"
@@ -384,16 +386,6 @@ ContactDataForm::ContactDataForm(ContactDataFormParams params, QWidget* parent)
     m_eMails = new EMailInputList(m_params.eMailTypes, m_cubit->state().eMails, m_params.onEMailsChanged,
                                   m_params.eMailPreselection);
     layout->addWidget(m_eMails);
-    // Tab follows the rows as the form shows them. The rows are made at different times (the
-    // types arrive later, a new country list makes the phone rows anew, a row is added), each new
-    // widget joins the end of the window's tab chain, and the chain cannot be relied on to be
-    // re-sorted while the fields still change how they take focus: the form moves the focus itself
-    // from whichever of its controls has it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && isAncestorOf(now)) {
-            now->installEventFilter(this);
-        }
-    });
     m_cubit->subscribe(this, [this](const ContactDataState& previous, const ContactDataState& current) {
         if (previous.defaultCountry != current.defaultCountry || previous.countries != current.countries ||
             previous.phoneNumbers != current.phoneNumbers) {
@@ -433,18 +425,14 @@ void ContactDataForm::rebuildPhones()
 
 namespace {
 
-// The controls below `scope` that take focus by Tab, in the order they were made (the order of
-// a row's fields on screen); a control that hands its focus to another is left to that one.
+// The controls below `scope` that take focus by Tab, in the order the screen shows them (the
+// order they were made is not: a row made anew keeps fields made earlier).
 void appendTabStops(QWidget* scope, QList<QWidget*>& stops)
 {
     if (scope == nullptr) {
         return;
     }
-    for (QWidget* w : scope->findChildren<QWidget*>()) {
-        if ((w->focusPolicy() & Qt::TabFocus) && w->focusProxy() == nullptr) {
-            stops << w;
-        }
-    }
+    stops << tabStopsInScreenOrder(scope);
 }
 
 void appendListStops(MovraInputHighlightList* list, QList<QWidget*>& stops)
@@ -477,54 +465,6 @@ QList<QWidget*> ContactDataForm::tabStops() const
     appendListStops(m_phones ? m_phones->list() : nullptr, stops);
     appendListStops(m_eMails ? m_eMails->list() : nullptr, stops);
     return stops;
-}
-
-bool ContactDataForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-        const bool forward = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
-        const bool backward = key->key() == Qt::Key_Backtab
-            || (key->key() == Qt::Key_Tab && mods == Qt::ShiftModifier);
-        if ((forward || backward) && moveFocus(static_cast<QWidget*>(watched), forward)) {
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool ContactDataForm::moveFocus(QWidget* from, bool forward)
-{
-    const QList<QWidget*> stops = tabStops();
-    const qsizetype at = stops.indexOf(from);
-    if (at < 0 || !isAncestorOf(from)) {
-        return false; // not one of the rows' controls (a list overlay, say): Qt's own order
-    }
-    const Qt::FocusReason reason = forward ? Qt::TabFocusReason : Qt::BacktabFocusReason;
-    const auto takesTab = [this](QWidget* w) {
-        return w->isEnabled() && w->isVisibleTo(window()) && (w->focusPolicy() & Qt::TabFocus);
-    };
-    const qsizetype step = forward ? 1 : -1;
-    for (qsizetype i = at + step; i >= 0 && i < stops.size(); i += step) {
-        if (takesTab(stops[i])) {
-            stops[i]->setFocus(reason);
-            return true;
-        }
-    }
-    // Past the first or the last row: the nearest control outside the form in the window's chain.
-    QWidget* w = from;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == nullptr || w == from) {
-            return false;
-        }
-        if (w != this && !isAncestorOf(w) && w->window() == window() && takesTab(w)) {
-            w->setFocus(reason);
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace movra

@@ -165,17 +165,12 @@ public:
     EMailInputList* eMailList() const { return m_eMails; }
 
     // The controls that Tab visits, in the order the form shows them: each phone row's fields
-    // and its delete button, the phone add link, then the same for the e-mail rows.
+    // and its delete button, the phone add link, then the same for the e-mail rows. Tab itself
+    // is the application's screen-order walk (core/design/focus/screen_order.h).
     QList<QWidget*> tabStops() const;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildPhones();
-    // Moves the focus from one of the rows' controls to the next (previous) stop; false when
-    // `from` is none of them.
-    bool moveFocus(QWidget* from, bool forward);
 
     ContactDataFormParams m_params;
     ContactDataCubit* m_cubit;

@@ -2,6 +2,7 @@
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_form_cubit.h"
 #include "core/components/forms/contact_data/contact_data_form.h"
+#include "core/design/focus/screen_order.h"
 #include "core/components/forms/personal_data/customer_name_form.h"
 #include "core/design/value_elements/value_elements.h"
 #include "core/design/buttons/movra_button.h"
@@ -456,7 +457,7 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
         if (!stops[i]->isEnabled() || !stops[i]->isVisible()) {
             continue;
         }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        focusNextRound(focusScopeOf(QApplication::focusWidget()), true); // what the root does on Tab
         QApplication::processEvents();
         walked << describe(QApplication::focusWidget());
         wanted << describe(stops[i]);
@@ -464,10 +465,10 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
     EXPECT_EQ(walked.join(QStringLiteral("\n")).toStdString(), wanted.join(QStringLiteral("\n")).toStdString());
     // Past the last row the focus leaves the form, and Shift+Tab from the first row leaves it
     // backwards: it never wraps around inside.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    focusNextRound(focusScopeOf(QApplication::focusWidget()), true);
     EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
     first->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(first, Qt::Key_Tab, Qt::ShiftModifier);
+    focusNextRound(focusScopeOf(first), false);
     EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
 }
 
