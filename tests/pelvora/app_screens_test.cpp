@@ -29,6 +29,7 @@
 #include <QBuffer>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QTest>
@@ -147,20 +148,29 @@ protected:
         }
     }
 
-    // Waits (without failing) until nothing on the top layer is still loading; a busy machine
-    // running every language at once may take seconds for a timeline.
+    // Waits (without failing) until nothing on the top layer has been loading for a moment; a busy
+    // machine running every language at once may take seconds for a timeline, and a page may start
+    // a second read (its treatment record) only after its first one has shown.
     void waitUntilLoaded(QWidget& scope)
     {
+        auto loading = [&] {
+            for (QWidget* w : scope.findChildren<QWidget*>()) {
+                const QByteArray cls = w->metaObject()->className();
+                if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading")
+                    && w->isVisible()) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        QElapsedTimer quiet;
+        quiet.start();
         (void)QTest::qWaitFor(
             [&] {
-                for (QWidget* w : scope.findChildren<QWidget*>()) {
-                    const QByteArray cls = w->metaObject()->className();
-                    if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading")
-                        && w->isVisible()) {
-                        return false;
-                    }
+                if (loading()) {
+                    quiet.restart();
                 }
-                return true;
+                return quiet.elapsed() >= 300;
             },
             10000);
         settleLayout();
