@@ -53,11 +53,6 @@ public:
         }
     }
 
-    // Events for widgets inside one named widget are counted apart (a known fault being fixed
-    // elsewhere); they are reported through setAside().
-    void setAsideInside(const QString& objectName) { asideName_ = objectName; }
-    int setAside() const { return aside_; }
-
     int count() const { return count_; }
     void reset()
     {
@@ -83,14 +78,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (isActivity(event->type())) {
-            if (!asideName_.isEmpty()) {
-                for (const QObject* o = watched; o != nullptr; o = o->parent()) {
-                    if (o->objectName() == asideName_) {
-                        ++aside_;
-                        return false;
-                    }
-                }
-            }
             ++count_;
             // The receiver by its class and the nearest name at or above it.
             QString where;
@@ -106,8 +93,6 @@ protected:
     }
 
 private:
-    QString asideName_;
-    int aside_ = 0;
     int count_ = 0;
     QHash<QString, int> byReceiver_;
 };

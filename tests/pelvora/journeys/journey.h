@@ -214,21 +214,10 @@ protected:
         }
     }
 
-    // A step that meets a fault being fixed elsewhere: the journey goes on and ends as skipped,
-    // naming the fault, unless something else failed.
-    void knownFault(const QString& fault)
-    {
-        m_knownFaults.append(fault);
-        shot("known-fault");
-    }
-
     // The last line of every journey.
     void finish()
     {
         shot("end");
-        if (!m_knownFaults.isEmpty() && !HasFailure()) {
-            GTEST_SKIP() << "steps met faults being fixed elsewhere: " << m_knownFaults.join(QStringLiteral("; ")).toStdString();
-        }
     }
 
     void TearDown() override
@@ -631,7 +620,6 @@ protected:
 
     QString m_name;
     int m_step = 0;
-    QStringList m_knownFaults;
     std::unique_ptr<OwnershipWarnings> m_warnings;
 };
 

@@ -123,12 +123,10 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     ASSERT_TRUE(waitForDialogsClosed(0, "the invitation dialog closes"));
     ASSERT_TRUE(waitFor([&] { return shown("teamMemberContent") != nullptr && !loadingIn(shown("teamMemberContent")); },
                         "the team list"));
-    if (showsText(texts(&L10nInternal::error_common_error_description).constFirst(), shown("teamMemberContent"))) {
-        knownFault("the Team tab shows an error tile instead of the team (being fixed on another branch)");
-    } else {
-        EXPECT_TRUE(waitFor([&] { return showsText(QStringLiteral("Lena Brandt"), shown("teamMemberContent")); },
-                            "the invited member in the team list"));
-    }
+    EXPECT_FALSE(showsText(texts(&L10nInternal::error_common_error_description).constFirst(), shown("teamMemberContent")))
+        << "the Team tab shows an error tile instead of the team";
+    EXPECT_TRUE(waitFor([&] { return showsText(QStringLiteral("Lena Brandt"), shown("teamMemberContent")); },
+                        "the invited member in the team list"));
     shot("invited");
 
     // The colour scheme dark and back.
