@@ -37,12 +37,4 @@ public:
     virtual QCoro::Task<> resetFailure() = 0;
 };
 
-// Marks the state holders that re-read their data when a change event arrives; each has
-// its own refresh operation taking the event. Adds nothing else.
-class ChangeStreamCubit
-{
-protected:
-    ~ChangeStreamCubit() = default;
-};
-
 } // namespace movra

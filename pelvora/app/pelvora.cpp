@@ -11,7 +11,6 @@
 #include "core/components/features/reset_password/reset_password_dialog.h"
 #include "core/components/features/lab_result_connect/lab_result_connect_dialog.h"
 #include "core/components/features/medical_treatment_dialog/medical_treatment_dialog.h"
-#include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/patient_history/presentation/patient_history_dialog.h"
 #include "core/bloc/provider_scope.h"

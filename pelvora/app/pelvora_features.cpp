@@ -7,7 +7,6 @@
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customers/customer_details_page.h"
 #include "core/components/features/customers/customers_page.h"
@@ -31,7 +30,6 @@
 #include "core/components/features/push_navigation/push_navigation_handler.h"
 #include "core/components/features/push_navigation/push_notification_cubit.h"
 #include "core/components/features/reset_password/reset_password_dialog.h"
-#include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/test_guide/test_guide_page.h"
 #include "core/components/features/treatment_timeline/medical_case_process.h"
@@ -290,8 +288,7 @@ QWidget* Pelvora::buildSettingsPage()
     services.notifications = shared<NotificationRepository>(scope);
     services.labData = shared<LabDataRepository>(scope);
     services.settings = m_settings;
-    services.followChanges = followChangeStream(m_changeStream);
-    services.followReconnections = followStreamReconnections(m_changeStream);
+    services.changeStream = m_changeStream;
     QPointer<Pelvora> self(this);
     services.pushNamed = [self](const QString& name, const TenantSettingsServices::Query& query) {
         if (self) {
@@ -516,13 +513,7 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
             self->m_router.push(name, query);
         }
     };
-    actions.followChanges = followChangeStream(m_changeStream);
-    actions.followReconnections = [changeStream = QPointer<ChangeStreamBloc>(m_changeStream)](
-                                      QObject* context, std::function<void()> onReconnected) {
-        if (changeStream) {
-            followReconnections(changeStream, context, std::move(onReconnected));
-        }
-    };
+    actions.changeStream = m_changeStream;
     const PatientManagerRepositories repositories = PatientManagerRepositories::provided(this);
     auto caseUseCase = std::make_shared<MedicalCaseUseCase>(repositories.medicalCare, repositories.patients,
                                                             repositories.patientOwners, repositories.users);

@@ -2,6 +2,7 @@
 
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/person_display/person_display.h"
 #include "kivo_localization/l10n.h"
 
@@ -22,15 +23,7 @@ PatientComboBox::PatientComboBox(PatientComboBoxParams params, QWidget* parent)
     m_combo = new Inner(comboParams(m_cubit->state()));
     l->addWidget(new BlocFailureListener<GetNewPatientCubit>(m_combo, this));
     m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { onState(previous, current); });
-    if (m_params.changeStream) {
-        const QPointer<PatientComboBox> self(this);
-        m_params.changeStream->subscribe(this, [self](const ChangeStreamState& previous,
-                                                      const ChangeStreamState& current) {
-            if (self && current.changeEvent && current.changeEvent != previous.changeEvent) {
-                self->m_cubit->onChangeEvent(*current.changeEvent);
-            }
-        });
-    }
+    followChangeEvents(m_params.changeStream, this, [this](const ChangeEvent& event) { m_cubit->onChangeEvent(event); });
 }
 
 PatientComboBox::~PatientComboBox()

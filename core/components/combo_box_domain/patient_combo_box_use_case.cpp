@@ -143,17 +143,13 @@ QCoro::Task<> GetNewPatientCubit::loadPatient(std::optional<TypedAnimalId> id)
 QCoro::Task<> GetNewPatientCubit::onChangeEvent(const ChangeEvent& event)
 {
     const auto& held = state().selectedPatient;
-    const TypedAnimalId* changed = event.idAs<TypedAnimalId>();
-    if (!held || !held->value || !changed) {
+    if (!held || !held->value) {
         co_return;
     }
-    if (event.changeType() != ChangeType::created && event.changeType() != ChangeType::updated) {
-        co_return;
+    const ChangeEventFilter ofHeld = ChangeEventFilter::forEntity(held->value->typedAnimalId());
+    if (ofHeld.withChange(ChangeType::created).matches(event) || ofHeld.withChange(ChangeType::updated).matches(event)) {
+        co_await loadPatient(*event.idAs<TypedAnimalId>());
     }
-    if (changed->value() != held->value->typedAnimalId().value()) {
-        co_return;
-    }
-    co_await loadPatient(*changed);
 }
 
 QCoro::Task<> GetNewPatientCubit::resetFailure()

@@ -3,6 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/user_avatar/user_avatar_cubit.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
@@ -31,8 +32,8 @@ MovraUserAvatarProvider::MovraUserAvatarProvider(QWidget* parent)
 
     if (ChangeStreamBloc* changes = findProvided<ChangeStreamBloc>(parent)) {
         const QPointer<UserAvatarCubit> cubit = m_cubit;
-        listenTo<ChangeStreamState>(*changes, this, [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
-            if (cubit && UserAvatarCubit::isUpdateOf(current, cubit->state().userId)) {
+        followChangeEvents(changes, this, [cubit](const ChangeEvent& event) {
+            if (cubit && UserAvatarCubit::isUpdateOf(event, cubit->state().userId)) {
                 cubit->fetchData();
             }
         });

@@ -1,6 +1,6 @@
 #include "core/components/user_avatar/user_avatar_cubit.h"
 
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 
 #include <exception>
@@ -42,14 +42,9 @@ QCoro::Task<> UserAvatarCubit::fetchData()
     emitState(UserAvatarState{user.userId(), user.humanUserData().firstName, user.humanUserData().lastName});
 }
 
-bool UserAvatarCubit::isUpdateOf(const ChangeStreamState& changes, const UserId& userId)
+bool UserAvatarCubit::isUpdateOf(const ChangeEvent& event, const UserId& userId)
 {
-    if (userId.value().isEmpty()) {
-        return false;
-    }
-    ChangeEventFilter filter = ChangeEventFilter::forId(userId);
-    filter.changeType = ChangeType::updated;
-    return changes.isChangeEvent(filter);
+    return !userId.value().isEmpty() && ChangeEventFilter::forId(userId).withChange(ChangeType::updated).matches(event);
 }
 
 } // namespace movra

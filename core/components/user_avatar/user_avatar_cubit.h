@@ -13,7 +13,7 @@
 namespace movra {
 
 class MovraUserRepository;
-struct ChangeStreamState;
+class ChangeEvent;
 
 struct UserAvatarState
 {
@@ -34,7 +34,7 @@ public:
     QCoro::Task<> fetchData();
 
     // Whether a change event asks for a new read: an update of this user.
-    static bool isUpdateOf(const ChangeStreamState& changes, const UserId& userId);
+    static bool isUpdateOf(const ChangeEvent& event, const UserId& userId);
 
 private:
     std::shared_ptr<MovraUserRepository> m_repository;

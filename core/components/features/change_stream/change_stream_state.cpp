@@ -8,27 +8,6 @@ const ChangeStreamState& ChangeStreamState::initial()
     return state;
 }
 
-bool ChangeStreamState::isChangeEvent(const ChangeEventFilter& filter) const
-{
-    if (!changeEvent) {
-        return false;
-    }
-    if (!filter.id && !filter.idType && !filter.changeType) {
-        return false;
-    }
-    const UniqueId& eventId = changeEvent->id();
-    if (filter.idType && std::type_index(typeid(eventId)) != *filter.idType) {
-        return false;
-    }
-    if (filter.changeType && *filter.changeType != changeEvent->changeType()) {
-        return false;
-    }
-    if (filter.changedBy && *filter.changedBy != changeEvent->changedBy()) {
-        return false;
-    }
-    return !filter.id || *filter.id == eventId.value();
-}
-
 bool ChangeStreamState::operator==(const ChangeStreamState& other) const
 {
     return isStarted == other.isStarted && changeEvent == other.changeEvent && sameFailure(failure, other.failure) &&

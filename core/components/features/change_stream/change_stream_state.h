@@ -8,27 +8,8 @@
 #include <QString>
 
 #include <optional>
-#include <typeindex>
-#include <typeinfo>
 
 namespace movra {
-
-// What a page or list item asks of the current change event. Every field is optional;
-// `id` matches by the identifier's value whatever its class, `idType` by the exact class.
-struct ChangeEventFilter
-{
-    std::optional<QString> id;
-    std::optional<std::type_index> idType;
-    std::optional<ChangeType> changeType;
-    std::optional<ChangedBy> changedBy;
-
-    static ChangeEventFilter forId(const UniqueId& id) { return ChangeEventFilter{id.value(), {}, {}, {}}; }
-    template<class Id>
-    static std::type_index typeOf()
-    {
-        return std::type_index(typeid(Id));
-    }
-};
 
 // The application-wide view of the change stream: whether it is followed, the latest event
 // that passed the debounce, and the reconnection progress that drives the disconnect alert.
@@ -60,9 +41,8 @@ struct ChangeStreamState
         return isStarted && isReconnecting && reconnectAttempts >= kAlertFromAttempt;
     }
 
-    // True when the current event matches every given field. With neither id, idType nor
-    // changeType given nothing matches (the origin alone never does).
-    bool isChangeEvent(const ChangeEventFilter& filter) const;
+    // True when there is a current event and `filter` takes it.
+    bool isChangeEvent(const ChangeEventFilter& filter) const { return changeEvent && filter.matches(*changeEvent); }
 
     bool operator==(const ChangeStreamState& other) const;
 };

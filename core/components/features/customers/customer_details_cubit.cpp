@@ -7,6 +7,7 @@
 #include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/identifiers/identifiers.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace movra {
@@ -198,20 +199,18 @@ void CustomerDetailsCubit::refresh(const ChangeEvent& event)
 bool concernsCustomerDetails(const ChangeEvent& event, const PatientOwnerId& patientOwnerId,
                              const CustomerDetailsState& state)
 {
-    if (event.hasIdType<UserId>()) {
+    if (ChangeEventFilter::ofType<UserId>().matches(event)) {
         return true;
     }
-    if (event.hasIdType<PatientOwnerId>()) {
-        return event.id().value() == patientOwnerId.value();
+    if (ChangeEventFilter::ofType<PatientOwnerId>().matches(event)) {
+        return ChangeEventFilter::forId(patientOwnerId).matches(event);
     }
-    if (event.hasIdType<TypedAnimalId>() && event.changeType() == ChangeType::updated && state.patients) {
-        for (const PatientPtr& patient : *state.patients) {
-            if (patient && patient->id().value() == event.id().value()) {
-                return true;
-            }
-        }
+    if (!state.patients || !ChangeEventFilter::ofType<TypedAnimalId>().withChange(ChangeType::updated).matches(event)) {
+        return false;
     }
-    return false;
+    return std::ranges::any_of(*state.patients, [&event](const PatientPtr& patient) {
+        return patient && ChangeEventFilter::forId(patient->id()).matches(event);
+    });
 }
 
 } // namespace movra

@@ -1,8 +1,8 @@
 #include "core/components/features/customers/customer_details_page.h"
 
 #include "core/components/display_texts/display_texts.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
-#include "core/components/features/customers/change_event_follower.h"
+#include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/glyphs/domain_glyphs.h"
 #include "core/components/person_display/person_display.h"
 #include "core/design/layout/layout_utilities.h"

@@ -1,7 +1,7 @@
 #include "core/components/features/customers/customer_list_item.h"
 
-#include "core/components/features/change_stream/reconnection_follower.h"
-#include "core/components/features/customers/change_event_follower.h"
+#include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"
 #include "core/components/shimmer/shimmer_loading.h"
@@ -114,7 +114,7 @@ AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependenci
     // The holder changes when the item is rebound: the events go to the one of the moment.
     const QPointer<AnimalItem> self(this);
     followChangeEvents(dependencies.changeStream, this, [self](const ChangeEvent& event) {
-        if (self && event.id().value() == self->cubit_->animalId().value()) {
+        if (self && ChangeEventFilter::forId(self->cubit_->animalId()).matches(event)) {
             self->cubit_->loadAnimal();
         }
     });
@@ -373,7 +373,7 @@ CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const Customers
     // The holder changes when the entry is rebound: the events go to the one of the moment.
     const QPointer<CustomerListItemView> self(this);
     followChangeEvents(dependencies_.changeStream, this, [self](const ChangeEvent& event) {
-        if (self && self->cubit_ && event.id().value() == self->cubit_->patientOwnerId().value()) {
+        if (self && self->cubit_ && ChangeEventFilter::forId(self->cubit_->patientOwnerId()).matches(event)) {
             self->cubit_->refresh(event);
         }
     });

@@ -1,7 +1,8 @@
 #include "core/components/features/customers/customers_page.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/components/features/customers/change_event_follower.h"
+#include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/paginated_customers_use_case.h"
 #include "core/design/alerts/movra_alert.h"
@@ -160,15 +161,12 @@ CustomersView::CustomersView(PaginatedDataBloc<PatientOwnerId>* bloc, const Cust
     layout_ = new CustomersLayout(bloc, dependencies, navigation, this);
     layout->addWidget(layout_);
     const QPointer<QObject> blocGuard(bloc);
-    followChangeEvents(dependencies.changeStream, this, [bloc, blocGuard](const ChangeEvent& event) {
-        if (!blocGuard || bloc->isClosed()) {
-            return;
-        }
-        const auto* created = event.idAs<PatientOwnerId>();
-        if (created && event.changeType() == ChangeType::created && event.changedBy() == ChangedBy::thisClient) {
-            bloc->add(PaginatedFocusElementEvent<PatientOwnerId>{*created});
-        }
-    });
+    followChangeEvents(dependencies.changeStream, this, ChangeEventFilter::createdHere<PatientOwnerId>(),
+                       [bloc, blocGuard](const ChangeEvent& event) {
+                           if (blocGuard && !bloc->isClosed()) {
+                               bloc->add(PaginatedFocusElementEvent<PatientOwnerId>{*event.idAs<PatientOwnerId>()});
+                           }
+                       });
 }
 
 CustomersPage::CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation,

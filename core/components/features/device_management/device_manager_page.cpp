@@ -4,7 +4,7 @@
 #include "core/bloc/error_message_box_presenter.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -235,18 +235,12 @@ DeviceManagerView::DeviceManagerView(DeviceManagerCubit* cubit, TenantId tenantI
         });
     if (StateHolder<ChangeStreamState>* changeStream = m_labDevices.changeStream) {
         const QPointer<DeviceManagerCubit> holder(cubit);
-        ChangeEventFilter boxes;
-        boxes.idType = ChangeEventFilter::typeOf<BoxSerialNumber>();
-        listenTo<ChangeStreamState>(
-            *changeStream, this,
-            [holder, boxes](const ChangeStreamState&, const ChangeStreamState& current) {
-                if (holder && !holder->isClosed() && current.isChangeEvent(boxes)) {
-                    holder->init();
-                }
-            },
-            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-                return current.changeEvent && !(previous.changeEvent == current.changeEvent);
-            });
+        followChangeEvents(changeStream, this, ChangeEventFilter::ofType<BoxSerialNumber>(),
+                           [holder](const ChangeEvent&) {
+                               if (holder && !holder->isClosed()) {
+                                   holder->init();
+                               }
+                           });
         followReconnections(changeStream, this, [holder] {
             if (holder && !holder->isClosed()) {
                 holder->init();

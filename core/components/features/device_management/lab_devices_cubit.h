@@ -70,7 +70,7 @@ void PrintTo(const LabDeviceState& state, std::ostream* out);
 
 // Reads one lab device and follows its change events. Once the device is known to be deleted
 // the state stays deleted: later reads and events are ignored.
-class LabDeviceCubit : public SafeEmit<Cubit<LabDeviceState>>, public ChangeStreamCubit
+class LabDeviceCubit : public SafeEmit<Cubit<LabDeviceState>>
 {
 public:
     LabDeviceCubit(LabDeviceId id, std::shared_ptr<LabDeviceRepository> labDevices, QObject* parent = nullptr);

@@ -3,7 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
@@ -124,17 +124,12 @@ void LabDeviceView::follow(StateHolder<ChangeStreamState>* changeStream)
     }
     m_changeStream = changeStream;
     const QPointer<LabDeviceCubit> cubit(m_cubit);
-    m_changeSubscription = listenTo<ChangeStreamState>(
-        *changeStream, this,
-        [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
-            if (cubit && !cubit->state().isDeleted &&
-                current.isChangeEvent(ChangeEventFilter::forId(cubit->labDeviceId()))) {
-                cubit->refresh(*current.changeEvent);
-            }
-        },
-        [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-            return current.changeEvent && !(previous.changeEvent == current.changeEvent);
-        });
+    m_changeSubscription = followChangeEvents(changeStream, this, ChangeEventFilter::forId(m_cubit->labDeviceId()),
+                                              [cubit](const ChangeEvent& event) {
+                                                  if (cubit && !cubit->state().isDeleted) {
+                                                      cubit->refresh(event);
+                                                  }
+                                              });
     // A device removed while the stream was down is gone by now: read like after its event.
     followReconnections(changeStream, this, [cubit] {
         if (cubit && !cubit->state().isDeleted) {
@@ -283,18 +278,12 @@ LabDevicesView::LabDevicesView(LabDevicesCubit* cubit, LabDevicesDependencies de
     buildFrom<LabDevicesState>(*cubit, this, [this](const LabDevicesState& state) { rebuild(state); });
     if (m_dependencies.changeStream) {
         const QPointer<LabDevicesCubit> guard(cubit);
-        listenTo<ChangeStreamState>(
-            *m_dependencies.changeStream, this,
-            [guard](const ChangeStreamState&, const ChangeStreamState& current) {
-                ChangeEventFilter anyBox;
-                anyBox.idType = ChangeEventFilter::typeOf<BoxSerialNumber>();
-                if (guard && current.isChangeEvent(anyBox)) {
-                    guard->fetch();
-                }
-            },
-            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-                return current.changeEvent && !(previous.changeEvent == current.changeEvent);
-            });
+        followChangeEvents(m_dependencies.changeStream, this, ChangeEventFilter::ofType<BoxSerialNumber>(),
+                           [guard](const ChangeEvent&) {
+                               if (guard) {
+                                   guard->fetch();
+                               }
+                           });
         followReconnections(m_dependencies.changeStream, this, [guard] {
             if (guard) {
                 guard->fetch();

@@ -52,7 +52,7 @@ struct AddLaboratoryDeviceState : KivoCubitBaseState
 };
 
 // Loads, edits, saves and deletes one lab device of a box.
-class AddLaboratoryDeviceCubit : public KivoCubitBase<AddLaboratoryDeviceState>, public ChangeStreamCubit
+class AddLaboratoryDeviceCubit : public KivoCubitBase<AddLaboratoryDeviceState>
 {
 public:
     AddLaboratoryDeviceCubit(std::shared_ptr<LabDeviceRepository> repository, BoxSerialNumber boxSerialNumber,

@@ -4,7 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_forms.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
@@ -43,16 +43,11 @@ AddLaboratoryDeviceView::AddLaboratoryDeviceView(AddLaboratoryDeviceCubit& cubit
     if (changeStream && cubit.labDeviceId()) {
         const LabDeviceId id = *cubit.labDeviceId();
         QPointer<AddLaboratoryDeviceCubit> holder(&cubit);
-        listenTo<ChangeStreamState>(
-            *changeStream, this,
-            [holder, id](const ChangeStreamState&, const ChangeStreamState& current) {
-                if (holder && current.changeEvent && current.isChangeEvent(ChangeEventFilter::forId(id))) {
-                    holder->refresh(*current.changeEvent);
-                }
-            },
-            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-                return current.changeEvent && !(previous.changeEvent == current.changeEvent);
-            });
+        followChangeEvents(changeStream, this, ChangeEventFilter::forId(id), [holder](const ChangeEvent& event) {
+            if (holder) {
+                holder->refresh(event);
+            }
+        });
         followReconnections(changeStream, this, [holder] {
             if (holder) {
                 holder->confirmStillStored();

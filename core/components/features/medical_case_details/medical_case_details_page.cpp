@@ -3,7 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/glyphs/domain_glyphs.h"
@@ -175,13 +175,7 @@ MedicalCaseDetailsView::MedicalCaseDetailsView(MedicalCaseDetailsCubit& cubit,
             b.failure = nullptr;
             return !(a == b);
         });
-    if (m_changeStream) {
-        m_changeStream->subscribe(this, [this](const ChangeStreamState& previous, const ChangeStreamState& current) {
-            if (current.changeEvent && !(previous.changeEvent && *previous.changeEvent == *current.changeEvent)) {
-                onChangeEvent(*current.changeEvent);
-            }
-        });
-    }
+    followChangeEvents(m_changeStream, this, [this](const ChangeEvent& event) { onChangeEvent(event); });
     // The case, its patient or its owner may have changed unannounced while the stream was down.
     const QPointer<MedicalCaseDetailsView> self(this);
     followReconnections(m_changeStream, this, [self] {
@@ -267,12 +261,12 @@ void MedicalCaseDetailsView::rebuild(const MedicalCaseDetailsState& state)
 void MedicalCaseDetailsView::onChangeEvent(const ChangeEvent& event)
 {
     const MedicalCaseDetailsState& state = m_cubit.state();
-    if (m_cubit.isClosed() || event.isConnectionConfirmation() || !state.isComplete() || state.isLoading) {
+    if (m_cubit.isClosed() || !state.isComplete() || state.isLoading) {
         return;
     }
-    const QString id = event.id().value();
-    const bool concernsPage = id == state.medicalCase->id.value() || id == state.patient->id().value()
-        || id == state.patientOwner->id().value();
+    const bool concernsPage = ChangeEventFilter::forId(state.medicalCase->id).matches(event)
+        || ChangeEventFilter::forId(state.patient->id()).matches(event)
+        || ChangeEventFilter::forId(state.patientOwner->id()).matches(event);
     if (!concernsPage) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/safe_post_frame_callback.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"
@@ -79,7 +80,7 @@ MedicalCaseEditView::MedicalCaseEditView(MedicalCaseEditFormCubit& cubit, Medica
     m_cubit.subscribe(this, [this](const MedicalCaseEditFormState& previous, const MedicalCaseEditFormState& current) {
         onState(previous, current);
     });
-    followChangeStream();
+    followChangeEvents(m_dependencies.changeStream, this, [this](const ChangeEvent& event) { onChangeEvent(event); });
 }
 
 MedicalCaseEditView::~MedicalCaseEditView()
@@ -393,22 +394,9 @@ void MedicalCaseEditView::closeAfterFailure()
     }
 }
 
-void MedicalCaseEditView::followChangeStream()
-{
-    if (!m_dependencies.changeStream) {
-        return;
-    }
-    m_dependencies.changeStream->subscribe(this, [this](const ChangeStreamState& previous,
-                                                        const ChangeStreamState& current) {
-        if (current.changeEvent && !(previous.changeEvent && *previous.changeEvent == *current.changeEvent)) {
-            onChangeEvent(*current.changeEvent);
-        }
-    });
-}
-
 void MedicalCaseEditView::onChangeEvent(const ChangeEvent& event)
 {
-    if (m_cubit.isClosed() || event.isConnectionConfirmation()) {
+    if (m_cubit.isClosed()) {
         return;
     }
     const MedicalCaseEditFormState& state = m_cubit.state();
@@ -422,7 +410,7 @@ void MedicalCaseEditView::onChangeEvent(const ChangeEvent& event)
         }
         return;
     }
-    if (state.medicalCaseId && event.id().value() == state.medicalCaseId->value()) {
+    if (state.medicalCaseId && ChangeEventFilter::forId(*state.medicalCaseId).matches(event)) {
         reload();
         return;
     }

@@ -68,7 +68,6 @@ private:
     void reload();
     void updateActions(const MedicalCaseEditFormState& state);
     void confirmRemoval();
-    void followChangeStream();
     void onChangeEvent(const ChangeEvent& event);
 
     MedicalCaseEditFormCubit& m_cubit;

@@ -2,6 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"
@@ -331,22 +332,13 @@ MedicalCaseListItem::MedicalCaseListItem(MedicalCaseId id, std::shared_ptr<Medic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(shown ? shown : m_host);
 
-    if (m_actions.followChanges) {
-        QPointer<MedicalCaseListItem> self(this);
-        m_actions.followChanges(this, [self](const ChangeEvent& event) {
-            if (self) {
-                self->onChange(event);
-            }
-        });
-    }
-    if (m_actions.followReconnections) {
-        const QPointer<MedicalCaseListItemCubit> cubit(m_cubit);
-        m_actions.followReconnections(this, [cubit] {
-            if (cubit) {
-                cubit->init();
-            }
-        });
-    }
+    followChangeEvents(m_actions.changeStream, this, [this](const ChangeEvent& event) { onChange(event); });
+    const QPointer<MedicalCaseListItemCubit> cubit(m_cubit);
+    followReconnections(m_actions.changeStream, this, [cubit] {
+        if (cubit) {
+            cubit->init();
+        }
+    });
     // A re-read keeps the loaded tile; only what it shows makes a new one.
     buildFrom<MedicalCaseListItemState>(
         *m_cubit, this, [this](const MedicalCaseListItemState&) { rebuild(); },
@@ -367,14 +359,13 @@ MedicalCaseListItem::~MedicalCaseListItem()
 
 void MedicalCaseListItem::onChange(const ChangeEvent& event)
 {
-    const QString changed = event.id().value();
     const MedicalCaseListItemState& state = m_cubit->state();
-    if (changed == m_cubit->medicalCaseId().value()) {
+    if (ChangeEventFilter::forId(m_cubit->medicalCaseId()).matches(event)) {
         m_cubit->refresh(event);
         return;
     }
-    const bool ofPatient = state.patient && changed == state.patient->id().value();
-    const bool ofOwner = state.patientOwner && changed == state.patientOwner->id().value();
+    const bool ofPatient = state.patient && ChangeEventFilter::forId(state.patient->id()).matches(event);
+    const bool ofOwner = state.patientOwner && ChangeEventFilter::forId(state.patientOwner->id()).matches(event);
     if (ofPatient || ofOwner) {
         m_cubit->init();
     }

@@ -52,7 +52,7 @@ struct MedicalCaseListItemState : KivoCubitBaseState
 
 // One entry of the medical-case list: reads its case with the people around it, and follows
 // the change stream's events of the case (the view hands them in).
-class MedicalCaseListItemCubit : public KivoCubitBase<MedicalCaseListItemState>, public ChangeStreamCubit
+class MedicalCaseListItemCubit : public KivoCubitBase<MedicalCaseListItemState>
 {
 public:
     MedicalCaseListItemCubit(MedicalCaseId id, std::shared_ptr<MedicalCaseUseCase> useCase, QObject* parent = nullptr);

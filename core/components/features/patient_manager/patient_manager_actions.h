@@ -1,12 +1,14 @@
 #pragma once
 
-#include "core/repositories/change_stream/domain/change_event.h"
+#include "core/bloc/state_holder.h"
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/repositories/medical_care/domain/medical_case.h"
 
 #include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
@@ -36,11 +38,8 @@ struct PatientManagerActions
     std::function<void(const QString& name, const PathParameters& pathParameters, const Query& query)> goNamed;
     // Opens a dialog route; its result is not used here.
     std::function<void(const QString& name, const Query& query)> pushDialog;
-    // Calls `onEvent` with every new change event until `context` is destroyed.
-    std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
-    // Calls `onReconnected` each time the change stream is back from an outage (the changes made
-    // meanwhile were never announced) until `context` is destroyed.
-    std::function<void(QObject* context, std::function<void()> onReconnected)> followReconnections;
+    // The application's change stream, which the page and its entries follow.
+    QPointer<StateHolder<ChangeStreamState>> changeStream;
     // The process bar of a case.
     std::function<QWidget*(const MedicalCaseProcessRequest& request, QWidget* parent)> process;
     // Gives one entry its own state holder for checking out and removing cases, provided on

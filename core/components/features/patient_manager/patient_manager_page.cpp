@@ -2,6 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/patient_manager/medical_case_list_item.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/paged_list/paginated_list.h"
@@ -197,13 +198,9 @@ PatientManagerPage::PatientManagerPage(PatientManagerActions actions, PatientMan
                    }
                });
 
-    if (m_actions.followChanges) {
-        m_actions.followChanges(this, [self](const ChangeEvent& event) {
-            if (self) {
-                self->onChange(event);
-            }
-        });
-    }
+    // Only a case this client created moves the list; entries follow their own case.
+    followChangeEvents(m_actions.changeStream, this, ChangeEventFilter::createdHere<MedicalCaseId>(),
+                       [this](const ChangeEvent& event) { onCaseCreatedHere(*event.idAs<MedicalCaseId>()); });
     m_bloc->add(PaginatedLoadNextPageEvent{});
 }
 
@@ -221,17 +218,11 @@ void PatientManagerPage::admitPatient() const
     }
 }
 
-void PatientManagerPage::onChange(const ChangeEvent& event)
+void PatientManagerPage::onCaseCreatedHere(const MedicalCaseId& id)
 {
-    // Only a case this client created moves the list; entries follow their own case.
-    if (event.changeType() != ChangeType::created || event.changedBy() != ChangedBy::thisClient) {
-        return;
+    if (!m_bloc->isClosed()) {
+        m_bloc->add(PaginatedFocusElementEvent<MedicalCaseId>{id});
     }
-    const MedicalCaseId* id = event.idAs<MedicalCaseId>();
-    if (!id || m_bloc->isClosed()) {
-        return;
-    }
-    m_bloc->add(PaginatedFocusElementEvent<MedicalCaseId>{*id});
 }
 
 } // namespace movra

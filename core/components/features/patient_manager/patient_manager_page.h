@@ -88,7 +88,7 @@ public:
     void admitPatient() const;
 
 private:
-    void onChange(const ChangeEvent& event);
+    void onCaseCreatedHere(const MedicalCaseId& id);
 
     PatientManagerActions m_actions;
     std::shared_ptr<MedicalCaseUseCase> m_caseUseCase;

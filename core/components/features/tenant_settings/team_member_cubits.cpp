@@ -28,8 +28,10 @@ TenantTeamMemberViewKind tenantTeamMemberViewKind(const TenantTeamMemberState& s
 
 bool reloadsTeamList(const ChangeEvent& event)
 {
-    return event.idAs<UserId>() != nullptr && event.changeType() == ChangeType::updated
-           && event.changedBy() == ChangedBy::thisClient;
+    return ChangeEventFilter::ofType<UserId>()
+        .withChange(ChangeType::updated)
+        .withOrigin(ChangedBy::thisClient)
+        .matches(event);
 }
 
 TenantTeamMemberCubit::TenantTeamMemberCubit(std::shared_ptr<MovraUserRepository> users, QObject* parent)

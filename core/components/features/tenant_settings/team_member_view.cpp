@@ -1,6 +1,7 @@
 #include "core/components/features/tenant_settings/team_member_view.h"
 
 #include "core/components/display_texts/display_texts.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/grid/grid.h"
@@ -54,22 +55,18 @@ TenantTeamMemberItem::TenantTeamMemberItem(UserId userId, const TenantSettingsSe
         }
         rebuild(current);
     });
-    if (services.followChanges) {
-        QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
-        services.followChanges(this, [cubit](const ChangeEvent& event) {
-            if (cubit && cubit->state().teamMember && concernsId(event, cubit->state().teamMember->userId())) {
-                cubit->refresh(event);
-            }
-        });
-    }
-    if (services.followReconnections) {
-        QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
-        services.followReconnections(this, [cubit] {
-            if (cubit && cubit->state().teamMember && !cubit->state().isDeleted) {
-                cubit->init(cubit->state().teamMember->userId());
-            }
-        });
-    }
+    const QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
+    followChangeEvents(services.changeStream, this, [cubit](const ChangeEvent& event) {
+        if (cubit && cubit->state().teamMember
+            && ChangeEventFilter::forId(cubit->state().teamMember->userId()).matches(event)) {
+            cubit->refresh(event);
+        }
+    });
+    followReconnections(services.changeStream, this, [cubit] {
+        if (cubit && cubit->state().teamMember && !cubit->state().isDeleted) {
+            cubit->init(cubit->state().teamMember->userId());
+        }
+    });
     m_cubit->init(std::move(userId));
 }
 
@@ -168,22 +165,17 @@ TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidg
             rebuild(current);
         }
     });
-    if (services.followChanges) {
-        QPointer<TenantTeamMemberCubit> cubit(m_cubit);
-        services.followChanges(this, [cubit](const ChangeEvent& event) {
-            if (cubit && reloadsTeamList(event)) {
-                cubit->init();
-            }
-        });
-    }
-    if (services.followReconnections) {
-        QPointer<TenantTeamMemberCubit> cubit(m_cubit);
-        services.followReconnections(this, [cubit] {
-            if (cubit) {
-                cubit->init();
-            }
-        });
-    }
+    const QPointer<TenantTeamMemberCubit> cubit(m_cubit);
+    followChangeEvents(services.changeStream, this, [cubit](const ChangeEvent& event) {
+        if (cubit && reloadsTeamList(event)) {
+            cubit->init();
+        }
+    });
+    followReconnections(services.changeStream, this, [cubit] {
+        if (cubit) {
+            cubit->init();
+        }
+    });
     m_cubit->init();
 }
 

@@ -83,11 +83,6 @@ bool isTabAdministrator(const SettingsState& settings)
     return settings.userRole == MovraTenantUserType::administrator;
 }
 
-bool concernsId(const ChangeEvent& event, const UniqueId& id)
-{
-    return !event.isConnectionConfirmation() && event.id().value() == id.value();
-}
-
 TenantSettingsCubit::TenantSettingsCubit(TenantId tenantId, std::shared_ptr<TenantRepository> tenants,
                                          std::shared_ptr<MovraUserRepository> users, VersionReader version,
                                          QObject* parent)

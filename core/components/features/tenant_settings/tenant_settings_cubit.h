@@ -2,7 +2,6 @@
 
 #include "core/bloc/kivo_cubit_base.h"
 #include "core/components/settings/settings_state.h"
-#include "core/repositories/change_stream/domain/change_event.h"
 #include "core/repositories/tenant/domain/tenant_repository.h"
 #include "core/repositories/user/domain/movra_user_repository.h"
 
@@ -71,8 +70,6 @@ bool isSidebarAdministrator(const MovraUserHuman* user);
 // The "Integrations" tab follows the role the application's settings hold.
 bool isTabAdministrator(const SettingsState& settings);
 
-// Whether a change event concerns the given identifier (any change type, any origin).
-bool concernsId(const ChangeEvent& event, const UniqueId& id);
 
 // The settings page: the signed-in user, the practice and the application's version, and the
 // selected sidebar section.

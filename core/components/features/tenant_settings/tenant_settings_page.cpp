@@ -1,6 +1,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 
 #include "core/bloc/provider_scope.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
@@ -121,29 +122,24 @@ TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices
     m_cubit->subscribe(this, [this](const TenantSettingsState& previous, const TenantSettingsState& current) {
         onState(previous, current);
     });
-    if (m_services.followChanges) {
-        QPointer<TenantSettingsCubit> cubit(m_cubit);
-        m_services.followChanges(this, [this, cubit](const ChangeEvent& event) {
-            // Only the loaded view listens: the error view is never reloaded by an event.
-            if (!cubit || m_kind != TenantSettingsViewKind::loaded) {
-                return;
-            }
-            const TenantSettingsState& state = cubit->state();
-            if ((state.user && concernsId(event, state.user->userId()))
-                || (state.tenant && concernsId(event, state.tenant->id))) {
-                cubit->init();
-            }
-        });
-    }
-    if (m_services.followReconnections) {
-        QPointer<TenantSettingsCubit> cubit(m_cubit);
-        // The loaded view stays while it reads; only what changed meanwhile is built anew.
-        m_services.followReconnections(this, [this, cubit] {
-            if (cubit && m_kind == TenantSettingsViewKind::loaded) {
-                cubit->init();
-            }
-        });
-    }
+    const QPointer<TenantSettingsCubit> cubit(m_cubit);
+    followChangeEvents(m_services.changeStream, this, [this, cubit](const ChangeEvent& event) {
+        // Only the loaded view listens: the error view is never reloaded by an event.
+        if (!cubit || m_kind != TenantSettingsViewKind::loaded) {
+            return;
+        }
+        const TenantSettingsState& state = cubit->state();
+        if ((state.user && ChangeEventFilter::forId(state.user->userId()).matches(event))
+            || (state.tenant && ChangeEventFilter::forId(state.tenant->id).matches(event))) {
+            cubit->init();
+        }
+    });
+    // The loaded view stays while it reads; only what changed meanwhile is built anew.
+    followReconnections(m_services.changeStream, this, [this, cubit] {
+        if (cubit && m_kind == TenantSettingsViewKind::loaded) {
+            cubit->init();
+        }
+    });
     m_cubit->init();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "core/components/features/tenant_settings/tenant_settings_cubit.h"
-#include "core/repositories/change_stream/domain/change_event.h"
+#include "core/bloc/state_holder.h"
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "core/repositories/tenant/domain/tenant_repository.h"
@@ -32,11 +33,9 @@ struct TenantSettingsServices
     std::shared_ptr<NotificationRepository> notifications;
     std::shared_ptr<LabDataRepository> labData;
     QPointer<SettingsCubit> settings;
-    // Calls `onEvent` with every new change event until `context` is destroyed.
-    std::function<void(QObject* context, std::function<void(const ChangeEvent&)> onEvent)> followChanges;
-    // Calls `onReconnected` each time the change stream is back from an outage until `context`
-    // is destroyed: what the page read before may have changed unannounced.
-    std::function<void(QObject* context, std::function<void()> onReconnected)> followReconnections;
+    // The application's change stream; the page and its tabs re-read what it changes. Without
+    // one they read once.
+    QPointer<StateHolder<ChangeStreamState>> changeStream;
     // Opens a dialog route by name (the result is not used here).
     std::function<void(const QString& name, const Query& query)> pushNamed;
     // Opens an address outside the application; the outcome is not reported.

@@ -2,6 +2,7 @@
 
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
@@ -47,24 +48,21 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
             showNotificationSettings(current);
         }
     });
-    if (services.followChanges && m_user) {
-        const UserId userId = m_user->userId();
-        QPointer<UserSettingsCubit> cubit(m_cubit);
-        services.followChanges(this, [cubit, userId](const ChangeEvent& event) {
-            // Our own save of the language or the scheme comes back as such an event too.
-            if (cubit && concernsId(event, userId)) {
-                cubit->refresh();
-            }
-        });
+    const QPointer<UserSettingsCubit> cubit(m_cubit);
+    if (m_user) {
+        // Our own save of the language or the scheme comes back as such an event too.
+        followChangeEvents(services.changeStream, this, ChangeEventFilter::forId(m_user->userId()),
+                           [cubit](const ChangeEvent&) {
+                               if (cubit) {
+                                   cubit->refresh();
+                               }
+                           });
     }
-    if (services.followReconnections) {
-        QPointer<UserSettingsCubit> cubit(m_cubit);
-        services.followReconnections(this, [cubit] {
-            if (cubit) {
-                cubit->refresh();
-            }
-        });
-    }
+    followReconnections(services.changeStream, this, [cubit] {
+        if (cubit) {
+            cubit->refresh();
+        }
+    });
     showStoredAppSettings();
     rebuild(m_cubit->state());
     m_cubit->initialize();

@@ -5,6 +5,7 @@
 #include "core/components/settings/settings_cubit.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 #include "core/components/features/lab_results/medical_treatment_expander.h"
@@ -103,16 +104,11 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
     }
     if (StateHolder<ChangeStreamState>* changes = changeStream) {
         const QPointer<TreatmentCubit> cubit = cubit_;
-        listenTo<ChangeStreamState>(
-            *changes, this,
-            [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
-                if (cubit && current.changeEvent && cubit->concerns(*current.changeEvent)) {
-                    cubit->refresh(*current.changeEvent);
-                }
-            },
-            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-                return !(previous.changeEvent == current.changeEvent);
-            });
+        followChangeEvents(changes, this, [cubit](const ChangeEvent& event) {
+            if (cubit && cubit->concerns(event)) {
+                cubit->refresh(event);
+            }
+        });
     }
 }
 

@@ -3,7 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/reconnection_follower.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 #include "core/design/alerts/movra_alert.h"
@@ -159,24 +159,17 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
 
     if (StateHolder<ChangeStreamState>* changes = changeStream) {
         const QPointer<MedicalTreatmentsCubit> cubit = cubit_;
-        listenTo<ChangeStreamState>(
-            *changes, this,
-            [cubit](const ChangeStreamState&, const ChangeStreamState& current) {
-                if (!cubit) {
-                    return;
-                }
-                const ChangeEvent& event = *current.changeEvent;
-                if (event.changeType() == ChangeType::created && event.changedBy() == ChangedBy::thisClient) {
-                    cubit->init();
-                } else if (event.changeType() == ChangeType::updated) {
-                    cubit->refreshTreatment(MedicalTreatmentId(event.id().value()));
-                }
-            },
-            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
-                return !(previous.changeEvent == current.changeEvent) &&
-                       current.isChangeEvent(
-                           ChangeEventFilter{{}, ChangeEventFilter::typeOf<MedicalTreatmentId>(), {}, {}});
-            });
+        followChangeEvents(changes, this, ChangeEventFilter::ofType<MedicalTreatmentId>(),
+                           [cubit](const ChangeEvent& event) {
+                               if (!cubit) {
+                                   return;
+                               }
+                               if (ChangeEventFilter::createdHere<MedicalTreatmentId>().matches(event)) {
+                                   cubit->init();
+                               } else if (event.changeType() == ChangeType::updated) {
+                                   cubit->refreshTreatment(*event.idAs<MedicalTreatmentId>());
+                               }
+                           });
         // Treatments added, changed or removed while the stream was down were never announced.
         followReconnections(changes, this, [cubit] {
             if (cubit) {

@@ -38,8 +38,8 @@ TreatmentCubit::TreatmentCubit(std::shared_ptr<TreatmentTimelineSource> source, 
 
 bool TreatmentCubit::concerns(const ChangeEvent& event) const
 {
-    const QString& id = event.id().value();
-    return id == m_treatmentId.value() || (m_medicalCaseId && id == m_medicalCaseId->value());
+    return ChangeEventFilter::forId(m_treatmentId).matches(event)
+        || (m_medicalCaseId && ChangeEventFilter::forId(*m_medicalCaseId).matches(event));
 }
 
 QCoro::Task<> TreatmentCubit::refresh(ChangeEvent event)

@@ -64,6 +64,24 @@ QString ChangeEvent::toString() const
              m_timestamp.toString(), movra::toString(m_streamType));
 }
 
+bool ChangeEventFilter::matches(const ChangeEvent& event) const
+{
+    if (!id && !idType && !changeType) {
+        return false;
+    }
+    const UniqueId& eventId = event.id();
+    if (idType && std::type_index(typeid(eventId)) != *idType) {
+        return false;
+    }
+    if (changeType && *changeType != event.changeType()) {
+        return false;
+    }
+    if (changedBy && *changedBy != event.changedBy()) {
+        return false;
+    }
+    return !id || *id == eventId.value();
+}
+
 std::ostream& operator<<(std::ostream& out, const ChangeEvent& event)
 {
     return out << event.toString().toStdString();

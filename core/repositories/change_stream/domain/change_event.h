@@ -8,6 +8,9 @@
 #include <concepts>
 #include <iosfwd>
 #include <memory>
+#include <optional>
+#include <typeindex>
+#include <typeinfo>
 
 namespace movra {
 
@@ -89,6 +92,57 @@ private:
     ChangedBy m_changedBy;
     DateTime m_timestamp;
     StreamType m_streamType;
+};
+
+// Which change events concern a page, dialog or list item. Every field is optional; `id`
+// matches by the identifier's value whatever its class, `idType` by the exact class. With
+// neither id, idType nor changeType given nothing matches (the origin alone never does).
+struct ChangeEventFilter
+{
+    std::optional<QString> id;
+    std::optional<std::type_index> idType;
+    std::optional<ChangeType> changeType;
+    std::optional<ChangedBy> changedBy;
+
+    // The events whose identifier has the value of `id`, of any class, change and origin.
+    static ChangeEventFilter forId(const UniqueId& id) { return ChangeEventFilter{id.value(), {}, {}, {}}; }
+    // The events of exactly this entity: the value and the class of its identifier.
+    static ChangeEventFilter forEntity(const UniqueId& id)
+    {
+        return ChangeEventFilter{id.value(), std::type_index(typeid(id)), {}, {}};
+    }
+    // The events of every entity whose identifier is of class Id.
+    template<class Id>
+    static ChangeEventFilter ofType()
+    {
+        return ChangeEventFilter{{}, typeOf<Id>(), {}, {}};
+    }
+    // The entities of class Id that this client has created (a list moves to show them).
+    template<class Id>
+    static ChangeEventFilter createdHere()
+    {
+        return ofType<Id>().withChange(ChangeType::created).withOrigin(ChangedBy::thisClient);
+    }
+    template<class Id>
+    static std::type_index typeOf()
+    {
+        return std::type_index(typeid(Id));
+    }
+
+    ChangeEventFilter withChange(ChangeType type) const
+    {
+        ChangeEventFilter narrowed = *this;
+        narrowed.changeType = type;
+        return narrowed;
+    }
+    ChangeEventFilter withOrigin(ChangedBy origin) const
+    {
+        ChangeEventFilter narrowed = *this;
+        narrowed.changedBy = origin;
+        return narrowed;
+    }
+
+    bool matches(const ChangeEvent& event) const;
 };
 
 std::ostream& operator<<(std::ostream& out, const ChangeEvent& event);

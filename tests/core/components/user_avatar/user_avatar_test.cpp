@@ -31,12 +31,10 @@ MovraUserPtr human(const QString& id, const QString& first, const QString& last)
                                                   QStringLiteral("a@b.c"), data, LegalData{});
 }
 
-ChangeStreamState withEvent(const QString& id, ChangeType type)
+ChangeEvent userEvent(const QString& id, ChangeType type)
 {
-    ChangeStreamState state;
-    state.changeEvent = ChangeEvent::of(UserId(id), type, QStringLiteral("client"), ChangedBy::otherClient,
-                                        DateTime::utc(2026, 3, 1), StreamType::tenantUser);
-    return state;
+    return ChangeEvent::of(UserId(id), type, QStringLiteral("client"), ChangedBy::otherClient,
+                           DateTime::utc(2026, 3, 1), StreamType::tenantUser);
 }
 
 template<class Predicate>
@@ -85,21 +83,20 @@ TEST(UserAvatarCubitTest, OnlyAnUpdateOfThisUserAsksForANewRead)
     const UserId me(QStringLiteral("u1"));
     struct Case
     {
-        ChangeStreamState changes;
+        ChangeEvent event;
         bool expected;
     };
     const Case cases[] = {
-        {withEvent(QStringLiteral("u1"), ChangeType::updated), true},
-        {withEvent(QStringLiteral("u2"), ChangeType::updated), false},
-        {withEvent(QStringLiteral("u1"), ChangeType::created), false},
-        {withEvent(QStringLiteral("u1"), ChangeType::deleted), false},
-        {ChangeStreamState{}, false},
+        {userEvent(QStringLiteral("u1"), ChangeType::updated), true},
+        {userEvent(QStringLiteral("u2"), ChangeType::updated), false},
+        {userEvent(QStringLiteral("u1"), ChangeType::created), false},
+        {userEvent(QStringLiteral("u1"), ChangeType::deleted), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(UserAvatarCubit::isUpdateOf(c.changes, me), c.expected);
+        EXPECT_EQ(UserAvatarCubit::isUpdateOf(c.event, me), c.expected);
     }
     // Before the first read the avatar has no user: nothing is "this user".
-    EXPECT_FALSE(UserAvatarCubit::isUpdateOf(withEvent(QString(), ChangeType::updated), UserId(QString())));
+    EXPECT_FALSE(UserAvatarCubit::isUpdateOf(userEvent(QString(), ChangeType::updated), UserId(QString())));
 }
 
 TEST(MovraUserAvatarTest, ShowsInitialsAndRereadsOnAnUpdateOfTheUser)

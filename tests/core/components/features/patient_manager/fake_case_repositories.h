@@ -5,15 +5,12 @@
 #include "testing/fakes/fake_movra_user_repository.h"
 #include "testing/fakes/fake_patient_owner_repository.h"
 #include "testing/fakes/fake_patient_repository.h"
+#include "testing/fakes/test_change_stream.h"
 #include "tulm_api/failures/grpc_failure.h"
 
 #include <QHash>
-#include <QObject>
-#include <QPointer>
 
-#include <functional>
 #include <memory>
-#include <vector>
 
 namespace movra::testing_cases {
 
@@ -92,32 +89,5 @@ public:
 };
 
 using FakeUsers = testing::FakeMovraUserRepository;
-
-// Hands change events to the subscribers that are still alive.
-class ChangeHub
-{
-public:
-    void follow(QObject* context, std::function<void(const ChangeEvent&)> onEvent)
-    {
-        m_subscribers.push_back({QPointer<QObject>(context), std::move(onEvent)});
-    }
-    void send(const ChangeEvent& event)
-    {
-        const auto subscribers = m_subscribers;
-        for (const auto& [context, onEvent] : subscribers) {
-            if (context) {
-                onEvent(event);
-            }
-        }
-    }
-    template<class Id>
-    void send(Id id, ChangeType type, ChangedBy by = ChangedBy::otherClient)
-    {
-        send(ChangeEvent::of(std::move(id), type, QString(), by, DateTime::utc(2026, 1, 1), StreamType::medicalCase));
-    }
-
-private:
-    std::vector<std::pair<QPointer<QObject>, std::function<void(const ChangeEvent&)>>> m_subscribers;
-};
 
 } // namespace movra::testing_cases

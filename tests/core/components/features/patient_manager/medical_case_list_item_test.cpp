@@ -94,7 +94,7 @@ struct Fixture
     std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
     std::shared_ptr<FakeOwners> owners = std::make_shared<FakeOwners>();
     std::shared_ptr<FakeUsers> users = std::make_shared<FakeUsers>();
-    ChangeHub hub;
+    testing::TestChangeStream changes;
     QList<std::pair<QString, PatientManagerActions::Query>> dialogs;
     QList<std::tuple<QString, PatientManagerActions::PathParameters, PatientManagerActions::Query>> goes;
     QList<QString> confirmations;
@@ -114,9 +114,7 @@ struct Fixture
         };
         a.goNamed = [this](const QString& name, const PatientManagerActions::PathParameters& path,
                            const PatientManagerActions::Query& query) { goes.append({name, path, query}); };
-        a.followChanges = [this](QObject* context, std::function<void(const ChangeEvent&)> onEvent) {
-            hub.follow(context, std::move(onEvent));
-        };
+        a.changeStream = &changes;
         a.confirmCheckOut = [this](QWidget*, const MedicalCaseId& id) { confirmations.append("checkOut " + id.value()); };
         a.confirmDelete = [this](QWidget*, const MedicalCaseId& id) { confirmations.append("delete " + id.value()); };
         return a;
@@ -265,16 +263,16 @@ TEST(MedicalCaseListItemTest, FailureTileRetriesAndEventsOfPatientOrOwnerReRead)
 
     // The owner's and the patient's events re-read the entry; another owner's do not.
     int reads = f.care->reads();
-    f.hub.send(PatientOwnerId("o-1"), ChangeType::updated);
+    f.changes.publish(PatientOwnerId("o-1"), ChangeType::updated);
     WAIT_EQ(f.care->reads(), reads + 1);
-    f.hub.send(PatientId("p-1"), ChangeType::updated);
+    f.changes.publish(PatientId("p-1"), ChangeType::updated);
     WAIT_EQ(f.care->reads(), reads + 2);
-    f.hub.send(PatientOwnerId("o-2"), ChangeType::updated);
-    f.hub.send(MedicalCaseId("c-2"), ChangeType::updated);
+    f.changes.publish(PatientOwnerId("o-2"), ChangeType::updated);
+    f.changes.publish(MedicalCaseId("c-2"), ChangeType::updated);
     QTest::qWait(20);
     EXPECT_EQ(f.care->reads(), reads + 2);
     // The case's own update re-reads too.
-    f.hub.send(MedicalCaseId("c-1"), ChangeType::updated);
+    f.changes.publish(MedicalCaseId("c-1"), ChangeType::updated);
     WAIT_EQ(f.care->reads(), reads + 3);
 }
 

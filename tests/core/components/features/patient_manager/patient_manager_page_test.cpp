@@ -75,7 +75,7 @@ struct PageFixture
 {
     std::shared_ptr<FakeCare> care = std::make_shared<FakeCare>();
     std::shared_ptr<FakePages> pages = std::make_shared<FakePages>();
-    ChangeHub hub;
+    testing::TestChangeStream changes;
     QList<std::pair<QString, PatientManagerActions::Query>> dialogs;
 
     PageFixture() { L10n::load(u"en"); }
@@ -86,9 +86,7 @@ struct PageFixture
         actions.pushDialog = [this](const QString& name, const PatientManagerActions::Query& query) {
             dialogs.append({name, query});
         };
-        actions.followChanges = [this](QObject* context, std::function<void(const ChangeEvent&)> onEvent) {
-            hub.follow(context, std::move(onEvent));
-        };
+        actions.changeStream = &changes;
         PatientManagerRepositories repositories;
         repositories.medicalCare = care;
         repositories.patients = std::make_shared<FakePatients>();
@@ -177,13 +175,13 @@ TEST(PatientManagerPageTest, OnlyACaseCreatedByThisClientIsFocused)
     auto page = f.build();
     WAIT_EQ(page->bloc()->state().results.size(), 100);
 
-    f.hub.send(MedicalCaseId("c-120"), ChangeType::created, ChangedBy::otherClient);
-    f.hub.send(MedicalCaseId("c-121"), ChangeType::updated, ChangedBy::thisClient);
-    f.hub.send(PatientOwnerId("c-122"), ChangeType::created, ChangedBy::thisClient);
+    f.changes.publish(MedicalCaseId("c-120"), ChangeType::created, ChangedBy::otherClient);
+    f.changes.publish(MedicalCaseId("c-121"), ChangeType::updated, ChangedBy::thisClient);
+    f.changes.publish(PatientOwnerId("c-122"), ChangeType::created, ChangedBy::thisClient);
     QTest::qWait(20);
     EXPECT_TRUE(f.pages->focusRequests.isEmpty());
 
-    f.hub.send(MedicalCaseId("c-120"), ChangeType::created, ChangedBy::thisClient);
+    f.changes.publish(MedicalCaseId("c-120"), ChangeType::created, ChangedBy::thisClient);
     WAIT_EQ(page->bloc()->state().focusedResult, std::optional<MedicalCaseId>(MedicalCaseId("c-120")));
     EXPECT_EQ(page->bloc()->state().firstPageLoaded, 2);
     EXPECT_EQ(f.pages->focusRequests, QList<MedicalCaseId>{MedicalCaseId("c-120")});

@@ -1,6 +1,5 @@
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
-#include "core/components/features/tenant_settings/change_stream_link.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
 #include "core/components/features/tenant_settings/team_member_view.h"
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
@@ -92,10 +91,7 @@ protected:
         s.notifications = notifications;
         s.labData = labData;
         s.settings = settings.get();
-        s.followChanges = [this](QObject*, std::function<void(const ChangeEvent&)> onEvent) {
-            changeListeners.push_back(std::move(onEvent));
-        };
-        s.followReconnections = followStreamReconnections(&stream);
+        s.changeStream = &stream;
         s.pushNamed = [this](const QString& name, const TenantSettingsServices::Query& query) {
             pushed.emplace_back(name, query);
         };
@@ -128,7 +124,6 @@ protected:
         std::make_shared<testing::SettingsNotifications>();
     std::shared_ptr<FakeLabDataRepository> labData = std::make_shared<FakeLabDataRepository>();
     std::unique_ptr<SettingsCubit> settings;
-    std::vector<std::function<void(const ChangeEvent&)>> changeListeners;
     testing::TestChangeStream stream;
     std::vector<std::pair<QString, TenantSettingsServices::Query>> pushed;
     std::vector<QUrl> opened;
@@ -191,17 +186,9 @@ TEST_F(TenantSettingsPageTest, ChangeOfTheUserReloadsWithoutTheProgressIndicator
     page->cubit()->subscribe(nullptr, [&](const TenantSettingsState&, const TenantSettingsState& current) {
         kinds.push_back(tenantSettingsViewKind(current));
     });
-    const ChangeEvent other = ChangeEvent::of(UserId(QStringLiteral("u-9")), ChangeType::updated, QStringLiteral("c"),
-                                              ChangedBy::otherClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(other);
-    }
+    stream.publish(UserId(QStringLiteral("u-9")), ChangeType::updated, ChangedBy::otherClient, StreamType::tenantUser);
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore);
-    const ChangeEvent mine = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
-                                             ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(mine);
-    }
+    stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1 && !page->cubit()->state().isLoading; }));
     for (const TenantSettingsViewKind kind : kinds) {
         EXPECT_EQ(kind, TenantSettingsViewKind::loaded);
@@ -272,11 +259,7 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
     ASSERT_TRUE(waitFor(listOpen));
 
     const int readsBefore = notifications->onReadNotificationSettings.count();
-    const ChangeEvent saved = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
-                                              ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(saved);
-    }
+    stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] {
         return notifications->onReadNotificationSettings.count() == readsBefore + 1 && !view->cubit()->state().isLoading;
     }));
@@ -286,9 +269,7 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
 
     // Channels changed elsewhere are shown.
     notifications->stored = Result<NotificationSettings>::success({false, true});
-    for (const auto& listener : changeListeners) {
-        listener(saved);
-    }
+    stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] {
         auto* push = view->findChild<MovraCheckbox*>(QStringLiteral("pushNotificationCheckbox"));
         return push != nullptr && push->isVisible() && push->value();
@@ -363,11 +344,7 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     // The list is open again when the change of the user arrives.
     ASSERT_TRUE(openColours());
     const int readsBefore = users->onReadCurrentUserOfKind.count();
-    const ChangeEvent mine = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
-                                             ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(mine);
-    }
+    stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] {
         return users->onReadCurrentUserOfKind.count() > readsBefore && !page->cubit()->state().isLoading
             && page->cubit()->state().user->humanUserData().systemColor == SystemColor::dark;
@@ -380,11 +357,7 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     // Changed on another device: the tab shows the stored scheme.
     users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(
         MovraTenantUserType::administrator, QStringLiteral("u-1"), true, false, SystemColor::system));
-    const ChangeEvent elsewhere = ChangeEvent::of(UserId(QStringLiteral("u-1")), ChangeType::updated, QStringLiteral("c"),
-                                                  ChangedBy::otherClient, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(elsewhere);
-    }
+    stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::otherClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] { return !colourShown().isEmpty() && colourShown() != darkName; }));
     EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
 }
@@ -516,12 +489,7 @@ TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
         EXPECT_EQ(infoCard->bottomButton() != nullptr, !completed) << card->objectName().toStdString();
     }
 
-    const ChangeEvent deleted = ChangeEvent::of(UserId(QStringLiteral("m2")), ChangeType::deleted, QStringLiteral("c"),
-                                                ChangedBy::otherClient, DateTime::utc(2026, 1, 1),
-                                                StreamType::tenantUser);
-    for (const auto& listener : changeListeners) {
-        listener(deleted);
-    }
+    stream.publish(UserId(QStringLiteral("m2")), ChangeType::deleted, ChangedBy::otherClient, StreamType::tenantUser);
     for (TenantTeamMemberItem* card : view.findChildren<TenantTeamMemberItem*>()) {
         EXPECT_EQ(card->cubit()->state().isDeleted, card->objectName() == QStringLiteral("teamMember_m2"));
     }

@@ -118,17 +118,6 @@ TEST(TenantSettingsRolesTest, SidebarFollowsTheLoadedUserAndTabsFollowTheSetting
     EXPECT_TRUE(isTabAdministrator(settings));
 }
 
-TEST(TenantSettingsChangeEventsTest, EventsConcerningAnIdentifier)
-{
-    const UserId me(QStringLiteral("u-1"));
-    const auto event = [](const UniqueId& id, ChangeType type, ChangedBy by) {
-        return ChangeEvent::of(id, type, QStringLiteral("c"), by, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
-    };
-    EXPECT_TRUE(concernsId(event(me, ChangeType::updated, ChangedBy::thisClient), me));
-    EXPECT_TRUE(concernsId(event(UniqueId(QStringLiteral("u-1")), ChangeType::deleted, ChangedBy::otherClient), me));
-    EXPECT_FALSE(concernsId(event(UserId(QStringLiteral("u-2")), ChangeType::updated, ChangedBy::thisClient), me));
-}
-
 // --- User settings ---------------------------------------------------------------------------
 
 class UserSettingsCubitTest : public ::testing::Test
