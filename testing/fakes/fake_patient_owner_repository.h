@@ -4,6 +4,9 @@
 
 #include "core/repositories/patient_owner/domain/patient_owner_repository.h"
 #include "testing/fakes/fake_call.h"
+#include "tulm_api/failures/grpc_failure.h"
+
+#include <QHash>
 
 #include <chrono>
 #include <utility>
@@ -60,6 +63,32 @@ public:
         return onFindPageForId(std::move(id), std::move(pageSize));
     }
     QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override { return onRemove(std::move(owner)); }
+};
+
+// Customers kept by the value of their identifier: a read answers the stored customer, or
+// `readFailure` while it is set; an unknown customer is not found, as the backend says it.
+class InMemoryPatientOwnerRepository : public FakePatientOwnerRepository
+{
+public:
+    InMemoryPatientOwnerRepository()
+    {
+        onRead.answersWith([this](const PatientOwnerId& id) {
+            if (readFailure) {
+                return Result<PatientOwnerPtr>::failure(readFailure);
+            }
+            const auto stored = owners.constFind(id.value());
+            if (stored == owners.cend()) {
+                return Result<PatientOwnerPtr>::failure(
+                    makeFailure<GrpcEntityNotFoundFailure>(5, QStringLiteral("no customer ") + id.value()));
+            }
+            return Result<PatientOwnerPtr>::success(*stored);
+        });
+    }
+
+    void store(const PatientOwnerPtr& owner) { owners.insert(owner->id().value(), owner); }
+
+    QHash<QString, PatientOwnerPtr> owners;
+    FailurePtr readFailure;
 };
 
 } // namespace movra::testing

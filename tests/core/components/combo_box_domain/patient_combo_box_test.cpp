@@ -40,18 +40,12 @@ PatientOwnerPtr owner(const char* id, QStringList animals)
     return std::make_shared<PatientOwnerPerson>(fields);
 }
 
-// Customers read from `owners`, listed in one page of `pageIds`.
-class FakeOwners final : public testing::FakePatientOwnerRepository
+// Stored customers, listed in one page of `pageIds`.
+class FakeOwners final : public testing::InMemoryPatientOwnerRepository
 {
 public:
     FakeOwners()
     {
-        onRead.answersWith([this](const PatientOwnerId& id) {
-            if (!owners.contains(id.value())) {
-                return Result<PatientOwnerPtr>::failure(failure("owner"));
-            }
-            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
-        });
         onReadAllIds.answersWith([this](int page, int pageSize) {
             PatientOwnerPage result{{}, page, pageSize};
             for (const QString& id : pageIds) {
@@ -61,7 +55,6 @@ public:
         });
     }
 
-    QMap<QString, PatientOwnerPtr> owners;
     QStringList pageIds;
 };
 
@@ -102,9 +95,9 @@ struct Store
 
     Store()
     {
-        owners->owners.insert(QStringLiteral("o1"), owner("o1", {QStringLiteral("p1"), QStringLiteral("p2")}));
-        owners->owners.insert(QStringLiteral("o2"), owner("o2", {QStringLiteral("p3"), QStringLiteral("gone")}));
-        owners->owners.insert(QStringLiteral("o3"), owner("o3", {}));
+        owners->store(owner("o1", {QStringLiteral("p1"), QStringLiteral("p2")}));
+        owners->store(owner("o2", {QStringLiteral("p3"), QStringLiteral("gone")}));
+        owners->store(owner("o3", {}));
         patients->patients.insert(QStringLiteral("p1"), animal("p1", "o1", "Bella"));
         patients->patients.insert(QStringLiteral("p2"), animal("p2", "o1", "Rex"));
         patients->patients.insert(QStringLiteral("p3"), animal("p3", "o2", "Tom"));

@@ -140,22 +140,7 @@ public:
     }
 };
 
-// Customers read from `owners`; an unknown one is not found.
-class FakeOwners final : public testing::FakePatientOwnerRepository
-{
-public:
-    FakeOwners()
-    {
-        onRead.answersWith([this](const PatientOwnerId& id) {
-            if (!owners.contains(id.value())) {
-                return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("error_StandardNotFound")));
-            }
-            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
-        });
-    }
-
-    QHash<QString, PatientOwnerPtr> owners{{QStringLiteral("o-1"), owner(QStringLiteral("o-1"))}};
-};
+using FakeOwners = testing::InMemoryPatientOwnerRepository;
 
 // Animals read from `patients`; an unknown one is not found.
 class FakePatients final : public testing::FakePatientRepository
@@ -362,6 +347,8 @@ struct LabWorld
     std::shared_ptr<FakeReferenceLabs> referenceLabs = std::make_shared<FakeReferenceLabs>();
     std::shared_ptr<FakeExternalLabData> externalLabData = std::make_shared<FakeExternalLabData>();
     std::shared_ptr<FakePdfs> pdfs = std::make_shared<FakePdfs>();
+
+    LabWorld() { owners->store(owner(QStringLiteral("o-1"))); }
 
     std::shared_ptr<MedicalCaseUseCase> medicalCases() const
     {

@@ -131,26 +131,7 @@ public:
     FailurePtr allUsersFailure;
 };
 
-// Customers read from `owners`, or all failing with `readFailure`.
-class FakeOwners final : public testing::FakePatientOwnerRepository
-{
-public:
-    FakeOwners()
-    {
-        onRead.answersWith([this](const PatientOwnerId& id) {
-            if (readFailure) {
-                return Result<PatientOwnerPtr>::failure(readFailure);
-            }
-            if (!owners.contains(id.value())) {
-                return Result<PatientOwnerPtr>::failure(failure(QStringLiteral("no owner ") + id.value()));
-            }
-            return Result<PatientOwnerPtr>::success(owners.value(id.value()));
-        });
-    }
-
-    QHash<QString, PatientOwnerPtr> owners;
-    FailurePtr readFailure;
-};
+using FakeOwners = testing::InMemoryPatientOwnerRepository;
 
 // Animals read from `patients`, or all failing with `readFailure`.
 class FakePatients final : public testing::FakePatientRepository
@@ -258,10 +239,8 @@ struct CaseWorld
 
     CaseWorld()
     {
-        owners->owners.insert(QStringLiteral("o-1"), owner(QStringLiteral("o-1"), QStringLiteral("Otto"),
-                                                           QStringLiteral("Meyer")));
-        owners->owners.insert(QStringLiteral("o-2"), owner(QStringLiteral("o-2"), QStringLiteral("Olga"),
-                                                           QStringLiteral("Brandt")));
+        owners->store(owner(QStringLiteral("o-1"), QStringLiteral("Otto"), QStringLiteral("Meyer")));
+        owners->store(owner(QStringLiteral("o-2"), QStringLiteral("Olga"), QStringLiteral("Brandt")));
         patients->patients.insert(QStringLiteral("a-1"),
                                   animal(QStringLiteral("a-1"), QStringLiteral("o-1"), QStringLiteral("Rex")));
         patients->patients.insert(QStringLiteral("a-2"),
