@@ -1,6 +1,7 @@
 # Core values of the backend client: results, failures, identifiers.
 add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/result/result.h
+  ${CMAKE_CURRENT_LIST_DIR}/result/concurrent_reads.h
   ${CMAKE_CURRENT_LIST_DIR}/result/log_and_return_mixin.h
   ${CMAKE_CURRENT_LIST_DIR}/result/log_and_return_mixin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/failures/failure.h

@@ -2,6 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "tulm_api/failures/unknown_failure.h"
+#include "tulm_api/result/concurrent_reads.h"
 
 #include <vector>
 
@@ -31,25 +32,6 @@ bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord&
 
 namespace {
 
-struct ConcurrentReads
-{
-    std::vector<std::optional<TestGuide>> entries;
-    FailurePtr firstFailure;
-};
-
-QCoro::Task<> readOne(std::shared_ptr<TestGuideRepository> repository, TestGuideId id,
-                      std::shared_ptr<ConcurrentReads> reads, std::size_t index)
-{
-    const Result<TestGuide> result = co_await repository->readTestGuide(std::move(id));
-    if (result.isFailure()) {
-        if (!reads->firstFailure) {
-            reads->firstFailure = result.failure();
-        }
-    } else {
-        reads->entries[index] = result.data();
-    }
-}
-
 FailurePtr notAPersonFailure()
 {
     return std::make_shared<const UnknownFailure>(UnknownFailure::kCode,
@@ -61,26 +43,9 @@ FailurePtr notAPersonFailure()
 QCoro::Task<Result<QList<TestGuide>>> readTestGuidesConcurrently(std::shared_ptr<TestGuideRepository> repository,
                                                                  QList<TestGuideId> ids)
 {
-    auto reads = std::make_shared<ConcurrentReads>();
-    reads->entries.resize(static_cast<std::size_t>(ids.size()));
-    // Tasks start at once; awaiting them in turn only waits for all to finish.
-    std::vector<QCoro::Task<>> running;
-    running.reserve(reads->entries.size());
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        running.push_back(readOne(repository, ids[i], reads, static_cast<std::size_t>(i)));
-    }
-    for (auto& task : running) {
-        co_await std::move(task);
-    }
-    if (reads->firstFailure) {
-        co_return Result<QList<TestGuide>>::failure(reads->firstFailure);
-    }
-    QList<TestGuide> entries;
-    entries.reserve(ids.size());
-    for (auto& entry : reads->entries) {
-        entries.push_back(std::move(*entry));
-    }
-    co_return Result<QList<TestGuide>>::success(std::move(entries));
+    QCoro::Task<Result<QList<TestGuide>>> entries = readAllConcurrently<TestGuide>(
+        std::move(ids), [repository](TestGuideId id) { return repository->readTestGuide(std::move(id)); });
+    co_return co_await std::move(entries);
 }
 
 MedicalTreatmentUseCase::MedicalTreatmentUseCase(std::shared_ptr<MedicalCareRepository> medicalCare,

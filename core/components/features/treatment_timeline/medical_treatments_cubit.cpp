@@ -3,9 +3,9 @@
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 #include "kivo_localization/formatter/date_time_format.h"
 #include "tulm_api/failures/unknown_failure.h"
+#include "tulm_api/result/concurrent_reads.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace movra {
 
@@ -21,20 +21,6 @@ FailurePtr noVeterinarianFailure()
 {
     return makeFailure<UnknownFailure>(UnknownFailure::kCode,
                                        QStringLiteral("Unknown failure: the medical case has no veterinarian"));
-}
-
-struct GroupReads
-{
-    std::vector<std::optional<MedicalTreatmentRecord>> records;
-};
-
-QCoro::Task<> readOne(std::shared_ptr<TreatmentTimelineSource> source, MedicalTreatmentId id,
-                      std::shared_ptr<GroupReads> reads, std::size_t index)
-{
-    const Result<MedicalTreatmentRecord> result = co_await source->readMedicalTreatment(std::move(id));
-    if (!result.isFailure()) {
-        reads->records[index] = result.data();
-    }
 }
 
 // The day groups of the entries, in the order in which each (case, day) first occurs.
@@ -202,23 +188,16 @@ MedicalTreatmentsCubit::getGroupedMedicalTreatmentsForDay(MedicalCaseId caseId, 
         co_return R::failure(noVeterinarianFailure());
     }
 
-    auto reads = std::make_shared<GroupReads>();
-    reads->records.resize(static_cast<std::size_t>(ids.size()));
-    // The reads start at once; awaiting them in turn only waits for all of them.
-    std::vector<QCoro::Task<>> running;
-    running.reserve(reads->records.size());
-    for (qsizetype i = 0; i < ids.size(); ++i) {
-        running.push_back(readOne(source, ids.at(i), reads, static_cast<std::size_t>(i)));
-    }
-    for (auto& task : running) {
-        co_await std::move(task);
-    }
+    // A treatment that cannot be read is left out of its day.
+    QCoro::Task<ConcurrentReads<MedicalTreatmentRecord>> running = readConcurrently<MedicalTreatmentRecord>(
+        std::move(ids), [source](MedicalTreatmentId id) { return source->readMedicalTreatment(std::move(id)); });
+    ConcurrentReads<MedicalTreatmentRecord> reads = co_await std::move(running);
 
     GroupedMedicalTreatments group;
     group.medicalCase = medicalCase.data().medicalCase;
     group.veterinarian = medicalCase.data().veterinarian;
     group.day = std::move(day);
-    for (auto& record : reads->records) {
+    for (auto& record : reads.values) {
         if (record) {
             group.medicalTreatments.append(std::move(*record));
         }
