@@ -207,20 +207,54 @@ void EMailInput::applyRequired()
 
 // --- Lists --------------------------------------------------------------------------------
 
+ContactInputListView::ContactInputListView(QWidget* host)
+    : m_host(host)
+{
+    bareColumn(host);
+    m_progress = new MovraProgressIndicator();
+    host->layout()->addWidget(m_progress);
+    host->layout()->setAlignment(m_progress, Qt::AlignHCenter);
+}
+
+void ContactInputListView::showRows(int count, std::function<QWidget*(QWidget* parent, int index)> build,
+                                    const QString& addLabel, std::function<void()> onAdd, const QString& objectName)
+{
+    if (m_progress) {
+        delete m_progress;
+        m_progress = nullptr;
+    }
+    if (!m_list) {
+        m_list = new MovraInputHighlightList(count, std::move(build), addLabel, std::move(onAdd));
+        m_list->setObjectName(objectName);
+        m_host->layout()->addWidget(m_list);
+    } else {
+        // Rows are rebuilt only when their number changes; a changed row is updated in place.
+        m_list->setItemCount(count);
+    }
+}
+
+QWidget* ContactInputListView::rowItem(QWidget* input, int rowCount, std::function<void()> onDelete,
+                                       const QString& deleteTooltip, QWidget* parent)
+{
+    if (rowCount <= 1) {
+        onDelete = nullptr;
+    }
+    return new MovraInputHighlightListItem(std::nullopt, std::move(onDelete), deleteTooltip, input, parent);
+}
+
 PhoneInputList::PhoneInputList(const QList<CountryEntity>& countries, const CountryEntity& defaultCountry,
                                std::shared_ptr<const PhoneNumberTypeRepository> repository,
                                QList<PhoneNumber> phoneNumbers,
                                std::function<void(const QList<PhoneNumber>&)> onChanged,
                                PreselectPhoneNumberType preselect, QWidget* parent)
     : QWidget(parent)
+    , ContactInputListView(this)
     , m_cubit(new PhoneInputListCubit(countries, defaultCountry, std::move(repository), std::move(phoneNumbers),
                                       preselect, std::move(onChanged), this))
 {
-    bareColumn(this);
-    m_progress = new MovraProgressIndicator();
-    layout()->addWidget(m_progress);
-    layout()->setAlignment(m_progress, Qt::AlignHCenter);
-    m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { render(previous, current); });
+    m_cubit->subscribe(this, [this](const PhoneInputListState& previous, const PhoneInputListState& current) {
+        showState(previous, current, &PhoneInputListState::phoneNumbers, m_rows, &PhoneInput::setPhoneNumber);
+    });
     m_cubit->initialize();
 }
 
@@ -229,31 +263,8 @@ PhoneInputList::~PhoneInputList()
     m_cubit->close();
 }
 
-bool PhoneInputList::isShowingProgress() const
-{
-    return m_progress != nullptr;
-}
-
-void PhoneInputList::render(const PhoneInputListState& previous, const PhoneInputListState& current)
-{
-    if (current.isLoading) {
-        return;
-    }
-    if (previous.isLoading || !m_list || previous.phoneNumbers.size() != current.phoneNumbers.size()) {
-        rebuild();
-        return;
-    }
-    for (qsizetype i = 0; i < current.phoneNumbers.size() && i < m_rows.size(); ++i) {
-        m_rows[i]->setPhoneNumber(current.phoneNumbers[i]);
-    }
-}
-
 void PhoneInputList::rebuild()
 {
-    if (m_progress) {
-        delete m_progress;
-        m_progress = nullptr;
-    }
     m_rows.clear();
     auto build = [this](QWidget* parent, int index) -> QWidget* {
         const PhoneInputListState& s = m_cubit->state();
@@ -262,36 +273,23 @@ void PhoneInputList::rebuild()
                                      [this](const PhoneNumber& changed) { m_cubit->updatePhoneNumber(changed); },
                                      s.countryCallingCodes);
         m_rows << input;
-        std::function<void()> onDelete;
-        if (s.phoneNumbers.size() > 1) {
-            onDelete = [this, row] { m_cubit->deletePhoneNumber(row); };
-        }
-        return new MovraInputHighlightListItem(std::nullopt, onDelete, L10n::current().tooltip_delete_phone(), input,
-                                               parent);
+        return rowItem(input, int(s.phoneNumbers.size()), [this, row] { m_cubit->deletePhoneNumber(row); },
+                       L10n::current().tooltip_delete_phone(), parent);
     };
-    const int count = static_cast<int>(m_cubit->state().phoneNumbers.size());
-    if (!m_list) {
-        m_list = new MovraInputHighlightList(count, build, L10n::current().phone_form_add_phone(),
-                                             [this] { m_cubit->addPhoneNumber(); });
-        m_list->setObjectName(QStringLiteral("phoneList"));
-        layout()->addWidget(m_list);
-    } else {
-        // Rows are rebuilt only when their number changes; a changed row is updated in place.
-        m_list->setItemCount(count);
-    }
+    showRows(int(m_cubit->state().phoneNumbers.size()), build, L10n::current().phone_form_add_phone(),
+             [this] { m_cubit->addPhoneNumber(); }, QStringLiteral("phoneList"));
 }
 
 EMailInputList::EMailInputList(std::shared_ptr<const EMailTypeRepository> repository, QList<EMail> eMails,
                                std::function<void(const QList<EMail>&)> onChanged, PreselectEmailType preselect,
                                QWidget* parent)
     : QWidget(parent)
+    , ContactInputListView(this)
     , m_cubit(new EMailInputListCubit(std::move(repository), std::move(eMails), preselect, std::move(onChanged), this))
 {
-    bareColumn(this);
-    m_progress = new MovraProgressIndicator();
-    layout()->addWidget(m_progress);
-    layout()->setAlignment(m_progress, Qt::AlignHCenter);
-    m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { render(previous, current); });
+    m_cubit->subscribe(this, [this](const EMailInputListState& previous, const EMailInputListState& current) {
+        showState(previous, current, &EMailInputListState::eMails, m_rows, &EMailInput::setEMail);
+    });
     m_cubit->initialize();
 }
 
@@ -300,53 +298,19 @@ EMailInputList::~EMailInputList()
     m_cubit->close();
 }
 
-bool EMailInputList::isShowingProgress() const
-{
-    return m_progress != nullptr;
-}
-
-void EMailInputList::render(const EMailInputListState& previous, const EMailInputListState& current)
-{
-    if (current.isLoading) {
-        return;
-    }
-    if (previous.isLoading || !m_list || previous.eMails.size() != current.eMails.size()) {
-        rebuild();
-        return;
-    }
-    for (qsizetype i = 0; i < current.eMails.size() && i < m_rows.size(); ++i) {
-        m_rows[i]->setEMail(current.eMails[i]);
-    }
-}
-
 void EMailInputList::rebuild()
 {
-    if (m_progress) {
-        delete m_progress;
-        m_progress = nullptr;
-    }
     m_rows.clear();
     auto build = [this](QWidget* parent, int index) -> QWidget* {
         const EMailInputListState& s = m_cubit->state();
         const EMail row = s.eMails.value(index);
         auto* input = new EMailInput(s.eMailTypes, row, [this](const EMail& changed) { m_cubit->updateEMail(changed); });
         m_rows << input;
-        std::function<void()> onDelete;
-        if (s.eMails.size() > 1) {
-            onDelete = [this, row] { m_cubit->deleteEMail(row); };
-        }
-        return new MovraInputHighlightListItem(std::nullopt, onDelete, L10n::current().tooltip_delete_mail(), input,
-                                               parent);
+        return rowItem(input, int(s.eMails.size()), [this, row] { m_cubit->deleteEMail(row); },
+                       L10n::current().tooltip_delete_mail(), parent);
     };
-    const int count = static_cast<int>(m_cubit->state().eMails.size());
-    if (!m_list) {
-        m_list = new MovraInputHighlightList(count, build, L10n::current().email_form_add_mail_button(),
-                                             [this] { m_cubit->addEMail(); });
-        m_list->setObjectName(QStringLiteral("eMailList"));
-        layout()->addWidget(m_list);
-    } else {
-        m_list->setItemCount(count);
-    }
+    showRows(int(m_cubit->state().eMails.size()), build, L10n::current().email_form_add_mail_button(),
+             [this] { m_cubit->addEMail(); }, QStringLiteral("eMailList"));
 }
 
 // --- Form ---------------------------------------------------------------------------------

@@ -75,8 +75,53 @@ private:
     MovraTextFormField* m_address;
 };
 
+// What the phone and the e-mail list share: a spinner while the types load, then the rows in a
+// highlight list with an add link. The rows are built anew when their number changes; a
+// changed row is shown in place, so that its inputs keep focus and caret.
+class ContactInputListView
+{
+public:
+    MovraInputHighlightList* list() const { return m_list; }
+    bool isShowingProgress() const { return m_progress != nullptr; }
+
+protected:
+    // Lays out `host` with the spinner.
+    explicit ContactInputListView(QWidget* host);
+    virtual ~ContactInputListView() = default;
+
+    template<class State, class Row, class Input>
+    void showState(const State& previous, const State& current, QList<Row> State::*rows, const QList<Input*>& inputs,
+                   void (Input::*show)(const Row&))
+    {
+        if (current.isLoading) {
+            return;
+        }
+        if (previous.isLoading || !m_list || (previous.*rows).size() != (current.*rows).size()) {
+            rebuild();
+            return;
+        }
+        for (qsizetype i = 0; i < (current.*rows).size() && i < inputs.size(); ++i) {
+            (inputs[i]->*show)((current.*rows)[i]);
+        }
+    }
+    virtual void rebuild() = 0;
+
+    // The spinner goes; the list is made on the first call and given the new count later.
+    // `build(parent, index)` makes the row at `index`.
+    void showRows(int count, std::function<QWidget*(QWidget* parent, int index)> build, const QString& addLabel,
+                  std::function<void()> onAdd, const QString& objectName);
+    // One row around its inputs; it can be deleted while the list has more than one row.
+    static QWidget* rowItem(QWidget* input, int rowCount, std::function<void()> onDelete, const QString& deleteTooltip,
+                            QWidget* parent);
+
+private:
+    QWidget* m_host;
+    MovraProgressIndicator* m_progress = nullptr;
+    MovraInputHighlightList* m_list = nullptr;
+};
+
 // The phone rows with their add link; a spinner while the types load.
-class PhoneInputList : public QWidget
+class PhoneInputList : public QWidget, public ContactInputListView
 {
     Q_OBJECT
 public:
@@ -88,21 +133,16 @@ public:
 
     PhoneInputListCubit* cubit() const { return m_cubit; }
     QList<PhoneInput*> rows() const { return m_rows; }
-    MovraInputHighlightList* list() const { return m_list; }
-    bool isShowingProgress() const;
 
 private:
-    void render(const PhoneInputListState& previous, const PhoneInputListState& current);
-    void rebuild();
+    void rebuild() override;
 
     PhoneInputListCubit* m_cubit;
-    MovraProgressIndicator* m_progress = nullptr;
-    MovraInputHighlightList* m_list = nullptr;
     QList<PhoneInput*> m_rows;
 };
 
 // The e-mail rows with their add link; a spinner while the types load.
-class EMailInputList : public QWidget
+class EMailInputList : public QWidget, public ContactInputListView
 {
     Q_OBJECT
 public:
@@ -113,16 +153,11 @@ public:
 
     EMailInputListCubit* cubit() const { return m_cubit; }
     QList<EMailInput*> rows() const { return m_rows; }
-    MovraInputHighlightList* list() const { return m_list; }
-    bool isShowingProgress() const;
 
 private:
-    void render(const EMailInputListState& previous, const EMailInputListState& current);
-    void rebuild();
+    void rebuild() override;
 
     EMailInputListCubit* m_cubit;
-    MovraProgressIndicator* m_progress = nullptr;
-    MovraInputHighlightList* m_list = nullptr;
     QList<EMailInput*> m_rows;
 };
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/bloc/safe_emit.h"
-#include "core/bloc/state_holder.h"
+#include "core/components/forms/contact_data/contact_input_list_cubit.h"
 #include "core/components/forms/contact_data/preselect_types.h"
 #include "core/repositories/patient_owner/domain/contact_entries.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
@@ -9,9 +8,6 @@
 #include <QList>
 #include <QStringList>
 
-#include <qcoro/qcorotask.h>
-
-#include <functional>
 #include <memory>
 
 namespace movra {
@@ -28,37 +24,27 @@ struct PhoneInputListState
     bool operator==(const PhoneInputListState&) const = default;
 };
 
-// The rows of the phone-number list. Every change of the rows is handed to `onRowsChanged`
-// with the whole list; the default country and calling codes stay those it was made with.
-class PhoneInputListCubit final : public SafeEmit<Cubit<PhoneInputListState>>
+// The rows of the phone-number list. A new row gets the preselected type (else the last type)
+// and the default country's calling code; the default country and calling codes stay those it
+// was made with.
+class PhoneInputListCubit final
+    : public ContactInputListCubit<PhoneInputListState, PhoneNumber, PhoneNumberTypeReference>
 {
 public:
-    using RowsChanged = std::function<void(const QList<PhoneNumber>&)>;
-
     PhoneInputListCubit(const QList<CountryEntity>& countries, CountryEntity defaultCountry,
                         std::shared_ptr<const PhoneNumberTypeRepository> repository, QList<PhoneNumber> phoneNumbers,
                         PreselectPhoneNumberType preselect, RowsChanged onRowsChanged = {}, QObject* parent = nullptr);
 
-    // Reads the types (none after a failure), sorts them by name, ends loading and adds one row
-    // to an empty list; that row is not reported until it is typed into.
-    QCoro::Task<> initialize();
-    // Appends an empty row of the preselected type (else the last type) and the default
-    // country's calling code.
-    void addPhoneNumber();
-    // Replaces the row with the same local identifier.
-    void updatePhoneNumber(const PhoneNumber& phoneNumber);
-    // Removes the first row equal to `phoneNumber`.
-    void deletePhoneNumber(const PhoneNumber& phoneNumber);
+    void addPhoneNumber() { addRow(); }
+    void updatePhoneNumber(const PhoneNumber& phoneNumber) { updateRow(phoneNumber); }
+    void deletePhoneNumber(const PhoneNumber& phoneNumber) { deleteRow(phoneNumber); }
     void updatePhoneNumberTypes(QList<PhoneNumberTypeReference> types);
 
 private:
-    QList<PhoneNumber> withEmptyRow() const;
-    // Shows the rows and, when `report`, hands them to `onRowsChanged`.
-    void emitRows(QList<PhoneNumber> rows, bool report = true);
-
-    std::shared_ptr<const PhoneNumberTypeRepository> m_repository;
-    PreselectPhoneNumberType m_preselect;
-    RowsChanged m_onRowsChanged;
+    PhoneNumber emptyRow(PhoneNumberTypeReference type) const override
+    {
+        return PhoneNumber::empty(state().defaultCountry, std::move(type));
+    }
 };
 
 // The distinct calling codes of `countries` in the order they first occur.
