@@ -213,34 +213,43 @@ ExternalLabProfileEditDialog::Query ExternalLabProfileEditDialog::query(const Me
     return lab_order_parts::routeQuery(medicalCaseId, treatmentId);
 }
 
-QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
-ExternalLabProfileEditDialog::push(Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
-                                   std::optional<MedicalTreatmentId> treatmentId)
+namespace {
+
+using DialogResult = std::optional<ExternalLabProfileEditDialogResult>;
+
+// After a new order with tests, and while `caller` still exists, the next steps follow.
+QCoro::Task<DialogResult> thenNextSteps(QCoro::Task<DialogResult> closed, QPointer<QObject> caller,
+                                        std::function<QCoro::Task<>(const MedicalTreatmentId&)> nextSteps)
 {
-    QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> closed =
-        lab_order_parts::presentRoute<ExternalLabProfileEditDialogResult>(presenter, QString::fromLatin1(kRouteName),
-                                                                          query(medicalCaseId, treatmentId));
-    std::optional<ExternalLabProfileEditDialogResult> result = co_await std::move(closed);
+    DialogResult result = co_await std::move(closed);
     if (result && result->treatmentId && result->showNextSteps && caller) {
-        QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::push(presenter, *result->treatmentId);
-        co_await std::move(nextSteps);
+        QCoro::Task<> shown = nextSteps(*result->treatmentId);
+        co_await std::move(shown);
     }
     co_return result;
 }
 
-QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
-ExternalLabProfileEditDialog::open(RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
-                                   std::optional<MedicalTreatmentId> treatmentId)
+} // namespace
+
+QCoro::Task<DialogResult> ExternalLabProfileEditDialog::push(Presenter presenter, QPointer<QObject> caller,
+                                                              MedicalCaseId medicalCaseId,
+                                                              std::optional<MedicalTreatmentId> treatmentId)
 {
-    QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> closed =
+    return thenNextSteps(
+        lab_order_parts::presentRoute<ExternalLabProfileEditDialogResult>(presenter, QString::fromLatin1(kRouteName),
+                                                                          query(medicalCaseId, treatmentId)),
+        std::move(caller),
+        [presenter](const MedicalTreatmentId& id) { return ExternalLabNextStepsDialog::push(presenter, id); });
+}
+
+QCoro::Task<DialogResult> ExternalLabProfileEditDialog::open(RoutePusher pusher, QPointer<QObject> caller,
+                                                              MedicalCaseId medicalCaseId,
+                                                              std::optional<MedicalTreatmentId> treatmentId)
+{
+    return thenNextSteps(
         lab_order_parts::pushRoute<ExternalLabProfileEditDialogResult>(pusher, QString::fromLatin1(kRouteName),
-                                                                       query(medicalCaseId, treatmentId));
-    std::optional<ExternalLabProfileEditDialogResult> result = co_await std::move(closed);
-    if (result && result->treatmentId && result->showNextSteps && caller) {
-        QCoro::Task<> nextSteps = ExternalLabNextStepsDialog::open(pusher, *result->treatmentId);
-        co_await std::move(nextSteps);
-    }
-    co_return result;
+                                                                       query(medicalCaseId, treatmentId)),
+        std::move(caller), [pusher](const MedicalTreatmentId& id) { return ExternalLabNextStepsDialog::open(pusher, id); });
 }
 
 QWidget* ExternalLabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,
