@@ -45,6 +45,32 @@ std::optional<QString> urlOf(const std::string &url) {
     return QString::fromStdString(url);
 }
 
+// The practice's logo and its avatar are stored alike: an upload answers the picture's address.
+template <class Request, class Response>
+QCoro::Task<Result<std::optional<QString>>>
+uploadImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
+            TenantDataSourceTulmApi::UnaryMethod<Request, Response> upload, std::optional<QByteArray> image) {
+    return runRepositoryCall<std::optional<QString>>(
+        TenantRepositoryTulmApi::repositoryName(),
+        [dataSource, upload, image]() -> QCoro::Task<std::optional<QString>> {
+            Request request;
+            if (image)
+                request.set_image(image->constData(), std::size_t(image->size()));
+            const auto response = takeOrThrow(co_await dataSource->call(upload, std::move(request)));
+            co_return urlOf(response.url());
+        });
+}
+
+template <class Response>
+QCoro::Task<Result<void>> deleteImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
+                                      TenantDataSourceTulmApi::UnaryMethod<google::protobuf::Empty, Response> remove) {
+    return runRepositoryCall<void>(TenantRepositoryTulmApi::repositoryName(),
+                                   [dataSource, remove]() -> QCoro::Task<> {
+                                       const google::protobuf::Empty request;
+                                       takeOrThrow(co_await dataSource->call(remove, request));
+                                   });
+}
+
 } // namespace
 
 TenantRepositoryTulmApi::TenantRepositoryTulmApi(std::shared_ptr<const TenantDataSourceTulmApi> dataSource)
@@ -105,39 +131,19 @@ QCoro::Task<Result<TenantId>> TenantRepositoryTulmApi::updateCurrentTenant(Tenan
 }
 
 QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateLogo(std::optional<QByteArray> image) {
-    return runRepositoryCall<std::optional<QString>>(
-        repositoryName(), [this, image]() -> QCoro::Task<std::optional<QString>> {
-            UploadLogoRequest request;
-            if (image)
-                request.set_image(image->constData(), std::size_t(image->size()));
-            const auto response = takeOrThrow(co_await m_dataSource->call(&Api::UploadLogo, std::move(request)));
-            co_return urlOf(response.url());
-        });
+    return uploadImage(m_dataSource, &Api::UploadLogo, std::move(image));
 }
 
 QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteLogo() {
-    return runRepositoryCall<void>(repositoryName(), [this]() -> QCoro::Task<> {
-        const google::protobuf::Empty request;
-        takeOrThrow(co_await m_dataSource->call(&Api::DeleteLogo, request));
-    });
+    return deleteImage(m_dataSource, &Api::DeleteLogo);
 }
 
 QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateAvatar(std::optional<QByteArray> image) {
-    return runRepositoryCall<std::optional<QString>>(
-        repositoryName(), [this, image]() -> QCoro::Task<std::optional<QString>> {
-            UploadAvatarRequest request;
-            if (image)
-                request.set_image(image->constData(), std::size_t(image->size()));
-            const auto response = takeOrThrow(co_await m_dataSource->call(&Api::UploadAvatar, std::move(request)));
-            co_return urlOf(response.url());
-        });
+    return uploadImage(m_dataSource, &Api::UploadAvatar, std::move(image));
 }
 
 QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteAvatar() {
-    return runRepositoryCall<void>(repositoryName(), [this]() -> QCoro::Task<> {
-        const google::protobuf::Empty request;
-        takeOrThrow(co_await m_dataSource->call(&Api::DeleteAvatar, request));
-    });
+    return deleteImage(m_dataSource, &Api::DeleteAvatar);
 }
 
 } // namespace movra
