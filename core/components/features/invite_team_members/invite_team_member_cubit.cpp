@@ -61,40 +61,33 @@ void InviteTeamMemberCubit::updateTeamMembersList(
     emitState(next);
 }
 
-void InviteTeamMemberCubit::updateSalutation(int index, Salutation salutation)
+void InviteTeamMemberCubit::updatePerson(int index, const std::function<void(HumanUserData&)>& change)
 {
-    updateTeamMembersList(index, [salutation](const InviteDataTenant& row) {
+    updateTeamMembersList(index, [&change](const InviteDataTenant& row) {
         HumanUserData data = row.humanUserData;
-        data.salutation = salutation;
+        change(data);
         return row.copyWith({}, data);
     });
+}
+
+void InviteTeamMemberCubit::updateSalutation(int index, Salutation salutation)
+{
+    updatePerson(index, [salutation](HumanUserData& data) { data.salutation = salutation; });
 }
 
 void InviteTeamMemberCubit::updateTitle(int index, const QString& text)
 {
-    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
-        HumanUserData data = row.humanUserData;
-        data.title = text;
-        return row.copyWith({}, data);
-    });
+    updatePerson(index, [&text](HumanUserData& data) { data.title = text; });
 }
 
 void InviteTeamMemberCubit::updateFirstName(int index, const QString& text)
 {
-    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
-        HumanUserData data = row.humanUserData;
-        data.firstName = text;
-        return row.copyWith({}, data);
-    });
+    updatePerson(index, [&text](HumanUserData& data) { data.firstName = text; });
 }
 
 void InviteTeamMemberCubit::updateLastName(int index, const QString& text)
 {
-    updateTeamMembersList(index, [text](const InviteDataTenant& row) {
-        HumanUserData data = row.humanUserData;
-        data.lastName = text;
-        return row.copyWith({}, data);
-    });
+    updatePerson(index, [&text](HumanUserData& data) { data.lastName = text; });
 }
 
 void InviteTeamMemberCubit::updateMail(int index, const QString& text)

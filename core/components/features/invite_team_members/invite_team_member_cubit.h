@@ -46,6 +46,8 @@ public:
 
 private:
     void updateTeamMembersList(int index, const std::function<InviteDataTenant(const InviteDataTenant&)>& change);
+    // Changes the person data of the row at `index`.
+    void updatePerson(int index, const std::function<void(HumanUserData&)>& change);
 
     std::shared_ptr<MovraUserRepository> m_users;
     TenantId m_tenantId;
