@@ -28,6 +28,17 @@ QVBoxLayout* column(QWidget* widget, int spacing = 8)
     return layout;
 }
 
+// Lays out `section` as its title above a body and returns the body's column, which the
+// section fills with what it has read.
+QVBoxLayout* titledSection(QWidget* section, const QString& title)
+{
+    auto* layout = column(section);
+    layout->addWidget(new MovraText(MovraTextDef::headlineSmall(title), section));
+    auto* body = new QWidget(section);
+    layout->addWidget(body);
+    return column(body);
+}
+
 void replaceContent(QVBoxLayout* body, QPointer<QWidget>& content, QWidget* next)
 {
     if (content) {
@@ -93,12 +104,7 @@ MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, Q
     : QWidget(parent)
     , m_cubit(new MovraApiItemCubit(std::move(users), this))
 {
-    auto* layout = column(this);
-    layout->addWidget(new MovraText(
-        MovraTextDef::headlineSmall(L10n::current().tenant_settings_api_login_data_title()), this));
-    auto* body = new QWidget(this);
-    m_body = column(body);
-    layout->addWidget(body);
+    m_body = titledSection(this, L10n::current().tenant_settings_api_login_data_title());
     rebuild(m_cubit->state());
     m_cubit->subscribe(this, [this](const MovraApiItemState&, const MovraApiItemState& current) { rebuild(current); });
     m_cubit->init();
@@ -126,12 +132,7 @@ AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users,
     : QWidget(parent)
     , m_cubit(new AntechApiCubit(std::move(users), this))
 {
-    auto* layout = column(this);
-    layout->addWidget(new MovraText(
-        MovraTextDef::headlineSmall(L10n::current().tenant_settings_antech_api_login_data_title()), this));
-    auto* body = new QWidget(this);
-    m_body = column(body);
-    layout->addWidget(body);
+    m_body = titledSection(this, L10n::current().tenant_settings_antech_api_login_data_title());
     rebuild(m_cubit->state());
     m_cubit->subscribe(this, [this](const AntechApiItemState&, const AntechApiItemState& current) { rebuild(current); });
     m_cubit->init();
