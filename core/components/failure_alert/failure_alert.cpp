@@ -15,14 +15,29 @@ QString failureText(const FailurePtr& failure)
     return text.isEmpty() ? key : text;
 }
 
-MovraAlert* loadFailureAlert(const FailurePtr& failure, std::function<void()> retry, QWidget* parent)
+namespace {
+
+MovraAlertOptions failureAlertOptions(const FailurePtr& failure)
 {
     MovraAlertOptions alert;
     alert.text = failureText(failure);
-    alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
-    alert.onPressed = std::move(retry);
     alert.size = AlertSize::large;
     alert.style = AlertStyle::error;
+    return alert;
+}
+
+} // namespace
+
+MovraAlert* failureAlert(const FailurePtr& failure, QWidget* parent)
+{
+    return new MovraAlert(failureAlertOptions(failure), parent);
+}
+
+MovraAlert* loadFailureAlert(const FailurePtr& failure, std::function<void()> retry, QWidget* parent)
+{
+    MovraAlertOptions alert = failureAlertOptions(failure);
+    alert.actionLabel = L10n::current().device_manager_retry_loading_devices();
+    alert.onPressed = std::move(retry);
     return new MovraAlert(std::move(alert), parent);
 }
 

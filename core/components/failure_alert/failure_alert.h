@@ -16,7 +16,10 @@ class MovraAlert;
 // error message, else the bare code (no catalogue loaded).
 QString failureText(const FailurePtr& failure);
 
-// The large error alert that stands in for what could not be loaded; its action calls `retry`.
+// The large error alert that stands in for what could not be read.
+MovraAlert* failureAlert(const FailurePtr& failure, QWidget* parent = nullptr);
+
+// The same with "Retry", which calls `retry`.
 MovraAlert* loadFailureAlert(const FailurePtr& failure, std::function<void()> retry, QWidget* parent = nullptr);
 
 } // namespace movra

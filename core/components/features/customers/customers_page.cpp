@@ -2,6 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/paginated_customers_use_case.h"
@@ -32,12 +33,6 @@ QWidget* topCentred(QWidget* child, const QString& name, QWidget* parent)
     return host;
 }
 
-QString messageText(const QString& key)
-{
-    const QString text = L10n::message(key);
-    return text.isEmpty() ? L10n::message(Failure::defaultErrorCode()) : text;
-}
-
 std::function<void()> createCustomer(const CustomersNavigation& navigation)
 {
     auto editCustomer = navigation.editCustomer;
@@ -62,11 +57,7 @@ QWidget* customersLoadingView(QWidget* parent)
 
 QWidget* customersErrorView(const FailurePtr& failure, QWidget* parent)
 {
-    MovraAlertOptions options;
-    options.text = messageText(failure ? failure->errorCode() : Failure::defaultErrorCode());
-    options.size = AlertSize::large;
-    options.style = AlertStyle::error;
-    return topCentred(new MovraAlert(std::move(options)), QStringLiteral("customersErrorView"), parent);
+    return topCentred(failureAlert(failure), QStringLiteral("customersErrorView"), parent);
 }
 
 QWidget* customersSearchNoResultsView(QWidget* parent)

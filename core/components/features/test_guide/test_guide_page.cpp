@@ -2,6 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/failure_alert/failure_alert.h"
 #include "core/components/features/test_guide/paginated_test_guide_use_case.h"
 #include "core/components/features/test_guide/test_guide_list_item.h"
 #include "core/components/paged_list/list_tiles.h"
@@ -24,12 +25,6 @@
 namespace movra {
 
 namespace {
-
-QString messageText(const QString& key)
-{
-    const QString text = L10n::message(key);
-    return text.isEmpty() ? L10n::message(Failure::defaultErrorCode()) : text;
-}
 
 MovraText* columnTitle(const QString& value, Qt::Alignment align = Qt::AlignLeft)
 {
@@ -63,11 +58,7 @@ QWidget* testGuideLoadingView(QWidget* parent)
 
 QWidget* testGuideErrorView(const FailurePtr& failure, QWidget* parent)
 {
-    MovraAlertOptions options;
-    options.text = messageText(failure ? failure->errorCode() : Failure::defaultErrorCode());
-    options.size = AlertSize::large;
-    options.style = AlertStyle::error;
-    auto* alert = new MovraAlert(std::move(options));
+    MovraAlert* alert = failureAlert(failure);
     auto* host = GridContainer::builder([alert](QWidget*, const GridConfig&) -> QWidget* {
         auto* cell = new GridItem(12, 12, 6, alert);
         auto* column = new QWidget;
