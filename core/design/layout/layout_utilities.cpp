@@ -31,6 +31,13 @@ void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
     }
 }
 
+void replaceContent(QWidget* host, QPointer<QWidget>& current, QWidget* next)
+{
+    QWidget* shown = current.data();
+    replaceContent(host, shown, next);
+    current = shown;
+}
+
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth)
 {
     const double w = widthFactor * parentWidth;

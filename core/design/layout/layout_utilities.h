@@ -2,6 +2,7 @@
 
 #include "core/design/buttons/button_style.h"
 
+#include <QPointer>
 #include <QRgb>
 #include <QRectF>
 #include <QWidget>
@@ -19,6 +20,8 @@ class MovraCircularAvatar;
 // widget tree at once (nothing finds it any more) and is deleted later; the new one is shown at
 // once when the host is, so the focus can go to the control that takes the old one's place.
 void replaceContent(QWidget* host, QWidget*& current, QWidget* next);
+// The same for content that may be deleted elsewhere.
+void replaceContent(QWidget* host, QPointer<QWidget>& current, QWidget* next);
 
 // widthFactor x W clamped to [minWidth, maxWidth].
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth);

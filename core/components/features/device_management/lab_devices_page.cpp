@@ -11,6 +11,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/grid/grid.h"
 #include "core/design/layout/bare_column.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
@@ -24,16 +25,6 @@ namespace {
 constexpr IconGlyph kLabDeviceIcon = 57354;
 constexpr IconGlyph kDeletedLabDeviceIcon = 57355;
 constexpr IconGlyph kEditIcon = 57362;
-
-void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
-{
-    if (current) {
-        current->hide();
-        current->deleteLater();
-    }
-    current = next;
-    host->layout()->addWidget(next);
-}
 
 // "Close" of an error box shown inside a page: closes the route above the page, if any.
 MovraBottomButtonBarAction closeCurrentRouteAction(QWidget* context)

@@ -4,6 +4,7 @@
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
@@ -39,15 +40,6 @@ QVBoxLayout* titledSection(QWidget* section, const QString& title)
     return column(body);
 }
 
-void replaceContent(QVBoxLayout* body, QPointer<QWidget>& content, QWidget* next)
-{
-    if (content) {
-        content->hide();
-        content->deleteLater();
-    }
-    content = next;
-    body->addWidget(next);
-}
 
 } // namespace
 
@@ -125,7 +117,7 @@ void MovraApiItemView::rebuild(const MovraApiItemState& state)
                            });
     }
     next->setObjectName(QStringLiteral("movraApiContent"));
-    replaceContent(m_body, m_content, next);
+    replaceContent(m_body->parentWidget(), m_content, next);
 }
 
 AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
@@ -196,7 +188,7 @@ void AntechApiItemView::rebuild(const AntechApiItemState& state)
     if (next->objectName().isEmpty()) {
         next->setObjectName(QStringLiteral("antechApiContent"));
     }
-    replaceContent(m_body, m_content, next);
+    replaceContent(m_body->parentWidget(), m_content, next);
 }
 
 void AntechApiItemView::confirmRenewal()

@@ -5,6 +5,7 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/grid/grid.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
@@ -19,15 +20,6 @@ constexpr IconGlyph kEditIcon = 57362;
 constexpr IconGlyph kEmailIcon = 57360;
 constexpr IconGlyph kErrorIcon = 57504;
 
-void replaceContent(QVBoxLayout* body, QPointer<QWidget>& content, QWidget* next)
-{
-    if (content) {
-        content->hide();
-        content->deleteLater();
-    }
-    content = next;
-    body->addWidget(next);
-}
 
 QString messageOr(const QString& key, const QString& fallbackKey)
 {
@@ -143,7 +135,7 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         break;
     }
     }
-    replaceContent(m_body, m_content, next);
+    replaceContent(m_body->parentWidget(), m_content, next);
 }
 
 TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidget* parent)
@@ -235,7 +227,7 @@ void TenantTeamMember::rebuild(const TenantTeamMemberState& state)
     }
     }
     next->setObjectName(QStringLiteral("teamMemberContent"));
-    replaceContent(m_body, m_content, next);
+    replaceContent(m_body->parentWidget(), m_content, next);
 }
 
 } // namespace movra
