@@ -35,4 +35,19 @@ MovraTextFormField* followingTextField(MovraTextFormFieldConfig config, QWidget*
     return field;
 }
 
+MovraTextFormField* namedTextField(const QString& objectName, const QString& label, const QString& value,
+                                   bool enabled, std::function<void(const QString&)> onChanged,
+                                   std::optional<MovraFormValidator> validator)
+{
+    MovraTextFormFieldConfig config;
+    config.label = label;
+    config.value = value;
+    config.isEnabled = enabled;
+    config.onChanged = std::move(onChanged);
+    config.validator = std::move(validator);
+    auto* field = followingTextField(std::move(config));
+    field->setObjectName(objectName);
+    return field;
+}
+
 } // namespace movra

@@ -19,14 +19,7 @@ constexpr double kOverlayHeight = 300;
 MovraTextFormField* requiredText(const QString& objectName, const QString& label, const QString& value,
                                  const QString& message, std::function<void(const QString&)> onChanged)
 {
-    MovraTextFormFieldConfig config;
-    config.label = label;
-    config.value = value;
-    config.onChanged = std::move(onChanged);
-    config.validator = MovraFormValidator::required(message);
-    auto* field = followingTextField(std::move(config));
-    field->setObjectName(objectName);
-    return field;
+    return namedTextField(objectName, label, value, true, std::move(onChanged), MovraFormValidator::required(message));
 }
 
 } // namespace

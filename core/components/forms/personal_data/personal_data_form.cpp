@@ -42,21 +42,6 @@ std::function<void(const QVariant&)> choiceCallback(bool enabled, std::function<
     };
 }
 
-MovraTextFormField* textField(const QString& objectName, const QString& label, const QString& value, bool enabled,
-                              std::function<void(const QString&)> onChanged,
-                              std::optional<MovraFormValidator> validator)
-{
-    MovraTextFormFieldConfig config;
-    config.label = label;
-    config.value = value;
-    config.isEnabled = enabled;
-    config.onChanged = std::move(onChanged);
-    config.validator = std::move(validator);
-    auto* field = followingTextField(std::move(config));
-    field->setObjectName(objectName);
-    return field;
-}
-
 } // namespace
 
 PersonalDataForm::PersonalDataForm(PersonalDataFormParams p, QWidget* parent)
@@ -78,20 +63,20 @@ PersonalDataForm::PersonalDataForm(PersonalDataFormParams p, QWidget* parent)
     m_salutation->setObjectName(QStringLiteral("salutationField"));
     cells << FormCell{m_salutation, 12, 12, 6};
 
-    m_title = textField(QStringLiteral("titleField"), p.titleLabel, p.title, p.titleEnabled, p.onTitleChanged,
-                        std::nullopt);
+    m_title = namedTextField(QStringLiteral("titleField"), p.titleLabel, p.title, p.titleEnabled, p.onTitleChanged,
+                             std::nullopt);
     cells << FormCell{m_title, 12, 12, 6};
-    m_firstName = textField(QStringLiteral("firstNameField"), p.firstNameLabel, p.firstName, p.firstNameEnabled,
-                            p.onFirstNameChanged, MovraFormValidator::required());
+    m_firstName = namedTextField(QStringLiteral("firstNameField"), p.firstNameLabel, p.firstName, p.firstNameEnabled,
+                                 p.onFirstNameChanged, MovraFormValidator::required());
     cells << FormCell{m_firstName, 12, 6, 6};
-    m_lastName = textField(QStringLiteral("lastNameField"), p.lastNameLabel, p.lastName, p.lastNameEnabled,
-                           p.onLastNameChanged, MovraFormValidator::required());
+    m_lastName = namedTextField(QStringLiteral("lastNameField"), p.lastNameLabel, p.lastName, p.lastNameEnabled,
+                                p.onLastNameChanged, MovraFormValidator::required());
     cells << FormCell{m_lastName, 12, 6, 6};
     if (p.showEMail) {
         // Format first (an empty text passes it), then required.
         const QString formatMessage = p.eMailFormatMessage.value_or(L10n::current().email_input_field_error_message());
-        m_eMail = textField(QStringLiteral("eMailField"), p.eMailLabel, p.eMail, p.eMailEnabled, p.onEMailChanged,
-                            MovraFormValidator::mail(formatMessage, MovraFormValidator::required().validators()));
+        m_eMail = namedTextField(QStringLiteral("eMailField"), p.eMailLabel, p.eMail, p.eMailEnabled, p.onEMailChanged,
+                                 MovraFormValidator::mail(formatMessage, MovraFormValidator::required().validators()));
         cells << FormCell{m_eMail, 12, 12, 12};
     }
     auto* layout = new QVBoxLayout(this);
