@@ -58,14 +58,17 @@ public:
 
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
-    // token refresh (then nothing was sent). No deadline, no retry. The call belongs to the owner
+    // token refresh (then nothing was sent). No deadline, no retry. A read belongs to the owner
     // that CallOwner finds for it and ends with that owner: cancelled, it completes with the
     // failure of status CANCELLED (sending nothing when it had not gone out yet).
     template <class Request, class Response>
     QCoro::Task<Result<Response>> call(UnaryMethod<Request, Response> method, Request request,
                                        CallOptions options = {}) const {
         auto owned = std::make_shared<OwnedCall>();
-        CallOwner::announce(owned);
+        // Only a read ends with its owner. A write (a save, a delete) the user started must reach
+        // the backend even when the dialog that sent it closes before the answer comes.
+        if (isRead(Response::descriptor()->name()))
+            CallOwner::announce(owned);
         // Everything the callback API touches lives in this frame, so it is destroyed on the Qt thread.
         auto state = std::make_unique<UnaryCallState<Response>>();
         auto requestHolder = std::make_unique<Request>(std::move(request));
@@ -109,6 +112,16 @@ public:
                 (api->*method)(context, req, reactor);
             },
             std::move(onMessage), std::move(onDone));
+    }
+
+    // Every read of the backend's services answers with a message named after its verb.
+    static bool isRead(std::string_view response) {
+        for (std::string_view verb : {"Read", "Search", "Find", "Is"}) {
+            if (response.substr(0, verb.size()) == verb && response.size() > verb.size()
+                && response[verb.size()] >= 'A' && response[verb.size()] <= 'Z')
+                return true;
+        }
+        return false;
     }
 
 protected:

@@ -437,6 +437,34 @@ TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls) {
     EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
 }
 
+// A write whose owner closes still reaches the backend and completes: only reads end with their
+// owner, so a dialog closed right after "save" loses nothing.
+TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses) {
+    BoxDataSourceTulmApi boxes(config());
+    const std::string kUpdateBox = "/BoxService/UpdateBox";
+    backend->hold(kUpdateBox);
+    const CallOwnerPtr owner = CallOwner::create();
+    std::optional<Result<UpdateBoxResponse>> result;
+    storeInto(boxes.call(&BoxApi::UpdateBox, UpdateBoxRequest{}), &result);
+    owner->takeUnowned();
+    ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+    owner->close();
+    backend->release(kUpdateBox);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->isSuccess());
+    EXPECT_EQ(backend->cancelledCount(kUpdateBox), 0);
+}
+
+TEST(TulmDataSourceReads, AReadIsToldByItsAnswersVerb) {
+    using Source = DataSourceTulmApi<BoxService>;
+    for (const char *read : {"ReadBoxResponse", "SearchPatientOwnerResponse", "FindMedicalCaseResponse",
+                             "IsSerialNumberValidResponse"})
+        EXPECT_TRUE(Source::isRead(read)) << read;
+    for (const char *write : {"UpdateBoxResponse", "CreateBoxResponse", "DeleteBoxResponse", "Empty",
+                              "ReassignMedicalTreatmentResponse", "Readonly", "IssueResponse"})
+        EXPECT_FALSE(Source::isRead(write)) << write;
+}
+
 // The second call of a chain starts while the first one's answer is delivered: it belongs to the
 // same owner, so closing the owner then cancels it too. A call nobody takes runs to its end.
 TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner) {
