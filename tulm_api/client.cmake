@@ -39,7 +39,6 @@ add_library(tulm_api STATIC
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.h
-  ${CMAKE_CURRENT_LIST_DIR}/grpc/guarded.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.h
   ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.cpp

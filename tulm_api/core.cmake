@@ -1,4 +1,4 @@
-# Core values of the backend client: results, failures, identifiers.
+# Core values of the backend client: results, failures, identifiers, the owners of calls.
 add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/result/result.h
   ${CMAKE_CURRENT_LIST_DIR}/result/log_and_return_mixin.h
@@ -19,6 +19,9 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.cpp
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/identifiers.h
+  # Which owner a backend call ends with; no gRPC in it, so the state holders can own calls.
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.cpp
 )
 target_include_directories(tulm_api_core PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tulm_api_core
