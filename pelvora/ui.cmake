@@ -7,8 +7,8 @@ add_library(pelvora_first_frame STATIC
   app_entry/early_start.h app_entry/early_start.cpp
 )
 target_include_directories(pelvora_first_frame PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common movra_app_abi
-  ${CMAKE_DL_LIBS})
+target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common pelvora_platform
+  movra_app_abi ${CMAKE_DL_LIBS})
 movra_warnings(pelvora_first_frame)
 
 # The widgets of the application and the wiring of the backend.

@@ -29,11 +29,16 @@ target_include_directories(tulm_api_proto SYSTEM PUBLIC ${PROJECT_BINARY_DIR})
 target_include_directories(tulm_api_proto PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tulm_api_proto PUBLIC protobuf::libprotobuf gRPC::grpc++)
 
+# --- The backend endpoint ------------------------------------------------------
+# Header-only: the configuration names the endpoint without linking the client.
+add_library(tulm_api_endpoint INTERFACE ${CMAKE_CURRENT_LIST_DIR}/grpc/grpc_config.h)
+target_include_directories(tulm_api_endpoint INTERFACE ${PROJECT_SOURCE_DIR})
+target_link_libraries(tulm_api_endpoint INTERFACE Qt6::Core)
+
 # --- Schema helpers, conversions, channels, interceptors, data sources ------
 add_library(tulm_api STATIC
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/grpc/grpc_config.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.h
@@ -62,7 +67,7 @@ add_library(tulm_api STATIC
 set_target_properties(tulm_api PROPERTIES AUTOMOC OFF)
 target_include_directories(tulm_api PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(tulm_api
-  PUBLIC tulm_api_proto tulm_api_core movra_common Qt6::Core QCoro6::Core movra_build_config)
+  PUBLIC tulm_api_proto tulm_api_core tulm_api_endpoint movra_common Qt6::Core QCoro6::Core movra_build_config)
 movra_warnings(tulm_api)
 
 # Only a build for the tests and the dev run trusts the certificate authority a configuration names.

@@ -10,6 +10,7 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unknown_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/api_stream_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/document_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unsupported_value_exception.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.cpp
