@@ -21,7 +21,7 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.cpp
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/identifiers.h
 )
-target_include_directories(tulm_api_core PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(tulm_api_core)
 target_link_libraries(tulm_api_core
   PUBLIC movra_common Qt6::Core QCoro6::Core
   PRIVATE kivo_localization)
