@@ -83,9 +83,10 @@ function(_movra_link_headers target folders)
   endforeach()
 endfunction()
 
-# Fails the configure if a target sees the project root or the build root as an include folder:
-# through it, any header could be included again, whatever the target links.
-function(movra_refuse_root_include_folders)
+# Fails the configure if a target has a folder of the source tree, or the build root, among its
+# include folders: through it, headers could be included again whatever the target links. Its own
+# headers reach it through its folder under build/include (movra_headers).
+function(movra_check_include_folders)
   set(folders_to_visit ${PROJECT_SOURCE_DIR})
   while(folders_to_visit)
     list(POP_FRONT folders_to_visit dir)
@@ -95,8 +96,13 @@ function(movra_refuse_root_include_folders)
         get_target_property(includes ${target} ${property})
         foreach(include IN LISTS includes)
           string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" include "${include}")
+          if(include MATCHES "^\\$<")
+            continue()
+          endif()
+          cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${include}" NORMALIZE in_sources)
+          cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${include}" NORMALIZE in_build)
           string(REGEX REPLACE "/+$" "" include "${include}")
-          if(include STREQUAL PROJECT_SOURCE_DIR OR include STREQUAL PROJECT_BINARY_DIR)
+          if((in_sources AND NOT in_build) OR include STREQUAL PROJECT_BINARY_DIR)
             message(FATAL_ERROR "${target} has ${include} among its include folders (${property}): "
                                 "give it its own headers with movra_headers() and link what it includes")
           endif()
