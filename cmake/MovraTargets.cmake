@@ -20,9 +20,10 @@ endfunction()
 # What a target may include is what the targets it links export: every target exports an include
 # folder of its own, ${CMAKE_BINARY_DIR}/include/<target>, and never the project root. That folder
 # holds a link to each header among the target's sources at the header's path from the project
-# root, so includes keep reading "core/design/theme.h" and the compiler finds one only where its
-# library is linked. FOLDERS links whole folders instead (the tests' helpers). SYSTEM marks the
-# folder as a system one (generated code). A library exports the folder, a program uses it itself.
+# root, so includes keep reading "core/design/text/movra_text.h" and the compiler finds one only
+# where its library is linked. FOLDERS links whole folders instead (the tests' helpers). SYSTEM
+# marks the folder as a system one (generated code). A library exports the folder, a program uses
+# it itself.
 # The links are made at the end of the calling folder, once every target_sources() there has run;
 # their paths do not change from one configure to the next, so the compiler cache keeps hitting.
 function(movra_headers target)
