@@ -6,9 +6,9 @@ add_library(pelvora_first_frame STATIC
   app/host_window_controls.h app/host_window_controls.cpp
   app_entry/early_start.h app_entry/early_start.cpp
 )
-target_include_directories(pelvora_first_frame PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common movra_app_abi
-  ${CMAKE_DL_LIBS})
+movra_headers(pelvora_first_frame)
+target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common pelvora_platform
+  movra_app_abi ${CMAKE_DL_LIBS})
 movra_warnings(pelvora_first_frame)
 
 # The widgets of the application and the wiring of the backend.
@@ -25,7 +25,7 @@ add_library(pelvora_ui STATIC
   app/pelvora.h app/pelvora.cpp app/pelvora_features.cpp
   app_entry/start_up.h app_entry/start_up.cpp
 )
-target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(pelvora_ui)
 target_link_libraries(pelvora_ui
   PUBLIC pelvora_logic pelvora_first_frame Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
          movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
@@ -68,6 +68,9 @@ set_target_properties(app PROPERTIES
 target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
   -Wl,--no-undefined)
 set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
+# A program that links it uses the classes inside it (finds the application's widgets by class):
+# it sees their headers, as if it linked what the library holds.
+target_include_directories(app INTERFACE $<TARGET_PROPERTY:pelvora_ui,INTERFACE_INCLUDE_DIRECTORIES>)
 movra_warnings(app)
 
 # The library the host opens, data/app.so: the window bar and the loading page at once, then the

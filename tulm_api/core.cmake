@@ -10,6 +10,7 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unknown_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/api_stream_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/document_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unsupported_value_exception.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.cpp
@@ -23,7 +24,7 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.cpp
 )
-target_include_directories(tulm_api_core PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(tulm_api_core)
 target_link_libraries(tulm_api_core
   PUBLIC movra_common Qt6::Core QCoro6::Core
   PRIVATE kivo_localization)
