@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -627,4 +629,49 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
             EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
         }
     }
+}
+
+namespace {
+
+// Where a wrapping text of `width` pixels starts its lines after the first.
+QList<int> lineStarts(const QString& text, qreal width)
+{
+    QTextLayout layout(text, QFont(QStringLiteral("Open Sans"), 12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > 0) {
+            starts << line.textStart();
+        }
+    }
+    layout.endLayout();
+    return starts;
+}
+
+} // namespace
+
+// The headline's supplement breaks only after a separator: "Numéro de commande : 0A-32805" never
+// starts on one line and ends on the next, and no line begins with the separator.
+TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
+{
+    const QString supplement = QStringLiteral(" | Lab box reception | Fuji FDC-NX 700 | Numéro de commande\u00A0: 0A-32805");
+    const QString set = withWholePieces(supplement);
+    // The same text to read: only the kind of blank and invisible joiners differ.
+    EXPECT_EQ(QString(set).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')),
+              QString(supplement).replace(QChar(0x00A0), QLatin1Char(' ')));
+    const QFontMetricsF fm(QFont(QStringLiteral("Open Sans"), 12));
+    const qreal widestPiece = fm.horizontalAdvance(QStringLiteral("Numéro de commande : 0A-32805"));
+    int broken = 0;
+    for (qreal width = std::ceil(widestPiece) + 2; width < fm.horizontalAdvance(set); width += 7) {
+        for (const int start : lineStarts(set, width)) {
+            ++broken;
+            EXPECT_TRUE(set.left(start).endsWith(QStringLiteral("| "))) << width << " breaks before: "
+                                                                         << set.mid(start).toStdString();
+        }
+    }
+    EXPECT_GT(broken, 0) << "the widths tried must make the supplement wrap";
 }
