@@ -151,19 +151,25 @@ protected:
     // running every language at once may take seconds for a timeline.
     void waitUntilLoaded(QWidget& scope)
     {
-        (void)QTest::qWaitFor(
-            [&] {
-                for (QWidget* w : scope.findChildren<QWidget*>()) {
-                    const QByteArray cls = w->metaObject()->className();
-                    if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading")
-                        && w->isVisible()) {
-                        return false;
-                    }
+        const auto loaded = [&] {
+            for (QWidget* w : scope.findChildren<QWidget*>()) {
+                const QByteArray cls = w->metaObject()->className();
+                if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading")
+                    && w->isVisible()) {
+                    return false;
                 }
-                return true;
-            },
-            10000);
-        settleLayout();
+            }
+            return true;
+        };
+        // A screen that has only just opened may start loading while its layout settles: it is
+        // loaded once nothing loads after the settling either.
+        for (int round = 0; round < 3; ++round) {
+            (void)QTest::qWaitFor(loaded, 10000);
+            settleLayout();
+            if (loaded()) {
+                break;
+            }
+        }
     }
 
     void reached(const char* step) override
