@@ -168,10 +168,16 @@ QSize KivoTableBody::minimumSizeHint() const
 
 void KivoTableBody::resizeEvent(QResizeEvent*)
 {
-    arrange(width(), true);
+    const int h = arrange(width(), true);
     inResize_ = true;
     realizeVisible();
     inResize_ = false;
+    // A row that grew while this resize was on its way has its new height applied here, before
+    // its own layout request arrives and finds nothing changed: the page is told now, or the last
+    // rows stay cut off under the next part of the page.
+    if (h != height()) {
+        updateGeometry();
+    }
 }
 
 void KivoTableBody::showEvent(QShowEvent*)
@@ -187,7 +193,7 @@ bool KivoTableBody::event(QEvent* e)
     if (e->type() == QEvent::LayoutRequest) {
         const int before = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
         const int after = arrange(width(), true);
-        if (after != before) {
+        if (after != before || after != height()) {
             updateGeometry();
         }
     } else if (e->type() == QEvent::ParentChange) {

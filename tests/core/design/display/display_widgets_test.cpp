@@ -21,6 +21,8 @@
 #include <QHBoxLayout>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -627,4 +629,97 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
             EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
         }
     }
+}
+
+namespace {
+
+// Where a wrapping text of `width` pixels starts its lines after the first.
+QList<int> lineStarts(const QString& text, qreal width)
+{
+    QTextLayout layout(text, QFont(QStringLiteral("Open Sans"), 12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > 0) {
+            starts << line.textStart();
+        }
+    }
+    layout.endLayout();
+    return starts;
+}
+
+} // namespace
+
+// The headline's supplement breaks only after a separator: "Numéro de commande : 0A-32805" never
+// starts on one line and ends on the next, and no line begins with the separator.
+TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
+{
+    const QString supplement = QStringLiteral(" | Lab box reception | Fuji FDC-NX 700 | Numéro de commande\u00A0: 0A-32805");
+    const QString set = withWholePieces(supplement);
+    // The same text to read: only the kind of blank and invisible joiners differ.
+    EXPECT_EQ(QString(set).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')),
+              QString(supplement).replace(QChar(0x00A0), QLatin1Char(' ')));
+    const QFontMetricsF fm(QFont(QStringLiteral("Open Sans"), 12));
+    const qreal widestPiece = fm.horizontalAdvance(QStringLiteral("Numéro de commande : 0A-32805"));
+    int broken = 0;
+    for (qreal width = std::ceil(widestPiece) + 2; width < fm.horizontalAdvance(set); width += 7) {
+        for (const int start : lineStarts(set, width)) {
+            ++broken;
+            EXPECT_TRUE(set.left(start).endsWith(QStringLiteral("| "))) << width << " breaks before: "
+                                                                         << set.mid(start).toStdString();
+        }
+    }
+    EXPECT_GT(broken, 0) << "the widths tried must make the supplement wrap";
+}
+
+// A row that grows while the page lays the table out again at the same width (its new height is
+// applied by that resize before the row's own news reaches the table) still makes the table as
+// high as its rows: the last row is never left cut off under what follows the table.
+TEST(LabTable, ARowThatGrowsDuringAResizeStillGetsItsHeight)
+{
+    auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"),
+                                            {labRow(QStringLiteral("ALT"), 5, 4, 8),
+                                             labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
+                                TableEntry{}, {}, std::nullopt);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(table);
+    auto* below = new QWidget;
+    below->setFixedHeight(100);
+    column->addWidget(below);
+    column->addStretch(1);
+    Window w(holder, 900);
+    KivoTableBody* body = table->body();
+    KivoTableRow* first = body->rowAt(0);
+    ASSERT_NE(first, nullptr);
+    QApplication::processEvents();
+    const int before = first->height();
+
+    auto* label = qobject_cast<MovraTextWithTrailing*>(first->fixedCell());
+    ASSERT_NE(label, nullptr);
+    label->setText(QStringLiteral("Alanine aminotransferase, measured twice at the reception desk, "
+                                  "once more before the animal went home and again the day after"));
+    QEvent fontChange(QEvent::FontChange); // a parameter label keeps its height until then
+    QCoreApplication::sendEvent(label, &fontChange);
+    // The row learns its new height; before the table hears of it, the table is resized.
+    QCoreApplication::sendPostedEvents(first, QEvent::LayoutRequest);
+    body->resize(body->width(), body->height() + 1);
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    below->setFixedHeight(101); // the page lays everything out again
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+
+    ASSERT_GT(first->height(), before) << "the label must wrap onto more lines";
+    ASSERT_EQ(body->rows().size(), 2);
+    EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+    EXPECT_LE(body->rows()[1]->geometry().bottom(), body->height() - 1);
+    EXPECT_LE(table->mapTo(holder, QPoint(0, table->height())).y(), below->y());
 }
