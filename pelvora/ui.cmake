@@ -59,18 +59,17 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-# References inside app_main.so bind to its own definitions when it is linked, so loading it looks
-# up only the symbols of the libraries below it (about a fifth less time in the loader). Its symbols
-# stay exported, and the meta-objects stay shared: a program that links it (the memory measure) and
-# finds the application's widgets by class compares them with its own copy.
+# app_main.so exports its two entry points alone (app_exports.map): references inside it bind to
+# its own definitions when it is linked, and it carries no table of some forty thousand symbols
+# that the loader would read and that every library loaded with it would search. Its relative
+# relocations are packed (tens of kilobytes instead of one and a half megabytes to read and apply
+# while the window waits). No program links it; one that needs the application's classes builds
+# the entry point into itself (tests/pelvora/ui_tests.cmake, bench/pelvora).
 # Every symbol it uses is resolved when it is linked: it is opened with its functions bound on their
 # first call (lazily), so a missing one must fail the build and not a running program.
-target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
-  -Wl,--no-undefined)
-set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
-# A program that links it uses the classes inside it (finds the application's widgets by class):
-# it sees their headers, as if it linked what the library holds.
-target_include_directories(app INTERFACE $<TARGET_PROPERTY:pelvora_ui,INTERFACE_INCLUDE_DIRECTORIES>)
+target_link_options(app PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map
+  -Wl,--exclude-libs,ALL -Wl,-z,pack-relative-relocs -Wl,--no-undefined)
+set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map)
 movra_warnings(app)
 
 # The library the host opens, data/app.so: the window bar and the loading page at once, then the

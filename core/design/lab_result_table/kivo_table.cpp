@@ -316,7 +316,9 @@ void KivoTable::rebuild(const GridConfig& config)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
-        body_->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
+        // Measured once: the header built for another display size needs the same widths.
+        minimumWidths_ = columnMinimumWidths(headerEntry_, groups_, this);
+        body_->setColumnMinimumWidths(minimumWidths_);
         column->addWidget(body_);
         // A column aligned to the start: height the table is given beyond its content stays
         // below the rows instead of opening a gap under the header.
@@ -331,7 +333,7 @@ void KivoTable::rebuild(const GridConfig& config)
     header_ = new KivoTableHeader(information_, headerEntry_, builder_, nullptr, {}, std::nullopt,
                                   config.displaySize == DisplaySize::large, nullptr);
     if (KivoTableRow* headerRow = header_->headerRow()) {
-        headerRow->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
+        headerRow->setColumnMinimumWidths(minimumWidths_);
     }
     column->insertWidget(0, header_);
 }

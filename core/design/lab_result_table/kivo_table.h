@@ -275,6 +275,7 @@ private:
     KivoTableHeader* header_ = nullptr;
     KivoTableBody* body_ = nullptr;
     std::optional<DisplaySize> builtFor_;
+    QList<int> minimumWidths_;
 };
 
 } // namespace movra::kivo_table
