@@ -200,6 +200,42 @@ bool geometryIsSane(const QWidget* root)
     return true;
 }
 
+// An owner's initials under the animal's avatar read whole: both letters are drawn in the part of
+// the circle the animal's avatar leaves in sight, and nothing of them under the animal's avatar.
+TEST(Avatar, InitialsUnderAnOverlappingAvatarStayInSight)
+{
+    auto* initials = MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Schmidt"));
+    auto* animal = MovraCircularAvatar::icon(glyphs::speciesFallback);
+    auto* pair = new MovraDoubleAvatar(initials, animal, MovraDoubleAvatarType::standard);
+    Window w(pair);
+    const QRectF text = pair->firstTextRect();
+    ASSERT_FALSE(text.isEmpty());
+    const double visible = MovraDoubleAvatar::offsetFor(MovraDoubleAvatarType::standard) - 2;
+    EXPECT_GE(text.left(), 2.0);
+    EXPECT_LE(text.right(), visible - 2.0 + 0.01);
+    EXPECT_GT(text.width(), 0.6 * initials->content()->width()); // smaller, still readable
+
+    // Drawn: the letters' white lies in the part of the first circle left in sight.
+    const QImage image = pair->grab().toImage();
+    const int top = (pair->height() - initials->height()) / 2;
+    int whiteInSight = 0;
+    for (int y = top; y < top + initials->height(); ++y) {
+        for (int x = 0; x < int(visible); ++x) {
+            const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+            whiteInSight += c.alpha() > 200 && c.lightness() > 230 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whiteInSight, 10);
+
+    // A first element that is no text avatar keeps its own look.
+    MovraDoubleAvatar icons(MovraCircularAvatar::icon(glyphs::speciesFallback),
+                            MovraCircularAvatar::icon(glyphs::speciesFallback), MovraDoubleAvatarType::standard);
+    EXPECT_TRUE(icons.firstTextRect().isEmpty());
+    MovraDoubleAvatar process(MovraCircularAvatar::text(QStringLiteral("3")), MovraCircularAvatar::text(QStringLiteral("4")),
+                              MovraDoubleAvatarType::process);
+    EXPECT_TRUE(process.firstTextRect().isEmpty());
+}
+
 TEST(Gauge, ZeroWidthRangeDrawsAFiniteMarker)
 {
     auto* gauge = MovraGauge::normal(5, 5, 5);
