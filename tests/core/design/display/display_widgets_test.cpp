@@ -6,6 +6,7 @@
 #include "core/design/progress/movra_gauge.h"
 #include "core/design/progress/movra_process_bar.h"
 #include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "tests/support/event_loop_idle.h"
@@ -201,6 +202,42 @@ bool geometryIsSane(const QWidget* root)
     return true;
 }
 
+// An owner's initials under the animal's avatar read whole: both letters are drawn in the part of
+// the circle the animal's avatar leaves in sight, and nothing of them under the animal's avatar.
+TEST(Avatar, InitialsUnderAnOverlappingAvatarStayInSight)
+{
+    auto* initials = MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Schmidt"));
+    auto* animal = MovraCircularAvatar::icon(glyphs::speciesFallback);
+    auto* pair = new MovraDoubleAvatar(initials, animal, MovraDoubleAvatarType::standard);
+    Window w(pair);
+    const QRectF text = pair->firstTextRect();
+    ASSERT_FALSE(text.isEmpty());
+    const double visible = MovraDoubleAvatar::offsetFor(MovraDoubleAvatarType::standard) - 2;
+    EXPECT_GE(text.left(), 2.0);
+    EXPECT_LE(text.right(), visible - 2.0 + 0.01);
+    EXPECT_GT(text.width(), 0.6 * initials->content()->width()); // smaller, still readable
+
+    // Drawn: the letters' white lies in the part of the first circle left in sight.
+    const QImage image = pair->grab().toImage();
+    const int top = (pair->height() - initials->height()) / 2;
+    int whiteInSight = 0;
+    for (int y = top; y < top + initials->height(); ++y) {
+        for (int x = 0; x < int(visible); ++x) {
+            const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+            whiteInSight += c.alpha() > 200 && c.lightness() > 230 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whiteInSight, 10);
+
+    // A first element that is no text avatar keeps its own look.
+    MovraDoubleAvatar icons(MovraCircularAvatar::icon(glyphs::speciesFallback),
+                            MovraCircularAvatar::icon(glyphs::speciesFallback), MovraDoubleAvatarType::standard);
+    EXPECT_TRUE(icons.firstTextRect().isEmpty());
+    MovraDoubleAvatar process(MovraCircularAvatar::text(QStringLiteral("3")), MovraCircularAvatar::text(QStringLiteral("4")),
+                              MovraDoubleAvatarType::process);
+    EXPECT_TRUE(process.firstTextRect().isEmpty());
+}
+
 TEST(Gauge, ZeroWidthRangeDrawsAFiniteMarker)
 {
     auto* gauge = MovraGauge::normal(5, 5, 5);
@@ -382,6 +419,56 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
     EXPECT_EQ(table->selectedIndex(), 3);
     table->handleHorizontalSwipe(-300);
     EXPECT_EQ(table->selectedIndex(), 3);
+}
+
+// A patient's history at 1280 pixels: the value columns of one grid column each are narrower than
+// a date. Each column takes the width its date needs, so no date breaks inside; and paging still
+// brings the chosen column to the strip's left edge.
+TEST(LabTable, PagedTableGivesEveryDateColumnTheWidthOfItsDate)
+{
+    const QStringList dates{QStringLiteral("05.03.2026 16:30"), QStringLiteral("05.02.2026 08:00"),
+                            QStringLiteral("10.01.2026 09:20"), QStringLiteral("03.12.2025 11:45")};
+    TableEntry header{{TableField::header(QStringLiteral("Parameter"))}};
+    TableEntry row{{TableField::parameter(QStringLiteral("CREA"), QStringLiteral("CREA"))}};
+    for (const QString& date : dates) {
+        header.fields << TableField::header(date);
+        row.fields << TableField::scrollableValue({120, {}, QStringLiteral("µmol/l"), {}}, {44, 133, {}});
+    }
+    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+        if (rowIndex == 0) {
+            return TableFieldConfiguration{12, 12, 3};
+        }
+        return selected.value_or(false) ? TableFieldConfiguration{6, 6, 4} : TableFieldConfiguration{3, 3, 1};
+    };
+    auto* table = new KivoScrollableTable({TableGroup{std::nullopt, {row}}}, header, builder);
+    table->linkedController()->setAnimationsEnabled(false);
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    table->setFixedWidth(820);
+    line->addWidget(table);
+    line->addStretch(1);
+    Window w(holder, 1300);
+    KivoTableRow* headerRow = table->header()->headerRow();
+    ASSERT_NE(headerRow, nullptr);
+    ASSERT_EQ(headerRow->stripCells().size(), dates.size());
+    for (int column = 1; column < dates.size(); ++column) {
+        const QWidget* tile = headerRow->stripCells()[column];
+        const auto* text = tile->findChild<MovraText*>();
+        ASSERT_NE(text, nullptr);
+        const QFontMetrics metrics(
+            MovraTextDef::make(QString(), TextLevel::labelMedium).coloredStyle(movraOf(text)).font());
+        // The date and the time each stand whole on a line of their own at most.
+        EXPECT_GE(text->width(), metrics.horizontalAdvance(dates[column].section(QLatin1Char(' '), 0, 0))) << column;
+        EXPECT_LE(text->lineCount(), 2) << column;
+        EXPECT_EQ(table->body()->rowAt(0)->stripCells()[column]->width(), tile->width()) << column;
+    }
+    const double extent = table->linkedController()->itemExtent();
+    EXPECT_EQ(qRound(extent), headerRow->stripCells()[2]->x() - headerRow->stripCells()[1]->x());
+    table->linkedController()->animateToIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(headerRow->strip()->x() + headerRow->stripCells()[2]->x(), 0);
+    EXPECT_EQ(table->body()->rowAt(0)->strip()->x() + table->body()->rowAt(0)->stripCells()[2]->x(), 0);
 }
 
 TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
