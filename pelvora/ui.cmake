@@ -6,9 +6,9 @@ add_library(pelvora_first_frame STATIC
   app/host_window_controls.h app/host_window_controls.cpp
   app_entry/early_start.h app_entry/early_start.cpp
 )
-target_include_directories(pelvora_first_frame PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common movra_app_abi
-  ${CMAKE_DL_LIBS})
+movra_headers(pelvora_first_frame)
+target_link_libraries(pelvora_first_frame PUBLIC Qt6::Widgets movra_design movra_config movra_common pelvora_platform
+  movra_app_abi ${CMAKE_DL_LIBS})
 movra_warnings(pelvora_first_frame)
 
 # The widgets of the application and the wiring of the backend.
@@ -25,7 +25,7 @@ add_library(pelvora_ui STATIC
   app/pelvora.h app/pelvora.cpp app/pelvora_features.cpp
   app_entry/start_up.h app_entry/start_up.cpp
 )
-target_include_directories(pelvora_ui PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(pelvora_ui)
 target_link_libraries(pelvora_ui
   PUBLIC pelvora_logic pelvora_first_frame Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
          movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
@@ -59,15 +59,17 @@ set_target_properties(app PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/data
   CXX_VISIBILITY_PRESET hidden
   VISIBILITY_INLINES_HIDDEN ON)
-# References inside app_main.so bind to its own definitions when it is linked, so loading it looks
-# up only the symbols of the libraries below it (about a fifth less time in the loader). Its symbols
-# stay exported, and the meta-objects stay shared: a program that links it (the memory measure) and
-# finds the application's widgets by class compares them with its own copy.
+# app_main.so exports its two entry points alone (app_exports.map): references inside it bind to
+# its own definitions when it is linked, and it carries no table of some forty thousand symbols
+# that the loader would read and that every library loaded with it would search. Its relative
+# relocations are packed (tens of kilobytes instead of one and a half megabytes to read and apply
+# while the window waits). No program links it; one that needs the application's classes builds
+# the entry point into itself (tests/pelvora/ui_tests.cmake, bench/pelvora).
 # Every symbol it uses is resolved when it is linked: it is opened with its functions bound on their
 # first call (lazily), so a missing one must fail the build and not a running program.
-target_link_options(app PRIVATE -Wl,--dynamic-list=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist
-  -Wl,--no-undefined)
-set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.dynlist)
+target_link_options(app PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map
+  -Wl,--exclude-libs,ALL -Wl,-z,pack-relative-relocs -Wl,--no-undefined)
+set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map)
 movra_warnings(app)
 
 # The library the host opens, data/app.so: the window bar and the loading page at once, then the

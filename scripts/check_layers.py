@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Fails on an include that crosses a boundary the design does not allow.
 
-Two checks, each printing the offending line:
+The build already refuses an include of a library the target does not link: every target sees
+only the headers of what it links (movra_headers in cmake/MovraTargets.cmake). What it cannot
+tell is which links the design allows; that is what these two checks hold, each printing the
+offending line:
 
 1. Layers. Every layer names the layers it may include (its own is always allowed). Paths are
    matched by their longest prefix, so the failure texts of `kivo_localization/src/error_texts/`
@@ -10,7 +13,8 @@ Two checks, each printing the offending line:
    with its reason, and nothing else of their layer may follow them.
 2. Features. A feature (`core/components/features/<name>/`) may include another feature's header
    only when a target of its own folder links a target of that feature's folder in its CMake
-   files; otherwise it builds only because the application happens to link both.
+   files. The build would also accept a link inherited through a third library; asking for the
+   feature's own link keeps what a feature builds on readable in its CMake file.
 """
 import os
 import re

@@ -2,9 +2,11 @@
 
 # --- Generated messages and service stubs ------------------------------------
 # protoc runs from the project root so that imports and generated includes read
-# "tulm_api/proto/<file>", like every other include of the project.
+# "tulm_api/proto/<file>", like every other include of the project. It writes straight into the
+# include folder the library exports (see movra_headers).
 file(GLOB TULM_PROTOS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/proto/*.proto)
-set(TULM_PROTO_OUT ${PROJECT_BINARY_DIR}/tulm_api/proto)
+set(TULM_PROTO_ROOT ${CMAKE_BINARY_DIR}/include/tulm_api_proto)
+set(TULM_PROTO_OUT ${TULM_PROTO_ROOT}/tulm_api/proto)
 set(TULM_PROTO_SOURCES)
 foreach(proto ${TULM_PROTOS})
   get_filename_component(stem ${proto} NAME_WE)
@@ -14,8 +16,8 @@ foreach(proto ${TULM_PROTOS})
     OUTPUT ${outs}
     COMMAND protobuf::protoc
       -I ${PROJECT_SOURCE_DIR} -I ${Protobuf_INCLUDE_DIRS}
-      --cpp_out=${PROJECT_BINARY_DIR}
-      --grpc_out=${PROJECT_BINARY_DIR}
+      --cpp_out=${TULM_PROTO_ROOT}
+      --grpc_out=${TULM_PROTO_ROOT}
       --plugin=protoc-gen-grpc=$<TARGET_FILE:gRPC::grpc_cpp_plugin>
       ${proto}
     DEPENDS ${TULM_PROTOS} protobuf::protoc gRPC::grpc_cpp_plugin
@@ -25,21 +27,24 @@ foreach(proto ${TULM_PROTOS})
 endforeach()
 add_library(tulm_api_proto STATIC ${TULM_PROTO_SOURCES})
 set_target_properties(tulm_api_proto PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
-target_include_directories(tulm_api_proto SYSTEM PUBLIC ${PROJECT_BINARY_DIR})
-target_include_directories(tulm_api_proto PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(tulm_api_proto SYSTEM)
 target_link_libraries(tulm_api_proto PUBLIC protobuf::libprotobuf gRPC::grpc++)
+
+# --- The backend endpoint ------------------------------------------------------
+# Header-only: the configuration names the endpoint without linking the client.
+add_library(tulm_api_endpoint INTERFACE ${CMAKE_CURRENT_LIST_DIR}/grpc/grpc_config.h)
+movra_headers(tulm_api_endpoint)
+target_link_libraries(tulm_api_endpoint INTERFACE Qt6::Core)
 
 # --- Schema helpers, conversions, channels, interceptors, data sources ------
 add_library(tulm_api STATIC
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_schema.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/grpc/grpc_config.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/channel_factory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/call_gate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.h
-  ${CMAKE_CURRENT_LIST_DIR}/grpc/guarded.h
   ${CMAKE_CURRENT_LIST_DIR}/grpc/tulm_call.cpp
   ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.h
   ${CMAKE_CURRENT_LIST_DIR}/conversions/date_time.cpp
@@ -60,9 +65,9 @@ add_library(tulm_api STATIC
   ${CMAKE_CURRENT_LIST_DIR}/data_sources/reference_data_sources.cpp
 )
 set_target_properties(tulm_api PROPERTIES AUTOMOC OFF)
-target_include_directories(tulm_api PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(tulm_api)
 target_link_libraries(tulm_api
-  PUBLIC tulm_api_proto tulm_api_core movra_common Qt6::Core QCoro6::Core movra_build_config)
+  PUBLIC tulm_api_proto tulm_api_core tulm_api_endpoint movra_common Qt6::Core QCoro6::Core movra_build_config)
 movra_warnings(tulm_api)
 
 # Only a build for the tests and the dev run trusts the certificate authority a configuration names.

@@ -1,4 +1,4 @@
-# Core values of the backend client: results, failures, identifiers.
+# Core values of the backend client: results, failures, identifiers, the owners of calls.
 add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/result/result.h
   ${CMAKE_CURRENT_LIST_DIR}/result/concurrent_reads.h
@@ -11,6 +11,7 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/failures/grpc_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unknown_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/api_stream_failure.h
+  ${CMAKE_CURRENT_LIST_DIR}/failures/document_failure.h
   ${CMAKE_CURRENT_LIST_DIR}/failures/unsupported_value_exception.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/unique_id.cpp
@@ -20,8 +21,11 @@ add_library(tulm_api_core STATIC
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.h
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/client_id.cpp
   ${CMAKE_CURRENT_LIST_DIR}/identifiers/identifiers.h
+  # Which owner a backend call ends with; no gRPC in it, so the state holders can own calls.
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.h
+  ${CMAKE_CURRENT_LIST_DIR}/grpc/call_owner.cpp
 )
-target_include_directories(tulm_api_core PUBLIC ${PROJECT_SOURCE_DIR})
+movra_headers(tulm_api_core)
 target_link_libraries(tulm_api_core
   PUBLIC movra_common Qt6::Core QCoro6::Core
   PRIVATE kivo_localization)

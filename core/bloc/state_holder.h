@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/state_holder_base.h"
+#include "tulm_api/grpc/call_owner.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -34,6 +35,8 @@ public:
 struct HolderLifetime
 {
     bool open = true;
+    // The holder's backend calls: closed, and so cancelled, with the holder.
+    CallOwnerPtr calls = CallOwner::create();
 };
 
 // One piece of asynchronous work of a holder (a bloc's handler run, or any
@@ -52,10 +55,14 @@ struct OperationControl
 
 // Awaits `task`; if the work has ended meanwhile (holder closed or destroyed, handler
 // restarted) throws OperationCancelled instead of returning, so the caller never
-// touches a holder that may be gone.
+// touches a holder that may be gone. The backend calls the task has started become the
+// holder's: closing the holder cancels them (see CallOwner).
 template<class T>
 QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, QCoro::Task<T> task)
 {
+    if (!task.isReady()) {
+        control->life->calls->takeUnowned();
+    }
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
         if (control->isDone()) {
@@ -96,7 +103,11 @@ public:
     {
     }
 
-    ~StateHolder() override { m_life->open = false; }
+    ~StateHolder() override
+    {
+        m_life->open = false;
+        m_life->calls->close();
+    }
 
     const State& state() const { return *m_state; }
 
@@ -128,13 +139,15 @@ public:
         });
     }
 
-    // No state is applied after this; running work sees itself as done.
+    // No state is applied after this; running work sees itself as done and its backend
+    // calls still in flight are cancelled.
     virtual void close()
     {
         if (!markClosed()) {
             return;
         }
         m_life->open = false;
+        m_life->calls->close();
         for (const Subscriber& s : m_subscribers) {
             QObject::disconnect(s.onContextGone);
         }

@@ -218,8 +218,6 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
             m_outlet->refreshPage();
         }
     });
-    // The settings read the backend: that starts with the event loop, after the first frame.
-    runAfterQueuedEvents(this, [this] { m_settings->initialize(); });
     m_updateChecker = new UpdateChecker(QUrl(m_services.config.updateFeedAddress), m_services.installedVersion,
                                         m_services.updateFeed, m_services.updateRecord, m_services.openUrl, this);
     std::vector<std::shared_ptr<ReferenceListReader>> lists{
@@ -303,10 +301,15 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         }
     });
 
-    runAfterQueuedEvents(this, [this] { m_updateCheck->start(); });
     if (m_router.location().isEmpty()) {
         m_router.go(router::kInitialLocation);
     }
+    // The settings and the update check read the backend: that starts with the event loop, after
+    // the first frame, and after the loading page has asked for its first reference list (queued
+    // as the page was built above), which the sign-in page waits for. Their own set-up then runs
+    // while that answer is on its way.
+    runAfterQueuedEvents(this, [this] { m_settings->initialize(); });
+    runAfterQueuedEvents(this, [this] { m_updateCheck->start(); });
 }
 
 Pelvora::~Pelvora()

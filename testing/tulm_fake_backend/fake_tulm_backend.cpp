@@ -76,6 +76,7 @@ struct FakeTulmBackend::Impl : public grpc::CallbackGenericService {
     std::set<std::string> heldPaths;
     std::multimap<std::string, CallReactor *> heldCalls;
     std::set<CallReactor *> streams;
+    std::map<std::string, int> cancelled; // by path: calls the client cancelled before their answer
     bool recording = true;
     std::vector<std::string> streamGreeting;
     // The slow backend: unary calls wait in `delayedCalls` (by the time they are due) until the
@@ -235,7 +236,13 @@ public:
         }
     }
 
-    void OnCancel() override { finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"), std::nullopt); }
+    void OnCancel() override {
+        if (!isEnding()) {
+            std::lock_guard lock(m_impl->mutex);
+            ++m_impl->cancelled[m_context->method()];
+        }
+        finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled"), std::nullopt);
+    }
 
     void OnDone() override {
         {
@@ -421,6 +428,12 @@ void FakeTulmBackend::release(const std::string &path) {
         reactor->answer();
 }
 
+int FakeTulmBackend::cancelledCount(const std::string &path) const {
+    std::lock_guard lock(m_impl->mutex);
+    auto it = m_impl->cancelled.find(path);
+    return it == m_impl->cancelled.end() ? 0 : it->second;
+}
+
 int FakeTulmBackend::heldCount() const {
     std::lock_guard lock(m_impl->mutex);
     return int(m_impl->heldCalls.size());
@@ -457,6 +470,7 @@ std::vector<FakeCall> FakeTulmBackend::calls(const std::string &path) const {
 void FakeTulmBackend::clearCalls() {
     std::lock_guard lock(m_impl->mutex);
     m_impl->calls.clear();
+    m_impl->cancelled.clear();
 }
 
 void FakeTulmBackend::setStreamGreeting(std::vector<std::string> messages) {

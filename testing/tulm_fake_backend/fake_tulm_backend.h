@@ -123,6 +123,8 @@ public:
     void release(const std::string &path);
     // Calls currently held.
     int heldCount() const;
+    // Calls of a path that the client cancelled before they were answered.
+    int cancelledCount(const std::string &path) const;
     // Answers every unary call only `delay` after it arrived (a slow backend); zero answers at
     // once. The wait does not occupy a server thread; the change stream is not delayed.
     void setDelay(std::chrono::milliseconds delay);
@@ -133,6 +135,7 @@ public:
     void setRecording(bool on);
     std::vector<FakeCall> calls() const;
     std::vector<FakeCall> calls(const std::string &path) const;
+    // Forgets the recorded calls and the count of cancelled ones.
     void clearCalls();
 
     // Messages every new stream gets as soon as it opens (the backend confirms a connection so).

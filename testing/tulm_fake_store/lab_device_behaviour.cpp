@@ -37,13 +37,13 @@ std::vector<LabDevice_LabDeviceServiceDto> seedDevices() {
     haematology.set_server_ip("10.80.80.1");
     haematology.set_server_port(5200);
     devices.push_back(haematology);
-    auto web = device(seed::kLabDeviceWebAnalyser, seed::kBoxStadtparkLab, "Urinanalyse", "urine-analyser", kHttp);
+    auto web = device(seed::kLabDeviceWebAnalyser, seed::kBoxStadtparkLab, "Urinanalyse", "Vetlyse U-200", kHttp);
     web.set_url("https://192.168.10.32/api");
     web.set_username("box");
     // Generated per run: device passwords never live in the sources.
     web.set_password(FakeStore::newId().substr(0, 16));
     devices.push_back(web);
-    auto folder = device(seed::kLabDeviceFolderReader, seed::kBoxStadtparkReception, "Blutgas", "blood-gas-analyser", kFolder);
+    auto folder = device(seed::kLabDeviceFolderReader, seed::kBoxStadtparkReception, "Blutgas", "Vetlyse BG-10", kFolder);
     folder.set_result_folder("C:/Labor/Ergebnisse");
     devices.push_back(folder);
     auto idexx = device(seed::kLabDeviceIdexx, seed::kBoxStadtparkReception, "Referenzlabor-Leser", seed::kDeviceTypeReferenceLabReader, kIdexx);

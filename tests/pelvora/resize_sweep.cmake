@@ -6,9 +6,9 @@ add_executable(pelvora_resize_sweep_tests resize_sweep_test.cpp app_under_test.h
                ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h
                ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
 set_target_properties(pelvora_resize_sweep_tests PROPERTIES ENABLE_EXPORTS ON)
-target_include_directories(pelvora_resize_sweep_tests PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(pelvora_resize_sweep_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
-                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids
+                      ${CMAKE_DL_LIBS})
 movra_warnings(pelvora_resize_sweep_tests)
 add_dependencies(pelvora_resize_sweep_tests movra_seeded_backend fake_identity_provider_server)
 add_dependencies(sanitized_tests pelvora_resize_sweep_tests)

@@ -40,9 +40,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
   function(movra_add_in_process_app name)
     add_executable(${name} ${ARGN} ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test QCoro6::Core
-                          pelvora_ui movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
+                          pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids ${CMAKE_DL_LIBS})
     movra_warnings(${name})
     add_dependencies(${name} movra_seeded_backend fake_identity_provider_server)
     target_compile_definitions(${name} PRIVATE MOVRA_APP_LIBRARY=nullptr)
@@ -85,7 +84,6 @@ endif()
 movra_add_test(pelvora_screen_checks_tests
   SOURCES screen_checks_test.cpp screen_checks.cpp
   LIBS movra_design kivo_localization Qt6::Widgets)
-target_include_directories(pelvora_screen_checks_tests PRIVATE ${PROJECT_SOURCE_DIR})
 
 # Every page, dialog and stepper step in both themes and five languages, with the contrast,
 # raw-key and empty-badge checks over the same pictures; the pictures and their index land in

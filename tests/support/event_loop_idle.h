@@ -77,6 +77,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Qt's pixmap cache ages its entries on a timer of its own: housekeeping, not the screen.
+        if (event->type() == QEvent::Timer && qstrcmp(watched->metaObject()->className(), "QPMCache") == 0) {
+            return false;
+        }
         if (isActivity(event->type())) {
             ++count_;
             // The receiver by its class and the nearest name at or above it.

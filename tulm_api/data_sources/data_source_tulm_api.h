@@ -2,6 +2,7 @@
 
 #include "tulm_api/data_sources/server_stream.h"
 #include "tulm_api/grpc/call_gate.h"
+#include "tulm_api/grpc/call_owner.h"
 #include "tulm_api/grpc/channel_factory.h"
 #include "tulm_api/grpc/grpc_config.h"
 #include "tulm_api/grpc/tulm_call.h"
@@ -57,17 +58,27 @@ public:
 
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
-    // token refresh (then nothing was sent). No deadline, no retry.
+    // token refresh (then nothing was sent). No deadline, no retry. A read belongs to the owner
+    // that CallOwner finds for it and ends with that owner: cancelled, it completes with the
+    // failure of status CANCELLED (sending nothing when it had not gone out yet).
     template <class Request, class Response>
     QCoro::Task<Result<Response>> call(UnaryMethod<Request, Response> method, Request request,
                                        CallOptions options = {}) const {
+        auto owned = std::make_shared<OwnedCall>();
+        // Only a read ends with its owner. A write (a save, a delete) the user started must reach
+        // the backend even when the dialog that sent it closes before the answer comes.
+        if (isRead(Response::descriptor()->name()))
+            CallOwner::announce(owned);
         // Everything the callback API touches lives in this frame, so it is destroyed on the Qt thread.
         auto state = std::make_unique<UnaryCallState<Response>>();
         auto requestHolder = std::make_unique<Request>(std::move(request));
-        CallGatePtr gate = options.gate ? options.gate : m_gate;
-        if (FailurePtr failure = co_await prepareCall(m_interceptors, std::move(options.metadata), state->context)) {
+        FailurePtr failure = co_await prepareCall(m_interceptors, std::move(options.metadata), state->context);
+        if (!failure && owned->isCancelled())
+            failure = GrpcFailure::fromError(GrpcError{int(grpc::StatusCode::CANCELLED), QStringLiteral("Cancelled"),
+                                                       std::nullopt});
+        if (failure) {
             // Awaiters are named: GCC 12 destroys a temporary co_await operand twice.
-            ResumeThrough back{gate};
+            ResumeThrough back{m_gate, owned};
             co_await back;
             co_return Result<Response>::failure(failure);
         }
@@ -77,8 +88,11 @@ public:
         auto start = [api, method, statePtr, requestPtr](std::function<void(grpc::Status)> done) {
             (api->*method)(&statePtr->context, requestPtr, &statePtr->response, std::move(done));
         };
-        UnaryAwaiter<decltype(start), Response> awaiter{statePtr, gate, start};
+        // The context lives in this frame until the answer is delivered, after answered().
+        owned->sent([context = &statePtr->context] { context->TryCancel(); });
+        UnaryAwaiter<decltype(start), Response> awaiter{statePtr, m_gate, owned, start};
         co_await awaiter;
+        owned->answered();
         if (state->status.ok())
             co_return Result<Response>::success(std::move(state->response));
         co_return Result<Response>::failure(GrpcFailure::fromError(toGrpcError(state->status, state->context)));
@@ -98,6 +112,16 @@ public:
                 (api->*method)(context, req, reactor);
             },
             std::move(onMessage), std::move(onDone));
+    }
+
+    // Every read of the backend's services answers with a message named after its verb.
+    static bool isRead(std::string_view response) {
+        for (std::string_view verb : {"Read", "Search", "Find", "Is"}) {
+            if (response.substr(0, verb.size()) == verb && response.size() > verb.size()
+                && response[verb.size()] >= 'A' && response[verb.size()] <= 'Z')
+                return true;
+        }
+        return false;
     }
 
 protected:

@@ -1,5 +1,7 @@
 #include "tulm_api/grpc/call_gate.h"
 
+#include "tulm_api/grpc/call_owner.h"
+
 #include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
@@ -45,15 +47,21 @@ CallGate::~CallGate() {
     close();
 }
 
-void CallGate::resume(std::coroutine_handle<> coroutine) {
+void CallGate::resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCall> answered) {
     QMutexLocker lock(&m_mutex);
     QMetaObject::invokeMethod(
         m_receiver,
-        [self = shared_from_this(), coroutine] {
-            if (self->isOpen())
-                coroutine.resume();
-            else
+        [self = shared_from_this(), coroutine, answered = std::move(answered)] {
+            if (!self->isOpen()) {
                 park(coroutine);
+                return;
+            }
+            if (!answered) {
+                coroutine.resume();
+                return;
+            }
+            CallOwner::Delivery delivery(answered->owner());
+            coroutine.resume();
         },
         Qt::QueuedConnection);
 }

@@ -14,13 +14,17 @@ class ClientContext;
 
 namespace movra {
 
+class OwnedCall;
+
 // The one way from a gRPC thread back to the Qt thread.
 //
 // A completion callback runs on a gRPC thread and may only hand its suspended coroutine to the
-// gate. The owner (a data source, a state holder) closes the gate when it goes away: the calls
+// gate. The owner (a data source, a server stream) closes the gate when it goes away: the calls
 // still in flight are cancelled, and a coroutine whose owner is gone is never resumed. Such a
 // frame is parked for the rest of the run rather than destroyed: destroying it from outside would
-// leave the frames awaiting it dangling, resuming it would touch the dead owner.
+// leave the frames awaiting it dangling, resuming it would touch the dead owner. (A state holder
+// that goes away cancels its calls through its CallOwner instead; their answers still come back,
+// as failures its guard drops, so nothing of it is parked.)
 class CallGate : public std::enable_shared_from_this<CallGate> {
 public:
     static std::shared_ptr<CallGate> create();
@@ -29,7 +33,9 @@ public:
     CallGate &operator=(const CallGate &) = delete;
 
     // Thread-safe. Resumes `coroutine` later on the Qt thread, unless the gate is closed by then.
-    void resume(std::coroutine_handle<> coroutine);
+    // With `answered`, the resumption is the delivery of that call's answer: calls started during
+    // it may follow that call's owner (see CallOwner).
+    void resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCall> answered = nullptr);
     // Thread-safe. Runs `task` later on the Qt thread, unless the gate is closed by then.
     void post(std::function<void()> task);
 

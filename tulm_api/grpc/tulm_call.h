@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tulm_api/grpc/call_gate.h"
+#include "tulm_api/grpc/call_owner.h"
 #include "tulm_api/interceptors/tulm_api_interceptor.h"
 
 #include "tulm_api/failures/failure.h"
@@ -20,9 +21,6 @@ namespace movra {
 struct CallOptions {
     // Metadata the caller passes; the data source's interceptors act on top of it.
     CallMetadata metadata;
-    // When set, the reply comes back through this gate instead of the data source's, so an owner
-    // that closes it (a state holder going away) is never resumed.
-    CallGatePtr gate;
 };
 
 // Status and "errorcode" trailer of a finished call, as the failure layer takes them.
@@ -34,11 +32,13 @@ GrpcError toGrpcError(const grpc::Status &status, const grpc::ClientContext &con
 QCoro::Task<FailurePtr> prepareCall(TulmApiInterceptors interceptors, CallMetadata metadata,
                                     grpc::ClientContext &context);
 
-// Resumes the awaiting coroutine on the Qt thread through a gate (never, if the gate closes).
+// Resumes the awaiting coroutine on the Qt thread through a gate (never, if the gate closes), as
+// the delivery of `call`'s answer.
 struct ResumeThrough {
     CallGatePtr gate;
+    std::shared_ptr<OwnedCall> call;
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) { gate->resume(handle); }
+    void await_suspend(std::coroutine_handle<> handle) { gate->resume(handle, call); }
     void await_resume() const noexcept {}
 };
 
@@ -56,15 +56,16 @@ template <class Start, class Response>
 struct UnaryAwaiter {
     UnaryCallState<Response> *state;
     CallGatePtr gate;
+    std::shared_ptr<OwnedCall> call;
     Start start;
 
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> handle) {
         gate->track(&state->context);
-        start([state = state, gate = gate, handle](grpc::Status status) {
+        start([state = state, gate = gate, call = call, handle](grpc::Status status) {
             state->status = std::move(status);
             gate->untrack(&state->context);
-            gate->resume(handle);
+            gate->resume(handle, call);
         });
     }
     void await_resume() const noexcept {}

@@ -18,11 +18,15 @@ namespace movra {
 FailurePtr failureFromCurrentException();
 
 // Logs `failure` at error level under the repository's class name and returns it as
-// the failure side of a result.
+// the failure side of a result. A call cancelled by its owner (a page that closed) is no
+// fault: it is logged at debug level only, so it never reaches the crash reports.
 template<class T>
 Result<T> logAndReturnFailure(const QString& repositoryName, FailurePtr failure)
 {
-    logError(repositoryName, failure);
+    constexpr qint64 kCancelledStatus = 1; // gRPC's CANCELLED
+    const auto* grpc = dynamic_cast<const GrpcFailure*>(failure.get());
+    const bool cancelled = grpc && grpc->code() == kCancelledStatus;
+    logRecord(cancelled ? LogLevel::debug : LogLevel::error, repositoryName, failure);
     return Result<T>::failure(std::move(failure));
 }
 

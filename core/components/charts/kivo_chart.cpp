@@ -4,6 +4,7 @@
 #include "core/design/older/kivo_theme.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
@@ -51,7 +52,10 @@ struct Extent {
     }
 };
 
-void styleAxis(QAbstractAxis *axis, const QString &title, QRgb textColour) {
+// Axis lines and labels in the chart theme's text colour, grid lines in its grid colour: a dark
+// theme's grid stays in the background instead of crossing the plot in white.
+void styleAxis(QAbstractAxis *axis, const QString &title, const StandardChartTheme &theme) {
+    const QRgb textColour = theme.tooltipText;
     QFont titleFont = axis->titleFont();
     titleFont.setPixelSize(12);
     titleFont.setBold(false);
@@ -60,7 +64,7 @@ void styleAxis(QAbstractAxis *axis, const QString &title, QRgb textColour) {
     axis->setTitleBrush(QColor::fromRgba(textColour));
     axis->setLabelsColor(QColor::fromRgba(textColour));
     axis->setLinePen(QPen(QColor::fromRgba(textColour), 1.0));
-    QPen grid(QColor(0xE5, 0xE5, 0xE5), 0.7);
+    QPen grid(QColor::fromRgba(theme.gridLineColor), 0.7);
     axis->setGridLinePen(grid);
     grid.setWidthF(0.5);
     axis->setMinorGridLinePen(grid);
@@ -233,9 +237,8 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     auto *yAxis = new QValueAxis;
     yAxis->setRange(yRange.min, yRange.max);
     yAxis_ = yAxis;
-    const QRgb textColour = theme.tooltipText;
-    styleAxis(xAxis_, information_.xAxisTitle, textColour);
-    styleAxis(yAxis_, information_.yAxisTitle, textColour);
+    styleAxis(xAxis_, information_.xAxisTitle, theme);
+    styleAxis(yAxis_, information_.yAxisTitle, theme);
     chart_->addAxis(xAxis_, Qt::AlignBottom);
     chart_->addAxis(yAxis_, Qt::AlignLeft);
 
@@ -393,6 +396,15 @@ QStringList KivoChartBase::tooltipLines(double x, double y) const {
                               ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
                               : chartNumberText(x);
     return {chartNumberText(y), xText};
+}
+
+bool KivoChartBase::event(QEvent *event) {
+    if (event->type() == themeChangeEventType() && xAxis_ && yAxis_) {
+        const StandardChartTheme theme = chartThemeOf(this);
+        styleAxis(xAxis_, information_.xAxisTitle, theme);
+        styleAxis(yAxis_, information_.yAxisTitle, theme);
+    }
+    return QWidget::event(event);
 }
 
 void KivoChartBase::showTooltip(double x, double y, const QPointF &at) {

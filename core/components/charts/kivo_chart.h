@@ -58,6 +58,9 @@ public:
     QLabel *tooltip() const { return tooltip_; }
     void showTooltip(double x, double y, const QPointF &at);
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void build(const QList<PlainSeries> &series);
 

@@ -17,6 +17,9 @@ namespace movra {
 namespace {
 
 constexpr int kRowGap = 8;
+// A row is a list tile: its content keeps 16 pixels to the tile's sides and 8 to its top and bottom.
+constexpr int kTileInsetX = 16;
+constexpr int kTileInsetY = 8;
 constexpr int kPatch = 16; // the cached picture's side
 constexpr int kCorner = 6; // corner patches: the radius and the widest line
 
@@ -86,7 +89,13 @@ MovraComboBoxTileRow::MovraComboBoxTileRow(int indent, bool focused, bool select
 void MovraComboBoxTileRow::setContent(QWidget* content, std::function<void()> onTap)
 {
     delete tile_;
-    tile_ = new MovraTileBuilder(content, std::move(onTap), selected_, focused_, this);
+    auto* inset = new QWidget(this);
+    auto* insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(kTileInsetX, kTileInsetY, kTileInsetX, kTileInsetY);
+    if (content != nullptr) {
+        insetLayout->addWidget(content);
+    }
+    tile_ = new MovraTileBuilder(inset, std::move(onTap), selected_, focused_, this);
     tile_->setPaintsBorder(false);
     tile_->setFocusPolicy(Qt::NoFocus);
     for (QWidget* child : tile_->findChildren<QWidget*>()) {
@@ -141,8 +150,8 @@ QRect MovraComboBoxLabelRow::tileBox() const
 int MovraComboBoxLabelRow::heightForWidth(int width) const
 {
     if (cachedWidth_ != width) {
-        const int text = std::max(1, width - indent_ - 2 * padding());
-        cachedHeight_ = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + kRowGap;
+        const int text = std::max(1, width - indent_ - 2 * padding() - 2 * kTileInsetX);
+        cachedHeight_ = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + 2 * kTileInsetY + kRowGap;
         cachedWidth_ = width;
     }
     return cachedHeight_;
@@ -162,7 +171,8 @@ void MovraComboBoxLabelRow::paintEvent(QPaintEvent*)
     paintTileOutline(painter, box, border);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const int p = border.padding;
-    paragraph().paint(painter, QRectF(box.adjusted(p, p, -p, -p)));
+    paragraph().paint(painter, QRectF(box.adjusted(p + kTileInsetX, p + kTileInsetY, -p - kTileInsetX,
+                                                   -p - kTileInsetY)));
 }
 
 void MovraComboBoxLabelRow::enterEvent(QEnterEvent* event)

@@ -83,6 +83,8 @@ EditImageView::EditImageView(QWidget* parent)
     buttons->addWidget(m_delete);
     buttons->addStretch(1);
     column->addLayout(buttons);
+    // Height the dialog gives beyond what these need stays below them: the hint keeps its own.
+    column->addStretch(1);
 
     const QPointer<EditImageView> self(this);
     MovraSimpleDialogOptions options;

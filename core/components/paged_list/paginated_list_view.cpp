@@ -37,8 +37,24 @@ public:
     }
     static void ensure() { instance(); }
 
+    // Qt's focus chain is read only when the focus moves (Tab, Shift+Tab, a widget taking the
+    // focus): a list whose rows changed puts them in its chain then, not at every scroll step.
+    static void chainBeforeFocusMoves(PaginatedListViewBase *list) {
+        if (TabFocusWatch *watch = instance(); watch && !watch->unchained_.contains(list)) {
+            watch->unchained_.append(list);
+        }
+    }
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
+        if (!unchained_.isEmpty() && movesFocus(event)) {
+            const QList<QPointer<PaginatedListViewBase>> lists = std::exchange(unchained_, {});
+            for (PaginatedListViewBase *list : lists) {
+                if (list) {
+                    list->updateFocusChain();
+                }
+            }
+        }
         if (event->type() == QEvent::FocusAboutToChange) {
             pending_ = static_cast<QFocusEvent *>(event)->reason();
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
@@ -51,6 +67,17 @@ protected:
     }
 
 private:
+    static bool movesFocus(const QEvent *event) {
+        if (event->type() == QEvent::FocusAboutToChange) {
+            return true;
+        }
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
+            return false;
+        }
+        const int key = static_cast<const QKeyEvent *>(event)->key();
+        return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+    }
+
     static TabFocusWatch *instance() {
         static QPointer<TabFocusWatch> watch;
         if (!watch && QCoreApplication::instance()) {
@@ -64,6 +91,7 @@ private:
     QPointer<QWidget> widget_;
     Qt::FocusReason reason_ = Qt::OtherFocusReason;
     Qt::FocusReason pending_ = Qt::OtherFocusReason;
+    QList<QPointer<PaginatedListViewBase>> unchained_;
 };
 
 } // namespace
@@ -548,13 +576,13 @@ void PaginatedListViewBase::buildVisible() {
     }
     releaseFar();
     building_ = false;
-    chainRows();
+    TabFocusWatch::chainBeforeFocusMoves(this);
 }
 
 // Qt's focus chain holds the rows where they were made, after whatever the window made before
 // them: Shift+Tab from a control after the list would pass over it, and Tab from there would fall
 // into it. The built rows' stops follow the list itself, in their order.
-void PaginatedListViewBase::chainRows() {
+void PaginatedListViewBase::updateFocusChain() {
     QList<Slot *> built = built_;
     std::sort(built.begin(), built.end(), [](const Slot *a, const Slot *b) { return a->position < b->position; });
     QWidget *previous = this;

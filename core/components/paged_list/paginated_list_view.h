@@ -74,6 +74,10 @@ public:
     // from outside come back to it.
     int currentPosition() const;
     void scrollToPosition(int position);
+    // Puts the built rows' stops into Qt's focus chain after the list, in the list's order. Done
+    // by itself before the focus next moves; the walk over every row's controls is too costly for
+    // each scroll step.
+    void updateFocusChain();
 
 protected:
     // Applies a new state; `sameElement(oldIndex, newIndex)` tells whether a loaded row can be
@@ -121,7 +125,6 @@ private:
     void anchoredRelayout();
     void buildVisible();
     void releaseFar();
-    void chainRows();
     void positionAtStart();
     PaginatedListFocusIndicatorItem *rowOf(QWidget *widget) const;
     Slot *slotOfRow(const PaginatedListFocusIndicatorItem *row) const;

@@ -7,6 +7,8 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QLayout>
+
+#include <algorithm>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QPainterPath>
@@ -386,6 +388,23 @@ void MovraDoubleAvatar::resizeEvent(QResizeEvent*)
     second_->setGeometry(x, (height() - b.height()) / 2, b.width(), b.height());
 }
 
+QRectF MovraDoubleAvatar::firstTextRect() const
+{
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(first_);
+    QWidget* content = avatar != nullptr ? avatar->content() : nullptr;
+    if (type_ != MovraDoubleAvatarType::standard || qobject_cast<MovraText*>(content) == nullptr
+        || content->width() <= 0 || content->height() <= 0) {
+        return {};
+    }
+    const QSizeF circle = first_->sizeHint();
+    // What the second element and its gap leave of the first circle, with 2 pixels of air.
+    const double visible = offsetFor(type_) - 2;
+    const double room = std::max(1.0, visible - 2 * 2);
+    const double scale = std::min(1.0, room / content->width());
+    const QSizeF size = QSizeF(content->size()) * scale;
+    return QRectF(QPointF(visible / 2 - size.width() / 2, circle.height() / 2 - size.height() / 2), size);
+}
+
 void MovraDoubleAvatar::paintEvent(QPaintEvent*)
 {
     const int x = offsetFor(type_);
@@ -402,7 +421,23 @@ void MovraDoubleAvatar::paintEvent(QPaintEvent*)
     QPixmap pixmap(a * devicePixelRatioF());
     pixmap.setDevicePixelRatio(devicePixelRatioF());
     pixmap.fill(Qt::transparent);
-    first_->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QRectF text = firstTextRect();
+    if (!text.isEmpty()) {
+        // Initials under an overlapping avatar: the circle as it is, the letters in the part of it
+        // that stays in sight, so that both letters read whole instead of one half hidden.
+        auto* avatar = static_cast<MovraCircularAvatar*>(first_);
+        QPainter circle(&pixmap);
+        circle.setRenderHint(QPainter::Antialiasing);
+        paintAvatarCircle(circle, QRectF(QPointF(0, 0), QSizeF(a)), avatar->look(), avatar->options().style,
+                          avatar->loadedImage());
+        QWidget* content = avatar->content();
+        const double scale = text.width() / content->width();
+        circle.translate(text.topLeft());
+        circle.scale(scale, scale);
+        content->render(&circle, QPoint(), QRegion(), QWidget::DrawChildren);
+    } else {
+        first_->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setClipPath(clip);

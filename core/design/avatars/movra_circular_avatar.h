@@ -142,6 +142,10 @@ public:
 
     QWidget* first() const { return first_; }
     QWidget* second() const { return second_; }
+    // Where the initials of a first avatar are drawn, in its own coordinates: centred in the part
+    // of its circle that the second one leaves in sight, smaller where they would not fit there.
+    // Empty when the first element is not an avatar with a text.
+    QRectF firstTextRect() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

@@ -4,6 +4,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
@@ -94,11 +95,31 @@ QSize SvgAssetWidget::sizeHint() const
 
 void SvgAssetWidget::paintEvent(QPaintEvent*)
 {
+    // The logos are read, laid out (their lettering too) and drawn once per size: the loading
+    // page, the window bar and the sign-in page paint the same few again and again.
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    if (pixels.isEmpty()) {
+        return;
+    }
+    const QString key = QStringLiteral("movra-svg:%1:%2x%3").arg(assetPath_).arg(pixels.width()).arg(pixels.height());
+    QPixmap drawn;
+    if (!QPixmapCache::find(key, &drawn)) {
+        QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter onImage(&image);
+            onImage.setRenderHint(QPainter::Antialiasing);
+            QSvgRenderer renderer(coreAssetResource(assetPath_));
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&onImage, QRectF(QPointF(0, 0), QSizeF(pixels)));
+        }
+        drawn = QPixmap::fromImage(std::move(image));
+        drawn.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, drawn);
+    }
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QSvgRenderer renderer(coreAssetResource(assetPath_));
-    renderer.setAspectRatioMode(Qt::KeepAspectRatio);
-    renderer.render(&painter, QRectF(rect()));
+    painter.drawPixmap(QPointF(0, 0), drawn);
 }
 
 QString LoginLogo::assetPathFor(const QWidget* context)

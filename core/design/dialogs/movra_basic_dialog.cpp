@@ -20,6 +20,8 @@
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QTimer>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -355,6 +357,9 @@ void MovraBasicDialog::setActions(std::optional<MovraBottomButtonBarAction> prim
             buttonBar_->primaryButton()->setFocus(Qt::OtherFocusReason);
         }
     }
+    if (surface_ != nullptr) {
+        fitSidebar(surface_->width());
+    }
 }
 
 void MovraBasicDialog::requestClose()
@@ -477,6 +482,7 @@ void MovraBasicDialog::relayout()
 
     if (size_ == MovraDialogSize::fullScreen) {
         surface_->setGeometry(area);
+        fitSidebar(area.width());
         return;
     }
     const int inset = movraDialogInset(displaySize_);
@@ -501,6 +507,25 @@ void MovraBasicDialog::relayout()
     QRect r(0, 0, width, height);
     r.moveCenter(area.center());
     surface_->setGeometry(r);
+    fitSidebar(width);
+}
+
+void MovraBasicDialog::fitSidebar(int surfaceWidth)
+{
+    if (!sidebarBox_) {
+        return;
+    }
+    // The sidebar is 300 wide; where the buttons' whole labels would not fit beside it, it gives
+    // way (down to a width its title and entries still fit) before any label is cut.
+    constexpr int kSidebarWidth = 300;
+    constexpr int kNarrowestSidebar = 220;
+    int width = kSidebarWidth;
+    if (buttonBar_ != nullptr && surfaceWidth > 0) {
+        width = std::clamp(surfaceWidth - buttonBar_->sizeHint().width(), kNarrowestSidebar, kSidebarWidth);
+    }
+    if (sidebarBox_->minimumWidth() != width || sidebarBox_->maximumWidth() != width) {
+        sidebarBox_->setFixedWidth(width);
+    }
 }
 
 } // namespace movra

@@ -149,6 +149,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Narrows the sidebar where the bottom buttons need the room (see the definition).
+    void fitSidebar(int surfaceWidth);
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -43,11 +43,18 @@ bool KivoScrollableTableLinkedScrollControllerGroup::isAnimating() const
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::updateConfig(const GridConfig& grid,
-                                                                  const TableFieldConfiguration& configuration)
+                                                                  const TableFieldConfiguration& configuration,
+                                                                  int minimumColumnWidth)
 {
     grid_ = grid;
     const int span = configuration.spanFor(grid.displaySize);
-    const double extent = grid.columnWidth * span + (span - 1) * grid.innerSpacing + grid.innerSpacing;
+    double extent = grid.columnWidth * span + (span - 1) * grid.innerSpacing + grid.innerSpacing;
+    if (span > 0 && minimumColumnWidth > 0) {
+        // The rows round the grid's width of a column as they lay it out: the same here, so that
+        // paging lands on a column's edge.
+        const int column = std::max(int(std::lround(gridCellWidth(span, grid))), minimumColumnWidth);
+        extent = column + std::lround(grid.innerSpacing);
+    }
     // A hidden column (span 0) or a grid not measured yet moves nothing.
     itemExtent_ = std::isfinite(extent) ? std::max(0.0, extent) : 0;
 }
@@ -168,8 +175,15 @@ void KivoScrollableTable::rebuild()
     const GridConfig config = grid_->config();
     const TableFieldConfiguration own = headerEntry_.fields.size() > 1 ? headerEntry_.fields[1].config()
                                                                         : TableFieldConfiguration{2, 2, 2};
+    // A value column is never narrower than the longest word of a header or the range it shows
+    // (a date stays whole in its header tile); all of them alike, so that paging steps evenly.
+    int minimumColumn = 0;
+    for (int width : columnMinimumWidths(headerEntry_, groups_, this)) {
+        minimumColumn = std::max(minimumColumn, width);
+    }
+    const QList<int> minimumWidths(linked_->itemCount(), minimumColumn);
     // Every build hands the current grid to the group, so the next paging uses its spans.
-    linked_->updateConfig(config, effectiveConfiguration(builder_, 1, std::nullopt, own));
+    linked_->updateConfig(config, effectiveConfiguration(builder_, 1, std::nullopt, own), minimumColumn);
     const bool large = config.displaySize == DisplaySize::large;
     nextButton_->setVisible(large && linked_->itemCount() > 0);
     if (builtFor_ && *builtFor_ == config.displaySize && content_) {
@@ -186,8 +200,12 @@ void KivoScrollableTable::rebuild()
                                           [linked] { linked->animateToPreviousItem(); }, builder_, headerEntry_,
                                           [linked](int index) { linked->animateToIndex(index); }, headerController_,
                                           selectedIndex_, nullptr, config.displaySize);
+    if (KivoTableRow* headerRow = header_->headerRow()) {
+        headerRow->setColumnMinimumWidths(minimumWidths);
+    }
     column->addWidget(header_);
     body_ = new KivoTableBody(groups_, rowControllers_, builder_, selectedIndex_);
+    body_->setColumnMinimumWidths(minimumWidths);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);

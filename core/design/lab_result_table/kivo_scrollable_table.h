@@ -37,8 +37,10 @@ public:
     void setAnimationsEnabled(bool enabled) { animate_ = enabled; }
 
     // itemExtent = column width × span + (span − 1) × 8 + 8 for the span of `configuration`
-    // on the grid's display size.
-    void updateConfig(const GridConfig& grid, const TableFieldConfiguration& configuration);
+    // on the grid's display size; a column that needs more than its span (`minimumColumnWidth`)
+    // steps by that width instead.
+    void updateConfig(const GridConfig& grid, const TableFieldConfiguration& configuration,
+                      int minimumColumnWidth = 0);
     std::optional<GridConfig> gridConfig() const { return grid_; }
 
     // Selects the column (clamped to the columns there are) and scrolls to it. Without value

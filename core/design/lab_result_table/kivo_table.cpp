@@ -168,10 +168,16 @@ QSize KivoTableBody::minimumSizeHint() const
 
 void KivoTableBody::resizeEvent(QResizeEvent*)
 {
-    arrange(width(), true);
+    const int h = arrange(width(), true);
     inResize_ = true;
     realizeVisible();
     inResize_ = false;
+    // A row that grew while this resize was on its way has its new height applied here, before
+    // its own layout request arrives and finds nothing changed: the page is told now, or the last
+    // rows stay cut off under the next part of the page.
+    if (h != height()) {
+        updateGeometry();
+    }
 }
 
 void KivoTableBody::showEvent(QShowEvent*)
@@ -187,7 +193,7 @@ bool KivoTableBody::event(QEvent* e)
     if (e->type() == QEvent::LayoutRequest) {
         const int before = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
         const int after = arrange(width(), true);
-        if (after != before) {
+        if (after != before || after != height()) {
             updateGeometry();
         }
     } else if (e->type() == QEvent::ParentChange) {
@@ -310,7 +316,9 @@ void KivoTable::rebuild(const GridConfig& config)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
-        body_->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
+        // Measured once: the header built for another display size needs the same widths.
+        minimumWidths_ = columnMinimumWidths(headerEntry_, groups_, this);
+        body_->setColumnMinimumWidths(minimumWidths_);
         column->addWidget(body_);
         // A column aligned to the start: height the table is given beyond its content stays
         // below the rows instead of opening a gap under the header.
@@ -325,7 +333,7 @@ void KivoTable::rebuild(const GridConfig& config)
     header_ = new KivoTableHeader(information_, headerEntry_, builder_, nullptr, {}, std::nullopt,
                                   config.displaySize == DisplaySize::large, nullptr);
     if (KivoTableRow* headerRow = header_->headerRow()) {
-        headerRow->setColumnMinimumWidths(columnMinimumWidths(headerEntry_, groups_, this));
+        headerRow->setColumnMinimumWidths(minimumWidths_);
     }
     column->insertWidget(0, header_);
 }

@@ -147,6 +147,10 @@ private:
     mutable std::optional<QSize> minimumSizeHint_;
 };
 
+// The supplement of a lab headline (" | Box | Device | Order number: 01") as it is set: the
+// line breaks only after a separator, so each piece reads whole.
+QString withWholePieces(const QString& supplement);
+
 // Title with action buttons, subtitle and supplement.
 class MovraLabHeadline : public QWidget
 {
@@ -271,6 +275,7 @@ private:
     KivoTableHeader* header_ = nullptr;
     KivoTableBody* body_ = nullptr;
     std::optional<DisplaySize> builtFor_;
+    QList<int> minimumWidths_;
 };
 
 } // namespace movra::kivo_table

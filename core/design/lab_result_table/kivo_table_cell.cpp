@@ -8,6 +8,7 @@
 
 #include <QBuffer>
 #include <QFontMetrics>
+#include <QHash>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -201,13 +202,20 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
         }
         need(i - 1, longest > 0 ? longest + kHeaderChrome : 0);
     }
+    // A table repeats its reference ranges from line to line: each text is shaped once.
+    QHash<QString, int> rangeWidths;
     for (const TableGroup& group : groups) {
         for (const TableEntry& entry : group.entries) {
             const QList<TableField> fields = entry.rowFields();
             for (int i = 1; i < fields.size(); ++i) {
                 if (fields[i].type() == TableFieldType::range && fields[i].fieldRange().isNotEmpty()
                     && !fields[i].fieldRange().text) {
-                    need(i - 1, rangeFont.horizontalAdvance(unbreakableRangeText(fields[i].fieldRange())) + 2);
+                    const QString text = unbreakableRangeText(fields[i].fieldRange());
+                    auto width = rangeWidths.constFind(text);
+                    if (width == rangeWidths.cend()) {
+                        width = rangeWidths.insert(text, rangeFont.horizontalAdvance(text));
+                    }
+                    need(i - 1, *width + 2);
                 }
             }
         }

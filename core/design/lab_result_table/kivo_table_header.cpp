@@ -107,6 +107,22 @@ bool ParameterLabel::event(QEvent* e)
     return MovraTextWithTrailing::event(e);
 }
 
+QString withWholePieces(const QString& supplement)
+{
+    // The line breaks only after a separator: a piece such as "Numéro de commande : 0A-32805"
+    // stays on one line (a piece wider than the whole line still breaks where it must), and no
+    // line begins with the separator.
+    static const QString separator = QStringLiteral(" | ");
+    static const QChar keep(0x00A0);
+    static const QString joinedHyphen = QStringLiteral("-\u2060"); // a word joiner after it
+    QStringList pieces = supplement.split(separator);
+    for (QString& piece : pieces) {
+        piece.replace(QLatin1Char(' '), keep);
+        piece.replace(QLatin1Char('-'), joinedHyphen);
+    }
+    return pieces.join(QString(keep) + QStringLiteral("| "));
+}
+
 MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
@@ -127,6 +143,7 @@ MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget*
         static const QRegularExpression leadingSeparator(QStringLiteral("^\\s*\\|\\s*"));
         supplement.remove(leadingSeparator);
     }
+    supplement = withWholePieces(supplement);
     if (supplement.trimmed().isEmpty() || supplement.trimmed() == QLatin1String("|")) {
         column->addWidget(new MovraText(MovraTextDef::bodyMedium(information.subtitle)));
     } else {

@@ -60,9 +60,8 @@ void MovraBottomButtonBar::rebuild(DisplaySize size)
     if (secondaryAction_) {
         secondary_ = make(ButtonType::secondary, *secondaryAction_, "secondaryButton");
         flex->addWidget(secondary_);
-        if (small) {
-            flex->addSpacing(8);
-        }
+        // The secondary button never touches the others, however little room is left.
+        flex->addSpacing(8);
     }
     if (!small) {
         flex->addStretch(1);
@@ -73,6 +72,11 @@ void MovraBottomButtonBar::rebuild(DisplaySize size)
         flex->addSpacing(8);
     }
     primary_ = make(ButtonType::primary, primaryAction_, "primaryButton");
+    if (!small) {
+        // Where the row runs short, the other labels give way first: the dialog's own action
+        // keeps its whole label.
+        primary_->setSizePolicy(QSizePolicy::Fixed, primary_->sizePolicy().verticalPolicy());
+    }
     flex->addWidget(primary_);
     static_cast<QVBoxLayout*>(layout())->addWidget(body_);
     body_->show();

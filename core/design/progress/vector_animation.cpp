@@ -15,8 +15,13 @@ VectorAnimation::VectorAnimation(const QString& resourcePath, const QString& nam
         return;
     }
     // Our own asset from the resources; the size check keeps a broken build from feeding
-    // rlottie something absurd.
-    const QByteArray json = file.read(4 * 1024 * 1024);
+    // rlottie something absurd. (Read whole after the check: a read of the limit itself would
+    // reserve the whole limit for every indicator.)
+    constexpr qint64 kLargestAnimation = 4 * 1024 * 1024;
+    if (file.size() > kLargestAnimation) {
+        return;
+    }
+    const QByteArray json = file.readAll();
     // Caching off: every indicator owns its animation and rlottie's shared cache is not
     // guarded across our threads.
     animation_ = rlottie::Animation::loadFromData(json.toStdString(), resourcePath.toStdString(), "", false);

@@ -138,6 +138,7 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     applying_ = true;
     if (line_) {
         line_->setText(shown);
+        showBeginning();
     } else {
         plain_->setPlainText(shown);
     }
@@ -237,7 +238,9 @@ void MovraTextField::applyText(const QString& newText)
         }
         const Selection next = carriedSelection(old, sel, newText);
         line_->setText(newText);
-        if (next.start == next.end) {
+        if (!focused_ && !tidying_ && !line_->hasFocus()) {
+            showBeginning();
+        } else if (next.start == next.end) {
             line_->setCursorPosition(next.start);
         } else {
             line_->setSelection(next.start, next.end - next.start);
@@ -320,14 +323,34 @@ void MovraTextField::onFocusChange(bool focused)
     tidy = tidy.trimmed();
     if (tidy != current && config_.onChanged) {
         const auto onChanged = config_.onChanged;
+        // The tidy form of what the user just typed keeps the view where the edit left it.
+        QPointer<MovraTextField> self(this);
+        tidying_ = true;
         onChanged(tidy);
+        if (self) {
+            tidying_ = false;
+        }
     }
+}
+
+void MovraTextField::showBeginning()
+{
+    // Nobody is editing: a value longer than the field shows its beginning (a chosen time zone is
+    // read from its offset on), not the end where setting a text leaves the caret.
+    line_->setCursorPosition(0);
+    caretHomed_ = true;
 }
 
 bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor()) {
         if (event->type() == QEvent::FocusIn) {
+            // Editing starts with the caret after the text, as before; a click places it itself
+            // and Tab selects the whole text.
+            if (line_ && caretHomed_ && !line_->hasSelectedText()) {
+                line_->end(false);
+            }
+            caretHomed_ = false;
             onFocusChange(true);
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();

@@ -114,6 +114,7 @@ protected:
 private:
     std::optional<QString> shownTextFor(const std::optional<QString>& value) const;
     void applyText(const QString& text);
+    void showBeginning();
     void onEdited();
     void onFocusChange(bool focused);
     void buildSuffix();
@@ -132,6 +133,8 @@ private:
     MovraButton* secondaryButton_ = nullptr;
     QString lastText_;
     bool focused_ = false;
+    bool tidying_ = false;    // reporting the tidy form of the text on leaving the field
+    bool caretHomed_ = false; // the caret was put before the text only to show its beginning
     bool applying_ = false;
 };
 

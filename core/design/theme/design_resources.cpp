@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 #include <QThread>
 
@@ -26,19 +27,38 @@ struct Families
 
 QString addFont(const QString& path, const QString& fallback)
 {
-    const int id = QFontDatabase::addApplicationFont(path);
+    // The fonts are stored uncompressed: the font database reads them where the library holds
+    // them instead of keeping a copy of each on the heap.
+    const QResource resource(path);
+    const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
+        ? QFontDatabase::addApplicationFontFromData(
+              QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()))
+        : QFontDatabase::addApplicationFont(path);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? fallback : families.first();
 }
+
+// The first frame and the application part each hold the design system, and both ask for its
+// fonts. They are registered once per process: a second registration would keep a second set of
+// faces and empty the font cache, so that the texts painted already are shaped again.
+constexpr char kRegisteredFamilies[] = "movraDesignFontFamilies";
 
 const Families& families()
 {
     static const Families f = [] {
         initDesignResources();
+        QCoreApplication* app = QCoreApplication::instance();
+        const QStringList registered = app != nullptr ? app->property(kRegisteredFamilies).toStringList() : QStringList();
+        if (registered.size() == 2) {
+            return Families{registered[0], registered[1]};
+        }
         Families r;
         r.openSans = addFont(QStringLiteral(":/core/fonts/OpenSans-Regular.ttf"), QStringLiteral("Open Sans"));
         addFont(QStringLiteral(":/core/fonts/OpenSans-Semibold.ttf"), r.openSans);
         r.icons = addFont(QStringLiteral(":/icon_fonts/MaterialIcons-Regular.ttf"), QStringLiteral("Material Icons"));
+        if (app != nullptr) {
+            app->setProperty(kRegisteredFamilies, QStringList{r.openSans, r.icons});
+        }
         return r;
     }();
     return f;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QWidget>
 
 #include <stdexcept>
@@ -318,6 +319,60 @@ void setThemeBrightnessOverride(QWidget* widget, Brightness brightness)
     notifyThemeChanged(widget);
 }
 
+namespace {
+
+// The one listener of a window for its resizes, which it hands to every watcher of that window.
+// Each watcher used to filter the window's events itself; a watcher that a resize builds or deletes
+// while the window's filters run changes that very list of filters, which the toolkit compacts as
+// it goes, and other watchers then missed the resize and kept the layout of the old size.
+class WindowResizeHub : public QObject
+{
+public:
+    static WindowResizeHub* of(QWidget* window)
+    {
+        if (auto* hub = window->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly)) {
+            return static_cast<WindowResizeHub*>(hub);
+        }
+        return new WindowResizeHub(window);
+    }
+
+    void add(DisplaySizeWatcher* watcher)
+    {
+        watchers_.removeAll(nullptr);
+        if (!watchers_.contains(watcher)) {
+            watchers_.append(watcher);
+        }
+    }
+    void remove(DisplaySizeWatcher* watcher) { watchers_.removeAll(watcher); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize) {
+            // A copy: what a watcher's listeners build or delete does not change this walk.
+            const QList<QPointer<DisplaySizeWatcher>> watchers = watchers_;
+            for (const QPointer<DisplaySizeWatcher>& watcher : watchers) {
+                if (watcher) {
+                    watcher->refresh();
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    explicit WindowResizeHub(QWidget* window) : QObject(window)
+    {
+        setObjectName(name());
+        window->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("movra-window-resize-hub"); }
+
+    QList<QPointer<DisplaySizeWatcher>> watchers_;
+};
+
+} // namespace
+
 DisplaySizeWatcher::DisplaySizeWatcher(QWidget* widget)
     : QObject(widget), widget_(widget), current_(displaySizeOf(widget))
 {
@@ -331,13 +386,21 @@ void DisplaySizeWatcher::rehook()
     if (window_ == window) {
         return;
     }
-    if (window_ && window_ != widget_) {
-        window_->removeEventFilter(this);
+    if (hub_) {
+        static_cast<WindowResizeHub*>(hub_.data())->remove(this);
     }
+    hub_ = nullptr;
     window_ = window;
     if (window_ != widget_) {
-        window_->installEventFilter(this);
+        auto* hub = WindowResizeHub::of(window_);
+        hub->add(this);
+        hub_ = hub;
     }
+    check();
+}
+
+void DisplaySizeWatcher::refresh()
+{
     check();
 }
 
@@ -355,7 +418,9 @@ bool DisplaySizeWatcher::eventFilter(QObject* watched, QEvent* event)
     if (watched == widget_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
         rehook();
     }
-    if (watched == window_ && event->type() == QEvent::Resize) {
+    if (watched == widget_ && event->type() == QEvent::Resize) {
+        // The widget itself is the window, or follows the window's width: either way a second
+        // look that costs nothing when the size class stays.
         check();
     }
     return false;

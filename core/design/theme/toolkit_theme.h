@@ -89,6 +89,8 @@ class DisplaySizeWatcher : public QObject
 public:
     explicit DisplaySizeWatcher(QWidget* widget);
     DisplaySize current() const { return current_; }
+    // Compares the window's size class with the last one seen, reporting a change.
+    void refresh();
 
 signals:
     void changed(movra::DisplaySize size);
@@ -102,6 +104,8 @@ private:
 
     QWidget* widget_;
     QPointer<QWidget> window_;
+    // The window's resize listener this watcher is registered with (it forgets deleted watchers).
+    QPointer<QObject> hub_;
     DisplaySize current_;
 };
 

@@ -17,6 +17,10 @@
 
 namespace movra {
 
+namespace {
+constexpr int kActionGap = 8;
+}
+
 MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
                              std::function<void()> onTap, bool isSelected, bool isFocused, QWidget* parent)
     : QWidget(parent)
@@ -106,6 +110,45 @@ void MovraListTileActions::resizeEvent(QResizeEvent* e)
     if (visible != visible_) {
         rebuild(visible);
     }
+    applyWrap(e->size().width());
+}
+
+bool MovraListTileActions::needsWrap(int width) const
+{
+    // Only a primary button that spans the row wraps: fixed-width slots keep the row's grid.
+    if (!more_ || std::isfinite(actionWidth_) || slotWidgets_.size() != 1 || !slotWidgets_.first()) {
+        return false;
+    }
+    return more_->sizeHint().width() + kActionGap + slotWidgets_.first()->sizeHint().width() > width;
+}
+
+void MovraListTileActions::applyWrap(int width)
+{
+    const bool wrap = needsWrap(width);
+    if (wrap == wrapped_) {
+        return;
+    }
+    wrapped_ = wrap;
+    // The same buttons move between the two lines (a button replaced under the pointer would
+    // lose the click that is on its way): the more button keeps its place at the start, the
+    // primary button takes the whole next line.
+    QWidget* primary = slotWidgets_.first();
+    top_->removeWidget(more_);
+    top_->removeWidget(primary);
+    bottom_->removeWidget(primary);
+    while (QLayoutItem* item = top_->takeAt(0)) {
+        delete item;
+    }
+    if (wrap) {
+        top_->addWidget(more_);
+        top_->addStretch();
+        bottom_->addWidget(primary, 1);
+    } else {
+        top_->addStretch();
+        top_->addWidget(more_);
+        top_->addWidget(primary, 1);
+    }
+    updateGeometry();
 }
 
 void MovraListTileActions::rebuild(int visible)
@@ -116,11 +159,19 @@ void MovraListTileActions::rebuild(int visible)
         row_->deleteLater();
     }
     more_ = nullptr;
+    wrapped_ = false;
     slotWidgets_.clear();
     row_ = new QWidget;
-    auto* l = new QHBoxLayout(row_);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setSpacing(8);
+    auto* column = new QVBoxLayout(row_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(kActionGap);
+    top_ = new QHBoxLayout;
+    top_->setSpacing(kActionGap);
+    bottom_ = new QHBoxLayout;
+    bottom_->setSpacing(kActionGap);
+    column->addLayout(top_);
+    column->addLayout(bottom_);
+    QHBoxLayout* l = top_;
     l->addStretch();
     if (actions_.size() > visible_) {
         QList<MovraButtonAction> rest(actions_.begin() + visible_, actions_.end());
@@ -155,6 +206,7 @@ void MovraListTileActions::rebuild(int visible)
         l->addWidget(slot, 1);
     }
     layout()->addWidget(row_);
+    applyWrap(width());
     updateGeometry();
 }
 

@@ -9,6 +9,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QHBoxLayout;
+
 #include <functional>
 #include <optional>
 
@@ -65,6 +67,9 @@ public:
     // Buttons from the left: the more button (when present), then the slots (null for an empty slot).
     QWidget* moreButton() const { return more_; }
     QList<QWidget*> slotWidgets() const { return slotWidgets_; }
+    // The primary button is on a line of its own below the more button: beside it, its label
+    // would not fit.
+    bool isWrapped() const { return wrapped_; }
 
     QSize sizeHint() const override;
 
@@ -73,6 +78,8 @@ protected:
 
 private:
     void rebuild(int visible);
+    bool needsWrap(int width) const;
+    void applyWrap(int width);
 
     int maxVisible_;
     QList<MovraButtonAction> actions_;
@@ -81,6 +88,9 @@ private:
     QWidget* more_ = nullptr;
     QList<QWidget*> slotWidgets_;
     QWidget* row_ = nullptr;
+    QHBoxLayout* top_ = nullptr;
+    QHBoxLayout* bottom_ = nullptr;
+    bool wrapped_ = false;
 };
 
 // Open states of expansion tiles of one page, by storage key: they survive rebuilds and

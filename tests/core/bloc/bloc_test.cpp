@@ -224,6 +224,31 @@ TEST_F(BlocTest, blocDestroyedWhileHandlersAreSuspended)
     }
 }
 
+TEST_F(BlocTest, closingTheBlocCancelsTheCallsItsHandlersAwait)
+{
+    class FetchBloc : public Bloc<Load, CounterState>
+    {
+    public:
+        FetchBloc(ManualEvent reply, std::shared_ptr<int> cancels)
+            : Bloc(CounterState{})
+        {
+            on<Load>([reply, cancels](Load, Emitter<CounterState> emitter) -> QCoro::Task<> {
+                co_await emitter.guard(testing::backendCall(reply, cancels));
+                emitter(CounterState{{1}, 0});
+            });
+        }
+    };
+    ManualEvent reply;
+    const auto cancels = std::make_shared<int>(0);
+    FetchBloc bloc(reply, cancels);
+    bloc.add(Load{1});
+    bloc.close();
+    EXPECT_EQ(*cancels, 1);
+    reply.set();
+    EXPECT_EQ(bloc.state(), CounterState{});
+    EXPECT_TRUE(log.records().empty());
+}
+
 TEST_F(BlocTest, aThrowingHandlerIsLoggedAndTheBlocGoesOn)
 {
     struct Boom

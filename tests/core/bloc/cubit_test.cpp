@@ -41,6 +41,12 @@ public:
         const QString name = co_await guard(testing::valueAfter(reply, QStringLiteral("loaded")));
         emitState(NameState{name, false});
     }
+
+    QCoro::Task<> loadFromBackend(ManualEvent reply, std::shared_ptr<int> cancels)
+    {
+        co_await guard(testing::backendCall(std::move(reply), std::move(cancels)));
+        emitState(NameState{QStringLiteral("loaded"), false});
+    }
 };
 
 using Changes = QList<std::pair<QString, QString>>;
@@ -159,6 +165,37 @@ TEST(Cubit, destroyedWhileALoadIsSuspended)
     reply.set(); // the load resumes, finds its holder gone and unwinds
     EXPECT_TRUE(load->isReady()) << "the load must end, not stay suspended";
     EXPECT_EQ(reply.waiting(), 0);
+}
+
+// The holder owns the backend calls its guarded work awaits; a call begun before the holder
+// existed is not its own.
+TEST(Cubit, closingOrDestroyingTheHolderCancelsTheCallsItAwaits)
+{
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        ManualEvent olderReply;
+        const auto olderCancels = std::make_shared<int>(0);
+        auto older = testing::backendCall(olderReply, olderCancels);
+        auto cubit = std::make_unique<NameCubit>();
+        ManualEvent reply;
+        const auto cancels = std::make_shared<int>(0);
+        auto load = cubit->loadFromBackend(reply, cancels);
+        EXPECT_EQ(*cancels, 0);
+        if (destroy) {
+            cubit.reset();
+        } else {
+            cubit->close();
+        }
+        EXPECT_EQ(*cancels, 1);
+        EXPECT_EQ(*olderCancels, 0);
+        reply.set(); // the cancelled call's answer: the load unwinds
+        olderReply.set();
+        EXPECT_TRUE(load.isReady());
+        EXPECT_TRUE(older.isReady());
+        if (cubit) {
+            EXPECT_EQ(cubit->state(), NameState{});
+        }
+    }
 }
 
 TEST(Cubit, emitFromAnotherThreadIsAppliedOnTheHolderThread)

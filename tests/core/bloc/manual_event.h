@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tulm_api/grpc/call_owner.h"
+
 #include <qcoro/qcorotask.h>
 
 #include <coroutine>
@@ -47,6 +49,17 @@ QCoro::Task<T> valueAfter(ManualEvent event, T value)
 inline QCoro::Task<> after(ManualEvent event)
 {
     co_await event;
+}
+
+// A backend call as a state holder meets it: announced to the owners of calls as a data source
+// does, then pending until `reply` is set. Counts how often its owner cancelled it.
+inline QCoro::Task<> backendCall(ManualEvent reply, std::shared_ptr<int> cancels)
+{
+    const auto call = std::make_shared<OwnedCall>();
+    CallOwner::announce(call);
+    call->sent([cancels] { ++*cancels; });
+    co_await reply;
+    call->answered();
 }
 
 } // namespace movra::testing

@@ -3,7 +3,7 @@
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/grpc/channel_factory.h"
-#include "tulm_api/grpc/guarded.h"
+#include "tulm_api/grpc/call_owner.h"
 #include "tulm_api/identifiers/client_id.h"
 
 #include <QCoreApplication>
@@ -176,14 +176,14 @@ TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
             break;
         }
         case Kind::SignedIn: {
-            auto result = awaitResult(signedIn.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{row.passed, {}}));
+            auto result = awaitResult(signedIn.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{row.passed}));
             ASSERT_TRUE(result.isSuccess());
             seen = lastCall(kReadBox);
             break;
         }
         case Kind::SignInRead: {
             auto result = awaitResult(
-                signInPage.call(&UserApi::ReadCurrentUser, google::protobuf::Empty{}, CallOptions{row.passed, {}}));
+                signInPage.call(&UserApi::ReadCurrentUser, google::protobuf::Empty{}, CallOptions{row.passed}));
             ASSERT_TRUE(result.isSuccess());
             seen = lastCall("/UserService/ReadCurrentUser");
             break;
@@ -403,58 +403,94 @@ TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall) {
     EXPECT_TRUE(backend->calls(kReadBox).empty());
 }
 
-// An owner that goes away while its call is in flight: its coroutine is never resumed.
-class Holder {
-public:
-    explicit Holder(BoxDataSourceTulmApi &boxes) : m_boxes(boxes) {}
-    ~Holder() { m_gate->close(); }
-
-    // The call itself resumes through the holder's gate.
-    QCoro::Task<> load(bool *replied) {
-        auto result = co_await m_boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}, CallOptions{{}, m_gate});
-        *replied = true;
-        m_lastId = result.isSuccess() ? result.data().box().box_serial_number() : std::string(); // touches `this`
-    }
-    // Any task (a repository's) awaited through the holder's gate.
-    QCoro::Task<> loadGuarded(bool *replied) {
-        auto result = co_await guarded(m_gate, m_boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
-        *replied = true;
-        m_lastId = result.isSuccess() ? result.data().box().box_serial_number() : std::string();
-    }
-
-private:
-    BoxDataSourceTulmApi &m_boxes;
-    CallGatePtr m_gate = CallGate::create();
-    std::string m_lastId;
-};
-
-TEST_F(TulmDataSourceTest, AnOwnerDestroyedMidCallDropsTheReply) {
-    BoxDataSourceTulmApi boxes(config());
-    for (bool viaGuard : {false, true}) {
-        SCOPED_TRACE(viaGuard ? "guarded task" : "call with the owner's gate");
+// The owner of a call (a state holder, in the application) that closes while the call is in flight
+// ends it: the backend sees the cancellation and the caller gets CANCELLED, not the answer. A call
+// that waits for its token when its owner closes is never sent. The data source itself goes on.
+TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls) {
+    BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
+    session.signIn(QStringLiteral("old"), true); // every call first waits for a refresh
+    session.nextRefresh =
+        SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
+    for (bool sent : {true, false}) {
+        SCOPED_TRACE(sent ? "in flight" : "waiting for its token");
+        backend->clearCalls();
         backend->hold(kReadBox);
-        bool replied = false;
-        const std::size_t parkedBefore = CallGate::parkedCount();
-        {
-            auto holder = std::make_unique<Holder>(boxes);
-            if (viaGuard)
-                holder->loadGuarded(&replied);
-            else
-                holder->load(&replied);
+        const CallOwnerPtr owner = CallOwner::create();
+        std::optional<Result<ReadBoxResponse>> result;
+        storeInto(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}), &result);
+        owner->takeUnowned();
+        if (sent) {
             ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
-            holder.reset(); // closes the gate (and cancels a call made with it)
+        }
+        owner->close();
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(result->isFailure());
+        EXPECT_EQ(result->failure()->code(), int(grpc::StatusCode::CANCELLED));
+        if (sent) {
+            EXPECT_TRUE(waitUntil([] { return backend->cancelledCount(kReadBox) == 1 && backend->heldCount() == 0; }));
+        } else {
+            EXPECT_TRUE(backend->calls(kReadBox).empty());
         }
         backend->release(kReadBox);
-        ASSERT_TRUE(waitUntil([&] { return CallGate::parkedCount() == parkedBefore + 1; }));
-        QCoreApplication::processEvents();
-        EXPECT_FALSE(replied);
+        session.signIn(QStringLiteral("old"), true);
     }
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
+}
 
-    // The data source itself is unaffected, and a live holder gets its reply.
-    bool replied = false;
-    Holder holder(boxes);
-    holder.loadGuarded(&replied);
-    EXPECT_TRUE(waitUntil([&] { return replied; }));
+// A write whose owner closes still reaches the backend and completes: only reads end with their
+// owner, so a dialog closed right after "save" loses nothing.
+TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses) {
+    BoxDataSourceTulmApi boxes(config());
+    const std::string kUpdateBox = "/BoxService/UpdateBox";
+    backend->hold(kUpdateBox);
+    const CallOwnerPtr owner = CallOwner::create();
+    std::optional<Result<UpdateBoxResponse>> result;
+    storeInto(boxes.call(&BoxApi::UpdateBox, UpdateBoxRequest{}), &result);
+    owner->takeUnowned();
+    ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+    owner->close();
+    backend->release(kUpdateBox);
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    EXPECT_TRUE(result->isSuccess());
+    EXPECT_EQ(backend->cancelledCount(kUpdateBox), 0);
+}
+
+TEST(TulmDataSourceReads, AReadIsToldByItsAnswersVerb) {
+    using Source = DataSourceTulmApi<BoxService>;
+    for (const char *read : {"ReadBoxResponse", "SearchPatientOwnerResponse", "FindMedicalCaseResponse",
+                             "IsSerialNumberValidResponse"})
+        EXPECT_TRUE(Source::isRead(read)) << read;
+    for (const char *write : {"UpdateBoxResponse", "CreateBoxResponse", "DeleteBoxResponse", "Empty",
+                              "ReassignMedicalTreatmentResponse", "Readonly", "IssueResponse"})
+        EXPECT_FALSE(Source::isRead(write)) << write;
+}
+
+// The second call of a chain starts while the first one's answer is delivered: it belongs to the
+// same owner, so closing the owner then cancels it too. A call nobody takes runs to its end.
+TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner) {
+    BoxDataSourceTulmApi boxes(config());
+    const std::string kReadStatus = "/BoxService/ReadBoxStatus";
+    auto chain = [&boxes]() -> QCoro::Task<Result<ReadBoxStatusResponse>> {
+        co_await boxes.call(&BoxApi::ReadBox, ReadBoxRequest{});
+        co_return co_await boxes.call(&BoxApi::ReadBoxStatus, ReadBoxStatusRequest{});
+    };
+    backend->hold(kReadStatus);
+    const CallOwnerPtr owner = CallOwner::create();
+    std::optional<Result<ReadBoxStatusResponse>> owned;
+    storeInto(chain(), &owned);
+    owner->takeUnowned();
+    ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+    std::optional<Result<ReadBoxStatusResponse>> unowned;
+    storeInto(chain(), &unowned);
+    ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 2; }));
+    owner->close();
+    ASSERT_TRUE(waitUntil([&] { return owned.has_value(); }));
+    EXPECT_EQ(owned->failure()->code(), int(grpc::StatusCode::CANCELLED));
+    EXPECT_EQ(backend->heldCount(), 1);
+    backend->release(kReadStatus);
+    ASSERT_TRUE(waitUntil([&] { return unowned.has_value(); }));
+    EXPECT_TRUE(unowned->isSuccess());
+    EXPECT_EQ(backend->cancelledCount(kReadStatus), 1);
 }
 
 TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {

@@ -113,6 +113,24 @@ TEST(LogAndReturnMixin, voidBodies)
     EXPECT_EQ(failed.failure()->code(), 14);
 }
 
+// Its owner closed (the page went away): returned like any failure, but no error in the log and so
+// none in the crash reports. Another status is still an error.
+TEST(LogAndReturnMixin, aCancelledCallIsLoggedAtDebugLevelOnly)
+{
+    for (const qint64 code : {1, 4}) {
+        SCOPED_TRACE(code);
+        testing::ScopedRecordingLog log;
+        OwnerRepository repository;
+        const auto result = QCoro::waitFor(
+            repository.read([code] { throw GrpcError{int(code), QStringLiteral("Cancelled"), std::nullopt}; }, true));
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.failure()->code(), code);
+        ASSERT_EQ(log.records().size(), 1);
+        EXPECT_EQ(log.records()[0].level, severity(code == 1 ? LogLevel::debug : LogLevel::error));
+        EXPECT_EQ(log.records()[0].error, result.failure());
+    }
+}
+
 TEST(LogAndReturnMixin, logAndReturnFailureLogsUnderTheRepositoryName)
 {
     testing::ScopedRecordingLog log;

@@ -241,3 +241,32 @@ TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths) {
         }
     }
 }
+
+// The grid lies behind the plot in the chart theme's grid colour in both themes, and a chart
+// already on screen takes the colours of a theme it is switched to.
+TEST_F(KivoChartTest, GridLinesUseTheThemesGridColourAndFollowASwitch) {
+    ChartInformation<double> info;
+    info.title = QStringLiteral("Reaction");
+    QList<KivoChartSeries<double>> series{{{{0, 0.1}, {60, 1.8}}, ChartType::linePlot, QStringLiteral("OD"), {}}};
+    const auto gridColour = [](const KivoChart<double> &chart) {
+        return qobject_cast<QValueAxis *>(chart.yAxis())->gridLinePen().color();
+    };
+    const auto themeOf = [](const QWidget &widget) { return ui::theme(&widget).controlTheme.chartTheme; };
+
+    QWidget dark;
+    setWidgetTheme(&dark, std::make_shared<const ToolkitTheme>(QuarroThemeData().dark()));
+    auto *chart = new KivoChart<double>(info, series, &dark);
+    const StandardChartTheme darkTheme = themeOf(dark);
+    EXPECT_EQ(gridColour(*chart), QColor::fromRgba(darkTheme.gridLineColor));
+    EXPECT_EQ(qobject_cast<QValueAxis *>(chart->xAxis())->gridLinePen().color(),
+              QColor::fromRgba(darkTheme.gridLineColor));
+    EXPECT_EQ(qobject_cast<QValueAxis *>(chart->yAxis())->minorGridLinePen().color(),
+              QColor::fromRgba(darkTheme.gridLineColor));
+    EXPECT_LT(gridColour(*chart).alpha(), 255); // never an opaque white line across a dark plot
+    EXPECT_EQ(chart->yAxis()->labelsColor(), QColor::fromRgba(darkTheme.tooltipText));
+
+    setWidgetTheme(&dark, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+    const StandardChartTheme lightTheme = themeOf(dark);
+    EXPECT_EQ(chart->yAxis()->labelsColor(), QColor::fromRgba(lightTheme.tooltipText));
+    EXPECT_EQ(gridColour(*chart), QColor::fromRgba(lightTheme.gridLineColor));
+}

@@ -1,6 +1,7 @@
 #include "core/components/combo_box/movra_combo_box.h"
 #include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_combo_box_list_model.h"
+#include "core/components/combo_box/movra_combo_box_rows.h"
 #include "core/components/combo_box/movra_multi_select_combo_box.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/alerts/movra_alert.h"
@@ -427,6 +428,29 @@ Groups manyGroups(int groups, int size)
         result.append(group);
     }
     return result;
+}
+
+// A row of the list is a list tile: its label or content keeps 16 pixels to the tile's sides and
+// 8 to its top and bottom, so the keyboard's mark never touches the text.
+TEST_F(ComboBoxWidgetTest, ARowKeepsItsContentAwayFromTheTilesEdges)
+{
+    auto* label = new MovraComboBoxLabelRow(QStringLiteral("Kyi Leo"), [] {}, 0, true, false, &window);
+    auto* tile = new MovraComboBoxTileRow(0, true, false, &window);
+    auto* content = new MovraText(QStringLiteral("Kyi Leo"), TextLevel::bodySmall, tile);
+    tile->setContent(content, [] {});
+    layout->addWidget(label);
+    layout->addWidget(tile);
+    window.show();
+    settle();
+    const int textHeight = content->sizeHint().height();
+    // Text, 8 above and below it inside the tile's border, and the 8-pixel gap under the row.
+    EXPECT_GE(label->heightForWidth(300), textHeight + 2 * 8 + 8);
+    ASSERT_TRUE(tile->tile());
+    const QRect inTile = QRect(content->mapTo(tile->tile(), QPoint(0, 0)), content->size());
+    EXPECT_GE(inTile.left(), 16);
+    EXPECT_GE(inTile.top(), 8);
+    EXPECT_LE(inTile.right(), tile->tile()->width() - 16);
+    EXPECT_LE(inTile.bottom(), tile->tile()->height() - 8);
 }
 
 TEST_F(ComboBoxWidgetTest, AGroupHeaderStaysPinnedWhileItsRowsScrollAndOnlyRowsInSightAreBuilt)

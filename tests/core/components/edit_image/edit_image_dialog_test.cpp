@@ -12,6 +12,8 @@
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "tests/core/components/edit_image/image_fixtures.h"
 
+#include "core/design/alerts/movra_alert.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -99,6 +101,22 @@ TEST_F(EditImageDialogTest, WithoutAnImageOnlyTheImageButtonLeadsInAndSaveGivesN
     EXPECT_FALSE(page->view()->changeButton()->isEnabled());
     EXPECT_FALSE(page->view()->deleteButton()->isEnabled());
     EXPECT_TRUE(page->view()->cropper()->imageButton());
+    pressSave(page);
+    EXPECT_EQ(result(), std::nullopt);
+}
+
+// In a window whose height makes the dialog fill it (1280 by 720), the spare height stays below
+// the buttons: the format hint keeps the height of its two lines.
+TEST_F(EditImageDialogTest, TheHintKeepsItsOwnHeightInATallDialog)
+{
+    root.resize(1280, 720);
+    EditImagePage* page = open(std::nullopt, true);
+    ASSERT_TRUE(page);
+    QCoreApplication::processEvents();
+    auto* hint = page->findChild<MovraAlert*>();
+    ASSERT_TRUE(hint);
+    EXPECT_LE(hint->height(), hint->heightForWidth(hint->width()) + 1);
+    EXPECT_LT(hint->height(), 100);
     pressSave(page);
     EXPECT_EQ(result(), std::nullopt);
 }

@@ -164,6 +164,63 @@ TEST(BasicDialog, SmallDisplayHidesTheSidebarAndDialogWithoutPrimaryKeepsABottom
     EXPECT_FALSE(dialog->stepperRow()->isVisible());
 }
 
+// The lab-device dialog at 800 x 600: two long labels beside the 300-pixel sidebar. The sidebar
+// gives way so that both labels stand whole and apart; where even the narrowest sidebar leaves too
+// little, the primary action keeps its label, the other one is cut (its whole label in the
+// tooltip), and the buttons never touch. The buttons stay the same widgets throughout.
+TEST(BasicDialog, TheSidebarGivesWayBeforeAFooterLabelIsCut)
+{
+    const auto footer = [](const QString& secondary, const QString& primary) {
+        MovraBasicDialogOptions o;
+        o.contentStyle = MovraDialogContentStyle::expanded;
+        o.content = new QLineEdit;
+        o.sidebar = new QWidget;
+        o.primaryAction = MovraBottomButtonBarAction(primary, ActionCallback([] {}));
+        o.secondaryAction = MovraBottomButtonBarAction(secondary, ActionCallback([] {}));
+        return o;
+    };
+    const QString save = QStringLiteral("Speichern und schließen");
+    const QString saveAndAdd = QStringLiteral("Speichern und weiteres Laborgerät hinzufügen");
+    auto window = makeWindow(800, 600);
+    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(footer(saveAndAdd, save), p); });
+    settle();
+    auto* dialog = qobject_cast<MovraBasicDialog*>(route->dialog());
+    ASSERT_NE(dialog, nullptr);
+    MovraButton* secondary = dialog->buttonBar()->secondaryButton();
+    MovraButton* primary = dialog->buttonBar()->primaryButton();
+    EXPECT_TRUE(dialog->sidebarColumn()->isVisible());
+    EXPECT_LT(dialog->sidebarColumn()->width(), 300);
+    EXPECT_GE(dialog->sidebarColumn()->width(), 220);
+    EXPECT_EQ(secondary->shownLabel(), saveAndAdd);
+    EXPECT_EQ(primary->shownLabel(), save);
+    EXPECT_GE(primary->x() - (secondary->x() + secondary->width()), 8);
+
+    // Wider within the same display size: the sidebar has its 300 pixels back, and the buttons
+    // are the same ones (nothing is built anew for the room).
+    window->resize(1200, 600);
+    settle();
+    EXPECT_EQ(dialog->sidebarColumn()->width(), 300);
+    EXPECT_EQ(dialog->buttonBar()->secondaryButton(), secondary);
+    EXPECT_EQ(dialog->buttonBar()->primaryButton(), primary);
+    route->pop();
+    settle();
+
+    const QString longer = saveAndAdd + QStringLiteral(" und danach den nächsten Schritt beginnen");
+    route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(footer(longer, save), p); });
+    window->resize(800, 600);
+    settle();
+    dialog = qobject_cast<MovraBasicDialog*>(route->dialog());
+    secondary = dialog->buttonBar()->secondaryButton();
+    primary = dialog->buttonBar()->primaryButton();
+    EXPECT_EQ(dialog->sidebarColumn()->width(), 220);
+    EXPECT_EQ(primary->shownLabel(), save);
+    EXPECT_NE(secondary->shownLabel(), longer);
+    EXPECT_TRUE(secondary->shownLabel().endsWith(QChar(0x2026)));
+    EXPECT_GE(primary->x() - (secondary->x() + secondary->width()), 8);
+    route->pop();
+    settle();
+}
+
 TEST(BasicDialog, InitialFocusIsTheFirstFocusableElementAndTabStaysInside)
 {
     auto window = makeWindow(1400, 900);

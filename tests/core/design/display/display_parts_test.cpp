@@ -83,6 +83,47 @@ TEST(TileActions, VisibleCountByReservedWidth)
     EXPECT_EQ(one->slotWidgets()[0]->width(), 220); // the empty slot keeps the button in place
 }
 
+// A row-wide primary button whose label does not fit beside the more button goes to a line of
+// its own and reads whole; the same button comes back beside the more button when there is room.
+TEST(TileActions, RowWidePrimaryButtonWrapsBelowTheMoreButtonRatherThanCutItsLabel)
+{
+    const QString label = QStringLiteral("Ajouter un appareil de laboratoire");
+    QList<MovraButtonAction> actions{MovraButtonAction(label, [] {}),
+                                     MovraButtonAction(QStringLiteral("Accès à distance"), [] {})};
+    auto* row = new MovraListTileActions(1, actions, std::numeric_limits<double>::infinity());
+    Window w(row, 1000);
+    ASSERT_NE(row->moreButton(), nullptr);
+    ASSERT_EQ(row->slotWidgets().size(), 1);
+    auto* primary = static_cast<MovraButton*>(row->slotWidgets()[0]);
+    const int needed = row->moreButton()->sizeHint().width() + 8 + primary->sizeHint().width();
+
+    struct Case
+    {
+        int rowWidth;
+        bool wrapped;
+    } cases[] = {{needed + 40, false}, {needed, false}, {needed - 1, true},
+                 {primary->sizeHint().width(), true}, {needed + 40, false}};
+    for (const Case& c : cases) {
+        w.window.resize(c.rowWidth + 2 * w.window.layout()->contentsMargins().left(), 700);
+        QApplication::processEvents();
+        ASSERT_EQ(row->width(), c.rowWidth);
+        EXPECT_EQ(row->isWrapped(), c.wrapped) << c.rowWidth;
+        ASSERT_EQ(row->slotWidgets().value(0), primary) << "the button is moved, never rebuilt";
+        EXPECT_EQ(primary->shownLabel().toStdString(), label.toStdString()) << c.rowWidth;
+        const QRect more = row->moreButton()->geometry();
+        const QRect button(primary->mapTo(row, QPoint(0, 0)), primary->size());
+        if (c.wrapped) {
+            EXPECT_GE(button.top(), row->moreButton()->mapTo(row, QPoint(0, more.height())).y()) << c.rowWidth;
+            EXPECT_EQ(button.width(), c.rowWidth);
+            EXPECT_EQ(row->moreButton()->mapTo(row, QPoint(0, 0)).x(), 0);
+            EXPECT_GE(row->height(), more.height() + 8 + button.height());
+        } else {
+            EXPECT_EQ(button.top(), row->moreButton()->mapTo(row, QPoint(0, 0)).y()) << c.rowWidth;
+            EXPECT_EQ(button.right(), c.rowWidth - 1);
+        }
+    }
+}
+
 TEST(Alerts, ButtonsOnlyWithTheirParts)
 {
     int pressed = 0;

@@ -6,6 +6,7 @@
 #include "core/design/progress/movra_gauge.h"
 #include "core/design/progress/movra_process_bar.h"
 #include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "tests/support/event_loop_idle.h"
@@ -21,6 +22,8 @@
 #include <QHBoxLayout>
 #include <QStyleHints>
 #include <QVBoxLayout>
+#include <QFontMetricsF>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +200,42 @@ bool geometryIsSane(const QWidget* root)
         }
     }
     return true;
+}
+
+// An owner's initials under the animal's avatar read whole: both letters are drawn in the part of
+// the circle the animal's avatar leaves in sight, and nothing of them under the animal's avatar.
+TEST(Avatar, InitialsUnderAnOverlappingAvatarStayInSight)
+{
+    auto* initials = MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Schmidt"));
+    auto* animal = MovraCircularAvatar::icon(glyphs::speciesFallback);
+    auto* pair = new MovraDoubleAvatar(initials, animal, MovraDoubleAvatarType::standard);
+    Window w(pair);
+    const QRectF text = pair->firstTextRect();
+    ASSERT_FALSE(text.isEmpty());
+    const double visible = MovraDoubleAvatar::offsetFor(MovraDoubleAvatarType::standard) - 2;
+    EXPECT_GE(text.left(), 2.0);
+    EXPECT_LE(text.right(), visible - 2.0 + 0.01);
+    EXPECT_GT(text.width(), 0.6 * initials->content()->width()); // smaller, still readable
+
+    // Drawn: the letters' white lies in the part of the first circle left in sight.
+    const QImage image = pair->grab().toImage();
+    const int top = (pair->height() - initials->height()) / 2;
+    int whiteInSight = 0;
+    for (int y = top; y < top + initials->height(); ++y) {
+        for (int x = 0; x < int(visible); ++x) {
+            const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+            whiteInSight += c.alpha() > 200 && c.lightness() > 230 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whiteInSight, 10);
+
+    // A first element that is no text avatar keeps its own look.
+    MovraDoubleAvatar icons(MovraCircularAvatar::icon(glyphs::speciesFallback),
+                            MovraCircularAvatar::icon(glyphs::speciesFallback), MovraDoubleAvatarType::standard);
+    EXPECT_TRUE(icons.firstTextRect().isEmpty());
+    MovraDoubleAvatar process(MovraCircularAvatar::text(QStringLiteral("3")), MovraCircularAvatar::text(QStringLiteral("4")),
+                              MovraDoubleAvatarType::process);
+    EXPECT_TRUE(process.firstTextRect().isEmpty());
 }
 
 TEST(Gauge, ZeroWidthRangeDrawsAFiniteMarker)
@@ -380,6 +419,56 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
     EXPECT_EQ(table->selectedIndex(), 3);
     table->handleHorizontalSwipe(-300);
     EXPECT_EQ(table->selectedIndex(), 3);
+}
+
+// A patient's history at 1280 pixels: the value columns of one grid column each are narrower than
+// a date. Each column takes the width its date needs, so no date breaks inside; and paging still
+// brings the chosen column to the strip's left edge.
+TEST(LabTable, PagedTableGivesEveryDateColumnTheWidthOfItsDate)
+{
+    const QStringList dates{QStringLiteral("05.03.2026 16:30"), QStringLiteral("05.02.2026 08:00"),
+                            QStringLiteral("10.01.2026 09:20"), QStringLiteral("03.12.2025 11:45")};
+    TableEntry header{{TableField::header(QStringLiteral("Parameter"))}};
+    TableEntry row{{TableField::parameter(QStringLiteral("CREA"), QStringLiteral("CREA"))}};
+    for (const QString& date : dates) {
+        header.fields << TableField::header(date);
+        row.fields << TableField::scrollableValue({120, {}, QStringLiteral("µmol/l"), {}}, {44, 133, {}});
+    }
+    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+        if (rowIndex == 0) {
+            return TableFieldConfiguration{12, 12, 3};
+        }
+        return selected.value_or(false) ? TableFieldConfiguration{6, 6, 4} : TableFieldConfiguration{3, 3, 1};
+    };
+    auto* table = new KivoScrollableTable({TableGroup{std::nullopt, {row}}}, header, builder);
+    table->linkedController()->setAnimationsEnabled(false);
+    auto* holder = new QWidget;
+    auto* line = new QHBoxLayout(holder);
+    line->setContentsMargins(0, 0, 0, 0);
+    table->setFixedWidth(820);
+    line->addWidget(table);
+    line->addStretch(1);
+    Window w(holder, 1300);
+    KivoTableRow* headerRow = table->header()->headerRow();
+    ASSERT_NE(headerRow, nullptr);
+    ASSERT_EQ(headerRow->stripCells().size(), dates.size());
+    for (int column = 1; column < dates.size(); ++column) {
+        const QWidget* tile = headerRow->stripCells()[column];
+        const auto* text = tile->findChild<MovraText*>();
+        ASSERT_NE(text, nullptr);
+        const QFontMetrics metrics(
+            MovraTextDef::make(QString(), TextLevel::labelMedium).coloredStyle(movraOf(text)).font());
+        // The date and the time each stand whole on a line of their own at most.
+        EXPECT_GE(text->width(), metrics.horizontalAdvance(dates[column].section(QLatin1Char(' '), 0, 0))) << column;
+        EXPECT_LE(text->lineCount(), 2) << column;
+        EXPECT_EQ(table->body()->rowAt(0)->stripCells()[column]->width(), tile->width()) << column;
+    }
+    const double extent = table->linkedController()->itemExtent();
+    EXPECT_EQ(qRound(extent), headerRow->stripCells()[2]->x() - headerRow->stripCells()[1]->x());
+    table->linkedController()->animateToIndex(2);
+    QApplication::processEvents();
+    EXPECT_EQ(headerRow->strip()->x() + headerRow->stripCells()[2]->x(), 0);
+    EXPECT_EQ(table->body()->rowAt(0)->strip()->x() + table->body()->rowAt(0)->stripCells()[2]->x(), 0);
 }
 
 TEST(LabTable, LongTablesBuildOnlyTheRowsInView)
@@ -627,4 +716,97 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
             EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
         }
     }
+}
+
+namespace {
+
+// Where a wrapping text of `width` pixels starts its lines after the first.
+QList<int> lineStarts(const QString& text, qreal width)
+{
+    QTextLayout layout(text, QFont(QStringLiteral("Open Sans"), 12));
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<int> starts;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (line.textStart() > 0) {
+            starts << line.textStart();
+        }
+    }
+    layout.endLayout();
+    return starts;
+}
+
+} // namespace
+
+// The headline's supplement breaks only after a separator: "Numéro de commande : 0A-32805" never
+// starts on one line and ends on the next, and no line begins with the separator.
+TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
+{
+    const QString supplement = QStringLiteral(" | Lab box reception | Fuji FDC-NX 700 | Numéro de commande\u00A0: 0A-32805");
+    const QString set = withWholePieces(supplement);
+    // The same text to read: only the kind of blank and invisible joiners differ.
+    EXPECT_EQ(QString(set).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')),
+              QString(supplement).replace(QChar(0x00A0), QLatin1Char(' ')));
+    const QFontMetricsF fm(QFont(QStringLiteral("Open Sans"), 12));
+    const qreal widestPiece = fm.horizontalAdvance(QStringLiteral("Numéro de commande : 0A-32805"));
+    int broken = 0;
+    for (qreal width = std::ceil(widestPiece) + 2; width < fm.horizontalAdvance(set); width += 7) {
+        for (const int start : lineStarts(set, width)) {
+            ++broken;
+            EXPECT_TRUE(set.left(start).endsWith(QStringLiteral("| "))) << width << " breaks before: "
+                                                                         << set.mid(start).toStdString();
+        }
+    }
+    EXPECT_GT(broken, 0) << "the widths tried must make the supplement wrap";
+}
+
+// A row that grows while the page lays the table out again at the same width (its new height is
+// applied by that resize before the row's own news reaches the table) still makes the table as
+// high as its rows: the last row is never left cut off under what follows the table.
+TEST(LabTable, ARowThatGrowsDuringAResizeStillGetsItsHeight)
+{
+    auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"),
+                                            {labRow(QStringLiteral("ALT"), 5, 4, 8),
+                                             labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
+                                TableEntry{}, {}, std::nullopt);
+    auto* holder = new QWidget;
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(table);
+    auto* below = new QWidget;
+    below->setFixedHeight(100);
+    column->addWidget(below);
+    column->addStretch(1);
+    Window w(holder, 900);
+    KivoTableBody* body = table->body();
+    KivoTableRow* first = body->rowAt(0);
+    ASSERT_NE(first, nullptr);
+    QApplication::processEvents();
+    const int before = first->height();
+
+    auto* label = qobject_cast<MovraTextWithTrailing*>(first->fixedCell());
+    ASSERT_NE(label, nullptr);
+    label->setText(QStringLiteral("Alanine aminotransferase, measured twice at the reception desk, "
+                                  "once more before the animal went home and again the day after"));
+    QEvent fontChange(QEvent::FontChange); // a parameter label keeps its height until then
+    QCoreApplication::sendEvent(label, &fontChange);
+    // The row learns its new height; before the table hears of it, the table is resized.
+    QCoreApplication::sendPostedEvents(first, QEvent::LayoutRequest);
+    body->resize(body->width(), body->height() + 1);
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+    below->setFixedHeight(101); // the page lays everything out again
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+    }
+
+    ASSERT_GT(first->height(), before) << "the label must wrap onto more lines";
+    ASSERT_EQ(body->rows().size(), 2);
+    EXPECT_EQ(body->height(), body->heightForWidth(body->width()));
+    EXPECT_LE(body->rows()[1]->geometry().bottom(), body->height() - 1);
+    EXPECT_LE(table->mapTo(holder, QPoint(0, table->height())).y(), below->y());
 }

@@ -114,6 +114,34 @@ TEST_F(TextFields, ThePagesValueKeepsTheCaretWhereTheUserHadIt)
     EXPECT_EQ(page.edit()->selectedText(), QStringLiteral("replaced"));
 }
 
+// A narrow field given a long value while nobody edits it (a chosen time zone) shows where the
+// value begins, whether the value came with the field or later; editing then starts at the end.
+TEST_F(TextFields, ALongValueFromThePageShowsItsBeginningUntilTheFieldIsEdited)
+{
+    const QString zone = QStringLiteral("(UTC-02:00) Moyen-Atlantique - Ancien, un nom bien plus long que le champ");
+    for (const bool givenAtStart : {true, false}) {
+        TextPage page;
+        if (givenAtStart) {
+            page.value = zone;
+        }
+        page.add({});
+        page.field->setFixedWidth(160);
+        ASSERT_TRUE(showActive(page.window));
+        page.other->setFocus();
+        settle();
+        if (!givenAtStart) {
+            page.field->setTextValue(zone);
+        }
+        ASSERT_EQ(page.edit()->text(), zone);
+        EXPECT_EQ(page.edit()->cursorPosition(), 0) << givenAtStart;
+
+        page.edit()->setFocus(Qt::OtherFocusReason);
+        settle();
+        EXPECT_EQ(page.edit()->cursorPosition(), zone.size()) << givenAtStart;
+        EXPECT_FALSE(page.edit()->hasSelectedText());
+    }
+}
+
 TEST_F(TextFields, FocusOutFormattingKeepsTheCaretAtTheEnd)
 {
     TextPage page;

@@ -370,6 +370,12 @@ TEST_F(EditCustomerDialogTest, ShowsAndKeepsTheStoredPhoneNumbersAndEMails)
     EXPECT_EQ(saved->phoneNumbers().front().number, QStringLiteral("301234"));
     ASSERT_EQ(saved->emailAddresses().size(), 1);
     EXPECT_EQ(saved->emailAddresses().front().address, QStringLiteral("max@berg.de"));
+
+    // A read started again meanwhile is answered, so no call is left waiting on its fake.
+    phoneTypes->onReadAll.releaseAll();
+    mailTypes->onReadAll.releaseAll();
+    owners->onRead.releaseAll();
+    QApplication::processEvents();
 }
 
 // Tab goes through the contact rows as the form shows them: a row's fields, its delete

@@ -202,5 +202,43 @@ TEST(PatientManagerPageTest, EntriesAreSelfLoadingListItems)
     EXPECT_TRUE(!guard || bloc->isClosed());
 }
 
+// Every entry follows the window across the size classes, however many entries there are and
+// whichever of them rebuilds first: each one lays out in the arrangement of the current width.
+TEST(PatientManagerPageTest, EveryEntryFollowsTheWindowAcrossTheSizeClasses)
+{
+    PageFixture f;
+    for (const char* id : {"c-1", "c-2", "c-3", "c-4"}) {
+        f.pages->all.append(MedicalCaseId(QString::fromLatin1(id)));
+        f.care->cases.insert(id, Result<MedicalCase>::success(assignedCase(id)));
+    }
+    auto page = f.build();
+    const auto largeRows = [&page] {
+        int large = 0;
+        for (auto* entry : page->findChildren<MedicalCaseListItemLoaded*>()) {
+            auto* vet = entry->findChild<QWidget*>(QStringLiteral("medicalCaseVeterinarian"));
+            // The wide arrangement gives the veterinarian's bar its own fixed width.
+            large += vet != nullptr && vet->isVisibleTo(page.get()) && vet->maximumWidth() == vet->minimumWidth();
+        }
+        return large;
+    };
+    const auto visibleEntries = [&page] {
+        int shown = 0;
+        for (auto* entry : page->findChildren<MedicalCaseListItemLoaded*>()) {
+            shown += entry->isVisibleTo(page.get());
+        }
+        return shown;
+    };
+    WAIT_EQ(visibleEntries(), 4);
+    for (int round = 0; round < 3; ++round) {
+        page->resize(800, 900);
+        QCoreApplication::processEvents();
+        WAIT_EQ(largeRows(), 0);
+        page->resize(1300, 900);
+        // The size class is known at once: no waiting for a later resize to catch up.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(largeRows(), 4) << "round " << round;
+    }
+}
+
 } // namespace
 } // namespace movra
