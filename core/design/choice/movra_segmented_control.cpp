@@ -130,10 +130,36 @@ int MovraSegmentedControlFormField::segmentContentWidth(int index) const
         w += iconSizePixels(IconSize::m);
     }
     if (!o.label.isEmpty()) {
-        const QFontMetrics fm(t.typography.headlineSmall.font());
-        w += (w > 0 ? kIconGap : 0) + fm.horizontalAdvance(o.label);
+        // Rounded up: a label measured a fraction short is cut by the ellipsis when drawn.
+        const QFontMetricsF fm(t.typography.headlineSmall.font());
+        w += (w > 0 ? kIconGap : 0) + int(std::ceil(fm.horizontalAdvance(o.label)));
     }
     return w;
+}
+
+QRectF MovraSegmentedControlFormField::labelRect(int index) const
+{
+    const QRect r = segmentRect(index);
+    const QRect content = r.adjusted(kPadH, kPadTop, -kPadH, -kPadBottom);
+    const int cw = std::min(segmentContentWidth(index), content.width());
+    int x = r.center().x() - cw / 2;
+    if (options_[index].icon) {
+        x += iconSizePixels(IconSize::m) + kIconGap;
+    }
+    return QRectF(x, r.top(), r.right() - x - kPadH + 1, r.height());
+}
+
+QString MovraSegmentedControlFormField::shownLabel(int index) const
+{
+    if (index < 0 || index >= options_.size()) {
+        return {};
+    }
+    const MovraFormFieldOption& o = options_[index];
+    const TextStyle& s =
+        typographyStyle(movraOf(this).typography, index == activeIndex_ ? TextLevel::headlineSmall : TextLevel::bodyLarge);
+    const QFontMetricsF fm(s.font());
+    const qreal room = labelRect(index).width();
+    return fm.horizontalAdvance(o.label) <= room + 0.01 ? o.label : fm.elidedText(o.label, Qt::ElideRight, room);
 }
 
 QSize MovraSegmentedControlFormField::sizeHint() const
@@ -272,9 +298,7 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
             }
             p.setFont(s.font());
             p.setPen(QColor::fromRgba(movraTextColor(tc, std::nullopt, t.color)));
-            const QRectF tr(x, r.top(), r.right() - x - kPadH + 1, r.height());
-            p.drawText(tr, Qt::AlignLeft | Qt::AlignVCenter,
-                       p.fontMetrics().elidedText(o.label, Qt::ElideRight, int(tr.width())));
+            p.drawText(labelRect(i), Qt::AlignLeft | Qt::AlignVCenter, shownLabel(i));
         }
     }
     p.restore();

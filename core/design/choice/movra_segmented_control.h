@@ -31,6 +31,8 @@ public:
     bool controlHasFocus() const { return hasFocus_; }
     const MovraFormFieldOptions& options() const { return options_; }
     QRect segmentRect(int index) const;
+    // The label as the segment draws it: whole when it fits in its current style, else cut.
+    QString shownLabel(int index) const;
     // Draws the focused look without keyboard focus (the design gallery's still pictures).
     void setPreviewFocus(bool focused)
     {
@@ -55,6 +57,7 @@ private:
     void notifyChanged();
     int segmentAt(const QPoint& pos) const;
     int segmentContentWidth(int index) const;
+    QRectF labelRect(int index) const;
 
     MovraFormFieldOptions options_;
     QVariant pageValue_;

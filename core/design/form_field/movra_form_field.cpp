@@ -250,9 +250,10 @@ void MovraFormField::refresh()
 {
     const bool framed = hasLabel();
     if (framed) {
-        // One pixel less padding while the border is two pixels wide, so the content stays put.
-        const int d = config_.hasFocus ? 1 : 0;
-        boxRow_->setContentsMargins(12 - d, 5 - d, 12 - d, 4 - d);
+        // The border is painted inside the box and takes no room of its own, so the content keeps
+        // one inset whether the border is one pixel wide or two: it stays put when the field takes
+        // the focus, and in line with the text fields, whose text stays put the same way.
+        boxRow_->setContentsMargins(12, 5, 12, 4);
         box_->setMinimumHeight(kMinBoxHeight);
     } else {
         boxRow_->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/single_animal_form.h"
 #include "core/components/person_display/person_display.h"
+#include "core/design/dialogs/dialog_texts.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
@@ -183,7 +184,7 @@ void EditAnimalView::rebuild()
         const QPointer<EditAnimalView> self(this);
         m_current = new MovraMessageBox(L10n::current().common_error(), errorBoxContent(*s.error).description,
                                         MessageBoxStyle::error,
-                                        MovraBottomButtonBarAction(L10n::current().ombrix_close_button(), [self] {
+                                        MovraBottomButtonBarAction(dialog_texts::close(), [self] {
                                             if (self) {
                                                 self->close();
                                             }

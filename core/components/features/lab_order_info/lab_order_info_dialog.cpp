@@ -4,6 +4,7 @@
 #include "core/bloc/state_binding.h"
 #include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
+#include "core/design/dialogs/dialog_texts.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/buttons/movra_button.h"
@@ -12,6 +13,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
+#include "kivo_localization/src/error_texts/error_box_texts.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QMouseEvent>
@@ -25,12 +27,6 @@ namespace movra {
 namespace {
 
 constexpr IconGlyph kTestGuideGlyph = 0xE06D;
-
-QString failureText(const QString& key)
-{
-    const QString text = L10n::message(key);
-    return text.isEmpty() ? key : text;
-}
 
 QWidget* entryDialog(const TestGuide& entry, QWidget* parent)
 {
@@ -60,7 +56,7 @@ QWidget* entryDialog(const TestGuide& entry, QWidget* parent)
     options.header = header;
     options.content = area;
     options.contentStyle = MovraDialogContentStyle::shrinked;
-    options.primaryAction = MovraBottomButtonBarAction(L10n::current().ombrix_close_button(), [guard] {
+    options.primaryAction = MovraBottomButtonBarAction(dialog_texts::close(), [guard] {
         if (DialogRoute* route = guard ? DialogRoute::of(guard) : nullptr) {
             route->pop();
         }
@@ -77,8 +73,11 @@ LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std:
     setObjectName(QStringLiteral("labOrderInfoFailure"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    const QString titleText = failureText(failure ? failure->titleCode() : Failure::defaultTitleCode());
-    const QString bodyText = failureText(failure ? failure->errorCode() : Failure::defaultErrorCode());
+    // The generic title and description stand in for keys without a text, never the key itself.
+    const ErrorBoxTexts texts =
+        failure ? errorBoxTexts(*failure) : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
+    const QString& titleText = texts.title;
+    const QString& bodyText = texts.description;
     auto* title = new MovraText(titleText, TextLevel::bodyMedium, this);
     title->setObjectName(QStringLiteral("labOrderInfoFailureTitle"));
     auto* text = new MovraText(bodyText, TextLevel::bodySmall, this);

@@ -325,6 +325,8 @@ void LabResultEmailDispatchView::rebuild()
     form_ = new QWidget;
     form_->setObjectName(QStringLiteral("labResultEmailDispatchForm"));
     auto* column = new QVBoxLayout(form_);
+    // The dialog's content inset is the only one: the form lines up with the title.
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
 
     MovraSimpleComboBoxParams<MovraUserHumanPtr> contact;

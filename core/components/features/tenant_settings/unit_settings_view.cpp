@@ -5,6 +5,7 @@
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/grid/grid.h"
 #include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
@@ -29,8 +30,10 @@ QWidget* separator()
     auto* holder = new QWidget;
     auto* layout = new QVBoxLayout(holder);
     layout->setContentsMargins(0, 4, 0, 4);
-    auto* line = new QFrame(holder);
-    line->setFrameShape(QFrame::HLine);
+    // The design system's divider in the theme's divider colour; a plain frame line took the
+    // text colour, a black (white in the dark theme) rule across the table.
+    auto* line = new MovraDivider(MovraDividerOptions{}, holder);
+    line->setObjectName(QStringLiteral("unitSettingsSeparator"));
     layout->addWidget(line);
     return holder;
 }

@@ -310,4 +310,31 @@ TEST_F(Choice, SegmentedControlFollowsThePagesValueAndTaps)
     EXPECT_EQ(page.reported.size(), 1);
 }
 
+// At its natural width every label stands whole, whichever segment is active (drawn in the wider
+// active style): a label measured a fraction of a pixel short used to lose its last letters.
+TEST_F(Choice, SegmentedControlAtItsNaturalWidthShowsEveryLabelWhole)
+{
+    const QList<QStringList> labelSets{{QStringLiteral("Persoon"), QStringLiteral("Bedrijf")},
+                                       {QStringLiteral("Person"), QStringLiteral("Company")},
+                                       {QStringLiteral("Personne"), QStringLiteral("Entreprise")},
+                                       {QStringLiteral("Individueel dier"), QStringLiteral("Dierpopulatie")}};
+    for (const QStringList& labels : labelSets) {
+        MovraFormFieldOptions options;
+        for (int i = 0; i < labels.size(); ++i) {
+            options.append({labels[i], std::nullopt, i, {}, {}});
+        }
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* control = new MovraSegmentedControlFormField(options, 0, [](const QVariant&) {});
+        layout->addWidget(control, 0, Qt::AlignLeft);
+        ASSERT_TRUE(showActive(window));
+        for (int active = 0; active < labels.size(); ++active) {
+            control->setValue(active);
+            for (int i = 0; i < labels.size(); ++i) {
+                EXPECT_EQ(control->shownLabel(i).toStdString(), labels[i].toStdString()) << labels.join(u'/').toStdString() << " active " << active;
+            }
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "core/design/validation/validators.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -271,6 +272,27 @@ TEST_F(FormField, FramedBoxesAndLabels)
     f->setFieldEnabled(false);
     QTest::mouseClick(f->button(), Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
+}
+
+// Taking the focus thickens the border but moves nothing inside the box: the label and the
+// control stay where they were, in line with the text fields beside them.
+TEST_F(FormField, TheContentStaysPutWhenTheFieldTakesTheFocus)
+{
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    auto* field = frameAround(&page, QVariant(), labelled("Salutation"));
+    layout->addWidget(field);
+    page.resize(400, 200);
+    page.show();
+    QApplication::processEvents();
+    QWidget* control = field->findChild<QLineEdit*>();
+    ASSERT_TRUE(control);
+    const QPoint label = field->labelText()->mapTo(field, QPoint());
+    const QPoint content = control->mapTo(field, QPoint());
+    field->setHasFocus(true);
+    QApplication::processEvents();
+    EXPECT_EQ(field->labelText()->mapTo(field, QPoint()), label);
+    EXPECT_EQ(control->mapTo(field, QPoint()), content);
 }
 
 TEST_F(FormField, PasswordFieldShowsItsStrengthMessages)

@@ -6,6 +6,7 @@
 #include "core/components/features/patient_history/presentation/history_tables.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/patient_history/presentation/patient_history_cubit.h"
+#include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/icons/icon_font.h"
@@ -199,7 +200,7 @@ PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medic
     options.content = content;
     options.fullWidth = true;
     options.contentStyle = MovraDialogContentStyle::expanded;
-    options.primaryAction = MovraBottomButtonBarAction(L10n::current().ombrix_close_button(), [this] { close(); });
+    options.primaryAction = MovraBottomButtonBarAction(dialog_texts::close(), [this] { close(); });
     options.onClose = [this] { close(); };
     auto* dialog = new MovraSimpleDialog(std::move(options), this);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/components/features/animal_edit/single_animal_form.h"
+#include "core/design/dialogs/dialog_texts.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -275,7 +276,7 @@ TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseClos
     if (!finished) {
         // Press the action itself when the box takes no shortcut.
         for (auto* button : box->findChildren<MovraButton*>()) {
-            if (button->options().label == L10n::current().ombrix_close_button()) {
+            if (button->options().label == dialog_texts::close()) {
                 QTest::mouseClick(button, Qt::LeftButton);
             }
         }

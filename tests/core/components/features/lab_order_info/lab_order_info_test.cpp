@@ -1,6 +1,8 @@
 #include "core/components/features/lab_order_info/test_guide_entry_cubit.h"
 #include "core/components/features/lab_order_info/lab_order_info_dialog.h"
 #include "core/components/features/lab_order_info/test_guide_content.h"
+#include "core/design/buttons/movra_button.h"
+#include "core/design/text/movra_text.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_test_guide_repository.h"
@@ -90,6 +92,16 @@ TEST_F(LabOrderInfoTest, FailureTileRetriesAndThenShowsTheEntry)
     QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure")) != nullptr);
     EXPECT_TRUE(page.cubit()->state().failure);
     auto* tile = page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure"));
+    // A failure without a title of its own reads as the generic title, never as its key.
+    QStringList shown;
+    for (const MovraText* text : tile->findChildren<MovraText*>()) {
+        shown << text->text();
+    }
+    for (const MovraButton* button : tile->findChildren<MovraButton*>()) {
+        shown << button->options().label.value_or(QString());
+    }
+    EXPECT_EQ(shown, (QStringList{L10n::current().common_error(), L10n::message(u"error_common_error_description"),
+                                  L10n::current().common_error()}));
     QTest::mouseClick(tile, Qt::LeftButton);
     QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideContent")) != nullptr);
     EXPECT_EQ(repository->onReadTestGuide.count(), 2);
@@ -109,6 +121,32 @@ TEST_F(LabOrderInfoTest, NothingReadShowsTheUnknownFailure)
     QCoro::waitFor(cubit.init());
     ASSERT_TRUE(cubit.state().testGuideEntry.has_value());
     EXPECT_EQ(cubit.state().testGuideEntry->name, QStringLiteral("Thyroxine"));
+}
+
+// The dialog's only action is the catalogue's general close word in the current language, not the
+// Ombrix panel's own text (English in Spanish, French and Dutch, Swiss spelling in German).
+TEST_F(LabOrderInfoTest, CloseSpeaksTheLanguageOfTheScreen)
+{
+    const std::pair<const char16_t*, QString> cases[] = {
+        {u"de", QStringLiteral("Schließen")}, {u"en", QStringLiteral("Close")}, {u"es", QStringLiteral("Cerrar")},
+        {u"fr", QStringLiteral("Fermer")},    {u"nl", QStringLiteral("Sluiten")}};
+    for (const auto& [language, close] : cases) {
+        L10n::load(language);
+        auto repository = std::make_shared<FakeTestGuideRepository>();
+        repository->onReadTestGuide.inTurn({Result<TestGuide>::success(fullEntry())});
+        LabOrderInfoPage page(TestGuideId(QStringLiteral("tg1")), repository);
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(page.findChild<QWidget*>(QStringLiteral("testGuideContent")) != nullptr &&
+                    page.findChild<QWidget*>(QStringLiteral("labOrderInfoFailure")) == nullptr);
+        QStringList labels;
+        for (const MovraButton* button : page.findChildren<MovraButton*>()) {
+            if (button->isVisible() && button->options().label && !button->options().label->isEmpty()) {
+                labels << *button->options().label;
+            }
+        }
+        EXPECT_EQ(labels, QStringList{close}) << QString::fromUtf16(language).toStdString();
+    }
 }
 
 } // namespace

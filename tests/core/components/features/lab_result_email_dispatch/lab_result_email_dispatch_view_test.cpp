@@ -4,6 +4,7 @@
 #include "fake_dispatch_repositories.h"
 #include "kivo_localization/l10n.h"
 
+#include <QLayout>
 #include <QTest>
 
 #include "tests/support/qt_wait.h"
@@ -68,6 +69,28 @@ TEST(LabResultEmailDispatchViewTest, OneUndeletableRowThenRowsWithDelete)
     f.page->view()->send();
     QTest::qWait(20);
     EXPECT_TRUE(f.email->calls().isEmpty());
+}
+
+// The form's parts run from edge to edge of the dialog's content box: no second inset of the
+// toolkit's own between the title and the fields.
+TEST(LabResultEmailDispatchViewTest, TheFormAddsNoInsetOfItsOwn)
+{
+    ViewFixture f;
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    QWidget* form = f.page->view()->form();
+    QTRY_VERIFY(form->isVisible() && form->width() > 0);
+    QLayout* column = form->layout();
+    ASSERT_TRUE(column);
+    column->activate();
+    for (int i = 0; i < column->count(); ++i) {
+        const QRect r = column->itemAt(i)->geometry();
+        if (r.isEmpty()) {
+            continue;
+        }
+        EXPECT_EQ(r.left(), 0) << i;
+        EXPECT_EQ(r.right(), form->width() - 1) << i;
+    }
+    EXPECT_EQ(column->itemAt(0)->geometry().top(), 0);
 }
 
 TEST(LabResultEmailDispatchViewTest, RefusedRecipientIsMarkedAndTheDialogStays)

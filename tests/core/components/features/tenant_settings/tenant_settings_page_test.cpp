@@ -14,11 +14,13 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/lab_result_table/display_texts.h"
 #include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
@@ -401,6 +403,40 @@ TEST_F(TenantSettingsPageTest, ParametersWithoutAGroupReadUnderOtherNeverUnderAB
     }
     EXPECT_TRUE(shown.contains(L10n::current().history_table_parameter_group_default_title())) << shown.join(u'|').toStdString();
     EXPECT_FALSE(shown.contains(QString())) << shown.join(u'|').toStdString();
+}
+
+// The rules between the unit rows are the theme's divider in both brightnesses: a plain frame line
+// took the text colour and crossed the table in black, or in white in the dark theme.
+TEST_F(TenantSettingsPageTest, UnitRowsAreSeparatedByTheThemesDivider)
+{
+    ParameterConfiguration other = parameter("HGB", "mmol/l", "g/dl", 1.611);
+    other.parameterGroupId = ParameterGroupReferenceId(QString());
+    labData->onReadParameterConfiguration.returns(
+        {parameter("GLU", "mmol/l", "mg/dl", 18.0), other, parameter("PLT", "10^9/l", "10^3/µl", 1.0)});
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const MovraThemeData data = MovraThemeData::quarro(brightness);
+        QWidget window;
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(ToolkitTheme{brightness, {}, {data}}));
+        auto* layout = new QVBoxLayout(&window);
+        auto* view = new UnitSettings(labData, [] { return true; });
+        layout->addWidget(view);
+        window.resize(1400, 600);
+        window.show();
+        ASSERT_TRUE(waitFor([&] { return view->findChild<MovraRadioButton*>(QStringLiteral("siUnit2")) != nullptr; }));
+        QApplication::processEvents();
+        QList<QWidget*> rules;
+        for (QWidget* child : view->findChildren<QWidget*>()) {
+            if (child->isVisible() && child->height() > 0 && child->height() <= 3 && child->width() > 200) {
+                rules.append(child);
+            }
+        }
+        ASSERT_EQ(rules.size(), 2);
+        for (QWidget* rule : rules) {
+            const QImage image = rule->grab().toImage();
+            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(), QColor::fromRgba(data.color.divider).rgb())
+                << (brightness == Brightness::dark ? "dark" : "light");
+        }
+    }
 }
 
 // The key goes on the clipboard exactly, and leaves it when its screen closes, unless the user
