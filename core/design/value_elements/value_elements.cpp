@@ -280,17 +280,10 @@ MovraValue::Defs MovraValue::defs(const std::optional<QString>& text, const std:
     s.text = MovraTextDef::make(text.value_or(QString()), isBold ? TextLevel::headlineSmall : TextLevel::bodyLarge,
                                  MovraTextOptions().withColor(color));
     if (unit && !unit->isEmpty()) {
-        // A unit reads as one word: a narrow value column wraps it whole onto the next line
-        // instead of leaving "µmol/" above and "l" below. The word joiner after a slash or a
-        // hyphen takes away the break there and draws nothing.
-        QString whole;
-        for (const QChar c : *unit) {
-            whole += c;
-            if (c == QLatin1Char('/') || c == QLatin1Char('-')) {
-                whole += QChar(0x2060);
-            }
-        }
-        s.unit = MovraTextDef::make(whole, TextLevel::bodySmall, MovraTextOptions().withColor(TextColor::placeholder));
+        // A unit reads as one word: a narrow value column never leaves "µmol/" above and "l"
+        // below. It is not wrapped at all, so its text stays what the lab sent.
+        s.unit = MovraTextDef::make(*unit, TextLevel::bodySmall,
+                                    MovraTextOptions().withColor(TextColor::placeholder).withSoftWrap(false));
     }
     return s;
 }

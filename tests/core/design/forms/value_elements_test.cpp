@@ -3,7 +3,6 @@
 #include "core/design/value_elements/value_elements.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
-#include <QTextBoundaryFinder>
 #include <QLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -131,22 +130,15 @@ TEST_F(ValueElements, ValueColourFollowsItsState)
     EXPECT_FALSE(ok.unit.has_value());
 }
 
-// A unit offers no place to break a line inside it; the line may still break between the value and
-// its unit.
+// A unit is never broken inside itself ("µmol/" above "l") and keeps the text the lab sent.
 TEST_F(ValueElements, AUnitNeverBreaksInsideItself)
 {
     for (const QString unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
                                QStringLiteral("g/dl"), QStringLiteral("mmol/l")}) {
         const auto defs = MovraValue::defs(QStringLiteral("120"), unit, ValueState::ok, true);
         ASSERT_TRUE(defs.unit.has_value());
-        const QString shown = defs.unit->text;
-        EXPECT_EQ(QString(shown).remove(QChar(0x2060)), unit);
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, shown);
-        int breaks = 0;
-        for (qsizetype at = lines.toNextBoundary(); at > 0 && at < shown.size(); at = lines.toNextBoundary()) {
-            ++breaks;
-        }
-        EXPECT_EQ(breaks, 0) << unit.toStdString();
+        EXPECT_EQ(defs.unit->text, unit);
+        EXPECT_FALSE(defs.unit->softWrap) << unit.toStdString();
     }
 }
 
