@@ -50,9 +50,9 @@ movra_warnings(pelvora_ui)
 # The application part, data/app_main.so: every page and feature with the backend beneath them.
 # The start opens it once the loading page is on screen (data/app.so below); a test or a measure
 # that drives the whole application loads or links it directly.
-add_library(app SHARED app_entry/app_entry.cpp)
-target_link_libraries(app PRIVATE pelvora_ui movra_app_abi Qt6::Widgets)
-set_target_properties(app PROPERTIES
+add_library(app_main SHARED app_entry/app_entry.cpp)
+target_link_libraries(app_main PRIVATE pelvora_ui movra_app_abi Qt6::Widgets)
+set_target_properties(app_main PROPERTIES
   OUTPUT_NAME app_main
   PREFIX ""
   SUFFIX ".so"
@@ -67,17 +67,17 @@ set_target_properties(app PROPERTIES
 # the entry point into itself (tests/pelvora/ui_tests.cmake, bench/pelvora).
 # Every symbol it uses is resolved when it is linked: it is opened with its functions bound on their
 # first call (lazily), so a missing one must fail the build and not a running program.
-target_link_options(app PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map
+target_link_options(app_main PRIVATE -Wl,--version-script=${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map
   -Wl,--exclude-libs,ALL -Wl,-z,pack-relative-relocs -Wl,--no-undefined)
-set_property(TARGET app APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map)
-movra_warnings(app)
+set_property(TARGET app_main APPEND PROPERTY LINK_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app_entry/app_exports.map)
+movra_warnings(app_main)
 
 # The library the host opens, data/app.so: the window bar and the loading page at once, then the
 # application part beside it. It needs only Qt and the design system (--as-needed drops every other
 # library from its list), so the first frame does not wait for the backend's libraries.
-add_library(app_first_frame SHARED app_entry/early_entry.cpp)
-target_link_libraries(app_first_frame PRIVATE pelvora_first_frame movra_app_abi Qt6::Widgets ${CMAKE_DL_LIBS})
-set_target_properties(app_first_frame PROPERTIES
+add_library(app SHARED app_entry/early_entry.cpp)
+target_link_libraries(app PRIVATE pelvora_first_frame movra_app_abi Qt6::Widgets ${CMAKE_DL_LIBS})
+set_target_properties(app PROPERTIES
   OUTPUT_NAME app
   PREFIX ""
   SUFFIX ".so"
@@ -86,7 +86,8 @@ set_target_properties(app_first_frame PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON)
 # No program links it: what it takes from the static libraries stays inside it (fewer symbols to
 # export and to look up when it is opened).
-target_link_options(app_first_frame PRIVATE -Wl,--as-needed -Wl,--no-undefined -Wl,--exclude-libs,ALL)
-movra_warnings(app_first_frame)
-# Whatever builds the application builds both parts (the host, the dev run and the measures ask for `app`).
-add_dependencies(app app_first_frame)
+target_link_options(app PRIVATE -Wl,--as-needed -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+movra_warnings(app)
+# Whatever builds the application part builds the first-frame library too (the host, the dev run
+# and the measures ask for `app_main`).
+add_dependencies(app_main app)

@@ -21,7 +21,7 @@ IDENTITY="$BUILD_DIR/testing/fake_identity_provider/fake_identity_provider"
 CA_FILE="$BUILD_DIR/testing/certificates/ca.pem"
 for f in "$BACKEND" "$IDENTITY" "$CA_FILE"; do
   if [ ! -e "$f" ]; then
-    echo "missing $f: build first (cmake --build $BUILD_DIR --target movra_seeded_backend fake_identity_provider_server app pelvora)" >&2
+    echo "missing $f: build first (cmake --build $BUILD_DIR --target movra_seeded_backend fake_identity_provider_server app_main pelvora)" >&2
     exit 1
   fi
 done

@@ -18,7 +18,7 @@ echo "Configuring $BUILD_DIR ..."
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "${LAUNCHER[@]}" \
   -DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON -DMOVRA_BUILD_BENCHMARKS=OFF
 echo "Building the application and the local services ..."
-cmake --build "$BUILD_DIR" --target pelvora app movra_seeded_backend fake_identity_provider_server
+cmake --build "$BUILD_DIR" --target pelvora app_main movra_seeded_backend fake_identity_provider_server
 
 cmd=(bash scripts/dev_services.sh "$BUILD_DIR" --run)
 if [ -z "${BROWSER:-}" ] && { [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || ! command -v xdg-open >/dev/null; }; then

@@ -1,7 +1,7 @@
 #include "pelvora/app_entry/early_start.h"
 
 #include "core/config/config_util.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "host/app_abi/app_host.h"

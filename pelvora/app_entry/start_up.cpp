@@ -6,7 +6,7 @@
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/logging/log.h"
 #include "core/config/config_util.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "host/app_abi/app_host.h"
 #include "kivo_localization/kivo_localization.h"

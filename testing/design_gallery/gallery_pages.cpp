@@ -12,7 +12,7 @@
 #include "core/design/icons/movra_icon.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -1,7 +1,7 @@
 // design_gallery [output-dir]: renders every page in light and dark at the three display sizes.
 #include "testing/design_gallery/gallery_pages.h"
 
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 

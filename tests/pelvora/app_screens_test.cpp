@@ -15,7 +15,7 @@
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/dialogs/movra_stepper_dialog.h"
 #include "core/design/icons/movra_icon.h"
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "kivo_localization/l10n.h"

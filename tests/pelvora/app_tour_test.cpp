@@ -6,7 +6,7 @@
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 

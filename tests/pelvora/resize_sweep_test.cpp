@@ -11,7 +11,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/lab_results/visibility_watcher.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/design/buttons/movra_button.h"
 #include "core/design/form_field/movra_form_field.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"

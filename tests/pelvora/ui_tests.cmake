@@ -18,9 +18,9 @@ if(NOT MOVRA_SANITIZED_ONLY)
   target_link_libraries(pelvora_end_to_end_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
                         movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
   movra_warnings(pelvora_end_to_end_tests)
-  add_dependencies(pelvora_end_to_end_tests app movra_seeded_backend fake_identity_provider_server)
+  add_dependencies(pelvora_end_to_end_tests app_main movra_seeded_backend fake_identity_provider_server)
   target_compile_definitions(pelvora_end_to_end_tests PRIVATE
-    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app_main>"
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
@@ -67,9 +67,9 @@ if(NOT MOVRA_SANITIZED_ONLY)
   target_link_libraries(pelvora_app_crash_paths_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
                         movra_app_abi movra_test_certificate_paths ${CMAKE_DL_LIBS})
   movra_warnings(pelvora_app_crash_paths_tests)
-  add_dependencies(pelvora_app_crash_paths_tests app movra_seeded_backend fake_identity_provider_server)
+  add_dependencies(pelvora_app_crash_paths_tests app_main movra_seeded_backend fake_identity_provider_server)
   target_compile_definitions(pelvora_app_crash_paths_tests PRIVATE
-    MOVRA_APP_LIBRARY="$<TARGET_FILE:app>"
+    MOVRA_APP_LIBRARY="$<TARGET_FILE:app_main>"
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")

@@ -1,5 +1,5 @@
 // Costs paid on every paint: the theme lookup up the parent chain and the text layout.
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 

@@ -1,7 +1,7 @@
 #include "core/components/charts/kivo_chart.h"
 
 #include "core/components/charts/chart_mapping.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -11,7 +11,7 @@
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/icons/movra_focus_indicator.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text_fields/movra_text_field.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/movra_color.h"
 #include "core/repositories/reference_data/domain/reference_entities.h"
 #include "core/repositories/user/domain/user_types.h"

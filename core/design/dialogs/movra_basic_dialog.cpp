@@ -5,7 +5,7 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"

@@ -2,7 +2,7 @@
 
 #include "core/design/buttons/button_actions.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "core/design/theme/toolkit_theme.h"
 
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -1,7 +1,7 @@
 #include "core/design/buttons/animated_rotation_icon.h"
 #include "core/design/buttons/button_actions.h"
 #include "core/design/buttons/movra_button.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 

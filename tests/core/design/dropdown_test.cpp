@@ -2,7 +2,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 

@@ -1,5 +1,5 @@
 #include "core/design/grid/grid.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/layout/scroll_controller.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"

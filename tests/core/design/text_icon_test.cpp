@@ -1,7 +1,7 @@
 #include "core/design/brand/brand_assets.h"
 #include "core/design/icons/movra_focus_indicator.h"
 #include "core/design/icons/movra_icon.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"

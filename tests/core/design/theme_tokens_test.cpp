@@ -1,4 +1,4 @@
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/theme_brightness_override.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -1,4 +1,4 @@
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "tests/support/qt_wait.h"

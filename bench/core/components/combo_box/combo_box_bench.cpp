@@ -9,7 +9,7 @@
 //                      search pause the field waits after a keystroke is not counted: the
 //                      field's delay here returns at once.
 #include "core/components/combo_box/movra_simple_combo_box.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"

@@ -16,7 +16,7 @@
 //                            nothing attached, run by the same event loop.
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/surfaces/movra_surfaces.h"

@@ -2,7 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_cubit.h"
 #include "core/components/features/tenant_settings/tenant_settings_services.h"
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "core/components/charts/kivo_chart.h"
 
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 

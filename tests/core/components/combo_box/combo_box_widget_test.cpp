@@ -5,7 +5,7 @@
 #include "core/components/combo_box/movra_multi_select_combo_box.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/alerts/movra_alert.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"

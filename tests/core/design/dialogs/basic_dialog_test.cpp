@@ -4,7 +4,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
 #include "tests/support/event_loop_idle.h"
 

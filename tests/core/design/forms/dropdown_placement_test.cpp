@@ -1,4 +1,4 @@
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
 #include <QLabel>

@@ -5,7 +5,7 @@
 // 10,000 rows holding one icon and the texts an entry shows (the customer's name, its animal's
 // name), turned by the same wheel step. Both in a window of 1440 × 900.
 #include "core/components/features/customers/customers_page.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"

@@ -9,7 +9,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_treatments_page.h"
 #include "core/components/features/treatment_timeline/treatments_scroll_controller.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"

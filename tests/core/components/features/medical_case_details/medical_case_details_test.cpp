@@ -9,7 +9,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/sidebar/movra_sidebar.h"
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/components/features/device_management/test_change_stream.h"

@@ -1,4 +1,4 @@
-#include "core/design/movra_dropdown/movra_dropdown.h"
+#include "core/design/dropdown/movra_dropdown.h"
 
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -1,9 +1,9 @@
-#include "core/design/layouts/movra_master_detail_layout.h"
+#include "core/design/page_layouts/movra_master_detail_layout.h"
 
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
-#include "core/design/layouts/movra_nested_scroll_view.h"
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_nested_scroll_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"

@@ -1,4 +1,4 @@
-#include "core/design/layouts/movra_nested_scroll_view.h"
+#include "core/design/page_layouts/movra_nested_scroll_view.h"
 
 #include <QApplication>
 #include <QEasingCurve>

@@ -1,4 +1,4 @@
-#include "core/design/older/kivo_theme.h"
+#include "core/design/theme/kivo_theme.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "core/design/layouts/movra_tab_page_view.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 
 #include "core/design/icons/movra_focus_indicator.h"
 #include "core/design/theme/toolkit_theme.h"
