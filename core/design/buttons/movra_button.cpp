@@ -1,5 +1,6 @@
 #include "core/design/buttons/movra_button.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -49,6 +50,11 @@ MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* p
     connect(this, &QAbstractButton::clicked, this, &MovraButton::onClicked);
     connect(this, &QAbstractButton::pressed, this, &MovraButton::statesMaybeChanged);
     connect(this, &QAbstractButton::released, this, &MovraButton::statesMaybeChanged);
+    FocusFrames::watch(this, [this] {
+        if (hasFocus()) {
+            statesMaybeChanged();
+        }
+    });
     applyOptions();
 }
 
@@ -142,7 +148,7 @@ InteractionStates MovraButton::states() const
     InteractionStates s;
     s.hovered = hovered_ && isEnabled();
     s.pressed = isDown();
-    s.focused = hasFocus();
+    s.focused = FocusFrames::shownOn(this);
     s.disabled = !isEnabled();
     return s;
 }

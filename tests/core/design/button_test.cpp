@@ -210,6 +210,9 @@ TEST_F(ButtonWidgetTest, ClickRunsCallbackAndLeavesTheButtonFocused)
     EXPECT_TRUE(b->hasFocus());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(b, &leave);
+    // Focused, but framed only once the keyboard is used (FocusFrames): then the 2-pixel border.
+    EXPECT_EQ(b->look().border, (BorderSide{1, P}));
+    QTest::keyClick(b, Qt::Key_Escape);
     EXPECT_EQ(b->look().border, (BorderSide{2, PP}));
 }
 
