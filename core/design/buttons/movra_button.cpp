@@ -33,6 +33,41 @@ QMargins labelMargins(const ButtonLook& look)
                     qMax(look.padding.right(), kFocusBorder), look.padding.bottom());
 }
 
+void paintBorder(QPainter& painter, const QRectF& r, const ButtonLook& look)
+{
+    if (!look.border || look.border->width <= 0) {
+        return;
+    }
+    const double bw = look.border->width;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(look.border->color), bw));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 4 - bw / 2, 4 - bw / 2);
+}
+
+// The border of a button with content of its own, drawn over that content: a step line or a
+// picture reaching the button's edge runs under the frame instead of across it.
+class ButtonOutline : public QWidget
+{
+public:
+    explicit ButtonOutline(MovraButton* button) : QWidget(button), button_(button)
+    {
+        setObjectName(QStringLiteral("movra-button-outline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintBorder(painter, QRectF(rect()), button_->look());
+    }
+
+private:
+    MovraButton* button_;
+};
+
 // The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
 qreal textWidth(const QFontMetricsF& fm, const QString& text)
 {
@@ -122,6 +157,8 @@ void MovraButton::setChild(QWidget* child)
     }
     child_ = child;
     if (child_ == nullptr) {
+        delete outline_.data();
+        update();
         return;
     }
     if (layout() == nullptr) {
@@ -132,6 +169,15 @@ void MovraButton::setChild(QWidget* child)
     layout()->addWidget(child_);
     child_->setAttribute(Qt::WA_TransparentForMouseEvents);
     child_->setFocusPolicy(Qt::NoFocus);
+    // Avatars draw their own ring and never get a border.
+    if (!outline_ && type_ != ButtonType::avatar) {
+        outline_ = new ButtonOutline(this);
+    }
+    if (outline_) {
+        outline_->setGeometry(rect());
+        outline_->show();
+        outline_->raise();
+    }
     applyOptions();
 }
 
@@ -282,15 +328,10 @@ void MovraButton::paintEvent(QPaintEvent*)
         path.addRoundedRect(r, 4, 4);
         painter.fillPath(path, QColor::fromRgba(*l.background));
     }
-    if (l.border && l.border->width > 0) {
-        const double bw = l.border->width;
-        painter.setPen(QPen(QColor::fromRgba(l.border->color), bw));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 4 - bw / 2, 4 - bw / 2);
-    }
     if (child_) {
-        return;
+        return; // its outline is drawn over the content
     }
+    paintBorder(painter, r, l);
     const QColor iconColor = QColor::fromRgba(l.icon);
     if (isIconOnly()) {
         if (!options_.iconData) {
@@ -406,6 +447,9 @@ bool MovraButton::event(QEvent* event)
         }
         return true;
     }
+    if (event->type() == QEvent::Resize && outline_) {
+        outline_->setGeometry(rect());
+    }
     if (event->type() == QEvent::EnabledChange || event->type() == themeChangeEventType()) {
         statesMaybeChanged();
         updateGeometry();
@@ -422,6 +466,9 @@ void MovraButton::statesMaybeChanged()
     }
     lastStates_ = now;
     update();
+    if (outline_) {
+        outline_->update();
+    }
     emit statesChanged(now);
 }
 

@@ -107,6 +107,7 @@ private:
     ButtonType type_;
     MovraButtonOptions options_;
     QPointer<QWidget> child_;
+    QPointer<QWidget> outline_; // the border over a child's content
     bool hovered_ = false;
     qreal iconTurns_ = 0;
     std::optional<InteractionStates> previewStates_;
