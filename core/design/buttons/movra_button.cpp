@@ -194,7 +194,9 @@ InteractionStates MovraButton::states() const
     InteractionStates s;
     s.hovered = hovered_ && isEnabled();
     s.pressed = isDown();
-    s.focused = FocusFrames::shownOn(this);
+    // Frames mark the keyboard's focus; a label button that was clicked keeps its focus visibly,
+    // so the user sees which action just ran.
+    s.focused = FocusFrames::shownOn(this) || (hasFocus() && focusedByClick_ && !isIconOnly());
     s.disabled = !isEnabled();
     return s;
 }
@@ -425,12 +427,14 @@ void MovraButton::leaveEvent(QEvent* event)
 
 void MovraButton::focusInEvent(QFocusEvent* event)
 {
+    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
     QAbstractButton::focusInEvent(event);
     statesMaybeChanged();
 }
 
 void MovraButton::focusOutEvent(QFocusEvent* event)
 {
+    focusedByClick_ = false;
     QAbstractButton::focusOutEvent(event);
     statesMaybeChanged();
 }

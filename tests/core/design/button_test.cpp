@@ -210,9 +210,7 @@ TEST_F(ButtonWidgetTest, ClickRunsCallbackAndLeavesTheButtonFocused)
     EXPECT_TRUE(b->hasFocus());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(b, &leave);
-    // Focused, but framed only once the keyboard is used (FocusFrames): then the 2-pixel border.
-    EXPECT_EQ(b->look().border, (BorderSide{1, P}));
-    QTest::keyClick(b, Qt::Key_Escape);
+    // The clicked label button keeps its focus visibly: the 2-pixel border once the pointer left.
     EXPECT_EQ(b->look().border, (BorderSide{2, PP}));
 }
 
