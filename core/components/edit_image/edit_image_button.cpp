@@ -128,11 +128,7 @@ void EditImageButton::paintEvent(QPaintEvent*)
     if (hasImage()) {
         painter.save();
         painter.setClipPath(shape);
-        // A round picture is a face or a sign: it fills its circle as avatars do. The 3:1 box is
-        // for a logo, which is shown whole.
-        const Qt::AspectRatioMode mode =
-            m_shape == EditImageButtonShape::circle ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
-        const QSizeF scaled = QSizeF(m_image.size()).scaled(inner.size(), mode);
+        const QSizeF scaled = QSizeF(m_image.size()).scaled(inner.size(), Qt::KeepAspectRatio);
         QRectF target(QPointF(), scaled);
         target.moveCenter(inner.center());
         painter.drawImage(target, m_image);

@@ -24,9 +24,8 @@ struct EditImageButtonLook
 };
 EditImageButtonLook editImageButtonLook(bool hasImage, bool enabled, bool hovered, bool focused, bool pressed);
 
-// A flat button showing an image as a circle (the image covers it, centred) or a 3:1 rectangle
-// (the whole image, scaled to fit); highlighted without an image, when hovered or focused, and
-// while a file is dragged over it.
+// A flat button showing an image (scaled to fit) as a circle or a 3:1 rectangle; highlighted
+// without an image, when hovered or focused, and while a file is dragged over it.
 class EditImageButton : public QAbstractButton
 {
     Q_OBJECT

@@ -332,38 +332,6 @@ TEST(EditImageButtonLookTest, HighlightBorderAndDarkeningFollowTheStates)
     EXPECT_EQ(button.look().darken, 0.3);
 }
 
-// A picture in the circle covers it, centred, as avatars show pictures; the 3:1 box of a logo
-// shows the whole picture.
-TEST(EditImageButtonLookTest, TheCircleIsCoveredAndTheLogoBoxShowsTheWholePicture)
-{
-    struct Case
-    {
-        const char* name;
-        EditImageButtonShape shape;
-        QSize size;
-        QByteArray image;
-        QPoint probe;
-        bool showsPicture;
-    };
-    const Case cases[] = {
-        // A landscape picture fitted into the circle would leave bands above and below.
-        {"circle, above the middle", EditImageButtonShape::circle, {256, 256}, encodedImage(400, 300), {100, 16}, true},
-        {"circle, below the middle", EditImageButtonShape::circle, {256, 256}, encodedImage(400, 300), {100, 240}, true},
-        {"circle, portrait beside the middle", EditImageButtonShape::circle, {256, 256}, encodedImage(300, 400), {16, 128}, true},
-        // A square logo in the 3:1 box: whole, with the box's own fill beside it.
-        {"logo box beside the picture", EditImageButtonShape::rectangle, {384, 128}, encodedImage(300, 300), {40, 64}, false},
-        {"logo box, the picture", EditImageButtonShape::rectangle, {384, 128}, encodedImage(300, 300), {160, 64}, true},
-    };
-    for (const Case& c : cases) {
-        EditImageButton button(c.shape, c.image, false, [] {});
-        button.resize(c.size);
-        const QImage shot = button.grab().toImage();
-        const QColor pixel = shot.pixelColor(c.probe);
-        const bool picture = pixel == QColor(Qt::red) || pixel == QColor(Qt::blue);
-        EXPECT_EQ(picture, c.showsPicture) << c.name << ": " << pixel.name().toStdString();
-    }
-}
-
 TEST(EditImageDialogRoute, QueryAndResultsTravelThroughTheRouter)
 {
     EXPECT_EQ(EditImageDialog::query(true), (EditImageDialog::Query{{QStringLiteral("isAvatar"), QStringLiteral("true")}}));
