@@ -322,10 +322,11 @@ protected:
         shoot(nullptr);
     }
 
+    // A click on the entry, as the practice moves between pages.
     void navigate(const char* entry)
     {
         if (auto* target = find<QAbstractButton>(window(), entry)) {
-            target->click();
+            QTest::mouseClick(target, Qt::LeftButton);
         } else {
             problem(QStringLiteral("no navigation entry %1").arg(QString::fromLatin1(entry)));
         }
@@ -338,6 +339,9 @@ protected:
     {
         current_ = QString::fromLatin1(screen);
         const int before = int(openLayers().size());
+        // Opened by a click, as from its page: the pictures show what a mouse user sees (focus
+        // frames are the keyboard's).
+        QTest::mouseClick(&window(), Qt::LeftButton, {}, QPoint(0, 0));
         (void)router()->push(route, query, attached);
         if (!QTest::qWaitFor([&] { return openLayers().size() > before; }, 5000)) {
             problem(QStringLiteral("did not open"));

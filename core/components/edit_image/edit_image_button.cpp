@@ -1,5 +1,6 @@
 #include "core/components/edit_image/edit_image_button.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/icons/icon_font.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -55,6 +56,11 @@ EditImageButton::EditImageButton(EditImageButtonShape shape, std::optional<QByte
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    FocusFrames::watch(this, [this] {
+        if (hasFocus()) {
+            update();
+        }
+    });
 }
 
 void EditImageButton::setFileDragged(bool dragged)
@@ -67,7 +73,7 @@ void EditImageButton::setFileDragged(bool dragged)
 
 EditImageButtonLook EditImageButton::look() const
 {
-    return editImageButtonLook(hasImage(), isEnabled(), m_hovered, hasFocus() || m_dragged, isDown());
+    return editImageButtonLook(hasImage(), isEnabled(), m_hovered, FocusFrames::shownOn(this) || m_dragged, isDown());
 }
 
 QSize EditImageButton::sizeHint() const

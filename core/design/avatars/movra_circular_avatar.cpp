@@ -2,6 +2,7 @@
 
 #include "core/design/avatars/network_image_cache.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/form_field/movra_form_field.h"
 #include "core/design/icons/movra_icon.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -307,7 +308,27 @@ AvatarCircleLook MovraCircularAvatar::look() const
     p.hasBorder = options_.hasBorder;
     p.hasDottedBorder = options_.hasDottedBorder;
     p.clickable = button_ != nullptr;
-    return resolveAvatarLook(p, states(), movraOf(this).color);
+    const MovraColor& colors = movraOf(this).color;
+    AvatarCircleLook look = resolveAvatarLook(p, states(), colors);
+    if (look.fill == colors.disabled && liesInDisabledField()) {
+        // The fill of a disabled field is the neutral avatar's own colour in the dark theme: the
+        // circle would vanish. It takes the surface colour instead, a shade off the field's.
+        if (look.ringColor == look.fill) {
+            look.ringColor = colors.surface;
+        }
+        look.fill = colors.surface;
+    }
+    return look;
+}
+
+bool MovraCircularAvatar::liesInDisabledField() const
+{
+    for (const QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (const auto* field = qobject_cast<const MovraFormField*>(w)) {
+            return !field->isFieldEnabled() && field->hasLabel();
+        }
+    }
+    return false;
 }
 
 QSize MovraCircularAvatar::sizeHint() const

@@ -118,6 +118,8 @@ protected:
 private:
     void placeContent();
     void requestImage();
+    // Inside a disabled form field, which paints its box in the `disabled` colour.
+    bool liesInDisabledField() const;
 
     Options options_;
     QPointer<QWidget> content_;

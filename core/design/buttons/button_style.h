@@ -17,7 +17,7 @@ struct InteractionStates
 {
     bool hovered = false;
     bool pressed = false;
-    bool focused = false;
+    bool focused = false; // the keyboard focus, while focus frames are drawn (FocusFrames)
     bool disabled = false;
     bool operator==(const InteractionStates&) const = default;
 };

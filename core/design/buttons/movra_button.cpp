@@ -1,5 +1,6 @@
 #include "core/design/buttons/movra_button.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -32,6 +33,41 @@ QMargins labelMargins(const ButtonLook& look)
                     qMax(look.padding.right(), kFocusBorder), look.padding.bottom());
 }
 
+void paintBorder(QPainter& painter, const QRectF& r, const ButtonLook& look)
+{
+    if (!look.border || look.border->width <= 0) {
+        return;
+    }
+    const double bw = look.border->width;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor::fromRgba(look.border->color), bw));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 4 - bw / 2, 4 - bw / 2);
+}
+
+// The border of a button with content of its own, drawn over that content: a step line or a
+// picture reaching the button's edge runs under the frame instead of across it.
+class ButtonOutline : public QWidget
+{
+public:
+    explicit ButtonOutline(MovraButton* button) : QWidget(button), button_(button)
+    {
+        setObjectName(QStringLiteral("movra-button-outline"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintBorder(painter, QRectF(rect()), button_->look());
+    }
+
+private:
+    MovraButton* button_;
+};
+
 // The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
 qreal textWidth(const QFontMetricsF& fm, const QString& text)
 {
@@ -49,6 +85,11 @@ MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* p
     connect(this, &QAbstractButton::clicked, this, &MovraButton::onClicked);
     connect(this, &QAbstractButton::pressed, this, &MovraButton::statesMaybeChanged);
     connect(this, &QAbstractButton::released, this, &MovraButton::statesMaybeChanged);
+    FocusFrames::watch(this, [this] {
+        if (hasFocus()) {
+            statesMaybeChanged();
+        }
+    });
     applyOptions();
 }
 
@@ -116,6 +157,8 @@ void MovraButton::setChild(QWidget* child)
     }
     child_ = child;
     if (child_ == nullptr) {
+        delete outline_.data();
+        update();
         return;
     }
     if (layout() == nullptr) {
@@ -126,6 +169,15 @@ void MovraButton::setChild(QWidget* child)
     layout()->addWidget(child_);
     child_->setAttribute(Qt::WA_TransparentForMouseEvents);
     child_->setFocusPolicy(Qt::NoFocus);
+    // Avatars draw their own ring and never get a border.
+    if (!outline_ && type_ != ButtonType::avatar) {
+        outline_ = new ButtonOutline(this);
+    }
+    if (outline_) {
+        outline_->setGeometry(rect());
+        outline_->show();
+        outline_->raise();
+    }
     applyOptions();
 }
 
@@ -142,7 +194,9 @@ InteractionStates MovraButton::states() const
     InteractionStates s;
     s.hovered = hovered_ && isEnabled();
     s.pressed = isDown();
-    s.focused = hasFocus();
+    // Frames mark the keyboard's focus; a label button that was clicked keeps its focus visibly,
+    // so the user sees which action just ran.
+    s.focused = FocusFrames::shownOn(this) || (hasFocus() && focusedByClick_ && !isIconOnly());
     s.disabled = !isEnabled();
     return s;
 }
@@ -276,15 +330,10 @@ void MovraButton::paintEvent(QPaintEvent*)
         path.addRoundedRect(r, 4, 4);
         painter.fillPath(path, QColor::fromRgba(*l.background));
     }
-    if (l.border && l.border->width > 0) {
-        const double bw = l.border->width;
-        painter.setPen(QPen(QColor::fromRgba(l.border->color), bw));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(r.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2), 4 - bw / 2, 4 - bw / 2);
-    }
     if (child_) {
-        return;
+        return; // its outline is drawn over the content
     }
+    paintBorder(painter, r, l);
     const QColor iconColor = QColor::fromRgba(l.icon);
     if (isIconOnly()) {
         if (!options_.iconData) {
@@ -378,12 +427,14 @@ void MovraButton::leaveEvent(QEvent* event)
 
 void MovraButton::focusInEvent(QFocusEvent* event)
 {
+    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
     QAbstractButton::focusInEvent(event);
     statesMaybeChanged();
 }
 
 void MovraButton::focusOutEvent(QFocusEvent* event)
 {
+    focusedByClick_ = false;
     QAbstractButton::focusOutEvent(event);
     statesMaybeChanged();
 }
@@ -399,6 +450,9 @@ bool MovraButton::event(QEvent* event)
             event->ignore();
         }
         return true;
+    }
+    if (event->type() == QEvent::Resize && outline_) {
+        outline_->setGeometry(rect());
     }
     if (event->type() == QEvent::EnabledChange || event->type() == themeChangeEventType()) {
         statesMaybeChanged();
@@ -416,6 +470,9 @@ void MovraButton::statesMaybeChanged()
     }
     lastStates_ = now;
     update();
+    if (outline_) {
+        outline_->update();
+    }
     emit statesChanged(now);
 }
 

@@ -107,7 +107,10 @@ private:
     ButtonType type_;
     MovraButtonOptions options_;
     QPointer<QWidget> child_;
+    QPointer<QWidget> outline_; // the border over a child's content
     bool hovered_ = false;
+    // Focus taken by a click on this button itself: a label button then shows its frame.
+    bool focusedByClick_ = false;
     qreal iconTurns_ = 0;
     std::optional<InteractionStates> previewStates_;
     InteractionStates lastStates_;

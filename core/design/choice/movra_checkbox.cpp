@@ -4,6 +4,7 @@
 
 #include "core/design/form_field/flow_layout.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QHBoxLayout>
@@ -120,12 +121,17 @@ MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<voi
     row->addWidget(label_, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    FocusFrames::watch(this, [this] {
+        if (box_->hasFocus()) {
+            box_->update();
+        }
+    });
     refresh();
 }
 
 CheckboxStates MovraCheckbox::states() const
 {
-    return {!isActive(), box_->hasFocus() || previewFocus_, value_, static_cast<const CheckboxBox*>(box_)->hovered};
+    return {!isActive(), FocusFrames::shownOn(box_) || previewFocus_, value_, static_cast<const CheckboxBox*>(box_)->hovered};
 }
 
 void MovraCheckbox::setPreviewFocus(bool focused)

@@ -4,6 +4,7 @@
 #include "core/design/icons/movra_icon.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/text/movra_text_style.h"
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -47,6 +48,11 @@ MovraSegmentedControlFormField::MovraSegmentedControlFormField(MovraFormFieldOpt
                         {Intent::directionalFocusDown, [this] { move(1); }},
                         {Intent::directionalFocusLeft, [this] { move(-1); }},
                         {Intent::directionalFocusUp, [this] { move(-1); }}});
+    FocusFrames::watch(this, [this] {
+        if (hasFocus_) {
+            update();
+        }
+    });
     setOnChanged(onChanged_);
 }
 
@@ -258,7 +264,9 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
     const bool enabled = isEnabledControl();
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const double bw = hasFocus_ ? 2 : 1;
+    // The real focus is framed while focus frames are drawn; a preview's always.
+    const bool framed = hasFocus_ && (!hasFocus() || FocusFrames::shown());
+    const double bw = framed ? 2 : 1;
     const QRectF outer = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     QPainterPath clip;
     clip.addRoundedRect(QRectF(rect()), 4, 4);
@@ -303,7 +311,7 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
     }
     p.restore();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(hasFocus_ ? t.color.focus : t.color.border), bw));
+    p.setPen(QPen(QColor::fromRgba(framed ? t.color.focus : t.color.border), bw));
     p.drawRoundedRect(outer, 4 - bw / 2, 4 - bw / 2);
 }
 

@@ -4,11 +4,13 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -17,6 +19,8 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace movra {
 
@@ -423,6 +427,10 @@ void MovraStepperDialog::moveTo(int index, bool animated)
         return;
     }
     const bool forward = index > currentIndex_;
+    QWidget* focus = QApplication::focusWidget();
+    QWidget* left = pages_->currentWidget();
+    const bool focusInLeftPage = focus != nullptr && left != nullptr && left->isAncestorOf(focus);
+    const QList<QWidget*> stepList = stepButtonsHolding(focus);
     currentIndex_ = index;
     pages_->setCurrentIndex(index);
     if (animated && pages_->isVisible()) {
@@ -436,7 +444,60 @@ void MovraStepperDialog::moveTo(int index, bool animated)
     }
     refresh();
     applyActions();
+    // The focus does not stay behind on a step that is no longer shown: in the step list it
+    // moves on to the current step's entry, from the page left into the page shown.
+    if (!stepList.isEmpty()) {
+        focusCurrentStep(stepList);
+    } else if (focusInLeftPage) {
+        focusCurrentPage();
+    }
     emit currentIndexChanged(index);
+}
+
+namespace {
+
+template <class Button>
+QList<QWidget*> ifHolding(const QList<Button*>& buttons, const QWidget* widget)
+{
+    if (widget == nullptr || std::find(buttons.begin(), buttons.end(), widget) == buttons.end()) {
+        return {};
+    }
+    return {buttons.begin(), buttons.end()};
+}
+
+} // namespace
+
+QList<QWidget*> MovraStepperDialog::stepButtonsHolding(const QWidget* widget) const
+{
+    for (const MovraStepperNavigationList* list : {list_, overlayList_.data()}) {
+        if (list != nullptr) {
+            if (QList<QWidget*> buttons = ifHolding(list->items(), widget); !buttons.isEmpty()) {
+                return buttons;
+            }
+        }
+    }
+    return ifHolding(horizontal_->stepButtons(), widget);
+}
+
+void MovraStepperDialog::focusCurrentStep(const QList<QWidget*>& stepButtons)
+{
+    QWidget* current = stepButtons.value(currentIndex_);
+    if (current != nullptr && current->isEnabled() && current->isVisible()) {
+        current->setFocus(Qt::OtherFocusReason);
+    } else {
+        focusCurrentPage();
+    }
+}
+
+void MovraStepperDialog::focusCurrentPage()
+{
+    // The page's first control; its scroll area, a stop of its own, only when it holds none.
+    const QList<QWidget*> stops = tabStopsInScreenOrder(pages_->currentWidget());
+    const auto control = std::find_if(stops.begin(), stops.end(),
+                                      [](const QWidget* w) { return qobject_cast<const QAbstractScrollArea*>(w) == nullptr; });
+    if (QWidget* first = control != stops.end() ? *control : stops.value(0)) {
+        first->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void MovraStepperDialog::refresh()

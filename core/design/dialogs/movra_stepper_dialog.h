@@ -171,6 +171,11 @@ private:
     void moveTo(int index, bool animated);
     void refresh();
     void applyActions();
+    // The step buttons of the step list (sidebar, overlay or compact row) that `widget` is one
+    // of, in step order; empty when it is none of them.
+    QList<QWidget*> stepButtonsHolding(const QWidget* widget) const;
+    void focusCurrentStep(const QList<QWidget*>& stepButtons);
+    void focusCurrentPage();
     std::optional<MovraBottomButtonBarAction> primaryButtonAction();
     std::optional<MovraBottomButtonBarAction> backButtonAction();
 

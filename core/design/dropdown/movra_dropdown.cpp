@@ -50,6 +50,13 @@ public:
     }
 
     void setSurface(QWidget* surface) { surface_ = surface; }
+    // Paints the frame itself (less `inset`) in the overlay's surface colour: the padding around
+    // the list belongs to the overlay, and what lies beneath must not show through it.
+    void setFilled(const QMargins& inset)
+    {
+        fillInset_ = inset;
+        update();
+    }
     // The box whose shadow is painted, when it is not a child's (the shade beneath an overlay).
     void setSurfaceBox(const QRect& box)
     {
@@ -60,6 +67,13 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        if (fillInset_) {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            QPainterPath box;
+            box.addRoundedRect(QRectF(rect().marginsRemoved(*fillInset_)), radius_, radius_);
+            p.fillPath(box, QColor::fromRgba(movraOf(this).color.surface));
+        }
         if (!shadow_ || (!surface_ && surfaceBox_.isEmpty())) {
             return;
         }
@@ -92,6 +106,7 @@ protected:
 private:
     std::optional<BoxShadow> shadow_;
     double radius_;
+    std::optional<QMargins> fillInset_;
     QPointer<QWidget> surface_;
     QRect surfaceBox_;
     QPixmap cache_;
@@ -257,6 +272,11 @@ void MovraDropdown::buildOverlay()
     auto* surface = new MovraContainer(nullptr, o, overlay);
     surface->setObjectName(QStringLiteral("movraDropdownSurface"));
     overlay->setSurface(surface);
+    if (!full) {
+        // The padding above and below the list is the overlay's too; the side padding of a
+        // dynamic overlay only keeps it off the window's edges.
+        overlay->setFilled(QMargins(side, 0, side, 0));
+    }
     QWidget* content = builder_ ? builder_(surface, full) : nullptr;
     if (content) {
         surface->setChild(content);
@@ -324,9 +344,9 @@ void MovraDropdown::placeOverlay()
         const MovraThemeData& t = movraOf(this);
         const QMargins reach = t.elevation.level3.empty() ? QMargins()
                                                           : shadowReach(t.elevation.level3.front(), placement_->opensUpwards);
-        // Where the overlay's layout puts the surface (laid out only once it shows).
-        const QRect surfaceBox = overlay_->geometry().marginsRemoved(
-            overlay_->layout() ? overlay_->layout()->contentsMargins() : QMargins());
+        // The overlay's painted box: its whole height, less a dynamic overlay's side padding.
+        const int side = *builtSize_ == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
+        const QRect surfaceBox = overlay_->geometry().marginsRemoved(QMargins(side, 0, side, 0));
         shade->setGeometry(surfaceBox.marginsAdded(reach));
         shade->setSurfaceBox(QRect(QPoint(reach.left(), reach.top()), surfaceBox.size()));
     }

@@ -1,6 +1,7 @@
 #include "core/design/form_field/movra_form_field.h"
 
 #include "core/design/buttons/movra_button.h"
+#include "core/design/focus/focus_frames.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -32,7 +33,7 @@ protected:
             return;
         }
         const MovraThemeData& t = movraOf(this);
-        const bool focus = field_->config().hasFocus;
+        const bool focus = field_->showsFocusFrame();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
@@ -133,7 +134,18 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     // Focus leaving anything inside the frame validates once the current events are done.
     focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+    FocusFrames::watch(this, [this] {
+        if (config_.hasFocus && !config_.isTextField) {
+            box_->update();
+        }
+    });
     refresh();
+}
+
+bool MovraFormField::showsFocusFrame() const
+{
+    // A field typed in stays marked after a click; a choice is marked as keyboard focus is.
+    return config_.hasFocus && (config_.isTextField || FocusFrames::shown());
 }
 
 MovraFormField::~MovraFormField()

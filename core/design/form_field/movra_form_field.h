@@ -82,6 +82,8 @@ public:
     QString labelOptionalOrRequired() const;
     bool hasLabel() const;
     bool isFieldEnabled() const { return config_.enabled; }
+    // Whether the box is drawn with its 2-pixel focus border now.
+    bool showsFocusFrame() const;
 
     // Parts, for tests and the gallery.
     QWidget* box() const { return box_; }

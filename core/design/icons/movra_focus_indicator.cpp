@@ -1,5 +1,6 @@
 #include "core/design/icons/movra_focus_indicator.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QEvent>
@@ -38,6 +39,7 @@ MovraFocusIndicator::MovraFocusIndicator(QWidget* child, bool isInside, QObject*
     outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
     outline_->setFocusPolicy(Qt::NoFocus);
     outline_->hide();
+    FocusFrames::watch(this, [this] { place(); });
     place();
 }
 
@@ -83,7 +85,7 @@ void MovraFocusIndicator::place()
         outline_->setGeometry(outlineRect(QRectF(child_->geometry()), false).toRect());
         outline_->stackUnder(child_);
     }
-    outline_->setVisible(hasFocus_ && child_->isVisible());
+    outline_->setVisible(hasFocus_ && FocusFrames::shown() && child_->isVisible());
 }
 
 bool MovraFocusIndicator::eventFilter(QObject* watched, QEvent* event)

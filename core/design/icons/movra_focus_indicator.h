@@ -7,7 +7,8 @@
 namespace movra {
 
 // The keyboard-focus outline: a 2-pixel `focus` border with radius 4, drawn over the child
-// (inside) or 2 pixels beyond each edge behind it (outside). It ignores the pointer.
+// (inside) or 2 pixels beyond each edge behind it (outside). It ignores the pointer, and shows
+// only while focus frames are drawn (FocusFrames).
 class MovraFocusIndicator : public QObject
 {
     Q_OBJECT
@@ -16,6 +17,7 @@ public:
     ~MovraFocusIndicator() override;
 
     void setHasFocus(bool hasFocus);
+    // The owner's flag; whether the outline shows also depends on FocusFrames.
     bool hasFocus() const { return hasFocus_; }
     bool isInside() const { return inside_; }
     // Follow the child's own keyboard focus instead of an owner's flag.

@@ -1,5 +1,6 @@
 #include "core/design/tiles/movra_tile_builder.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
@@ -52,6 +53,11 @@ MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap
     }
     last_ = border();
     layout->setContentsMargins(last_.padding, last_.padding, last_.padding, last_.padding);
+    FocusFrames::watch(this, [this] {
+        if (hasFocus() || ownerFocused_) {
+            statesMaybeChanged();
+        }
+    });
 }
 
 void MovraTileBuilder::setSelected(bool selected)
@@ -62,7 +68,7 @@ void MovraTileBuilder::setSelected(bool selected)
 
 TileStates MovraTileBuilder::states() const
 {
-    return {hovered_, pressed_, hasFocus() || ownerFocused_, selected_};
+    return {hovered_, pressed_, (hasFocus() || ownerFocused_) && FocusFrames::shown(), selected_};
 }
 
 TileBorder MovraTileBuilder::border() const

@@ -210,6 +210,7 @@ TEST_F(ButtonWidgetTest, ClickRunsCallbackAndLeavesTheButtonFocused)
     EXPECT_TRUE(b->hasFocus());
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(b, &leave);
+    // The clicked label button keeps its focus visibly: the 2-pixel border once the pointer left.
     EXPECT_EQ(b->look().border, (BorderSide{2, PP}));
 }
 

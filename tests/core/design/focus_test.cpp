@@ -1,14 +1,20 @@
-// Tab in screen order, the place of a focused control across rebuilds, and the focus going back
-// to the control that opened a dialog.
+// Tab in screen order, the place of a focused control across rebuilds, the focus going back
+// to the control that opened a dialog, and focus frames drawn for the keyboard only.
+#include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/focus/focus_frames.h"
 #include "core/design/focus/focus_path.h"
 #include "core/design/focus/screen_order.h"
+#include "core/design/form_field/movra_form_field.h"
+#include "core/design/icons/movra_focus_indicator.h"
+#include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -270,4 +276,101 @@ TEST(DialogFocus, TheControlThatOpenedADialogHasTheFocusWhenItCloses)
     first->pop();
     settle();
     EXPECT_EQ(focusName(), QStringLiteral("tile1"));
+}
+
+namespace {
+
+bool framed(const MovraButton* b)
+{
+    return b->look().border == BorderSide{2, movraOf(b).color.focus};
+}
+
+} // namespace
+
+// Frames mark the keyboard focus: whatever a key leads to is framed (also where the program moves
+// the focus after the key, as a dialog does when it opens); after a click the focus stays where
+// it goes, but unframed, until the next key brings the frame back on the spot.
+TEST(FocusFrames, MarkTheFocusForTheKeyboardAndNotAfterAClick)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* row = new QHBoxLayout(&window);
+    MovraButton* first = nullptr;
+    // "Open" hands the focus on by itself, as a dialog that opens puts it on its first control.
+    auto* open = MovraButton::secondary(
+        MovraButtonOptions().withLabel(QStringLiteral("Open")).withOnPressed([&first] { first->setFocus(); }));
+    first = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("First")).withOnPressed([] {}));
+    auto* next = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Next")).withOnPressed([] {}));
+    for (QWidget* w : {static_cast<QWidget*>(open), static_cast<QWidget*>(first), static_cast<QWidget*>(next)}) {
+        row->addWidget(w);
+    }
+    // A mark an owner sets (a list's current row) follows the same rule.
+    MovraFocusIndicator mark(next, false);
+    mark.setHasFocus(true);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+
+    // By keyboard: Tab frames where it lands, and Return that opens frames what got the focus.
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Tab);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(framed(first));
+    EXPECT_TRUE(mark.outlineWidget()->isVisible());
+    open->setFocus();
+    QTest::keyClick(open, Qt::Key_Return);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(framed(first));
+
+    // By mouse: the click and what it opened keep the focus as before, without a frame.
+    QTest::mouseClick(open, Qt::LeftButton);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_FALSE(first->states().focused);
+    EXPECT_FALSE(framed(first));
+    EXPECT_FALSE(mark.outlineWidget()->isVisible());
+    first->setOnPressed([] {});
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_FALSE(framed(first));
+
+    // The next key frames the focus where it is, before anything moves, and says so.
+    QSignalSpy states(first, &MovraButton::statesChanged);
+    QTest::keyClick(first, Qt::Key_Escape);
+    EXPECT_TRUE(first->hasFocus());
+    EXPECT_TRUE(framed(first));
+    EXPECT_EQ(states.count(), 1);
+    EXPECT_TRUE(mark.outlineWidget()->isVisible());
+    // A modifier alone (Shift held for a click) is no use of the keyboard.
+    QTest::mouseClick(open, Qt::LeftButton);
+    QTest::keyClick(first, Qt::Key_Shift);
+    EXPECT_FALSE(framed(first));
+}
+
+// A field being typed in stays marked after a click: there the frame shows where the letters go.
+// A choice in a field frame (a radio group) is marked as keyboard focus is.
+TEST(FocusFrames, AFieldTypedInStaysMarkedAfterAClick)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* column = new QVBoxLayout(&window);
+    MovraFormFieldConfig text;
+    text.label = QStringLiteral("Name");
+    text.isTextField = true;
+    MovraFormFieldConfig choice;
+    choice.label = QStringLiteral("Sex");
+    auto* textField = new MovraFormField({}, {}, text);
+    auto* choiceField = new MovraFormField({}, {}, choice);
+    column->addWidget(textField);
+    column->addWidget(choiceField);
+    window.show();
+    settle();
+    textField->setHasFocus(true);
+    choiceField->setHasFocus(true);
+
+    QTest::mouseClick(&window, Qt::LeftButton);
+    EXPECT_TRUE(textField->showsFocusFrame());
+    EXPECT_FALSE(choiceField->showsFocusFrame());
+    QTest::keyClick(&window, Qt::Key_Down);
+    EXPECT_TRUE(textField->showsFocusFrame());
+    EXPECT_TRUE(choiceField->showsFocusFrame());
 }

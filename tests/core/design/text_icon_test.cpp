@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <QToolTip>
 #include <QApplication>
 #include <QHelpEvent>
@@ -352,6 +353,7 @@ TEST(FocusIndicator, OutlineGeometryAndVisibility)
 
     MovraFocusIndicator outside(child, false);
     EXPECT_FALSE(outside.outlineWidget()->isVisible());
+    QTest::keyClick(&parent, Qt::Key_Escape); // outlines mark the keyboard's focus: the keyboard is in use
     outside.setHasFocus(true);
     EXPECT_TRUE(outside.outlineWidget()->isVisible());
     EXPECT_EQ(outside.outlineWidget()->geometry(), QRect(48, 58, 104, 44));

@@ -5,6 +5,7 @@
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/dialogs/movra_stepper_dialog.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
 #include "tests/support/qt_wait.h"
 
@@ -147,10 +148,16 @@ QList<MovraStepperDialogOption> stepperOptions(StepperProbe& probe)
     for (int i = 0; i < 3; ++i) {
         MovraStepperDialogOption o;
         o.title = QStringLiteral("Step %1").arg(i + 1);
-        o.builder = [i](QWidget* p) {
+        o.builder = [i](QWidget* p) -> QWidget* {
             auto* e = new QLineEdit(p);
             e->setObjectName(QStringLiteral("step-field-%1").arg(i + 1));
-            return e;
+            if (i < 2) {
+                return e;
+            }
+            // The last page scrolls, as long pages do: its scroll area is a stop of its own.
+            auto* scroll = new QScrollArea(p);
+            scroll->setWidget(e);
+            return scroll;
         };
         o.validate = check;
         o.isCompleted = i == 0 ? probe.step1Completed : false;
@@ -263,6 +270,43 @@ TEST(StepperDialog, ClosedDuringTheCheckDoesNothingAfterIt)
     QTest::qWait(80);
     EXPECT_EQ(probe.checks, 1);
     EXPECT_EQ(probe.step1Callbacks, 0);
+}
+
+// The focus does not stay behind on a step that is no longer shown: in the step list it goes to
+// the current step's entry (into the page when that entry cannot take it), from a page into the
+// page shown. The frame of a focused entry lies over the step line that runs through the entry.
+TEST(StepperDialog, TheFocusGoesWithTheStepAndItsFrameLiesOverTheStepLine)
+{
+    auto window = makeWindow(1400, 900);
+    StepperProbe probe;
+    probe.step1Completed = true;
+    MovraStepperDialog* dialog = showStepper(window.get(), probe);
+    const auto items = dialog->navigationList()->items();
+    const auto field = [dialog](int step) {
+        return dialog->findChild<QWidget*>(QStringLiteral("step-field-%1").arg(step));
+    };
+    items[1]->setFocus();
+    pressKey(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(items[0]->hasFocus());
+
+    const QImage shot = items[0]->grab().toImage();
+    const QPoint badge = items[0]->badge()->mapTo(items[0], items[0]->badge()->rect().center());
+    EXPECT_EQ(shot.pixel(badge.x(), shot.height() - 1), movraOf(items[0]).color.focus);
+
+    dialog->jumpTo(1);
+    settle();
+    EXPECT_TRUE(items[1]->hasFocus());
+    dialog->jumpTo(2); // the third entry is not reachable yet: the focus goes to the page's first control
+    settle();
+    EXPECT_TRUE(field(3)->hasFocus());
+    dialog->pressBack();
+    settle();
+    EXPECT_TRUE(field(2)->hasFocus());
+    // The bottom bar keeps it, as it does for every change of its buttons.
+    dialog->basicDialog()->buttonBar()->secondaryButton()->setFocus();
+    dialog->jumpTo(2);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), dialog->basicDialog()->buttonBar()->primaryButton());
 }
 
 TEST(StepperDialog, SmallDisplayShowsTheCompactRowAndTheStepListOverlay)

@@ -1,6 +1,7 @@
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/avatars/network_image_cache.h"
+#include "core/design/form_field/movra_form_field.h"
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/progress/movra_gauge.h"
@@ -132,6 +133,46 @@ TEST(Avatar, BarLeadingPartAndSpacing)
     both.secondAvatar = MovraCircularAvatar::icon(glyphs::speciesFallback);
     MovraAvatarBar c(both);
     EXPECT_NE(qobject_cast<MovraDoubleAvatar*>(c.leading()), nullptr);
+}
+
+// In a disabled field (a locked customer and animal) the avatars still stand out from the
+// field's fill: in the dark theme that fill is the neutral avatar's own colour.
+TEST(Avatar, StaysInSightInADisabledField)
+{
+    for (const Brightness brightness : {Brightness::light, Brightness::dark}) {
+        const MovraColor c = MovraColor::quarro(brightness);
+        for (const bool enabled : {true, false}) {
+            QWidget window;
+            ToolkitTheme theme;
+            theme.brightness = brightness;
+            theme.extensions.emplace_back(MovraThemeData::quarro(brightness));
+            setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(theme));
+            auto* l = new QVBoxLayout(&window);
+            MovraCircularAvatar* avatar = nullptr;
+            MovraFormFieldConfig config;
+            config.label = QStringLiteral("Client and animal");
+            config.enabled = enabled;
+            auto* field = new MovraFormField(
+                [&avatar](MovraFormField*) {
+                    avatar = MovraCircularAvatar::empty();
+                    return avatar;
+                },
+                {}, config);
+            l->addWidget(field);
+            window.resize(300, 100);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const char* name = brightness == Brightness::dark ? "dark" : "light";
+            const QRgb fieldFill = enabled ? c.surface : c.disabled;
+            const QImage shot = field->box()->grab().toImage();
+            const QPoint centre = avatar->mapTo(field->box(), avatar->rect().center());
+            EXPECT_NE(shot.pixel(centre), fieldFill) << name << (enabled ? " enabled" : " disabled");
+            // Where the fill does not clash, the avatar keeps its own colour.
+            if (c.neutral != fieldFill) {
+                EXPECT_EQ(avatar->look().fill, c.neutral) << name << (enabled ? " enabled" : " disabled");
+            }
+        }
+    }
 }
 
 TEST(NetworkImages, OnlyHttpsOrAllowedLoopback)

@@ -80,9 +80,10 @@ TEST_F(Choice, TappingACheckboxLabelTogglesItAndFocusesTheBox)
     QTest::mouseClick(box, Qt::LeftButton, {}, box->labelText()->geometry().center());
     EXPECT_EQ(reported, QList<bool>{true});
     EXPECT_TRUE(box->box()->hasFocus());
-    EXPECT_TRUE(box->states().focused);
+    EXPECT_FALSE(box->states().focused); // no frame after a click (FocusFrames)
     QTest::keyClick(box->box(), Qt::Key_Space);
     EXPECT_EQ(reported, (QList<bool>{true, true})); // the page did not store the value: still false -> true
+    EXPECT_TRUE(box->states().focused);
 
     QTest::mouseClick(disabled, Qt::LeftButton);
     EXPECT_EQ(disabled->box()->focusPolicy(), Qt::NoFocus);

@@ -1,6 +1,9 @@
 #include "core/design/dropdown/movra_dropdown.h"
+#include "core/design/theme/kivo_theme.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -151,6 +154,27 @@ TEST_F(Dropdown, TheListFollowsItsAnchorWhenTheLayoutMovesItsParentsAndStaysInTh
     EXPECT_EQ(list().top(), anchorBox().bottom() + 1);
     EXPECT_EQ(list().width(), anchorBox().width());
     EXPECT_TRUE(page.window.rect().contains(list())) << list().y() << "+" << list().height();
+}
+
+// Nothing of the form behind shows through the list: its padding above and below the entries is
+// painted in its surface colour as the rest of it is, in both themes.
+TEST_F(Dropdown, TheListHidesWhatLiesBeneathItInBothThemes)
+{
+    for (const bool dark : {false, true}) {
+        DropdownPage page(200);
+        const QuarroThemeData theme;
+        setWidgetTheme(&page.window, std::make_shared<const ToolkitTheme>(dark ? theme.dark() : theme.light()));
+        ASSERT_TRUE(showActive(page.window));
+        page.controller.show();
+        QWidget* overlay = page.dropdown->overlay();
+        ASSERT_NE(overlay, nullptr);
+        const QImage shot = overlay->grab().toImage();
+        const QRgb surface = movraOf(overlay).color.surface;
+        // The padding bands above and below the bordered list: the surface, not the page behind.
+        for (const int y : {1, 2, shot.height() - 3, shot.height() - 2}) {
+            EXPECT_EQ(shot.pixel(shot.width() / 2, y), surface) << (dark ? "dark" : "light") << " row " << y;
+        }
+    }
 }
 
 TEST_F(Dropdown, EscapeClosesAndReturnsToTheAnchor)
