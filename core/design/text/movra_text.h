@@ -87,7 +87,10 @@ private:
         TextHeights heights;
         qreal natural = -1;
         qreal longestWord = -1;
+        // ParagraphLayout::oneLineWidth, once measured.
+        std::optional<std::optional<qreal>> oneLine;
     };
+    const std::optional<qreal>& oneLineWidth(const ParagraphLayout& paragraph) const;
     mutable Cache cache_;
 };
 
@@ -134,6 +137,8 @@ private:
         QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
         TextHeights heights;
         std::optional<QSize> sizeHint;
+        // ParagraphLayout::oneLineWidth, once measured.
+        std::optional<std::optional<qreal>> oneLine;
     };
     mutable Cache cache_;
 };
