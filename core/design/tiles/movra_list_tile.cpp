@@ -246,7 +246,11 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tile);
-    body_->setVisible(expanded_);
+    // An open body is shown with the tile. Showing it here would polish it and lay it out at the
+    // size of a widget never placed, texts and all, for nothing.
+    if (!expanded_) {
+        body_->hide();
+    }
     turns_ = expanded_ ? 0.25 : 0;
     chevron_->setIconTurns(turns_);
 
