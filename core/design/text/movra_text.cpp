@@ -40,11 +40,16 @@ MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
 
 void MovraText::refreshCache() const
 {
-    const TextStyle style = resolvedStyle();
+    std::shared_ptr<const ToolkitTheme> theme = toolkitThemeOf(this);
+    if (cache_.theme == theme) {
+        return;
+    }
+    const TextStyle style = def_.coloredStyle(theme->movra());
     if (cache_.style != style) {
         cache_ = Cache{};
         cache_.style = style;
     }
+    cache_.theme = std::move(theme);
 }
 
 void MovraText::setDef(MovraTextDef def)
