@@ -10,6 +10,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/lab_results/visibility_watcher.h"
+#include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "pelvora/router/quarro_router.h"
@@ -251,7 +252,7 @@ protected:
     // timeline and the treatment's line read it again. That is one answer to the first sight of
     // a line, not a screen that keeps itself busy; so the timeline is shown in the largest
     // window and its lines read (in the timeline's state, not only on screen) before the sweep
-    // measures the screen itself.
+    // measures the screen itself. A treatment the list has not built is not on screen.
     static bool readPending(QWidget* list, const movra::MedicalTreatmentsCubit& timeline)
     {
         for (const auto& group : timeline.state().groupedMedicalTreatments) {
@@ -261,7 +262,7 @@ protected:
                 }
                 const QString tagName = QStringLiteral("medical-treatment-") + record.medicalTreatment.id.value();
                 QWidget* tag = list->findChild<QWidget*>(tagName);
-                if (tag == nullptr || movra::VisibilityWatcher::visibleFraction(tag) == 1.0) {
+                if (tag != nullptr && movra::VisibilityWatcher::visibleFraction(tag) == 1.0) {
                     return true;
                 }
             }
@@ -273,7 +274,8 @@ protected:
     {
         QWidget* list = nullptr;
         movra::MedicalTreatmentsCubit* timeline = nullptr;
-        // Every group of the timeline read and built.
+        // Every group of the timeline read, and the treatments in view built (the list builds
+        // them as soon as it has them; the rest when they are scrolled to).
         ASSERT_TRUE(waitUntil(
             [&] {
                 list = shown("medicalTreatmentListView");
@@ -281,11 +283,8 @@ protected:
                 if (timeline == nullptr || timeline->state().isLoading || !timeline->state().hasAllTreatmentsLoaded) {
                     return false;
                 }
-                qsizetype treatments = 0;
-                for (const auto& group : timeline->state().groupedMedicalTreatments) {
-                    treatments += group.medicalTreatments.size();
-                }
-                return list->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander")).size() >= treatments;
+                const auto* view = qobject_cast<movra::MedicalTreatmentListView*>(list);
+                return view != nullptr && view->builtItemCount() > 0;
             },
             "the timeline's treatments"));
         const QSize opened = window().size();

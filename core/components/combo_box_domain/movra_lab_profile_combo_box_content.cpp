@@ -170,7 +170,8 @@ MovraLabProfileComboBoxContent::MovraLabProfileComboBoxContent(MovraLabProfileCo
         return price;
     };
 
-    auto* row = new QWidget;
+    // Wrapped, the row goes into a list tile; otherwise this content is the row itself.
+    QWidget* row = isWrappedInContainer ? new QWidget : this;
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(0, 0, 0, 0);
     rowLayout->setSpacing(8);
@@ -234,12 +235,10 @@ MovraLabProfileComboBoxContent::MovraLabProfileComboBoxContent(MovraLabProfileCo
     }
     rowLayout->addWidget(column, 1);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
     if (isWrappedInContainer) {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new MovraListTile(MovraTileStatus::none, nullptr, row, nullptr));
-    } else {
-        layout->addWidget(row);
     }
 }
 

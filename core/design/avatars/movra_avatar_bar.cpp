@@ -38,7 +38,10 @@ MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& t
 
 MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidget(parent)
 {
-    auto* content = new QWidget;
+    // A bar that takes presses holds its row in a button; any other holds it itself (a widget
+    // between would only be one more in every list of such bars).
+    const bool pressable = o.onPressed && o.onPressed->onPressed();
+    QWidget* content = pressable ? new QWidget : this;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -98,9 +101,9 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
         row->addWidget(button, 0, Qt::AlignTop);
     }
 
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    if (o.onPressed && o.onPressed->onPressed()) {
+    if (pressable) {
+        auto* outer = new QHBoxLayout(this);
+        outer->setContentsMargins(0, 0, 0, 0);
         auto* button = new MovraButton(ButtonType::link, MovraButtonOptions().withOnPressed(
                                                              o.onPressed->onPressed().function()).withExpanded());
         button->setChild(content);
@@ -112,8 +115,6 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
         }
         pressTarget_ = button;
         outer->addWidget(button);
-    } else {
-        outer->addWidget(content);
     }
 }
 

@@ -121,7 +121,10 @@ void reveal(QWidget* widget)
 void focusOn(QWidget* widget, bool next)
 {
     widget->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    reveal(widget);
+    // A stop may hand the focus on as it gets it (a list builds the row the keyboard comes to):
+    // what is shown is where the focus went.
+    QWidget* focused = QApplication::focusWidget();
+    reveal(focused != nullptr ? focused : widget);
 }
 
 } // namespace

@@ -18,6 +18,8 @@ public:
     {
         TextStyle style;   // labelMedium at line height 1.4, in textSecondary
         QRgb background;   // surfaceVariant
+
+        bool operator==(const Look&) const = default;
     };
     static Look look(const MovraThemeData& theme);
 
@@ -32,7 +34,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Layouts ask for sizes often; the answers hold while the look (the theme around the tag)
+    // stays the same.
+    const Look& currentLook() const;
+
     QString text_;
+    struct Cache
+    {
+        std::optional<Look> look;
+        std::optional<QSize> sizeHint;
+        // The tag's width on one line (ParagraphLayout::oneLineWidth), once measured.
+        std::optional<std::optional<qreal>> oneLine;
+    };
+    mutable Cache cache_;
 };
 
 struct MovraDividerOptions

@@ -33,16 +33,34 @@ ParagraphLayout tagParagraph(const QString& text, const MovraTag::Look& look)
 }
 } // namespace
 
+const MovraTag::Look& MovraTag::currentLook() const
+{
+    const Look now = look(movraOf(this));
+    if (!cache_.look || !(*cache_.look == now)) {
+        cache_ = Cache{};
+        cache_.look = now;
+    }
+    return *cache_.look;
+}
+
 QSize MovraTag::sizeHint() const
 {
-    const ParagraphLayout p = tagParagraph(text_, look(movraOf(this)));
-    const qreal w = p.naturalWidth();
-    return QSize(static_cast<int>(w), static_cast<int>(std::ceil(p.size(w).height())));
+    const Look& shown = currentLook();
+    if (!cache_.sizeHint) {
+        const ParagraphLayout p = tagParagraph(text_, shown);
+        const qreal w = p.naturalWidth();
+        cache_.sizeHint = QSize(static_cast<int>(w), static_cast<int>(std::ceil(p.size(w).height())));
+    }
+    return *cache_.sizeHint;
 }
 
 int MovraTag::heightForWidth(int width) const
 {
-    return static_cast<int>(std::ceil(tagParagraph(text_, look(movraOf(this))).size(width).height()));
+    const ParagraphLayout p = tagParagraph(text_, currentLook());
+    if (!cache_.oneLine) {
+        cache_.oneLine = p.oneLineWidth();
+    }
+    return static_cast<int>(std::ceil(p.size(width, *cache_.oneLine).height()));
 }
 
 void MovraTag::paintEvent(QPaintEvent*)

@@ -40,11 +40,16 @@ MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
 
 void MovraText::refreshCache() const
 {
-    const TextStyle style = resolvedStyle();
+    std::shared_ptr<const ToolkitTheme> theme = toolkitThemeOf(this);
+    if (cache_.theme == theme) {
+        return;
+    }
+    const TextStyle style = def_.coloredStyle(theme->movra());
     if (cache_.style != style) {
         cache_ = Cache{};
         cache_.style = style;
     }
+    cache_.theme = std::move(theme);
 }
 
 void MovraText::setDef(MovraTextDef def)
@@ -99,9 +104,23 @@ int MovraText::lineCount() const
     return paragraph().lineCount(width());
 }
 
+const std::optional<qreal>& MovraText::oneLineWidth(const ParagraphLayout& paragraph) const
+{
+    if (!cache_.oneLine) {
+        cache_.oneLine = paragraph.oneLineWidth();
+    }
+    return *cache_.oneLine;
+}
+
 bool MovraText::isElided() const
 {
-    return paragraph().isElided(width());
+    refreshCache();
+    const ParagraphLayout p = paragraph();
+    // A text set whole on one line is not cut.
+    if (ParagraphLayout::fitsOnOneLine(oneLineWidth(p), width())) {
+        return false;
+    }
+    return p.isElided(width());
 }
 
 QSize MovraText::sizeHint() const
@@ -138,7 +157,8 @@ int MovraText::heightForWidth(int width) const
     if (const std::optional<int> known = cache_.heights.find(width)) {
         return *known;
     }
-    const int height = static_cast<int>(std::ceil(paragraph().size(width).height()));
+    const ParagraphLayout p = paragraph();
+    const int height = static_cast<int>(std::ceil(p.size(width, oneLineWidth(p)).height()));
     cache_.heights.put(width, height);
     return height;
 }
@@ -210,8 +230,18 @@ void MovraTextWithTrailing::setText(const QString& text)
 
 void MovraTextWithTrailing::updateElidedToolTip()
 {
-    elidedToolTip_.update(this, maxLines_.has_value() && width() > 0 && paragraph().isElided(width()),
-                          accessibleName());
+    bool elided = false;
+    if (maxLines_.has_value() && width() > 0) {
+        QList<ParagraphLayout::Span> s = spans();
+        refreshCache(s);
+        const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
+        if (!cache_.oneLine) {
+            cache_.oneLine = p.oneLineWidth();
+        }
+        // A text set whole on one line is not cut.
+        elided = !ParagraphLayout::fitsOnOneLine(*cache_.oneLine, width()) && p.isElided(width());
+    }
+    elidedToolTip_.update(this, elided, accessibleName());
 }
 
 void MovraTextWithTrailing::resizeEvent(QResizeEvent* event)
@@ -288,7 +318,10 @@ int MovraTextWithTrailing::heightForWidth(int width) const
         return *known;
     }
     const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
-    const int height = static_cast<int>(std::ceil(p.size(width).height()));
+    if (!cache_.oneLine) {
+        cache_.oneLine = p.oneLineWidth();
+    }
+    const int height = static_cast<int>(std::ceil(p.size(width, *cache_.oneLine).height()));
     cache_.heights.put(width, height);
     return height;
 }

@@ -6,10 +6,13 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 #include <optional>
 
 namespace movra {
+
+class ToolkitTheme;
 
 // The one way the application sets text: a level of the type scale and a colour role,
 // resolved from the theme of the widget's context whenever it paints.
@@ -83,11 +86,17 @@ private:
     ElidedToolTip elidedToolTip_;
     struct Cache
     {
+        // The theme the style was resolved from: while the widget's context has the same one,
+        // so is the style.
+        std::shared_ptr<const ToolkitTheme> theme;
         std::optional<TextStyle> style;
         TextHeights heights;
         qreal natural = -1;
         qreal longestWord = -1;
+        // ParagraphLayout::oneLineWidth, once measured.
+        std::optional<std::optional<qreal>> oneLine;
     };
+    const std::optional<qreal>& oneLineWidth(const ParagraphLayout& paragraph) const;
     mutable Cache cache_;
 };
 
@@ -134,6 +143,8 @@ private:
         QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
         TextHeights heights;
         std::optional<QSize> sizeHint;
+        // ParagraphLayout::oneLineWidth, once measured.
+        std::optional<std::optional<qreal>> oneLine;
     };
     mutable Cache cache_;
 };

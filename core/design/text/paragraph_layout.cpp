@@ -32,6 +32,21 @@ qreal ParagraphLayout::lineHeight() const
 
 void ParagraphLayout::buildLayout(QTextLayout& layout) const
 {
+    // QTextLayout breaks lines only at the Unicode line separator; a "\n" in a text would be drawn
+    // as nothing and run its lines together. The replacement keeps every position, so the
+    // formats below still apply.
+    QString text = text_;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(text);
+    layout.setFont(spans_.isEmpty() ? QFont() : spans_.first().style.font());
+    QTextOption option(alignment_);
+    option.setWrapMode(softWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setTextOption(option);
+    // One plain span is set in the layout's font and drawn in the painter's pen (paint() takes
+    // the first span's colour): formats would say the same, at a cost, for every text measured.
+    if (spans_.size() == 1 && spans_.first().gapBefore <= 0 && !spans_.first().background) {
+        return;
+    }
     QList<QTextLayout::FormatRange> formats;
     int pos = 0;
     for (const Span& span : spans_) {
@@ -60,17 +75,7 @@ void ParagraphLayout::buildLayout(QTextLayout& layout) const
         formats.append(r);
         pos += r.length;
     }
-    // QTextLayout breaks lines only at the Unicode line separator; a "\n" in a text would be drawn
-    // as nothing and run its lines together. The replacement keeps every position, so the
-    // formats above still apply.
-    QString text = text_;
-    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    layout.setText(text);
-    layout.setFont(spans_.isEmpty() ? QFont() : spans_.first().style.font());
     layout.setFormats(formats);
-    QTextOption option(alignment_);
-    option.setWrapMode(softWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-    layout.setTextOption(option);
 }
 
 QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) const
@@ -217,9 +222,10 @@ bool ParagraphLayout::isElided(qreal width) const
     return elided;
 }
 
-std::optional<qreal> ParagraphLayout::fittingLineWidth(qreal width) const
+std::optional<qreal> ParagraphLayout::oneLineWidth() const
 {
-    if (!softWrap_ || text_.isEmpty() || maxLines_.value_or(1) < 1) {
+    // An empty text is set as one empty line.
+    if (spans_.isEmpty() || !softWrap_ || maxLines_.value_or(1) < 1) {
         return std::nullopt;
     }
     qreal total = 0;
@@ -235,18 +241,14 @@ std::optional<qreal> ParagraphLayout::fittingLineWidth(qreal width) const
         total += span.gapBefore > 0 ? span.gapBefore : 0;
         total += QFontMetricsF(span.style.font()).horizontalAdvance(span.text);
     }
-    // A pixel of room keeps rounding differences of the line breaker on the safe side.
-    if (total > width - 1) {
-        return std::nullopt;
-    }
     return total;
 }
 
-QSizeF ParagraphLayout::size(qreal width) const
+QSizeF ParagraphLayout::size(qreal width, const std::optional<qreal>& oneLine) const
 {
-    if (const std::optional<qreal> single = fittingLineWidth(width)) {
+    if (fitsOnOneLine(oneLine, width)) {
         const QFontMetricsF fm(spans_.first().style.font());
-        return {std::ceil(*single), std::ceil(fm.ascent() + fm.descent())};
+        return {std::ceil(*oneLine), std::ceil(fm.ascent() + fm.descent())};
     }
     const auto ls = lines(width);
     if (ls.isEmpty()) {

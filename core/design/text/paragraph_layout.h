@@ -30,7 +30,20 @@ public:
 
     ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines, Qt::Alignment alignment);
 
-    QSizeF size(qreal width) const;
+    QSizeF size(qreal width) const { return size(width, oneLineWidth()); }
+    // The same, given what oneLineWidth() said: a widget that asks at many widths measures the
+    // text on one line once.
+    QSizeF size(qreal width, const std::optional<qreal>& oneLine) const;
+    // The width of the whole text set on one line, measured without breaking it into lines; none
+    // when it is not set that way (no wrapping, a line limit below one, or a break or tab in it).
+    // A text this wide fits on one line of any width a pixel wider (the pixel keeps rounding
+    // differences of the line breaker on the safe side).
+    std::optional<qreal> oneLineWidth() const;
+    // Whether a text of this one-line width is set whole on one line of `width`.
+    static bool fitsOnOneLine(const std::optional<qreal>& oneLine, qreal width)
+    {
+        return oneLine && *oneLine <= width - 1;
+    }
     qreal naturalWidth() const;
     // The widest single word: what a wrapping text needs at least.
     qreal longestWordWidth() const;
@@ -50,9 +63,6 @@ private:
     QList<Line> lines(qreal width, bool* elided = nullptr) const;
     // Runs the rest of a wrapping text cut after `last` into that line, ending in an ellipsis.
     void elideLastLine(Line& last, qreal width, bool* elided) const;
-    // The width of a wrapping text that plainly fits on one line of `width`, measured without
-    // breaking it into lines; none when it may not.
-    std::optional<qreal> fittingLineWidth(qreal width) const;
     void buildLayout(QTextLayout& layout) const;
     qreal lineHeight() const;
 

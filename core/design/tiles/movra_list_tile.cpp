@@ -36,14 +36,17 @@ MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* 
         row_->addWidget(trailing, 0, Qt::AlignTop);
     }
     tile_ = new MovraTileBuilder(inner, std::move(onTap), isSelected, isFocused);
-    indicator_ = new MovraTileStateIndicator(status, tile_);
-    indicator_->raise();
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tile_);
-    // Pinned to the left edge from top to bottom.
-    tile_->installEventFilter(this);
-    indicator_->setGeometry(0, 0, 4, tile_->height());
+    // A tile without status has no stripe (it would be drawn in no colour at all).
+    if (status != MovraTileStatus::none) {
+        indicator_ = new MovraTileStateIndicator(status, tile_);
+        indicator_->raise();
+        // Pinned to the left edge from top to bottom.
+        tile_->installEventFilter(this);
+        indicator_->setGeometry(0, 0, 4, tile_->height());
+    }
     watcher_ = new DisplaySizeWatcher(this);
     connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraListTile::applyDisplaySize);
     applyDisplaySize(watcher_->current());
@@ -51,7 +54,7 @@ MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* 
 
 bool MovraListTile::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tile_ && event->type() == QEvent::Resize) {
+    if (watched == tile_ && event->type() == QEvent::Resize && indicator_ != nullptr) {
         indicator_->setGeometry(0, 0, 4, tile_->height());
     }
     return QWidget::eventFilter(watched, event);
@@ -283,8 +286,10 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     watcher_ = new DisplaySizeWatcher(this);
     connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraExpansionTile::arrangeHeader);
     arrangeHeader(watcher_->current());
-    auto* indicator = new MovraTileStateIndicator(status, header);
-    indicator->setGeometry(0, 0, 4, 2000);
+    if (status != MovraTileStatus::none) {
+        auto* indicator = new MovraTileStateIndicator(status, header);
+        indicator->setGeometry(0, 0, 4, 2000);
+    }
     column->addWidget(header);
     body_ = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body_);
@@ -298,7 +303,11 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(tile);
-    body_->setVisible(expanded_);
+    // An open body is shown with the tile. Showing it here would polish it and lay it out at the
+    // size of a widget never placed, texts and all, for nothing.
+    if (!expanded_) {
+        body_->hide();
+    }
     turns_ = expanded_ ? 0.25 : 0;
     chevron_->setIconTurns(turns_);
 

@@ -41,7 +41,7 @@ private:
     void applyDisplaySize(DisplaySize size);
 
     MovraTileBuilder* tile_;
-    QWidget* indicator_;
+    QWidget* indicator_ = nullptr;
     QBoxLayout* row_;
     DisplaySizeWatcher* watcher_;
 };

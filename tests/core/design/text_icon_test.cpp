@@ -3,6 +3,7 @@
 #include "core/design/icons/movra_icon.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/text/paragraph_layout.h"
 #include "core/design/theme/design_resources.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -255,6 +256,39 @@ TEST(MovraTextWithTrailing, HeightsMatchThePaintedLinesAtEveryWidth)
         }
         text->resize(natural, 100);
         EXPECT_EQ(text->heightForWidth(natural), oneLine) << c.name << ": one line at its own width";
+    }
+}
+
+TEST(ParagraphLayoutTest, TextsThatFitOnOneLineMeasureAsTheLineBreakerSetsThem)
+{
+    QWidget root;
+    setWidgetTheme(&root, themeFor(Brightness::light));
+    const TextStyle body = MovraText(MovraTextDef::bodyLarge("x"), &root).resolvedStyle();
+    const TextStyle small = MovraText(MovraTextDef::bodySmall("x"), &root).resolvedStyle();
+    using Span = ParagraphLayout::Span;
+    struct Case
+    {
+        const char* name;
+        QList<Span> spans;
+        std::optional<int> maxLines;
+    };
+    const QList<Case> cases{
+        {"plain", {Span{QStringLiteral("Alkaline phosphatase total"), body, std::nullopt, 0}}, std::nullopt},
+        {"empty", {Span{QString(), body, std::nullopt, 0}}, std::nullopt},
+        {"two lines given", {Span{QStringLiteral("Glucose\nmmol/l"), body, std::nullopt, 0}}, std::nullopt},
+        {"spans with a gap and a line limit",
+         {Span{QStringLiteral("Glucose 12.5"), body, std::nullopt, 0}, Span{QStringLiteral("mmol/l"), small, std::nullopt, 4}},
+         1},
+    };
+    for (const Case& c : cases) {
+        const ParagraphLayout paragraph(c.spans, true, c.maxLines, Qt::AlignLeft);
+        const std::optional<qreal> oneLine = paragraph.oneLineWidth();
+        const int around = static_cast<int>(oneLine.value_or(40));
+        for (int width = std::max(1, around - 6); width <= around + 6; ++width) {
+            // Without the one-line width the text is always broken into lines.
+            EXPECT_EQ(paragraph.size(width, oneLine), paragraph.size(width, std::nullopt)) << c.name << " at " << width;
+            EXPECT_EQ(paragraph.size(width), paragraph.size(width, oneLine)) << c.name << " at " << width;
+        }
     }
 }
 

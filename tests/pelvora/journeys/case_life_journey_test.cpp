@@ -4,6 +4,8 @@
 // without a reload.
 #include "tests/pelvora/journeys/journey.h"
 
+#include <QScrollBar>
+
 namespace movra::journey {
 namespace {
 
@@ -27,6 +29,17 @@ protected:
     {
         QWidget* details = shown("medicalCaseDetailsLoaded");
         return details != nullptr ? shown("treatmentRecord", details) : nullptr;
+    }
+
+    // The treatment record scrolled on to its end, as a reader goes through it: the record builds
+    // its treatments as they come into view.
+    void scrollTimelineDown()
+    {
+        QWidget* record = timeline();
+        auto* area = record != nullptr ? record->findChild<QScrollArea*>(QStringLiteral("treatmentScrollArea")) : nullptr;
+        if (area != nullptr && showing(area)) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
     }
 
     // The timeline's entry of the treatment that shows `text`.
@@ -197,6 +210,7 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
         // Every order of the case, none lost with the check-out.
         ASSERT_TRUE(waitFor(
             [&] {
+                scrollTimelineDown();
                 return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr
                     && treatmentShowing(QStringLiteral("Thyroid and blood count")) != nullptr
                     && treatmentShowing(QStringLiteral("Control")) != nullptr && !loadingIn(timeline());

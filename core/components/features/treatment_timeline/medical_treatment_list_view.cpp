@@ -2,11 +2,14 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
+#include "core/components/features/treatment_timeline/treatment_cubit.h"
 #include "core/components/features/treatment_timeline/treatments_scroll_controller.h"
 #include "core/components/sliver_header/sliver_dynamic_header.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/icons/icon_font.h"
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -15,7 +18,9 @@
 #include "kivo_localization/formatter/date_time_format.h"
 #include "kivo_localization/l10n.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -25,6 +30,9 @@
 #include <QStackedLayout>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <functional>
+#include <utility>
 
 namespace movra {
 
@@ -38,6 +46,10 @@ constexpr int kSidePanelGap = 16;
 constexpr int kScrollDurationMs = 250;
 // A retry waits about one frame for the list to be laid out.
 constexpr int kFrameMs = 16;
+// The gap below each treatment of a group.
+constexpr int kItemGap = 8;
+// The height of a treatment not measured yet: its collapsed line.
+constexpr int kEstimatedItemHeight = 68;
 
 QString timeAndDate(const DateTime& value)
 {
@@ -63,6 +75,27 @@ QEasingCurve easeInOut()
 }
 
 } // namespace
+
+TimelineProgress::TimelineProgress(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TimelineProgress::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (layout()) {
+        return;
+    }
+    auto* box = new QVBoxLayout(this);
+    box->addStretch();
+    auto* indicator = new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label(), this);
+    box->addWidget(indicator, 0, Qt::AlignHCenter);
+    box->addStretch();
+    indicator->show();
+    // In place for the frame about to be painted.
+    box->activate();
+}
 
 MedicalCaseStatusIcon::MedicalCaseStatusIcon(bool closed, QWidget* parent)
     : QWidget(parent)
@@ -165,12 +198,23 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setFrameShape(QFrame::NoFrame);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* content = new QWidget(scrollArea_);
-    sectionsLayout_ = new QVBoxLayout(content);
+    content_ = new QWidget(scrollArea_);
+    sectionsLayout_ = new QVBoxLayout(content_);
     sectionsLayout_->setContentsMargins(0, 0, 0, 0);
     sectionsLayout_->setSpacing(0);
+    // Where the treatments not built yet would stand. The keyboard stops here on its way
+    // through the list, and the treatment it comes to is built then.
+    rest_ = new QWidget(content_);
+    rest_->setObjectName(QStringLiteral("unbuiltTreatments"));
+    rest_->setFocusPolicy(Qt::TabFocus);
+    rest_->setFixedHeight(0);
+    rest_->installEventFilter(this);
+    sectionsLayout_->addWidget(rest_);
     sectionsLayout_->addStretch();
-    scrollArea_->setWidget(content);
+    scrollArea_->setWidget(content_);
+    content_->installEventFilter(this);
+    scrollArea_->viewport()->installEventFilter(this);
+    connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
     columnLayout->addWidget(scrollArea_, 1);
     stack_->addWidget(column);
     // Scrolling the list also drives the surrounding page's primary controller, when it has one.
@@ -180,19 +224,27 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
         subordinate->attach(scrollArea_);
     }
 
-    cover_ = new QWidget(listArea_);
+    cover_ = new TimelineProgress(listArea_);
     cover_->setObjectName(QStringLiteral("treatmentLoadingCover"));
     fillWithListBackground(cover_);
-    auto* coverLayout = new QVBoxLayout(cover_);
-    coverLayout->addStretch();
-    coverLayout->addWidget(
-        new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label(), cover_), 0,
-        Qt::AlignHCenter);
-    coverLayout->addStretch();
     stack_->addWidget(cover_);
     stack_->setCurrentWidget(cover_);
     row->addWidget(listArea_, 1);
 
+    // A treatment not built yet follows no change of its own; what it would have heard is kept
+    // for it until it is built.
+    StateHolder<ChangeStreamState>* changes = options_.changeStream;
+    if (!changes) {
+        changes = findProvided<ChangeStreamBloc>(parent);
+    }
+    if (changes) {
+        listenTo<ChangeStreamState>(
+            *changes, this,
+            [this](const ChangeStreamState&, const ChangeStreamState& current) { notePending(*current.changeEvent); },
+            [](const ChangeStreamState& previous, const ChangeStreamState& current) {
+                return current.changeEvent && !(previous.changeEvent == current.changeEvent);
+            });
+    }
     buildFrom<MedicalTreatmentsState>(
         cubit, this, [this](const MedicalTreatmentsState& state) { rebuildSections(state.groupedMedicalTreatments); },
         [](const MedicalTreatmentsState& previous, const MedicalTreatmentsState& current) {
@@ -253,46 +305,59 @@ QWidget* MedicalTreatmentListView::sectionAt(int index) const
 
 MedicalTreatmentListItem* MedicalTreatmentListView::itemFor(const MedicalTreatmentId& id) const
 {
-    for (const Section& section : sections_) {
-        for (const auto& item : section.items) {
-            if (item && item->treatmentId() == id) {
-                return item;
-            }
-        }
-    }
-    return nullptr;
+    return built_.value(id.value());
 }
 
 void MedicalTreatmentListView::rebuildSections(const QList<GroupedMedicalTreatments>& groups)
 {
-    for (qsizetype i = 0; i < groups.size(); ++i) {
+    groups_ = groups;
+    const std::size_t builtSections = sections_.size();
+    for (qsizetype i = 0; i < groups.size() && static_cast<std::size_t>(i) < builtSections; ++i) {
         const auto index = static_cast<std::size_t>(i);
         std::optional<MedicalCaseId> previousCaseId;
         if (i > 0) {
             previousCaseId = groups.at(i - 1).medicalCase.id;
         }
-        if (index < sections_.size() && sections_[index].group == groups.at(i) &&
-            sections_[index].previousCaseId == previousCaseId) {
+        Section& old = sections_[index];
+        if (old.group == groups.at(i) && old.previousCaseId == previousCaseId) {
             continue;
         }
+        // Built again as far as it was: whole, unless it is the last one built.
+        const bool whole = old.isComplete() || index + 1 < builtSections;
+        const std::size_t count = old.items.size();
         Section fresh = buildSection(groups.at(i), static_cast<int>(i), previousCaseId);
-        sectionsLayout_->insertWidget(static_cast<int>(i), fresh.widget);
-        if (index < sections_.size()) {
-            QWidget* old = sections_[index].widget;
-            sectionsLayout_->removeWidget(old);
-            old->hide();
-            old->deleteLater();
-            sections_[index] = std::move(fresh);
-        } else {
-            sections_.push_back(std::move(fresh));
+        QWidget* gone = old.widget;
+        for (const auto& item : old.items) {
+            if (item) {
+                built_.remove(item->treatmentId().value());
+            }
+        }
+        sectionsLayout_->removeWidget(gone);
+        gone->hide();
+        gone->deleteLater();
+        old = std::move(fresh);
+        placeSection(old, static_cast<int>(i));
+        while (!old.isComplete() && (whole || old.items.size() < count)) {
+            appendItem(old);
+        }
+        if (content_->isVisible() && !old.widget->isVisible()) {
+            reveal(old.widget);
         }
     }
     while (sections_.size() > static_cast<std::size_t>(groups.size())) {
-        QWidget* old = sections_.back().widget;
-        sectionsLayout_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+        Section& old = sections_.back();
+        for (const auto& item : old.items) {
+            if (item) {
+                built_.remove(item->treatmentId().value());
+            }
+        }
+        sectionsLayout_->removeWidget(old.widget);
+        old.widget->hide();
+        old.widget->deleteLater();
         sections_.pop_back();
+    }
+    if (!fill() && !filling_) {
+        updateRest(builtHeight(scrollArea_->viewport()->width()));
     }
 }
 
@@ -306,17 +371,13 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
     auto* body = new QWidget();
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    bodyLayout->setSpacing(8);
-    for (const MedicalTreatmentRecord& record : group.medicalTreatments) {
-        auto* item = new MedicalTreatmentListItem(record, options_.actions, options_.itemSource, body,
-                                                  options_.changeStream);
-        bodyLayout->addWidget(item);
-        section.items.emplace_back(item);
-    }
+    bodyLayout->setSpacing(kItemGap);
+    section.body = body;
+    section.bodyLayout = bodyLayout;
 
     if (index == 0) {
         // The pinned header names the first group from the start.
-        body->setParent(scrollArea_->widget());
+        body->setParent(content_);
         body->setObjectName(QStringLiteral("treatmentGroup"));
         section.widget = body;
         return section;
@@ -337,10 +398,261 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
                 cubit->removeStickyCase();
             }
         },
-        scrollArea_->widget());
+        content_);
     sliver->setObjectName(QStringLiteral("treatmentGroup"));
     section.widget = sliver;
     return section;
+}
+
+void MedicalTreatmentListView::placeSection(Section& section, int index)
+{
+    sectionsLayout_->insertWidget(index, section.widget);
+}
+
+void MedicalTreatmentListView::reveal(QWidget* widget)
+{
+    // Qt would show it only after this turn, and lay it out once more then; shown at its own
+    // size (a new widget is 100 pixels wide) it would lay out its texts for nothing.
+    const int width = scrollArea_->viewport()->width();
+    widget->resize(width, heightAt(widget, width));
+    widget->show();
+}
+
+void MedicalTreatmentListView::appendItem(Section& section)
+{
+    const MedicalTreatmentRecord& record = section.group.medicalTreatments.at(static_cast<qsizetype>(section.items.size()));
+    auto* item = new MedicalTreatmentListItem(record, options_.actions, options_.itemSource, section.body,
+                                              options_.changeStream);
+    section.bodyLayout->addWidget(item);
+    section.items.emplace_back(item);
+    built_.insert(record.medicalTreatment.id.value(), item);
+    unlaid_.emplace_back(item);
+    // What the item would have heard, had it been built: an update re-reads it, a deletion
+    // shows it deleted.
+    const auto heard = pending_.constFind(record.medicalTreatment.id.value());
+    if (heard != pending_.cend()) {
+        const ChangeEvent event = *heard;
+        pending_.erase(heard);
+        item->cubit()->refresh(event);
+    }
+    // The section's height is measured before it is laid out again.
+    section.body->updateGeometry();
+    if (section.widget->isVisible()) {
+        reveal(item);
+    } else if (content_->isVisible()) {
+        reveal(section.widget);
+    }
+}
+
+bool MedicalTreatmentListView::hasUnbuilt() const
+{
+    if (sections_.empty()) {
+        return !groups_.isEmpty();
+    }
+    return !sections_.back().isComplete() || sections_.size() < static_cast<std::size_t>(groups_.size());
+}
+
+bool MedicalTreatmentListView::buildNext()
+{
+    while (sections_.empty() || sections_.back().isComplete()) {
+        const auto index = static_cast<qsizetype>(sections_.size());
+        if (index >= groups_.size()) {
+            return false;
+        }
+        std::optional<MedicalCaseId> previousCaseId;
+        if (index > 0) {
+            previousCaseId = groups_.at(index - 1).medicalCase.id;
+        }
+        sections_.push_back(buildSection(groups_.at(index), static_cast<int>(index), previousCaseId));
+        placeSection(sections_.back(), static_cast<int>(index));
+        if (sections_.back().group.medicalTreatments.isEmpty() && content_->isVisible()) {
+            // A group none of whose treatments could be read still shows its header.
+            reveal(sections_.back().widget);
+        }
+    }
+    appendItem(sections_.back());
+    return true;
+}
+
+void MedicalTreatmentListView::buildThrough(qsizetype group, qsizetype item)
+{
+    const auto reached = [&] {
+        const auto g = static_cast<std::size_t>(group);
+        return sections_.size() > g && sections_[g].items.size() > static_cast<std::size_t>(item);
+    };
+    bool built = false;
+    while (!reached() && buildNext()) {
+        built = true;
+    }
+    if (built) {
+        updateRest(builtHeight(scrollArea_->viewport()->width()));
+        layOutNow();
+    }
+}
+
+int MedicalTreatmentListView::heightAt(QWidget* widget, int width)
+{
+    const int forWidth = widget->hasHeightForWidth() ? widget->heightForWidth(width) : -1;
+    return std::max(forWidth >= 0 ? forWidth : widget->sizeHint().height(), widget->minimumHeight());
+}
+
+int MedicalTreatmentListView::builtHeight(int width) const
+{
+    int height = 0;
+    for (const Section& section : sections_) {
+        if (!section.widget->isHidden()) {
+            height += heightAt(section.widget, width);
+        }
+    }
+    return height;
+}
+
+bool MedicalTreatmentListView::fill()
+{
+    QWidget* viewport = scrollArea_->viewport();
+    if (filling_ || !viewport->isVisible()) {
+        return false;
+    }
+    filling_ = true;
+    // The side panel takes its width before the treatments are measured, so that they are laid
+    // out once, at the width they keep.
+    for (QWidget* widget : {static_cast<QWidget*>(this), listArea_, scrollArea_->parentWidget()}) {
+        widget->layout()->activate();
+    }
+    const int width = viewport->width();
+    const int wanted = scrollArea_->verticalScrollBar()->value() + viewport->height();
+    int height = builtHeight(width);
+    while (height < wanted && buildNext()) {
+        height = builtHeight(width);
+    }
+    updateRest(height);
+    if (!unlaid_.empty()) {
+        layOutNow();
+    }
+    filling_ = false;
+    return true;
+}
+
+void MedicalTreatmentListView::layOutNow()
+{
+    // Qt lays out one level of nested widgets per turn of the event loop, each level asking its
+    // parent for another round. The new treatments are laid out at once, innermost widgets first,
+    // and then the list from the top down, so that the frame painted next is the final one and a
+    // jump finds its treatment in place.
+    const std::function<void(QWidget*)> layOutInnermostFirst = [&](QWidget* widget) {
+        for (QObject* child : widget->children()) {
+            if (child->isWidgetType()) {
+                layOutInnermostFirst(static_cast<QWidget*>(child));
+            }
+        }
+        if (QLayout* layout = widget->layout()) {
+            layout->activate();
+        }
+    };
+    for (const QPointer<MedicalTreatmentListItem>& item : std::exchange(unlaid_, {})) {
+        if (item) {
+            layOutInnermostFirst(item);
+        }
+    }
+    // Up to the sections, so that the list knows its height and the scroll range is right ...
+    for (const Section& section : sections_) {
+        section.body->layout()->activate();
+        section.widget->layout()->activate();
+    }
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scrollArea_, &request);
+    // ... and down again: the sections in their places take their treatments along.
+    sectionsLayout_->activate();
+}
+
+void MedicalTreatmentListView::updateRest(int builtHeight)
+{
+    if (!hasUnbuilt()) {
+        if (!rest_->isHidden()) {
+            rest_->setFixedHeight(0);
+            rest_->hide();
+        }
+        return;
+    }
+    // The treatments to come count as tall as the built ones are on average.
+    qsizetype remaining = 0;
+    for (qsizetype i = static_cast<qsizetype>(sections_.size()); i < groups_.size(); ++i) {
+        remaining += groups_.at(i).medicalTreatments.size();
+    }
+    if (!sections_.empty()) {
+        remaining += sections_.back().group.medicalTreatments.size() - static_cast<qsizetype>(sections_.back().items.size());
+    }
+    // Before any is measured, a guess: enough for the scroll bar to be there from the first
+    // layout, so that the treatments are not laid out once without it and once with it.
+    const qsizetype builtItems = built_.size();
+    const qsizetype height = builtItems > 0 ? builtHeight * remaining / builtItems : remaining * kEstimatedItemHeight;
+    rest_->setFixedHeight(static_cast<int>(std::min<qsizetype>(height, QWIDGETSIZE_MAX / 2)));
+    if (rest_->isHidden()) {
+        rest_->show();
+    }
+}
+
+void MedicalTreatmentListView::enterRest(bool forward)
+{
+    QWidget* stop = nullptr;
+    if (forward) {
+        // The next treatment that takes the focus.
+        while (!stop && buildNext()) {
+            const QList<QWidget*> stops = tabStopsInScreenOrder(sections_.back().items.back());
+            stop = stops.isEmpty() ? nullptr : stops.first();
+        }
+    } else {
+        while (buildNext()) {
+        }
+        QList<QWidget*> stops = tabStopsInScreenOrder(content_);
+        stops.removeAll(rest_);
+        stop = stops.isEmpty() ? nullptr : stops.last();
+    }
+    if (stop) {
+        stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    } else {
+        // Nothing more in the list takes the focus.
+        focusOutOf(content_, forward);
+    }
+    updateRest(builtHeight(scrollArea_->viewport()->width()));
+    layOutNow();
+    if (stop) {
+        scrollArea_->ensureWidgetVisible(stop, 0, 0);
+    }
+}
+
+void MedicalTreatmentListView::notePending(const ChangeEvent& event)
+{
+    if (event.changeType() != ChangeType::updated && event.changeType() != ChangeType::deleted) {
+        return;
+    }
+    const QString& id = event.id().value();
+    for (const GroupedMedicalTreatments& group : std::as_const(groups_)) {
+        for (const MedicalTreatmentRecord& record : group.medicalTreatments) {
+            const QString& treatmentId = record.medicalTreatment.id.value();
+            const bool concerns = id == treatmentId || (record.medicalCase && id == record.medicalCase->id.value());
+            if (!concerns || built_.contains(treatmentId)) {
+                continue;
+            }
+            // A deletion is final; an update does not undo it.
+            const auto known = pending_.constFind(treatmentId);
+            if (known != pending_.cend() && known->changeType() == ChangeType::deleted) {
+                continue;
+            }
+            pending_.insert(treatmentId, event);
+        }
+    }
+}
+
+bool MedicalTreatmentListView::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == content_ || watched == scrollArea_->viewport()) && event->type() == QEvent::Resize) {
+        fill();
+    } else if (watched == rest_ && event->type() == QEvent::FocusIn) {
+        // The focus passes on at once: the block itself is never seen to hold it.
+        enterRest(static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments& group, bool withCase,
@@ -387,12 +699,14 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
     if (!cubit_) {
         return;
     }
-    const QList<GroupedMedicalTreatments>& groups = cubit_->state().groupedMedicalTreatments;
     qsizetype groupIndex = -1;
-    for (qsizetype g = 0; g < groups.size() && groupIndex < 0; ++g) {
-        for (const MedicalTreatmentRecord& record : groups.at(g).medicalTreatments) {
-            if (record.medicalTreatment.id == id) {
+    qsizetype itemIndex = -1;
+    for (qsizetype g = 0; g < groups_.size() && groupIndex < 0; ++g) {
+        const QList<MedicalTreatmentRecord>& records = groups_.at(g).medicalTreatments;
+        for (qsizetype j = 0; j < records.size(); ++j) {
+            if (records.at(j).medicalTreatment.id == id) {
                 groupIndex = g;
+                itemIndex = j;
                 break;
             }
         }
@@ -409,6 +723,10 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
         return;
     }
     MedicalTreatmentListItem* item = itemFor(id);
+    if (!item) {
+        buildThrough(groupIndex, itemIndex);
+        item = itemFor(id);
+    }
     if (!item || !item->isVisible()) {
         // The list has not been laid out yet: try again after the next frame.
         QTimer::singleShot(kFrameMs, this, [this, id, animate] { scrollToTreatment(id, animate); });
@@ -461,10 +779,12 @@ void MedicalTreatmentListView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     updateSidePanel();
+    fill();
     if (hiddenScroll_) {
+        // Before the first frame, so that it shows the treatment and its side panel at once.
         const auto [id, animate] = *hiddenScroll_;
         hiddenScroll_.reset();
-        QTimer::singleShot(0, this, [this, id, animate] { scrollToTreatment(id, animate); });
+        scrollToTreatment(id, animate);
     }
 }
 

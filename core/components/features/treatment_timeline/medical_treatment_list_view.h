@@ -1,6 +1,7 @@
 #pragma once
 
 // Qt first: moc cannot parse the standard library's concept headers that come before it.
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -61,6 +62,18 @@ private:
     QString detailText_;
 };
 
+// "Please wait" with a progress indicator in the middle. The indicator is made when the display is
+// first shown: a timeline read at once replaces it before that.
+class TimelineProgress : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TimelineProgress(QWidget* parent = nullptr);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};
+
 // What the list passes on to the widgets it makes.
 struct MedicalTreatmentListOptions
 {
@@ -77,6 +90,12 @@ struct MedicalTreatmentListOptions
 // The scrolling timeline: one section per group with its day (and case when it changes) header,
 // a pinned header naming what is at the top, scrolling to a treatment (with a cover while the
 // target's group is still being read), and on a large display the Ombrix side panel.
+//
+// A patient's record may hold hundreds of treatments, each a tree of widgets. The list builds
+// them in order from the top, only as far as the view (or a scroll, a jump or the keyboard)
+// reaches; below the last one built stands one block as tall as the rest is expected to be, so
+// the scroll bar tells the length of the whole record. What is built stays built: scrolling
+// down adds treatments below the ones on screen and never moves them.
 class MedicalTreatmentListView : public QWidget
 {
     Q_OBJECT
@@ -90,15 +109,21 @@ public:
     QWidget* loadingCover() const { return cover_; }
     // Null unless the display is large.
     OmbrixWrapper* ombrixPanel() const { return ombrix_; }
+    // The sections built so far (a section is built with its first treatment).
     QWidget* sectionAt(int index) const;
     int sectionCount() const { return static_cast<int>(sections_.size()); }
+    // Null while the treatment is not built.
     MedicalTreatmentListItem* itemFor(const MedicalTreatmentId& id) const;
+    int builtItemCount() const { return static_cast<int>(built_.size()); }
+    // The block that stands for the treatments not built yet; hidden once all are.
+    QWidget* unbuiltRest() const { return rest_; }
 
     // Scrolls to the treatment and makes it the active one; a treatment not read yet becomes
     // the pending target.
     void scrollToTreatment(const MedicalTreatmentId& id, bool animate = true);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -108,7 +133,12 @@ private:
         GroupedMedicalTreatments group;
         std::optional<MedicalCaseId> previousCaseId;
         QWidget* widget = nullptr;
+        QWidget* body = nullptr;
+        QVBoxLayout* bodyLayout = nullptr;
+        // The first items of the group, in order; only the last section may lack some.
         std::vector<QPointer<MedicalTreatmentListItem>> items;
+
+        bool isComplete() const { return items.size() >= static_cast<std::size_t>(group.medicalTreatments.size()); }
     };
 
     void rebuildSections(const QList<GroupedMedicalTreatments>& groups);
@@ -118,6 +148,32 @@ private:
     void rebuildPinnedHeader(const std::optional<StickyCaseInfo>& info);
     void updateSidePanel();
 
+    // Builds the next treatment in list order (and its section when it is the group's first);
+    // false when all are built.
+    bool buildNext();
+    void appendItem(Section& section);
+    void placeSection(Section& section, int index);
+    // Shows a widget added to the shown list, at the width it will have.
+    void reveal(QWidget* widget);
+    bool hasUnbuilt() const;
+    // Builds treatments until the view is covered from the current scroll position; false when
+    // the list is not shown (or is being filled already).
+    bool fill();
+    // Builds the treatments up to the given one (group, position in the group).
+    void buildThrough(qsizetype group, qsizetype item);
+    // Lays out the built treatments now rather than over the next turns of the event loop.
+    void layOutNow();
+    // The height a widget asks for at the given width.
+    static int heightAt(QWidget* widget, int width);
+    // The height of what is built at the given width.
+    int builtHeight(int width) const;
+    void updateRest(int builtHeight);
+    // The keyboard reached the treatments not built yet: forward, the next one that takes the
+    // focus is built and focused; backward (from after the list), the last one.
+    void enterRest(bool forward);
+    // Change events about a treatment that is not built yet: it hears of them when it is.
+    void notePending(const ChangeEvent& event);
+
     QPointer<MedicalTreatmentsCubit> cubit_;
     MedicalTreatmentListOptions options_;
     QWidget* listArea_ = nullptr;
@@ -125,11 +181,20 @@ private:
     QWidget* pinnedHeader_ = nullptr;
     QVBoxLayout* pinnedLayout_ = nullptr;
     QScrollArea* scrollArea_ = nullptr;
+    QWidget* content_ = nullptr;
     QVBoxLayout* sectionsLayout_ = nullptr;
+    QWidget* rest_ = nullptr;
     QWidget* cover_ = nullptr;
     QWidget* sideGap_ = nullptr;
     OmbrixWrapper* ombrix_ = nullptr;
+    QList<GroupedMedicalTreatments> groups_;
     std::vector<Section> sections_;
+    QHash<QString, QPointer<MedicalTreatmentListItem>> built_;
+    // Built since the list was last laid out.
+    std::vector<QPointer<MedicalTreatmentListItem>> unlaid_;
+    // The last update or the deletion heard for a treatment not built yet, by its identifier.
+    QHash<QString, ChangeEvent> pending_;
+    bool filling_ = false;
     // A scroll asked for while the list was hidden (another tab, say); tried when it is shown.
     std::optional<std::pair<MedicalTreatmentId, bool>> hiddenScroll_;
 };

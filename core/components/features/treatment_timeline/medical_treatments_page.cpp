@@ -7,7 +7,6 @@
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 #include "core/design/alerts/movra_alert.h"
-#include "core/design/progress/movra_progress_indicator.h"
 #include "kivo_localization/l10n.h"
 
 #include <QVBoxLayout>
@@ -78,16 +77,10 @@ void MedicalTreatmentsView::show(Display display)
     }
     const auto& texts = L10n::current();
     switch (display) {
-    case Display::loading: {
-        current_ = new QWidget(this);
-        auto* box = new QVBoxLayout(current_);
-        box->addStretch();
-        box->addWidget(new MovraProgressIndicator(false, std::nullopt, texts.common_loading_label(), current_), 0,
-                       Qt::AlignHCenter);
-        box->addStretch();
+    case Display::loading:
+        current_ = new TimelineProgress(this);
         current_->setObjectName(QStringLiteral("medicalTreatmentsLoadingView"));
         break;
-    }
     case Display::error: {
         const FailurePtr& failure = cubit_.state().failure;
         MovraAlertOptions options;

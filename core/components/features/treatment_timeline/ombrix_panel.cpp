@@ -6,13 +6,13 @@
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
+#include "core/components/features/treatment_timeline/medical_treatment_list_view.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/ombrix_cubit.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/icons/movra_icon.h"
-#include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
@@ -34,17 +34,6 @@ constexpr IconGlyph kOmbrixGlyph = 0xE044;
 QString ombrixName()
 {
     return QStringLiteral("Ombrix");
-}
-
-QWidget* centredProgress(QWidget* parent)
-{
-    auto* box = new QWidget(parent);
-    auto* layout = new QVBoxLayout(box);
-    layout->addStretch();
-    layout->addWidget(new MovraProgressIndicator(false, std::nullopt, L10n::current().common_loading_label(), box), 0,
-                      Qt::AlignHCenter);
-    layout->addStretch();
-    return box;
 }
 
 MovraAlert* infoAlert(const QString& text, AlertSize size, QWidget* parent)
@@ -146,7 +135,8 @@ void OmbrixView::rebuild()
     clearLayout(layout());
     const OmbrixState& state = cubit_.state();
     if (state.isLoading) {
-        current_ = centredProgress(this);
+        // A history read at once replaces it before it is ever shown.
+        current_ = new TimelineProgress(this);
         current_->setObjectName(QStringLiteral("ombrixLoading"));
     } else if (state.criticalHistory) {
         current_ = new CriticalHistoryList(*state.criticalHistory, displaySizeOf(this) == DisplaySize::large, this);

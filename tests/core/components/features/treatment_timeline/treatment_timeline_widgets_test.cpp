@@ -10,11 +10,15 @@
 #include "core/components/features/treatment_timeline/ombrix_panel.h"
 #include "core/components/features/treatment_timeline/treatment_cubit.h"
 #include "core/components/features/treatment_timeline/treatments_scroll_controller.h"
+#include "core/components/features/lab_results/medical_treatment_expander.h"
+#include "core/components/features/lab_results/visibility_watcher.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/tiles/movra_list_tile.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/recording_error_box.h"
 #include "testing/fakes/test_change_stream.h"
@@ -24,6 +28,7 @@
 #include "testing/fakes/fake_change_stream_repository.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -88,13 +93,35 @@ struct OpenedDialogs
     }
 };
 
+// A window whose Tab follows the screen, as the application's root does.
+class ScreenOrderWindow : public QWidget
+{
+protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        focusNextRound(this, next);
+        return true;
+    }
+};
+
+// The treatment that holds `widget`, if any.
+MedicalTreatmentListItem* itemHolding(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget()) {
+        if (auto* item = qobject_cast<MedicalTreatmentListItem*>(w)) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
 class TimelineWidgetTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        window = std::make_unique<QWidget>();
+        window = std::make_unique<ScreenOrderWindow>();
         window->resize(1000, 800); // a medium display
         ProviderScope::of(window.get())->provide<LabDataRepository>(labData);
         ProviderScope::of(window.get())->provide<MedicalCareRepository>(medicalCare);
@@ -128,6 +155,56 @@ protected:
         }
     }
 
+    // One case with `count` treatments, four a day, the days in the list's order; their
+    // identifiers in list order.
+    QList<MedicalTreatmentId> seedLong(int count)
+    {
+        const MedicalCase c1 = medicalCase(QStringLiteral("c1"));
+        source->addCase(c1);
+        QList<MedicalTreatment> byDay;
+        for (int i = 0; i < count; ++i) {
+            const QDate day = QDate(2026, 1, 1).addDays(i / 4);
+            const auto t = treatment(QStringLiteral("t%1").arg(i), QStringLiteral("c1"),
+                                     DateTime::utc(day.year(), day.month(), day.day(), 8 + (i % 4) * 3));
+            source->addEntry(t);
+            source->addTreatment(t, c1);
+            byDay << t;
+        }
+        // Newest first within a day.
+        QList<MedicalTreatmentId> ids;
+        for (int day = 0; day * 4 < count; ++day) {
+            for (int i = std::min(count, day * 4 + 4) - 1; i >= day * 4; --i) {
+                ids << byDay[i].id;
+            }
+        }
+        return ids;
+    }
+
+    // What the list shows ends below the view, or the list is built to its end: the block that
+    // stands for the treatments not built yet is never in sight.
+    static void expectViewCovered(MedicalTreatmentListView& list)
+    {
+        QWidget* rest = list.unbuiltRest();
+        if (rest->isHidden()) {
+            return;
+        }
+        QWidget* viewport = list.scrollArea()->viewport();
+        EXPECT_GE(rest->mapTo(viewport, QPoint()).y(), viewport->height()) << "a gap shows in the view";
+    }
+
+    // Scrolls to the end until every treatment is built, and back to the top.
+    static void buildWholeList(MedicalTreatmentListView& list)
+    {
+        QScrollBar* bar = list.scrollArea()->verticalScrollBar();
+        for (int i = 0; i < 100 && !list.unbuiltRest()->isHidden(); ++i) {
+            bar->setValue(bar->maximum());
+            settle();
+        }
+        ASSERT_TRUE(list.unbuiltRest()->isHidden());
+        bar->setValue(0);
+        settle();
+    }
+
     MedicalTreatmentsPage* openPage(std::optional<MedicalCaseId> caseId = std::nullopt,
                                     std::optional<MedicalTreatmentId> treatmentId = std::nullopt)
     {
@@ -142,6 +219,7 @@ protected:
         options.scrollController = &scrollController;
         auto* page = new MedicalTreatmentsPage(std::move(options), window.get());
         page->resize(window->size());
+        page->show();
         window->show();
         settle();
         return page;
@@ -252,6 +330,7 @@ TEST_F(TimelineWidgetTest, AReconnectionReadsTheTimelineAgainKeepingTheScrollPos
     ASSERT_TRUE(list);
     QScrollBar* bar = list->scrollArea()->verticalScrollBar();
     QTRY_VERIFY(bar->maximum() > 0);
+    buildWholeList(*list);
     ASSERT_EQ(list->sectionCount(), 3);
     bar->setValue(bar->maximum() / 2);
     QCoreApplication::processEvents();
@@ -451,6 +530,158 @@ TEST_F(TimelineWidgetTest, ATargetThatNeverArrivesLeavesTheCoverOnlyUntilEveryth
     held->release();
     EXPECT_FALSE(list->loadingCover()->isVisible());
     EXPECT_TRUE(page->cubit()->state().scrollToTreatmentId.has_value());
+}
+
+TEST_F(TimelineWidgetTest, ALongTimelineBuildsWhatTheViewShowsAndTheRestBelowItAsItIsScrolledTo)
+{
+    const QList<MedicalTreatmentId> ids = seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    const int builtAtFirst = list->builtItemCount();
+    EXPECT_GT(builtAtFirst, 0);
+    EXPECT_LT(builtAtFirst, 20);
+    expectViewCovered(*list);
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    EXPECT_GT(bar->maximum(), list->scrollArea()->viewport()->height()) << "the scroll bar counts the whole record";
+
+    // Scrolling down adds treatments below the ones on screen; what was there stays in place.
+    QWidget* content = list->scrollArea()->widget();
+    MedicalTreatmentListItem* first = list->itemFor(ids.first());
+    ASSERT_TRUE(first);
+    const QPoint firstAt = first->mapTo(content, QPoint());
+    for (int step = 0; step < 500 && !list->unbuiltRest()->isHidden(); ++step) {
+        bar->setValue(bar->value() + 40);
+        settle();
+        expectViewCovered(*list);
+        if (HasFailure()) {
+            break;
+        }
+    }
+    EXPECT_EQ(list->builtItemCount(), 40);
+    EXPECT_EQ(first->mapTo(content, QPoint()), firstAt);
+    int previousY = -1;
+    for (const MedicalTreatmentId& id : ids) {
+        MedicalTreatmentListItem* item = list->itemFor(id);
+        ASSERT_TRUE(item) << id.value().toStdString();
+        const int y = item->mapTo(content, QPoint()).y();
+        EXPECT_GT(y, previousY) << "list order at " << id.value().toStdString();
+        previousY = y;
+    }
+}
+
+TEST_F(TimelineWidgetTest, CollapsingTheTreatmentsOnScreenBuildsTheOnesThatMoveUpIntoView)
+{
+    seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    const int builtAtFirst = list->builtItemCount();
+    QList<MovraExpansionTile*> tiles;
+    for (auto* expander : list->findChildren<MedicalTreatmentExpander*>()) {
+        tiles << expander->tile();
+    }
+    ASSERT_EQ(tiles.size(), builtAtFirst);
+    for (MovraExpansionTile* tile : tiles) {
+        tile->setExpanded(false);
+    }
+    QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](MovraExpansionTile* tile) { return tile->isBodyMoving(); }));
+    settle();
+    EXPECT_GT(list->builtItemCount(), builtAtFirst);
+    expectViewCovered(*list);
+}
+
+TEST_F(TimelineWidgetTest, AJumpToATreatmentFarDownBuildsTheWayToItAndShowsIt)
+{
+    const QList<MedicalTreatmentId> ids = seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    const MedicalTreatmentId target = ids.at(33);
+    ASSERT_FALSE(list->itemFor(target));
+
+    scrollController.scrollTo(target);
+    QTRY_COMPARE(page->cubit()->state().activeTreatmentId, target);
+    MedicalTreatmentListItem* item = list->itemFor(target);
+    ASSERT_TRUE(item);
+    QWidget* viewport = list->scrollArea()->viewport();
+    // The animation ends with the treatment at the top of the view.
+    QTRY_COMPARE(item->mapTo(viewport, QPoint()).y(), 0);
+    expectViewCovered(*list);
+}
+
+TEST_F(TimelineWidgetTest, TabWalksOnIntoTreatmentsNotBuiltYetAndShiftTabFromAfterTheListComesToTheLast)
+{
+    const QList<MedicalTreatmentId> ids = seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    auto* after = new QPushButton(QStringLiteral("after"), window.get());
+    after->show();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    const int builtAtFirst = list->builtItemCount();
+    const QList<QWidget*> firstStops = tabStopsInScreenOrder(list->itemFor(ids.first()));
+    ASSERT_FALSE(firstStops.isEmpty());
+    firstStops.first()->setFocus(Qt::TabFocusReason);
+
+    // Tab goes through the treatments in their order, past the ones built at first.
+    qsizetype reached = 0;
+    for (int i = 0; i < 300 && reached < builtAtFirst + 2; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, list->unbuiltRest());
+        MedicalTreatmentListItem* item = itemHolding(focused);
+        ASSERT_TRUE(item) << "the focus left the list after " << reached << " treatments";
+        const qsizetype at = ids.indexOf(item->treatmentId());
+        ASSERT_TRUE(at == reached || at == reached + 1) << "treatment " << at << " after " << reached;
+        reached = at;
+        EXPECT_GT(VisibilityWatcher::visibleFraction(focused), 0.0) << "the focused control is in view";
+    }
+    EXPECT_GE(reached, builtAtFirst + 1);
+
+    // Coming back into the list from after it, the focus lands on the last treatment.
+    after->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    MedicalTreatmentListItem* last = itemHolding(QApplication::focusWidget());
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->treatmentId(), ids.last());
+    EXPECT_GT(VisibilityWatcher::visibleFraction(QApplication::focusWidget()), 0.0);
+}
+
+TEST_F(TimelineWidgetTest, ChangesToTreatmentsNotBuiltYetShowOnceTheyAreBuilt)
+{
+    const QList<MedicalTreatmentId> ids = seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    const MedicalTreatmentId deleted = ids.last();
+    const MedicalTreatmentId changed = ids.at(ids.size() - 2);
+    ASSERT_FALSE(list->itemFor(deleted));
+    ASSERT_FALSE(list->itemFor(changed));
+
+    changes.publish(deleted, ChangeType::deleted, ChangedBy::otherClient, StreamType::medicalTreatment);
+    // The case is checked out: the treatment, read again, offers no "Edit".
+    MedicalTreatmentRecord checkedOut = source->treatments.value(changed.value()).data();
+    checkedOut.medicalCase = medicalCase(QStringLiteral("c1"), MedicalCaseStatus::checkedOut);
+    source->treatments.insert(changed.value(), Result<MedicalTreatmentRecord>::success(checkedOut));
+    const int readsBefore = source->callCount(QStringLiteral("treatment:") + changed.value());
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated, ChangedBy::otherClient,
+                    StreamType::medicalCase);
+    EXPECT_EQ(source->callCount(QStringLiteral("treatment:") + changed.value()), readsBefore)
+        << "nothing is read for a treatment not on screen";
+
+    buildWholeList(*list);
+    ASSERT_TRUE(list->itemFor(deleted));
+    EXPECT_TRUE(qobject_cast<MedicalTreatmentListItemDeleted*>(list->itemFor(deleted)->current()));
+    MedicalTreatmentListItem* item = list->itemFor(changed);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(source->callCount(QStringLiteral("treatment:") + changed.value()), readsBefore + 1);
+    EXPECT_FALSE(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
+    EXPECT_TRUE(list->itemFor(ids.at(ids.size() - 3))->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
 }
 
 class ListItemTest : public TimelineWidgetTest
