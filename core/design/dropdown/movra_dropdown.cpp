@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace movra {
 
@@ -38,9 +40,111 @@ QMargins shadowReach(const BoxShadow& shadow, bool opensUpwards)
     return opensUpwards ? QMargins(blur, above, blur, 0) : QMargins(blur, 0, blur, below);
 }
 
+} // namespace
+
+// Rings of falling strength around the offset box stand in for the blur.
+void paintDropdownShadowRings(QPainter& p, const BoxShadow& shadow, double radius, const QRectF& box)
+{
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    const QColor base = QColor::fromRgba(shadow.color);
+    const QRectF shadowBox = box.translated(shadow.offset);
+    const int reach = std::max(1, int(shadow.blurRadius / 2));
+    for (int i = reach; i >= 0; --i) {
+        QColor c = base;
+        const double strength = 1.0 - double(i) / double(reach + 1);
+        c.setAlphaF(base.alphaF() * strength * strength);
+        p.setPen(QPen(c, 1.0));
+        p.drawRoundedRect(shadowBox.adjusted(-i, -i, i, i), radius + i, radius + i);
+    }
+}
+
+namespace {
+
+// The rings drawn once around a small box and cut in nine: corners as drawn, the straight middle
+// of each edge stretched along the box, nothing inside. Stroking rings the size of a wide list
+// on every open cost more than the rest of its frame.
+struct ShadowPatch
+{
+    QPixmap pixmap;
+    int pad = 0;  // how far the picture reaches past the box on every side
+    int half = 0; // the box's corners lie within this distance of its edges
+};
+
+const ShadowPatch& shadowPatch(const BoxShadow& shadow, double radius, qreal ratio)
+{
+    static QHash<QString, ShadowPatch> cache;
+    const QString key = QStringLiteral("%1/%2/%3/%4/%5/%6")
+                            .arg(shadow.color)
+                            .arg(shadow.offset.x())
+                            .arg(shadow.offset.y())
+                            .arg(shadow.blurRadius)
+                            .arg(radius)
+                            .arg(ratio);
+    const auto found = cache.constFind(key);
+    if (found != cache.constEnd()) {
+        return *found;
+    }
+    const double shift = std::max(std::abs(shadow.offset.x()), std::abs(shadow.offset.y()));
+    ShadowPatch patch;
+    patch.half = int(std::ceil(shift + radius)) + 2;
+    patch.pad = std::max(1, int(shadow.blurRadius / 2)) + int(std::ceil(shift)) + 2;
+    const int box = 2 * patch.half + 1;
+    const int side = box + 2 * patch.pad;
+    patch.pixmap = QPixmap((QSizeF(side, side) * ratio).toSize());
+    patch.pixmap.setDevicePixelRatio(ratio);
+    patch.pixmap.fill(Qt::transparent);
+    QPainter p(&patch.pixmap);
+    paintDropdownShadowRings(p, shadow, radius, QRectF(patch.pad, patch.pad, box, box));
+    p.end();
+    if (cache.size() > 32) {
+        cache.clear();
+    }
+    return *cache.insert(key, patch);
+}
+
+} // namespace
+
+void paintDropdownShadow(QPainter& p, const BoxShadow& shadow, double radius, const QRect& box)
+{
+    const qreal ratio = p.device()->devicePixelRatioF();
+    const ShadowPatch& patch = shadowPatch(shadow, radius, ratio);
+    const int k = patch.half;
+    const int pad = patch.pad;
+    if (box.width() < 2 * k || box.height() < 2 * k || ratio != std::round(ratio)) {
+        // Too small to cut, or pixels that do not fall on whole device pixels: drawn in full.
+        paintDropdownShadowRings(p, shadow, radius, QRectF(box));
+        return;
+    }
+    const int r = int(ratio);
+    // Where the picture's columns and rows (logical units) go: before the middle, the middle
+    // (one pixel, stretched), after it.
+    const int lead = pad + k;
+    const int across = 2 * (pad + k) + 1;
+    const int xs[] = {box.left() - pad, box.left() + k, box.left() + box.width() - k, box.left() + box.width() + pad};
+    const int ys[] = {box.top() - pad, box.top() + k, box.top() + box.height() - k, box.top() + box.height() + pad};
+    const int sx[] = {0, lead, lead + 1, across};
+    const int sy[] = {0, lead, lead + 1, across};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            if (row == 1 && col == 1) {
+                continue; // beneath the surface
+            }
+            const QRect target(QPoint(xs[col], ys[row]), QPoint(xs[col + 1] - 1, ys[row + 1] - 1));
+            if (target.isEmpty()) {
+                continue;
+            }
+            const QRect source(QPoint(sx[col] * r, sy[row] * r), QPoint(sx[col + 1] * r - 1, sy[row + 1] * r - 1));
+            p.drawPixmap(target, patch.pixmap, source);
+        }
+    }
+}
+
+namespace {
+
 // The overlay's transparent frame around the surface, painting the surface's shadow. The shadow
-// is drawn once per size into a pixmap: a graphics effect would render the whole overlay again
-// and blur it on every change of a single row inside.
+// is painted by the frame rather than by a graphics effect, which would render the whole overlay
+// again and blur it on every change of a single row inside.
 class ShadowFrame : public QWidget
 {
 public:
@@ -77,30 +181,8 @@ protected:
         if (!shadow_ || (!surface_ && surfaceBox_.isEmpty())) {
             return;
         }
-        const qreal ratio = devicePixelRatioF();
-        const QRect box = surface_ ? surface_->geometry() : surfaceBox_;
-        if (cache_.isNull() || cacheSize_ != size() || cacheBox_ != box) {
-            cache_ = QPixmap((QSizeF(size()) * ratio).toSize());
-            cache_.setDevicePixelRatio(ratio);
-            cache_.fill(Qt::transparent);
-            QPainter p(&cache_);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setBrush(Qt::NoBrush);
-            // Rings of falling strength around the offset box stand in for the blur.
-            const QColor base = QColor::fromRgba(shadow_->color);
-            const QRectF shadowBox = QRectF(box).translated(shadow_->offset);
-            const int reach = std::max(1, int(shadow_->blurRadius / 2));
-            for (int i = reach; i >= 0; --i) {
-                QColor c = base;
-                const double strength = 1.0 - double(i) / double(reach + 1);
-                c.setAlphaF(base.alphaF() * strength * strength);
-                p.setPen(QPen(c, 1.0));
-                p.drawRoundedRect(shadowBox.adjusted(-i, -i, i, i), radius_ + i, radius_ + i);
-            }
-            cacheSize_ = size();
-            cacheBox_ = box;
-        }
-        QPainter(this).drawPixmap(0, 0, cache_);
+        QPainter p(this);
+        paintDropdownShadow(p, *shadow_, radius_, surface_ ? surface_->geometry() : surfaceBox_);
     }
 
 private:
@@ -109,9 +191,6 @@ private:
     std::optional<QMargins> fillInset_;
     QPointer<QWidget> surface_;
     QRect surfaceBox_;
-    QPixmap cache_;
-    QSize cacheSize_;
-    QRect cacheBox_;
 };
 
 } // namespace

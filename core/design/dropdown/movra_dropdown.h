@@ -12,6 +12,7 @@
 #include <utility>
 #include <optional>
 
+class QPainter;
 class QShortcut;
 
 namespace movra {
@@ -40,6 +41,12 @@ DropdownPlacement computeDropdownPlacement(const QRectF& anchorInContainer, cons
 // The overlay's box (including its 4-pixel vertical padding) in container coordinates.
 QRectF dropdownOverlayRect(const DropdownPlacement& placement, const QRectF& anchorInContainer, OverlaySize size,
                            const QSizeF& contentSize, std::optional<double> height);
+
+// The shadow beneath an anchored overlay whose corners have `radius`: rings of falling strength
+// around `box` moved by the shadow's offset. The first strokes every ring in full; the second
+// paints the same pixels from a small picture drawn once and cut in nine, whatever the box's size.
+void paintDropdownShadowRings(QPainter& painter, const BoxShadow& shadow, double radius, const QRectF& box);
+void paintDropdownShadow(QPainter& painter, const BoxShadow& shadow, double radius, const QRect& box);
 
 // Marks a widget as the box that anchored overlays measure themselves against (the content
 // box of a dialog). Without one the window is the container.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -112,6 +113,61 @@ struct DropdownPage
 class Dropdown : public EnglishCatalogue
 {
 };
+
+// The shadow is painted from a small picture cut in nine; it must give the very pixels of the
+// rings stroked in full around the box, at every size, on both sides of the cut, and on screens
+// with two device pixels to a point.
+TEST(DropdownShadow, TheCutPictureGivesThePixelsOfTheFullRings)
+{
+    const BoxShadow level3 = MovraElevation::main().level3.front();
+    const BoxShadow level1 = MovraElevation::main().level1.front();
+    BoxShadow upwards = level3;
+    upwards.offset = QPointF(3, -6);
+    BoxShadow fractional = level1;
+    fractional.offset = QPointF(0.5, 1.5);
+    struct Case
+    {
+        const char* name;
+        BoxShadow shadow;
+        double radius;
+        QRect box;
+        qreal ratio;
+    };
+    const Case cases[] = {
+        {"a wide list", level3, 4, {24, 8, 700, 300}, 1},
+        {"a wide list on a dense screen", level3, 4, {24, 8, 700, 300}, 2},
+        {"narrow and tall", level3, 4, {20, 20, 60, 400}, 1},
+        {"just wide enough to cut", level3, 4, {20, 20, 34, 34}, 1},
+        {"smaller than the cut", level3, 4, {20, 20, 12, 9}, 1},
+        {"a shadow above and beside", upwards, 4, {30, 30, 200, 120}, 1},
+        {"half pixels of offset", fractional, 6, {30, 30, 200, 120}, 1},
+        {"square corners", level1, 0, {30, 30, 200, 120}, 2},
+    };
+    const auto paint = [](const Case& c, bool cut) {
+        QImage image(QSize(c.box.right() + 40, c.box.bottom() + 40) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(c.ratio);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        if (cut) {
+            paintDropdownShadow(p, c.shadow, c.radius, c.box);
+        } else {
+            paintDropdownShadowRings(p, c.shadow, c.radius, QRectF(c.box));
+        }
+        p.end();
+        return image;
+    };
+    for (const Case& c : cases) {
+        const QImage expected = paint(c, false);
+        const QImage actual = paint(c, true);
+        int differing = 0;
+        for (int y = 0; y < expected.height(); ++y) {
+            for (int x = 0; x < expected.width(); ++x) {
+                differing += expected.pixel(x, y) != actual.pixel(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+}
 
 TEST_F(Dropdown, ShowsBelowTheAnchorAsWideAsItAndReportsVisibility)
 {
