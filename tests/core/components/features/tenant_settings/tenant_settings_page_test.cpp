@@ -462,6 +462,37 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreen
     }
 }
 
+// On a wide page the copy button stands at the end of the key it copies, not at the page's far edge.
+TEST_F(TenantSettingsPageTest, TheCopyButtonStandsAtTheEndOfTheKey)
+{
+    users->onReadWebApiKey.returns(QStringLiteral("e9cb86876d1e47669cdb12a6f745699e"));
+    QWidget window;
+    window.resize(1400, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new MovraApiItemView(users, &window);
+    layout->addWidget(view);
+    layout->addStretch();
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return view->cubit()->state().webApiKey.has_value(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto* value = view->findChild<MovraText*>(QStringLiteral("apiItemValue"));
+    ASSERT_TRUE(value);
+    ASSERT_EQ(value->text(), QStringLiteral("e9cb86876d1e47669cdb12a6f745699e"));
+    auto* bar = view->findChild<MovraAvatarBar*>(QStringLiteral("apiItemBar"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->actionButtons().size(), 1);
+    const QWidget* copy = bar->actionButtons().first();
+    const int valueStart = value->mapTo(&window, QPoint(0, 0)).x();
+    const int keyEnd = valueStart + value->sizeHint().width();
+    EXPECT_EQ(value->width(), value->sizeHint().width()) << "the key on one line";
+    const int copyStart = copy->mapTo(&window, QPoint(0, 0)).x();
+    const int copyEnd = copyStart + copy->width();
+    EXPECT_LE(copyEnd, std::max(keyEnd, valueStart + bar->sizeHint().width()) + 1) << "not beyond the item";
+    EXPECT_LE(std::abs(copyEnd - keyEnd), copy->width() + 8) << "beside the end of the key";
+}
+
 TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
 {
     QWidget window;
