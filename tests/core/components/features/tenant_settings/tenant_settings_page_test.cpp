@@ -624,6 +624,47 @@ TEST_F(TenantSettingsPageTest, TeamCardsAreNeverNarrowerThanTheirContentNeeds)
     L10n::load(u"en");
 }
 
+// An address too long for its card ends in an ellipsis and shows itself whole as the tooltip; one
+// that fits has no tooltip.
+TEST_F(TenantSettingsPageTest, TeamCardsEndALongAddressInAnEllipsisWithTheWholeAddressAsTooltip)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    const QString longAddress = QStringLiteral("anna.vogel.tieraerztin@stadtpark-vet.example.org");
+    const QString shortAddress = QStringLiteral("ben@vet.de");
+    users->members[QStringLiteral("long")] = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::veterinarian, QStringLiteral("long"), true, false, SystemColor::light, longAddress));
+    users->members[QStringLiteral("short")] = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::veterinarian, QStringLiteral("short"), true, false, SystemColor::light, shortAddress));
+    users->onReadAllUsers.answers(
+        Result<QList<UserId>>::success({UserId(QStringLiteral("long")), UserId(QStringLiteral("short"))}));
+    TenantTeamMember view(services());
+    view.resize(856, 700); // three cards a line, as beside the settings' column at 1280 pixels
+    view.show();
+    const auto addressText = [&view](const QString& address) -> MovraText* {
+        for (MovraText* text : view.findChildren<MovraText*>()) {
+            if (text->text() == address && text->isVisible()) {
+                return text;
+            }
+        }
+        return nullptr;
+    };
+    MovraText* cut = nullptr;
+    MovraText* whole = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        cut = addressText(longAddress);
+        whole = addressText(shortAddress);
+        return cut && whole && cut->width() > 0;
+    }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_LT(cut->width(), cut->sizeHint().width()) << "the card is narrower than the address";
+    EXPECT_EQ(cut->lineCount(), 1);
+    EXPECT_TRUE(cut->isElided());
+    EXPECT_EQ(cut->toolTip(), longAddress);
+    EXPECT_FALSE(whole->isElided());
+    EXPECT_TRUE(whole->toolTip().isEmpty());
+}
+
 TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannelsAgainAndKeepsTheOpenTab)
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
