@@ -76,10 +76,13 @@ public:
     }
 
 private:
-    // The box layout is asked for the width inside its margins.
+    // A box layout is asked for the width its margins are still part of (it takes them off
+    // itself); only the container widget's own margins are already gone. Adding the layout's
+    // padding here measured a padded grid with the columns of a wider one: its rows came out too
+    // low and their last lines were cut.
     int containerWidth(int width) const
     {
-        const QMargins m = contentsMargins();
+        const QMargins m = parentWidget() ? parentWidget()->contentsMargins() : QMargins();
         return width + m.left() + m.right();
     }
 

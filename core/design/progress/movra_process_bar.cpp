@@ -55,6 +55,7 @@ MovraProcessItem::MovraProcessItem(const MovraProcessAction& action, QWidget* pa
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(badge);
+    setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
 }
 
 namespace {
@@ -169,6 +170,9 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pill);
+    // A pill of fixed size: the spread slots inside must not make the group take the room a wide
+    // row leaves over, which pushed the steps around it apart.
+    setSizePolicy(QSizePolicy::Fixed, sizePolicy().verticalPolicy());
 }
 
 MovraProcessBar::MovraProcessBar(QList<MovraProcessAction> startActions, QList<MovraProcessAction> groupActions,

@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -75,6 +77,78 @@ protected:
     }
 };
 
+// The one-line editor. While nobody edits it, a value longer than the field ends in an ellipsis
+// and the whole value is its tooltip (a chosen time zone in a field of fixed width); editing shows
+// and scrolls the text as it is.
+class ValueLineEdit : public QLineEdit
+{
+public:
+    explicit ValueLineEdit(QWidget* parent) : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textChanged, this, [this] { refreshToolTip(); });
+    }
+
+    bool showsEllipsis() const
+    {
+        if (hasFocus() || echoMode() != QLineEdit::Normal || text().isEmpty()
+            || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) {
+            return false;
+        }
+        const int room = textArea().width();
+        return room > 0 && fontMetrics().horizontalAdvance(text()) > room;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (!showsEllipsis()) {
+            QLineEdit::paintEvent(event);
+            return;
+        }
+        // Where the line edit itself sets its line: vertically centred in its text area.
+        QPainter painter(this);
+        const QRect area = textArea();
+        const QFontMetrics metrics = fontMetrics();
+        painter.setClipRect(area);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::Text));
+        const int top = area.y() + (area.height() - metrics.height() + 1) / 2;
+        painter.drawText(QPoint(area.x(), top + metrics.ascent()),
+                         metrics.elidedText(text(), Qt::ElideRight, area.width()));
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLineEdit::resizeEvent(event);
+        refreshToolTip();
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        refreshToolTip();
+        update();
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        refreshToolTip();
+        update();
+    }
+
+private:
+    // The area the text is set in: the contents inside the text margins, less the 2 pixels the
+    // line edit keeps on either side.
+    QRect textArea() const
+    {
+        QStyleOptionFrame panel;
+        initStyleOption(&panel);
+        const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+        return contents.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
+    }
+    void refreshToolTip() { toolTip_.update(this, showsEllipsis(), text()); }
+
+    ElidedToolTip toolTip_;
+};
+
 } // namespace
 
 MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
@@ -104,7 +178,7 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
             }
         });
     } else {
-        line_ = new QLineEdit(this);
+        line_ = new ValueLineEdit(this);
         line_->setFrame(false);
         line_->setStyleSheet(
             QStringLiteral("QLineEdit{background:transparent;border:none;padding:0px;margin:0px;"
@@ -190,6 +264,11 @@ bool MovraTextField::isMultiline() const
 bool MovraTextField::hasSuffixRow() const
 {
     return config_.unit.has_value() || config_.action.has_value();
+}
+
+bool MovraTextField::isValueElided() const
+{
+    return line_ && static_cast<const ValueLineEdit*>(line_)->showsEllipsis();
 }
 
 bool MovraTextField::isEditorFocused() const

@@ -97,6 +97,8 @@ public:
     bool isMultiline() const;
     bool hasSuffixRow() const;
     bool isEditorFocused() const;
+    // A one-line value longer than the field, shown with an ellipsis while nobody edits it.
+    bool isValueElided() const;
     std::optional<QRgb> stateColor() const;
     // Lines shown by a multi-line input (its fixed count, or the current count when growing).
     int visibleLines() const;

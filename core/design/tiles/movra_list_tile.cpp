@@ -19,6 +19,13 @@ namespace movra {
 
 namespace {
 constexpr int kActionGap = 8;
+// The expansion tile's header: its padding inside the tile's one-pixel frame, the gap between
+// its parts and the chevron's square.
+constexpr int kTileFrame = 1;
+constexpr int kHeaderPaddingX = 16;
+constexpr int kHeaderPaddingY = 8;
+constexpr int kHeaderGap = 8;
+constexpr int kChevronSize = 32;
 }
 
 MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
@@ -276,9 +283,10 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     column->setSpacing(0);
     auto* header = new ClickableHeader([this] { toggle(); });
     chevron_ = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
+    chevron_->setFixedSize(kChevronSize, kChevronSize);
     headerGrid_ = new QGridLayout(header);
-    headerGrid_->setContentsMargins(16, 8, 16, 8);
-    headerGrid_->setSpacing(8);
+    headerGrid_->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);
+    headerGrid_->setSpacing(kHeaderGap);
     title_ = title;
     subtitle_ = subtitle;
     trailing_ = trailing;
@@ -321,6 +329,11 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
         body_->setVisible(expanded_);
         body_->setMaximumHeight(QWIDGETSIZE_MAX);
     });
+}
+
+MovraExpansionTile::HeaderLine MovraExpansionTile::largeHeaderLine()
+{
+    return {kTileFrame + kHeaderPaddingX + kChevronSize + kHeaderGap, kHeaderGap, kTileFrame + kHeaderPaddingX};
 }
 
 bool MovraExpansionTile::isBodyMoving() const

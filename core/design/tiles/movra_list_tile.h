@@ -117,6 +117,17 @@ public:
                        QWidget* content, bool initiallyExpanded, int subtitleFlex, QString storageKey,
                        QWidget* parent = nullptr);
 
+    // Where the header line of a large display stands in the tile, measured from the tile's
+    // outer edges: column titles over a list of these tiles take the same insets and gap, so each
+    // stands over its part of the rows.
+    struct HeaderLine
+    {
+        int start = 0; // from the left edge to the title
+        int gap = 0;   // between the title and the subtitle
+        int end = 0;   // from the end of the line to the right edge
+    };
+    static HeaderLine largeHeaderLine();
+
     bool isExpanded() const { return expanded_; }
     void setExpanded(bool expanded);
     // The title's share of the header line beside the subtitle's on large displays (1 unless

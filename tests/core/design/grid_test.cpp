@@ -402,3 +402,49 @@ TEST_F(GridInScrollArea, TheFormAroundTheGridsAnswersForTheWidthAsked)
     EXPECT_EQ(form->heightForWidth(narrow), atFullWidth);
     EXPECT_EQ(atFullWidth, 3 * kCellHeight + 2 * 16) << "each pair on one line";
 }
+
+namespace {
+
+// Content whose height follows the grid's column width, as a table row whose cells wrap sooner
+// in narrower columns: one pixel of height per tenth of a pixel of column width.
+class ColumnBoundContent : public QWidget
+{
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int) const override { return static_cast<int>(GridConfig::of(this).columnWidth * 10); }
+    QSize sizeHint() const override { return {100, heightForWidth(100)}; }
+};
+
+} // namespace
+
+// A padded grid is measured with the columns of the width asked, inside its padding: the height a
+// parent layout is told is the height the content takes once the grid is laid out at that width.
+TEST(PaddedGridContainer, ReportsTheHeightItsContentTakesAtTheWidthAsked)
+{
+    for (const GridPadding padding : {GridPadding{.top = true, .left = true, .right = true, .bottom = true},
+                                      GridPadding{.left = true, .right = true},
+                                      GridPadding{.top = true, .left = true, .bottom = true}}) {
+        const int side = (padding.left ? 16 : 0) + (padding.right ? 16 : 0);
+        const int ends = (padding.top ? 16 : 0) + (padding.bottom ? 16 : 0);
+        SCOPED_TRACE(side);
+        QWidget window;
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* content = new ColumnBoundContent;
+        auto* container = new GridContainer(content, padding);
+        layout->addWidget(container);
+        layout->addStretch();
+        window.resize(431, 2000);
+        window.show();
+        QApplication::processEvents();
+        QApplication::processEvents();
+
+        const int expected = static_cast<int>(GridConfig::columnWidthFor(431, side) * 10);
+        ASSERT_EQ(container->width(), 431);
+        EXPECT_EQ(content->height(), expected) << "laid out with the columns inside the padding";
+        EXPECT_EQ(container->heightForWidth(431), expected + ends);
+        EXPECT_EQ(layout->itemAt(0)->heightForWidth(431), expected + ends) << "asked the way a parent layout asks";
+        EXPECT_EQ(container->height(), expected + ends);
+    }
+}

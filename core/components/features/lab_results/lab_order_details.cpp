@@ -15,6 +15,9 @@ namespace {
 
 constexpr IconGlyph kPrintGlyph = 0xE059;
 constexpr IconGlyph kInfoGlyph = 0xE011;
+// What an order shows stands inside its treatment's card as the lab-result table does, whose grid
+// keeps 16 pixels from every edge: the card reads the same with or without results.
+constexpr int kCardInset = 16;
 
 QString emptyValue()
 {
@@ -56,7 +59,7 @@ LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent)
 {
     setObjectName(QStringLiteral("labOrderDetails"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
     // A new order has no number yet: its header stays empty rather than reading "0".
     const QString number = order.orderNumber.trimmed().isEmpty()
                                ? QString()
@@ -74,7 +77,7 @@ ExternalLabOrderDetails::ExternalLabOrderDetails(const ExternalLabOrder& order, 
 {
     setObjectName(QStringLiteral("externalLabOrderDetails"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
     header_ = new OrderDetailsHeader(order.barcode, std::move(onPrint), this);
     layout->addWidget(header_);
     for (const TestGuide& entry : testGuides) {

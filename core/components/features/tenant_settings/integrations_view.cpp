@@ -76,12 +76,19 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
             },
             texts.tenant_settings_api_key_copy_button());
     }
-    auto* avatarBar = new MovraAvatarBar(bar, this);
+    // Title, copy button and value keep to the value's width, so the button stands at the end of
+    // what it copies instead of at the far edge of the page.
+    auto* item = new QWidget(this);
+    item->setObjectName(QStringLiteral("apiItemContent"));
+    item->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    auto* itemColumn = column(item, 4);
+    auto* avatarBar = new MovraAvatarBar(bar, item);
     avatarBar->setObjectName(QStringLiteral("apiItemBar"));
-    layout->addWidget(avatarBar);
-    auto* text = new MovraText(MovraTextDef::bodyLarge(value), this);
+    itemColumn->addWidget(avatarBar);
+    auto* text = new MovraText(MovraTextDef::bodyLarge(value), item);
     text->setObjectName(QStringLiteral("apiItemValue"));
-    layout->addWidget(text);
+    itemColumn->addWidget(text);
+    layout->addWidget(item, 0, Qt::AlignLeft);
 }
 
 ApiItem::~ApiItem()

@@ -20,6 +20,7 @@
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QPointer>
 
 namespace movra {
@@ -102,9 +103,12 @@ TestGuideHeaderRow::TestGuideHeaderRow(QWidget* parent)
 {
     setObjectName(QStringLiteral("testGuideHeaderRow"));
     const QStringList names = titles();
+    // The titles take the insets and the gap of the rows' header line, so each stands exactly
+    // over its column's values.
+    const MovraExpansionTile::HeaderLine line = MovraExpansionTile::largeHeaderLine();
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(40, 0, 0, 0);
-    row->setSpacing(12);
+    row->setContentsMargins(line.start, 0, line.end, 0);
+    row->setSpacing(line.gap);
     row->addWidget(columnTitle(names.at(0)), 32);
     auto* values = new QWidget(this);
     values->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -170,11 +174,14 @@ TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuide
     headerRow_ = new QWidget(this);
     headerRow_->setObjectName(QStringLiteral("testGuideHeaderRowHost"));
     auto* headerLayout = new QHBoxLayout(headerRow_);
-    headerLayout->setContentsMargins(8, 0, 20, 0);
+    headerLayout->setContentsMargins(0, 0, 0, 0);
     headerLayout->addWidget(new TestGuideHeaderRow(headerRow_), 1);
     headerRow_->setVisible(watcher_->current() == DisplaySize::large);
     connect(watcher_, &DisplaySizeWatcher::changed, this,
             [this](DisplaySize size) { headerRow_->setVisible(size == DisplaySize::large); });
+    // The rows narrow when the list's scroll bar shows: the titles follow them.
+    list_ = list;
+    list_->list()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -183,6 +190,31 @@ TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuide
     layout->addWidget(headerRow_);
     layout->addSpacing(8);
     layout->addWidget(list, 1);
+}
+
+bool TestGuideLayout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded || event->type() == QEvent::Resize) {
+        alignHeaderWithRows();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TestGuideLayout::alignHeaderWithRows()
+{
+    int bar = 0;
+    if (PaginatedListViewBase* view = list_->list()->listView()) {
+        if (watchedViewport_ != view->viewport()) {
+            watchedViewport_ = view->viewport();
+            watchedViewport_->installEventFilter(this);
+        }
+        // What the scroll bar (or anything else beside the viewport) takes off the rows' width.
+        bar = std::max(0, view->width() - (view->viewport()->x() + view->viewport()->width()));
+    }
+    auto* layout = headerRow_->layout();
+    if (layout->contentsMargins().right() != bar) {
+        layout->setContentsMargins(0, 0, bar, 0);
+    }
 }
 
 TestGuideOverViewPage::TestGuideOverViewPage(const TestGuideDependencies& dependencies, QWidget* parent)

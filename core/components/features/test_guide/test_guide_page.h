@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 #include "core/bloc/async_delay.h"
@@ -64,10 +65,17 @@ public:
     MovraTopBar* topBar() const { return topBar_; }
     QWidget* headerRow() const { return headerRow_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void alignHeaderWithRows();
+
     MovraTopBar* topBar_;
     QWidget* headerRow_;
     DisplaySizeWatcher* watcher_;
+    TestGuideView* list_ = nullptr;
+    QPointer<QWidget> watchedViewport_;
 };
 
 // The test guide: the catalogue of the reference laboratories, searchable and paged. Owns the

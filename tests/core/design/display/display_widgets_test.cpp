@@ -634,6 +634,29 @@ TEST(Indicators, ProcessGroupHasFiveSlots)
     }
 }
 
+// However wide the row it is given, the bar keeps its parts at their own sizes, 6 pixels apart
+// from the start of the row; the room left over stays after its last step.
+TEST(Indicators, ProcessBarKeepsItsNaturalSizeInAWideRow)
+{
+    const MovraProcessAction step{glyphs::info, {}, false, MovraProcessStateType::success, false};
+    for (const int width : {320, 500, 800, 1400}) {
+        SCOPED_TRACE(width);
+        auto* bar = new MovraProcessBar({step}, {step, step}, step,
+                                        MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::avatar),
+                                        true);
+        Window w(bar, width);
+        const QList<QWidget*> parts = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        ASSERT_EQ(parts.size(), 3);
+        int x = 0;
+        for (const QWidget* part : parts) {
+            EXPECT_EQ(part->x(), x);
+            EXPECT_EQ(part->width(), part->sizeHint().width());
+            x += part->width() + 6;
+        }
+        EXPECT_EQ(parts[1]->width(), 232) << "the pill of the treatments";
+    }
+}
+
 } // namespace
 
 namespace {

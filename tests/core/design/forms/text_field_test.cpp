@@ -142,6 +142,44 @@ TEST_F(TextFields, ALongValueFromThePageShowsItsBeginningUntilTheFieldIsEdited)
     }
 }
 
+// While nobody edits it, a value longer than the field ends in an ellipsis with the whole value
+// as the tooltip; editing shows the text itself, and a value that fits has neither.
+TEST_F(TextFields, ALongValueEndsInAnEllipsisWithTheWholeValueAsTooltipWhileNotEdited)
+{
+    const QString zone = QStringLiteral("(UTC-02:00) Moyen-Atlantique - Ancien");
+    TextPage page;
+    page.value = zone;
+    page.add({});
+    page.field->setFixedWidth(160);
+    ASSERT_TRUE(showActive(page.window));
+    page.other->setFocus();
+    settle();
+    MovraTextField* field = page.field->textField();
+    EXPECT_TRUE(field->isValueElided());
+    EXPECT_EQ(page.edit()->toolTip(), zone);
+
+    page.edit()->setFocus(Qt::OtherFocusReason);
+    settle();
+    EXPECT_FALSE(field->isValueElided()) << "edited: the text as it is";
+    EXPECT_TRUE(page.edit()->toolTip().isEmpty());
+
+    page.other->setFocus();
+    settle();
+    EXPECT_TRUE(field->isValueElided());
+    EXPECT_EQ(page.edit()->toolTip(), zone);
+
+    page.field->setFixedWidth(600);
+    settle();
+    EXPECT_FALSE(field->isValueElided()) << "room for the whole value";
+    EXPECT_TRUE(page.edit()->toolTip().isEmpty());
+
+    page.field->setFixedWidth(160);
+    page.field->setTextValue(QStringLiteral("UTC"));
+    settle();
+    EXPECT_FALSE(field->isValueElided());
+    EXPECT_TRUE(page.edit()->toolTip().isEmpty());
+}
+
 TEST_F(TextFields, FocusOutFormattingKeepsTheCaretAtTheEnd)
 {
     TextPage page;

@@ -191,6 +191,53 @@ TEST_F(LabResultsWidgetsTest, ExpanderShowsResultsOrOrderDetails)
     }
 }
 
+// Inside a treatment's card, what was ordered stands at the inset of the results: its title lines
+// start where the results' headline starts, and its entries keep the same distance from both edges.
+TEST_F(LabResultsWidgetsTest, OrderDetailsStandAtTheInsetOfTheResults)
+{
+    const auto leftOf = [](const QWidget& card, const QString& text) {
+        for (const MovraText* t : card.findChildren<MovraText*>()) {
+            if (t->text() == text && t->isVisible()) {
+                return t->mapTo(&card, QPoint(0, 0)).x();
+            }
+        }
+        return -1;
+    };
+    const auto show = [](MedicalTreatmentExpander& expander) {
+        expander.resize(700, 900);
+        expander.show();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    MedicalTreatmentExpander results(expanderOptions(internalTreatment({resultWithCharts(0)})));
+    show(results);
+    const int inset = leftOf(results, L10n::current().lab_order_result_dialog_title());
+    ASSERT_GT(inset, 8);
+
+    MedicalTreatmentExpanderOptions internalOrder = expanderOptions(internalTreatment({resultWithCharts(0)}));
+    internalOrder.showResults = false;
+    MedicalTreatmentExpanderOptions externalOrder =
+        expanderOptions(externalTreatment(LabResultType::finalResult, QStringLiteral("B"), std::nullopt));
+    externalOrder.showResults = false;
+    externalOrder.testGuides = {testGuide("t1", "Thyroxine", "T4")};
+    for (const MedicalTreatmentExpanderOptions& options : {internalOrder, externalOrder}) {
+        MedicalTreatmentExpander order(options);
+        show(order);
+        ASSERT_NE(order.content(), nullptr);
+        SCOPED_TRACE(order.content()->objectName().toStdString());
+        EXPECT_EQ(leftOf(order, L10n::current().order_details_header_lab_order()), inset);
+        EXPECT_EQ(order.findChild<QWidget*>(QStringLiteral("orderDetailsOrderId"))->mapTo(&order, QPoint(0, 0)).x(),
+                  inset);
+        const QLayout* column = order.content()->layout();
+        ASSERT_GT(column->count(), 1);
+        const QWidget* entry = column->itemAt(1)->widget();
+        ASSERT_NE(entry, nullptr);
+        const int left = entry->mapTo(&order, QPoint(0, 0)).x();
+        EXPECT_EQ(left, inset);
+        EXPECT_EQ(order.width() - (left + entry->width()), inset) << "as far from the right edge";
+    }
+}
+
 TEST_F(LabResultsWidgetsTest, UnreadTreatmentIsMarkedOnceWhenItsLineIsFullyVisible)
 {
     QScrollArea area;

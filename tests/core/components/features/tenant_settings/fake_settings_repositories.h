@@ -43,7 +43,8 @@ inline FailurePtr grpcFailure(const QString& message, std::optional<QString> err
 
 inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType role, const QString& id = "u-1",
                                                              bool inviteFinished = true, bool inviteExpired = false,
-                                                             SystemColor color = SystemColor::light)
+                                                             SystemColor color = SystemColor::light,
+                                                             const QString& email = QStringLiteral("anna@praxis.example"))
 {
     HumanUserData person;
     person.firstName = QStringLiteral("Anna");
@@ -56,9 +57,8 @@ inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType
     membership.tenantUserType = role;
     membership.inviteFinished = inviteFinished;
     membership.inviteExpired = inviteExpired;
-    return std::make_shared<const MovraUserTenant>(UniqueId(QStringLiteral("b2c")), UserId(id),
-                                                   QStringLiteral("anna@praxis.example"), person, LegalData{},
-                                                   membership);
+    return std::make_shared<const MovraUserTenant>(UniqueId(QStringLiteral("b2c")), UserId(id), email, person,
+                                                   LegalData{}, membership);
 }
 
 // The signed-in administrator with their keys; every write succeeds. A member listed in `members`

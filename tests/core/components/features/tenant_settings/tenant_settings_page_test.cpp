@@ -471,6 +471,37 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreen
     }
 }
 
+// On a wide page the copy button stands at the end of the key it copies, not at the page's far edge.
+TEST_F(TenantSettingsPageTest, TheCopyButtonStandsAtTheEndOfTheKey)
+{
+    users->onReadWebApiKey.returns(QStringLiteral("e9cb86876d1e47669cdb12a6f745699e"));
+    QWidget window;
+    window.resize(1400, 600);
+    auto* layout = new QVBoxLayout(&window);
+    auto* view = new MovraApiItemView(users, &window);
+    layout->addWidget(view);
+    layout->addStretch();
+    window.show();
+    ASSERT_TRUE(waitFor([&] { return view->cubit()->state().webApiKey.has_value(); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    auto* value = view->findChild<MovraText*>(QStringLiteral("apiItemValue"));
+    ASSERT_TRUE(value);
+    ASSERT_EQ(value->text(), QStringLiteral("e9cb86876d1e47669cdb12a6f745699e"));
+    auto* bar = view->findChild<MovraAvatarBar*>(QStringLiteral("apiItemBar"));
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->actionButtons().size(), 1);
+    const QWidget* copy = bar->actionButtons().first();
+    const int valueStart = value->mapTo(&window, QPoint(0, 0)).x();
+    const int keyEnd = valueStart + value->sizeHint().width();
+    EXPECT_EQ(value->width(), value->sizeHint().width()) << "the key on one line";
+    const int copyStart = copy->mapTo(&window, QPoint(0, 0)).x();
+    const int copyEnd = copyStart + copy->width();
+    EXPECT_LE(copyEnd, std::max(keyEnd, valueStart + bar->sizeHint().width()) + 1) << "not beyond the item";
+    EXPECT_LE(std::abs(copyEnd - keyEnd), copy->width() + 8) << "beside the end of the key";
+}
+
 TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
 {
     QWidget window;
@@ -595,6 +626,47 @@ TEST_F(TenantSettingsPageTest, TeamCardsAreNeverNarrowerThanTheirContentNeeds)
         EXPECT_EQ(invitations, 2);
     }
     L10n::load(u"en");
+}
+
+// An address too long for its card ends in an ellipsis and shows itself whole as the tooltip; one
+// that fits has no tooltip.
+TEST_F(TenantSettingsPageTest, TeamCardsEndALongAddressInAnEllipsisWithTheWholeAddressAsTooltip)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    const QString longAddress = QStringLiteral("anna.vogel.tieraerztin@stadtpark-vet.example.org");
+    const QString shortAddress = QStringLiteral("ben@vet.de");
+    users->members[QStringLiteral("long")] = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::veterinarian, QStringLiteral("long"), true, false, SystemColor::light, longAddress));
+    users->members[QStringLiteral("short")] = Result<MovraUserPtr>::success(testing::practiceMember(
+        MovraTenantUserType::veterinarian, QStringLiteral("short"), true, false, SystemColor::light, shortAddress));
+    users->onReadAllUsers.answers(
+        Result<QList<UserId>>::success({UserId(QStringLiteral("long")), UserId(QStringLiteral("short"))}));
+    TenantTeamMember view(services());
+    view.resize(856, 700); // three cards a line, as beside the settings' column at 1280 pixels
+    view.show();
+    const auto addressText = [&view](const QString& address) -> MovraText* {
+        for (MovraText* text : view.findChildren<MovraText*>()) {
+            if (text->text() == address && text->isVisible()) {
+                return text;
+            }
+        }
+        return nullptr;
+    };
+    MovraText* cut = nullptr;
+    MovraText* whole = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        cut = addressText(longAddress);
+        whole = addressText(shortAddress);
+        return cut && whole && cut->width() > 0;
+    }));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    ASSERT_LT(cut->width(), cut->sizeHint().width()) << "the card is narrower than the address";
+    EXPECT_EQ(cut->lineCount(), 1);
+    EXPECT_TRUE(cut->isElided());
+    EXPECT_EQ(cut->toolTip(), longAddress);
+    EXPECT_FALSE(whole->isElided());
+    EXPECT_TRUE(whole->toolTip().isEmpty());
 }
 
 TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannelsAgainAndKeepsTheOpenTab)

@@ -14,6 +14,7 @@
 
 #include "core/design/tiles/movra_list_tile.h"
 
+#include <QScrollBar>
 #include <QTest>
 
 #include "tests/support/qt_wait.h"
@@ -180,28 +181,68 @@ TEST_F(TestGuideTest, PageListsEntriesAndShowsColumnTitlesOnlyOnLargeDisplays)
               (QStringList{QStringLiteral("Test"), QStringLiteral("Sample material"), QStringLiteral("Processing time"),
                            QStringLiteral("Price (practice)"), QStringLiteral("Price (client)")}));
 
-    // The values stand under their column titles.
-    const auto leftOf = [&page](const QWidget* root, const QString& text) {
-        for (const MovraText* t : root->findChildren<MovraText*>()) {
-            if (t->text() == text && t->isVisible()) {
-                return t->mapTo(&page, QPoint(0, 0)).x();
-            }
-        }
-        return -1000;
-    };
-    QWidget* headerRow = page.pageLayout()->headerRow();
-    QWidget* firstRow = page.findChildren<QWidget*>(QStringLiteral("testGuideTile")).first();
-    for (const auto& [title, value] : {std::pair{QStringLiteral("Sample material"), QStringLiteral("Serum")},
-                                       std::pair{QStringLiteral("Processing time"), QStringLiteral("1 day")}}) {
-        SCOPED_TRACE(title.toStdString());
-        const int titleX = leftOf(headerRow, title);
-        const int valueX = leftOf(firstRow, value);
-        EXPECT_GT(titleX, 100);
-        EXPECT_NEAR(titleX, valueX, 12);
-    }
-
     page.resize(700, 900);
     QTRY_VERIFY(!page.pageLayout()->headerRow()->isVisible());
+}
+
+// Each column title stands exactly over its values: left-aligned columns start where their values
+// start, the price columns end where the prices end, also once the list's scroll bar takes its
+// width off the rows.
+TEST_F(TestGuideTest, ColumnTitlesStandOverTheirValues)
+{
+    for (const int rows : {2, 40}) {
+        SCOPED_TRACE(rows);
+        search->testGuideHits.clear();
+        for (int i = 0; i < rows; ++i) {
+            const QString id = QStringLiteral("t-%1-%2").arg(rows).arg(i);
+            search->testGuideHits << TestGuideId(id);
+            testGuides->reads.add(id, Result<TestGuide>::success(entry(id)));
+        }
+        TestGuideOverViewPage page({search, testGuides}, std::make_shared<testing::ManualAsyncDelay>());
+        page.resize(1500, 700);
+        page.show();
+        QTRY_VERIFY(!page.findChildren<QWidget*>(QStringLiteral("testGuideTile")).isEmpty());
+        const auto* view = page.view()->list()->listView();
+        ASSERT_NE(view, nullptr);
+        QTRY_COMPARE(view->verticalScrollBar()->isVisible(), rows > 2);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+
+        // The edges of the first visible text `text` under `root`, in the page's coordinates.
+        const auto edges = [&page](const QWidget* root, const QString& text) {
+            for (const MovraText* t : root->findChildren<MovraText*>()) {
+                if (t->text() == text && t->isVisible()) {
+                    const QPoint at = t->mapTo(&page, QPoint(0, 0));
+                    return std::pair{at.x(), at.x() + t->width()};
+                }
+            }
+            return std::pair{-1000, -1000};
+        };
+        const QWidget* header = page.pageLayout()->headerRow();
+        const QWidget* firstRow = page.findChildren<QWidget*>(QStringLiteral("testGuideTile")).first();
+        const struct
+        {
+            QString title;
+            QString value;
+            bool rightAligned;
+        } columns[] = {{QStringLiteral("Test"), QStringLiteral("Thyroxine"), false},
+                       {QStringLiteral("Sample material"), QStringLiteral("Serum"), false},
+                       {QStringLiteral("Processing time"), QStringLiteral("1 day"), false},
+                       {QStringLiteral("Price (practice)"), testGuideListPrice(entry(QString())), true},
+                       {QStringLiteral("Price (client)"), testGuideOwnerPrice(entry(QString())), true}};
+        for (const auto& column : columns) {
+            SCOPED_TRACE(column.title.toStdString());
+            const auto title = edges(header, column.title);
+            const auto value = edges(firstRow, column.value);
+            ASSERT_GT(title.first, 0);
+            ASSERT_GT(value.first, 0);
+            if (column.rightAligned) {
+                EXPECT_NEAR(title.second, value.second, 1);
+            } else {
+                EXPECT_NEAR(title.first, value.first, 1);
+            }
+        }
+    }
 }
 
 TEST_F(TestGuideTest, EmptyCatalogueIsAnErrorAndASearchWithoutHitsAWarning)

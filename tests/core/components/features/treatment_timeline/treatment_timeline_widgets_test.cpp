@@ -461,7 +461,13 @@ TEST_F(TimelineWidgetTest, ScrollingPastAGroupHeaderPinsItsCaseAndScrollingBackR
     QCoreApplication::processEvents();
     ASSERT_GT(page->cubit()->state().stickyCases.size(), 1);
     EXPECT_EQ(page->cubit()->state().stickyCases.last().medicalCase.id.value(), QStringLiteral("c2"));
-    auto* pinnedDay = list->pinnedHeader()->findChild<MovraText*>(QStringLiteral("pinnedDay"));
+    // The header shown: one it replaced may still wait for its deletion.
+    MovraText* pinnedDay = nullptr;
+    for (MovraText* day : list->pinnedHeader()->findChildren<MovraText*>(QStringLiteral("pinnedDay"))) {
+        if (!day->isHidden()) {
+            pinnedDay = day;
+        }
+    }
     ASSERT_TRUE(pinnedDay);
     EXPECT_EQ(pinnedDay->text(), page->cubit()->state().stickyCases.last().day);
 
