@@ -257,6 +257,7 @@ TEST_F(TimelineWidgetTest, ChoosesLoadingErrorEmptyOrList)
     }
     source->entries = Result<QList<PatientTreatmentEntry>>::success({});
     seed();
+    window->resize(1000, 1600); // every group in view, so every section is built
     {
         auto* page = openPage();
         EXPECT_EQ(page->view()->display(), Display::list);
@@ -418,6 +419,7 @@ TEST_F(TimelineWidgetTest, AnOrderCreatedAndChangedWithinTheDebounceAppearsInThe
 TEST_F(TimelineWidgetTest, GroupHeadersNameTheCaseOnlyWhenItChanges)
 {
     seed(MedicalCaseStatus::checkedOut);
+    window->resize(1000, 1600); // every group in view, so every section is built
     auto* page = openPage();
     MedicalTreatmentListView* list = page->view()->listView();
     ASSERT_TRUE(list);
