@@ -486,7 +486,8 @@ TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner) {
     owner->close();
     ASSERT_TRUE(waitUntil([&] { return owned.has_value(); }));
     EXPECT_EQ(owned->failure()->code(), int(grpc::StatusCode::CANCELLED));
-    EXPECT_EQ(backend->heldCount(), 1);
+    // The caller hears of the cancellation at once; the backend a moment later.
+    EXPECT_TRUE(waitUntil([&] { return backend->heldCount() == 1 && backend->cancelledCount(kReadStatus) == 1; }));
     backend->release(kReadStatus);
     ASSERT_TRUE(waitUntil([&] { return unowned.has_value(); }));
     EXPECT_TRUE(unowned->isSuccess());
