@@ -11,9 +11,14 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
 
 # The tests run against the local peers: a "dev" build with the test overrides.
 TEST_BUILD=(-DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON)
-bash scripts/build.sh build "${TEST_BUILD[@]}"
+# Every test program links its libraries statically, so full debug information makes the two
+# trees take ~40 GB; line tables (-g1) still name file and line in every backtrace and in the
+# sanitizers' reports at a fraction of that.
+LINES_ONLY=(-DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
+            -DCMAKE_CXX_FLAGS_DEBUG="-g1" -DCMAKE_C_FLAGS_DEBUG="-g1")
+bash scripts/build.sh build "${TEST_BUILD[@]}" "${LINES_ONLY[@]}"
 (cd build && ctest --output-on-failure -j "$(nproc)" --timeout 600)
 
-BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan "${TEST_BUILD[@]}" -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
+BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan "${TEST_BUILD[@]}" "${LINES_ONLY[@]}" -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
 cmake --build build-asan --target sanitized_tests -j "$(nproc)"
 (cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900)
