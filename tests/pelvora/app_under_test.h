@@ -93,10 +93,32 @@ public:
         m_process.waitForBytesWritten(5000);
     }
 
+    // A control command and the program's answer line to it (empty, with a test failure, when
+    // no answer comes).
+    QString ask(const QString& command)
+    {
+        const QString tag = QStringLiteral("t%1").arg(++m_asked);
+        send((tag + QLatin1Char(' ') + command).toUtf8());
+        const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
+        QString said;
+        const bool answered = processUntil(
+            [&] {
+                const auto found = answer.match(output());
+                if (found.hasMatch()) {
+                    said = found.captured(1);
+                }
+                return found.hasMatch();
+            },
+            20000);
+        EXPECT_TRUE(answered) << "no answer to " << command.toStdString() << ":\n" << log().toStdString();
+        return said;
+    }
+
 private:
     QProcess m_process;
     QString m_output;
     QString m_captured;
+    int m_asked = 0;
 };
 
 // Stands in for the system browser: loads the authorize address and follows its redirect to the

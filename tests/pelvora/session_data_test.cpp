@@ -12,7 +12,6 @@
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QTest>
 #include <QWidget>
 
@@ -36,31 +35,10 @@ protected:
         library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     }
 
-    // A control command to a peer and its answer line.
-    static QString ask(Peer& peer, const QString& command)
-    {
-        static int serial = 0;
-        const QString tag = QStringLiteral("s%1").arg(++serial);
-        peer.send((tag + QLatin1Char(' ') + command).toUtf8());
-        const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
-        QString said;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                const auto found = answer.match(peer.output());
-                if (found.hasMatch()) {
-                    said = found.captured(1);
-                }
-                return found.hasMatch();
-            },
-            20000);
-        EXPECT_TRUE(answered) << "no answer to " << command.toStdString();
-        return said;
-    }
-
     int customerReads()
     {
         bool ok = false;
-        const int reads = ask(*backend, QStringLiteral("calls /PatientOwnerService/ReadPatientOwner")).toInt(&ok);
+        const int reads = backend->ask(QStringLiteral("calls /PatientOwnerService/ReadPatientOwner")).toInt(&ok);
         EXPECT_TRUE(ok);
         return reads;
     }
@@ -169,7 +147,7 @@ TEST_F(SessionData, ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRef
     ASSERT_TRUE(waitUntil([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
 
     // A veterinarian of the horse clinic signs in on the same computer.
-    ASSERT_EQ(ask(*identity, QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian)),
+    ASSERT_EQ(identity->ask(QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian)),
               QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian));
     ASSERT_NO_FATAL_FAILURE(signInAsColleague());
     saveStage(window(), "session_data_02_colleague");
@@ -183,7 +161,7 @@ TEST_F(SessionData, ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRef
     saveStage(window(), "session_data_03_refused");
     EXPECT_FALSE(showsText(window().findChild<QWidget*>(QStringLiteral("pelvora")), QStringLiteral("Schmidt")))
         << "the previous user's customer is not shown";
-    ask(*identity, QStringLiteral("user"));
+    identity->ask(QStringLiteral("user"));
 }
 
 } // namespace

@@ -21,31 +21,10 @@ constexpr char kCreateCustomer[] = "/PatientOwnerService/CreatePatientOwner";
 constexpr char kCustomerTable[] = "PatientOwnerService.owners";
 constexpr char kAnnaSchmidt[] = "0a1e0000-0000-4000-8000-000000000001";
 
-// Sends a control command to a peer started with --control and returns its answer line.
-QString ask(Peer& peer, const QString& command)
-{
-    static int serial = 0;
-    const QString tag = QStringLiteral("q%1").arg(++serial);
-    peer.send((tag + QLatin1Char(' ') + command).toUtf8());
-    const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
-    QString said;
-    const bool answered = QTest::qWaitFor(
-        [&] {
-            const auto found = answer.match(peer.output());
-            if (found.hasMatch()) {
-                said = found.captured(1);
-            }
-            return found.hasMatch();
-        },
-        20000);
-    EXPECT_TRUE(answered) << "no answer to " << command.toStdString() << ":\n" << peer.log().toStdString();
-    return said;
-}
-
 int askNumber(Peer& peer, const QString& command)
 {
     bool ok = false;
-    const QString said = ask(peer, command);
+    const QString said = peer.ask(command);
     const int number = said.toInt(&ok);
     EXPECT_TRUE(ok) << command.toStdString() << " answered " << said.toStdString();
     return ok ? number : -1;
@@ -187,7 +166,7 @@ protected:
         finish();
     }
 
-    QString backendSays(const QString& command) { return ask(*backend, command); }
+    QString backendSays(const QString& command) { return backend->ask(command); }
     int storedCustomers() { return askNumber(*backend, QStringLiteral("count ") + QLatin1String(kCustomerTable)); }
     int createCalls() { return askNumber(*backend, QStringLiteral("calls ") + QLatin1String(kCreateCustomer)); }
     int refreshes() { return askNumber(*identity, QStringLiteral("refreshes")); }
@@ -383,11 +362,11 @@ TEST_F(SessionFaults, AnExpiredAccessTokenIsRefreshedOnceAndTheCallGoesThrough)
     begin("token-expiry");
     // Tokens of 25 s, 10 s of which the application keeps as a margin: 15 s of use, enough for
     // the sign-in to finish on a busy machine.
-    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 25")), QStringLiteral("expires-in 25"));
+    ASSERT_EQ(identity->ask(QStringLiteral("expires-in 25")), QStringLiteral("expires-in 25"));
     ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
     QElapsedTimer signedIn;
     signedIn.start();
-    ASSERT_EQ(ask(*identity, QStringLiteral("expires-in 3600")), QStringLiteral("expires-in 3600"));
+    ASSERT_EQ(identity->ask(QStringLiteral("expires-in 3600")), QStringLiteral("expires-in 3600"));
     const int refreshesBefore = refreshes();
     // The token's lifetime is the one clock this step has to wait for.
     ASSERT_TRUE(waitFor([&] { return signedIn.elapsed() > 15500; }, "the access token expired", 30000));
