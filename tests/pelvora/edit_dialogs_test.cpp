@@ -42,7 +42,6 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/util/message_differencer.h>
 
-#include <QRegularExpression>
 
 #include <memory>
 #include <optional>
@@ -76,32 +75,11 @@ protected:
         ASSERT_NE(router(), nullptr);
     }
 
-    // The seeded backend's answer to a control command.
-    static QString ask(const QString& command)
-    {
-        static int serial = 0;
-        const QString tag = QStringLiteral("e%1").arg(++serial);
-        backend->send((tag + QLatin1Char(' ') + command).toUtf8());
-        const QRegularExpression answer(QStringLiteral("(?:^|\\n)%1 ([^\\n]*)\\n").arg(tag));
-        QString said;
-        const bool answered = QTest::qWaitFor(
-            [&] {
-                const auto found = answer.match(backend->output());
-                if (found.hasMatch()) {
-                    said = found.captured(1);
-                }
-                return found.hasMatch();
-            },
-            20000);
-        EXPECT_TRUE(answered) << "no answer to " << command.toStdString();
-        return said;
-    }
-
     // A row of the backend's store as the message it holds.
     template<class Message>
     static std::optional<Message> row(const char* table, const char* id)
     {
-        const QString said = ask(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), QString::fromLatin1(id)));
+        const QString said = backend->ask(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), QString::fromLatin1(id)));
         if (!said.startsWith(QStringLiteral("row "))) {
             ADD_FAILURE() << table << " " << id << ": " << said.toStdString();
             return std::nullopt;
@@ -138,6 +116,63 @@ protected:
             }
         }
         return changed;
+    }
+
+    static std::string changed(const protobuf::Message& before, const protobuf::Message& after)
+    {
+        return changedFields(before, after).join(QStringLiteral(", ")).toStdString();
+    }
+
+    // The row once the backend holds the change the test waits for.
+    template<class Message>
+    static std::optional<Message> rowOnce(const char* table, const char* id,
+                                          const std::function<bool(const Message&)>& changed)
+    {
+        std::optional<Message> now;
+        const bool held = QTest::qWaitFor(
+            [&] {
+                now = row<Message>(table, id);
+                return now && changed(*now);
+            },
+            20000);
+        EXPECT_TRUE(held) << table << " " << id << ": the change never reached the backend";
+        return held ? now : std::nullopt;
+    }
+
+    // Waits for a dialog to close after its save.
+    static bool closes(QWidget* dialog)
+    {
+        const QPointer<QWidget> shown(dialog);
+        return QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 20000);
+    }
+
+    // The stored phone and e-mail (one each) stand in the contact rows with their types.
+    template<class Message>
+    static void expectContactRows(movra::ContactDataForm* contact, const Message& stored)
+    {
+        const QList<movra::PhoneInput*> phones = contact->phoneList()->rows();
+        ASSERT_EQ(phones.size(), 1);
+        EXPECT_EQ(textOf(phones.front()->numberField()), QString::fromStdString(stored.phone_numbers(0).phone_number()));
+        EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode, QString::fromStdString(stored.phone_numbers(0).prefix()));
+        EXPECT_EQ(phones.front()->phoneNumber().type.id().value(), QString::fromStdString(stored.phone_numbers(0).type_id()));
+        const QList<movra::EMailInput*> mails = contact->eMailList()->rows();
+        ASSERT_EQ(mails.size(), 1);
+        EXPECT_EQ(textOf(mails.front()->addressField()), QString::fromStdString(stored.mail_addresses(0).mail_address()));
+        EXPECT_EQ(mails.front()->eMail().typeReference.id().value(), QString::fromStdString(stored.mail_addresses(0).type_id()));
+    }
+
+    // The backend gives every contact entry it is sent a new identifier: the entries themselves
+    // must stay what they were.
+    template<class Message>
+    static Message withoutContactIds(Message entries)
+    {
+        for (auto& mail : *entries.mutable_mail_addresses()) {
+            mail.clear_id();
+        }
+        for (auto& phone : *entries.mutable_phone_numbers()) {
+            phone.clear_id();
+        }
+        return entries;
     }
 
     // Opens a dialog route and waits for its content to have loaded.
@@ -229,41 +264,15 @@ TEST_F(EditDialogs, CustomerShowsEveryStoredValueAndSavesOnlyTheChange)
     auto* cubit = movra::findProvided<movra::EditCustomerFormCubit>(view);
     ASSERT_NE(cubit, nullptr);
     EXPECT_EQ(cubit->state().country.reference.id().value(), QString::fromStdString(before->country_id()));
-    const QList<movra::PhoneInput*> phones = view->contactDataForm()->phoneList()->rows();
-    ASSERT_EQ(phones.size(), 1);
-    EXPECT_EQ(textOf(phones.front()->numberField()), QString::fromStdString(before->phone_numbers(0).phone_number()));
-    EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode, QString::fromStdString(before->phone_numbers(0).prefix()));
-    EXPECT_EQ(phones.front()->phoneNumber().type.id().value(), QString::fromStdString(before->phone_numbers(0).type_id()));
-    const QList<movra::EMailInput*> mails = view->contactDataForm()->eMailList()->rows();
-    ASSERT_EQ(mails.size(), 1);
-    EXPECT_EQ(textOf(mails.front()->addressField()), QString::fromStdString(before->mail_addresses(0).mail_address()));
-    EXPECT_EQ(mails.front()->eMail().typeReference.id().value(),
-              QString::fromStdString(before->mail_addresses(0).type_id()));
+    expectContactRows(view->contactDataForm(), *before);
+    ASSERT_FALSE(HasFatalFailure());
 
     retype(address->cityField(), QStringLiteral("Bonn"));
     view->anchorDialog()->basicDialog()->activatePrimary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<PatientOwner_PatientOwnerServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, seed::kOwnerJonasWeber);
-            return after && after->city() == "Bonn";
-        },
-        20000));
-    // The backend gives every contact entry it is sent a new identifier: the entries themselves
-    // must stay what they were.
-    PatientOwner_PatientOwnerServiceDto was = *before;
-    PatientOwner_PatientOwnerServiceDto is = *after;
-    for (auto* entries : {&was, &is}) {
-        for (auto& mail : *entries->mutable_mail_addresses()) {
-            mail.clear_id();
-        }
-        for (auto& phone : *entries->mutable_phone_numbers()) {
-            phone.clear_id();
-        }
-    }
-    EXPECT_EQ(changedFields(was, is).join(QStringLiteral(", ")).toStdString(), std::string("city"));
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, seed::kOwnerJonasWeber, [&](const auto& now) { return now.city() == "Bonn"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(withoutContactIds(*before), withoutContactIds(*after)), std::string("city"));
 }
 
 // The practice: its names, its address, an e-mail and a phone number.
@@ -291,39 +300,15 @@ TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
     EXPECT_EQ(textOf(address->streetField()), QString::fromStdString(before->address().street()));
     EXPECT_EQ(textOf(address->postalCodeField()), QString::fromStdString(before->address().zip_code()));
     EXPECT_EQ(textOf(address->cityField()), QString::fromStdString(before->address().city()));
-    const QList<movra::PhoneInput*> phones = view->contactDataForm()->phoneList()->rows();
-    ASSERT_EQ(phones.size(), 1);
-    EXPECT_EQ(textOf(phones.front()->numberField()), QString::fromStdString(before->phone_numbers(0).phone_number()));
-    EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode, QString::fromStdString(before->phone_numbers(0).prefix()));
-    EXPECT_EQ(phones.front()->phoneNumber().type.id().value(), QString::fromStdString(before->phone_numbers(0).type_id()));
-    const QList<movra::EMailInput*> mails = view->contactDataForm()->eMailList()->rows();
-    ASSERT_EQ(mails.size(), 1);
-    EXPECT_EQ(textOf(mails.front()->addressField()), QString::fromStdString(before->mail_addresses(0).mail_address()));
-    EXPECT_EQ(mails.front()->eMail().typeReference.id().value(),
-              QString::fromStdString(before->mail_addresses(0).type_id()));
+    expectContactRows(view->contactDataForm(), *before);
+    ASSERT_FALSE(HasFatalFailure());
 
     retype(view->nameForm()->line(1), QStringLiteral("Kleintiere und Exoten"));
     view->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<Tenant_TenantServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<Tenant_TenantServiceDto>(seed::kTenantTable, seed::kPracticeStadtpark);
-            return after && after->name_addition1() == "Kleintiere und Exoten";
-        },
-        20000));
-    Tenant_TenantServiceDto was = *before;
-    Tenant_TenantServiceDto is = *after;
-    for (auto* entries : {&was, &is}) {
-        for (auto& mail : *entries->mutable_mail_addresses()) {
-            mail.clear_id();
-        }
-        for (auto& phone : *entries->mutable_phone_numbers()) {
-            phone.clear_id();
-        }
-    }
-    EXPECT_EQ(changedFields(was, is).join(QStringLiteral(", ")).toStdString(), std::string("name_addition1"));
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<Tenant_TenantServiceDto>(seed::kTenantTable, seed::kPracticeStadtpark, [&](const auto& now) { return now.name_addition1() == "Kleintiere und Exoten"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(withoutContactIds(*before), withoutContactIds(*after)), std::string("name_addition1"));
 }
 
 // A team member, Dr. Ben Krüger: salutation, title, names, e-mail and role.
@@ -357,17 +342,11 @@ TEST_F(EditDialogs, TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange)
     QTest::mouseClick(role->buttons().at(other), Qt::LeftButton);
     QCoreApplication::processEvents();
     view->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<User_UserServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian);
-            return after && !protobuf::util::MessageDifferencer::Equals(after->tenant_user_data(), before->tenant_user_data());
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("tenant_user_data"));
-    EXPECT_EQ(changedFields(before->tenant_user_data(), after->tenant_user_data()).join(QStringLiteral(", ")).toStdString(),
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian, [&](const auto& now) { return !protobuf::util::MessageDifferencer::Equals(now.tenant_user_data(), before->tenant_user_data()); });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("tenant_user_data"));
+    EXPECT_EQ(changed(before->tenant_user_data(), after->tenant_user_data()),
               std::string("tenant_user_type"));
 }
 
@@ -394,17 +373,11 @@ TEST_F(EditDialogs, OwnUserShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(person->lastNameField(), QStringLiteral("Brandt-Hoffmann"));
     view->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<User_UserServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator);
-            return after && after->human_user_data().last_name() == "Brandt-Hoffmann";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("human_user_data"));
-    EXPECT_EQ(changedFields(before->human_user_data(), after->human_user_data()).join(QStringLiteral(", ")).toStdString(),
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator, [&](const auto& now) { return now.human_user_data().last_name() == "Brandt-Hoffmann"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("human_user_data"));
+    EXPECT_EQ(changed(before->human_user_data(), after->human_user_data()),
               std::string("last_name"));
 }
 
@@ -437,16 +410,10 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(view->examinationSection()->reasonField(), QStringLiteral("Kontrolle nach Impfung"));
     view->anchorDialog()->basicDialog()->activatePrimary();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<MedicalCase_MedicalCareServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
-            return after && after->reason() == "Kontrolle nach Impfung";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp, [&](const auto& now) { return now.reason() == "Kontrolle nach Impfung"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
 
 // Bello: names, species, breed, gender, birthday, chip, weight, coat, colour and notes.
@@ -504,16 +471,10 @@ TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(view->identificationForm()->hairColorField(), QStringLiteral("schwarz"));
     view->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view || !view->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<Animal_PatientServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
-            return after && after->color().value() == "schwarz";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("color"))
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello, [&](const auto& now) { return now.color().value() == "schwarz"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("color"))
         << before->ShortDebugString() << "\n" << after->ShortDebugString();
 }
 
@@ -558,16 +519,10 @@ TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(configuration->nameField(), QStringLiteral("Labor Erdgeschoss"));
     page->view()->complete();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<Box_BoxServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab);
-            return after && after->name() == "Labor Erdgeschoss";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("name"));
+    ASSERT_TRUE(closes(page)) << "the dialog closes";
+    const auto after = rowOnce<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab, [&](const auto& now) { return now.name() == "Labor Erdgeschoss"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("name"));
 }
 
 // The haematology analyser on the lab box: name, type, its own address and port, the server's
@@ -605,16 +560,10 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(fieldNamed(page->view(), "labDeviceNameField"), QStringLiteral("Blutbild"));
     page->view()->save(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<LabDevice_LabDeviceServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology);
-            return after && after->display_name() == "Blutbild";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("display_name"));
+    ASSERT_TRUE(closes(page)) << "the dialog closes";
+    const auto after = rowOnce<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology, [&](const auto& now) { return now.display_name() == "Blutbild"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("display_name"));
 }
 
 // Bello's in-house chemistry order: the reason and the responsible veterinarian.
@@ -643,16 +592,10 @@ TEST_F(EditDialogs, LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(fieldNamed(page->view(), "labProfileReason"), QStringLiteral("Polydipsie, Kontrolle"));
     page->view()->saveOrUpdate();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<MedicalTreatment_MedicalCareServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
-            return after && after->reason() == "Polydipsie, Kontrolle";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
+    ASSERT_TRUE(closes(page)) << "the dialog closes";
+    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry, [&](const auto& now) { return now.reason() == "Polydipsie, Kontrolle"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
 
 // Bello's reference-lab order: reason, responsible veterinarian, laboratory, species and breed,
@@ -700,16 +643,10 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
 
     retype(fieldNamed(page->view(), "externalLabReason"), QStringLiteral("Schilddruese und Blutbild"));
     page->view()->save();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page || !page->isVisible(); }, 20000)) << "the dialog closes";
-
-    std::optional<MedicalTreatment_MedicalCareServiceDto> after;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            after = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab);
-            return after && after->reason() == "Schilddruese und Blutbild";
-        },
-        20000));
-    EXPECT_EQ(changedFields(*before, *after).join(QStringLiteral(", ")).toStdString(), std::string("reason"));
+    ASSERT_TRUE(closes(page)) << "the dialog closes";
+    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab, [&](const auto& now) { return now.reason() == "Schilddruese und Blutbild"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
 
 } // namespace
