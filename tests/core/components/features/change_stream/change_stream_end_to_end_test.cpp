@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace movra {
 namespace {
@@ -47,34 +48,55 @@ public:
     }
 };
 
-TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication)
-{
+// The application's side, wired as the application wires it, against the seeded backend: the
+// customer cache shared by the customer repository and the stream, a session and the stream's
+// state holder, which only the session starts.
+struct SeededWiring {
     fake::FakeTulmBackend backend;
     std::string error;
-    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
-    const auto store = fake::installSeed(backend);
-    const GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    bool started = backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error);
+    std::shared_ptr<fake::FakeStore> store = fake::installSeed(backend);
+    GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
+    std::shared_ptr<SystemMicrosecondClock> clock = std::make_shared<SystemMicrosecondClock>();
+    std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> owners =
+        std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
+    PatientOwnerDataSourceTulmApi ownerSource{config};
+    PatientOwnerRepositoryTulmApi customers{ownerSource, owners};
+    StreamServiceDataSourceTulmApi streamSource{config};
+    std::shared_ptr<ChangeStreamRepositoryTulmApi> streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
+        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), customerCaches());
+    AuthenticationCubit session{std::make_shared<NoRefresh>(), std::make_shared<SystemClock>()};
+    ChangeStreamBloc bloc{streams, ChangeStreamBloc::applicationStreamTypes(), sessionCheckOf(session)};
 
-    // The application's side: the customer cache shared by the repository and the stream.
-    const auto clock = std::make_shared<SystemMicrosecondClock>();
-    const auto owners = std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
-    const PatientOwnerDataSourceTulmApi ownerSource{config};
-    const PatientOwnerRepositoryTulmApi customers{ownerSource, owners};
-    const StreamServiceDataSourceTulmApi streamSource{config};
-    ChangeStreamEntityCaches caches;
-    caches.patientOwners = owners;
-    const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
-        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), caches);
+    ~SeededWiring() { bloc.close(); }
 
-    AuthenticationCubit session(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
-    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), sessionCheckOf(session));
+    ChangeStreamEntityCaches customerCaches() const
+    {
+        ChangeStreamEntityCaches caches;
+        caches.patientOwners = owners;
+        return caches;
+    }
+
+    // Tokens that are valid for a day: nothing is refreshed during the test.
+    static KivoCredentials dayLongCredentials()
+    {
+        KivoCredentials credentials;
+        credentials.accessToken = QStringLiteral("access");
+        credentials.refreshToken = QStringLiteral("refresh");
+        credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
+        return credentials;
+    }
+};
+
+TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication)
+{
+    SeededWiring wiring;
+    ASSERT_TRUE(wiring.started) << wiring.error;
+    auto [backend, customers, owners, session, bloc, config, clock] =
+        std::tie(wiring.backend, wiring.customers, wiring.owners, wiring.session, wiring.bloc, wiring.config, wiring.clock);
     followSession(session, bloc);
 
-    KivoCredentials credentials;
-    credentials.accessToken = QStringLiteral("access");
-    credentials.refreshToken = QStringLiteral("refresh");
-    credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
-    session.authorized(BranchId(QStringLiteral("branch")), credentials, TenantId(QStringLiteral("tenant")));
+    session.authorized(BranchId(QStringLiteral("branch")), SeededWiring::dayLongCredentials(), TenantId(QStringLiteral("tenant")));
     ASSERT_TRUE(bloc.state().isStarted);
     ASSERT_TRUE(waitUntil([&] { return backend.openStreamCount() == 1; }));
 
@@ -155,32 +177,16 @@ TEST(SessionDataTest, EveryStepButARefreshChangesWhoseDataMayBeShown)
 // again when the branch changes, but a refresh keeps it.
 TEST(ChangeStreamEndToEndTest, WhatASessionReadIsEmptiedWhenItEndsOrTheBranchChanges)
 {
-    fake::FakeTulmBackend backend;
-    std::string error;
-    ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
-    const auto store = fake::installSeed(backend);
-    const GrpcConfig config{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
-    const auto clock = std::make_shared<SystemMicrosecondClock>();
-    const auto owners = std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
-    const PatientOwnerDataSourceTulmApi ownerSource{config};
-    const PatientOwnerRepositoryTulmApi customers{ownerSource, owners};
-    const StreamServiceDataSourceTulmApi streamSource{config};
-    ChangeStreamEntityCaches caches;
-    caches.patientOwners = owners;
-    const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
-        streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), caches);
-    AuthenticationCubit session(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
-    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), sessionCheckOf(session));
+    SeededWiring wiring;
+    ASSERT_TRUE(wiring.started) << wiring.error;
+    auto [customers, owners, session, bloc] = std::tie(wiring.customers, wiring.owners, wiring.session, wiring.bloc);
     int clears = 0;
     followSession(session, bloc, [&] {
         ++clears;
         owners->clearCache();
     });
 
-    KivoCredentials credentials;
-    credentials.accessToken = QStringLiteral("access");
-    credentials.refreshToken = QStringLiteral("refresh");
-    credentials.expiration = QDateTime::currentDateTimeUtc().addDays(1);
+    KivoCredentials credentials = SeededWiring::dayLongCredentials();
     const auto signIn = [&](const QString& branch) {
         session.authorized(BranchId(branch), credentials, TenantId(QString::fromLatin1(fake::seed::kPracticeStadtpark)));
     };
