@@ -107,8 +107,6 @@ MovraAnchorNavigationListItem::MovraAnchorNavigationListItem(const NavigationEnt
 {
     entry_ = new MovraAnchorSidebarEntry(entry.isSelected, entry.title);
     setChild(entry_);
-    // Sidebar entries span the sidebar's width whatever the button type allows by itself.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(entry.title);
 }
 

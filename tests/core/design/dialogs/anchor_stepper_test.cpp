@@ -309,6 +309,40 @@ TEST(StepperDialog, TheFocusGoesWithTheStepAndItsFrameLiesOverTheStepLine)
     EXPECT_EQ(QApplication::focusWidget(), dialog->basicDialog()->buttonBar()->primaryButton());
 }
 
+// Every entry of a step list is as wide as the list, whichever step is current, completed or
+// out of reach: a selected entry's tile never shrinks to its title (entries are rebuilt with new
+// state on every change, which must not undo their width).
+TEST(StepperDialog, EveryStepEntrySpansTheListWhateverItsState)
+{
+    auto window = makeWindow(1400, 900);
+    StepperProbe probe;
+    MovraStepperDialog* dialog = showStepper(window.get(), probe);
+    ASSERT_NE(dialog, nullptr);
+    const auto expectFullWidth = [dialog](const char* when) {
+        const auto items = dialog->navigationList()->items();
+        for (const MovraStepperNavigationListItem* item : items) {
+            EXPECT_EQ(item->width(), item->parentWidget()->contentsRect().width()) << when;
+        }
+    };
+    expectFullWidth("at opening");
+    probe.step1Completed = true;
+    dialog->setOptions(stepperOptions(probe));
+    settle();
+    expectFullWidth("after a step was completed");
+    dialog->jumpTo(1);
+    settle();
+    expectFullWidth("on the second step");
+
+    auto anchorWindow = makeWindow(1400, 900);
+    MovraAnchorDialog* anchor = showAnchor(anchorWindow.get());
+    ASSERT_NE(anchor, nullptr);
+    for (const MovraAnchorDialog::Index index : {MovraAnchorDialog::Index(0, 1), MovraAnchorDialog::Index(1, 1)}) {
+        const MovraAnchorNavigationListItem* item = anchor->navigationItem(index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->width(), item->parentWidget()->contentsRect().width());
+    }
+}
+
 TEST(StepperDialog, SmallDisplayShowsTheCompactRowAndTheStepListOverlay)
 {
     auto window = makeWindow(700, 900);
