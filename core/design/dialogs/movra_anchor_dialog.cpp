@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -19,9 +20,24 @@ namespace movra {
 
 namespace {
 
+// A scroll area whose content keeps a gap to the vertical scroll bar while the bar is shown, so
+// fields and cards that fill the width do not run into it; without the bar the content takes
+// the whole width.
+class GappedScrollArea : public QScrollArea
+{
+public:
+    static constexpr int kBarGap = 8;
+
+    explicit GappedScrollArea(QWidget* parent) : QScrollArea(parent)
+    {
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this](int, int max) { setViewportMargins(0, 0, max > 0 ? kBarGap : 0, 0); });
+    }
+};
+
 QScrollArea* plainScrollArea(QWidget* content, QWidget* parent)
 {
-    auto* area = new QScrollArea(parent);
+    auto* area = new GappedScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

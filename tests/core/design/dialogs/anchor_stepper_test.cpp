@@ -126,6 +126,27 @@ TEST(AnchorDialog, SmallDisplayIsFullScreenWithoutSidebar)
     EXPECT_FALSE(dialog->basicDialog()->sidebarColumn()->isVisible());
 }
 
+// Fields that fill the width keep a gap to the scroll bar while the content scrolls, and take the
+// whole width again once everything fits.
+TEST(AnchorDialog, TheContentKeepsAGapToTheScrollBarOnlyWhileItScrolls)
+{
+    auto window = makeWindow(1400, 900);
+    MovraAnchorDialog* dialog = showAnchor(window.get());
+    ASSERT_NE(dialog, nullptr);
+    QScrollArea* scroll = dialog->contentScrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const auto contentRight = [scroll] {
+        return scroll->widget()->mapTo(scroll, QPoint(scroll->widget()->width(), 0)).x();
+    };
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(contentRight() + 8, bar->mapTo(scroll, QPoint(0, 0)).x());
+
+    window->resize(1400, 4000);
+    settle();
+    ASSERT_FALSE(bar->isVisible());
+    EXPECT_EQ(contentRight(), scroll->width());
+}
+
 struct StepperProbe
 {
     bool step1Completed = false;
