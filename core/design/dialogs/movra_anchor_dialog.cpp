@@ -1,6 +1,7 @@
 #include "core/design/dialogs/movra_anchor_dialog.h"
 
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
@@ -19,21 +19,6 @@
 namespace movra {
 
 namespace {
-
-// A scroll area whose content keeps a gap to the vertical scroll bar while the bar is shown, so
-// fields and cards that fill the width do not run into it; without the bar the content takes
-// the whole width.
-class GappedScrollArea : public QScrollArea
-{
-public:
-    static constexpr int kBarGap = 8;
-
-    explicit GappedScrollArea(QWidget* parent) : QScrollArea(parent)
-    {
-        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
-                [this](int, int max) { setViewportMargins(0, 0, max > 0 ? kBarGap : 0, 0); });
-    }
-};
 
 QScrollArea* plainScrollArea(QWidget* content, QWidget* parent)
 {
