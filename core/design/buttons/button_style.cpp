@@ -201,6 +201,14 @@ bool buttonIsExpanded(ButtonType type, bool requested)
     }
 }
 
+bool buttonFillsWidth(ButtonType type, bool requested)
+{
+    if (type == ButtonType::anchorSideBar || type == ButtonType::stepperSideBar) {
+        return requested;
+    }
+    return buttonIsExpanded(type, requested);
+}
+
 ButtonLook resolveButtonLook(const ButtonStyleParams& p, const InteractionStates& s, const MovraThemeData& t)
 {
     ButtonLook look;

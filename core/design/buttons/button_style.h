@@ -55,6 +55,9 @@ struct ButtonStyleParams
 bool buttonIsIconOnly(ButtonType type, bool hasLabel, bool hasChild, bool hasIcon);
 // Only the primary, secondary, tertiary, link and avatar types can be expanded.
 bool buttonIsExpanded(ButtonType type, bool requested);
+// Whether the button takes its row's whole width: an expanded button does, and so does an entry
+// of a dialog's sidebar list that asks for it, though its style never counts as expanded.
+bool buttonFillsWidth(ButtonType type, bool requested);
 
 // The ordered state rules of every button style, as one pure function.
 ButtonLook resolveButtonLook(const ButtonStyleParams& params, const InteractionStates& states,

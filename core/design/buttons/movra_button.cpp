@@ -140,7 +140,7 @@ void MovraButton::applyOptions()
     setEnabled(static_cast<bool>(options_.onPressed));
     setToolTip(isIconOnly() && options_.tooltip ? *options_.tooltip : QString());
     setAccessibleName(options_.label.value_or(options_.tooltip.value_or(QString())));
-    const bool expanded = buttonIsExpanded(type_, options_.isExpanded);
+    const bool expanded = buttonFillsWidth(type_, options_.isExpanded);
     setSizePolicy(expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (auto* l = layout()) {
         l->setContentsMargins(look().padding);

@@ -1,6 +1,7 @@
 #include "core/design/dialogs/movra_anchor_dialog.h"
 
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -21,7 +22,7 @@ namespace {
 
 QScrollArea* plainScrollArea(QWidget* content, QWidget* parent)
 {
-    auto* area = new QScrollArea(parent);
+    auto* area = new GappedScrollArea(parent);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -107,8 +108,6 @@ MovraAnchorNavigationListItem::MovraAnchorNavigationListItem(const NavigationEnt
 {
     entry_ = new MovraAnchorSidebarEntry(entry.isSelected, entry.title);
     setChild(entry_);
-    // Sidebar entries span the sidebar's width whatever the button type allows by itself.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(entry.title);
 }
 

@@ -163,8 +163,6 @@ MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntr
     texts->addSpacing(6);
     row->addLayout(texts, 1);
     setChild(content);
-    // Step entries span the sidebar's width whatever the button type allows by itself.
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setEntry(entry);
 }
 

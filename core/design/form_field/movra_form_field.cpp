@@ -19,6 +19,9 @@ namespace movra {
 namespace {
 
 constexpr int kMinBoxHeight = 48;
+// A trailing suffix (a combo box's arrow) stands this far from the right border, as the suffix row
+// of a text field does, so the arrows of stacked fields line up.
+constexpr int kSuffixInset = 4;
 
 // The bordered box of a field with a label line.
 class FrameBox : public QWidget
@@ -265,7 +268,7 @@ void MovraFormField::refresh()
         // The border is painted inside the box and takes no room of its own, so the content keeps
         // one inset whether the border is one pixel wide or two: it stays put when the field takes
         // the focus, and in line with the text fields, whose text stays put the same way.
-        boxRow_->setContentsMargins(12, 5, 12, 4);
+        boxRow_->setContentsMargins(12, 5, config_.suffixIcon ? kSuffixInset : 12, 4);
         box_->setMinimumHeight(kMinBoxHeight);
     } else {
         boxRow_->setContentsMargins(0, 0, 0, 0);

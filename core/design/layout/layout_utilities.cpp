@@ -1,5 +1,7 @@
 #include "core/design/layout/layout_utilities.h"
 
+#include <QScrollBar>
+
 #include "core/design/avatars/movra_circular_avatar.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -253,5 +255,11 @@ void MovraBorder::paint(QPainter& painter, const QRectF& rect, double radius) co
 }
 
 } // namespace field
+
+GappedScrollArea::GappedScrollArea(QWidget* parent) : QScrollArea(parent)
+{
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int max) { setViewportMargins(0, 0, max > 0 ? kBarGap : 0, 0); });
+}
 
 } // namespace movra

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QRgb>
 #include <QRectF>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,16 @@ class MovraCircularAvatar;
 void replaceContent(QWidget* host, QWidget*& current, QWidget* next);
 // The same for content that may be deleted elsewhere.
 void replaceContent(QWidget* host, QPointer<QWidget>& current, QWidget* next);
+
+// A vertically scrolling area whose content keeps a gap to the scroll bar while the bar is shown,
+// so fields and cards that fill the width do not run into it; without the bar the content takes
+// the whole width.
+class GappedScrollArea : public QScrollArea
+{
+public:
+    static constexpr int kBarGap = 8;
+    explicit GappedScrollArea(QWidget* parent = nullptr);
+};
 
 // widthFactor x W clamped to [minWidth, maxWidth].
 double fractionallyConstrainedWidth(double parentWidth, double widthFactor, double minWidth, double maxWidth);

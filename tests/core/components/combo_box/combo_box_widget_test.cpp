@@ -675,6 +675,44 @@ TEST_F(ComboBoxWidgetTest, AChosenEntryKeepsItsOwnHeightInAColumnWithSpareRoom)
     EXPECT_LT(combo->height(), 200) << "the column's spare height went to the chosen entry";
 }
 
+// Stacked in one form, a field showing a rich chosen entry and a plain one keep their list arrows
+// in one line: the arrow stands as far from the field's right border in both.
+TEST_F(ComboBoxWidgetTest, TheArrowOfAChosenEntryStandsWhereTheArrowOfAPlainFieldStands)
+{
+    const auto params = [this](bool rich) {
+        Combo::Params p;
+        p.label = QStringLiteral("Owner");
+        p.useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
+        p.searchDelay = delay;
+        if (rich) {
+            p.selectedOptionBuilder = [](const Selected& s, QWidget* parent) -> QWidget* {
+                return new QLabel(s.label, parent);
+            };
+        }
+        p.selectedOption = Selected{"Anna", 1, QStringLiteral("A")};
+        return p;
+    };
+    auto* rich = new Combo(params(true), &window);
+    layout->addWidget(rich);
+    auto* plain = place(new Combo(params(false), &window));
+    QTRY_VERIFY(rich->selectedOptionField() != nullptr && rich->selectedOptionField()->isVisible());
+
+    const auto inset = [this](QWidget* field, QWidget* arrow) {
+        const int fieldRight = field->mapTo(&window, QPoint(field->width(), 0)).x();
+        return fieldRight - arrow->mapTo(&window, arrow->rect().center()).x();
+    };
+    QWidget* plainArrow = plain->inlineTextField()->findChild<QWidget*>(QStringLiteral("movraTextFieldSecondaryAction"));
+    ASSERT_NE(plainArrow, nullptr);
+    MovraButton* richArrow = nullptr;
+    for (MovraButton* b : rich->selectedOptionField()->findChildren<MovraButton*>()) {
+        if (b->options().tooltip == L10n::current().tooltip_action_toggle_combobox()) {
+            richArrow = b;
+        }
+    }
+    ASSERT_NE(richArrow, nullptr);
+    EXPECT_EQ(inset(rich->selectedOptionField(), richArrow), inset(plain->inlineTextField(), plainArrow));
+}
+
 } // namespace
 } // namespace movra
 

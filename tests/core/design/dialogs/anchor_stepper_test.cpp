@@ -126,6 +126,27 @@ TEST(AnchorDialog, SmallDisplayIsFullScreenWithoutSidebar)
     EXPECT_FALSE(dialog->basicDialog()->sidebarColumn()->isVisible());
 }
 
+// Fields that fill the width keep a gap to the scroll bar while the content scrolls, and take the
+// whole width again once everything fits.
+TEST(AnchorDialog, TheContentKeepsAGapToTheScrollBarOnlyWhileItScrolls)
+{
+    auto window = makeWindow(1400, 900);
+    MovraAnchorDialog* dialog = showAnchor(window.get());
+    ASSERT_NE(dialog, nullptr);
+    QScrollArea* scroll = dialog->contentScrollArea();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    const auto contentRight = [scroll] {
+        return scroll->widget()->mapTo(scroll, QPoint(scroll->widget()->width(), 0)).x();
+    };
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_LE(contentRight() + 8, bar->mapTo(scroll, QPoint(0, 0)).x());
+
+    window->resize(1400, 4000);
+    settle();
+    ASSERT_FALSE(bar->isVisible());
+    EXPECT_EQ(contentRight(), scroll->width());
+}
+
 struct StepperProbe
 {
     bool step1Completed = false;
@@ -307,6 +328,40 @@ TEST(StepperDialog, TheFocusGoesWithTheStepAndItsFrameLiesOverTheStepLine)
     dialog->jumpTo(2);
     settle();
     EXPECT_EQ(QApplication::focusWidget(), dialog->basicDialog()->buttonBar()->primaryButton());
+}
+
+// Every entry of a step list is as wide as the list, whichever step is current, completed or
+// out of reach: a selected entry's tile never shrinks to its title (entries are rebuilt with new
+// state on every change, which must not undo their width).
+TEST(StepperDialog, EveryStepEntrySpansTheListWhateverItsState)
+{
+    auto window = makeWindow(1400, 900);
+    StepperProbe probe;
+    MovraStepperDialog* dialog = showStepper(window.get(), probe);
+    ASSERT_NE(dialog, nullptr);
+    const auto expectFullWidth = [dialog](const char* when) {
+        const auto items = dialog->navigationList()->items();
+        for (const MovraStepperNavigationListItem* item : items) {
+            EXPECT_EQ(item->width(), item->parentWidget()->contentsRect().width()) << when;
+        }
+    };
+    expectFullWidth("at opening");
+    probe.step1Completed = true;
+    dialog->setOptions(stepperOptions(probe));
+    settle();
+    expectFullWidth("after a step was completed");
+    dialog->jumpTo(1);
+    settle();
+    expectFullWidth("on the second step");
+
+    auto anchorWindow = makeWindow(1400, 900);
+    MovraAnchorDialog* anchor = showAnchor(anchorWindow.get());
+    ASSERT_NE(anchor, nullptr);
+    for (const MovraAnchorDialog::Index index : {MovraAnchorDialog::Index(0, 1), MovraAnchorDialog::Index(1, 1)}) {
+        const MovraAnchorNavigationListItem* item = anchor->navigationItem(index);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->width(), item->parentWidget()->contentsRect().width());
+    }
 }
 
 TEST(StepperDialog, SmallDisplayShowsTheCompactRowAndTheStepListOverlay)

@@ -10,6 +10,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/icons/icon_font.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -35,7 +36,7 @@ constexpr int kTabGap = 20;
 
 QWidget* scrolling(QWidget* content, QWidget* parent)
 {
-    auto* area = new QScrollArea(parent);
+    auto* area = new GappedScrollArea(parent);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setWidget(content);
