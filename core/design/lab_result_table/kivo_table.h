@@ -107,7 +107,8 @@ private:
 };
 
 // What each value column of a table needs at least, measured on `context`'s theme: the longest
-// word of its header, and a numeric range on one line.
+// word of its header, a numeric range on one line, and a measured value on one line with its
+// unit and flag.
 QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>& groups, const QWidget* context);
 // A numeric range as a cell shows it: on one line, the dash between its bounds.
 QString unbreakableRangeText(const Range& range);

@@ -7,6 +7,7 @@
 #include "core/design/value_elements/value_elements.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QFontMetrics>
 #include <QHash>
 #include <QRegularExpression>
@@ -14,6 +15,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace movra::kivo_table {
 
@@ -36,6 +39,11 @@ QWidget* padded(QWidget* child, int top, int bottom)
     return box;
 }
 
+// The room between a value's unit and its flag ("µmol/l  H"), and between the number and the
+// unit as the value's text lays them out.
+constexpr int kFlagGap = 6;
+constexpr int kUnitGap = 4;
+
 QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isBold)
 {
     auto* row = new QWidget;
@@ -46,9 +54,31 @@ QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isB
                                 isBold),
                  1, Qt::AlignTop);
     if (value.flag) {
+        l->addSpacing(kFlagGap);
         l->addWidget(new MovraText(MovraTextDef::bodyLarge(*value.flag)), 0, Qt::AlignTop);
     }
     return row;
+}
+
+// What a numeric value line needs to stay on one line: the number, its unit and its flag. A
+// value given as text may wrap like any text.
+int valueLineWidth(const Value& value, const MovraThemeData& theme)
+{
+    if (!value.number) {
+        return 0;
+    }
+    const MovraValue::Defs defs = MovraValue::defs(value.valueAsString(), value.unit, ValueState::ok, true);
+    const auto advance = [&theme](const MovraTextDef& def) {
+        return QFontMetricsF(def.coloredStyle(theme).font()).horizontalAdvance(def.text);
+    };
+    qreal width = advance(defs.text);
+    if (defs.unit) {
+        width += kUnitGap + advance(*defs.unit);
+    }
+    if (value.flag) {
+        width += kFlagGap + advance(MovraTextDef::bodyLarge(*value.flag));
+    }
+    return int(std::ceil(width)) + 2;
 }
 
 QWidget* rangeGauge(const TableField& field, GaugeType type)
@@ -216,6 +246,8 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
                         width = rangeWidths.insert(text, rangeFont.horizontalAdvance(text));
                     }
                     need(i - 1, *width + 2);
+                } else if (fields[i].type() == TableFieldType::value) {
+                    need(i - 1, valueLineWidth(fields[i].fieldValue(), theme));
                 }
             }
         }

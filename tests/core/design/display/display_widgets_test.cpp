@@ -294,10 +294,11 @@ TEST(Gauge, ZeroWidthRangeDrawsAFiniteMarker)
     EXPECT_NEAR(g2->markerTip()->x(), g2->metrics().markerWidth / 2 + usable * 0.25, 0.01);
 }
 
-TableEntry labRow(const QString& name, double value, double min, double max)
+TableEntry labRow(const QString& name, double value, double min, double max,
+                  const QString& unit = QStringLiteral("g/l"), std::optional<QString> flag = std::nullopt)
 {
     const Range r{min, max, std::nullopt};
-    const Value v{value, std::nullopt, QStringLiteral("g/l"), std::nullopt};
+    const Value v{value, std::nullopt, unit, flag};
     return {{TableField::parameter(name, QStringLiteral("AB")), TableField::value(r, v), TableField::range(r),
              TableField::rangeGauge(r, v)}};
 }
@@ -335,7 +336,7 @@ TEST(LabTable, RowSpansAndWrapping)
     EXPECT_FALSE(row->stripCells()[0]->isHidden());
 }
 
-TEST(LabTable, NarrowTableKeepsHeaderWordsAndRangesOnOneLineAndItsColumnsAligned)
+TEST(LabTable, NarrowTableKeepsHeaderWordsRangesAndValuesOnOneLineAndItsColumnsAligned)
 {
     // The spans a case's lab results use; the table gets the width it has beside the case's sidebar.
     ConfigurationBuilder builder = [](int rowIndex, std::optional<bool>) -> std::optional<TableFieldConfiguration> {
@@ -350,8 +351,9 @@ TEST(LabTable, NarrowTableKeepsHeaderWordsAndRangesOnOneLineAndItsColumnsAligned
     const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Ergebnis")),
                              TableField::header(QStringLiteral("Referenzbereich")), TableField::header(QString())}};
     auto* table = new KivoTable({TableGroup{QStringLiteral("Clinical Chemistry"),
-                                            {labRow(QStringLiteral("Individual Slide: NH3"), 142, 0, 98),
-                                             labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
+                                            {labRow(QStringLiteral("Individual Slide: NH3"), 142, 0, 98,
+                                                    QStringLiteral("µmol/l"), QStringLiteral("H")),
+                                             labRow(QStringLiteral("CREA"), 120, 44, 133, QStringLiteral("µmol/l"))}}},
                                 header, builder, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
     auto* holder = new QWidget;
     auto* row = new QHBoxLayout(holder);
@@ -372,6 +374,10 @@ TEST(LabTable, NarrowTableKeepsHeaderWordsAndRangesOnOneLineAndItsColumnsAligned
         ASSERT_NE(range, nullptr);
         EXPECT_EQ(range->lineCount(), 1) << range->text().toStdString();
         EXPECT_FALSE(range->isElided());
+        // A value and its unit read as one: never the number above and "µmol/l" below.
+        const auto* value = line->stripCells().value(0)->findChild<MovraTextWithTrailing*>();
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(value->lineCount(), 1) << value->text().toStdString();
         for (int column = 0; column < 3; ++column) {
             EXPECT_EQ(line->stripCells()[column]->x(), headerRow->stripCells()[column]->x()) << column;
             EXPECT_EQ(line->stripCells()[column]->width(), headerRow->stripCells()[column]->width()) << column;
