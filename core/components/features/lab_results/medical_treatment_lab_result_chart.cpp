@@ -1,6 +1,7 @@
 #include "core/components/features/lab_results/medical_treatment_lab_result_chart.h"
 
 #include "core/components/charts/kivo_chart.h"
+#include "core/design/grid/grid.h"
 
 #include <QVBoxLayout>
 
@@ -64,9 +65,11 @@ MedicalTreatmentLabResultChart::MedicalTreatmentLabResultChart(const LabResultCh
     setObjectName(QStringLiteral("labResultChart"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // The chart's own palette supplies the curve colour of the current theme.
-    layout->addWidget(new KivoChart<double>(lab_results::chartInformation(data),
-                                            lab_results::chartSeries(data, std::nullopt), this));
+    // The chart's own palette supplies the curve colour of the current theme. It is a block of
+    // the result's grid: it keeps the grid's side margins, so its title stands under the table's.
+    auto* chart = new KivoChart<double>(lab_results::chartInformation(data),
+                                        lab_results::chartSeries(data, std::nullopt));
+    layout->addWidget(new GridContainer(chart, GridPadding{false, true, true, false}, this));
 }
 
 } // namespace movra

@@ -209,10 +209,12 @@ TEST_F(LabResultsWidgetsTest, OrderDetailsStandAtTheInsetOfTheResults)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     };
-    MedicalTreatmentExpander results(expanderOptions(internalTreatment({resultWithCharts(0)})));
+    MedicalTreatmentExpander results(expanderOptions(internalTreatment({resultWithCharts(1)})));
     show(results);
     const int inset = leftOf(results, L10n::current().lab_order_result_dialog_title());
     ASSERT_GT(inset, 8);
+    // A chart under the table keeps the table's margins: its title does not touch the card's edge.
+    EXPECT_EQ(leftOf(results, QStringLiteral("chart 0")), inset);
 
     MedicalTreatmentExpanderOptions internalOrder = expanderOptions(internalTreatment({resultWithCharts(0)}));
     internalOrder.showResults = false;
