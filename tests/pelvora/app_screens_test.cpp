@@ -3,8 +3,9 @@
 // at 800 × 600 and 1920 × 1080: one picture each in <build>/screens with an index page per language
 // that shows them side by side. Each screen is built once per theme and language and then resized
 // through its sizes. The same walk measures the contrast of every visible text against what it is
-// drawn on, looks for texts that show a raw key or an internal identifier and for round badges
-// that show nothing; the tests report on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
+// drawn on, looks for texts that show a raw key or an internal identifier, for round badges
+// that show nothing and for a vertical scroll bar inside an area that shows one; the tests report
+// on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
 // the walk to some languages, so that several processes share the matrix.
 #include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_checks.h"
@@ -108,6 +109,7 @@ struct WalkResults {
     QMap<QString, QString> contrast;  // one entry per widget and text and look
     QMap<QString, QString> raw;       // one entry per widget and text
     QMap<QString, QString> emptyBadges; // one entry per screen and avatar
+    QMap<QString, QString> nestedScrolls; // one entry per screen, size and pair of areas
     QStringList walkProblems;
     qint64 milliseconds = 0;
 };
@@ -256,6 +258,12 @@ protected:
                               file);
             const QString path = screensFolder() + QLatin1Char('/') + file;
             QThreadPool::globalInstance()->start([image, path] { (void)image.save(path, "PNG", 85); });
+            // Every size: a bar inside another shows up where the window is small.
+            const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            for (const QString& pair : movra::screens::nestedVerticalScrollBars(scope != nullptr ? *scope : window())) {
+                r.nestedScrolls.insert(current_ + QLatin1Char('|') + sizeName + QLatin1Char('|') + pair,
+                                       QStringLiteral("%1 [%2, %3] %4").arg(current_, look_.name(), sizeName, pair));
+            }
             if (size == kCheckedSize || sizes.size() == 1) {
                 check(scope != nullptr ? *scope : window(), image);
             }
@@ -739,6 +747,16 @@ TEST_F(ApplicationScreens, NoVisibleTextIsARawKeyOrAnInternalIdentifier)
     walkOnce();
     ASSERT_TRUE(results().completed);
     for (const QString& finding : results().raw) {
+        ADD_FAILURE() << finding.toStdString();
+    }
+}
+
+// Two vertical bars side by side that move one page: the practice cannot tell which to use.
+TEST_F(ApplicationScreens, NoVerticalScrollBarShowsInsideAnAreaThatShowsOne)
+{
+    walkOnce();
+    ASSERT_TRUE(results().completed);
+    for (const QString& finding : results().nestedScrolls) {
         ADD_FAILURE() << finding.toStdString();
     }
 }

@@ -5,12 +5,14 @@
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n_map.h"
 
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <cmath>
@@ -225,6 +227,30 @@ QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image
         }
     }
     return findings;
+}
+
+QStringList nestedVerticalScrollBars(const QWidget& root)
+{
+    const auto showsBar = [](const QAbstractScrollArea* area) {
+        return area->isVisible() && area->verticalScrollBar()->isVisible();
+    };
+    QStringList found;
+    for (const QAbstractScrollArea* inner : root.findChildren<QAbstractScrollArea*>()) {
+        if (!showsBar(inner)) {
+            continue;
+        }
+        for (const QWidget* up = inner->parentWidget(); up != nullptr; up = up->parentWidget()) {
+            const auto* outer = qobject_cast<const QAbstractScrollArea*>(up);
+            if (outer != nullptr && showsBar(outer)) {
+                found.append(describe(inner, &root) + QStringLiteral(" inside ") + describe(outer, &root));
+                break;
+            }
+            if (up == &root) {
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 QString rawTextProblem(const QString& text)

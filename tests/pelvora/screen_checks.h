@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -48,6 +49,11 @@ struct ContrastFinding {
 // Texts below `root` whose contrast against their background in `image` (a grab of `root`)
 // is below 4.5:1, or 3:1 for large text; texts of inactive controls are exempt.
 QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image);
+
+// Scroll areas below `root` that show a vertical scroll bar while an area around them shows one
+// too: two bars beside each other that move what reads as one page. Each entry names the inner
+// area and the outer one.
+QStringList nestedVerticalScrollBars(const QWidget& root);
 
 // Why `text` must not be shown as it is, or "" when it may: it contains a raw key of the texts
 // ("common_…", "error_…" or "reference_data_…", named in the catalogue or not) or an internal

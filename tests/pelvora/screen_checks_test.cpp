@@ -8,6 +8,8 @@
 #include "kivo_localization/l10n.h"
 #include "kivo_localization/l10n_map.h"
 
+#include <QCoreApplication>
+#include <QScrollArea>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -127,3 +129,59 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
 }
 
 } // namespace
+
+namespace {
+
+// A page that scrolls vertically and holds a tall list of its own; `policy` is the page's bar.
+struct NestedScrollFixture {
+    QWidget window;
+    QScrollArea* page = new QScrollArea(&window);
+    QScrollArea* list = new QScrollArea;
+    QScrollArea* sideways = new QScrollArea;
+
+    NestedScrollFixture(Qt::ScrollBarPolicy pagePolicy, int pageContentHeight)
+    {
+        window.resize(400, 300);
+        page->setGeometry(0, 0, 400, 300);
+        page->setVerticalScrollBarPolicy(pagePolicy);
+        auto* content = new QWidget;
+        content->setFixedSize(360, pageContentHeight);
+        list->setParent(content);
+        list->setGeometry(0, 0, 300, 200);
+        auto* rows = new QWidget;
+        rows->setFixedSize(280, 1000);
+        list->setWidget(rows);
+        // An area beside the list that scrolls only sideways does not count.
+        sideways->setParent(content);
+        sideways->setGeometry(0, 210, 300, 60);
+        sideways->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* wide = new QWidget;
+        wide->setFixedSize(1000, 40);
+        sideways->setWidget(wide);
+        page->setWidget(content);
+        window.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST(ScreenChecks, AScrollBarInsideAnAreaThatShowsOneIsFoundOnlyWhenBothShow)
+{
+    struct Row {
+        const char* name;
+        Qt::ScrollBarPolicy pagePolicy;
+        int pageContentHeight;
+        bool found;
+    };
+    const Row rows[] = {
+        {"page taller than the window", Qt::ScrollBarAsNeeded, 900, true},
+        {"page that fits", Qt::ScrollBarAsNeeded, 280, false},
+        {"page whose bar is off", Qt::ScrollBarAlwaysOff, 900, false},
+    };
+    for (const Row& row : rows) {
+        NestedScrollFixture fixture(row.pagePolicy, row.pageContentHeight);
+        const QStringList found = nestedVerticalScrollBars(fixture.window);
+        EXPECT_EQ(found.size(), row.found ? 1 : 0) << row.name << ": " << found.join(QLatin1Char('\n')).toStdString();
+    }
+}

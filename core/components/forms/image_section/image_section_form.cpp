@@ -6,6 +6,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -13,6 +14,37 @@ namespace movra {
 namespace {
 
 constexpr int kSpacing = 8;
+
+// The column scrolls when its place is shorter than its content; inside a page that scrolls
+// (the practice dialog) it asks for its content's whole height, so only the page has a bar.
+class ColumnScrollArea : public QScrollArea
+{
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        const QWidget* content = widget();
+        if (content == nullptr) {
+            return 0;
+        }
+        return content->hasHeightForWidth() ? content->heightForWidth(width) : content->sizeHint().height();
+    }
+    QSize sizeHint() const override
+    {
+        const QSize hint = QScrollArea::sizeHint();
+        return {hint.width(), heightForWidth(width() > 0 ? width() : hint.width())};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QScrollArea::resizeEvent(event);
+        // A new width gives the cards a new height (they stack on narrow pages).
+        if (event->size().width() != event->oldSize().width()) {
+            updateGeometry();
+        }
+    }
+};
 
 // The dialog's result goes to the callback only while the form still exists.
 QCoro::Task<> reportWhenClosed(QPointer<QWidget> form, QCoro::Task<std::optional<QByteArray>> dialog,
@@ -61,7 +93,7 @@ ImageSectionForm::ImageSectionForm(ImageSectionFormParams params, QWidget* paren
     column->addLayout(m_cards);
     column->addStretch(1);
 
-    auto* scroll = new QScrollArea;
+    auto* scroll = new ColumnScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(content);

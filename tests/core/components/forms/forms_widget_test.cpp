@@ -17,6 +17,9 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -338,6 +341,38 @@ TEST_F(FormsWidgetTest, ImageCardsOpenTheDialogAndPassItsResultOn)
     window.resize(1400, 800);
     settle();
     EXPECT_TRUE(form->cardsSideBySide());
+}
+
+// Inside a page that scrolls, as in the practice dialog, the section takes its content's height:
+// one bar moves the page, none moves the cards within it.
+TEST_F(FormsWidgetTest, ImageSectionInsideAScrollingPageShowsNoBarOfItsOwn)
+{
+    QWidget window;
+    auto* page = new QScrollArea(&window);
+    page->setWidgetResizable(true);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    auto* above = new QWidget;
+    above->setFixedHeight(400);
+    column->addWidget(above);
+    ImageSectionFormParams p;
+    p.warning = QStringLiteral("Add both images");
+    auto* form = new ImageSectionForm(p);
+    column->addWidget(form);
+    column->addStretch(1);
+    page->setWidget(content);
+    // Narrower after wider: the cards stack and the section grows.
+    for (const QSize size : {QSize(1400, 500), QSize(700, 300)}) {
+        window.resize(size);
+        page->resize(size);
+        window.show();
+        settle();
+        auto* own = form->findChild<QScrollArea*>();
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(page->verticalScrollBar()->isVisible()) << size.width();
+        EXPECT_FALSE(own->verticalScrollBar()->isVisible()) << size.width();
+        EXPECT_GE(own->viewport()->height(), own->widget()->height()) << size.width();
+    }
 }
 
 } // namespace
