@@ -596,8 +596,10 @@ TEST_F(TimelineWidgetTest, CollapsingTheTreatmentsOnScreenBuildsTheOnesThatMoveU
         tile->setExpanded(false);
     }
     QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](MovraExpansionTile* tile) { return tile->isBodyMoving(); }));
+    // The list builds on once the collapsed tiles have been laid out, which a busy machine may
+    // deliver a few turns of the event loop later.
+    QTRY_VERIFY(list->builtItemCount() > builtAtFirst);
     settle();
-    EXPECT_GT(list->builtItemCount(), builtAtFirst);
     expectViewCovered(*list);
 }
 
