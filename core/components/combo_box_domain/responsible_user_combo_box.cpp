@@ -20,6 +20,9 @@ PersonDetails::PersonDetails(const MovraUserHuman& user, QWidget* parent) : QWid
     o.avatar = MovraCircularAvatar::initials(user.humanUserData().firstName, user.humanUserData().lastName);
     o.title = displayName(user);
     o.subtitle = displayRole(user);
+    // A field and a list row keep their height: a long name ends in an ellipsis (the whole name
+    // in its tooltip) instead of pushing the role onto a third line.
+    o.maxLines = 1;
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     auto* bar = new MovraAvatarBar(o, this);

@@ -2,15 +2,15 @@
 
 namespace movra {
 
-GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent)
+GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent, double runSpacing)
 {
     return GridContainer::builder(
-        [&cells](QWidget*, const GridConfig&) {
+        [&cells, runSpacing](QWidget*, const GridConfig&) {
             QList<GridItem*> items;
             for (const FormCell& cell : cells) {
                 items << new GridItem(cell.small, cell.medium, cell.large, cell.widget);
             }
-            return new GridWrap(items, 8.0);
+            return new GridWrap(items, runSpacing);
         },
         parent);
 }

@@ -20,8 +20,9 @@ struct FormCell
 };
 
 // The cells on the 12-column grid, wrapping left to right (the form part's own grid container,
-// so it lays out wherever the dialog places it).
-GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent = nullptr);
+// so it lays out wherever the dialog places it); wrapped lines stand `runSpacing` apart, which a
+// form that stacks its groups further apart sets to its own gap.
+GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent = nullptr, double runSpacing = 8.0);
 
 } // namespace movra
 

@@ -20,6 +20,9 @@ namespace movra {
 namespace {
 
 constexpr int kChoiceWidth = 300;
+// The field groups stand this far apart, and so do two fields of one group that a narrow dialog
+// puts one under the other: every row of the form keeps one rhythm.
+constexpr int kGroupSpacing = 16;
 
 MovraFormValidator requiredValidator()
 {
@@ -149,7 +152,7 @@ QWidget* BoxNetworkFields::ipAddressSubnetMask()
                                    holder->updateSubnetMask(text);
                                }
                            });
-    return formGrid({FormCell{m_ipAddress, 12, 6, 6}, FormCell{m_subnetMask, 12, 6, 6}});
+    return formGrid({FormCell{m_ipAddress, 12, 6, 6}, FormCell{m_subnetMask, 12, 6, 6}}, nullptr, kGroupSpacing);
 }
 
 QWidget* BoxNetworkFields::gatewayDns()
@@ -169,7 +172,7 @@ QWidget* BoxNetworkFields::gatewayDns()
                             holder->updateDns(text);
                         }
                     });
-    return formGrid({FormCell{m_gateway, 12, 6, 6}, FormCell{m_dns, 12, 6, 6}});
+    return formGrid({FormCell{m_gateway, 12, 6, 6}, FormCell{m_dns, 12, 6, 6}}, nullptr, kGroupSpacing);
 }
 
 namespace {
@@ -261,7 +264,7 @@ QWidget* BoxNetworkFields::countryLanguage()
     m_language->setObjectName(QStringLiteral("boxLanguageField"));
     m_language->setMaximumWidth(kChoiceWidth);
     syncChoices();
-    return formGrid({FormCell{m_country, 12, 12, 6}, FormCell{m_language, 12, 12, 6}});
+    return formGrid({FormCell{m_country, 12, 12, 6}, FormCell{m_language, 12, 12, 6}}, nullptr, kGroupSpacing);
 }
 
 QWidget* BoxNetworkFields::timezone()
@@ -271,7 +274,7 @@ QWidget* BoxNetworkFields::timezone()
     m_timezone->setObjectName(QStringLiteral("boxTimezoneField"));
     m_timezone->setMaximumWidth(kChoiceWidth);
     syncChoices();
-    return formGrid({FormCell{m_timezone, 12, 12, 12}});
+    return formGrid({FormCell{m_timezone, 12, 12, 12}}, nullptr, kGroupSpacing);
 }
 
 // The choices follow the state (new lists, a choice made or cleared). A combo box reports its
@@ -327,7 +330,7 @@ BoxNetworkLanguageSection::BoxNetworkLanguageSection(
     setObjectName(QStringLiteral("boxNetworkLanguageSection"));
     const L10nInternal& l10n = L10n::current();
     QWidget* form = formFor(cubit->state().formKey, nullptr);
-    QVBoxLayout* column = bareColumn(form, 16);
+    QVBoxLayout* column = bareColumn(form, kGroupSpacing);
     column->addWidget(headline(l10n.box_add_lab_device_dialog_settings_form_server_ip()));
     column->addWidget(m_fields->ipAddressSubnetMask());
     column->addWidget(m_fields->gatewayDns());
@@ -359,7 +362,7 @@ BoxNetworkSettingsSection::BoxNetworkSettingsSection(NetworkLanguageSettingsCubi
 {
     setObjectName(QStringLiteral("boxNetworkSettingsSection"));
     QWidget* form = formFor(cubit->state().formKey, this);
-    QVBoxLayout* column = bareColumn(form, 16);
+    QVBoxLayout* column = bareColumn(form, kGroupSpacing);
     column->addWidget(m_fields->ipAddressSubnetMask());
     column->addWidget(m_fields->gatewayDns());
     bareColumn(this)->addWidget(form);
@@ -374,7 +377,7 @@ BoxLanguageSection::BoxLanguageSection(NetworkLanguageSettingsCubit* cubit, QWid
         return;
     }
     QWidget* form = formFor(*cubit->state().languageFormKey, this);
-    QVBoxLayout* column = bareColumn(form, 16);
+    QVBoxLayout* column = bareColumn(form, kGroupSpacing);
     column->addWidget(m_fields->countryLanguage());
     column->addWidget(m_fields->timezone());
     bareColumn(this)->addWidget(form);

@@ -25,6 +25,18 @@ GridRow* tableRow(QWidget* parameter, QWidget* si, QWidget* conventional, QWidge
                        GridRow::MainAxisAlignment::start);
 }
 
+// A one-line text set on the middle of a line as high as the unit choices beside it: the radio
+// buttons draw their labels on their middle, and a text at the top of its cell stood higher.
+QWidget* onTheLineOfTheChoices(QWidget* text, const QWidget* choice)
+{
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text, 0, Qt::AlignVCenter);
+    holder->setMinimumHeight(choice->sizeHint().height());
+    return holder;
+}
+
 QWidget* separator()
 {
     auto* holder = new QWidget;
@@ -101,10 +113,11 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
                                                       active, choose(UnitType::conventionalUnit));
             si->setObjectName(QStringLiteral("siUnit%1").arg(rowIndex));
             conventional->setObjectName(QStringLiteral("conventionalUnit%1").arg(rowIndex));
-            ++rowIndex;
             auto* factor = new MovraText(
                 MovraTextDef::bodySmall(NumberFormatterExtension::roundedString(configuration.factorSiToConventional)));
-            layout->addWidget(tableRow(parameter, si, conventional, factor));
+            factor->setObjectName(QStringLiteral("conversionFactor%1").arg(rowIndex));
+            ++rowIndex;
+            layout->addWidget(tableRow(parameter, si, conventional, onTheLineOfTheChoices(factor, si)));
         }
     }
     layout->addStretch(1);

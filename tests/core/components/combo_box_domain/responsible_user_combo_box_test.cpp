@@ -1,10 +1,12 @@
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
+#include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,39 @@ TEST(ResponsibleUserComboBox, ListsDisplayNamesFindsByPartOfTheNameAndReportsThe
     EXPECT_EQ(reported[0], withTitle);
     delay->advance(1s);
     settle();
+}
+
+// The chosen user in a narrow field: name and role on one line each, the field as high as in a
+// wide one, the cut name whole in its tooltip.
+TEST(ResponsibleUserComboBox, AChosenUserWithALongNameKeepsTheFieldHeight)
+{
+    L10n::load(u"de");
+    const auto longName = user("u1", "Dr.", "Maximiliane", "Schwarzenberger-Hohenlohe");
+    QMap<int, int> heights;
+    for (int width : {1400, 220}) {
+        ResponsibleUserComboBoxParams params;
+        params.label = QStringLiteral("Verantwortlich");
+        params.users = {longName};
+        params.selectedUser = longName;
+        QWidget window;
+        auto* box = new ResponsibleUserComboBox(params, &window);
+        box->setFixedWidth(width);
+        window.show();
+        settle();
+        auto* details = box->findChild<QWidget*>(QStringLiteral("personDetails"));
+        ASSERT_NE(details, nullptr);
+        const auto texts = details->findChildren<MovraTextWithTrailing*>();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_EQ(texts[0]->lineCount(), 1) << width;
+        for (auto* role : details->findChildren<MovraText*>()) {
+            EXPECT_EQ(role->lineCount(), 1) << width;
+        }
+        if (width < 400) {
+            EXPECT_TRUE(texts[0]->toolTip().contains(QStringLiteral("Schwarzenberger-Hohenlohe")));
+        }
+        heights[width] = box->sizeHint().height();
+    }
+    EXPECT_EQ(heights[220], heights[1400]);
 }
 
 TEST(ResponsibleUserValidator, FailsWithoutARealUser)

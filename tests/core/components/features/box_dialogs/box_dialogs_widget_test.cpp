@@ -1,4 +1,5 @@
 #include "core/bloc/provider_scope.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/box_dialogs/box_sections.h"
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
@@ -13,6 +14,7 @@
 #include "tests/core/components/features/device_management/box_store.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QPointer>
 #include <QTest>
 
@@ -209,6 +211,38 @@ TEST_F(CreateBoxDialogTest, AnOfflineBoxStaysOnStepOneAndTypingAfterwardsClearsI
     EXPECT_FALSE(page->view()->stepper()->entries()[0].isCompleted);
     // Step 2 can be chosen only through a new Connect.
     EXPECT_FALSE(page->view()->stepper()->entries()[1].onTap);
+}
+
+// Whether two fields of a group share a line or stand one under the other, every row of the
+// network and display step is as far from the next as the groups are from each other.
+TEST_F(CreateBoxDialogTest, TheRowsOfTheNetworkStepStandEvenlyApartAtEverySize)
+{
+    open();
+    connectStepOne();
+    auto* network = page->findChild<BoxNetworkLanguageSection*>();
+    ASSERT_NE(network, nullptr);
+    BoxNetworkFields* f = network->fields();
+    const QList<QWidget*> fields{f->ipAddressField(), f->subnetMaskField(), f->gatewayField(), f->dnsField()};
+    const QList<QWidget*> choices{f->countryField(), f->languageField(), f->timezoneField()};
+    for (const QSize size : {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) {
+        root.resize(size);
+        processUntil([] { return false; }, 50);
+        for (const QList<QWidget*>& group : {fields, choices}) {
+            QMap<int, int> rows; // top → bottom, in the section's coordinates
+            for (QWidget* w : group) {
+                const QRect r(w->mapTo(network, QPoint(0, 0)), w->size());
+                rows[r.top()] = std::max(rows.value(r.top()), r.bottom() + 1);
+            }
+            QList<int> gaps;
+            for (auto it = rows.cbegin(); std::next(it) != rows.cend(); ++it) {
+                gaps.append(std::next(it).key() - it.value());
+            }
+            ASSERT_FALSE(gaps.isEmpty()) << size.width();
+            for (int gap : gaps) {
+                EXPECT_EQ(gap, 16) << size.width() << "x" << size.height() << " rows " << rows.size();
+            }
+        }
+    }
 }
 
 TEST_F(CreateBoxDialogTest, ThePreviewAlwaysSaysOnline)

@@ -439,6 +439,27 @@ TEST_F(TenantSettingsPageTest, UnitRowsAreSeparatedByTheThemesDivider)
     }
 }
 
+// The conversion factor reads on the line of the unit choices beside it, not a few pixels above.
+TEST_F(TenantSettingsPageTest, TheConversionFactorStandsOnTheLineOfTheUnitChoices)
+{
+    labData->onReadParameterConfiguration.returns(
+        {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("PLT", "10^9/l", "10^3/µl", 1.0)});
+    UnitSettings view(labData, [] { return true; });
+    view.resize(1400, 600);
+    view.show();
+    ASSERT_TRUE(waitFor([&] { return view.findChild<MovraText*>(QStringLiteral("conversionFactor1")) != nullptr; }));
+    QApplication::processEvents();
+    for (int row : {0, 1}) {
+        auto* factor = view.findChild<MovraText*>(QStringLiteral("conversionFactor%1").arg(row));
+        auto* choice = view.findChild<MovraRadioButton*>(QStringLiteral("siUnit%1").arg(row));
+        ASSERT_TRUE(factor && choice);
+        ASSERT_TRUE(factor->isVisible());
+        const int factorMiddle = factor->mapTo(&view, factor->rect().center()).y();
+        const int choiceMiddle = choice->mapTo(&view, choice->rect().center()).y();
+        EXPECT_LE(std::abs(factorMiddle - choiceMiddle), 1) << "row " << row;
+    }
+}
+
 // The key goes on the clipboard exactly, and leaves it when its screen closes, unless the user
 // has copied something else meanwhile.
 TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreenCloses)
