@@ -264,7 +264,8 @@ QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const
     QList<ParagraphLayout::Span> spans;
     spans.append({text_.text, text_.coloredStyle(theme), std::nullopt, 0});
     if (trailing_) {
-        spans.append({trailing_->text, trailing_->coloredStyle(theme), std::nullopt, 4});
+        // A trailing text that must not wrap (a unit) may still go whole to the next line.
+        spans.append({trailing_->text, trailing_->coloredStyle(theme), std::nullopt, 4, !trailing_->softWrap});
     }
     if (tag_) {
         const MovraTag::Look look = MovraTag::look(theme);

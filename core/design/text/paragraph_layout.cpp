@@ -4,6 +4,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextOption>
 
 #include <climits>
@@ -12,12 +13,36 @@
 
 namespace movra {
 
+namespace {
+
+// The text with a word joiner (U+2060, drawn as nothing) at every place the line breaker could
+// break it, so it breaks only where a text around it does.
+QString joinedWhole(const QString& text)
+{
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString joined;
+    joined.reserve(text.size() + 4);
+    qsizetype from = 0;
+    for (qsizetype at = breaks.toNextBoundary(); at > 0 && at < text.size(); at = breaks.toNextBoundary()) {
+        joined += QStringView(text).mid(from, at - from);
+        joined += QChar(0x2060);
+        from = at;
+    }
+    joined += QStringView(text).mid(from);
+    return joined;
+}
+
+} // namespace
+
 ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines,
                                  Qt::Alignment alignment)
     : spans_(std::move(spans)), softWrap_(softWrap), maxLines_(maxLines), alignment_(alignment)
 {
     ensureDesignResources();
     for (int i = 0; i < spans_.size(); ++i) {
+        if (spans_[i].whole && softWrap_) {
+            spans_[i].text = joinedWhole(spans_[i].text);
+        }
         if (spans_[i].gapBefore > 0) {
             text_ += QLatin1Char(' ');
         }

@@ -26,6 +26,9 @@ public:
         TextStyle style;
         std::optional<QRgb> background;
         qreal gapBefore = 0; // fixed gap in pixels before the span
+        // Set as one word: a line may break before the span but never inside it ("µmol/l" is
+        // not left as "µmol/" above "l").
+        bool whole = false;
     };
 
     ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines, Qt::Alignment alignment);

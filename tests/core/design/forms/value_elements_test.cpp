@@ -3,10 +3,13 @@
 #include "core/design/value_elements/value_elements.h"
 #include "tests/core/design/forms/forms_test_support.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <ctime>
 
 using namespace movra;
@@ -139,6 +142,42 @@ TEST_F(ValueElements, AUnitNeverBreaksInsideItself)
         ASSERT_TRUE(defs.unit.has_value());
         EXPECT_EQ(defs.unit->text, unit);
         EXPECT_FALSE(defs.unit->softWrap) << unit.toStdString();
+    }
+}
+
+// A unit that does not fit beside its value goes whole to the next line: the value's line holds
+// nothing of it (the fault left "120 µmol/" above "l" in a narrow result column).
+TEST_F(ValueElements, AUnitThatDoesNotFitBesideTheValueGoesWholeToTheNextLine)
+{
+    for (const QString unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
+                               QStringLiteral("g/dl"), QStringLiteral("mg/dl")}) {
+        QWidget root;
+        const QString number = QStringLiteral("120");
+        MovraValue value(number, unit, ValueState::ok, true, &root);
+        auto* paragraph = value.findChild<MovraTextWithTrailing*>();
+        ASSERT_NE(paragraph, nullptr);
+        const auto defs = MovraValue::defs(number, unit, ValueState::ok, true);
+        const QFontMetricsF valueFont(MovraText(defs.text, &root).resolvedStyle().font());
+        const QFontMetricsF unitFont(MovraText(*defs.unit, &root).resolvedStyle().font());
+        const qreal valueWidth = valueFont.horizontalAdvance(number);
+        // Room for the value, the 4-pixel gap and all of the unit but half its last character.
+        const qreal unitWidth = (unitFont.horizontalAdvance(unit.chopped(1)) + unitFont.horizontalAdvance(unit)) / 2;
+        const int width = int(valueWidth + 4 + unitWidth);
+        value.resize(width, value.heightForWidth(width));
+        value.layout()->activate();
+        ASSERT_EQ(paragraph->width(), width);
+        EXPECT_EQ(paragraph->lineCount(), 2) << unit.toStdString();
+
+        QImage image(value.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        value.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        int inkBesideTheValue = 0;
+        for (int y = 0; y < int(valueFont.ascent()); ++y) {
+            for (int x = int(std::ceil(valueWidth)) + 2; x < width; ++x) {
+                inkBesideTheValue += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(inkBesideTheValue, 0) << unit.toStdString() << " is broken inside itself";
     }
 }
 
