@@ -23,6 +23,15 @@ QString joinPresent(const QList<std::optional<QString>> &parts) {
 
 const QString kNoValue = QStringLiteral(" \u2013 ");
 
+// An age or a weight keeps its number on the line of its unit where the text around it wraps
+// ("5,10" at the end of one line and "kg" at the start of the next reads as two values).
+std::optional<QString> keptTogether(std::optional<QString> amount) {
+    if (amount) {
+        amount->replace(QLatin1Char(' '), QChar(0x00A0));
+    }
+    return amount;
+}
+
 } // namespace
 
 std::optional<double> patientDetailsWeight(const Patient &patient) {
@@ -57,8 +66,8 @@ PatientDetailsContent patientDetailsContent(const Patient &patient, const IntlFo
     content.title = patient.name();
     content.subtitle = joinPresent({
         patient.breedReference().name(),
-        date ? std::optional(IntlFormatter::formatAge(date->toQDateTime(), false, clock)) : std::nullopt,
-        weight ? std::optional(IntlFormatter::formatWeightShort(*weight)) : std::nullopt,
+        keptTogether(date ? std::optional(IntlFormatter::formatAge(date->toQDateTime(), false, clock)) : std::nullopt),
+        keptTogether(weight ? std::optional(IntlFormatter::formatWeightShort(*weight)) : std::nullopt),
     });
     return content;
 }
@@ -91,7 +100,8 @@ OwnerAndPatient OwnerAndPatient::compute(PatientOwnerPtr owner, const PatientPtr
         return result;
     }
     const QString details = joinPresent({patient->speciesReference().name(), patient->breedReference().name(),
-                                         displayAge(*patient, clock), displayLastWeight(*patient),
+                                         keptTogether(displayAge(*patient, clock)),
+                                         keptTogether(displayLastWeight(*patient)),
                                          displayGender(*patient)});
     result.subtitle = patient->name() + QStringLiteral(" (") + details + u')';
     result.glyph = icon(patient->speciesReference());

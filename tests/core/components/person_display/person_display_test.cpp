@@ -78,17 +78,17 @@ TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing) {
         PatientPtr patient;
         QString subtitle;
     } cases[] = {
-        {"animal: age and the latest weight", animal({weighing(4.2, day1), weighing(4.0, day2)}), "3 years, 4,00 kg"},
-        {"same latest day: the first of them", animal({weighing(3.0, day2), weighing(3.5, day2)}), "3 years, 3,00 kg"},
+        {"animal: age and the latest weight", animal({weighing(4.2, day1), weighing(4.0, day2)}), "3\u00A0years, 4,00\u00A0kg"},
+        {"same latest day: the first of them", animal({weighing(3.0, day2), weighing(3.5, day2)}), "3\u00A0years, 3,00\u00A0kg"},
         {"undated never beats a dated one", animal({weighing(9.0, std::nullopt), weighing(5.0, day1)}),
-         "3 years, 5,00 kg"},
+         "3\u00A0years, 5,00\u00A0kg"},
         {"none dated: the last in the list", animal({weighing(9.0, std::nullopt), weighing(5.0, std::nullopt)}),
-         "3 years, 5,00 kg"},
-        {"latest weighing without weight", animal({weighing(std::nullopt, day2)}), "3 years"},
-        {"population with stabling date", population(12.5, DateTime::utc(2024, 6, 1)), "2 weeks, 12,50 kg"},
+         "3\u00A0years, 5,00\u00A0kg"},
+        {"latest weighing without weight", animal({weighing(std::nullopt, day2)}), "3\u00A0years"},
+        {"population with stabling date", population(12.5, DateTime::utc(2024, 6, 1)), "2\u00A0weeks, 12,50\u00A0kg"},
         {"population without anything", population(std::nullopt, std::nullopt), ""},
         {"animal with the backend's unset birthday: no age", animal({weighing(4.0, day2)}, DateTime::utc(0, 0, 0)),
-         "4,00 kg"},
+         "4,00\u00A0kg"},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(patientDetailsContent(*c.patient, fixedClock()).subtitle, c.subtitle) << c.what;
@@ -124,7 +124,8 @@ TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient) {
     const OwnerAndPatient withDog = OwnerAndPatient::compute(
         person(), animal({weighing(4.0, DateTime::utc(2024, 3, 1))}), std::nullopt, 2, fixedClock());
     EXPECT_TRUE(withDog.hasPatient);
-    EXPECT_EQ(withDog.subtitle, QStringLiteral("Bello (Dog, 3 years, 4,00 kg, Female)"));
+    // Wrapped, the line breaks between the parts, never between a number and its unit.
+    EXPECT_EQ(withDog.subtitle, QStringLiteral("Bello (Dog, 3\u00A0years, 4,00\u00A0kg, Female)"));
     EXPECT_EQ(withDog.glyph, IconGlyph(57352));
     EXPECT_EQ(withDog.maxLines, 2);
 
