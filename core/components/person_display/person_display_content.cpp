@@ -23,13 +23,16 @@ QString joinPresent(const QList<std::optional<QString>> &parts) {
 
 const QString kNoValue = QStringLiteral(" \u2013 ");
 
-// An age or a weight keeps its number on the line of its unit where the text around it wraps
-// ("5,10" at the end of one line and "kg" at the start of the next reads as two values).
-std::optional<QString> keptTogether(std::optional<QString> amount) {
-    if (amount) {
-        amount->replace(QLatin1Char(' '), QChar(0x00A0));
+// An age, a weight or a gender stays whole where the text around it wraps: "5,10" at the end of a
+// line and "kg" at the start of the next read as two values, "Mâle-" above "castré" as a cut word.
+// Spaces become no-break spaces and a hyphen is joined to what follows (a word joiner, drawn as
+// nothing), so the line breaks only between the parts.
+std::optional<QString> keptTogether(std::optional<QString> part) {
+    if (part) {
+        part->replace(QLatin1Char(' '), QChar(0x00A0));
+        part->replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
     }
-    return amount;
+    return part;
 }
 
 } // namespace
@@ -102,7 +105,7 @@ OwnerAndPatient OwnerAndPatient::compute(PatientOwnerPtr owner, const PatientPtr
     const QString details = joinPresent({patient->speciesReference().name(), patient->breedReference().name(),
                                          keptTogether(displayAge(*patient, clock)),
                                          keptTogether(displayLastWeight(*patient)),
-                                         displayGender(*patient)});
+                                         keptTogether(displayGender(*patient))});
     result.subtitle = patient->name() + QStringLiteral(" (") + details + u')';
     result.glyph = icon(patient->speciesReference());
     return result;

@@ -23,6 +23,7 @@ namespace {
 
 const QString kDog = QStringLiteral("9008e7c6-e8bb-41b9-8dac-0cd0da5847cc");
 const QString kFemale = QStringLiteral("af269155-36b3-4fa0-b0ce-3a549a509f34");
+const QString kFemaleCastrated = QStringLiteral("4f295595-d644-4f7d-ac0e-17801672e472");
 
 IntlFormatter::Clock fixedClock() {
     return [] { return QDateTime(QDate(2024, 6, 15), QTime(12, 0), QTimeZone::utc()); };
@@ -33,14 +34,14 @@ AnimalWeight weighing(std::optional<double> kilograms, std::optional<DateTime> d
 }
 
 PatientPtr animal(QList<AnimalWeight> weights, DateTime birthday = DateTime::utc(2021, 6, 1),
-                  QString notes = QString(), QString species = kDog) {
+                  QString notes = QString(), QString species = kDog, QString gender = kFemale) {
     return Patient::build({.isAnimal = true,
                            .name = QStringLiteral("Bello"),
                            .speciesReference = AnimalSpeciesReference(std::move(species)),
                            .medicalNotes = std::move(notes),
                            .birthday = birthday,
                            .weights = std::move(weights),
-                           .genderReference = AnimalGenderReference(kFemale)});
+                           .genderReference = AnimalGenderReference(std::move(gender))});
 }
 
 PatientPtr population(std::optional<double> averageWeight, std::optional<DateTime> stablingDate) {
@@ -128,10 +129,24 @@ TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient) {
     EXPECT_EQ(withDog.subtitle, QStringLiteral("Bello (Dog, 3\u00A0years, 4,00\u00A0kg, Female)"));
     EXPECT_EQ(withDog.glyph, IconGlyph(57352));
     EXPECT_EQ(withDog.maxLines, 2);
+    // A two-word or hyphenated gender is one part too.
+    const struct {
+        const char16_t *language;
+        QString subtitle;
+    } genders[] = {
+        {u"en", QStringLiteral("Bello (Dog, 3\u00A0years, Female\u00A0Castrated)")},
+        {u"fr", QStringLiteral("Bello (Chien, 3\u00A0Années, Femelle-\u2060castrée)")},
+    };
+    for (const auto &g : genders) {
+        L10n::load(g.language);
+        const PatientPtr neutered = animal({}, DateTime::utc(2021, 6, 1), QString(), kDog, kFemaleCastrated);
+        EXPECT_EQ(OwnerAndPatient::compute(person(), neutered, std::nullopt, 2, fixedClock()).subtitle, g.subtitle);
+    }
+    L10n::load(u"en");
 
     const OwnerAndPatient withHerd =
         OwnerAndPatient::compute(person(), population(std::nullopt, std::nullopt), std::nullopt, 0, fixedClock());
-    EXPECT_EQ(withHerd.subtitle, QStringLiteral("Stall 3 (Animal population)"));
+    EXPECT_EQ(withHerd.subtitle, QStringLiteral("Stall 3 (Animal\u00A0population)"));
 
     // The widget shows the second (species) avatar only with a patient.
     const auto hasSecondAvatar = [](const PatientOwnerAndPatientItem &item) {
