@@ -10,6 +10,21 @@
 
 namespace movra {
 
+namespace {
+
+// The lab's notes are a block of the results' grid: they keep the grid's 16-pixel side padding,
+// as the table's rows inside it do, instead of running to the card's edge.
+QWidget* inTheGrid(QWidget* block, QWidget* parent)
+{
+    auto* padded = new QWidget(parent);
+    auto* l = new QVBoxLayout(padded);
+    l->setContentsMargins(16, 0, 16, 0);
+    l->addWidget(block);
+    return padded;
+}
+
+} // namespace
+
 using namespace kivo_table;
 
 MedicalTreatmentLabResultOrderNotes::MedicalTreatmentLabResultOrderNotes(const QList<TextElement>& orderNotes,
@@ -78,7 +93,7 @@ MedicalTreatmentLabResultList::MedicalTreatmentLabResultList(const QString& head
         layout->addWidget(block);
     }
     if (!result.orderNotes.isEmpty()) {
-        layout->addWidget(new MedicalTreatmentLabResultOrderNotes(result.orderNotes, this));
+        layout->addWidget(inTheGrid(new MedicalTreatmentLabResultOrderNotes(result.orderNotes), this));
     }
 }
 

@@ -240,6 +240,31 @@ TEST_F(LabResultsWidgetsTest, OrderDetailsStandAtTheInsetOfTheResults)
     }
 }
 
+// The lab's notes below the results are a block of the results' grid: they start at the results'
+// inset and end as far from the card's right edge, instead of touching the card.
+TEST_F(LabResultsWidgetsTest, NotesStandAtTheInsetOfTheResults)
+{
+    MedicalTreatment treatment = internalTreatment({resultWithCharts(1)});
+    treatment.labOrderResult->orderNotes = {TextElementParagraph{QStringLiteral("Sample haemolytic")}};
+    MedicalTreatmentExpander expander(expanderOptions(treatment));
+    expander.resize(700, 1400);
+    expander.show();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    int inset = -1;
+    for (const MovraText* t : expander.findChildren<MovraText*>()) {
+        if (t->text() == L10n::current().lab_order_result_dialog_title() && t->isVisible()) {
+            inset = t->mapTo(&expander, QPoint(0, 0)).x();
+        }
+    }
+    ASSERT_GT(inset, 8);
+    const QWidget* notes = expander.findChild<MedicalTreatmentLabResultOrderNotes*>();
+    ASSERT_NE(notes, nullptr);
+    const int left = notes->mapTo(&expander, QPoint(0, 0)).x();
+    EXPECT_EQ(left, inset);
+    EXPECT_EQ(expander.width() - (left + notes->width()), inset) << "as far from the right edge";
+}
+
 TEST_F(LabResultsWidgetsTest, UnreadTreatmentIsMarkedOnceWhenItsLineIsFullyVisible)
 {
     QScrollArea area;
