@@ -17,6 +17,7 @@
 // Prints "language_switch<TAB>ours<TAB>baseline", the medians in ms, on its standard output;
 // every switch goes to the standard error. The sign-in listens on a fixed loopback port: do not
 // run it beside the end-to-end tests.
+#include "bench/support/measure_main.h"
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/design/text/movra_text.h"
@@ -271,23 +272,11 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    // The harness reports on the standard output; it goes with the log so that the standard
-    // output carries the figures alone.
-    std::fflush(stdout);
-    const int output = ::dup(STDOUT_FILENO);
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int failed = RUN_ALL_TESTS();
-    std::fflush(stdout);
-    ::dup2(output, STDOUT_FILENO);
-    ::close(output);
-    if (failed != 0 || ours.empty()) {
-        return 1;
-    }
-    std::printf("language_switch\t%.1f\t%.1f\n", median(ours), median(baseline));
-    return 0;
+    return movra::bench::runMeasure(argc, argv, [] {
+        if (ours.empty()) {
+            return false;
+        }
+        std::printf("language_switch\t%.1f\t%.1f\n", median(ours), median(baseline));
+        return true;
+    });
 }

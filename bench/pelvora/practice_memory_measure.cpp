@@ -14,6 +14,7 @@
 // not get there.
 //
 // The sign-in listens on a fixed loopback port: do not run it beside the end-to-end tests.
+#include "bench/support/measure_main.h"
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/components/features/customers/customers_page.h"
@@ -274,23 +275,11 @@ TEST_F(PracticeMemory, SignedInWithTheCustomersPageScrolledToTheEnd)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    // The harness reports on the standard output; it goes with the log so that the standard
-    // output carries the figures alone.
-    std::fflush(stdout);
-    const int output = ::dup(STDOUT_FILENO);
-    ::dup2(STDERR_FILENO, STDOUT_FILENO);
-    const int failed = RUN_ALL_TESTS();
-    std::fflush(stdout);
-    ::dup2(output, STDOUT_FILENO);
-    ::close(output);
-    if (failed != 0 || figures.baseline < 0 || figures.loaded < 0) {
-        return 1;
-    }
-    std::printf("practice_memory\t%.1f\t%.1f\n", figures.loaded, figures.baseline);
-    return 0;
+    return movra::bench::runMeasure(argc, argv, [] {
+        if (figures.baseline < 0 || figures.loaded < 0) {
+            return false;
+        }
+        std::printf("practice_memory\t%.1f\t%.1f\n", figures.loaded, figures.baseline);
+        return true;
+    });
 }

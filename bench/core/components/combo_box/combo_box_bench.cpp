@@ -8,6 +8,7 @@
 //                      against the same list view filtered by a QSortFilterProxyModel. The
 //                      search pause the field waits after a keystroke is not counted: the
 //                      field's delay here returns at once.
+#include "bench/support/qt_bench_main.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
@@ -235,13 +236,9 @@ BENCHMARK(combo_filter_5000_baseline)->Name("combo_filter_5000/baseline")->UseRe
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ensureDesignResources();
-    L10n::load(u"de");
-    registerOpens();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return movra::bench::runQtBenchmarks(argc, argv, [] {
+        ensureDesignResources();
+        L10n::load(u"de");
+        registerOpens();
+    });
 }

@@ -14,6 +14,7 @@
 //                            the settled frame after the animation's last one. The baseline is the
 //                            animation's own length: an animation of the same duration with
 //                            nothing attached, run by the same event loop.
+#include "bench/support/qt_bench_main.h"
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/theme/kivo_theme.h"
@@ -400,12 +401,8 @@ BENCHMARK(BM_LabTablePageAnimatedBaseline)->Name("lab_table_page_animated/baseli
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ensureDesignResources();
-    registerBuilds();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return movra::bench::runQtBenchmarks(argc, argv, [] {
+        ensureDesignResources();
+        registerBuilds();
+    });
 }

@@ -4,6 +4,7 @@
 // queued call pending: bench/support/settled_frame.h), against a QListView with uniform rows over
 // 10,000 rows holding one icon and the texts an entry shows (the customer's name, its animal's
 // name), turned by the same wheel step. Both in a window of 1440 × 900.
+#include "bench/support/qt_bench_main.h"
 #include "core/components/features/customers/customers_page.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
@@ -188,12 +189,8 @@ BENCHMARK(BM_CustomersScrollBaseline)->Name("customers_scroll/baseline")->Unit(b
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ensureDesignResources();
-    L10n::load(u"en");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return movra::bench::runQtBenchmarks(argc, argv, [] {
+        ensureDesignResources();
+        L10n::load(u"en");
+    });
 }

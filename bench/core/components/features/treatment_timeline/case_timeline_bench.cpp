@@ -5,6 +5,7 @@
 // layout or queued call pending (bench/support/settled_frame.h). The baseline is a QListView
 // with uniform rows over 200 rows of the same texts (each treatment's title and day), shown in
 // the same window to its settled frame.
+#include "bench/support/qt_bench_main.h"
 #include "core/bloc/error_message_box_presenter.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_treatments_page.h"
@@ -162,12 +163,8 @@ BENCHMARK(BM_CaseTimelineBaseline)->Name("case_timeline_200/baseline")->Unit(ben
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ensureDesignResources();
-    L10n::load(u"en");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return movra::bench::runQtBenchmarks(argc, argv, [] {
+        ensureDesignResources();
+        L10n::load(u"en");
+    });
 }
