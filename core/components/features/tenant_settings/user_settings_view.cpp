@@ -7,8 +7,10 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/text/shown_language.h"
 #include "kivo_localization/l10n.h"
 
 #include <QScrollArea>
@@ -24,6 +26,7 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     , m_cubit(new UserSettingsCubit(services.users, services.notifications, this))
 {
     ProviderScope::of(this)->provide<UserSettingsCubit>(m_cubit);
+    markShowsLanguageInPlace(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* body = new QWidget;
@@ -68,18 +71,27 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     m_cubit->initialize();
 }
 
+void TenantSettingsSettings::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The section in the new language, from the flags it holds: nothing is read again. The lists
+    // are made anew, their options named in the new language.
+    if (event->type() == QEvent::LanguageChange && m_language.update() && !m_cubit->state().isLoading) {
+        rebuild(m_cubit->state());
+    }
+}
+
 void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 {
     m_email = nullptr;
     m_push = nullptr;
     QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
     next->setObjectName(QStringLiteral("userSettingsContent"));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    // The old content leaves at once (its deletion later would lay out and paint the section
+    // once more), and the new one shows in the frame painted next.
+    QWidget* current = m_content;
+    replaceContent(m_body->parentWidget(), current, next);
     m_content = next;
-    m_body->addWidget(next);
 }
 
 HumanUserData TenantSettingsSettings::storedPerson() const

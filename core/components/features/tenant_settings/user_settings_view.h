@@ -2,6 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_services.h"
 #include "core/components/features/tenant_settings/user_settings_cubit.h"
+#include "core/design/text/shown_language.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,8 @@ namespace movra {
 class MovraCheckbox;
 
 // The user's own settings tab: language, colour scheme, the change-password link and the
-// notification channels. A saved language or scheme makes the application re-read the user.
+// notification channels. A saved language or scheme makes the application re-read the user. A new
+// language is shown in place.
 class TenantSettingsSettings : public QWidget
 {
     Q_OBJECT
@@ -26,6 +28,9 @@ public:
     // The signed-in user as stored now. The tab is built anew only when it shows another
     // language or colour scheme than the stored ones (changed elsewhere).
     void setUser(std::shared_ptr<const MovraUserHuman> user);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild(const UserSettingsState& state);
@@ -44,6 +49,7 @@ private:
     // The language and colour scheme the two lists show: the stored ones, or the user's pick.
     std::optional<SystemLanguageReference> m_shownLanguage;
     SystemColor m_shownColor = SystemColor::system;
+    ShownLanguage m_language;
 };
 
 } // namespace movra

@@ -5,6 +5,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/tenant_settings/unit_settings_view.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/text/shown_language.h"
 #include "core/components/features/tenant_settings/user_settings_view.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -13,6 +14,7 @@
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/lab_result_table/display_texts.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
@@ -62,6 +64,34 @@ QList<MovraButton*> buttonsLabelled(QWidget* root, const QString& label)
         }
     }
     return found;
+}
+
+// Everything the visible widgets under `root` say: texts, button labels, field contents, tab
+// titles, tooltips and accessible names, sorted (a part built anew sits elsewhere among its
+// siblings), one a line.
+std::string wordsOn(QWidget* root)
+{
+    QStringList words;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        if (auto* text = qobject_cast<MovraText*>(widget)) {
+            words << text->text();
+        } else if (auto* trailing = qobject_cast<MovraTextWithTrailing*>(widget)) {
+            words << trailing->text();
+        } else if (auto* button = qobject_cast<MovraButton*>(widget)) {
+            words << button->options().label.value_or(QString());
+        } else if (auto* tabs = qobject_cast<MovraTabBar*>(widget)) {
+            words << tabs->titles();
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            words << field->text() << field->placeholderText();
+        }
+        words << widget->toolTip() << widget->accessibleName();
+    }
+    words.removeAll(QString());
+    words.sort();
+    return words.join(QLatin1Char('\n')).toStdString();
 }
 
 class TenantSettingsPageTest : public ::testing::Test
@@ -362,6 +392,60 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::otherClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] { return !colourShown().isEmpty() && colourShown() != darkName; }));
     EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
+}
+
+// A new language is shown in place: the page keeps its state holders and reads nothing again,
+// and says exactly what a page built in that language says, in each section, in the wide form
+// and in the small one (whose parts were not shown when the language changed). A tab whose page
+// cannot show a new language in place (the team) is built anew in it.
+TEST_F(TenantSettingsPageTest, ANewLanguageIsShownInPlaceAsAPageBuiltInItShowsIt)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    for (const TenantSettingsSidebarType section : {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
+        L10n::load(u"en");
+        const auto settled = [](TenantSettingsPage& page) {
+            return waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
+                const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
+                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr
+                    && ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
+            });
+        };
+        auto page = loadedPage();
+        selectSection(*page, section);
+        ASSERT_TRUE(settled(*page));
+        const std::string english = wordsOn(page.get());
+        QPointer<TenantSettingsCubit> cubit = page->cubit();
+        QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
+        const int userReads = users->onReadCurrentUserOfKind.count();
+        const int tenantReads = tenants->onReadTenant.count();
+        const int flagReads = notifications->onReadNotificationSettings.count();
+
+        L10n::load(u"de");
+        announceLanguageChange();
+        ASSERT_TRUE(settled(*page));
+        EXPECT_EQ(page->cubit(), cubit.data());
+        EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
+        EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
+        if (section == TenantSettingsSidebarType::user) {
+            EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
+            EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+        }
+        auto german = loadedPage();
+        selectSection(*german, section);
+        ASSERT_TRUE(settled(*german));
+        EXPECT_NE(wordsOn(page.get()), english);
+        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section);
+
+        // The small form, not shown when the language changed.
+        page->resize(500, 900);
+        german->resize(500, 900);
+        ASSERT_TRUE(settled(*page));
+        ASSERT_TRUE(settled(*german));
+        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section) << " small";
+    }
+    L10n::load(u"en");
 }
 
 TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
