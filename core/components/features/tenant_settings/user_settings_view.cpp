@@ -36,8 +36,13 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
 
     QPointer<SettingsCubit> settings = services.settings;
     m_cubit->subscribe(this, [this, settings](const UserSettingsState& previous, const UserSettingsState& current) {
-        if (!previous.isSaved && current.isSaved && settings) {
-            settings->fetchCurrentUserSettings();
+        if (!previous.isSaved && current.isSaved) {
+            // What the backend holds now: a later pick is compared with it, also before the
+            // user read back reaches the page (the page and its state stay across the language).
+            m_saved = m_saving;
+            if (settings) {
+                settings->fetchCurrentUserSettings();
+            }
         }
         if (previous.isLoading && !current.isLoading && current.failure) {
             // A failed save: the lists show the stored values again.
@@ -96,7 +101,12 @@ void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 
 HumanUserData TenantSettingsSettings::storedPerson() const
 {
-    return m_user ? m_user->humanUserData() : HumanUserData{};
+    HumanUserData person = m_user ? m_user->humanUserData() : HumanUserData{};
+    if (m_saved) {
+        person.systemLanguageId = m_saved->language;
+        person.systemColor = m_saved->color;
+    }
+    return person;
 }
 
 void TenantSettingsSettings::showStoredAppSettings()
@@ -109,6 +119,7 @@ void TenantSettingsSettings::showStoredAppSettings()
 void TenantSettingsSettings::setUser(std::shared_ptr<const MovraUserHuman> user)
 {
     m_user = std::move(user);
+    m_saved.reset();
     const HumanUserData stored = storedPerson();
     if (stored.systemLanguageId != m_shownLanguage || stored.systemColor != m_shownColor) {
         showStoredAppSettings();
@@ -162,6 +173,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
         }
         self->m_shownLanguage = SystemLanguageReference(picked->value);
         if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value))) {
+            self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };
@@ -188,6 +200,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
         const SystemLanguageReference current =
             settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
         if (const auto choice = colorChoice(self->storedPerson(), SystemColor(picked->value), current)) {
+            self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };

@@ -49,6 +49,10 @@ private:
     // The language and colour scheme the two lists show: the stored ones, or the user's pick.
     std::optional<SystemLanguageReference> m_shownLanguage;
     SystemColor m_shownColor = SystemColor::system;
+    // The language and colour scheme sent last, and those the backend confirmed last (they stand
+    // for the stored ones until the page hands in the user read back).
+    std::optional<UserAppSettingsChoice> m_saving;
+    std::optional<UserAppSettingsChoice> m_saved;
     ShownLanguage m_language;
 };
 

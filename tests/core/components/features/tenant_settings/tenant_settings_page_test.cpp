@@ -19,6 +19,7 @@
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
@@ -252,6 +253,72 @@ TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce
     ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1; }));
     QTest::qWait(20);
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore + 1);
+}
+
+// The page and its user stay across a new language, and the user read back after a save reaches
+// the section only with the change event: a pick right after a saved one is compared with what
+// was saved, so picking the former language again is sent.
+TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
+{
+    const auto countries = std::make_shared<testing::FakeCountryRepository>();
+    countries->onReadAll.returns({});
+    const auto languages = testing::referenceListOf<SystemLanguageRepository>(QList<SystemLanguage>{
+        SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")), QStringLiteral("german"), QStringLiteral("de")},
+        SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")), QStringLiteral("english"), QStringLiteral("en")}});
+    settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
+    QCoro::waitFor(settings->initialize());
+    ASSERT_EQ(settings->state().systemLanguageReferences.size(), 2);
+    QWidget window;
+    window.resize(1000, 800);
+    auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    const auto shownIn = [&](const QString& name) -> QWidget* {
+        for (QWidget* widget : window.findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    };
+    const auto pick = [&](int row) {
+        QWidget* box = nullptr;
+        if (!waitFor([&] { return (box = shownIn(QStringLiteral("languageComboBox"))) && !view->cubit()->state().isLoading; })) {
+            return false;
+        }
+        auto* editor = box->findChild<QLineEdit*>();
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QWidget* option = nullptr;
+        if (!waitFor([&] { return (option = shownIn(QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
+            return false;
+        }
+        QWidget* tile = option;
+        for (QWidget* child : option->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
+                tile = child;
+                break;
+            }
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        return true;
+    };
+    const auto sent = [&] { return users->onUpdateCurrentUserSettings.arguments<1>(); };
+
+    // Stored: German, the first option. English is saved; the user read back still says German.
+    ASSERT_TRUE(pick(1));
+    ASSERT_TRUE(waitFor([&] { return sent().size() == 1 && !view->cubit()->state().isLoading; }));
+    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-en")));
+    ASSERT_TRUE(pick(0));
+    ASSERT_TRUE(waitFor([&] { return sent().size() == 2; }));
+    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-de")));
+    // And German, now saved, is what the user has: picked again, nothing is sent.
+    ASSERT_TRUE(waitFor([&] { return !view->cubit()->state().isLoading; }));
+    ASSERT_TRUE(pick(0));
+    QTest::qWait(50);
+    EXPECT_EQ(sent().size(), 2u);
+    L10n::load(u"en");
 }
 
 // The change event of the user's own saved language comes back while the user may already have
