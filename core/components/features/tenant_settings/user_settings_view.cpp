@@ -23,7 +23,7 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     : QWidget(parent)
     , m_user(std::move(user))
     , m_services(services)
-    , m_cubit(new UserSettingsCubit(services.users, services.notifications, this))
+    , m_cubit(new UserSettingsCubit(services.users, services.notifications, services.settings, this))
 {
     ProviderScope::of(this)->provide<UserSettingsCubit>(m_cubit);
     markShowsLanguageInPlace(this);
@@ -34,15 +34,11 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     m_body->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new BlocFailureListener<UserSettingsCubit>(body, this));
 
-    QPointer<SettingsCubit> settings = services.settings;
-    m_cubit->subscribe(this, [this, settings](const UserSettingsState& previous, const UserSettingsState& current) {
+    m_cubit->subscribe(this, [this](const UserSettingsState& previous, const UserSettingsState& current) {
         if (!previous.isSaved && current.isSaved) {
             // What the backend holds now: a later pick is compared with it, also before the
             // user read back reaches the page (the page and its state stay across the language).
             m_saved = m_saving;
-            if (settings) {
-                settings->fetchCurrentUserSettings();
-            }
         }
         if (previous.isLoading && !current.isLoading && current.failure) {
             // A failed save: the lists show the stored values again.
@@ -111,17 +107,20 @@ HumanUserData TenantSettingsSettings::storedPerson() const
 
 void TenantSettingsSettings::showStoredAppSettings()
 {
-    const HumanUserData stored = storedPerson();
-    m_shownLanguage = stored.systemLanguageId;
-    m_shownColor = stored.systemColor;
+    m_shownColor = storedPerson().systemColor;
 }
 
 void TenantSettingsSettings::setUser(std::shared_ptr<const MovraUserHuman> user)
 {
     m_user = std::move(user);
     m_saved.reset();
-    const HumanUserData stored = storedPerson();
-    if (stored.systemLanguageId != m_shownLanguage || stored.systemColor != m_shownColor) {
+    // While a pick is saved the section shows progress; the end of the save shows the pick, or
+    // the stored scheme when it failed. A user read before the save went through would
+    // otherwise put the former scheme back.
+    if (m_cubit->state().isLoading) {
+        return;
+    }
+    if (storedPerson().systemColor != m_shownColor) {
         showStoredAppSettings();
         rebuild(m_cubit->state());
     }
@@ -154,25 +153,29 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     QPointer<UserSettingsCubit> cubit(m_cubit);
     QPointer<SettingsCubit> settings = m_services.settings;
 
-    // Language: the application's languages in the settings' order.
+    // Language: the application's languages in the settings' order, the one it speaks chosen.
+    // The user as this section holds it may be older (a read racing a save) or newer (changed
+    // elsewhere, or a read-back that failed) than the language shown.
     MovraSimpleComboBoxParams<QString> language;
     language.label = texts.tavrin_box_dialog_network_language_language_title();
     if (settings) {
+        const SystemLanguageReference shown = settings->state().appSystemLanguage.reference;
         for (const SystemLanguage& entry : settings->state().systemLanguageReferences) {
             const MovraComboBoxOption<QString> option{entry.reference.name(), entry.reference.id().value()};
             language.options.append(option);
-            if (m_shownLanguage && *m_shownLanguage == entry.reference) {
+            if (entry.reference == shown) {
                 language.selectedOption = option;
             }
         }
     }
     // A pick is compared with the user as stored now, which may be newer than this list.
-    language.onChanged = [self, cubit](const std::optional<MovraComboBoxOption<QString>>& picked) {
+    language.onChanged = [self, cubit, settings](const std::optional<MovraComboBoxOption<QString>>& picked) {
         if (!self || !cubit || !picked) {
             return;
         }
-        self->m_shownLanguage = SystemLanguageReference(picked->value);
-        if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value))) {
+        const SystemLanguageReference shown =
+            settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
+        if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value), shown)) {
             self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
         }

@@ -25,8 +25,8 @@ public:
     TenantSettingsSettings(std::shared_ptr<const MovraUserHuman> user, const TenantSettingsServices& services,
                            QWidget* parent = nullptr);
     UserSettingsCubit* cubit() const { return m_cubit; }
-    // The signed-in user as stored now. The tab is built anew only when it shows another
-    // language or colour scheme than the stored ones (changed elsewhere).
+    // The signed-in user as stored now. The tab is built anew only when it shows another colour
+    // scheme than the stored one (changed elsewhere).
     void setUser(std::shared_ptr<const MovraUserHuman> user);
 
 protected:
@@ -46,8 +46,8 @@ private:
     QPointer<QWidget> m_content;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
-    // The language and colour scheme the two lists show: the stored ones, or the user's pick.
-    std::optional<SystemLanguageReference> m_shownLanguage;
+    // The colour scheme the list shows: the stored one, or the user's pick. The language list
+    // shows the language the application speaks.
     SystemColor m_shownColor = SystemColor::system;
     // The language and colour scheme sent last, and those the backend confirmed last (they stand
     // for the stored ones until the page hands in the user read back).

@@ -1,3 +1,5 @@
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
@@ -20,6 +22,7 @@
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
 #include "testing/fakes/fake_reference_data_repositories.h"
+#include "testing/fakes/recording_error_box.h"
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
@@ -142,6 +145,73 @@ protected:
         return page;
     }
 
+    // The settings holder with German and English, as the application's start-up leaves it.
+    void withTwoLanguages()
+    {
+        const auto countries = std::make_shared<testing::FakeCountryRepository>();
+        countries->onReadAll.returns({});
+        const auto languages = testing::referenceListOf<SystemLanguageRepository>(QList<SystemLanguage>{
+            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")), QStringLiteral("german"), QStringLiteral("de")},
+            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")), QStringLiteral("english"), QStringLiteral("en")}});
+        settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
+        QCoro::waitFor(settings->initialize());
+        ASSERT_EQ(settings->state().systemLanguageReferences.size(), 2);
+    }
+
+    // A veterinarian of the practice who has stored `language`.
+    static std::shared_ptr<const MovraUserTenant> speaking(const SystemLanguageReference& language)
+    {
+        const auto member = testing::practiceMember(MovraTenantUserType::veterinarian);
+        HumanUserData person = member->humanUserData();
+        person.systemLanguageId = language;
+        return std::make_shared<const MovraUserTenant>(member->azureB2cId(), member->userId(), member->email(), person,
+                                                       member->legalData(), member->tenantUserData());
+    }
+
+    // The backend stores the language sent, and reads it back.
+    void storeTheLanguageSent()
+    {
+        users->onUpdateCurrentUserSettings.answersWith([this](const SystemColor&, const SystemLanguageReference& language) {
+            users->currentUser = Result<MovraUserPtr>::success(speaking(language));
+            return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+        });
+    }
+
+    static QWidget* shownIn(QWidget* root, const QString& name)
+    {
+        for (QWidget* widget : root->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the language list of the section in `window` and clicks the option in `row`.
+    static bool pickLanguage(QWidget& window, TenantSettingsSettings& view, int row)
+    {
+        QWidget* box = nullptr;
+        if (!waitFor([&] { return (box = shownIn(&window, QStringLiteral("languageComboBox"))) && !view.cubit()->state().isLoading; })) {
+            return false;
+        }
+        auto* editor = box->findChild<QLineEdit*>();
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QWidget* option = nullptr;
+        if (!waitFor([&] { return (option = shownIn(&window, QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
+            return false;
+        }
+        QWidget* tile = option;
+        for (QWidget* child : option->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
+                tile = child;
+                break;
+            }
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        return true;
+    }
+
     void selectSection(TenantSettingsPage& page, TenantSettingsSidebarType section)
     {
         page.cubit()->changeActiveSidebarItem(section);
@@ -260,53 +330,19 @@ TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce
 // was saved, so picking the former language again is sent.
 TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
 {
-    const auto countries = std::make_shared<testing::FakeCountryRepository>();
-    countries->onReadAll.returns({});
-    const auto languages = testing::referenceListOf<SystemLanguageRepository>(QList<SystemLanguage>{
-        SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")), QStringLiteral("german"), QStringLiteral("de")},
-        SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")), QStringLiteral("english"), QStringLiteral("en")}});
-    settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
-    QCoro::waitFor(settings->initialize());
-    ASSERT_EQ(settings->state().systemLanguageReferences.size(), 2);
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
     QWidget window;
     window.resize(1000, 800);
     auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(view);
     window.show();
-    const auto shownIn = [&](const QString& name) -> QWidget* {
-        for (QWidget* widget : window.findChildren<QWidget*>(name)) {
-            if (widget->isVisible()) {
-                return widget;
-            }
-        }
-        return nullptr;
-    };
-    const auto pick = [&](int row) {
-        QWidget* box = nullptr;
-        if (!waitFor([&] { return (box = shownIn(QStringLiteral("languageComboBox"))) && !view->cubit()->state().isLoading; })) {
-            return false;
-        }
-        auto* editor = box->findChild<QLineEdit*>();
-        QTest::mouseClick(editor, Qt::LeftButton);
-        QTest::keyClick(editor, Qt::Key_Down);
-        QWidget* option = nullptr;
-        if (!waitFor([&] { return (option = shownIn(QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
-            return false;
-        }
-        QWidget* tile = option;
-        for (QWidget* child : option->findChildren<QWidget*>()) {
-            if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
-                tile = child;
-                break;
-            }
-        }
-        QTest::mouseClick(tile, Qt::LeftButton);
-        return true;
-    };
+    const auto pick = [&](int row) { return pickLanguage(window, *view, row); };
     const auto sent = [&] { return users->onUpdateCurrentUserSettings.arguments<1>(); };
+    storeTheLanguageSent();
 
-    // Stored: German, the first option. English is saved; the user read back still says German.
+    // Stored: German, the first option. English is saved; the section still holds the user as
+    // German.
     ASSERT_TRUE(pick(1));
     ASSERT_TRUE(waitFor([&] { return sent().size() == 1 && !view->cubit()->state().isLoading; }));
     EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-en")));
@@ -318,6 +354,57 @@ TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
     ASSERT_TRUE(pick(0));
     QTest::qWait(50);
     EXPECT_EQ(sent().size(), 2u);
+    L10n::load(u"en");
+}
+
+// The language list names the language the application speaks, which comes from the user read
+// back after a save: not the former one handed in by a read that raced the save, and not the
+// picked one when the read-back fails (the section then shows the failure).
+TEST_F(TenantSettingsPageTest, TheLanguageListNamesTheLanguageTheApplicationSpeaks)
+{
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
+    const SystemLanguageReference german(QStringLiteral("lang-de"));
+    const SystemLanguageReference english(QStringLiteral("lang-en"));
+    settings->initializeUser(Result<std::shared_ptr<const MovraUserHuman>>::success(speaking(german)));
+    ASSERT_EQ(settings->state().appSystemLanguage.languageCode, QStringLiteral("de"));
+    QWidget window;
+    window.resize(1000, 800);
+    const auto errors = std::make_shared<testing::RecordingErrorBox>();
+    ProviderScope::of(&window)->provide<ErrorMessageBoxPresenter>(errors);
+    auto* view = new TenantSettingsSettings(speaking(german), services(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    const auto fieldNames = [&](const SystemLanguageReference& language) {
+        return waitFor([&] {
+            QWidget* box = shownIn(&window, QStringLiteral("languageComboBox"));
+            auto* editor = box ? box->findChild<QLineEdit*>() : nullptr;
+            return editor && !view->cubit()->state().isLoading && editor->text() == language.name();
+        });
+    };
+    ASSERT_TRUE(fieldNames(german));
+
+    // English is stored; while it is, the page hands in the user it read before (German).
+    users->onUpdateCurrentUserSettings.answersWith([&](const SystemColor&, const SystemLanguageReference&) {
+        view->setUser(speaking(german));
+        users->currentUser = Result<MovraUserPtr>::success(speaking(english));
+        return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+    });
+    ASSERT_TRUE(pickLanguage(window, *view, 1));
+    ASSERT_TRUE(waitFor([&] { return settings->state().appSystemLanguage.languageCode == QStringLiteral("en"); }));
+    EXPECT_TRUE(fieldNames(english));
+    EXPECT_TRUE(errors->shown.isEmpty());
+
+    // German is stored, but reading the user back fails: the application and the list stay in
+    // English, and the failure shows.
+    users->onUpdateCurrentUserSettings.answers(Result<UserId>::success(UserId(QStringLiteral("u-1"))));
+    const auto readFailure = testing::grpcFailure(QStringLiteral("read"));
+    users->currentUser = Result<MovraUserPtr>::failure(readFailure);
+    ASSERT_TRUE(pickLanguage(window, *view, 0));
+    ASSERT_TRUE(waitFor([&] { return !errors->shown.isEmpty(); }));
+    EXPECT_TRUE(sameFailure(errors->shown.constFirst(), readFailure));
+    EXPECT_EQ(settings->state().appSystemLanguage.languageCode, QStringLiteral("en"));
+    EXPECT_TRUE(fieldNames(english));
     L10n::load(u"en");
 }
 
