@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 
 class QTranslator;
@@ -35,7 +36,9 @@ public:
 private:
     QString m_directory;
     QString m_language;
-    std::unique_ptr<QTranslator> m_translator;
+    // Every language read so far, read once: a switch back reads no file again.
+    std::map<QString, std::unique_ptr<QTranslator>> m_read;
+    QTranslator* m_installed = nullptr;
 };
 
 } // namespace movra

@@ -5,14 +5,18 @@
 // language in its field. The clock runs from the click on the option to the settled page in the
 // new language: the window's texts changed, no progress indicator left on the page and a whole
 // turn of the event loop without paint, layout, queued call or any other event
-// (bench/support/settled_frame.h). Saving the language and re-reading the user are two calls to
-// the fake backend on loopback; they are inside the figure (the application applies the language
-// from the user read back) and take about a millisecond each.
+// (bench/support/settled_frame.h). On the way the section shows its progress indicator while the
+// language is saved, is built anew when it is saved, and the application reads the user back and
+// shows its language: the client's work of all three steps counts, the backend's answers do not
+// (a wait of the idle event loop that ends in a reply of the backend is taken off the clock).
+// After the stop the page is watched for another 300 ms, past the change event that the saved
+// user sends back: a frame painted then fails the measure, as the frame at the stop would not
+// have been the final one.
 //
 // The baseline, in the same process and window size: a QWidget page of as many widgets as the
-// settled settings page has, the ones that show a text being QLabels with the page's own texts,
-// all relabelled with the texts the page shows in the other language (setText on each), to the
-// settled frame.
+// settled settings page has, with one QLabel for each text the page shows (its labels, buttons,
+// fields and tab titles) holding that text, all relabelled with the texts the page shows in the
+// other language (setText on each), to the settled frame.
 //
 // Prints "language_switch<TAB>ours<TAB>baseline", the medians in ms, on its standard output;
 // every switch goes to the standard error. The sign-in listens on a fixed loopback port: do not
@@ -20,6 +24,8 @@
 #include "bench/support/measure_main.h"
 #include "tests/pelvora/app_under_test.h"
 
+#include "core/design/buttons/movra_button.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/text/movra_text.h"
 #include "bench/support/settled_frame.h"
 
@@ -45,6 +51,53 @@ constexpr int kSwitches = 8;
 
 std::vector<double> ours;
 std::vector<double> baseline;
+
+// Times the client's part of a switch: the wall time from the click, less every wait of the idle
+// event loop that a reply of the backend ends (the replies resume on the UI thread through one
+// receiver, named for this).
+class SwitchClockApplication final : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    void start()
+    {
+        m_clock.start();
+        m_topDepth = m_depth;
+        m_lastEnd = -1;
+        m_backendWait = 0;
+        m_running = true;
+    }
+    void stop() { m_running = false; }
+    double clientMs() const { return (m_clock.nsecsElapsed() - m_backendWait) / 1e6; }
+    double backendWaitMs() const { return m_backendWait / 1e6; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const bool top = m_running && m_depth == m_topDepth;
+        if (top && m_lastEnd >= 0 && event->type() == QEvent::MetaCall
+            && receiver->objectName() == QLatin1String("callGateReplies")) {
+            m_backendWait += m_clock.nsecsElapsed() - m_lastEnd;
+        }
+        ++m_depth;
+        const bool result = QApplication::notify(receiver, event);
+        --m_depth;
+        if (top) {
+            m_lastEnd = m_clock.nsecsElapsed();
+        }
+        return result;
+    }
+
+private:
+    QElapsedTimer m_clock;
+    int m_depth = 0;
+    int m_topDepth = 0;
+    qint64 m_lastEnd = -1;
+    qint64 m_backendWait = 0;
+    bool m_running = false;
+};
+
+SwitchClockApplication* switchClock = nullptr;
 
 bool showing(const QWidget* widget)
 {
@@ -79,7 +132,8 @@ bool loadingIn(QWidget* root)
     return false;
 }
 
-// The texts the visible text widgets under `root` show, in tree order.
+// The texts the visible widgets under `root` show, in tree order: texts, button labels, field
+// contents and tab titles.
 QStringList visibleTexts(QWidget* root)
 {
     QStringList texts;
@@ -92,6 +146,12 @@ QStringList visibleTexts(QWidget* root)
             texts << static_cast<movra::MovraText*>(widget)->text();
         } else if (widget->inherits("movra::MovraTextWithTrailing")) {
             texts << static_cast<movra::MovraTextWithTrailing*>(widget)->text();
+        } else if (widget->inherits("movra::MovraButton")) {
+            texts << static_cast<movra::MovraButton*>(widget)->options().label.value_or(QString());
+        } else if (widget->inherits("movra::MovraTabBar")) {
+            texts << static_cast<movra::MovraTabBar*>(widget)->titles();
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            texts << field->text();
         }
     }
     texts.removeAll(QString());
@@ -227,8 +287,7 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
             }
         }
 
-        QElapsedTimer clock;
-        clock.start();
+        switchClock->start();
         QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
         const auto switched = [&] {
             auto* entry = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
@@ -244,7 +303,8 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             done = switched() && movra::bench::settle(counter).idle && switched();
         }
-        const double ms = clock.nsecsElapsed() / 1e6;
+        switchClock->stop();
+        const double ms = switchClock->clientMs();
         if (!done) {
             // The row picked was the language shown: the next one switches.
             std::fprintf(stderr, "language_switch: row %d did not switch from %s\n", row, qPrintable(language));
@@ -254,10 +314,24 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         }
         const QStringList textsAfter = visibleTexts(&window());
         const int widgets = int(window().findChildren<QWidget*>().size());
+        const QString shownLanguage = editorIn(shown(window(), "languageComboBox"))->text();
+        // Past the change event of the saved user, which the backend sends after a pause: a frame
+        // painted meanwhile would show that the page at the stop was not the final one.
+        const long paintsAtStop = counter.paints;
+        QElapsedTimer after;
+        after.start();
+        while (after.elapsed() < 300) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        movra::bench::settle(counter);
+        const long laterPaints = counter.paints - paintsAtStop;
+        EXPECT_EQ(laterPaints, 0) << "the page at the stop was not the final frame";
         const double plain = plainSwitch(widgets, textsBefore, textsAfter, window().size());
-        std::fprintf(stderr, "language_switch: %s -> %s in %.1f ms (%d widgets, %lld texts); plain page %.1f ms\n",
-                     qPrintable(language), qPrintable(editorIn(shown(window(), "languageComboBox"))->text()), ms,
-                     widgets, qlonglong(textsAfter.size()), plain);
+        std::fprintf(stderr,
+                     "language_switch: %s -> %s in %.1f ms (backend's answers %.2f ms not counted; %d widgets, "
+                     "%lld texts; %ld paints after the stop); plain page %.1f ms\n",
+                     qPrintable(language), qPrintable(shownLanguage), ms, switchClock->backendWaitMs(), widgets,
+                     qlonglong(textsAfter.size()), laterPaints, plain);
         // The first switch builds what the page had not built before; it is not counted.
         if (i > 0 && plain > 0) {
             ours.push_back(ms);
@@ -272,11 +346,14 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
 
 int main(int argc, char** argv)
 {
-    return movra::bench::runMeasure(argc, argv, [] {
-        if (ours.empty()) {
-            return false;
-        }
-        std::printf("language_switch\t%.1f\t%.1f\n", median(ours), median(baseline));
-        return true;
-    });
+    return movra::bench::runMeasure<SwitchClockApplication>(
+        argc, argv,
+        [] {
+            if (ours.empty()) {
+                return false;
+            }
+            std::printf("language_switch\t%.1f\t%.1f\n", median(ours), median(baseline));
+            return true;
+        },
+        [](SwitchClockApplication& application) { switchClock = &application; });
 }

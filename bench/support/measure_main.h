@@ -15,13 +15,19 @@
 namespace movra::bench {
 
 // Runs the program's tests and, when they pass, `printFigures`, which returns false when it has
-// no figure to print. The offscreen platform is used unless another one is asked for.
-inline int runMeasure(int argc, char** argv, const std::function<bool()>& printFigures)
+// no figure to print. The offscreen platform is used unless another one is asked for; a measure
+// that watches the application itself brings its own kind and hears of it in `started`.
+template<class Application = QApplication>
+int runMeasure(int argc, char** argv, const std::function<bool()>& printFigures,
+               const std::function<void(Application&)>& started = {})
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    QApplication application(argc, argv);
+    Application application(argc, argv);
+    if (started) {
+        started(application);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     std::fflush(stdout);
     const int output = ::dup(STDOUT_FILENO);

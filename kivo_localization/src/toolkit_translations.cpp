@@ -15,30 +15,40 @@ ToolkitTranslations::ToolkitTranslations(QString directory) : m_directory(std::m
 
 ToolkitTranslations::~ToolkitTranslations()
 {
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator.get());
+    if (m_installed != nullptr) {
+        QCoreApplication::removeTranslator(m_installed);
     }
 }
 
 bool ToolkitTranslations::use(const QString& languageCode)
 {
-    if (m_translator && languageCode == m_language) {
+    if (m_installed != nullptr && languageCode == m_language) {
         return true;
     }
     // Only a plain language code names a file of ours: nothing else reaches the file system.
     const bool plainCode = languageCode.size() == 2 && languageCode.at(0).isLower() && languageCode.at(1).isLower();
-    auto next = std::make_unique<QTranslator>();
-    const bool loaded = plainCode && next->load(QStringLiteral("qtbase_") + languageCode, m_directory);
-    if (m_translator) {
-        QCoreApplication::removeTranslator(m_translator.get());
-        m_translator.reset();
+    QTranslator* next = nullptr;
+    if (plainCode) {
+        auto read = m_read.find(languageCode);
+        if (read == m_read.end()) {
+            auto translator = std::make_unique<QTranslator>();
+            if (!translator->load(QStringLiteral("qtbase_") + languageCode, m_directory)) {
+                translator.reset();
+            }
+            read = m_read.emplace(languageCode, std::move(translator)).first;
+        }
+        next = read->second.get();
+    }
+    if (m_installed != nullptr) {
+        QCoreApplication::removeTranslator(m_installed);
+        m_installed = nullptr;
     }
     m_language.clear();
-    if (!loaded) {
+    if (next == nullptr) {
         return false;
     }
-    QCoreApplication::installTranslator(next.get());
-    m_translator = std::move(next);
+    QCoreApplication::installTranslator(next);
+    m_installed = next;
     m_language = languageCode;
     return true;
 }

@@ -38,6 +38,7 @@
 #include "core/design/dialogs/movra_error_box_presenter.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
+#include "core/design/text/shown_language.h"
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
 #include "core/repositories/reference_data/domain/reference_data_repositories.h"
 #include "kivo_localization/l10n.h"
@@ -211,10 +212,13 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         const bool languageChanged = !(previous.appSystemLanguage == current.appSystemLanguage);
         if (languageChanged) {
             useToolkitTexts(current.appSystemLanguage.languageCode);
+            announceLanguageChange();
         }
-        // Only the signed-in pages depend on these; a page with work in progress is left alone.
+        // Only the signed-in pages depend on these; a page with work in progress is left alone. A
+        // page that shows a new language in place keeps its state and what it has read.
         const bool onSignedInPage = m_router.match() && m_router.match()->route->kind == router::RouteKind::shellPage;
-        if ((navigationChanged || languageChanged) && onSignedInPage && m_outlet != nullptr) {
+        if ((navigationChanged || (languageChanged && !shellPageShowsLanguageInPlace())) && onSignedInPage
+            && m_outlet != nullptr) {
             m_outlet->refreshPage();
         }
     });
@@ -356,6 +360,13 @@ void Pelvora::onLocationChanged(const QString& location, const QString& previous
             WindowSizeManager::resizeWindow(*self->m_services.window, CheckPlatformDependencies(self->m_services.registry));
         }
     });
+}
+
+bool Pelvora::shellPageShowsLanguageInPlace() const
+{
+    QWidget* page = m_outlet != nullptr ? m_outlet->currentPage() : nullptr;
+    auto* scaffold = page != nullptr ? page->findChild<AuthenticatedAreaPageScaffold*>() : nullptr;
+    return scaffold != nullptr && showsLanguageInPlace(scaffold->child());
 }
 
 QWidget* Pelvora::wrapPage(QWidget* page, QWidget* parent)

@@ -101,6 +101,8 @@ private:
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
     void useToolkitTexts(const QString& languageCode);
+    // The signed-in page shown reads a new language in place (else it is built anew).
+    bool shellPageShowsLanguageInPlace() const;
     // The frame of every routed page: push navigation (the change stream's disconnect alert lies
     // over the whole outlet, dialogs included).
     QWidget* wrapPage(QWidget* page, QWidget* parent);

@@ -5,6 +5,7 @@
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "kivo_localization/l10n.h"
 
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -58,34 +59,48 @@ ShellNavigationEntry settingsEntry(const QString& location, const std::optional<
             startsWith(location, "/user_manager")};
 }
 
+namespace {
+
+MovraButtonOptions buttonOptions(const ShellNavigationEntry& entry, const AuthenticatedAreaPageScaffold::Actions& actions)
+{
+    auto options = MovraButtonOptions().withIcon(entry.icon).withTooltip(entry.tooltip).withSelected(entry.selected);
+    options.withOnPressed([actions, entry] {
+        if (!entry.routeName.isEmpty()) {
+            if (actions.goNamed) {
+                actions.goNamed(entry.routeName, entry.query);
+            }
+        } else if (actions.openExternal) {
+            actions.openExternal(entry.externalUrl);
+        }
+    });
+    return options;
+}
+
+} // namespace
+
 AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, const QString& location,
                                                              NavigationVisibility visibility,
                                                              std::optional<QString> tenantId, Actions actions,
                                                              QWidget* parent)
     : QWidget(parent)
     , m_child(child)
+    , m_location(location)
+    , m_visibility(visibility)
+    , m_tenantId(std::move(tenantId))
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("authenticatedAreaPageScaffold"));
     const auto makeButton = [&](const ShellNavigationEntry& entry) {
-        auto options = MovraButtonOptions().withIcon(entry.icon).withTooltip(entry.tooltip).withSelected(entry.selected);
-        options.withOnPressed([actions, entry] {
-            if (!entry.routeName.isEmpty()) {
-                if (actions.goNamed) {
-                    actions.goNamed(entry.routeName, entry.query);
-                }
-            } else if (actions.openExternal) {
-                actions.openExternal(entry.externalUrl);
-            }
-        });
-        auto* button = new MovraButton(ButtonType::navigationBar, options);
+        auto* button = new MovraButton(ButtonType::navigationBar, buttonOptions(entry, m_actions));
         button->setObjectName(entry.id);
+        m_buttons.append(button);
         return button;
     };
     QList<MovraButton*> entries;
-    for (const ShellNavigationEntry& entry : navigationEntries(visibility, location)) {
+    for (const ShellNavigationEntry& entry : navigationEntries(m_visibility, m_location)) {
         entries.append(makeButton(entry));
     }
-    MovraButton* settings = makeButton(settingsEntry(location, tenantId));
+    MovraButton* settings = makeButton(settingsEntry(m_location, m_tenantId));
     if (child == nullptr) {
         m_child = new QWidget;
     }
@@ -95,6 +110,24 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+}
+
+void AuthenticatedAreaPageScaffold::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_language.update()) {
+        return;
+    }
+    // The same entries in the new language: the tooltips, and the help section's address.
+    QList<ShellNavigationEntry> entries = navigationEntries(m_visibility, m_location);
+    entries.append(settingsEntry(m_location, m_tenantId));
+    for (const ShellNavigationEntry& entry : entries) {
+        for (MovraButton* button : m_buttons) {
+            if (button && button->objectName() == entry.id) {
+                button->setOptions(buttonOptions(entry, m_actions));
+            }
+        }
+    }
 }
 
 } // namespace movra

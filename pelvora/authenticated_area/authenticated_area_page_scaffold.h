@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/design/icons/icon_font.h"
+#include "core/design/text/shown_language.h"
 
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QWidget>
@@ -13,6 +15,7 @@
 
 namespace movra {
 
+class MovraButton;
 class MovraUserAvatarProvider;
 
 // Which optional entries the signed-in user sees.
@@ -40,7 +43,7 @@ ShellNavigationEntry settingsEntry(const QString& location, const std::optional<
 
 // The frame of every signed-in page: the navigation bar with the signed-in user's avatar, the
 // entries and the settings button, and the page. Give the parent at creation: the avatar finds
-// the user repository and the change stream through it.
+// the user repository and the change stream through it. A new language is shown in place.
 class AuthenticatedAreaPageScaffold : public QWidget {
     Q_OBJECT
 
@@ -55,9 +58,18 @@ public:
     QWidget* child() const { return m_child; }
     MovraUserAvatarProvider* userAvatar() const { return m_userAvatar; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* m_child;
+    QString m_location;
+    NavigationVisibility m_visibility;
+    std::optional<QString> m_tenantId;
+    Actions m_actions;
+    QList<QPointer<MovraButton>> m_buttons;
     MovraUserAvatarProvider* m_userAvatar = nullptr;
+    ShownLanguage m_language;
 };
 
 } // namespace movra

@@ -6,6 +6,7 @@
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/config/config_util.h"
 #include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/settings/settings_cubit.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/avatars/network_image_cache.h"
 #include "core/design/dialogs/dialog_navigator.h"
@@ -174,6 +175,54 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return !root.pelvora->changeStream().state().isStarted; }, 20000));
     }
+    backend.stop();
+}
+
+// A new language on a signed-in page: the settings page shows it in place and stays, with what
+// it has read; a page that cannot is built anew in it. The navigation bar follows either way.
+TEST(PelvoraRoot, ASignedInPageShowsANewLanguageInPlaceOrIsBuiltAnewInIt)
+{
+    fake::FakeTulmBackend backend;
+    const auto store = fake::installSeed(backend);
+    ASSERT_TRUE(backend.start(fake::FakeBackendOptions{}));
+    {
+        Root root(backend.port());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
+        KivoCredentials credentials;
+        credentials.accessToken = QStringLiteral("token");
+        credentials.expiration = QDateTime::currentDateTimeUtc().addSecs(3600);
+        root.pelvora->session().authorized(BranchId(QStringLiteral("b")), credentials, TenantId(QStringLiteral("t")));
+        const auto settingsEntry = [&] {
+            return root.host.findChild<QAbstractButton*>(QStringLiteral("navigationSettings"));
+        };
+        const auto language = [](const char* code) {
+            return SystemLanguage{SystemLanguageReference(QString::fromLatin1(code)), QString::fromLatin1(code),
+                                  QString::fromLatin1(code)};
+        };
+
+        root.router.goNamed(QStringLiteral("userManagerPage"), {}, {{QStringLiteral("tenantId"), QStringLiteral("t")}});
+        QPointer<QWidget> settingsPage;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (settingsPage = root.host.findChild<QWidget*>(QStringLiteral("userManagerPage"))) != nullptr; },
+            10000));
+        ASSERT_TRUE(settingsEntry());
+        EXPECT_EQ(settingsEntry()->toolTip(), QStringLiteral("Settings"));
+        root.pelvora->settings().changeAppLanguage(language("de"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(settingsPage) << "the settings page stays";
+        EXPECT_EQ(root.host.findChild<QWidget*>(QStringLiteral("userManagerPage")), settingsPage.data());
+        EXPECT_EQ(settingsEntry()->toolTip(), QStringLiteral("Einstellungen"));
+
+        root.router.goNamed(QStringLiteral("patientManagerList"));
+        QPointer<QWidget> patients;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (patients = root.pelvora->outlet()->currentPage()) != nullptr && !settingsPage; }, 10000));
+        root.pelvora->settings().changeAppLanguage(language("en"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(patients) << "built anew";
+        EXPECT_EQ(settingsEntry()->toolTip(), QStringLiteral("Settings"));
+    }
+    L10n::load(u"en");
     backend.stop();
 }
 

@@ -31,7 +31,12 @@ void park(std::coroutine_handle<> coroutine) {
 // a receiver of each gate's own had to be deleted later, which never happens once the event loop
 // has ended, and a gate may go away inside a call that the receiver is delivering.
 QObject *qtThreadReceiver() {
-    static auto *receiver = new QObject();
+    static auto *receiver = [] {
+        auto *object = new QObject();
+        // Named so that a measure can tell the backend's answers from the client's own work.
+        object->setObjectName(QStringLiteral("callGateReplies"));
+        return object;
+    }();
     return receiver;
 }
 

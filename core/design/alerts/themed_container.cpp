@@ -15,17 +15,11 @@ std::optional<MovraContainerBorder> ThemedContainer::effectiveBorder() const
     return border_ ? border_(movraOf(this).color) : MovraContainer::effectiveBorder();
 }
 
-void ThemedContainer::paintEvent(QPaintEvent* event)
+QRgb ThemedContainer::resolvedColor() const
 {
-    if (fill_) {
-        const QRgb fill = fill_(movraOf(this).color);
-        if (options().color != fill) {
-            auto o = options();
-            o.color = fill;
-            setOptions(o);
-        }
-    }
-    MovraContainer::paintEvent(event);
+    // Read as it paints, without changing anything: a change from within the paint would ask
+    // for a second frame.
+    return fill_ ? fill_(movraOf(this).color) : MovraContainer::resolvedColor();
 }
 
 } // namespace movra

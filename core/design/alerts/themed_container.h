@@ -20,10 +20,8 @@ public:
     ThemedContainer(QWidget* child, MovraContainerOptions options, Fill fill, Border border = {},
                     QWidget* parent = nullptr);
 
+    QRgb resolvedColor() const override;
     std::optional<MovraContainerBorder> effectiveBorder() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
 
 private:
     Fill fill_;

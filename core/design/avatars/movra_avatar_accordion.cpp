@@ -5,6 +5,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/lab_result_table/display_texts.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
@@ -95,8 +96,7 @@ void MovraAvatarAccordion::rebuild()
 {
     if (current_) {
         layout()->removeWidget(current_);
-        current_->hide();
-        current_->deleteLater();
+        discardLater(current_);
     }
     tile_ = nullptr;
     open_ = nullptr;
@@ -157,6 +157,10 @@ void MovraAvatarAccordion::rebuild()
         current_ = open_;
     }
     layout()->addWidget(current_);
+    // Shown now, not after the next turn of the event loop, so the next frame has it.
+    if (isVisible()) {
+        current_->show();
+    }
 }
 
 void MovraAvatarAccordion::showDialog(bool show)

@@ -124,8 +124,13 @@ void MovraButton::setOptions(MovraButtonOptions options)
 
 void MovraButton::setOnPressed(std::function<void()> onPressed)
 {
+    // Only whether there is a callback shows: a new one in place of another changes nothing to
+    // lay out or paint.
+    const bool wasEnabled = static_cast<bool>(options_.onPressed);
     options_.onPressed = std::move(onPressed);
-    applyOptions();
+    if (static_cast<bool>(options_.onPressed) != wasEnabled || isEnabled() != wasEnabled) {
+        applyOptions();
+    }
 }
 
 void MovraButton::setSelected(bool selected)

@@ -289,8 +289,13 @@ MovraDropdown::~MovraDropdown()
     disconnect(focusWatch_);
     controller_->removeListener(listener_);
     controller_->detach();
-    delete overlay_.data();
-    delete shade_.data();
+    // Layers of the window: one that is not shown leaves without a repaint of where it lay.
+    for (QWidget* layer : {overlay_.data(), shade_.data()}) {
+        if (layer != nullptr && !layer->isVisible()) {
+            layer->setParent(nullptr);
+        }
+        delete layer;
+    }
 }
 
 bool MovraDropdown::owns(const QWidget* w) const

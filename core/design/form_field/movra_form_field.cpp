@@ -226,9 +226,14 @@ bool MovraFormField::validate()
     if (config_.validator) {
         result = (*config_.validator)(value_);
     }
+    const bool changed = result != lastResult_;
     lastResult_ = result;
     message_ = result ? result->message : std::nullopt;
-    refresh();
+    // The same result again (a check after every frame of a list) shows nothing new: no layout,
+    // no paint.
+    if (changed) {
+        refresh();
+    }
     emit validated();
     return !(lastResult_ && lastResult_->state == ValidationState::error);
 }

@@ -17,6 +17,17 @@
 
 namespace movra {
 
+void discardLater(QWidget* widget)
+{
+    if (widget == nullptr) {
+        return;
+    }
+    widget->hide();
+    // Out of the tree, it has no parent left to repaint when it goes.
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
 void replaceContent(QWidget* host, QWidget*& current, QWidget* next)
 {
     if (current) {

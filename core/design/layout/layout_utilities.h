@@ -17,6 +17,11 @@ namespace movra {
 
 class MovraCircularAvatar;
 
+// Hides a widget that is done with and deletes it after the current event (it may be the one
+// whose event is being handled). Its place is given up at once, so that its deletion later does
+// not repaint where it lay: Qt repaints the area of a deleted child, shown or not.
+void discardLater(QWidget* widget);
+
 // Puts `next` in the place of `current` at the end of `host`'s layout. The old content leaves the
 // widget tree at once (nothing finds it any more) and is deleted later; the new one is shown at
 // once when the host is, so the focus can go to the control that takes the old one's place.

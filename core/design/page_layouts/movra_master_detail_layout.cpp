@@ -6,6 +6,7 @@
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QFrame>
@@ -91,7 +92,8 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     auto* ml = new QVBoxLayout(master_);
     ml->setContentsMargins(0, 0, 0, 0);
     ml->setSpacing(0);
-    ml->addWidget(new MovraSidebarHeadlineBar(options_.title, options_.onBack, master_));
+    headlines_.append(new MovraSidebarHeadlineBar(options_.title, options_.onBack, master_));
+    ml->addWidget(headlines_.last());
     auto* sidebarBox = new QWidget;
     auto* sl = new QVBoxLayout(sidebarBox);
     sl->setContentsMargins(16, 16, 16, 16);
@@ -126,7 +128,8 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     auto* cl = new QVBoxLayout(compactPage_);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(0);
-    cl->addWidget(new MovraSidebarHeadlineBar(options_.title, options_.onBack, compactPage_));
+    headlines_.append(new MovraSidebarHeadlineBar(options_.title, options_.onBack, compactPage_));
+    cl->addWidget(headlines_.last());
     tabsSlotCompact_ = new Filled(false);
     new QVBoxLayout(tabsSlotCompact_);
     tabsSlotCompact_->layout()->setContentsMargins(0, 0, 0, 0);
@@ -138,6 +141,14 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     watcher_ = new DisplaySizeWatcher(this);
     connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { arrange(size); });
     arrange(displaySizeOf(this));
+}
+
+void MovraMasterDetailLayout::setTitle(const QString& title)
+{
+    options_.title = title;
+    for (MovraSidebarHeadlineBar* headline : headlines_) {
+        headline->titleText()->setText(title);
+    }
 }
 
 void MovraMasterDetailLayout::arrange(DisplaySize size)

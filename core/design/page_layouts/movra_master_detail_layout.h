@@ -42,6 +42,8 @@ public:
     QWidget* actionRow() const { return actionRow_; }
     MovraNestedScrollView* nestedScrollView() const { return nested_; }
     MovraTabPageView* tabs() const { return options_.tabs; }
+    // The headline of both forms (a new language).
+    void setTitle(const QString& title);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -50,6 +52,7 @@ private:
     void arrange(DisplaySize size);
 
     MovraMasterDetailLayoutOptions options_;
+    QList<MovraSidebarHeadlineBar*> headlines_;
     QWidget* wide_ = nullptr;
     QWidget* master_ = nullptr;
     QWidget* actionRow_ = nullptr;

@@ -72,6 +72,16 @@ QSize MovraTabBar::minimumSizeHint() const
     return {0, kTabHeight + 1};
 }
 
+void MovraTabBar::setTitles(const QStringList& titles)
+{
+    if (titles.size() != titles_.size() || titles == titles_) {
+        return;
+    }
+    titles_ = titles;
+    updateGeometry();
+    update();
+}
+
 void MovraTabBar::setCurrentIndex(int index)
 {
     if (index < 0 || index >= count() || index == current_) {
@@ -200,6 +210,14 @@ QWidget* MovraTabPageView::page(int index)
         }
     }
     return built_[index];
+}
+
+void MovraTabPageView::setTitles(const QStringList& titles)
+{
+    for (qsizetype i = 0; i < entries_.size() && i < titles.size(); ++i) {
+        entries_[i].title = titles[i];
+    }
+    tabBar_->setTitles(titles);
 }
 
 void MovraTabPageView::showPage(int index)

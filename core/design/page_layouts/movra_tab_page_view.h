@@ -29,6 +29,9 @@ public:
     int currentIndex() const { return current_; }
     void setCurrentIndex(int index);
     int count() const { return int(titles_.size()); }
+    const QStringList& titles() const { return titles_; }
+    // The same tabs named anew (a new language); the selected tab stays.
+    void setTitles(const QStringList& titles);
     QRect tabRect(int index) const;
 
     QSize sizeHint() const override;
@@ -63,6 +66,8 @@ public:
     int currentIndex() const;
     // The page of an entry (built the first time it is shown).
     QWidget* page(int index);
+    // Names the same tabs anew, in their order (a new language); pages and selection stay.
+    void setTitles(const QStringList& titles);
 
 private:
     void showPage(int index);

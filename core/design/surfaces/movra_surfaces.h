@@ -112,7 +112,8 @@ public:
     void setOptions(Options options);
     QWidget* child() const { return child_; }
     void setChild(QWidget* child);
-    QRgb resolvedColor() const;
+    // The fill as painted now (a themed container resolves it from the theme at paint time).
+    virtual QRgb resolvedColor() const;
     // The border as painted now (cards resolve theirs from the theme at paint time).
     virtual std::optional<MovraContainerBorder> effectiveBorder() const { return options_.border; }
 

@@ -54,6 +54,11 @@ void MovraText::refreshCache() const
 
 void MovraText::setDef(MovraTextDef def)
 {
+    // Owners hand the same definition again when something else of theirs changed: that costs
+    // no layout and no paint.
+    if (def == def_) {
+        return;
+    }
     def_ = std::move(def);
     setAccessibleName(def_.text);
     cache_ = Cache{};

@@ -77,6 +77,8 @@ struct MovraTextDef
     // unchanged; a `custom` text definition without a style throws std::logic_error).
     QRgb color(const MovraColor& colors) const;
     TextStyle coloredStyle(const MovraThemeData& theme) const;
+
+    bool operator==(const MovraTextDef&) const = default;
 };
 
 } // namespace movra

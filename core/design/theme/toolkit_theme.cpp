@@ -396,6 +396,11 @@ void DisplaySizeWatcher::rehook()
         hub->add(this);
         hub_ = hub;
     }
+    // A widget taken out of its window (let go of, to be deleted) is a hidden window of its own:
+    // its size says nothing until it is shown, when it is checked again.
+    if (window_ == widget_ && !widget_->isVisible()) {
+        return;
+    }
     check();
 }
 
@@ -415,8 +420,12 @@ void DisplaySizeWatcher::check()
 
 bool DisplaySizeWatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == widget_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
+    if (watched == widget_ && event->type() == QEvent::ParentChange) {
         rehook();
+    }
+    if (watched == widget_ && event->type() == QEvent::Show) {
+        rehook();
+        check();
     }
     if (watched == widget_ && event->type() == QEvent::Resize) {
         // The widget itself is the window, or follows the window's width: either way a second

@@ -2,9 +2,12 @@
 #include "core/design/icons/movra_focus_indicator.h"
 #include "core/design/icons/movra_icon.h"
 #include "core/design/theme/kivo_theme.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text/paragraph_layout.h"
+#include "core/design/text/shown_language.h"
 #include "core/design/theme/design_resources.h"
+#include "kivo_localization/l10n.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QDirIterator>
@@ -23,6 +26,9 @@
 #include <QToolTip>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +60,106 @@ int pixelsOf(QWidget& w, QRgb color)
     return n;
 }
 
+// A headline that reads its text from the catalogue and again for a new language, counting what
+// it hears.
+class Headline : public MovraText
+{
+public:
+    explicit Headline(QWidget* parent) : MovraText(L10n::current().settings_page_sidebar_title(), TextLevel::bodyLarge, parent) {}
+    int heard = 0;
+    int readAgain = 0;
+
+protected:
+    void changeEvent(QEvent* event) override
+    {
+        MovraText::changeEvent(event);
+        if (event->type() != QEvent::LanguageChange) {
+            return;
+        }
+        ++heard;
+        if (language_.update()) {
+            ++readAgain;
+            setText(L10n::current().settings_page_sidebar_title());
+        }
+    }
+
+private:
+    ShownLanguage language_;
+};
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 } // namespace
+
+// A new language reaches every window at once, and each widget once, also when Qt has posted its
+// own notice for its translations; a widget reads its texts again only for a language it does
+// not show yet.
+TEST(ShownLanguage, EachWidgetHearsOfANewLanguageOnceAndAtOnce)
+{
+    L10n::load(u"en");
+    QWidget window;
+    auto* headline = new Headline(&window);
+    window.resize(300, 100);
+    window.show();
+    settle();
+    ASSERT_EQ(headline->text(), QStringLiteral("Settings"));
+
+    // As Qt posts it when its own translations change.
+    QCoreApplication::postEvent(window.windowHandle(), new QEvent(QEvent::LanguageChange));
+    L10n::load(u"de");
+    announceLanguageChange();
+    EXPECT_EQ(headline->text(), QStringLiteral("Einstellungen")) << "before the event loop turns";
+    settle();
+    EXPECT_EQ(headline->heard, 1);
+
+    // Qt's notice of its own translations alone: nothing to read again.
+    QCoreApplication::postEvent(window.windowHandle(), new QEvent(QEvent::LanguageChange));
+    settle();
+    EXPECT_EQ(headline->heard, 2);
+    EXPECT_EQ(headline->readAgain, 1);
+    L10n::load(u"en");
+}
+
+// A part let go of is repainted over once, when it is hidden; its deletion later paints nothing
+// more (Qt repaints where a deleted child lay, shown or not).
+TEST(DiscardLater, TheDeletionLaterPaintsNothingMore)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QPointer<QWidget> part = new QWidget;
+    part->setMinimumSize(200, 80);
+    layout->addWidget(part);
+    window.show();
+    settle();
+    PaintCounter counter(&window);
+    layout->removeWidget(part);
+    discardLater(part);
+    QCoreApplication::processEvents();
+    const int paintsWhenHidden = counter.paints;
+    EXPECT_GE(paintsWhenHidden, 1);
+    settle();
+    EXPECT_TRUE(part.isNull());
+    EXPECT_EQ(counter.paints, paintsWhenHidden);
+}
 
 TEST(TextColors, RolesInBothBrightnesses)
 {

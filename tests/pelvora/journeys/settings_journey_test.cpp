@@ -68,6 +68,21 @@ protected:
         ASSERT_TRUE(picked) << "the option in row " << row << " of " << combo;
     }
 
+    // Everything the window says: the texts, field contents, tooltips and accessible names of
+    // what is shown, sorted (a part built anew sits elsewhere among its siblings), one a line.
+    std::string wordsOnScreen()
+    {
+        QStringList words;
+        for (QWidget* widget : window().findChildren<QWidget*>()) {
+            if (showing(widget)) {
+                words << textOf(widget) << widget->toolTip() << widget->accessibleName();
+            }
+        }
+        words.removeAll(QString());
+        words.sort();
+        return words.join(QLatin1Char('\n')).toStdString();
+    }
+
     bool showsOption(const char* combo, const QStringList& names)
     {
         QLineEdit* editor = editorIn(shown(combo));
@@ -142,8 +157,11 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
                         "the scheme back"));
     shot("scheme-back");
 
-    // Each of the five languages, German last: the whole application speaks it at once.
+    // Each of the five languages, German last: the whole application speaks it at once, on the
+    // same page, which keeps what it has read.
     const QStringList settingsTitles = texts(&L10nInternal::settings_page_sidebar_title);
+    const QPointer<QWidget> settingsPage = shown("userManagerPage");
+    ASSERT_TRUE(settingsPage);
     for (int row : {1, 2, 3, 4, 0}) {
         // The section may still be built anew for the user read back after the last change.
         ASSERT_TRUE(waitFor([&] { return shown("navigationSettings") && editorIn(shown("languageComboBox")); },
@@ -162,8 +180,18 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
                     && !loadingIn(shown("userSettingsTab"));
             },
             "the page in the new language"));
+        EXPECT_EQ(shown("userManagerPage"), settingsPage.data()) << "the page is kept";
         shot(QStringLiteral("language-%1").arg(row).toLatin1().constData());
     }
+    // It says what a page built in the language says.
+    ASSERT_TRUE(waitFor([&] { return editorIn(shown("languageComboBox")) && !loadingIn(shown("userSettingsTab")); },
+                        "the settings in German"));
+    const std::string inPlace = wordsOnScreen();
+    navigate("navigationPatients", "patientManagerPage");
+    navigate("navigationSettings", "userManagerPage");
+    // Built anew, it reads the user and its avatar again before it says all of it.
+    EXPECT_TRUE(waitFor([&] { return wordsOnScreen() == inPlace; }, "the settings built anew saying the same"));
+    EXPECT_EQ(inPlace, wordsOnScreen());
 
     // Signed out and in again.
     clickButton(texts(&L10nInternal::settings_page_logout), shown("veterinarianSidebarItem"));

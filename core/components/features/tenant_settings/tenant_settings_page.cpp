@@ -15,10 +15,12 @@
 #include "core/design/brand/brand_assets.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/grid/grid.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/page_layouts/movra_master_detail_layout.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/sidebar/movra_sidebar.h"
+#include "core/design/text/shown_language.h"
 #include "kivo_localization/l10n.h"
 
 #include <QShowEvent>
@@ -78,6 +80,42 @@ bool sameUserButForAppSettings(const MovraUserHuman* a, const MovraUserHuman* b)
 
 } // namespace
 
+ViewSlot::ViewSlot(std::function<QWidget*()> builder, QWidget* parent)
+    : QWidget(parent)
+    , m_builder(std::move(builder))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    build();
+}
+
+void ViewSlot::rebuild()
+{
+    if (isVisible()) {
+        build();
+    } else {
+        m_stale = true;
+    }
+}
+
+void ViewSlot::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_stale) {
+        build();
+    }
+}
+
+void ViewSlot::build()
+{
+    m_stale = false;
+    // The old content leaves at once and the new one shows in the frame painted next.
+    QWidget* current = m_content;
+    QWidget* next = m_builder ? m_builder() : nullptr;
+    replaceContent(this, current, next);
+    m_content = next;
+}
+
 MountWhileShown::MountWhileShown(std::function<QWidget*(QWidget* parent)> builder, QWidget* parent)
     : QWidget(parent)
     , m_builder(std::move(builder))
@@ -97,13 +135,33 @@ void MountWhileShown::showEvent(QShowEvent* event)
     }
 }
 
+void MountWhileShown::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_language.update()) {
+        return;
+    }
+    // A content that cannot show the new language in place is built in it anew.
+    if (m_content && !showsLanguageInPlace(m_content)) {
+        layout()->removeWidget(m_content);
+        discardLater(m_content);
+        m_content = m_builder ? m_builder(this) : nullptr;
+        if (m_content) {
+            layout()->addWidget(m_content);
+            if (isVisible()) {
+                m_content->show();
+            }
+        }
+    }
+}
+
 void MountWhileShown::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     // A tab left behind closes its state holder with its content; a hidden window is not leaving.
     if (m_content && !event->spontaneous()) {
-        m_content->hide();
-        m_content->deleteLater();
+        layout()->removeWidget(m_content);
+        discardLater(m_content);
         m_content = nullptr;
     }
 }
@@ -116,6 +174,7 @@ TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("tenantSettingsPage"));
+    markShowsLanguageInPlace(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     ProviderScope::of(this)->provide<TenantSettingsCubit>(m_cubit);
     rebuild(m_cubit->state());
@@ -174,6 +233,46 @@ void TenantSettingsPage::onState(const TenantSettingsState& previous, const Tena
     }
 }
 
+void TenantSettingsPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_language.update()) {
+        showLanguage(m_cubit->state());
+    }
+}
+
+void TenantSettingsPage::showLanguage(const TenantSettingsState& state)
+{
+    if (m_kind == TenantSettingsViewKind::error) {
+        rebuild(state);
+        return;
+    }
+    if (m_kind != TenantSettingsViewKind::loaded || !m_loaded || !m_tabs) {
+        return; // the progress indicator has no text
+    }
+    if (tenantSettingsViewKind(state) != TenantSettingsViewKind::loaded) {
+        rebuild(state);
+        return;
+    }
+    // The views of what was loaded, in the new language: nothing is read again, and the tab
+    // shown keeps its page (which shows the language itself).
+    const bool admin = m_services.settings && isTabAdministrator(m_services.settings->state());
+    QStringList titles;
+    for (const TenantSettingsTab tab : tenantSettingsTabs(state.activeSidebarItem, admin)) {
+        titles.append(tenantSettingsTabTitle(tab));
+    }
+    if (titles.size() != m_tabs->tabBar()->count()) {
+        rebuild(state);
+        return;
+    }
+    m_viewState = state;
+    m_tabs->setTitles(titles);
+    m_loaded->setTitle(L10n::current().settings_page_sidebar_title());
+    m_sidebar->rebuild();
+    m_expandedHeader->rebuild();
+    m_collapsedHeader->rebuild();
+}
+
 void TenantSettingsPage::rebuild(const TenantSettingsState& state)
 {
     m_kind = tenantSettingsViewKind(state);
@@ -190,11 +289,16 @@ void TenantSettingsPage::rebuild(const TenantSettingsState& state)
     }
     }
     if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
+        m_layout->removeWidget(m_content);
+        discardLater(m_content);
     }
     m_content = next;
     m_layout->addWidget(next);
+    // Shown now, not after the next turn of the event loop (as a layout shows a widget added to a
+    // shown parent), so the next frame shows it.
+    if (isVisible()) {
+        next->show();
+    }
 }
 
 QWidget* TenantSettingsPage::errorView(const TenantSettingsState& state)
@@ -222,13 +326,20 @@ QWidget* TenantSettingsPage::loadedView(const TenantSettingsState& state)
 {
     MovraMasterDetailLayoutOptions options;
     options.title = L10n::current().settings_page_sidebar_title();
-    options.sidebar = sidebar(state);
-    options.expandedHeader = sidebar(state);
-    options.collapsedHeader = collapsedHeader(state);
+    // A part built anew later shows the state the view shows then.
+    m_viewState = state;
+    const auto sidebarNow = [this] { return sidebar(*m_viewState); };
+    m_sidebar = new ViewSlot(sidebarNow);
+    m_expandedHeader = new ViewSlot(sidebarNow);
+    m_collapsedHeader = new ViewSlot([this] { return collapsedHeader(*m_viewState); });
+    options.sidebar = m_sidebar;
+    options.expandedHeader = m_expandedHeader;
+    options.collapsedHeader = m_collapsedHeader;
     m_tabs = tabView(state);
     options.tabs = m_tabs;
     auto* layout = new MovraMasterDetailLayout(options);
     layout->setObjectName(QStringLiteral("tenantSettingsLoaded"));
+    m_loaded = layout;
     return layout;
 }
 

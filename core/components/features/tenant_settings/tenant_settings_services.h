@@ -3,6 +3,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_cubit.h"
 #include "core/bloc/state_holder.h"
 #include "core/components/features/change_stream/change_stream_state.h"
+#include "core/design/text/shown_language.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
 #include "core/repositories/notification/domain/notification_repository.h"
 #include "core/repositories/tenant/domain/tenant_repository.h"
@@ -58,10 +59,13 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    // A content that does not show a new language in place is built anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     std::function<QWidget*(QWidget* parent)> m_builder;
     QPointer<QWidget> m_content;
+    ShownLanguage m_language;
 };
 
 } // namespace movra

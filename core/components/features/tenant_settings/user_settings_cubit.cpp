@@ -2,9 +2,10 @@
 
 namespace movra {
 
-std::optional<UserAppSettingsChoice> languageChoice(const HumanUserData& stored, const SystemLanguageReference& picked)
+std::optional<UserAppSettingsChoice> languageChoice(const HumanUserData& stored, const SystemLanguageReference& picked,
+                                                    const SystemLanguageReference& shown)
 {
-    if (stored.systemLanguageId && *stored.systemLanguageId == picked) {
+    if (stored.systemLanguageId && *stored.systemLanguageId == picked && shown == picked) {
         return std::nullopt;
     }
     return UserAppSettingsChoice{picked, stored.systemColor};
@@ -20,10 +21,12 @@ std::optional<UserAppSettingsChoice> colorChoice(const HumanUserData& stored, Sy
 }
 
 UserSettingsCubit::UserSettingsCubit(std::shared_ptr<MovraUserRepository> users,
-                                     std::shared_ptr<NotificationRepository> notifications, QObject* parent)
+                                     std::shared_ptr<NotificationRepository> notifications,
+                                     QPointer<SettingsCubit> settings, QObject* parent)
     : KivoCubitBase<UserSettingsState>(UserSettingsState(), parent)
     , m_users(std::move(users))
     , m_notifications(std::move(notifications))
+    , m_settings(std::move(settings))
 {
 }
 
@@ -100,16 +103,32 @@ QCoro::Task<> UserSettingsCubit::saveUserAppSettings(SystemLanguageReference lan
         emitState(std::move(loading));
         const auto users = m_users;
         const Result<UserId> result = co_await guard(users->updateCurrentUserSettings(color, std::move(language)));
-        UserSettingsState next = state();
-        next.isLoading = false;
         if (result.isFailure()) {
+            UserSettingsState next = state();
+            next.isLoading = false;
             next.isSaved = false;
             next.failure = result.failure();
             emitState(std::move(next));
             co_return;
         }
+        // The application speaks what the backend holds, not the pick: the section shows the
+        // language the application shows once it is back, so it stays loading until then.
+        const Result<std::shared_ptr<const MovraUserHuman>> stored =
+            co_await guard(users->readCurrentUser<MovraUserHuman>());
+        if (m_settings && !stored.isFailure()) {
+            m_settings->initializeUser(stored);
+        }
+        UserSettingsState next = state();
+        next.isLoading = false;
         next.isSaved = true;
         emitState(std::move(next));
+        if (stored.isFailure()) {
+            UserSettingsState failed = state();
+            failed.isSaved = false;
+            failed.failure = stored.failure();
+            emitState(std::move(failed));
+            co_return;
+        }
         co_await resetFailure();
     } catch (const OperationCancelled&) {
     }

@@ -7,8 +7,10 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/text/shown_language.h"
 #include "kivo_localization/l10n.h"
 
 #include <QScrollArea>
@@ -21,9 +23,10 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     : QWidget(parent)
     , m_user(std::move(user))
     , m_services(services)
-    , m_cubit(new UserSettingsCubit(services.users, services.notifications, this))
+    , m_cubit(new UserSettingsCubit(services.users, services.notifications, services.settings, this))
 {
     ProviderScope::of(this)->provide<UserSettingsCubit>(m_cubit);
+    markShowsLanguageInPlace(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* body = new QWidget;
@@ -31,10 +34,11 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     m_body->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new BlocFailureListener<UserSettingsCubit>(body, this));
 
-    QPointer<SettingsCubit> settings = services.settings;
-    m_cubit->subscribe(this, [this, settings](const UserSettingsState& previous, const UserSettingsState& current) {
-        if (!previous.isSaved && current.isSaved && settings) {
-            settings->fetchCurrentUserSettings();
+    m_cubit->subscribe(this, [this](const UserSettingsState& previous, const UserSettingsState& current) {
+        if (!previous.isSaved && current.isSaved) {
+            // What the backend holds now: a later pick is compared with it, also before the
+            // user read back reaches the page (the page and its state stay across the language).
+            m_saved = m_saving;
         }
         if (previous.isLoading && !current.isLoading && current.failure) {
             // A failed save: the lists show the stored values again.
@@ -68,37 +72,55 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
     m_cubit->initialize();
 }
 
+void TenantSettingsSettings::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The section in the new language, from the flags it holds: nothing is read again. The lists
+    // are made anew, their options named in the new language.
+    if (event->type() == QEvent::LanguageChange && m_language.update() && !m_cubit->state().isLoading) {
+        rebuild(m_cubit->state());
+    }
+}
+
 void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 {
     m_email = nullptr;
     m_push = nullptr;
     QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
     next->setObjectName(QStringLiteral("userSettingsContent"));
-    if (m_content) {
-        m_content->hide();
-        m_content->deleteLater();
-    }
+    // The old content leaves at once (its deletion later would lay out and paint the section
+    // once more), and the new one shows in the frame painted next.
+    QWidget* current = m_content;
+    replaceContent(m_body->parentWidget(), current, next);
     m_content = next;
-    m_body->addWidget(next);
 }
 
 HumanUserData TenantSettingsSettings::storedPerson() const
 {
-    return m_user ? m_user->humanUserData() : HumanUserData{};
+    HumanUserData person = m_user ? m_user->humanUserData() : HumanUserData{};
+    if (m_saved) {
+        person.systemLanguageId = m_saved->language;
+        person.systemColor = m_saved->color;
+    }
+    return person;
 }
 
 void TenantSettingsSettings::showStoredAppSettings()
 {
-    const HumanUserData stored = storedPerson();
-    m_shownLanguage = stored.systemLanguageId;
-    m_shownColor = stored.systemColor;
+    m_shownColor = storedPerson().systemColor;
 }
 
 void TenantSettingsSettings::setUser(std::shared_ptr<const MovraUserHuman> user)
 {
     m_user = std::move(user);
-    const HumanUserData stored = storedPerson();
-    if (stored.systemLanguageId != m_shownLanguage || stored.systemColor != m_shownColor) {
+    m_saved.reset();
+    // While a pick is saved the section shows progress; the end of the save shows the pick, or
+    // the stored scheme when it failed. A user read before the save went through would
+    // otherwise put the former scheme back.
+    if (m_cubit->state().isLoading) {
+        return;
+    }
+    if (storedPerson().systemColor != m_shownColor) {
         showStoredAppSettings();
         rebuild(m_cubit->state());
     }
@@ -131,25 +153,30 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     QPointer<UserSettingsCubit> cubit(m_cubit);
     QPointer<SettingsCubit> settings = m_services.settings;
 
-    // Language: the application's languages in the settings' order.
+    // Language: the application's languages in the settings' order, the one it speaks chosen.
+    // The user as this section holds it may be older (a read racing a save) or newer (changed
+    // elsewhere, or a read-back that failed) than the language shown.
     MovraSimpleComboBoxParams<QString> language;
     language.label = texts.tavrin_box_dialog_network_language_language_title();
     if (settings) {
+        const SystemLanguageReference shown = settings->state().appSystemLanguage.reference;
         for (const SystemLanguage& entry : settings->state().systemLanguageReferences) {
             const MovraComboBoxOption<QString> option{entry.reference.name(), entry.reference.id().value()};
             language.options.append(option);
-            if (m_shownLanguage && *m_shownLanguage == entry.reference) {
+            if (entry.reference == shown) {
                 language.selectedOption = option;
             }
         }
     }
     // A pick is compared with the user as stored now, which may be newer than this list.
-    language.onChanged = [self, cubit](const std::optional<MovraComboBoxOption<QString>>& picked) {
+    language.onChanged = [self, cubit, settings](const std::optional<MovraComboBoxOption<QString>>& picked) {
         if (!self || !cubit || !picked) {
             return;
         }
-        self->m_shownLanguage = SystemLanguageReference(picked->value);
-        if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value))) {
+        const SystemLanguageReference shown =
+            settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
+        if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value), shown)) {
+            self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };
@@ -176,6 +203,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
         const SystemLanguageReference current =
             settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
         if (const auto choice = colorChoice(self->storedPerson(), SystemColor(picked->value), current)) {
+            self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };

@@ -2,6 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_services.h"
 #include "core/components/features/tenant_settings/user_settings_cubit.h"
+#include "core/design/text/shown_language.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,7 +16,8 @@ namespace movra {
 class MovraCheckbox;
 
 // The user's own settings tab: language, colour scheme, the change-password link and the
-// notification channels. A saved language or scheme makes the application re-read the user.
+// notification channels. A saved language or scheme makes the application re-read the user. A new
+// language is shown in place.
 class TenantSettingsSettings : public QWidget
 {
     Q_OBJECT
@@ -23,9 +25,12 @@ public:
     TenantSettingsSettings(std::shared_ptr<const MovraUserHuman> user, const TenantSettingsServices& services,
                            QWidget* parent = nullptr);
     UserSettingsCubit* cubit() const { return m_cubit; }
-    // The signed-in user as stored now. The tab is built anew only when it shows another
-    // language or colour scheme than the stored ones (changed elsewhere).
+    // The signed-in user as stored now. The tab is built anew only when it shows another colour
+    // scheme than the stored one (changed elsewhere).
     void setUser(std::shared_ptr<const MovraUserHuman> user);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void rebuild(const UserSettingsState& state);
@@ -41,9 +46,14 @@ private:
     QPointer<QWidget> m_content;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
-    // The language and colour scheme the two lists show: the stored ones, or the user's pick.
-    std::optional<SystemLanguageReference> m_shownLanguage;
+    // The colour scheme the list shows: the stored one, or the user's pick. The language list
+    // shows the language the application speaks.
     SystemColor m_shownColor = SystemColor::system;
+    // The language and colour scheme sent last, and those the backend confirmed last (they stand
+    // for the stored ones until the page hands in the user read back).
+    std::optional<UserAppSettingsChoice> m_saving;
+    std::optional<UserAppSettingsChoice> m_saved;
+    ShownLanguage m_language;
 };
 
 } // namespace movra

@@ -1,3 +1,5 @@
+#include "core/bloc/error_message_box_presenter.h"
+#include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/components/features/tenant_settings/integrations_view.h"
@@ -5,6 +7,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 #include "core/components/features/tenant_settings/unit_settings_view.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/text/shown_language.h"
 #include "core/components/features/tenant_settings/user_settings_view.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
@@ -13,10 +16,13 @@
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/lab_result_table/display_texts.h"
+#include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
+#include "testing/fakes/fake_reference_data_repositories.h"
+#include "testing/fakes/recording_error_box.h"
 #include "testing/fakes/test_change_stream.h"
 #include "tests/core/components/features/tenant_settings/fake_settings_repositories.h"
 
@@ -64,6 +70,34 @@ QList<MovraButton*> buttonsLabelled(QWidget* root, const QString& label)
     return found;
 }
 
+// Everything the visible widgets under `root` say: texts, button labels, field contents, tab
+// titles, tooltips and accessible names, sorted (a part built anew sits elsewhere among its
+// siblings), one a line.
+std::string wordsOn(QWidget* root)
+{
+    QStringList words;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        if (auto* text = qobject_cast<MovraText*>(widget)) {
+            words << text->text();
+        } else if (auto* trailing = qobject_cast<MovraTextWithTrailing*>(widget)) {
+            words << trailing->text();
+        } else if (auto* button = qobject_cast<MovraButton*>(widget)) {
+            words << button->options().label.value_or(QString());
+        } else if (auto* tabs = qobject_cast<MovraTabBar*>(widget)) {
+            words << tabs->titles();
+        } else if (auto* field = qobject_cast<QLineEdit*>(widget)) {
+            words << field->text() << field->placeholderText();
+        }
+        words << widget->toolTip() << widget->accessibleName();
+    }
+    words.removeAll(QString());
+    words.sort();
+    return words.join(QLatin1Char('\n')).toStdString();
+}
+
 class TenantSettingsPageTest : public ::testing::Test
 {
 protected:
@@ -109,6 +143,73 @@ protected:
         page->show();
         EXPECT_TRUE(waitFor([&] { return page->shownKind() == TenantSettingsViewKind::loaded && page->tabs(); }));
         return page;
+    }
+
+    // The settings holder with German and English, as the application's start-up leaves it.
+    void withTwoLanguages()
+    {
+        const auto countries = std::make_shared<testing::FakeCountryRepository>();
+        countries->onReadAll.returns({});
+        const auto languages = testing::referenceListOf<SystemLanguageRepository>(QList<SystemLanguage>{
+            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")), QStringLiteral("german"), QStringLiteral("de")},
+            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")), QStringLiteral("english"), QStringLiteral("en")}});
+        settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
+        QCoro::waitFor(settings->initialize());
+        ASSERT_EQ(settings->state().systemLanguageReferences.size(), 2);
+    }
+
+    // A veterinarian of the practice who has stored `language`.
+    static std::shared_ptr<const MovraUserTenant> speaking(const SystemLanguageReference& language)
+    {
+        const auto member = testing::practiceMember(MovraTenantUserType::veterinarian);
+        HumanUserData person = member->humanUserData();
+        person.systemLanguageId = language;
+        return std::make_shared<const MovraUserTenant>(member->azureB2cId(), member->userId(), member->email(), person,
+                                                       member->legalData(), member->tenantUserData());
+    }
+
+    // The backend stores the language sent, and reads it back.
+    void storeTheLanguageSent()
+    {
+        users->onUpdateCurrentUserSettings.answersWith([this](const SystemColor&, const SystemLanguageReference& language) {
+            users->currentUser = Result<MovraUserPtr>::success(speaking(language));
+            return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+        });
+    }
+
+    static QWidget* shownIn(QWidget* root, const QString& name)
+    {
+        for (QWidget* widget : root->findChildren<QWidget*>(name)) {
+            if (widget->isVisible()) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    // Opens the language list of the section in `window` and clicks the option in `row`.
+    static bool pickLanguage(QWidget& window, TenantSettingsSettings& view, int row)
+    {
+        QWidget* box = nullptr;
+        if (!waitFor([&] { return (box = shownIn(&window, QStringLiteral("languageComboBox"))) && !view.cubit()->state().isLoading; })) {
+            return false;
+        }
+        auto* editor = box->findChild<QLineEdit*>();
+        QTest::mouseClick(editor, Qt::LeftButton);
+        QTest::keyClick(editor, Qt::Key_Down);
+        QWidget* option = nullptr;
+        if (!waitFor([&] { return (option = shownIn(&window, QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
+            return false;
+        }
+        QWidget* tile = option;
+        for (QWidget* child : option->findChildren<QWidget*>()) {
+            if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
+                tile = child;
+                break;
+            }
+        }
+        QTest::mouseClick(tile, Qt::LeftButton);
+        return true;
     }
 
     void selectSection(TenantSettingsPage& page, TenantSettingsSidebarType section)
@@ -222,6 +323,89 @@ TEST_F(TenantSettingsPageTest, SavedLanguageMakesTheApplicationRereadTheUserOnce
     ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1; }));
     QTest::qWait(20);
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore + 1);
+}
+
+// The page and its user stay across a new language, and the user read back after a save reaches
+// the section only with the change event: a pick right after a saved one is compared with what
+// was saved, so picking the former language again is sent.
+TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
+{
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
+    QWidget window;
+    window.resize(1000, 800);
+    auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    const auto pick = [&](int row) { return pickLanguage(window, *view, row); };
+    const auto sent = [&] { return users->onUpdateCurrentUserSettings.arguments<1>(); };
+    storeTheLanguageSent();
+
+    // Stored: German, the first option. English is saved; the section still holds the user as
+    // German.
+    ASSERT_TRUE(pick(1));
+    ASSERT_TRUE(waitFor([&] { return sent().size() == 1 && !view->cubit()->state().isLoading; }));
+    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-en")));
+    ASSERT_TRUE(pick(0));
+    ASSERT_TRUE(waitFor([&] { return sent().size() == 2; }));
+    EXPECT_EQ(sent().back(), SystemLanguageReference(QStringLiteral("lang-de")));
+    // And German, now saved, is what the user has: picked again, nothing is sent.
+    ASSERT_TRUE(waitFor([&] { return !view->cubit()->state().isLoading; }));
+    ASSERT_TRUE(pick(0));
+    QTest::qWait(50);
+    EXPECT_EQ(sent().size(), 2u);
+    L10n::load(u"en");
+}
+
+// The language list names the language the application speaks, which comes from the user read
+// back after a save: not the former one handed in by a read that raced the save, and not the
+// picked one when the read-back fails (the section then shows the failure).
+TEST_F(TenantSettingsPageTest, TheLanguageListNamesTheLanguageTheApplicationSpeaks)
+{
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
+    const SystemLanguageReference german(QStringLiteral("lang-de"));
+    const SystemLanguageReference english(QStringLiteral("lang-en"));
+    settings->initializeUser(Result<std::shared_ptr<const MovraUserHuman>>::success(speaking(german)));
+    ASSERT_EQ(settings->state().appSystemLanguage.languageCode, QStringLiteral("de"));
+    QWidget window;
+    window.resize(1000, 800);
+    const auto errors = std::make_shared<testing::RecordingErrorBox>();
+    ProviderScope::of(&window)->provide<ErrorMessageBoxPresenter>(errors);
+    auto* view = new TenantSettingsSettings(speaking(german), services(), &window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(view);
+    window.show();
+    const auto fieldNames = [&](const SystemLanguageReference& language) {
+        return waitFor([&] {
+            QWidget* box = shownIn(&window, QStringLiteral("languageComboBox"));
+            auto* editor = box ? box->findChild<QLineEdit*>() : nullptr;
+            return editor && !view->cubit()->state().isLoading && editor->text() == language.name();
+        });
+    };
+    ASSERT_TRUE(fieldNames(german));
+
+    // English is stored; while it is, the page hands in the user it read before (German).
+    users->onUpdateCurrentUserSettings.answersWith([&](const SystemColor&, const SystemLanguageReference&) {
+        view->setUser(speaking(german));
+        users->currentUser = Result<MovraUserPtr>::success(speaking(english));
+        return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+    });
+    ASSERT_TRUE(pickLanguage(window, *view, 1));
+    ASSERT_TRUE(waitFor([&] { return settings->state().appSystemLanguage.languageCode == QStringLiteral("en"); }));
+    EXPECT_TRUE(fieldNames(english));
+    EXPECT_TRUE(errors->shown.isEmpty());
+
+    // German is stored, but reading the user back fails: the application and the list stay in
+    // English, and the failure shows.
+    users->onUpdateCurrentUserSettings.answers(Result<UserId>::success(UserId(QStringLiteral("u-1"))));
+    const auto readFailure = testing::grpcFailure(QStringLiteral("read"));
+    users->currentUser = Result<MovraUserPtr>::failure(readFailure);
+    ASSERT_TRUE(pickLanguage(window, *view, 0));
+    ASSERT_TRUE(waitFor([&] { return !errors->shown.isEmpty(); }));
+    EXPECT_TRUE(sameFailure(errors->shown.constFirst(), readFailure));
+    EXPECT_EQ(settings->state().appSystemLanguage.languageCode, QStringLiteral("en"));
+    EXPECT_TRUE(fieldNames(english));
+    L10n::load(u"en");
 }
 
 // The change event of the user's own saved language comes back while the user may already have
@@ -362,6 +546,60 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::otherClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] { return !colourShown().isEmpty() && colourShown() != darkName; }));
     EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
+}
+
+// A new language is shown in place: the page keeps its state holders and reads nothing again,
+// and says exactly what a page built in that language says, in each section, in the wide form
+// and in the small one (whose parts were not shown when the language changed). A tab whose page
+// cannot show a new language in place (the team) is built anew in it.
+TEST_F(TenantSettingsPageTest, ANewLanguageIsShownInPlaceAsAPageBuiltInItShowsIt)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    for (const TenantSettingsSidebarType section : {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
+        L10n::load(u"en");
+        const auto settled = [](TenantSettingsPage& page) {
+            return waitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
+                const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
+                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr
+                    && ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
+            });
+        };
+        auto page = loadedPage();
+        selectSection(*page, section);
+        ASSERT_TRUE(settled(*page));
+        const std::string english = wordsOn(page.get());
+        QPointer<TenantSettingsCubit> cubit = page->cubit();
+        QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
+        const int userReads = users->onReadCurrentUserOfKind.count();
+        const int tenantReads = tenants->onReadTenant.count();
+        const int flagReads = notifications->onReadNotificationSettings.count();
+
+        L10n::load(u"de");
+        announceLanguageChange();
+        ASSERT_TRUE(settled(*page));
+        EXPECT_EQ(page->cubit(), cubit.data());
+        EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
+        EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
+        if (section == TenantSettingsSidebarType::user) {
+            EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
+            EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+        }
+        auto german = loadedPage();
+        selectSection(*german, section);
+        ASSERT_TRUE(settled(*german));
+        EXPECT_NE(wordsOn(page.get()), english);
+        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section);
+
+        // The small form, not shown when the language changed.
+        page->resize(500, 900);
+        german->resize(500, 900);
+        ASSERT_TRUE(settled(*page));
+        ASSERT_TRUE(settled(*german));
+        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section) << " small";
+    }
+    L10n::load(u"en");
 }
 
 TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)

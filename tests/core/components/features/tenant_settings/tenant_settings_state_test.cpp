@@ -195,10 +195,21 @@ TEST_F(UserSettingsCubitTest, SavedAppSettingsAreMarkedOnceThenCleared)
     EXPECT_EQ(std::get<0>(users->onUpdateCurrentUserSettings.call(0)), SystemColor::dark);
     EXPECT_EQ(std::get<1>(users->onUpdateCurrentUserSettings.call(0)), SystemLanguageReference(QStringLiteral("lang-fr")));
 
+    // Stored, but the user read back afterwards fails: saved all the same, and the failure shows.
+    const auto readFailure = testing::grpcFailure(QStringLiteral("read"));
+    users->currentUser = Result<MovraUserPtr>::failure(readFailure);
+    cubit.saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::light);
+    ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
+    EXPECT_EQ(savedMarks, 2);
+    EXPECT_FALSE(cubit.state().isSaved);
+    EXPECT_FALSE(cubit.state().isLoading);
+    EXPECT_TRUE(sameFailure(cubit.state().failure, readFailure));
+    QCoro::waitFor(cubit.resetFailure());
+
     users->onUpdateCurrentUserSettings.answers(Result<UserId>::failure(testing::grpcFailure(QStringLiteral("no"))));
     cubit.saveUserAppSettings(SystemLanguageReference(QStringLiteral("lang-fr")), SystemColor::light);
     ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
-    EXPECT_EQ(savedMarks, 1);
+    EXPECT_EQ(savedMarks, 2);
     EXPECT_FALSE(cubit.state().isSaved);
 }
 
@@ -210,13 +221,16 @@ TEST(UserSettingsChoiceTest, OnlyADifferentPickIsSaved)
     const SystemLanguageReference en(QStringLiteral("en"));
     const SystemLanguageReference de(QStringLiteral("de"));
 
-    EXPECT_FALSE(languageChoice(stored, de));
-    EXPECT_EQ(languageChoice(stored, en), (UserAppSettingsChoice{en, SystemColor::dark}));
+    EXPECT_FALSE(languageChoice(stored, de, de));
+    EXPECT_EQ(languageChoice(stored, en, de), (UserAppSettingsChoice{en, SystemColor::dark}));
+    // The stored language picked while the application speaks another (the user as held is older
+    // than the one read back, or changed elsewhere): sent, so that both agree again.
+    EXPECT_EQ(languageChoice(stored, de, en), (UserAppSettingsChoice{de, SystemColor::dark}));
     EXPECT_FALSE(colorChoice(stored, SystemColor::dark, en));
     EXPECT_EQ(colorChoice(stored, SystemColor::light, en), (UserAppSettingsChoice{de, SystemColor::light}));
 
     HumanUserData noLanguage;
-    EXPECT_EQ(languageChoice(noLanguage, de), (UserAppSettingsChoice{de, SystemColor::system}));
+    EXPECT_EQ(languageChoice(noLanguage, de, de), (UserAppSettingsChoice{de, SystemColor::system}));
     EXPECT_EQ(colorChoice(noLanguage, SystemColor::light, en), (UserAppSettingsChoice{en, SystemColor::light}));
 }
 
