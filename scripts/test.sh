@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 # Includes point only downward through the layers (see the README).
 python3 scripts/check_layers.py
+# The C++ sources are formatted as .clang-format says.
+bash scripts/check_format.sh
 export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
 
