@@ -33,8 +33,8 @@ protected:
     {
         QLabel::paintEvent(event);
         // Reported while the frame is painted, as the application reports its own.
-        if (!reported_) {
-            reported_ = true;
+        if (!m_reported) {
+            m_reported = true;
             std::fprintf(stdout, "movra: first frame\n");
             std::fflush(stdout);
             QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
@@ -42,7 +42,7 @@ protected:
     }
 
 private:
-    bool reported_ = false;
+    bool m_reported = false;
 };
 
 double residentMegabytes()

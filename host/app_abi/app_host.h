@@ -33,13 +33,13 @@ public:
 
     // host must outlive this object (the host keeps it until the shutdown function has run).
     explicit AppHost(const MovraAppHost* host)
-        : host_(host)
+        : m_host(host)
     {
     }
     ~AppHost()
     {
-        for (const auto& [channel, handler] : events_) {
-            host_->set_event_handler(host_->host_data, channel.constData(), nullptr, nullptr);
+        for (const auto& [channel, handler] : m_events) {
+            m_host->set_event_handler(m_host->host_data, channel.constData(), nullptr, nullptr);
         }
     }
     AppHost(const AppHost&) = delete;
@@ -51,13 +51,13 @@ public:
             && host->struct_size >= sizeof(MovraAppHost) && host->view_slot != nullptr;
     }
 
-    QWidget* ViewSlot() const { return static_cast<QWidget*>(host_->view_slot); }
+    QWidget* ViewSlot() const { return static_cast<QWidget*>(m_host->view_slot); }
 
     QStringList Arguments() const
     {
         QStringList arguments;
-        for (int i = 0; i < host_->argument_count; ++i) {
-            arguments.append(QString::fromUtf8(host_->arguments[i]));
+        for (int i = 0; i < m_host->argument_count; ++i) {
+            arguments.append(QString::fromUtf8(m_host->arguments[i]));
         }
         return arguments;
     }
@@ -68,7 +68,7 @@ public:
         const QByteArray channelName = channel.toUtf8();
         const QByteArray methodName = method.toUtf8();
         const QByteArray json = ToJson(arguments);
-        const int status = host_->invoke_method(host_->host_data, channelName.constData(), methodName.constData(),
+        const int status = m_host->invoke_method(m_host->host_data, channelName.constData(), methodName.constData(),
                                                 json.constData(), &AppHost::KeepReply, &reply);
         reply.status = status;
         return reply;
@@ -79,13 +79,13 @@ public:
     {
         const QByteArray name = channel.toUtf8();
         if (!handler) {
-            events_.erase(name);
-            host_->set_event_handler(host_->host_data, name.constData(), nullptr, nullptr);
+            m_events.erase(name);
+            m_host->set_event_handler(m_host->host_data, name.constData(), nullptr, nullptr);
             return;
         }
-        auto& slot = events_[name];
+        auto& slot = m_events[name];
         slot = std::make_unique<EventHandler>(std::move(handler));
-        host_->set_event_handler(host_->host_data, name.constData(), &AppHost::DeliverEvent, slot.get());
+        m_host->set_event_handler(m_host->host_data, name.constData(), &AppHost::DeliverEvent, slot.get());
     }
 
 private:
@@ -112,8 +112,8 @@ private:
         (*static_cast<EventHandler*>(user))(FromJson(json, length));
     }
 
-    const MovraAppHost* host_;
-    std::map<QByteArray, std::unique_ptr<EventHandler>> events_;
+    const MovraAppHost* m_host;
+    std::map<QByteArray, std::unique_ptr<EventHandler>> m_events;
 };
 
 } // namespace movra

@@ -73,49 +73,49 @@ class LibraryEngine;
 class LibraryRegistrar final : public PluginRegistrar {
 public:
     LibraryRegistrar(LibraryEngine& engine, QString name)
-        : engine_(engine)
-        , name_(std::move(name))
+        : m_engine(engine)
+        , m_name(std::move(name))
     {
     }
-    QString PluginName() const override { return name_; }
+    QString PluginName() const override { return m_name; }
     QWidget* View() const override;
     void SetMethodHandler(const QString& channel, MethodHandler handler) override;
     void SendEvent(const QString& channel, const QJsonValue& event) override;
     void AddTopLevelMessageDelegate(TopLevelMessageDelegate delegate) override;
 
 private:
-    LibraryEngine& engine_;
-    QString name_;
+    LibraryEngine& m_engine;
+    QString m_name;
 };
 
 class LibraryEngine final : public Engine {
 public:
     explicit LibraryEngine(std::vector<std::string> arguments)
-        : arguments_(std::move(arguments))
+        : m_arguments(std::move(arguments))
     {
-        for (const std::string& argument : arguments_) {
-            argumentPointers_.push_back(argument.c_str());
+        for (const std::string& argument : m_arguments) {
+            m_argumentPointers.push_back(argument.c_str());
         }
-        host_.abi_version = MOVRA_APP_ABI_VERSION;
-        host_.struct_size = sizeof(MovraAppHost);
-        host_.argument_count = static_cast<int>(argumentPointers_.size());
-        host_.arguments = argumentPointers_.data();
-        host_.host_data = this;
-        host_.invoke_method = &LibraryEngine::InvokeMethod;
-        host_.set_event_handler = &LibraryEngine::SetEventHandler;
+        m_host.abi_version = MOVRA_APP_ABI_VERSION;
+        m_host.struct_size = sizeof(MovraAppHost);
+        m_host.argument_count = static_cast<int>(m_argumentPointers.size());
+        m_host.arguments = m_argumentPointers.data();
+        m_host.host_data = this;
+        m_host.invoke_method = &LibraryEngine::InvokeMethod;
+        m_host.set_event_handler = &LibraryEngine::SetEventHandler;
     }
 
     const MovraAppHost& Host(QWidget* slot)
     {
-        view_ = slot;
-        host_.view_slot = slot;
-        return host_;
+        m_view = slot;
+        m_host.view_slot = slot;
+        return m_host;
     }
-    QWidget* view() const { return view_.data(); }
+    QWidget* view() const { return m_view.data(); }
 
     std::optional<std::intptr_t> HandleTopLevelWindowMessage(WindowHandle window, const WindowMessage& msg) override
     {
-        for (const TopLevelMessageDelegate& delegate : delegates_) {
+        for (const TopLevelMessageDelegate& delegate : m_delegates) {
             if (const std::optional<std::intptr_t> result = delegate(window, msg)) {
                 return result;
             }
@@ -126,17 +126,17 @@ public:
     void ReloadSystemFonts() override
     {
         // Qt has no public way to rescan the installed fonts; lay out and repaint with what it has.
-        if (QWidget* view = view_.data()) {
+        if (QWidget* view = m_view.data()) {
             view->updateGeometry();
             view->update();
         }
     }
 
-    void SetNextFrameCallback(std::function<void()> callback) override { nextFrame_ = std::move(callback); }
+    void SetNextFrameCallback(std::function<void()> callback) override { m_nextFrame = std::move(callback); }
 
     PluginRegistrar* RegistrarForPlugin(const QString& pluginName) override
     {
-        std::unique_ptr<LibraryRegistrar>& registrar = registrars_[pluginName];
+        std::unique_ptr<LibraryRegistrar>& registrar = m_registrars[pluginName];
         if (!registrar) {
             registrar = std::make_unique<LibraryRegistrar>(*this, pluginName);
         }
@@ -146,32 +146,32 @@ public:
     // Renders the view once and then runs the pending frame callback.
     void ProduceFrame()
     {
-        QWidget* view = view_.data();
+        QWidget* view = m_view.data();
         if (view == nullptr) {
             return;
         }
-        if (!nextFrame_) {
+        if (!m_nextFrame) {
             view->update();
             return;
         }
         (void)view->grab(); // lays the view out and paints it off screen
-        std::function<void()> callback = std::exchange(nextFrame_, {});
+        std::function<void()> callback = std::exchange(m_nextFrame, {});
         callback();
     }
 
     void SetMethodHandler(const QString& channel, MethodHandler handler)
     {
         if (handler) {
-            handlers_[channel] = std::move(handler);
+            m_handlers[channel] = std::move(handler);
         } else {
-            handlers_.erase(channel);
+            m_handlers.erase(channel);
         }
     }
 
     void SendEvent(const QString& channel, const QJsonValue& event)
     {
-        const auto it = eventHandlers_.find(channel);
-        if (it == eventHandlers_.end()) {
+        const auto it = m_eventHandlers.find(channel);
+        if (it == m_eventHandlers.end()) {
             return;
         }
         const QByteArray json = ToJson(event);
@@ -179,7 +179,7 @@ public:
         it->second.first(it->second.second, name.constData(), json.constData(), static_cast<size_t>(json.size()));
     }
 
-    void AddDelegate(TopLevelMessageDelegate delegate) { delegates_.push_back(std::move(delegate)); }
+    void AddDelegate(TopLevelMessageDelegate delegate) { m_delegates.push_back(std::move(delegate)); }
 
 private:
     static int InvokeMethod(void* hostData, const char* channel, const char* method, const char* argumentsJson,
@@ -189,8 +189,8 @@ private:
         if (self == nullptr || channel == nullptr || method == nullptr) {
             return MOVRA_APP_BAD_ARGUMENTS;
         }
-        const auto handler = self->handlers_.find(QString::fromUtf8(channel));
-        if (handler == self->handlers_.end()) {
+        const auto handler = self->m_handlers.find(QString::fromUtf8(channel));
+        if (handler == self->m_handlers.end()) {
             return MOVRA_APP_NOT_IMPLEMENTED;
         }
         const std::optional<QJsonValue> arguments = FromJson(argumentsJson);
@@ -231,89 +231,89 @@ private:
             return MOVRA_APP_BAD_ARGUMENTS;
         }
         if (handler == nullptr) {
-            self->eventHandlers_.erase(QString::fromUtf8(channel));
+            self->m_eventHandlers.erase(QString::fromUtf8(channel));
         } else {
-            self->eventHandlers_[QString::fromUtf8(channel)] = {handler, user};
+            self->m_eventHandlers[QString::fromUtf8(channel)] = {handler, user};
         }
         return MOVRA_APP_OK;
     }
 
-    std::vector<std::string> arguments_;
-    std::vector<const char*> argumentPointers_;
-    MovraAppHost host_{};
-    QPointer<QWidget> view_;
-    std::function<void()> nextFrame_;
-    std::map<QString, std::unique_ptr<LibraryRegistrar>> registrars_;
-    std::map<QString, MethodHandler> handlers_;
-    std::map<QString, std::pair<MovraAppEventFn, void*>> eventHandlers_;
-    std::vector<TopLevelMessageDelegate> delegates_;
+    std::vector<std::string> m_arguments;
+    std::vector<const char*> m_argumentPointers;
+    MovraAppHost m_host{};
+    QPointer<QWidget> m_view;
+    std::function<void()> m_nextFrame;
+    std::map<QString, std::unique_ptr<LibraryRegistrar>> m_registrars;
+    std::map<QString, MethodHandler> m_handlers;
+    std::map<QString, std::pair<MovraAppEventFn, void*>> m_eventHandlers;
+    std::vector<TopLevelMessageDelegate> m_delegates;
 };
 
 QWidget* LibraryRegistrar::View() const
 {
-    return engine_.view();
+    return m_engine.view();
 }
 
 void LibraryRegistrar::SetMethodHandler(const QString& channel, MethodHandler handler)
 {
-    engine_.SetMethodHandler(channel, std::move(handler));
+    m_engine.SetMethodHandler(channel, std::move(handler));
 }
 
 void LibraryRegistrar::SendEvent(const QString& channel, const QJsonValue& event)
 {
-    engine_.SendEvent(channel, event);
+    m_engine.SendEvent(channel, event);
 }
 
 void LibraryRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate delegate)
 {
-    engine_.AddDelegate(std::move(delegate));
+    m_engine.AddDelegate(std::move(delegate));
 }
 
 class SlotView final : public EngineView {
 public:
     explicit SlotView(WindowHandle handle)
-        : handle_(handle)
+        : m_handle(handle)
     {
     }
-    WindowHandle NativeWindow() override { return handle_; }
+    WindowHandle NativeWindow() override { return m_handle; }
 
 private:
-    WindowHandle handle_;
+    WindowHandle m_handle;
 };
 
 class LibraryViewController final : public ViewController {
 public:
     explicit LibraryViewController(QtPlatform& platform)
-        : platform_(platform)
+        : m_platform(platform)
     {
     }
 
     ~LibraryViewController() override
     {
-        frameContext_.reset(); // no frame after release
-        if (shutdown_ != nullptr) {
-            shutdown_();
+        m_frameContext.reset(); // no frame after release
+        if (m_shutdown != nullptr) {
+            m_shutdown();
         }
-        view_.reset();
-        if (viewHandle_ != kNoWindow) {
-            platform_.ForgetWindow(viewHandle_);
+        m_view.reset();
+        if (m_viewHandle != kNoWindow) {
+            m_platform.ForgetWindow(m_viewHandle);
         }
-        delete slot_.data();
-        engine_.reset();
+        delete m_slot.data();
+        m_engine.reset();
         // The library stays loaded: Qt keeps type and plug-in registrations that point into it
         // until the process ends.
     }
 
-    Engine* engine() override { return engine_.get(); }
-    EngineView* view() override { return view_.get(); }
+    Engine* engine() override { return m_engine.get(); }
+    EngineView* view() override { return m_view.get(); }
 
     void ForceRedraw() override
     {
-        if (!engine_ || !frameContext_) {
+        if (!m_engine || !m_frameContext) {
             return;
         }
-        LibraryEngine* engine = engine_.get();
-        QTimer::singleShot(0, frameContext_.get(), [engine] { engine->ProduceFrame(); });
+        LibraryEngine* engine = m_engine.get();
+        QTimer::singleShot(0, m_frameContext.get(), [engine] { engine->ProduceFrame(); });
     }
 
     // Loads the library and runs its entry point; leaves engine and/or view empty on failure.
@@ -336,48 +336,48 @@ public:
             ReportFailure(QStringLiteral("the application has no entry point %1").arg(QString::fromUtf8(entryName)));
             return;
         }
-        shutdownCandidate_ = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
+        m_shutdownCandidate = reinterpret_cast<MovraAppShutdownFn>(dlsym(library, MOVRA_APP_SHUTDOWN_SYMBOL));
 
-        engine_ = std::make_unique<LibraryEngine>(std::move(arguments));
-        frameContext_ = std::make_unique<QObject>();
+        m_engine = std::make_unique<LibraryEngine>(std::move(arguments));
+        m_frameContext = std::make_unique<QObject>();
 
         auto* slot = new QWidget();
         slot->setObjectName(QStringLiteral("movraEngineView"));
-        slot_ = slot;
+        m_slot = slot;
         const double ratio = slot->screen() != nullptr ? slot->screen()->devicePixelRatio() : 1.0;
         slot->resize(qRound(width / ratio), qRound(height / ratio));
 
         int status = MOVRA_APP_ERROR;
         try {
-            status = entry(&engine_->Host(slot));
+            status = entry(&m_engine->Host(slot));
         } catch (...) {
             status = MOVRA_APP_ERROR; // an exception must not cross into the host
         }
-        shutdown_ = shutdownCandidate_; // the application started: it is shut down on release
-        if (status != MOVRA_APP_OK || !slot_ || (slot->layout() == nullptr && slot->findChildren<QWidget*>().isEmpty())) {
+        m_shutdown = m_shutdownCandidate; // the application started: it is shut down on release
+        if (status != MOVRA_APP_OK || !m_slot || (slot->layout() == nullptr && slot->findChildren<QWidget*>().isEmpty())) {
             ReportFailure(QStringLiteral("the application did not create its view (status %1)").arg(status));
             return;
         }
-        viewHandle_ = platform_.AdoptWidget(slot);
-        view_ = std::make_unique<SlotView>(viewHandle_);
+        m_viewHandle = m_platform.AdoptWidget(slot);
+        m_view = std::make_unique<SlotView>(m_viewHandle);
     }
 
 private:
-    QtPlatform& platform_;
-    std::unique_ptr<LibraryEngine> engine_;
-    std::unique_ptr<SlotView> view_;
-    std::unique_ptr<QObject> frameContext_;
-    QPointer<QWidget> slot_;
-    WindowHandle viewHandle_ = kNoWindow;
-    MovraAppShutdownFn shutdownCandidate_ = nullptr;
-    MovraAppShutdownFn shutdown_ = nullptr;
+    QtPlatform& m_platform;
+    std::unique_ptr<LibraryEngine> m_engine;
+    std::unique_ptr<SlotView> m_view;
+    std::unique_ptr<QObject> m_frameContext;
+    QPointer<QWidget> m_slot;
+    WindowHandle m_viewHandle = kNoWindow;
+    MovraAppShutdownFn m_shutdownCandidate = nullptr;
+    MovraAppShutdownFn m_shutdown = nullptr;
 };
 
 } // namespace
 
 LibraryEmbedding::LibraryEmbedding(QtPlatform& platform, QString programFolder)
-    : platform_(platform)
-    , programFolder_(std::move(programFolder))
+    : m_platform(platform)
+    , m_programFolder(std::move(programFolder))
 {
 }
 
@@ -391,10 +391,10 @@ QString LibraryEmbedding::ProgramFolder()
 std::unique_ptr<ViewController> LibraryEmbedding::CreateViewController(int width, int height,
                                                                        const EngineProject& project)
 {
-    auto controller = std::make_unique<LibraryViewController>(platform_);
-    const QString assets = ResolveInside(programFolder_, project.assetsPath);
-    const QString icuData = ResolveInside(programFolder_, project.icuDataPath);
-    const QString library = ResolveInside(programFolder_, project.aotLibraryPath);
+    auto controller = std::make_unique<LibraryViewController>(m_platform);
+    const QString assets = ResolveInside(m_programFolder, project.assetsPath);
+    const QString icuData = ResolveInside(m_programFolder, project.icuDataPath);
+    const QString library = ResolveInside(m_programFolder, project.aotLibraryPath);
     if (assets.isEmpty() || icuData.isEmpty() || library.isEmpty()) {
         ReportFailure(QStringLiteral("the engine's files must lie inside the program folder"));
         return controller;

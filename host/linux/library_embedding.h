@@ -25,8 +25,8 @@ public:
     void ResyncOutputStreams() override;
 
 private:
-    QtPlatform& platform_;
-    QString programFolder_;
+    QtPlatform& m_platform;
+    QString m_programFolder;
 };
 
 } // namespace movra::host

@@ -46,29 +46,29 @@ Rect ToPhysical(const QRect& bounds, double ratio)
 } // namespace
 
 PlatformTopLevelWidget::PlatformTopLevelWidget(QtPlatform* platform, WindowHandle handle)
-    : platform_(platform)
-    , handle_(handle)
+    : m_platform(platform)
+    , m_handle(handle)
 {
 }
 
 void PlatformTopLevelWidget::Send(const WindowMessage& msg)
 {
-    if (platform_ != nullptr) {
-        platform_->Dispatch(handle_, msg);
+    if (m_platform != nullptr) {
+        m_platform->Dispatch(m_handle, msg);
     }
 }
 
 void PlatformTopLevelWidget::WatchScreen()
 {
-    QObject::disconnect(screenConnection_);
-    dpi_ = QtPlatform::DpiOf(screen());
+    QObject::disconnect(m_screenConnection);
+    m_dpi = QtPlatform::DpiOf(screen());
     if (QWindow* window = windowHandle()) {
-        screenConnection_ = connect(window, &QWindow::screenChanged, this, [this](QScreen* newScreen) {
+        m_screenConnection = connect(window, &QWindow::screenChanged, this, [this](QScreen* newScreen) {
             const unsigned dpi = QtPlatform::DpiOf(newScreen);
-            if (dpi == dpi_ || newScreen == nullptr) {
+            if (dpi == m_dpi || newScreen == nullptr) {
                 return;
             }
-            dpi_ = dpi;
+            m_dpi = dpi;
             WindowMessage msg;
             msg.id = message::kDpiChanged;
             msg.wparam = (static_cast<std::uintptr_t>(dpi) << 16) | dpi;
@@ -127,8 +127,8 @@ void PlatformTopLevelWidget::changeEvent(QEvent* event)
 }
 
 QtPlatform::QtPlatform(std::vector<QByteArray> rawArguments, QString registryFile)
-    : rawArguments_(std::move(rawArguments))
-    , registryFile_(std::move(registryFile))
+    : m_rawArguments(std::move(rawArguments))
+    , m_registryFile(std::move(registryFile))
 {
     // The host decides when the program ends (when its main window is destroyed).
     QApplication::setQuitOnLastWindowClosed(false);
@@ -136,7 +136,7 @@ QtPlatform::QtPlatform(std::vector<QByteArray> rawArguments, QString registryFil
 
 QtPlatform::~QtPlatform()
 {
-    for (auto& [handle, window] : windows_) {
+    for (auto& [handle, window] : m_windows) {
         if (window.procedure != nullptr && window.widget) {
             static_cast<PlatformTopLevelWidget*>(window.widget.data())->Detach();
             delete window.widget.data();
@@ -146,20 +146,20 @@ QtPlatform::~QtPlatform()
 
 WindowHandle QtPlatform::AdoptWidget(QWidget* widget)
 {
-    const WindowHandle handle = nextHandle_++;
-    windows_[handle] = Window{widget, nullptr, nullptr};
+    const WindowHandle handle = m_nextHandle++;
+    m_windows[handle] = Window{widget, nullptr, nullptr};
     return handle;
 }
 
 void QtPlatform::ForgetWindow(WindowHandle window)
 {
-    windows_.erase(window);
+    m_windows.erase(window);
 }
 
 QWidget* QtPlatform::WidgetFor(WindowHandle window) const
 {
-    const auto it = windows_.find(window);
-    return it != windows_.end() ? it->second.widget.data() : nullptr;
+    const auto it = m_windows.find(window);
+    return it != m_windows.end() ? it->second.widget.data() : nullptr;
 }
 
 QScreen* QtPlatform::ScreenFor(MonitorHandle monitor)
@@ -217,8 +217,8 @@ void QtPlatform::UninitializeCom() {}
 std::optional<QStringList> QtPlatform::SplitCommandLine()
 {
     QStringList arguments;
-    arguments.reserve(static_cast<qsizetype>(rawArguments_.size()));
-    for (const QByteArray& raw : rawArguments_) {
+    arguments.reserve(static_cast<qsizetype>(m_rawArguments.size()));
+    for (const QByteArray& raw : m_rawArguments) {
         arguments.append(DecodeProgramArgument(raw));
     }
     return arguments;
@@ -228,35 +228,35 @@ std::optional<std::uint32_t> QtPlatform::ReadRegistryDword(RegistryRoot root, co
                                                            const QString& valueName)
 {
     // Read on every call: the theme can change while the program runs.
-    return RegistryStore::Load(registryFile_).ReadDword(root, key, valueName);
+    return RegistryStore::Load(m_registryFile).ReadDword(root, key, valueName);
 }
 
 bool QtPlatform::RegisterWindowClass(const WindowClass& windowClass)
 {
-    if (windowClass.name.isEmpty() || windowClass.procedure == nullptr || classes_.contains(windowClass.name)) {
+    if (windowClass.name.isEmpty() || windowClass.procedure == nullptr || m_classes.contains(windowClass.name)) {
         return false;
     }
-    classes_.insert(windowClass.name, windowClass);
+    m_classes.insert(windowClass.name, windowClass);
     return true;
 }
 
 void QtPlatform::UnregisterWindowClass(const QString& name)
 {
-    classes_.remove(name);
+    m_classes.remove(name);
 }
 
 WindowHandle QtPlatform::CreateNativeWindow(const WindowCreation& creation)
 {
-    const auto windowClass = classes_.constFind(creation.className);
-    if (windowClass == classes_.constEnd()) {
+    const auto windowClass = m_classes.constFind(creation.className);
+    if (windowClass == m_classes.constEnd()) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
+    const WindowHandle handle = m_nextHandle++;
     auto* widget = new PlatformTopLevelWidget(this, handle);
     widget->setProperty(kWindowClassProperty, creation.className);
     widget->setWindowTitle(creation.title);
     widget->setAttribute(Qt::WA_DeleteOnClose, false);
-    windows_[handle] = Window{widget, windowClass->procedure, nullptr};
+    m_windows[handle] = Window{widget, windowClass->procedure, nullptr};
 
     WindowMessage create;
     create.id = message::kNcCreate;
@@ -271,20 +271,20 @@ WindowHandle QtPlatform::CreateNativeWindow(const WindowCreation& creation)
 
 void QtPlatform::DestroyNativeWindow(WindowHandle window)
 {
-    const auto it = windows_.find(window);
-    if (it == windows_.end()) {
+    const auto it = m_windows.find(window);
+    if (it == m_windows.end()) {
         return;
     }
     if (it->second.procedure != nullptr) {
         Dispatch(window, MessageOf(message::kDestroy));
     }
-    const auto again = windows_.find(window); // the procedure may have changed the table
-    if (again == windows_.end()) {
+    const auto again = m_windows.find(window); // the procedure may have changed the table
+    if (again == m_windows.end()) {
         return;
     }
     QPointer<QWidget> widget = again->second.widget;
     const bool topLevel = again->second.procedure != nullptr;
-    windows_.erase(again);
+    m_windows.erase(again);
     if (!widget) {
         return;
     }
@@ -293,7 +293,7 @@ void QtPlatform::DestroyNativeWindow(WindowHandle window)
     }
     widget->hide();
     // A window destroyed from inside one of its own events goes once that event is done.
-    if (dispatchDepth_ > 0) {
+    if (m_dispatchDepth > 0) {
         widget->deleteLater();
     } else {
         delete widget.data();
@@ -310,15 +310,15 @@ std::intptr_t QtPlatform::DefaultWindowProcedure(WindowHandle window, const Wind
 
 void QtPlatform::SetWindowUserData(WindowHandle window, void* data)
 {
-    if (const auto it = windows_.find(window); it != windows_.end()) {
+    if (const auto it = m_windows.find(window); it != m_windows.end()) {
         it->second.userData = data;
     }
 }
 
 void* QtPlatform::WindowUserData(WindowHandle window)
 {
-    const auto it = windows_.find(window);
-    return it != windows_.end() ? it->second.userData : nullptr;
+    const auto it = m_windows.find(window);
+    return it != m_windows.end() ? it->second.userData : nullptr;
 }
 
 bool QtPlatform::EnableNonClientDpiScaling(WindowHandle)
@@ -415,28 +415,28 @@ MonitorHandle QtPlatform::MonitorNearestPoint(Point point)
 
 int QtPlatform::RunMessageLoop()
 {
-    if (quitCode_) {
-        return *quitCode_; // the quit message was posted before the loop ran
+    if (m_quitCode) {
+        return *m_quitCode; // the quit message was posted before the loop ran
     }
     return QApplication::exec();
 }
 
 void QtPlatform::PostQuitMessage(int exitCode)
 {
-    quitCode_ = exitCode;
+    m_quitCode = exitCode;
     QCoreApplication::exit(exitCode);
 }
 
 std::intptr_t QtPlatform::Dispatch(WindowHandle window, const WindowMessage& msg)
 {
-    const auto it = windows_.find(window);
-    if (it == windows_.end() || it->second.procedure == nullptr) {
+    const auto it = m_windows.find(window);
+    if (it == m_windows.end() || it->second.procedure == nullptr) {
         return 0;
     }
     const WindowProcedure procedure = it->second.procedure;
-    ++dispatchDepth_;
+    ++m_dispatchDepth;
     const std::intptr_t result = procedure(*this, window, msg);
-    --dispatchDepth_;
+    --m_dispatchDepth;
     return result;
 }
 

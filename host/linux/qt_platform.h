@@ -21,7 +21,7 @@ class QtPlatform;
 class PlatformTopLevelWidget final : public QWidget {
 public:
     PlatformTopLevelWidget(QtPlatform* platform, WindowHandle handle);
-    void Detach() { platform_ = nullptr; }
+    void Detach() { m_platform = nullptr; }
 
 protected:
     bool event(QEvent* event) override;
@@ -33,10 +33,10 @@ private:
     void Send(const WindowMessage& msg);
     void WatchScreen();
 
-    QtPlatform* platform_;
-    WindowHandle handle_;
-    QMetaObject::Connection screenConnection_;
-    unsigned dpi_ = 0;
+    QtPlatform* m_platform;
+    WindowHandle m_handle;
+    QMetaObject::Connection m_screenConnection;
+    unsigned m_dpi = 0;
 };
 
 // The platform layer on Qt: top-level widgets as windows, screens as monitors, a registry file.
@@ -93,13 +93,13 @@ private:
 
     std::intptr_t Dispatch(WindowHandle window, const WindowMessage& msg);
 
-    std::vector<QByteArray> rawArguments_;
-    QString registryFile_;
-    QHash<QString, WindowClass> classes_;
-    std::map<WindowHandle, Window> windows_;
-    WindowHandle nextHandle_ = 1;
-    int dispatchDepth_ = 0;
-    std::optional<int> quitCode_;
+    std::vector<QByteArray> m_rawArguments;
+    QString m_registryFile;
+    QHash<QString, WindowClass> m_classes;
+    std::map<WindowHandle, Window> m_windows;
+    WindowHandle m_nextHandle = 1;
+    int m_dispatchDepth = 0;
+    std::optional<int> m_quitCode;
 };
 
 } // namespace movra::host

@@ -71,7 +71,7 @@ RegistryStore RegistryStore::Parse(const QString& text)
             const std::optional<RegistryRoot> root = RootNamed(separator < 0 ? path : path.left(separator));
             currentKey = root ? KeyId(*root, separator < 0 ? QString() : path.mid(separator + 1)) : QString();
             if (!currentKey.isEmpty()) {
-                store.keys_[currentKey];
+                store.m_keys[currentKey];
             }
             continue;
         }
@@ -83,7 +83,7 @@ RegistryStore RegistryStore::Parse(const QString& text)
             continue;
         }
         const QString name = line.mid(1, closing - 1).toLower();
-        store.keys_[currentKey][name] = Value{ParseDword(line.mid(closing + 2).trimmed())};
+        store.m_keys[currentKey][name] = Value{ParseDword(line.mid(closing + 2).trimmed())};
     }
     return store;
 }
@@ -106,8 +106,8 @@ QString RegistryStore::DefaultPath()
 std::optional<std::uint32_t> RegistryStore::ReadDword(RegistryRoot root, const QString& key,
                                                       const QString& valueName) const
 {
-    const auto keyIt = keys_.constFind(KeyId(root, key));
-    if (keyIt == keys_.constEnd()) {
+    const auto keyIt = m_keys.constFind(KeyId(root, key));
+    if (keyIt == m_keys.constEnd()) {
         return std::nullopt;
     }
     const auto valueIt = keyIt->constFind(valueName.toLower());
@@ -119,7 +119,7 @@ std::optional<std::uint32_t> RegistryStore::ReadDword(RegistryRoot root, const Q
 
 bool RegistryStore::KeyExists(RegistryRoot root, const QString& key) const
 {
-    return keys_.contains(KeyId(root, key));
+    return m_keys.contains(KeyId(root, key));
 }
 
 } // namespace movra::host

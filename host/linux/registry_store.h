@@ -34,7 +34,7 @@ private:
     };
     static QString KeyId(RegistryRoot root, const QString& key);
 
-    QHash<QString, QHash<QString, Value>> keys_;
+    QHash<QString, QHash<QString, Value>> m_keys;
 };
 
 } // namespace movra::host

@@ -36,7 +36,7 @@ class FileDropFilter final : public QObject {
 public:
     FileDropFilter(PluginRegistrar* registrar, QObject* parent)
         : QObject(parent)
-        , registrar_(registrar)
+        , m_registrar(registrar)
     {
     }
 
@@ -61,7 +61,7 @@ protected:
             }
             drop->acceptProposedAction();
             const QPointF position = drop->position();
-            registrar_->SendEvent(QString::fromUtf16(kFileDropChannel),
+            m_registrar->SendEvent(QString::fromUtf16(kFileDropChannel),
                                   QJsonObject{{QStringLiteral("type"), QStringLiteral("drop")},
                                               {QStringLiteral("files"), files},
                                               {QStringLiteral("x"), position.x()},
@@ -74,7 +74,7 @@ protected:
     }
 
 private:
-    PluginRegistrar* registrar_;
+    PluginRegistrar* m_registrar;
 };
 
 QJsonObject DisplayOf(const QScreen* screen)

@@ -23,13 +23,13 @@ EngineProject MakeEngineProject(std::vector<std::string> entrypointArguments)
 
 EngineWindow::EngineWindow(Platform& platform, EmbeddingApi& embedding, const EngineProject& project)
     : Win32Window(platform, embedding)
-    , project_(project)
+    , m_project(project)
 {
 }
 
 EngineWindow::~EngineWindow()
 {
-    view_controller_.reset();
+    m_view_controller.reset();
 }
 
 bool EngineWindow::OnWindowCreated()
@@ -39,23 +39,23 @@ bool EngineWindow::OnWindowCreated()
     }
     const Rect frame = ClientAreaRect();
     // Release a controller from an earlier window before the new one starts.
-    view_controller_.reset();
-    view_controller_ = embedding().CreateViewController(frame.width(), frame.height(), project_);
-    if (!view_controller_ || view_controller_->engine() == nullptr || view_controller_->view() == nullptr) {
+    m_view_controller.reset();
+    m_view_controller = embedding().CreateViewController(frame.width(), frame.height(), m_project);
+    if (!m_view_controller || m_view_controller->engine() == nullptr || m_view_controller->view() == nullptr) {
         return false;
     }
-    RegisterNativePlugins(*view_controller_->engine());
-    AttachContentWindow(view_controller_->view()->NativeWindow());
-    view_controller_->engine()->SetNextFrameCallback(ShowOnFirstFrame{this});
-    view_controller_->ForceRedraw();
+    RegisterNativePlugins(*m_view_controller->engine());
+    AttachContentWindow(m_view_controller->view()->NativeWindow());
+    m_view_controller->engine()->SetNextFrameCallback(ShowOnFirstFrame{this});
+    m_view_controller->ForceRedraw();
     return true;
 }
 
 void EngineWindow::OnWindowDestroyed()
 {
-    if (view_controller_) {
+    if (m_view_controller) {
         // Moved out first so that messages sent while the engine shuts down see no controller.
-        std::unique_ptr<ViewController> released = std::move(view_controller_);
+        std::unique_ptr<ViewController> released = std::move(m_view_controller);
         released.reset();
     }
     Win32Window::OnWindowDestroyed();
@@ -64,7 +64,7 @@ void EngineWindow::OnWindowDestroyed()
 std::intptr_t EngineWindow::HandleMessage(WindowHandle window, const WindowMessage& msg)
 {
     // A controller whose engine failed to start is kept until the window goes, but has no hook.
-    Engine* engine = view_controller_ ? view_controller_->engine() : nullptr;
+    Engine* engine = m_view_controller ? m_view_controller->engine() : nullptr;
     if (engine != nullptr) {
         if (const std::optional<std::intptr_t> result = engine->HandleTopLevelWindowMessage(window, msg)) {
             return *result;

@@ -23,16 +23,16 @@ public:
 
     std::intptr_t HandleMessage(WindowHandle window, const WindowMessage& msg) override;
 
-    const EngineProject& project() const { return project_; }
-    bool has_view_controller() const { return view_controller_ != nullptr; }
+    const EngineProject& project() const { return m_project; }
+    bool has_view_controller() const { return m_view_controller != nullptr; }
 
 protected:
     bool OnWindowCreated() override;
     void OnWindowDestroyed() override;
 
 private:
-    EngineProject project_;
-    std::unique_ptr<ViewController> view_controller_;
+    EngineProject m_project;
+    std::unique_ptr<ViewController> m_view_controller;
 };
 
 // The engine project of the host: the engine's files in the folder "data" beside the program.

@@ -21,8 +21,8 @@ QString HostWindowClassName()
 } // namespace
 
 Win32Window::Win32Window(Platform& platform, EmbeddingApi& embedding)
-    : platform_(platform)
-    , embedding_(embedding)
+    : m_platform(platform)
+    , m_embedding(embedding)
 {
     ++g_live_window_count;
 }
@@ -58,62 +58,62 @@ bool Win32Window::CreateTopLevelWindow(const QString& title, Point origin, Size 
         windowClass.iconResource = kHostIconResource;
         windowClass.redrawOnResize = true;
         // Like the system we model, a failed registration shows up as a failed creation.
-        platform_.RegisterWindowClass(windowClass);
+        m_platform.RegisterWindowClass(windowClass);
         WindowClassRegistered() = true;
     }
 
-    const MonitorHandle monitor = platform_.MonitorNearestPoint(origin);
-    const unsigned dpi = embedding_.DpiForMonitor(monitor);
+    const MonitorHandle monitor = m_platform.MonitorNearestPoint(origin);
+    const unsigned dpi = m_embedding.DpiForMonitor(monitor);
 
     WindowCreation creation;
     creation.className = HostWindowClassName();
     creation.title = title;
     creation.bounds = ScaledWindowBounds(origin, size, dpi);
     creation.creationParameter = this;
-    const WindowHandle window = platform_.CreateNativeWindow(creation);
+    const WindowHandle window = m_platform.CreateNativeWindow(creation);
     if (window == kNoWindow) {
         return false;
     }
 
-    ApplySystemThemeToTitleBar(platform_, window);
+    ApplySystemThemeToTitleBar(m_platform, window);
     return OnWindowCreated();
 }
 
 void Win32Window::DestroyTopLevelWindow()
 {
     OnWindowDestroyed();
-    if (window_handle_ != kNoWindow) {
-        const WindowHandle window = window_handle_;
-        platform_.DestroyNativeWindow(window);
-        window_handle_ = kNoWindow;
+    if (m_window_handle != kNoWindow) {
+        const WindowHandle window = m_window_handle;
+        m_platform.DestroyNativeWindow(window);
+        m_window_handle = kNoWindow;
     }
     if (g_live_window_count == 0 && WindowClassRegistered()) {
-        platform_.UnregisterWindowClass(HostWindowClassName());
+        m_platform.UnregisterWindowClass(HostWindowClassName());
         WindowClassRegistered() = false;
     }
 }
 
 void Win32Window::AttachContentWindow(WindowHandle content)
 {
-    child_content_ = content;
-    platform_.SetParentWindow(content, window_handle_);
-    platform_.MoveWindow(content, ClientAreaRect(), true);
-    platform_.SetFocus(content);
+    m_child_content = content;
+    m_platform.SetParentWindow(content, m_window_handle);
+    m_platform.MoveWindow(content, ClientAreaRect(), true);
+    m_platform.SetFocus(content);
 }
 
 void Win32Window::SetExitOnClose(bool exitOnClose)
 {
-    exit_on_close_ = exitOnClose;
+    m_exit_on_close = exitOnClose;
 }
 
 bool Win32Window::ShowNormal()
 {
-    return platform_.ShowWindowNormal(window_handle_);
+    return m_platform.ShowWindowNormal(m_window_handle);
 }
 
 Rect Win32Window::ClientAreaRect()
 {
-    return platform_.ClientRect(window_handle_);
+    return m_platform.ClientRect(m_window_handle);
 }
 
 bool Win32Window::OnWindowCreated()
@@ -131,7 +131,7 @@ std::intptr_t Win32Window::StaticWindowProc(Platform& platform, WindowHandle win
         // Older systems lack non-client DPI scaling; the window then works without it.
         platform.EnableNonClientDpiScaling(window);
         if (that != nullptr) {
-            that->window_handle_ = window;
+            that->m_window_handle = window;
         }
         return platform.DefaultWindowProcedure(window, msg);
     }
@@ -145,30 +145,30 @@ std::intptr_t Win32Window::HandleMessage(WindowHandle window, const WindowMessag
 {
     switch (msg.id) {
     case message::kDestroy:
-        window_handle_ = kNoWindow;
+        m_window_handle = kNoWindow;
         DestroyTopLevelWindow();
-        if (exit_on_close_) {
-            platform_.PostQuitMessage(0);
+        if (m_exit_on_close) {
+            m_platform.PostQuitMessage(0);
         }
         return 0;
     case message::kDpiChanged:
-        platform_.SetWindowBounds(window, msg.suggestedRect);
+        m_platform.SetWindowBounds(window, msg.suggestedRect);
         return 0;
     case message::kSize:
-        if (child_content_ != kNoWindow) {
-            platform_.MoveWindow(child_content_, ClientAreaRect(), true);
+        if (m_child_content != kNoWindow) {
+            m_platform.MoveWindow(m_child_content, ClientAreaRect(), true);
         }
         return 0;
     case message::kActivate:
-        if (child_content_ != kNoWindow) {
-            platform_.SetFocus(child_content_);
+        if (m_child_content != kNoWindow) {
+            m_platform.SetFocus(m_child_content);
         }
         return 0;
     case message::kColorizationChanged:
-        ApplySystemThemeToTitleBar(platform_, window);
+        ApplySystemThemeToTitleBar(m_platform, window);
         return 0;
     default:
-        return platform_.DefaultWindowProcedure(window, msg);
+        return m_platform.DefaultWindowProcedure(window, msg);
     }
 }
 

@@ -33,8 +33,8 @@ public:
     bool ShowNormal();
     Rect ClientAreaRect();
 
-    WindowHandle window_handle() const { return window_handle_; }
-    WindowHandle child_content() const { return child_content_; }
+    WindowHandle window_handle() const { return m_window_handle; }
+    WindowHandle child_content() const { return m_child_content; }
 
     virtual std::intptr_t HandleMessage(WindowHandle window, const WindowMessage& msg);
 
@@ -47,15 +47,15 @@ protected:
     virtual bool OnWindowCreated();
     virtual void OnWindowDestroyed();
 
-    Platform& platform() { return platform_; }
-    EmbeddingApi& embedding() { return embedding_; }
+    Platform& platform() { return m_platform; }
+    EmbeddingApi& embedding() { return m_embedding; }
 
 private:
-    Platform& platform_;
-    EmbeddingApi& embedding_;
-    bool exit_on_close_ = false;
-    WindowHandle window_handle_ = kNoWindow;
-    WindowHandle child_content_ = kNoWindow;
+    Platform& m_platform;
+    EmbeddingApi& m_embedding;
+    bool m_exit_on_close = false;
+    WindowHandle m_window_handle = kNoWindow;
+    WindowHandle m_child_content = kNoWindow;
 };
 
 // Gives the window a dark title bar when the user chose dark apps; leaves it alone when the setting

@@ -32,7 +32,7 @@ namespace {
 class FlowBox : public QWidget
 {
 public:
-    FlowBox(int spacing, QWidget* parent = nullptr) : QWidget(parent), spacing_(spacing)
+    FlowBox(int spacing, QWidget* parent = nullptr) : QWidget(parent), m_spacing(spacing)
     {
         QSizePolicy p(QSizePolicy::Preferred, QSizePolicy::Preferred);
         p.setHeightForWidth(true);
@@ -41,7 +41,7 @@ public:
     void add(QWidget* w)
     {
         w->setParent(this);
-        items_.append(w);
+        m_items.append(w);
     }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(width, false); }
@@ -54,29 +54,29 @@ private:
     int arrange(int width, bool apply) const
     {
         int x = 0, y = 0, line = 0;
-        for (QWidget* w : items_) {
+        for (QWidget* w : m_items) {
             const QSize s = w->sizeHint().expandedTo(w->minimumSize());
             if (x > 0 && x + s.width() > width) {
                 x = 0;
-                y += line + spacing_;
+                y += line + m_spacing;
                 line = 0;
             }
             if (apply) {
                 w->setGeometry(x, y, s.width(), s.height());
             }
-            x += s.width() + spacing_;
+            x += s.width() + m_spacing;
             line = qMax(line, s.height());
         }
         return y + line;
     }
-    QList<QWidget*> items_;
-    int spacing_;
+    QList<QWidget*> m_items;
+    int m_spacing;
 };
 
 class Swatch : public QWidget
 {
 public:
-    Swatch(QString name, QRgb color) : name_(std::move(name)), color_(color) { setFixedSize(132, 64); }
+    Swatch(QString name, QRgb color) : m_name(std::move(name)), m_color(color) { setFixedSize(132, 64); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -92,22 +92,22 @@ protected:
                 p.fillRect(x, y, 8, 8, ((x + y) / 8) % 2 ? QColor(200, 200, 200) : QColor(255, 255, 255));
             }
         }
-        p.fillRect(chip, QColor::fromRgba(color_));
+        p.fillRect(chip, QColor::fromRgba(m_color));
         p.setPen(QColor::fromRgba(t.color.divider));
         p.drawRect(chip.adjusted(0.5, 0.5, -0.5, -0.5));
         p.setClipping(false);
         p.setFont(t.typography.labelLarge.font());
         p.setPen(QColor::fromRgba(t.color.textPrimary));
-        p.drawText(QRectF(0, 38, width(), 13), Qt::AlignLeft, name_);
+        p.drawText(QRectF(0, 38, width(), 13), Qt::AlignLeft, m_name);
         p.setFont(t.typography.labelMedium.font());
         p.setPen(QColor::fromRgba(t.color.textSecondary));
         p.drawText(QRectF(0, 51, width(), 13), Qt::AlignLeft,
-                   QStringLiteral("%1").arg(color_, 8, 16, QLatin1Char('0')).toUpper());
+                   QStringLiteral("%1").arg(m_color, 8, 16, QLatin1Char('0')).toUpper());
     }
 
 private:
-    QString name_;
-    QRgb color_;
+    QString m_name;
+    QRgb m_color;
 };
 
 QVBoxLayout* pageLayout(QWidget* page)
@@ -492,7 +492,7 @@ void gridPage(QWidget* page)
 class BorderSample : public QWidget
 {
 public:
-    BorderSample(field::MovraBorder border, QString text) : border_(border), text_(std::move(text))
+    BorderSample(field::MovraBorder border, QString text) : m_border(border), m_text(std::move(text))
     {
         setFixedSize(220, 48);
     }
@@ -503,15 +503,15 @@ protected:
         QPainter p(this);
         const MovraThemeData& t = movraOf(this);
         p.fillRect(rect(), QColor::fromRgba(t.color.surface));
-        border_.paint(p, QRectF(rect()), 4);
+        m_border.paint(p, QRectF(rect()), 4);
         p.setFont(t.typography.bodyLarge.font());
         p.setPen(QColor::fromRgba(t.color.textSecondary));
-        p.drawText(rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter, text_);
+        p.drawText(rect().adjusted(12, 0, 0, 0), Qt::AlignVCenter, m_text);
     }
 
 private:
-    field::MovraBorder border_;
-    QString text_;
+    field::MovraBorder m_border;
+    QString m_text;
 };
 
 void focusPage(QWidget* page)

@@ -139,7 +139,7 @@ protected:
         return layers;
     }
 
-    void problem(const QString& text) { results().walkProblems.append(current_ + QStringLiteral(": ") + text); }
+    void problem(const QString& text) { results().walkProblems.append(m_current + QStringLiteral(": ") + text); }
 
     // Lets posted layouts, rebuilds after a size change and first paints run.
     void settleLayout()
@@ -184,7 +184,7 @@ protected:
             settleLayout();
             // The sign-in page is shown before any language is chosen: one process takes it.
             if (walkedLanguages().contains(kAllSizesLanguage)) {
-                current_ = QStringLiteral("sign_in");
+                m_current = QStringLiteral("sign_in");
                 shootAt(nullptr, {window().size()});
             }
         }
@@ -230,18 +230,18 @@ protected:
                 return true;
             },
             5000));
-        look_ = look;
+        m_look = look;
     }
 
     // One picture per size of what the window shows now; the texts of `scope` (the top dialog, or
     // the window) are checked at the checked size.
-    void shoot(QWidget* scope) { shootAt(scope, sizesOf(look_)); }
+    void shoot(QWidget* scope) { shootAt(scope, sizesOf(m_look)); }
 
     void shootAt(QWidget* scope, const QList<QSize>& sizes)
     {
         WalkResults& r = results();
-        if (!r.screens.contains(current_)) {
-            r.screens.append(current_);
+        if (!r.screens.contains(m_current)) {
+            r.screens.append(m_current);
         }
         for (const QSize& size : sizes) {
             if (window().size() != size) {
@@ -250,10 +250,10 @@ protected:
             }
             const QImage image = window().grab().toImage();
             const QString file = QStringLiteral("%1__%2__%3x%4.png")
-                                     .arg(current_, look_.name())
+                                     .arg(m_current, m_look.name())
                                      .arg(size.width())
                                      .arg(size.height());
-            r.pictures.insert(current_ + QLatin1Char('|') + look_.name() + QLatin1Char('|')
+            r.pictures.insert(m_current + QLatin1Char('|') + m_look.name() + QLatin1Char('|')
                                   + QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                               file);
             const QString path = screensFolder() + QLatin1Char('/') + file;
@@ -261,8 +261,8 @@ protected:
             // Every size: a bar inside another shows up where the window is small.
             const QString sizeName = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
             for (const QString& pair : movra::screens::nestedVerticalScrollBars(scope != nullptr ? *scope : window())) {
-                r.nestedScrolls.insert(current_ + QLatin1Char('|') + sizeName + QLatin1Char('|') + pair,
-                                       QStringLiteral("%1 [%2, %3] %4").arg(current_, look_.name(), sizeName, pair));
+                r.nestedScrolls.insert(m_current + QLatin1Char('|') + sizeName + QLatin1Char('|') + pair,
+                                       QStringLiteral("%1 [%2, %3] %4").arg(m_current, m_look.name(), sizeName, pair));
             }
             if (size == kCheckedSize || sizes.size() == 1) {
                 check(scope != nullptr ? *scope : window(), image);
@@ -275,11 +275,11 @@ protected:
         const QPoint origin = scope.mapTo(&window(), QPoint(0, 0));
         const QImage image = windowImage.copy(QRect(origin, scope.size()));
         for (const auto& finding : movra::screens::contrastFindings(scope, image)) {
-            const QString key = current_ + QLatin1Char('|')
-                + QString::fromLatin1(look_.brightness == movra::Brightness::dark ? "dark" : "light") + QLatin1Char('|')
+            const QString key = m_current + QLatin1Char('|')
+                + QString::fromLatin1(m_look.brightness == movra::Brightness::dark ? "dark" : "light") + QLatin1Char('|')
                 + finding.widget;
             results().contrast.insert(key, QStringLiteral("%1 [%2] %3 \"%4\": %5:1, needs %6:1")
-                                               .arg(current_, look_.name(), finding.widget, finding.text)
+                                               .arg(m_current, m_look.name(), finding.widget, finding.text)
                                                .arg(finding.ratio, 0, 'f', 2)
                                                .arg(finding.required, 0, 'f', 1));
         }
@@ -287,15 +287,15 @@ protected:
             const QString why = movra::screens::rawTextProblem(text.text);
             if (!why.isEmpty()) {
                 const QString widget = movra::screens::describe(text.widget, &scope);
-                results().raw.insert(current_ + QLatin1Char('|') + widget,
-                                     QStringLiteral("%1 [%2] %3 \"%4\" %5").arg(current_, look_.name(), widget, text.text, why));
+                results().raw.insert(m_current + QLatin1Char('|') + widget,
+                                     QStringLiteral("%1 [%2] %3 \"%4\" %5").arg(m_current, m_look.name(), widget, text.text, why));
             }
         }
         for (const auto* avatar : scope.findChildren<movra::MovraCircularAvatar*>()) {
             if (avatar->isVisibleTo(&scope) && showsNothing(*avatar)) {
                 const QString widget = movra::screens::describe(avatar, &scope);
-                results().emptyBadges.insert(current_ + QLatin1Char('|') + widget,
-                                             QStringLiteral("%1 [%2] %3 shows an empty circle").arg(current_, look_.name(), widget));
+                results().emptyBadges.insert(m_current + QLatin1Char('|') + widget,
+                                             QStringLiteral("%1 [%2] %3 shows an empty circle").arg(m_current, m_look.name(), widget));
             }
         }
     }
@@ -321,7 +321,7 @@ protected:
 
     void page(const char* objectName, const char* screen)
     {
-        current_ = QString::fromLatin1(screen);
+        m_current = QString::fromLatin1(screen);
         if (!QTest::qWaitFor([&] { return find(window(), objectName) != nullptr; }, 10000)) {
             problem(QStringLiteral("the page %1 did not show").arg(QString::fromLatin1(objectName)));
             return;
@@ -345,7 +345,7 @@ protected:
     void dialog(const char* screen, const QString& route, const Query& query,
                 const std::function<void(QWidget& layer)>& inside = {}, const QVariant& attached = {})
     {
-        current_ = QString::fromLatin1(screen);
+        m_current = QString::fromLatin1(screen);
         const int before = int(openLayers().size());
         // Opened by a click, as from its page: the pictures show what a mouse user sees (focus
         // frames are the keyboard's).
@@ -360,7 +360,7 @@ protected:
         shoot(layer);
         if (inside) {
             inside(*layer);
-            current_ = QString::fromLatin1(screen);
+            m_current = QString::fromLatin1(screen);
         }
         close(before);
     }
@@ -373,11 +373,11 @@ protected:
             problem(QStringLiteral("no stepper dialog"));
             return;
         }
-        const QString base = current_;
+        const QString base = m_current;
         const int steps = int(stepper->entries().size());
         for (int step = 1; step < steps; ++step) {
             stepper->jumpTo(step);
-            current_ = QStringLiteral("%1_step%2").arg(base).arg(step + 1);
+            m_current = QStringLiteral("%1_step%2").arg(base).arg(step + 1);
             waitUntilLoaded(layer);
             shoot(&layer);
         }
@@ -398,7 +398,7 @@ protected:
             problem(QStringLiteral("no combo box \"%1\"").arg(label));
             return;
         }
-        current_ = QString::fromLatin1(screen);
+        m_current = QString::fromLatin1(screen);
         QTest::mouseClick(editor, Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_Down);
         if (!QTest::qWaitFor([&] { return combo->overlayController().isShowing(); }, 3000)) {
@@ -532,7 +532,7 @@ protected:
                 }
                 for (int index = 0; index < tabs->count(); ++index) {
                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-                    current_ = QStringLiteral("settings_%1_%2")
+                    m_current = QStringLiteral("settings_%1_%2")
                                    .arg(QString::fromLatin1(section).remove(QStringLiteral("SidebarItem")))
                                    .arg(index + 1);
                     waitUntilLoaded(window());
@@ -658,7 +658,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         removeOldPictures();
-        look_ = walkedLooks().constFirst();
+        m_look = walkedLooks().constFirst();
         signIn();
         if (HasFatalFailure()) {
             return;
@@ -676,8 +676,8 @@ protected:
         r.milliseconds = clock.elapsed();
     }
 
-    Look look_{movra::Brightness::light, "en"};
-    QString current_;
+    Look m_look{movra::Brightness::light, "en"};
+    QString m_current;
 };
 
 TEST_F(ApplicationScreens, PhotographsEveryPageDialogAndStepInBothThemes)

@@ -53,17 +53,17 @@ public:
         }
     }
 
-    int count() const { return count_; }
+    int count() const { return m_count; }
     void reset()
     {
-        count_ = 0;
-        byReceiver_.clear();
+        m_count = 0;
+        m_byReceiver.clear();
     }
     // The receivers seen since the last reset, the busiest first ("class 'name' event×count").
     QStringList busiest(int most = 6) const
     {
         QList<std::pair<int, QString>> entries;
-        for (auto it = byReceiver_.cbegin(); it != byReceiver_.cend(); ++it) {
+        for (auto it = m_byReceiver.cbegin(); it != m_byReceiver.cend(); ++it) {
             entries.append({it.value(), it.key()});
         }
         std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
@@ -82,7 +82,7 @@ protected:
             return false;
         }
         if (isActivity(event->type())) {
-            ++count_;
+            ++m_count;
             // The receiver by its class and the nearest name at or above it.
             QString where;
             for (const QObject* o = watched; o != nullptr && where.isEmpty(); o = o->parent()) {
@@ -91,14 +91,14 @@ protected:
             const QString key = QStringLiteral("%1 in '%2' %3")
                                     .arg(QLatin1String(watched->metaObject()->className()), where)
                                     .arg(int(event->type()));
-            ++byReceiver_[key];
+            ++m_byReceiver[key];
         }
         return false;
     }
 
 private:
-    int count_ = 0;
-    QHash<QString, int> byReceiver_;
+    int m_count = 0;
+    QHash<QString, int> m_byReceiver;
 };
 
 // One turn of the event loop: what is posted and due runs, then a short pause.

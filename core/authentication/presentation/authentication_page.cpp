@@ -21,33 +21,33 @@ namespace movra {
 AuthenticationPage::AuthenticationPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
                                        AuthenticationPageOptions options, QWidget* parent)
     : QWidget(parent)
-    , login_(login)
-    , previousUsers_(previousUsers)
-    , branches_(branches)
-    , options_(std::move(options))
+    , m_login(login)
+    , m_previousUsers(previousUsers)
+    , m_branches(branches)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("sign-in-page"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    background_ = new MovraBackground(nullptr, this);
-    l->addWidget(background_);
+    m_background = new MovraBackground(nullptr, this);
+    l->addWidget(m_background);
     // The boxes fill the background and centre themselves (full screen on small windows).
-    area_ = new QWidget(background_);
-    area_->setObjectName(QStringLiteral("sign-in-area"));
-    auto* areaLayout = new QVBoxLayout(area_);
+    m_area = new QWidget(m_background);
+    m_area->setObjectName(QStringLiteral("sign-in-area"));
+    auto* areaLayout = new QVBoxLayout(m_area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
-    static_cast<QGridLayout*>(background_->layout())->addWidget(area_, 0, 0);
+    static_cast<QGridLayout*>(m_background->layout())->addWidget(m_area, 0, 0);
 
-    branches_.subscribe(this, [this](const BranchState&, const BranchState&) { branchStateStale_ = false; });
-    render(login_.state(), login_.state());
-    login_.subscribe(this, [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
+    m_branches.subscribe(this, [this](const BranchState&, const BranchState&) { m_branchStateStale = false; });
+    render(m_login.state(), m_login.state());
+    m_login.subscribe(this, [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
 }
 
 AuthenticationPage::~AuthenticationPage()
 {
     // The views go before the state holders they watch.
-    delete background_;
-    background_ = nullptr;
+    delete m_background;
+    m_background = nullptr;
 }
 
 SignInCoordinator::Hooks AuthenticationPage::coordinatorHooks(std::shared_ptr<QPointer<AuthenticationPage>> page,
@@ -79,10 +79,10 @@ void AuthenticationPage::showFailure(const FailurePtr& failure, std::function<vo
             }
             ErrorMessageBoxPresenter* presenter = findProvided<ErrorMessageBoxPresenter>(self);
             if (!presenter) {
-                if (!self->ownPresenter_) {
-                    self->ownPresenter_ = std::make_unique<MovraErrorBoxPresenter>(self);
+                if (!self->m_ownPresenter) {
+                    self->m_ownPresenter = std::make_unique<MovraErrorBoxPresenter>(self);
                 }
-                presenter = self->ownPresenter_.get();
+                presenter = self->m_ownPresenter.get();
             }
             QCoro::connect(presenter->showMovraErrorMessageBox(self, failure), self.data(),
                            [onClosed = std::move(onClosed)] {
@@ -96,12 +96,12 @@ void AuthenticationPage::showFailure(const FailurePtr& failure, std::function<vo
 
 auth_ui::LoginView* AuthenticationPage::loginView() const
 {
-    return content_ == Content::login ? static_cast<auth_ui::LoginView*>(current_.data()) : nullptr;
+    return m_content == Content::login ? static_cast<auth_ui::LoginView*>(m_current.data()) : nullptr;
 }
 
 auth_ui::BranchSelectionView* AuthenticationPage::branchSelectionView() const
 {
-    return content_ == Content::branchSelection ? static_cast<auth_ui::BranchSelectionView*>(current_.data())
+    return m_content == Content::branchSelection ? static_cast<auth_ui::BranchSelectionView*>(m_current.data())
                                                 : nullptr;
 }
 
@@ -117,8 +117,8 @@ void AuthenticationPage::learnMore()
         logWarning(QStringLiteral("The product site address is not an https address; not opened"));
         return;
     }
-    if (options_.openUrl) {
-        options_.openUrl(url);
+    if (m_options.openUrl) {
+        m_options.openUrl(url);
     } else {
         QDesktopServices::openUrl(url);
     }
@@ -129,7 +129,7 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     if (std::holds_alternative<UserAuthorizedLoginState>(previous) &&
         !std::holds_alternative<UserAuthorizedLoginState>(state) &&
         !std::holds_alternative<BranchSelectedLoginState>(state)) {
-        branchStateStale_ = true;
+        m_branchStateStale = true;
     }
 
     Content next = Content::login;
@@ -138,11 +138,11 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     } else if (std::holds_alternative<UserAuthorizedLoginState>(state)) {
         next = Content::branchSelection;
     }
-    if (built_ && next == content_) {
+    if (m_built && next == m_content) {
         return;
     }
-    built_ = true;
-    content_ = next;
+    m_built = true;
+    m_content = next;
 
     QWidget* widget = nullptr;
     switch (next) {
@@ -154,7 +154,7 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
         break;
     }
     case Content::login: {
-        QPointer<LoginCubit> login(&login_);
+        QPointer<LoginCubit> login(&m_login);
         QPointer<AuthenticationPage> self(this);
         auth_ui::LoginViewActions actions;
         actions.signIn = [login](const QString& email) {
@@ -167,14 +167,14 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
                 self->learnMore();
             }
         };
-        actions.recoveryMode = options_.recoveryMode;
+        actions.recoveryMode = m_options.recoveryMode;
         actions.showFailure = [self](const FailurePtr& failure, std::function<void()> onClosed) {
             if (!self) {
                 return;
             }
             // Remembering the account after the user is known may fail; that is logged and
             // does not stop (nor interrupt) the sign-in.
-            const LoginState& state = self->login_.state();
+            const LoginState& state = self->m_login.state();
             if (std::holds_alternative<UserAuthorizedLoginState>(state) ||
                 std::holds_alternative<BranchSelectedLoginState>(state)) {
                 if (onClosed) {
@@ -184,16 +184,16 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
             }
             self->showFailure(failure, std::move(onClosed));
         };
-        widget = new auth_ui::LoginView(previousUsers_, std::move(actions), !loginViewShown_);
-        loginViewShown_ = true;
+        widget = new auth_ui::LoginView(m_previousUsers, std::move(actions), !m_loginViewShown);
+        m_loginViewShown = true;
         break;
     }
     case Content::branchSelection: {
-        QPointer<LoginCubit> login(&login_);
-        QPointer<BranchCubit> branches(&branches_);
+        QPointer<LoginCubit> login(&m_login);
+        QPointer<BranchCubit> branches(&m_branches);
         // The choice goes through the branch holder; the coordinator hands it to the sign-in.
         widget = new auth_ui::BranchSelectionView(
-            branches_, branchStateStale_,
+            m_branches, m_branchStateStale,
             [branches](const auth::Tenant& tenant, const auth::Branch& branch) {
                 if (branches) {
                     branches->selectTenantBranch(branch, tenant);
@@ -209,13 +209,13 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     }
 
     // The old content may hold the button whose press led here: it goes once the press is over.
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
     }
-    current_ = widget;
-    widget->setParent(area_);
-    area_->layout()->addWidget(widget);
+    m_current = widget;
+    widget->setParent(m_area);
+    m_area->layout()->addWidget(widget);
     widget->show();
 }
 

@@ -58,13 +58,13 @@ public:
     // provided); `onClosed` runs once the box is closed, if the page is still there.
     void showFailure(const FailurePtr& failure, std::function<void()> onClosed = {});
 
-    Content content() const { return content_; }
-    QWidget* currentContent() const { return current_; }
+    Content content() const { return m_content; }
+    QWidget* currentContent() const { return m_current; }
     auth_ui::LoginView* loginView() const;
     auth_ui::BranchSelectionView* branchSelectionView() const;
 
     // Keeps what the page runs on alive as long as the page.
-    void adopt(std::unique_ptr<SignInPageModel> model) { model_ = std::move(model); }
+    void adopt(std::unique_ptr<SignInPageModel> model) { m_model = std::move(model); }
 
     // The product site's address, from the catalogue; only https is opened.
     static QUrl learnMoreUrl();
@@ -73,21 +73,21 @@ private:
     void render(const LoginState& previous, const LoginState& state);
     void learnMore();
 
-    LoginCubit& login_;
-    PreviousUsersCubit& previousUsers_;
-    BranchCubit& branches_;
-    AuthenticationPageOptions options_;
-    MovraBackground* background_ = nullptr;
-    QWidget* area_ = nullptr;
-    QPointer<QWidget> current_;
-    Content content_ = Content::login;
-    bool built_ = false;
+    LoginCubit& m_login;
+    PreviousUsersCubit& m_previousUsers;
+    BranchCubit& m_branches;
+    AuthenticationPageOptions m_options;
+    MovraBackground* m_background = nullptr;
+    QWidget* m_area = nullptr;
+    QPointer<QWidget> m_current;
+    Content m_content = Content::login;
+    bool m_built = false;
     // Set when the sign-in returns to its start: whatever the branch holder still holds
     // belongs to the earlier sign-in.
-    bool branchStateStale_ = false;
-    bool loginViewShown_ = false;
-    std::unique_ptr<MovraErrorBoxPresenter> ownPresenter_;
-    std::unique_ptr<SignInPageModel> model_;
+    bool m_branchStateStale = false;
+    bool m_loginViewShown = false;
+    std::unique_ptr<MovraErrorBoxPresenter> m_ownPresenter;
+    std::unique_ptr<SignInPageModel> m_model;
 };
 
 // The sign-in page with everything it runs on, for the route "/login". The page owns its

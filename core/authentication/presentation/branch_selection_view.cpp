@@ -32,9 +32,9 @@ BranchSelectionForm::BranchSelectionForm(auth::TenantBranches tenants,
                                          std::function<void(const auth::Tenant&, const auth::Branch&)> onSelected,
                                          std::function<void()> onBack, QWidget* parent)
     : QWidget(parent)
-    , model_(std::move(tenants))
-    , onSelected_(std::move(onSelected))
-    , onBack_(std::move(onBack))
+    , m_model(std::move(tenants))
+    , m_onSelected(std::move(onSelected))
+    , m_onBack(std::move(onBack))
 {
     setObjectName(QStringLiteral("branch-selection-form"));
     const L10nInternal& texts = L10n::current();
@@ -42,24 +42,24 @@ BranchSelectionForm::BranchSelectionForm(auth::TenantBranches tenants,
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    tenantBox_ = new SimpleComboBox(texts.branch_selection_tenant_label(), 300, content);
-    tenantBox_->setObjectName(QStringLiteral("branch-selection-tenant"));
-    branchBox_ = new SimpleComboBox(texts.branch_selection_branch_label(), 300, content);
-    branchBox_->setObjectName(QStringLiteral("branch-selection-branch"));
-    column->addWidget(tenantBox_);
-    column->addWidget(branchBox_);
+    m_tenantBox = new SimpleComboBox(texts.branch_selection_tenant_label(), 300, content);
+    m_tenantBox->setObjectName(QStringLiteral("branch-selection-tenant"));
+    m_branchBox = new SimpleComboBox(texts.branch_selection_branch_label(), 300, content);
+    m_branchBox->setObjectName(QStringLiteral("branch-selection-branch"));
+    column->addWidget(m_tenantBox);
+    column->addWidget(m_branchBox);
     column->addStretch(1);
-    tenantBox_->comboBox()->installEventFilter(this);
-    branchBox_->comboBox()->installEventFilter(this);
+    m_tenantBox->comboBox()->installEventFilter(this);
+    m_branchBox->comboBox()->installEventFilter(this);
 
-    tenantBox_->setOnChanged([this](std::optional<int> index) {
-        const QList<auth::Tenant> all = model_.tenants();
-        model_.chooseTenant(index && *index < all.size() ? std::optional<auth::Tenant>(all[*index]) : std::nullopt);
+    m_tenantBox->setOnChanged([this](std::optional<int> index) {
+        const QList<auth::Tenant> all = m_model.tenants();
+        m_model.chooseTenant(index && *index < all.size() ? std::optional<auth::Tenant>(all[*index]) : std::nullopt);
         refresh();
     });
-    branchBox_->setOnChanged([this](std::optional<int> index) {
-        const QList<auth::Branch>& all = model_.branches();
-        model_.chooseBranch(index && *index < all.size() ? std::optional<auth::Branch>(all[*index]) : std::nullopt);
+    m_branchBox->setOnChanged([this](std::optional<int> index) {
+        const QList<auth::Branch>& all = m_model.branches();
+        m_model.chooseBranch(index && *index < all.size() ? std::optional<auth::Branch>(all[*index]) : std::nullopt);
         refresh();
     });
 
@@ -68,22 +68,22 @@ BranchSelectionForm::BranchSelectionForm(auth::TenantBranches tenants,
     options.content = content;
     QPointer<BranchSelectionForm> self(this);
     auto back = [self] {
-        if (self && self->onBack_) {
-            self->onBack_();
+        if (self && self->m_onBack) {
+            self->m_onBack();
         }
     };
     options.onBack = back;
     options.secondaryAction = MovraBottomButtonBarAction(texts.lab_device_delete_dialog_abort_button(), back);
     options.primaryAction = MovraBottomButtonBarAction(texts.branch_selection_start_app(), nullptr);
-    dialog_ = new MovraAuthenticationDialog(std::move(options), this);
-    dialog_->setObjectName(QStringLiteral("branch-selection-view"));
+    m_dialog = new MovraAuthenticationDialog(std::move(options), this);
+    m_dialog->setObjectName(QStringLiteral("branch-selection-view"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(dialog_);
+    l->addWidget(m_dialog);
 
     // With a single practice it is chosen at once (and with it a single location).
-    if (model_.tenants().size() == 1) {
-        model_.chooseTenant(model_.tenants().first());
+    if (m_model.tenants().size() == 1) {
+        m_model.chooseTenant(m_model.tenants().first());
     }
     refresh();
 }
@@ -91,23 +91,23 @@ BranchSelectionForm::BranchSelectionForm(auth::TenantBranches tenants,
 void BranchSelectionForm::refresh()
 {
     QStringList tenantNames;
-    const QList<auth::Tenant> tenants = model_.tenants();
+    const QList<auth::Tenant> tenants = m_model.tenants();
     for (const auth::Tenant& tenant : tenants) {
         tenantNames.append(tenant.name);
     }
-    tenantBox_->setOptions(tenantNames, indexOf(tenants, model_.chosenTenant()));
-    tenantBox_->setCanOpen(model_.canChooseTenant());
+    m_tenantBox->setOptions(tenantNames, indexOf(tenants, m_model.chosenTenant()));
+    m_tenantBox->setCanOpen(m_model.canChooseTenant());
 
     QStringList branchNames;
-    for (const auth::Branch& branch : model_.branches()) {
+    for (const auth::Branch& branch : m_model.branches()) {
         branchNames.append(branch.name);
     }
-    branchBox_->setOptions(branchNames, indexOf(model_.branches(), model_.chosenBranch()));
-    branchBox_->setCanOpen(model_.canChooseBranch());
+    m_branchBox->setOptions(branchNames, indexOf(m_model.branches(), m_model.chosenBranch()));
+    m_branchBox->setCanOpen(m_model.canChooseBranch());
 
-    const bool canLogIn = model_.canLogIn();
-    if (canLogIn != couldLogIn_ || !dialog_->buttonBar()) {
-        couldLogIn_ = canLogIn;
+    const bool canLogIn = m_model.canLogIn();
+    if (canLogIn != m_couldLogIn || !m_dialog->buttonBar()) {
+        m_couldLogIn = canLogIn;
         QPointer<BranchSelectionForm> self(this);
         ActionCallback logIn;
         if (canLogIn) {
@@ -118,25 +118,25 @@ void BranchSelectionForm::refresh()
             });
         }
         auto back = [self] {
-            if (self && self->onBack_) {
-                self->onBack_();
+            if (self && self->m_onBack) {
+                self->m_onBack();
             }
         };
         const L10nInternal& texts = L10n::current();
-        dialog_->setActions(MovraBottomButtonBarAction(texts.branch_selection_start_app(), logIn),
+        m_dialog->setActions(MovraBottomButtonBarAction(texts.branch_selection_start_app(), logIn),
                             MovraBottomButtonBarAction(texts.lab_device_delete_dialog_abort_button(), back));
     }
 }
 
 void BranchSelectionForm::logIn()
 {
-    if (!model_.canLogIn() || !onSelected_) {
+    if (!m_model.canLogIn() || !m_onSelected) {
         return;
     }
     // Copies: the callback may end this form.
-    const auth::Tenant tenant = *model_.chosenTenant();
-    const auth::Branch branch = *model_.chosenBranch();
-    onSelected_(tenant, branch);
+    const auth::Tenant tenant = *m_model.chosenTenant();
+    const auth::Branch branch = *m_model.chosenBranch();
+    m_onSelected(tenant, branch);
 }
 
 bool BranchSelectionForm::eventFilter(QObject* watched, QEvent* event)
@@ -145,7 +145,7 @@ bool BranchSelectionForm::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         auto* combo = qobject_cast<QComboBox*>(watched);
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && combo && !combo->view()->isVisible()) {
-            if (model_.canLogIn()) {
+            if (m_model.canLogIn()) {
                 QPointer<BranchSelectionForm> self(this);
                 QMetaObject::invokeMethod(this, [self] {
                     if (self) {
@@ -163,43 +163,43 @@ BranchSelectionView::BranchSelectionView(BranchCubit& branches, bool startsStale
                                          std::function<void(const auth::Tenant&, const auth::Branch&)> onSelected,
                                          std::function<void()> onBack, QWidget* parent)
     : QWidget(parent)
-    , onSelected_(std::move(onSelected))
-    , onBack_(std::move(onBack))
-    , stale_(startsStale)
+    , m_onSelected(std::move(onSelected))
+    , m_onBack(std::move(onBack))
+    , m_stale(startsStale)
 {
     setObjectName(QStringLiteral("branch-selection"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     // A change of the holder is news from this sign-in.
-    branches.subscribe(this, [this](const BranchState&, const BranchState&) { stale_ = false; });
+    branches.subscribe(this, [this](const BranchState&, const BranchState&) { m_stale = false; });
     buildFrom<BranchState>(branches, this, [this](const BranchState& state) { render(state); });
 }
 
 void BranchSelectionView::render(const BranchState& state)
 {
     std::optional<auth::TenantBranches> next;
-    if (const auto* loaded = std::get_if<TenantsLoadedState>(&state); loaded && !stale_) {
+    if (const auto* loaded = std::get_if<TenantsLoadedState>(&state); loaded && !m_stale) {
         next = loaded->tenants;
     }
-    if (built_ && next == shown_) {
+    if (m_built && next == m_shown) {
         return;
     }
-    built_ = true;
-    shown_ = next;
+    m_built = true;
+    m_shown = next;
     QWidget* widget = nullptr;
     if (next) {
-        auto* form = new BranchSelectionForm(*next, onSelected_, onBack_);
-        form_ = form;
+        auto* form = new BranchSelectionForm(*next, m_onSelected, m_onBack);
+        m_form = form;
         widget = form;
     } else {
-        form_ = nullptr;
+        m_form = nullptr;
         widget = makeLoadingView();
     }
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
     }
-    current_ = widget;
+    m_current = widget;
     widget->setParent(this);
     layout()->addWidget(widget);
     widget->show();

@@ -26,10 +26,10 @@ public:
                         std::function<void(const auth::Tenant&, const auth::Branch&)> onSelected,
                         std::function<void()> onBack, QWidget* parent = nullptr);
 
-    const BranchSelectionModel& model() const { return model_; }
-    MovraAuthenticationDialog* dialog() const { return dialog_; }
-    SimpleComboBox* tenantBox() const { return tenantBox_; }
-    SimpleComboBox* branchBox() const { return branchBox_; }
+    const BranchSelectionModel& model() const { return m_model; }
+    MovraAuthenticationDialog* dialog() const { return m_dialog; }
+    SimpleComboBox* tenantBox() const { return m_tenantBox; }
+    SimpleComboBox* branchBox() const { return m_branchBox; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -38,13 +38,13 @@ private:
     void refresh();
     void logIn();
 
-    BranchSelectionModel model_;
-    std::function<void(const auth::Tenant&, const auth::Branch&)> onSelected_;
-    std::function<void()> onBack_;
-    MovraAuthenticationDialog* dialog_ = nullptr;
-    SimpleComboBox* tenantBox_ = nullptr;
-    SimpleComboBox* branchBox_ = nullptr;
-    bool couldLogIn_ = false;
+    BranchSelectionModel m_model;
+    std::function<void(const auth::Tenant&, const auth::Branch&)> m_onSelected;
+    std::function<void()> m_onBack;
+    MovraAuthenticationDialog* m_dialog = nullptr;
+    SimpleComboBox* m_tenantBox = nullptr;
+    SimpleComboBox* m_branchBox = nullptr;
+    bool m_couldLogIn = false;
 };
 
 // Follows the branch holder while the user is known: the loading view until the practices
@@ -59,19 +59,19 @@ public:
                         std::function<void()> onBack, QWidget* parent = nullptr);
 
     // The form, or null while the loading view is shown.
-    BranchSelectionForm* form() const { return form_; }
-    QWidget* current() const { return current_; }
+    BranchSelectionForm* form() const { return m_form; }
+    QWidget* current() const { return m_current; }
 
 private:
     void render(const BranchState& state);
 
-    std::function<void(const auth::Tenant&, const auth::Branch&)> onSelected_;
-    std::function<void()> onBack_;
-    bool stale_;
-    std::optional<auth::TenantBranches> shown_;
-    bool built_ = false;
-    QPointer<QWidget> current_;
-    QPointer<BranchSelectionForm> form_;
+    std::function<void(const auth::Tenant&, const auth::Branch&)> m_onSelected;
+    std::function<void()> m_onBack;
+    bool m_stale;
+    std::optional<auth::TenantBranches> m_shown;
+    bool m_built = false;
+    QPointer<QWidget> m_current;
+    QPointer<BranchSelectionForm> m_form;
 };
 
 } // namespace auth_ui

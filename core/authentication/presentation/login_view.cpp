@@ -31,7 +31,7 @@ MovraAuthenticationDialog* makeLoadingView(QWidget* parent)
 LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, bool reportsInitialFailure,
                      QWidget* parent)
     : QWidget(parent)
-    , actions_(std::move(actions))
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("sign-in-login-view"));
     auto* l = new QVBoxLayout(this);
@@ -51,17 +51,17 @@ void LoginView::render(const PreviousUsersState& state, bool report)
             showKind(Kind::empty, {});
             return;
         }
-        if (!built_) {
+        if (!m_built) {
             showKind(Kind::loading, {});
         }
-        if (actions_.showFailure) {
+        if (m_actions.showFailure) {
             QPointer<LoginView> self(this);
-            actions_.showFailure(failure->failure, [self] {
-                if (self && self->kind_ == Kind::loading) {
+            m_actions.showFailure(failure->failure, [self] {
+                if (self && self->m_kind == Kind::loading) {
                     self->showKind(Kind::empty, {});
                 }
             });
-        } else if (kind_ == Kind::loading) {
+        } else if (m_kind == Kind::loading) {
             showKind(Kind::empty, {});
         }
         return;
@@ -77,12 +77,12 @@ void LoginView::render(const PreviousUsersState& state, bool report)
 
 void LoginView::showKind(Kind kind, const QList<User>& users)
 {
-    if (built_ && kind == kind_ && users == users_) {
+    if (m_built && kind == m_kind && users == m_users) {
         return;
     }
-    built_ = true;
-    kind_ = kind;
-    users_ = users;
+    m_built = true;
+    m_kind = kind;
+    m_users = users;
 
     MovraAuthenticationDialog* next = nullptr;
     if (kind == Kind::loading) {
@@ -91,7 +91,7 @@ void LoginView::showKind(Kind kind, const QList<User>& users)
         const L10nInternal& texts = L10n::current();
         QWidget* content = nullptr;
         if (kind == Kind::loaded) {
-            auto signIn = actions_.signIn;
+            auto signIn = m_actions.signIn;
             content = new PreviousUserListView(users, [signIn](const User& user) {
                 if (signIn) {
                     signIn(user.email);
@@ -108,30 +108,30 @@ void LoginView::showKind(Kind kind, const QList<User>& users)
         MovraAuthenticationDialogOptions options;
         options.title = texts.authentication_layout_select_account_title();
         options.content = content;
-        auto signIn = actions_.signIn;
+        auto signIn = m_actions.signIn;
         options.primaryAction = MovraBottomButtonBarAction(texts.authentication_initial_login_button_label(), [signIn] {
             if (signIn) {
                 signIn(QString());
             }
         });
-        auto learnMore = actions_.learnMore;
+        auto learnMore = m_actions.learnMore;
         options.secondaryAction = MovraBottomButtonBarAction(texts.login_dialog_learn_more_button(), [learnMore] {
             if (learnMore) {
                 learnMore();
             }
         });
-        options.onAdvancedFunctions = actions_.recoveryMode;
+        options.onAdvancedFunctions = m_actions.recoveryMode;
         next = new MovraAuthenticationDialog(std::move(options));
         next->setObjectName(kind == Kind::loaded ? QStringLiteral("sign-in-start-view-accounts")
                                                  : QStringLiteral("sign-in-start-view-empty"));
     }
 
     // The old box may be the sender of the press that led here: it goes once the press is over.
-    if (dialog_) {
-        dialog_->hide();
-        dialog_->deleteLater();
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
     }
-    dialog_ = next;
+    m_dialog = next;
     next->setParent(this);
     layout()->addWidget(next);
     next->show();

@@ -41,18 +41,18 @@ public:
     LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, bool reportsInitialFailure = true,
               QWidget* parent = nullptr);
 
-    Kind kind() const { return kind_; }
-    MovraAuthenticationDialog* dialog() const { return dialog_; }
+    Kind kind() const { return m_kind; }
+    MovraAuthenticationDialog* dialog() const { return m_dialog; }
 
 private:
     void render(const PreviousUsersState& state, bool report);
     void showKind(Kind kind, const QList<User>& users);
 
-    LoginViewActions actions_;
-    Kind kind_ = Kind::loading;
-    QList<User> users_;
-    bool built_ = false;
-    QPointer<MovraAuthenticationDialog> dialog_;
+    LoginViewActions m_actions;
+    Kind m_kind = Kind::loading;
+    QList<User> m_users;
+    bool m_built = false;
+    QPointer<MovraAuthenticationDialog> m_dialog;
 };
 
 } // namespace auth_ui

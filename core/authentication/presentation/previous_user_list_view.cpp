@@ -16,7 +16,7 @@ namespace movra::auth_ui {
 
 UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
-    , user_(user)
+    , m_user(user)
 {
     setObjectName(QStringLiteral("previous-user-tile"));
     auto* content = new QWidget;
@@ -38,11 +38,11 @@ UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidge
     texts->addWidget(email);
     row->addLayout(texts, 1);
 
-    tile_ = new MovraTileBuilder(content, std::move(onTap));
-    tile_->setAccessibleName(name.isEmpty() ? user.email : name + QStringLiteral(", ") + user.email);
+    m_tile = new MovraTileBuilder(content, std::move(onTap));
+    m_tile->setAccessibleName(name.isEmpty() ? user.email : name + QStringLiteral(", ") + user.email);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(tile_);
+    l->addWidget(m_tile);
 }
 
 PreviousUserListView::PreviousUserListView(const QList<User>& users, std::function<void(const User&)> onSelected,
@@ -58,12 +58,12 @@ PreviousUserListView::PreviousUserListView(const QList<User>& users, std::functi
                                     this));
     column->addSpacing(16);
 
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
     auto* body = new QWidget;
     body->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(body);
@@ -74,12 +74,12 @@ PreviousUserListView::PreviousUserListView(const QList<User>& users, std::functi
     for (const User& user : users) {
         auto* tile = new UserListTile(user, [select, user] { (*select)(user); }, body);
         tile->tile()->installEventFilter(this);
-        tiles_.append(tile);
+        m_tiles.append(tile);
         list->addWidget(tile);
     }
     list->addStretch(1);
-    scroll_->setWidget(body);
-    column->addWidget(scroll_, 1);
+    m_scroll->setWidget(body);
+    column->addWidget(m_scroll, 1);
 }
 
 bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
@@ -87,8 +87,8 @@ bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         int index = -1;
-        for (int i = 0; i < tiles_.size(); ++i) {
-            if (tiles_[i]->tile() == watched) {
+        for (int i = 0; i < m_tiles.size(); ++i) {
+            if (m_tiles[i]->tile() == watched) {
                 index = i;
             }
         }
@@ -103,9 +103,9 @@ bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
             case Qt::Key_Up:
             case Qt::Key_Down: {
                 const int next = index + (key->key() == Qt::Key_Down ? 1 : -1);
-                if (next >= 0 && next < tiles_.size()) {
-                    tiles_[next]->tile()->setFocus(Qt::OtherFocusReason);
-                    scroll_->ensureWidgetVisible(tiles_[next]);
+                if (next >= 0 && next < m_tiles.size()) {
+                    m_tiles[next]->tile()->setFocus(Qt::OtherFocusReason);
+                    m_scroll->ensureWidgetVisible(m_tiles[next]);
                 }
                 return true;
             }
@@ -119,12 +119,12 @@ bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
 
 void PreviousUserListView::leaveList(bool forward)
 {
-    if (tiles_.isEmpty()) {
+    if (m_tiles.isEmpty()) {
         return;
     }
     // Past the last tile (or before the first) to the next element of the window that
     // can take the focus.
-    QWidget* from = forward ? tiles_.last()->tile() : tiles_.first()->tile();
+    QWidget* from = forward ? m_tiles.last()->tile() : m_tiles.first()->tile();
     QWidget* w = forward ? from->nextInFocusChain() : from->previousInFocusChain();
     for (; w && w != from; w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
         if (!isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisible()) {

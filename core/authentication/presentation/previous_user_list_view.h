@@ -22,12 +22,12 @@ class UserListTile : public QWidget
     Q_OBJECT
 public:
     UserListTile(const User& user, std::function<void()> onTap, QWidget* parent = nullptr);
-    const User& user() const { return user_; }
-    MovraTileBuilder* tile() const { return tile_; }
+    const User& user() const { return m_user; }
+    MovraTileBuilder* tile() const { return m_tile; }
 
 private:
-    User user_;
-    MovraTileBuilder* tile_;
+    User m_user;
+    MovraTileBuilder* m_tile;
 };
 
 // The accounts that signed in on this PC, newest first, under an explanation. The list is
@@ -38,7 +38,7 @@ class PreviousUserListView : public QWidget
 public:
     PreviousUserListView(const QList<User>& users, std::function<void(const User&)> onSelected,
                          QWidget* parent = nullptr);
-    QList<UserListTile*> tiles() const { return tiles_; }
+    QList<UserListTile*> tiles() const { return m_tiles; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -46,8 +46,8 @@ protected:
 private:
     void leaveList(bool forward);
 
-    QScrollArea* scroll_;
-    QList<UserListTile*> tiles_;
+    QScrollArea* m_scroll;
+    QList<UserListTile*> m_tiles;
 };
 
 } // namespace auth_ui

@@ -58,53 +58,53 @@ SimpleComboBox::SimpleComboBox(const QString& label, int width, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    label_ = new MovraText(MovraTextDef::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)),
+    m_label = new MovraText(MovraTextDef::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)),
                            this);
-    column->addWidget(label_);
-    combo_ = new ChevronComboBox(this);
-    combo_->setFixedWidth(width);
-    combo_->setMinimumHeight(48);
-    combo_->setFocusPolicy(Qt::StrongFocus);
-    combo_->setAccessibleName(label);
-    column->addWidget(combo_);
+    column->addWidget(m_label);
+    m_combo = new ChevronComboBox(this);
+    m_combo->setFixedWidth(width);
+    m_combo->setMinimumHeight(48);
+    m_combo->setFocusPolicy(Qt::StrongFocus);
+    m_combo->setAccessibleName(label);
+    column->addWidget(m_combo);
     setFixedWidth(width);
-    connect(combo_, &QComboBox::currentIndexChanged, this, [this](int index) {
-        if (updating_ || !onChanged_) {
+    connect(m_combo, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_updating || !m_onChanged) {
             return;
         }
-        onChanged_(index < 0 ? std::nullopt : std::optional<int>(index));
+        m_onChanged(index < 0 ? std::nullopt : std::optional<int>(index));
     });
     applyTheme();
 }
 
 void SimpleComboBox::setOptions(const QStringList& options, std::optional<int> selected)
 {
-    const QScopedValueRollback<bool> guard(updating_, true);
+    const QScopedValueRollback<bool> guard(m_updating, true);
     QStringList current;
-    for (int i = 0; i < combo_->count(); ++i) {
-        current.append(combo_->itemText(i));
+    for (int i = 0; i < m_combo->count(); ++i) {
+        current.append(m_combo->itemText(i));
     }
     if (current != options) {
-        combo_->clear();
-        combo_->addItems(options);
+        m_combo->clear();
+        m_combo->addItems(options);
     }
     const int index = selected && *selected >= 0 && *selected < options.size() ? *selected : -1;
-    combo_->setCurrentIndex(index);
+    m_combo->setCurrentIndex(index);
 }
 
 void SimpleComboBox::setCanOpen(bool canOpen)
 {
-    combo_->setEnabled(canOpen);
+    m_combo->setEnabled(canOpen);
 }
 
 bool SimpleComboBox::canOpen() const
 {
-    return combo_->isEnabled();
+    return m_combo->isEnabled();
 }
 
 std::optional<int> SimpleComboBox::selectedIndex() const
 {
-    const int index = combo_->currentIndex();
+    const int index = m_combo->currentIndex();
     return index < 0 ? std::nullopt : std::optional<int>(index);
 }
 
@@ -119,7 +119,7 @@ bool SimpleComboBox::event(QEvent* event)
 void SimpleComboBox::applyTheme()
 {
     const MovraColor& c = movraOf(this).color;
-    combo_->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 12px;"
+    m_combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 12px;"
                                          " color: %2; background: %3; }"
                                          "QComboBox:focus { border: 2px solid %4; }"
                                          "QComboBox:disabled { color: %2; border-color: %5; }"

@@ -27,10 +27,10 @@ public:
     // Replaces the options and the selection without reporting a change.
     void setOptions(const QStringList& options, std::optional<int> selected);
     void setCanOpen(bool canOpen);
-    void setOnChanged(std::function<void(std::optional<int>)> onChanged) { onChanged_ = std::move(onChanged); }
+    void setOnChanged(std::function<void(std::optional<int>)> onChanged) { m_onChanged = std::move(onChanged); }
 
-    QComboBox* comboBox() const { return combo_; }
-    MovraText* label() const { return label_; }
+    QComboBox* comboBox() const { return m_combo; }
+    MovraText* label() const { return m_label; }
     std::optional<int> selectedIndex() const;
     bool canOpen() const;
 
@@ -40,10 +40,10 @@ protected:
 private:
     void applyTheme();
 
-    MovraText* label_;
-    QComboBox* combo_;
-    std::function<void(std::optional<int>)> onChanged_;
-    bool updating_ = false;
+    MovraText* m_label;
+    QComboBox* m_combo;
+    std::function<void(std::optional<int>)> m_onChanged;
+    bool m_updating = false;
 };
 
 } // namespace auth_ui

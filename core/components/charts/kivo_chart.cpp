@@ -79,11 +79,11 @@ public:
             delete item;
         }
     }
-    void addItem(QLayoutItem *item) override { items_ << item; }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem *itemAt(int index) const override { return items_.value(index); }
+    void addItem(QLayoutItem *item) override { m_items << item; }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem *takeAt(int index) override {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
     }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -91,7 +91,7 @@ public:
     QSize sizeHint() const override {
         int width = 0;
         int height = 0;
-        for (QLayoutItem *item : items_) {
+        for (QLayoutItem *item : m_items) {
             width += item->sizeHint().width() + (width > 0 ? kGap : 0);
             height = std::max(height, item->sizeHint().height());
         }
@@ -99,7 +99,7 @@ public:
     }
     QSize minimumSize() const override {
         QSize size;
-        for (QLayoutItem *item : items_) {
+        for (QLayoutItem *item : m_items) {
             size = size.expandedTo(item->minimumSize());
         }
         return size;
@@ -115,13 +115,13 @@ private:
     int arrange(const QRect &rect, bool place) const {
         int y = rect.y();
         int index = 0;
-        while (index < items_.size()) {
+        while (index < m_items.size()) {
             // Fill one row, then centre it.
             int rowWidth = 0;
             int rowHeight = 0;
             int end = index;
-            while (end < items_.size()) {
-                const QSize hint = items_[end]->sizeHint();
+            while (end < m_items.size()) {
+                const QSize hint = m_items[end]->sizeHint();
                 const int needed = rowWidth + (end > index ? kGap : 0) + hint.width();
                 if (end > index && needed > rect.width()) {
                     break;
@@ -133,42 +133,42 @@ private:
             if (place) {
                 int x = rect.x() + std::max(0, (rect.width() - rowWidth) / 2);
                 for (int i = index; i < end; ++i) {
-                    const QSize hint = items_[i]->sizeHint();
-                    items_[i]->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
+                    const QSize hint = m_items[i]->sizeHint();
+                    m_items[i]->setGeometry(QRect(QPoint(x, y + (rowHeight - hint.height()) / 2), hint));
                     x += hint.width() + kGap;
                 }
             }
-            y += rowHeight + (end < items_.size() ? 8 : 0);
+            y += rowHeight + (end < m_items.size() ? 8 : 0);
             index = end;
         }
         return y - rect.y();
     }
 
-    QList<QLayoutItem *> items_;
+    QList<QLayoutItem *> m_items;
 };
 
 class LegendDot : public QWidget {
 public:
-    explicit LegendDot(QColor colour) : colour_(colour) { setFixedSize(20, 20); }
+    explicit LegendDot(QColor colour) : m_colour(colour) { setFixedSize(20, 20); }
 
 protected:
     void paintEvent(QPaintEvent *) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(colour_);
+        painter.setBrush(m_colour);
         painter.drawEllipse(QRectF(rect()));
     }
 
 private:
-    QColor colour_;
+    QColor m_colour;
 };
 
 } // namespace
 
 KivoChartBase::KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
                              QWidget *parent)
-    : QWidget(parent), isDateTime_(isDateTimeAxis), information_(std::move(information)) {
+    : QWidget(parent), m_isDateTime(isDateTimeAxis), m_information(std::move(information)) {
     build(series);
 }
 
@@ -177,21 +177,21 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    title_ = new MovraText(MovraTextDef::make(information_.title, TextLevel::bodyMedium));
-    column->addWidget(title_);
+    m_title = new MovraText(MovraTextDef::make(m_information.title, TextLevel::bodyMedium));
+    column->addWidget(m_title);
 
-    chart_ = new QChart;
-    chart_->setBackgroundVisible(false);
-    chart_->setMargins(QMargins(0, 0, 16, 0));
-    chart_->setAnimationOptions(QChart::NoAnimation);
-    chart_->legend()->hide();
-    view_ = new QChartView(chart_);
-    view_->setRenderHint(QPainter::Antialiasing);
+    m_chart = new QChart;
+    m_chart->setBackgroundVisible(false);
+    m_chart->setMargins(QMargins(0, 0, 16, 0));
+    m_chart->setAnimationOptions(QChart::NoAnimation);
+    m_chart->legend()->hide();
+    m_view = new QChartView(m_chart);
+    m_view->setRenderHint(QPainter::Antialiasing);
     // A column that lays the chart out at its preferred height (the lab results in a case's
     // timeline) would give the view some 70 pixels, and the chart then elides every tick label.
-    view_->setMinimumHeight(kMinimumPlotHeight);
-    view_->setStyleSheet(QStringLiteral("background: transparent"));
-    column->addWidget(view_, 1);
+    m_view->setMinimumHeight(kMinimumPlotHeight);
+    m_view->setStyleSheet(QStringLiteral("background: transparent"));
+    column->addWidget(m_view, 1);
 
     // Axis ranges from the data, the chart's limits and the guards against empty, single-valued
     // and non-finite data.
@@ -212,7 +212,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         }
     }
     AxisRange xRange;
-    if (isDateTime_) {
+    if (m_isDateTime) {
         xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs);
         auto *axis = new QDateTimeAxis;
         axis->setFormat(qtDateFormat(DateTimeFormats::dateFormat().pattern()));
@@ -223,33 +223,33 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         }
         axis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(xRange.min)),
                        QDateTime::fromMSecsSinceEpoch(qint64(xRange.max)));
-        xAxis_ = axis;
+        m_xAxis = axis;
     } else {
-        xRange = resolveAxisRange(xs.min, xs.max, information_.minX, information_.maxX);
+        xRange = resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX);
         auto *axis = new QValueAxis;
         axis->setRange(xRange.min, xRange.max);
-        xAxis_ = axis;
+        m_xAxis = axis;
     }
-    if (information_.maxY) {
-        ys.add(*information_.maxY);
+    if (m_information.maxY) {
+        ys.add(*m_information.maxY);
     }
-    const AxisRange yRange = resolveAxisRange(ys.min, ys.max, information_.minY, information_.maxY);
+    const AxisRange yRange = resolveAxisRange(ys.min, ys.max, m_information.minY, m_information.maxY);
     auto *yAxis = new QValueAxis;
     yAxis->setRange(yRange.min, yRange.max);
-    yAxis_ = yAxis;
-    styleAxis(xAxis_, information_.xAxisTitle, theme);
-    styleAxis(yAxis_, information_.yAxisTitle, theme);
-    chart_->addAxis(xAxis_, Qt::AlignBottom);
-    chart_->addAxis(yAxis_, Qt::AlignLeft);
+    m_yAxis = yAxis;
+    styleAxis(m_xAxis, m_information.xAxisTitle, theme);
+    styleAxis(m_yAxis, m_information.yAxisTitle, theme);
+    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_yAxis, Qt::AlignLeft);
 
     const auto attach = [this](QAbstractSeries *s) {
-        chart_->addSeries(s);
-        s->attachAxis(xAxis_);
-        s->attachAxis(yAxis_);
+        m_chart->addSeries(s);
+        s->attachAxis(m_xAxis);
+        s->attachAxis(m_yAxis);
     };
     const auto tappable = [this](QXYSeries *s) {
         connect(s, &QXYSeries::clicked, this, [this, s](const QPointF &point) {
-            showTooltip(point.x(), point.y(), chart_->mapToPosition(point, s));
+            showTooltip(point.x(), point.y(), m_chart->mapToPosition(point, s));
         });
     };
 
@@ -322,7 +322,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
             const int number = markers[index];
             const QString markerName = L10n::current().chart_marker_lable(number);
             const QColor markerColor = QColor::fromRgba(markerColour(number, theme.palette));
-            const double top = information_.maxY.value_or(yRange.max);
+            const double top = m_information.maxY.value_or(yRange.max);
             for (const PlainPoint &point : one.points) {
                 if (!std::isfinite(point.x)) {
                     continue;
@@ -374,9 +374,9 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         }
     }
 
-    if (information_.legendVisible) {
-        legend_ = new QWidget;
-        auto *flow = new CentredFlowLayout(legend_);
+    if (m_information.legendVisible) {
+        m_legend = new QWidget;
+        auto *flow = new CentredFlowLayout(m_legend);
         for (const auto &[name, colour] : std::as_const(legendItems)) {
             auto *item = new QWidget;
             auto *itemRow = new QHBoxLayout(item);
@@ -385,45 +385,45 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
             itemRow->addWidget(new LegendDot(QColor::fromRgba(colour)));
             itemRow->addWidget(new MovraTag(legendTagText(name)));
             flow->addWidget(item);
-            legendNames_ << name;
+            m_legendNames << name;
         }
-        column->addWidget(legend_);
+        column->addWidget(m_legend);
     }
 }
 
 QStringList KivoChartBase::tooltipLines(double x, double y) const {
-    const QString xText = isDateTime_
+    const QString xText = m_isDateTime
                               ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
                               : chartNumberText(x);
     return {chartNumberText(y), xText};
 }
 
 bool KivoChartBase::event(QEvent *event) {
-    if (event->type() == themeChangeEventType() && xAxis_ && yAxis_) {
+    if (event->type() == themeChangeEventType() && m_xAxis && m_yAxis) {
         const StandardChartTheme theme = chartThemeOf(this);
-        styleAxis(xAxis_, information_.xAxisTitle, theme);
-        styleAxis(yAxis_, information_.yAxisTitle, theme);
+        styleAxis(m_xAxis, m_information.xAxisTitle, theme);
+        styleAxis(m_yAxis, m_information.yAxisTitle, theme);
     }
     return QWidget::event(event);
 }
 
 void KivoChartBase::showTooltip(double x, double y, const QPointF &at) {
     const StandardChartTheme theme = chartThemeOf(this);
-    if (!tooltip_) {
-        tooltip_ = new QLabel(view_);
-        tooltip_->setObjectName(QStringLiteral("kivo-chart-tooltip"));
-        tooltip_->setTextFormat(Qt::RichText);
+    if (!m_tooltip) {
+        m_tooltip = new QLabel(m_view);
+        m_tooltip->setObjectName(QStringLiteral("kivo-chart-tooltip"));
+        m_tooltip->setTextFormat(Qt::RichText);
     }
-    tooltip_->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px; border-radius: 4px")
+    m_tooltip->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px; border-radius: 4px")
                                 .arg(QColor::fromRgba(theme.tooltipBackground).name(),
                                      QColor::fromRgba(theme.tooltipText).name()));
     const QStringList lines = tooltipLines(x, y);
-    tooltip_->setText(QStringLiteral("<b style='font-size:14px'>%1</b><br>%2")
+    m_tooltip->setText(QStringLiteral("<b style='font-size:14px'>%1</b><br>%2")
                           .arg(lines[0].toHtmlEscaped(), lines[1].toHtmlEscaped()));
-    tooltip_->adjustSize();
-    tooltip_->move(at.toPoint() + QPoint(8, -tooltip_->height() - 8));
-    tooltip_->show();
-    tooltip_->raise();
+    m_tooltip->adjustSize();
+    m_tooltip->move(at.toPoint() + QPoint(8, -m_tooltip->height() - 8));
+    m_tooltip->show();
+    m_tooltip->raise();
 }
 
 } // namespace movra

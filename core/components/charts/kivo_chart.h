@@ -46,16 +46,16 @@ public:
     KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
                   QWidget *parent = nullptr);
 
-    QChart *chart() const { return chart_; }
-    QChartView *chartView() const { return view_; }
-    QAbstractAxis *xAxis() const { return xAxis_; }
-    QAbstractAxis *yAxis() const { return yAxis_; }
+    QChart *chart() const { return m_chart; }
+    QChartView *chartView() const { return m_view; }
+    QAbstractAxis *xAxis() const { return m_xAxis; }
+    QAbstractAxis *yAxis() const { return m_yAxis; }
     // The names shown in the legend (only marker series show one).
-    QStringList legendNames() const { return legendNames_; }
-    QWidget *legend() const { return legend_; }
+    QStringList legendNames() const { return m_legendNames; }
+    QWidget *legend() const { return m_legend; }
     // The two lines of the tooltip for a tapped point.
     QStringList tooltipLines(double x, double y) const;
-    QLabel *tooltip() const { return tooltip_; }
+    QLabel *tooltip() const { return m_tooltip; }
     void showTooltip(double x, double y, const QPointF &at);
 
 protected:
@@ -64,16 +64,16 @@ protected:
 private:
     void build(const QList<PlainSeries> &series);
 
-    bool isDateTime_;
-    PlainInformation information_;
-    MovraText *title_ = nullptr;
-    QChart *chart_ = nullptr;
-    QChartView *view_ = nullptr;
-    QAbstractAxis *xAxis_ = nullptr;
-    QAbstractAxis *yAxis_ = nullptr;
-    QWidget *legend_ = nullptr;
-    QStringList legendNames_;
-    QPointer<QLabel> tooltip_;
+    bool m_isDateTime;
+    PlainInformation m_information;
+    MovraText *m_title = nullptr;
+    QChart *m_chart = nullptr;
+    QChartView *m_view = nullptr;
+    QAbstractAxis *m_xAxis = nullptr;
+    QAbstractAxis *m_yAxis = nullptr;
+    QWidget *m_legend = nullptr;
+    QStringList m_legendNames;
+    QPointer<QLabel> m_tooltip;
 };
 
 // A cartesian chart of series under a title; X is double (numeric axis) or QDateTime (date-time

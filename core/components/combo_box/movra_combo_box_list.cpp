@@ -32,21 +32,21 @@ constexpr int kMaxLayoutPasses = 6;
 
 MovraComboBoxList::MovraComboBoxList(MovraComboBoxListModel* model, RowFactory factory, bool hasStickyHeaders,
                                      QWidget* parent)
-    : QAbstractScrollArea(parent), model_(model), factory_(std::move(factory)), sticky_(hasStickyHeaders)
+    : QAbstractScrollArea(parent), m_model(model), m_factory(std::move(factory)), m_sticky(hasStickyHeaders)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     verticalScrollBar()->setSingleStep(20);
-    connect(model_, &QAbstractItemModel::modelReset, this, &MovraComboBoxList::onModelReset);
-    connect(model_, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+    connect(m_model, &QAbstractItemModel::modelReset, this, &MovraComboBoxList::onModelReset);
+    connect(m_model, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
         std::vector<int> rows;
         for (int row = from.row(); row <= to.row(); ++row) {
             rows.push_back(row);
         }
         rebuildRows(rows);
     });
-    heights_.assign(std::size_t(model_->rowCount()), -1);
+    m_heights.assign(std::size_t(m_model->rowCount()), -1);
 }
 
 MovraComboBoxList::~MovraComboBoxList() = default;
@@ -60,15 +60,15 @@ void MovraComboBoxList::setPinnable(QWidget* header)
 
 QWidget* MovraComboBoxList::rowWidget(int row) const
 {
-    const auto it = built_.find(row);
-    return it == built_.end() ? nullptr : it->second;
+    const auto it = m_built.find(row);
+    return it == m_built.end() ? nullptr : it->second;
 }
 
 std::vector<int> MovraComboBoxList::builtRows() const
 {
     std::vector<int> rows;
-    rows.reserve(built_.size());
-    for (const auto& [row, widget] : built_) {
+    rows.reserve(m_built.size());
+    for (const auto& [row, widget] : m_built) {
         rows.push_back(row);
     }
     return rows;
@@ -76,17 +76,17 @@ std::vector<int> MovraComboBoxList::builtRows() const
 
 void MovraComboBoxList::onModelReset()
 {
-    for (auto& [row, widget] : built_) {
+    for (auto& [row, widget] : m_built) {
         widget->hide();
         widget->deleteLater();
     }
-    built_.clear();
-    heights_.assign(std::size_t(model_ ? model_->rowCount() : 0), -1);
-    topsDirty_ = true;
-    pinned_ = -1;
-    lastRowSignalled_ = false;
-    if (toTopOnReset_) {
-        toTopOnReset_ = false;
+    m_built.clear();
+    m_heights.assign(std::size_t(m_model ? m_model->rowCount() : 0), -1);
+    m_topsDirty = true;
+    m_pinned = -1;
+    m_lastRowSignalled = false;
+    if (m_toTopOnReset) {
+        m_toTopOnReset = false;
         // Only the value: the rows are laid out once, below.
         const QSignalBlocker quiet(verticalScrollBar());
         verticalScrollBar()->setValue(0);
@@ -98,7 +98,7 @@ void MovraComboBoxList::rebuildRows(const std::vector<int>& rows)
 {
     bool any = false;
     for (int row : rows) {
-        if (built_.count(row)) {
+        if (m_built.count(row)) {
             dropRow(row);
             any = true;
         }
@@ -110,29 +110,29 @@ void MovraComboBoxList::rebuildRows(const std::vector<int>& rows)
 
 void MovraComboBoxList::buildRow(int row)
 {
-    if (built_.count(row) || !factory_) {
+    if (m_built.count(row) || !m_factory) {
         return;
     }
-    QWidget* widget = factory_(row, viewport());
+    QWidget* widget = m_factory(row, viewport());
     if (!widget) {
         widget = new QWidget(viewport());
     }
     if (widget->parentWidget() != viewport()) {
         widget->setParent(viewport());
     }
-    built_.emplace(row, widget);
+    m_built.emplace(row, widget);
 }
 
 void MovraComboBoxList::dropRow(int row)
 {
-    const auto it = built_.find(row);
-    if (it == built_.end()) {
+    const auto it = m_built.find(row);
+    if (it == m_built.end()) {
         return;
     }
     // The row may be the one whose tap led here: it goes once its event is over.
     it->second->hide();
     it->second->deleteLater();
-    built_.erase(it);
+    m_built.erase(it);
 }
 
 int MovraComboBoxList::measure(QWidget* widget) const
@@ -144,60 +144,60 @@ int MovraComboBoxList::measure(QWidget* widget) const
 
 int MovraComboBoxList::heightOf(int row) const
 {
-    const int measured = heights_[std::size_t(row)];
+    const int measured = m_heights[std::size_t(row)];
     if (measured >= 0) {
         return measured;
     }
-    const MovraComboBoxRowKind kind = model_ ? model_->rowAt(row).kind : MovraComboBoxRowKind::option;
-    const auto it = kindEstimate_.find(int(kind));
-    return it == kindEstimate_.end() ? defaultHeight(kind) : it->second;
+    const MovraComboBoxRowKind kind = m_model ? m_model->rowAt(row).kind : MovraComboBoxRowKind::option;
+    const auto it = m_kindEstimate.find(int(kind));
+    return it == m_kindEstimate.end() ? defaultHeight(kind) : it->second;
 }
 
 void MovraComboBoxList::updateTops() const
 {
-    if (!topsDirty_) {
+    if (!m_topsDirty) {
         return;
     }
-    const std::size_t count = heights_.size();
-    tops_.resize(count + 1);
+    const std::size_t count = m_heights.size();
+    m_tops.resize(count + 1);
     int y = 0;
     for (std::size_t row = 0; row < count; ++row) {
-        tops_[row] = y;
+        m_tops[row] = y;
         y += heightOf(int(row));
     }
-    tops_[count] = y;
-    topsDirty_ = false;
+    m_tops[count] = y;
+    m_topsDirty = false;
 }
 
 int MovraComboBoxList::contentHeight() const
 {
     updateTops();
-    return tops_.back();
+    return m_tops.back();
 }
 
 int MovraComboBoxList::rowAtY(int y) const
 {
     updateTops();
-    const int count = int(heights_.size());
+    const int count = int(m_heights.size());
     if (count == 0) {
         return -1;
     }
-    const auto it = std::upper_bound(tops_.begin(), tops_.begin() + count, y);
-    return std::clamp(int(it - tops_.begin()) - 1, 0, count - 1);
+    const auto it = std::upper_bound(m_tops.begin(), m_tops.begin() + count, y);
+    return std::clamp(int(it - m_tops.begin()) - 1, 0, count - 1);
 }
 
 QRect MovraComboBoxList::rowRect(int row) const
 {
-    if (row < 0 || row >= int(heights_.size())) {
+    if (row < 0 || row >= int(m_heights.size())) {
         return {};
     }
     updateTops();
-    if (row == pinned_) {
+    if (row == m_pinned) {
         if (QWidget* widget = rowWidget(row)) {
             return widget->geometry();
         }
     }
-    return QRect(0, tops_[std::size_t(row)] - verticalScrollBar()->value(), viewport()->width(), heightOf(row));
+    return QRect(0, m_tops[std::size_t(row)] - verticalScrollBar()->value(), viewport()->width(), heightOf(row));
 }
 
 void MovraComboBoxList::updateScrollBar()
@@ -209,39 +209,39 @@ void MovraComboBoxList::updateScrollBar()
 
 void MovraComboBoxList::scrollToRow(int row, double alignment)
 {
-    if (row < 0 || row >= int(heights_.size())) {
+    if (row < 0 || row >= int(m_heights.size())) {
         return;
     }
     updateTops();
     const int visible = viewport()->height();
-    const int target = tops_[std::size_t(row)] - int((visible - heightOf(row)) * alignment);
+    const int target = m_tops[std::size_t(row)] - int((visible - heightOf(row)) * alignment);
     verticalScrollBar()->setValue(std::clamp(target, 0, verticalScrollBar()->maximum()));
     layoutRows();
 }
 
 void MovraComboBoxList::layoutRows()
 {
-    if (!model_) {
+    if (!m_model) {
         return; // the combo box went first; the overlay goes with its dropdown
     }
-    if (laying_) {
-        relayoutAgain_ = true;
+    if (m_laying) {
+        m_relayoutAgain = true;
         return;
     }
-    laying_ = true;
+    m_laying = true;
     const int width = viewport()->width();
-    if (width != lastWidth_) {
+    if (width != m_lastWidth) {
         // Heights follow the width: rows measure again as they are built.
-        std::fill(heights_.begin(), heights_.end(), -1);
-        kindEstimate_.clear();
-        topsDirty_ = true;
-        lastWidth_ = width;
+        std::fill(m_heights.begin(), m_heights.end(), -1);
+        m_kindEstimate.clear();
+        m_topsDirty = true;
+        m_lastWidth = width;
     }
-    const int count = int(heights_.size());
+    const int count = int(m_heights.size());
     int first = 0;
     int last = -1;
     for (int pass = 0; pass < kMaxLayoutPasses; ++pass) {
-        relayoutAgain_ = false;
+        m_relayoutAgain = false;
         updateScrollBar();
         const int visible = viewport()->height();
         if (count == 0 || visible <= 0 || width <= 0) {
@@ -254,18 +254,18 @@ void MovraComboBoxList::layoutRows()
         bool changed = false;
         for (int row = first; row <= last; ++row) {
             buildRow(row);
-            const int height = measure(built_.at(row));
-            if (height != heights_[std::size_t(row)]) {
-                heights_[std::size_t(row)] = height;
-                const int kind = int(model_->rowAt(row).kind);
-                if (!kindEstimate_.count(kind)) {
-                    kindEstimate_[kind] = height;
+            const int height = measure(m_built.at(row));
+            if (height != m_heights[std::size_t(row)]) {
+                m_heights[std::size_t(row)] = height;
+                const int kind = int(m_model->rowAt(row).kind);
+                if (!m_kindEstimate.count(kind)) {
+                    m_kindEstimate[kind] = height;
                 }
-                topsDirty_ = true;
+                m_topsDirty = true;
                 changed = true;
             }
         }
-        if (!changed && !relayoutAgain_) {
+        if (!changed && !m_relayoutAgain) {
             break;
         }
     }
@@ -273,28 +273,28 @@ void MovraComboBoxList::layoutRows()
     // The pinned header: the header of the group at the top, once its own place scrolled away.
     int pinned = -1;
     int pinnedY = 0;
-    if (sticky_ && last >= 0) {
+    if (m_sticky && last >= 0) {
         const int top = verticalScrollBar()->value();
-        const int header = model_->headerRowOf(first);
-        if (header >= 0 && tops_[std::size_t(header)] < top) {
+        const int header = m_model->headerRowOf(first);
+        if (header >= 0 && m_tops[std::size_t(header)] < top) {
             buildRow(header);
-            QWidget* widget = built_.at(header);
+            QWidget* widget = m_built.at(header);
             if (widget->property(kPinnableProperty).toBool()) {
-                if (heights_[std::size_t(header)] < 0) {
+                if (m_heights[std::size_t(header)] < 0) {
                     const int measured = measure(widget);
                     if (measured != heightOf(header)) {
                         // Rows below move with it: lay out once more.
-                        topsDirty_ = true;
-                        relayoutAgain_ = true;
+                        m_topsDirty = true;
+                        m_relayoutAgain = true;
                     }
-                    heights_[std::size_t(header)] = measured;
+                    m_heights[std::size_t(header)] = measured;
                     updateTops();
                 }
-                const int height = heights_[std::size_t(header)];
+                const int height = m_heights[std::size_t(header)];
                 pinnedY = 0;
-                const int next = model_->nextHeaderRowAfter(first);
+                const int next = m_model->nextHeaderRowAfter(first);
                 if (next >= 0) {
-                    pinnedY = std::min(0, tops_[std::size_t(next)] - top - height);
+                    pinnedY = std::min(0, m_tops[std::size_t(next)] - top - height);
                 }
                 if (pinnedY + height > 0) {
                     pinned = header;
@@ -302,9 +302,9 @@ void MovraComboBoxList::layoutRows()
             }
         }
     }
-    pinned_ = pinned;
+    m_pinned = pinned;
     std::vector<int> gone;
-    for (const auto& [row, widget] : built_) {
+    for (const auto& [row, widget] : m_built) {
         if ((row < first || row > last) && row != pinned) {
             gone.push_back(row);
         }
@@ -313,24 +313,24 @@ void MovraComboBoxList::layoutRows()
         dropRow(row);
     }
     const int top = verticalScrollBar()->value();
-    for (const auto& [row, widget] : built_) {
-        const int y = row == pinned ? pinnedY : tops_[std::size_t(row)] - top;
-        widget->setGeometry(0, y, width, heights_[std::size_t(row)]);
+    for (const auto& [row, widget] : m_built) {
+        const int y = row == pinned ? pinnedY : m_tops[std::size_t(row)] - top;
+        widget->setGeometry(0, y, width, m_heights[std::size_t(row)]);
         if (widget->isHidden()) {
             widget->show();
         }
     }
     if (pinned >= 0) {
-        built_.at(pinned)->raise();
+        m_built.at(pinned)->raise();
     }
-    laying_ = false;
-    if (relayoutAgain_) {
-        relayoutAgain_ = false;
+    m_laying = false;
+    if (m_relayoutAgain) {
+        m_relayoutAgain = false;
         QMetaObject::invokeMethod(this, [this] { layoutRows(); }, Qt::QueuedConnection);
     }
-    const int lastContent = model_->lastContentRow();
-    if (!lastRowSignalled_ && lastContent >= 0 && built_.count(lastContent)) {
-        lastRowSignalled_ = true;
+    const int lastContent = m_model->lastContentRow();
+    if (!m_lastRowSignalled && lastContent >= 0 && m_built.count(lastContent)) {
+        m_lastRowSignalled = true;
         QMetaObject::invokeMethod(this, &MovraComboBoxList::lastRowBuilt, Qt::QueuedConnection);
     }
 }
@@ -350,10 +350,10 @@ bool MovraComboBoxList::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
         // A built row's size changed: measure the rows in sight again.
-        for (const auto& [row, widget] : built_) {
-            heights_[std::size_t(row)] = -1;
+        for (const auto& [row, widget] : m_built) {
+            m_heights[std::size_t(row)] = -1;
         }
-        topsDirty_ = true;
+        m_topsDirty = true;
         layoutRows();
         return true;
     }

@@ -32,13 +32,13 @@ public:
     // The rows whose widgets exist, in order.
     std::vector<int> builtRows() const;
     // The header row pinned at the top, or -1.
-    int pinnedHeaderRow() const { return pinned_; }
+    int pinnedHeaderRow() const { return m_pinned; }
     // The row's box in viewport coordinates (estimated for rows not built).
     QRect rowRect(int row) const;
     // Scrolls so that the row sits at `alignment` of the visible height (0 top, 0.5 middle).
     void scrollToRow(int row, double alignment = 0.5);
     // The next reset of the model starts at the top of the list (a new search).
-    void scrollToTopOnReset() { toTopOnReset_ = true; }
+    void scrollToTopOnReset() { m_toTopOnReset = true; }
     // Builds again the widgets of the rows given, where built.
     void rebuildRows(const std::vector<int>& rows);
     // Marks a header row's widget as one that stays pinned while its group scrolls.
@@ -68,20 +68,20 @@ private:
     void updateScrollBar();
     void layoutRows();
 
-    QPointer<MovraComboBoxListModel> model_;
-    RowFactory factory_;
-    bool sticky_;
-    std::map<int, QWidget*> built_;
-    std::vector<int> heights_; // measured heights, -1 for rows never built
-    mutable std::vector<int> tops_;
-    mutable bool topsDirty_ = true;
-    std::map<int, int> kindEstimate_; // measured height per row kind
-    int pinned_ = -1;
-    int lastWidth_ = -1;
-    bool laying_ = false;
-    bool relayoutAgain_ = false;
-    bool lastRowSignalled_ = false;
-    bool toTopOnReset_ = false;
+    QPointer<MovraComboBoxListModel> m_model;
+    RowFactory m_factory;
+    bool m_sticky;
+    std::map<int, QWidget*> m_built;
+    std::vector<int> m_heights; // measured heights, -1 for rows never built
+    mutable std::vector<int> m_tops;
+    mutable bool m_topsDirty = true;
+    std::map<int, int> m_kindEstimate; // measured height per row kind
+    int m_pinned = -1;
+    int m_lastWidth = -1;
+    bool m_laying = false;
+    bool m_relayoutAgain = false;
+    bool m_lastRowSignalled = false;
+    bool m_toTopOnReset = false;
 };
 
 } // namespace movra

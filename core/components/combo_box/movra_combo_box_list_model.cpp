@@ -5,35 +5,35 @@
 namespace movra {
 
 MovraComboBoxListModel::MovraComboBoxListModel(Sources sources, QObject* parent)
-    : QAbstractListModel(parent), sources_(std::move(sources))
+    : QAbstractListModel(parent), m_sources(std::move(sources))
 {
 }
 
 void MovraComboBoxListModel::setGroups(const QList<int>& optionCounts, bool hasAddNewEntry, bool isLoading)
 {
     beginResetModel();
-    hasAddNewEntry_ = hasAddNewEntry;
-    rows_.clear();
-    groupStarts_.clear();
+    m_hasAddNewEntry = hasAddNewEntry;
+    m_rows.clear();
+    m_groupStarts.clear();
     std::size_t total = isLoading ? 1 : 0;
     for (int count : optionCounts) {
         total += std::size_t(std::max(0, count)) + (hasAddNewEntry ? 2 : 1);
     }
-    rows_.reserve(total);
-    groupStarts_.reserve(std::size_t(optionCounts.size()));
+    m_rows.reserve(total);
+    m_groupStarts.reserve(std::size_t(optionCounts.size()));
     for (int p = 0; p < optionCounts.size(); ++p) {
-        groupStarts_.push_back(int(rows_.size()));
-        rows_.push_back(Row{MovraComboBoxRowKind::header, p, -1});
+        m_groupStarts.push_back(int(m_rows.size()));
+        m_rows.push_back(Row{MovraComboBoxRowKind::header, p, -1});
         const int count = std::max(0, optionCounts[p]);
         for (int o = 0; o < count; ++o) {
-            rows_.push_back(Row{MovraComboBoxRowKind::option, p, o});
+            m_rows.push_back(Row{MovraComboBoxRowKind::option, p, o});
         }
         if (hasAddNewEntry) {
-            rows_.push_back(Row{MovraComboBoxRowKind::addNew, p, count});
+            m_rows.push_back(Row{MovraComboBoxRowKind::addNew, p, count});
         }
     }
     if (isLoading) {
-        rows_.push_back(Row{MovraComboBoxRowKind::loading, -1, -1});
+        m_rows.push_back(Row{MovraComboBoxRowKind::loading, -1, -1});
     }
     endResetModel();
 }
@@ -50,7 +50,7 @@ void MovraComboBoxListModel::marksChanged(const QList<int>& rows)
 
 int MovraComboBoxListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(rows_.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant MovraComboBoxListModel::data(const QModelIndex& index, int role) const
@@ -58,11 +58,11 @@ QVariant MovraComboBoxListModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || index.row() < 0 || index.row() >= rowCount()) {
         return {};
     }
-    const Row& row = rows_[std::size_t(index.row())];
+    const Row& row = m_rows[std::size_t(index.row())];
     const bool isOption = row.kind == MovraComboBoxRowKind::option;
     switch (role) {
     case Qt::DisplayRole:
-        return isOption && sources_.label ? QVariant(sources_.label(row.parentIndex, row.optionIndex)) : QVariant();
+        return isOption && m_sources.label ? QVariant(m_sources.label(row.parentIndex, row.optionIndex)) : QVariant();
     case KindRole:
         return int(row.kind);
     case ParentIndexRole:
@@ -70,10 +70,10 @@ QVariant MovraComboBoxListModel::data(const QModelIndex& index, int role) const
     case OptionIndexRole:
         return row.optionIndex;
     case FocusedRole:
-        return (isOption || row.kind == MovraComboBoxRowKind::addNew) && sources_.isFocused
-            && sources_.isFocused(row.parentIndex, row.optionIndex);
+        return (isOption || row.kind == MovraComboBoxRowKind::addNew) && m_sources.isFocused
+            && m_sources.isFocused(row.parentIndex, row.optionIndex);
     case SelectedRole:
-        return isOption && sources_.isSelected && sources_.isSelected(row.parentIndex, row.optionIndex);
+        return isOption && m_sources.isSelected && m_sources.isSelected(row.parentIndex, row.optionIndex);
     default:
         return {};
     }
@@ -95,12 +95,12 @@ int MovraComboBoxListModel::rowOf(const MovraComboBoxOptionIndex& index) const
     if (index.parentIndex < 0 || index.parentIndex >= groupCount() || index.optionIndex < 0) {
         return -1;
     }
-    const std::size_t start = std::size_t(groupStarts_[std::size_t(index.parentIndex)]);
-    const std::size_t end = std::size_t(index.parentIndex + 1) < groupStarts_.size()
-        ? std::size_t(groupStarts_[std::size_t(index.parentIndex) + 1])
-        : rows_.size();
+    const std::size_t start = std::size_t(m_groupStarts[std::size_t(index.parentIndex)]);
+    const std::size_t end = std::size_t(index.parentIndex + 1) < m_groupStarts.size()
+        ? std::size_t(m_groupStarts[std::size_t(index.parentIndex) + 1])
+        : m_rows.size();
     const std::size_t row = start + 1 + std::size_t(index.optionIndex);
-    if (row >= end || rows_[row].kind == MovraComboBoxRowKind::loading) {
+    if (row >= end || m_rows[row].kind == MovraComboBoxRowKind::loading) {
         return -1;
     }
     return int(row);
@@ -108,25 +108,25 @@ int MovraComboBoxListModel::rowOf(const MovraComboBoxOptionIndex& index) const
 
 int MovraComboBoxListModel::headerRowOf(int row) const
 {
-    if (row < 0 || row >= rowCount() || rows_[std::size_t(row)].kind == MovraComboBoxRowKind::loading) {
+    if (row < 0 || row >= rowCount() || m_rows[std::size_t(row)].kind == MovraComboBoxRowKind::loading) {
         return -1;
     }
-    return groupStarts_[std::size_t(rows_[std::size_t(row)].parentIndex)];
+    return m_groupStarts[std::size_t(m_rows[std::size_t(row)].parentIndex)];
 }
 
 int MovraComboBoxListModel::nextHeaderRowAfter(int row) const
 {
-    if (row < 0 || row >= rowCount() || rows_[std::size_t(row)].kind == MovraComboBoxRowKind::loading) {
+    if (row < 0 || row >= rowCount() || m_rows[std::size_t(row)].kind == MovraComboBoxRowKind::loading) {
         return -1;
     }
-    const std::size_t next = std::size_t(rows_[std::size_t(row)].parentIndex) + 1;
-    return next < groupStarts_.size() ? groupStarts_[next] : -1;
+    const std::size_t next = std::size_t(m_rows[std::size_t(row)].parentIndex) + 1;
+    return next < m_groupStarts.size() ? m_groupStarts[next] : -1;
 }
 
 int MovraComboBoxListModel::lastContentRow() const
 {
     for (int row = rowCount() - 1; row >= 0; --row) {
-        if (rows_[std::size_t(row)].kind != MovraComboBoxRowKind::loading) {
+        if (m_rows[std::size_t(row)].kind != MovraComboBoxRowKind::loading) {
             return row;
         }
     }

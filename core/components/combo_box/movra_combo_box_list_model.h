@@ -59,8 +59,8 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    const Row& rowAt(int row) const { return rows_[std::size_t(row)]; }
-    int groupCount() const { return int(groupStarts_.size()); }
+    const Row& rowAt(int row) const { return m_rows[std::size_t(row)]; }
+    int groupCount() const { return int(m_groupStarts.size()); }
     // The flat row of an option or add-new entry; -1 when there is none.
     int rowOf(const MovraComboBoxOptionIndex& index) const;
     // The header row of the group that `row` belongs to; -1 for the loading row.
@@ -71,10 +71,10 @@ public:
     int lastContentRow() const;
 
 private:
-    Sources sources_;
-    std::vector<Row> rows_;
-    std::vector<int> groupStarts_; // header row of each group
-    bool hasAddNewEntry_ = false;
+    Sources m_sources;
+    std::vector<Row> m_rows;
+    std::vector<int> m_groupStarts; // header row of each group
+    bool m_hasAddNewEntry = false;
 };
 
 } // namespace movra

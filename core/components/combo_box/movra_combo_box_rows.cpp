@@ -74,7 +74,7 @@ void paintTileOutline(QPainter& painter, const QRect& box, const TileBorder& bor
 }
 
 MovraComboBoxRow::MovraComboBoxRow(int indent, bool focused, bool selected, QWidget* parent)
-    : QWidget(parent), indent_(indent), focused_(focused), selected_(selected)
+    : QWidget(parent), m_indent(indent), m_focused(focused), m_selected(selected)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -88,35 +88,35 @@ MovraComboBoxTileRow::MovraComboBoxTileRow(int indent, bool focused, bool select
 
 void MovraComboBoxTileRow::setContent(QWidget* content, std::function<void()> onTap)
 {
-    delete tile_;
+    delete m_tile;
     auto* inset = new QWidget(this);
     auto* insetLayout = new QVBoxLayout(inset);
     insetLayout->setContentsMargins(kTileInsetX, kTileInsetY, kTileInsetX, kTileInsetY);
     if (content != nullptr) {
         insetLayout->addWidget(content);
     }
-    tile_ = new MovraTileBuilder(inset, std::move(onTap), selected_, focused_, this);
-    tile_->setPaintsBorder(false);
-    tile_->setFocusPolicy(Qt::NoFocus);
-    for (QWidget* child : tile_->findChildren<QWidget*>()) {
+    m_tile = new MovraTileBuilder(inset, std::move(onTap), m_selected, m_focused, this);
+    m_tile->setPaintsBorder(false);
+    m_tile->setFocusPolicy(Qt::NoFocus);
+    for (QWidget* child : m_tile->findChildren<QWidget*>()) {
         child->setFocusPolicy(Qt::NoFocus);
     }
-    layout()->addWidget(tile_);
-    connect(tile_, &MovraTileBuilder::borderChanged, this, [this] { update(); });
+    layout()->addWidget(m_tile);
+    connect(m_tile, &MovraTileBuilder::borderChanged, this, [this] { update(); });
 }
 
 void MovraComboBoxTileRow::paintEvent(QPaintEvent*)
 {
-    if (!tile_) {
+    if (!m_tile) {
         return;
     }
     QPainter painter(this);
-    paintTileOutline(painter, tile_->geometry(), tile_->border());
+    paintTileOutline(painter, m_tile->geometry(), m_tile->border());
 }
 
 MovraComboBoxLabelRow::MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused,
                                              bool selected, QWidget* parent)
-    : MovraComboBoxRow(indent, focused, selected, parent), label_(std::move(label)), onTap_(std::move(onTap))
+    : MovraComboBoxRow(indent, focused, selected, parent), m_label(std::move(label)), m_onTap(std::move(onTap))
 {
     setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -126,14 +126,14 @@ MovraComboBoxLabelRow::MovraComboBoxLabelRow(QString label, std::function<void()
 
 TileStates MovraComboBoxLabelRow::states() const
 {
-    return {hovered_, pressed_, focused_, selected_};
+    return {m_hovered, m_pressed, m_focused, m_selected};
 }
 
 ParagraphLayout MovraComboBoxLabelRow::paragraph() const
 {
     const MovraThemeData& theme = movraOf(this);
-    const MovraTextDef def = selected_ ? MovraTextDef::bodyMedium(label_) : MovraTextDef::bodySmall(label_);
-    return ParagraphLayout({ParagraphLayout::Span{label_, def.coloredStyle(theme), std::nullopt, 0}}, true,
+    const MovraTextDef def = m_selected ? MovraTextDef::bodyMedium(m_label) : MovraTextDef::bodySmall(m_label);
+    return ParagraphLayout({ParagraphLayout::Span{m_label, def.coloredStyle(theme), std::nullopt, 0}}, true,
                            std::nullopt, Qt::AlignLeft);
 }
 
@@ -144,17 +144,17 @@ int MovraComboBoxLabelRow::padding() const
 
 QRect MovraComboBoxLabelRow::tileBox() const
 {
-    return QRect(indent_, 0, std::max(0, width() - indent_), std::max(0, height() - kRowGap));
+    return QRect(m_indent, 0, std::max(0, width() - m_indent), std::max(0, height() - kRowGap));
 }
 
 int MovraComboBoxLabelRow::heightForWidth(int width) const
 {
-    if (cachedWidth_ != width) {
-        const int text = std::max(1, width - indent_ - 2 * padding() - 2 * kTileInsetX);
-        cachedHeight_ = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + 2 * kTileInsetY + kRowGap;
-        cachedWidth_ = width;
+    if (m_cachedWidth != width) {
+        const int text = std::max(1, width - m_indent - 2 * padding() - 2 * kTileInsetX);
+        m_cachedHeight = int(std::ceil(paragraph().size(text).height())) + 2 * padding() + 2 * kTileInsetY + kRowGap;
+        m_cachedWidth = width;
     }
-    return cachedHeight_;
+    return m_cachedHeight;
 }
 
 QSize MovraComboBoxLabelRow::sizeHint() const
@@ -177,15 +177,15 @@ void MovraComboBoxLabelRow::paintEvent(QPaintEvent*)
 
 void MovraComboBoxLabelRow::enterEvent(QEnterEvent* event)
 {
-    hovered_ = true;
+    m_hovered = true;
     update();
     QWidget::enterEvent(event);
 }
 
 void MovraComboBoxLabelRow::leaveEvent(QEvent* event)
 {
-    hovered_ = false;
-    pressed_ = false;
+    m_hovered = false;
+    m_pressed = false;
     update();
     QWidget::leaveEvent(event);
 }
@@ -193,20 +193,20 @@ void MovraComboBoxLabelRow::leaveEvent(QEvent* event)
 void MovraComboBoxLabelRow::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())) {
-        pressed_ = true;
+        m_pressed = true;
         update();
     }
 }
 
 void MovraComboBoxLabelRow::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
     update();
     if (wasPressed && event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())
-        && onTap_) {
+        && m_onTap) {
         // A copy: the tap may lead to this row being built again.
-        auto tap = onTap_;
+        auto tap = m_onTap;
         tap();
     }
 }
@@ -214,7 +214,7 @@ void MovraComboBoxLabelRow::mouseReleaseEvent(QMouseEvent* event)
 bool MovraComboBoxLabelRow::event(QEvent* event)
 {
     if (event->type() == themeChangeEventType()) {
-        cachedWidth_ = -1;
+        m_cachedWidth = -1;
         updateGeometry();
         update();
     }

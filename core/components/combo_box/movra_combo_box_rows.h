@@ -21,15 +21,15 @@ class MovraComboBoxRow : public QWidget
 {
     Q_OBJECT
 public:
-    bool isFocusedRow() const { return focused_; }
-    bool isSelectedRow() const { return selected_; }
+    bool isFocusedRow() const { return m_focused; }
+    bool isSelectedRow() const { return m_selected; }
 
 protected:
     MovraComboBoxRow(int indent, bool focused, bool selected, QWidget* parent);
 
-    int indent_;
-    bool focused_;
-    bool selected_;
+    int m_indent;
+    bool m_focused;
+    bool m_selected;
 };
 
 // A row with the owner's content in a list tile. The content is built with the row as its
@@ -41,13 +41,13 @@ public:
     MovraComboBoxTileRow(int indent, bool focused, bool selected, QWidget* parent);
 
     void setContent(QWidget* content, std::function<void()> onTap);
-    MovraTileBuilder* tile() const { return tile_; }
+    MovraTileBuilder* tile() const { return m_tile; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MovraTileBuilder* tile_ = nullptr;
+    MovraTileBuilder* m_tile = nullptr;
 };
 
 // A row that shows only its option's label, painted in the list tile's look (body text, medium
@@ -59,7 +59,7 @@ public:
     MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused, bool selected,
                           QWidget* parent);
 
-    const QString& label() const { return label_; }
+    const QString& label() const { return m_label; }
     TileStates states() const;
 
     bool hasHeightForWidth() const override { return true; }
@@ -79,12 +79,12 @@ private:
     int padding() const;
     QRect tileBox() const;
 
-    QString label_;
-    std::function<void()> onTap_;
-    bool hovered_ = false;
-    bool pressed_ = false;
-    mutable int cachedWidth_ = -1;
-    mutable int cachedHeight_ = 0;
+    QString m_label;
+    std::function<void()> m_onTap;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    mutable int m_cachedWidth = -1;
+    mutable int m_cachedHeight = 0;
 };
 
 } // namespace movra

@@ -80,7 +80,7 @@ protected:
 } // namespace
 
 MovraComboBoxViewBase::MovraComboBoxViewBase(MovraComboBoxViewConfig config, QWidget* parent)
-    : QWidget(parent), config_(std::move(config))
+    : QWidget(parent), m_config(std::move(config))
 {
 }
 
@@ -92,24 +92,24 @@ MovraComboBoxViewBase::~MovraComboBoxViewBase()
 void MovraComboBoxViewBase::shutdownView()
 {
     // The dropdown reports to the hooks and to the overlay controller: it goes while both exist.
-    disconnect(focusWatch_);
-    initialised_ = false;
-    delete formField_;
-    formField_ = nullptr;
-    dropdown_ = nullptr;
-    inlineField_ = nullptr;
+    disconnect(m_focusWatch);
+    m_initialised = false;
+    delete m_formField;
+    m_formField = nullptr;
+    m_dropdown = nullptr;
+    m_inlineField = nullptr;
 }
 
 MovraFormValidator MovraComboBoxViewBase::formValidator() const
 {
     ValidatorList list;
-    if (!config_.hasSelectedOptionBuilder) {
+    if (!m_config.hasSelectedOptionBuilder) {
         list.append(std::make_shared<MovraComboBoxValidInputValidator>(
             L10n::current().combo_box_invalid_option_selected_validation_message(), ValidationState::error,
             [this](const QVariant& value) { return isValidTextValue(value.toString()); }));
     }
-    if (config_.validator) {
-        list.append(config_.validator->validators());
+    if (m_config.validator) {
+        list.append(m_config.validator->validators());
     }
     return MovraFormValidator(list);
 }
@@ -120,7 +120,7 @@ void MovraComboBoxViewBase::initialiseView()
     sources.label = [this](int p, int o) { return optionLabel(p, o); };
     sources.isFocused = [this](int p, int o) { return isRowFocused(p, o); };
     sources.isSelected = [this](int p, int o) { return isRowSelected(p, o); };
-    model_ = new MovraComboBoxListModel(std::move(sources), this);
+    m_model = new MovraComboBoxListModel(std::move(sources), this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     // Its message would otherwise drift away from the field when a column grows it.
@@ -130,86 +130,86 @@ void MovraComboBoxViewBase::initialiseView()
     MovraFormFieldConfig fieldConfig;
     fieldConfig.validator = validator;
     fieldConfig.isTextField = true;
-    fieldConfig.enabled = config_.isEnabled;
-    formField_ = new MovraFormField(
+    fieldConfig.enabled = m_config.isEnabled;
+    m_formField = new MovraFormField(
         [this](MovraFormField* field) {
             auto* column = new QWidget(field);
             auto* l = new QVBoxLayout(column);
             l->setContentsMargins(0, 0, 0, 0);
             l->setSpacing(0);
-            alertHost_ = new QWidget(column);
-            alertHost_->setLayout(new QVBoxLayout);
-            alertHost_->layout()->setContentsMargins(0, 0, 0, 8);
-            alertHost_->hide();
-            l->addWidget(alertHost_);
+            m_alertHost = new QWidget(column);
+            m_alertHost->setLayout(new QVBoxLayout);
+            m_alertHost->layout()->setContentsMargins(0, 0, 0, 8);
+            m_alertHost->hide();
+            l->addWidget(m_alertHost);
 
             auto* anchor = new ContentHeightAnchor;
-            anchorStack_ = new QStackedLayout(anchor);
+            m_anchorStack = new QStackedLayout(anchor);
             // A stack stretches its page to its own height, and a form column hands its spare
             // height to anything that may grow: the search field or the chosen entry is only as
             // tall as its content.
             anchor->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
             MovraTextFieldConfig c;
-            c.label = config_.label;
-            c.enabled = config_.isEnabled;
+            c.label = m_config.label;
+            c.enabled = m_config.isEnabled;
             c.selectAll = true;
             c.onChanged = [this](const QString& text) {
                 // Typing a search is editing the field: left without a choice, it says so.
-                if (formField_) {
-                    formField_->markTouched();
+                if (m_formField) {
+                    m_formField->markTouched();
                 }
                 search(text);
             };
             c.secondaryAction = MovraButtonAction(std::nullopt, ActionCallback([this] { toggleOverlay(); }),
                                                   kGlyphClosed, L10n::current().tooltip_action_toggle_combobox());
-            inlineField_ = new MovraTextField(c, anchor);
-            inlineField_->setObjectName(config_.label + QStringLiteral("-searchField"));
-            anchorStack_->addWidget(inlineField_);
+            m_inlineField = new MovraTextField(c, anchor);
+            m_inlineField->setObjectName(m_config.label + QStringLiteral("-searchField"));
+            m_anchorStack->addWidget(m_inlineField);
 
             MovraDropdown::Options o;
             o.overlaySize = [this] {
                 return displaySizeOf(this) == DisplaySize::large ? OverlaySize::parent : OverlaySize::fullScreen;
             };
-            o.height = config_.overlayHeight;
+            o.height = m_config.overlayHeight;
             o.anchorHeight = 48;
             o.onVisibilityChanged = [this](bool visible) { updateOverlayVisibility(visible); };
             o.onTapOutside = [this] { dismiss(); };
-            dropdown_ = new MovraDropdown(
-                &controller_, anchor,
+            m_dropdown = new MovraDropdown(
+                &m_controller, anchor,
                 [this](QWidget* parent, bool isFullScreen) { return buildOverlay(parent, isFullScreen); }, o,
                 column);
-            l->addWidget(dropdown_);
+            l->addWidget(m_dropdown);
             return column;
         },
         QVariant(QString()), fieldConfig, this);
-    outer->addWidget(formField_);
+    outer->addWidget(m_formField);
     // A press on the field's arrow or clear button, which take no focus themselves, would hand the
     // focus to the nearest ancestor that takes it (a page's scroll area) and back: the field would
     // leave and re-enter between press and release. The press puts the focus in the editor instead.
-    inlineField_->setFocusProxy(inlineField_->editor());
-    inlineField_->setFocusPolicy(config_.isEnabled ? Qt::ClickFocus : Qt::NoFocus);
-    watchKeys(inlineField_->editor());
-    if (inlineField_->secondaryButton()) {
-        inlineField_->secondaryButton()->setFocusPolicy(Qt::NoFocus);
+    m_inlineField->setFocusProxy(m_inlineField->editor());
+    m_inlineField->setFocusPolicy(m_config.isEnabled ? Qt::ClickFocus : Qt::NoFocus);
+    watchKeys(m_inlineField->editor());
+    if (m_inlineField->secondaryButton()) {
+        m_inlineField->secondaryButton()->setFocusPolicy(Qt::NoFocus);
     }
 
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         // Focus that goes nowhere because the window went away or to the background is no leave.
         if (now == nullptr && QApplication::activeWindow() != window()) {
             return;
         }
         const bool inside = owns(now);
-        if (inside != last_.hasFocus) {
+        if (inside != m_last.hasFocus) {
             focusChanged(inside);
         }
     });
-    initialised_ = true;
+    m_initialised = true;
     refreshFields();
 }
 
 bool MovraComboBoxViewBase::owns(const QWidget* widget) const
 {
-    return isInside(widget, this) || (dropdown_ && isInside(widget, dropdown_->overlay()));
+    return isInside(widget, this) || (m_dropdown && isInside(widget, m_dropdown->overlay()));
 }
 
 QSize MovraComboBoxViewBase::sizeHint() const
@@ -225,8 +225,8 @@ void MovraComboBoxViewBase::resizeEvent(QResizeEvent* event)
 
 void MovraComboBoxViewBase::setValidator(std::optional<MovraFormValidator> validator)
 {
-    config_.validator = std::move(validator);
-    if (initialised_) {
+    m_config.validator = std::move(validator);
+    if (m_initialised) {
         refreshFields();
         refreshSelectedField();
     }
@@ -234,25 +234,25 @@ void MovraComboBoxViewBase::setValidator(std::optional<MovraFormValidator> valid
 
 void MovraComboBoxViewBase::setViewEnabled(bool enabled)
 {
-    config_.isEnabled = enabled;
-    if (initialised_) {
-        inlineField_->setFieldEnabled(enabled);
-        inlineField_->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
-        formField_->setFieldEnabled(enabled);
-        if (selectedField_) {
-            selectedField_->setFieldEnabled(enabled);
+    m_config.isEnabled = enabled;
+    if (m_initialised) {
+        m_inlineField->setFieldEnabled(enabled);
+        m_inlineField->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
+        m_formField->setFieldEnabled(enabled);
+        if (m_selectedField) {
+            m_selectedField->setFieldEnabled(enabled);
         }
     }
 }
 
 bool MovraComboBoxViewBase::validate()
 {
-    if (!formField_) {
+    if (!m_formField) {
         return true;
     }
-    bool ok = formField_->validate();
-    if (selectedField_ && selectedField_->isVisible()) {
-        ok = selectedField_->validate() && ok;
+    bool ok = m_formField->validate();
+    if (m_selectedField && m_selectedField->isVisible()) {
+        ok = m_selectedField->validate() && ok;
     }
     return ok;
 }
@@ -260,9 +260,9 @@ bool MovraComboBoxViewBase::validate()
 QList<int> MovraComboBoxViewBase::rowCounts() const
 {
     QList<int> counts;
-    const int extra = config_.optionActionLabel ? 1 : 0;
-    const bool shown = !list_.isNull();
-    for (int count : last_.optionCounts) {
+    const int extra = m_config.optionActionLabel ? 1 : 0;
+    const bool shown = !m_list.isNull();
+    for (int count : m_last.optionCounts) {
         counts.append(shown ? count + extra : 0);
     }
     return counts;
@@ -270,34 +270,34 @@ QList<int> MovraComboBoxViewBase::rowCounts() const
 
 QWidget* MovraComboBoxViewBase::rowWidget(int parentIndex, int optionIndex) const
 {
-    if (!list_) {
+    if (!m_list) {
         return nullptr;
     }
-    return list_->rowWidget(model_->rowOf(MovraComboBoxOptionIndex{parentIndex, optionIndex}));
+    return m_list->rowWidget(m_model->rowOf(MovraComboBoxOptionIndex{parentIndex, optionIndex}));
 }
 
 MovraComboBoxList* MovraComboBoxViewBase::optionList() const
 {
-    return list_;
+    return m_list;
 }
 
 QWidget* MovraComboBoxViewBase::overlayContent() const
 {
-    return overlayRoot_;
+    return m_overlayRoot;
 }
 
 // ---- reactions to the state ----
 
 void MovraComboBoxViewBase::applySnapshot(const MovraComboBoxViewSnapshot& next)
 {
-    const MovraComboBoxViewSnapshot previous = last_;
-    last_ = next;
-    if (!initialised_ || !formField_) {
+    const MovraComboBoxViewSnapshot previous = m_last;
+    m_last = next;
+    if (!m_initialised || !m_formField) {
         return;
     }
     if (previous.hasFocus && !next.hasFocus) {
         safePostFrameCallback(this, [this] {
-            if (formField_ && formField_->isTouched()) {
+            if (m_formField && m_formField->isTouched()) {
                 validate();
             }
         });
@@ -305,13 +305,13 @@ void MovraComboBoxViewBase::applySnapshot(const MovraComboBoxViewSnapshot& next)
     if (previous.selectionRevision != next.selectionRevision) {
         refreshSelectedField();
         safePostFrameCallback(this, [this] {
-            if (selectedField_ && selectedField_->isVisible()) {
-                selectedField_->validate();
-                if (last_.hasSelection) {
-                    formField_->validate();
+            if (m_selectedField && m_selectedField->isVisible()) {
+                m_selectedField->validate();
+                if (m_last.hasSelection) {
+                    m_formField->validate();
                 }
             } else {
-                formField_->validate();
+                m_formField->validate();
             }
         });
     }
@@ -329,15 +329,15 @@ void MovraComboBoxViewBase::applySnapshot(const MovraComboBoxViewSnapshot& next)
                || previous.selectionRevision != next.selectionRevision) {
         refreshRows();
     }
-    if (footerIndicator_) {
-        footerIndicator_->setHasFocus(next.isFooterFocused);
+    if (m_footerIndicator) {
+        m_footerIndicator->setHasFocus(next.isFooterFocused);
     }
     refreshFields();
 }
 
 void MovraComboBoxViewBase::refreshFields()
 {
-    const auto& s = last_;
+    const auto& s = m_last;
     QString shown;
     if (s.isAddNewOptionFocused) {
         shown = QString();
@@ -354,10 +354,10 @@ void MovraComboBoxViewBase::refreshFields()
         // a press that replaced the arrow being clicked, and a field that had just lost the focus
         // to a button elsewhere took it back from that button (a click into a window coming back
         // from the background), so the first click did nothing.
-        if (!clearAction_) {
-            clearAction_ = ActionCallback([this] { clear(); });
+        if (!m_clearAction) {
+            m_clearAction = ActionCallback([this] { clear(); });
         }
-        action = MovraTextFieldAction(kGlyphClear, clearAction_, L10n::current().tooltip_clear_serach_field());
+        action = MovraTextFieldAction(kGlyphClear, m_clearAction, L10n::current().tooltip_clear_serach_field());
     } else {
         action = MovraTextFieldAction(kGlyphSearch, ActionCallback());
     }
@@ -366,7 +366,7 @@ void MovraComboBoxViewBase::refreshFields()
     if (validator.hasRequired()) {
         marker = MovraFormValidator({std::make_shared<MovraComboBoxRequiredValidator>()});
     }
-    for (MovraTextField* field : {inlineField_, fullScreenField_.data()}) {
+    for (MovraTextField* field : {m_inlineField, m_fullScreenField.data()}) {
         if (!field) {
             continue;
         }
@@ -378,45 +378,45 @@ void MovraComboBoxViewBase::refreshFields()
             b->setFocusPolicy(Qt::NoFocus);
         }
     }
-    inlineField_->setValidator(marker);
-    if (MovraButton* toggle = inlineField_->secondaryButton()) {
+    m_inlineField->setValidator(marker);
+    if (MovraButton* toggle = m_inlineField->secondaryButton()) {
         MovraButtonOptions o = toggle->options();
         o.iconData = s.isOverlayVisible ? kGlyphOpen : kGlyphClosed;
-        o.onPressed = config_.isEnabled ? std::function<void()>([this] { toggleOverlay(); }) : std::function<void()>();
+        o.onPressed = m_config.isEnabled ? std::function<void()>([this] { toggleOverlay(); }) : std::function<void()>();
         toggle->setOptions(o);
         toggle->setFocusPolicy(Qt::NoFocus);
     }
-    const bool selectedShown = config_.hasSelectedOptionBuilder && s.hasSelection && !s.isOverlayVisible;
-    formField_->setValue(QVariant(s.textFieldValue));
-    formField_->setValidator(selectedShown ? std::nullopt : std::optional<MovraFormValidator>(validator));
-    formField_->setHasFocus(s.hasFocus);
-    const auto& result = formField_->lastResult();
+    const bool selectedShown = m_config.hasSelectedOptionBuilder && s.hasSelection && !s.isOverlayVisible;
+    m_formField->setValue(QVariant(s.textFieldValue));
+    m_formField->setValidator(selectedShown ? std::nullopt : std::optional<MovraFormValidator>(validator));
+    m_formField->setHasFocus(s.hasFocus);
+    const auto& result = m_formField->lastResult();
     // The message is shown once, under the field; the text field only takes its colour.
-    inlineField_->setValidationResult(result ? std::optional<FormValidationResult>(
+    m_inlineField->setValidationResult(result ? std::optional<FormValidationResult>(
                                                    FormValidationResult{result->state, std::nullopt})
                                              : std::nullopt);
 }
 
 void MovraComboBoxViewBase::refreshSelectedField()
 {
-    const bool show = config_.hasSelectedOptionBuilder && last_.hasSelection && !last_.isOverlayVisible;
-    if (selectedField_) {
-        anchorStack_->removeWidget(selectedField_);
-        selectedField_->deleteLater();
-        selectedField_->hide();
-        selectedField_ = nullptr;
+    const bool show = m_config.hasSelectedOptionBuilder && m_last.hasSelection && !m_last.isOverlayVisible;
+    if (m_selectedField) {
+        m_anchorStack->removeWidget(m_selectedField);
+        m_selectedField->deleteLater();
+        m_selectedField->hide();
+        m_selectedField = nullptr;
     }
     if (!show) {
-        anchorStack_->setCurrentWidget(inlineField_);
+        m_anchorStack->setCurrentWidget(m_inlineField);
         refreshAlert();
         return;
     }
     const bool hadFocus = owns(QApplication::focusWidget());
     MovraFormFieldConfig c;
-    c.label = config_.label;
+    c.label = m_config.label;
     c.validator = formValidator();
-    c.enabled = config_.isEnabled;
-    c.hasFocus = last_.hasFocus;
+    c.enabled = m_config.isEnabled;
+    c.hasFocus = m_last.hasFocus;
     c.isTextField = true;
     c.buttonIcon = kGlyphClear;
     c.buttonTooltip = L10n::current().tooltip_delete_combo_box_item();
@@ -433,7 +433,7 @@ void MovraComboBoxViewBase::refreshSelectedField()
                                          .withIcon(kGlyphClosed)
                                          .withTooltip(L10n::current().tooltip_action_toggle_combobox())
                                          .withOnPressed([this] {
-                                             if (config_.isEnabled) {
+                                             if (m_config.isEnabled) {
                                                  toggleOverlay();
                                              }
                                          }),
@@ -446,7 +446,7 @@ void MovraComboBoxViewBase::refreshSelectedField()
         [this](MovraFormField* f) {
             auto* holder = new QWidget(f);
             holder->setObjectName(QStringLiteral("comboBoxSelectedOption"));
-            holder->setFocusPolicy(config_.isEnabled ? Qt::StrongFocus : Qt::NoFocus);
+            holder->setFocusPolicy(m_config.isEnabled ? Qt::StrongFocus : Qt::NoFocus);
             auto* l = new QVBoxLayout(holder);
             l->setContentsMargins(0, 4, 0, 4);
             if (QWidget* content = buildSelectedOption(holder)) {
@@ -456,12 +456,12 @@ void MovraComboBoxViewBase::refreshSelectedField()
             watchKeys(holder);
             return holder;
         },
-        QVariant(last_.textFieldValue), c, nullptr);
-    field->setObjectName(config_.label);
+        QVariant(m_last.textFieldValue), c, nullptr);
+    field->setObjectName(m_config.label);
     connect(field, &MovraFormField::validated, this, [this] { refreshAlert(); });
-    selectedField_ = field;
-    anchorStack_->addWidget(field);
-    anchorStack_->setCurrentWidget(field);
+    m_selectedField = field;
+    m_anchorStack->addWidget(field);
+    m_anchorStack->setCurrentWidget(field);
     if (hadFocus) {
         field->control()->setFocus(Qt::OtherFocusReason);
     }
@@ -470,36 +470,36 @@ void MovraComboBoxViewBase::refreshSelectedField()
 
 void MovraComboBoxViewBase::refreshAlert()
 {
-    if (!alertHost_) {
+    if (!m_alertHost) {
         return;
     }
-    for (QWidget* child : alertHost_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : m_alertHost->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         delete child;
     }
     bool show = false;
-    if (config_.alert && selectedField_ && selectedField_->displayedMessage()) {
-        show = *selectedField_->displayedMessage() != L10n::current().common_field_validation_error_message();
+    if (m_config.alert && m_selectedField && m_selectedField->displayedMessage()) {
+        show = *m_selectedField->displayedMessage() != L10n::current().common_field_validation_error_message();
     }
     if (show) {
-        alertHost_->layout()->addWidget(new MovraAlert(*config_.alert, alertHost_));
+        m_alertHost->layout()->addWidget(new MovraAlert(*m_config.alert, m_alertHost));
     }
-    alertHost_->setVisible(show);
+    m_alertHost->setVisible(show);
 }
 
 void MovraComboBoxViewBase::overlayVisibilityChanged(bool visible)
 {
     if (visible) {
-        if (!controller_.isShowing()) {
-            controller_.show();
+        if (!m_controller.isShowing()) {
+            m_controller.show();
         }
         safePostFrameCallback(this, [this] {
-            if (!last_.isOverlayVisible) {
+            if (!m_last.isOverlayVisible) {
                 return;
             }
-            if (displaySizeOf(this) == DisplaySize::large || !fullScreenField_) {
-                inlineField_->editor()->setFocus(Qt::OtherFocusReason);
+            if (displaySizeOf(this) == DisplaySize::large || !m_fullScreenField) {
+                m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
             } else {
-                fullScreenField_->editor()->setFocus(Qt::OtherFocusReason);
+                m_fullScreenField->editor()->setFocus(Qt::OtherFocusReason);
             }
         });
         return;
@@ -508,11 +508,11 @@ void MovraComboBoxViewBase::overlayVisibilityChanged(bool visible)
     // into another input keeps its focus.
     QWidget* focused = QApplication::focusWidget();
     const bool fromInside = focused == nullptr || owns(focused);
-    if (controller_.isShowing()) {
-        controller_.hide();
+    if (m_controller.isShowing()) {
+        m_controller.hide();
     }
-    if (fromInside && inlineField_->isVisible()) {
-        inlineField_->editor()->setFocus(Qt::OtherFocusReason);
+    if (fromInside && m_inlineField->isVisible()) {
+        m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
     }
 }
 

@@ -77,21 +77,21 @@ class MovraComboBoxViewBase : public QWidget
 public:
     ~MovraComboBoxViewBase() override;
 
-    const MovraComboBoxViewConfig& viewConfig() const { return config_; }
-    ListenableOverlayPortalController& overlayController() { return controller_; }
+    const MovraComboBoxViewConfig& viewConfig() const { return m_config; }
+    ListenableOverlayPortalController& overlayController() { return m_controller; }
 
     // Parts, for tests and owners that lay the field out.
-    MovraFormField* formField() const { return formField_; }
-    MovraTextField* inlineTextField() const { return inlineField_; }
-    MovraTextField* fullScreenTextField() const { return fullScreenField_; }
-    MovraFormField* selectedOptionField() const { return selectedField_; }
-    MovraDropdown* dropdown() const { return dropdown_; }
+    MovraFormField* formField() const { return m_formField; }
+    MovraTextField* inlineTextField() const { return m_inlineField; }
+    MovraTextField* fullScreenTextField() const { return m_fullScreenField; }
+    MovraFormField* selectedOptionField() const { return m_selectedField; }
+    MovraDropdown* dropdown() const { return m_dropdown; }
     // The row widget of (group, row) while the list shows, else null.
     QWidget* rowWidget(int parentIndex, int optionIndex) const;
     QWidget* overlayContent() const;
     // The option list while the overlay shows it, else null.
     MovraComboBoxList* optionList() const;
-    MovraComboBoxListModel* optionModel() const { return model_; }
+    MovraComboBoxListModel* optionModel() const { return m_model; }
     // Rows per group as keyboard navigation counts them (0 while the list is not shown).
     QList<int> rowCounts() const;
     // Validates the field now, as leaving it does.
@@ -107,7 +107,7 @@ protected:
     void initialiseView();
     // The derived class calls this after every change of either holder.
     void applySnapshot(const MovraComboBoxViewSnapshot& next);
-    const MovraComboBoxViewSnapshot& snapshot() const { return last_; }
+    const MovraComboBoxViewSnapshot& snapshot() const { return m_last; }
     void setValidator(std::optional<MovraFormValidator> validator);
     void setViewEnabled(bool enabled);
     // Removes the widgets while the hooks still work; the derived destructor calls it first.
@@ -166,26 +166,26 @@ private:
     void onAddNewOption(int parentIndex);
     void onAddNewParentOption();
 
-    MovraComboBoxViewConfig config_;
-    MovraComboBoxViewSnapshot last_;
-    bool initialised_ = false;
-    ListenableOverlayPortalController controller_;
-    MovraFormField* formField_ = nullptr;
-    QWidget* alertHost_ = nullptr;
-    MovraDropdown* dropdown_ = nullptr;
-    QStackedLayout* anchorStack_ = nullptr;
-    MovraTextField* inlineField_ = nullptr;
-    QPointer<MovraFormField> selectedField_;
-    QPointer<MovraTextField> fullScreenField_;
-    QPointer<QWidget> overlayRoot_;
-    QPointer<QVBoxLayout> listLayout_;
-    QPointer<MovraComboBoxList> list_;
-    MovraComboBoxListModel* model_ = nullptr;
-    std::optional<quint64> listFilledForSearch_; // the typed text the list was last filled for
-    QRgb overlayColor_ = 0;
-    QPointer<MovraFocusIndicator> footerIndicator_;
-    QMetaObject::Connection focusWatch_;
-    ActionCallback clearAction_;
+    MovraComboBoxViewConfig m_config;
+    MovraComboBoxViewSnapshot m_last;
+    bool m_initialised = false;
+    ListenableOverlayPortalController m_controller;
+    MovraFormField* m_formField = nullptr;
+    QWidget* m_alertHost = nullptr;
+    MovraDropdown* m_dropdown = nullptr;
+    QStackedLayout* m_anchorStack = nullptr;
+    MovraTextField* m_inlineField = nullptr;
+    QPointer<MovraFormField> m_selectedField;
+    QPointer<MovraTextField> m_fullScreenField;
+    QPointer<QWidget> m_overlayRoot;
+    QPointer<QVBoxLayout> m_listLayout;
+    QPointer<MovraComboBoxList> m_list;
+    MovraComboBoxListModel* m_model = nullptr;
+    std::optional<quint64> m_listFilledForSearch; // the typed text the list was last filled for
+    QRgb m_overlayColor = 0;
+    QPointer<MovraFocusIndicator> m_footerIndicator;
+    QMetaObject::Connection m_focusWatch;
+    ActionCallback m_clearAction;
 };
 
 } // namespace movra

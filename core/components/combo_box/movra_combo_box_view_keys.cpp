@@ -24,7 +24,7 @@ void MovraComboBoxViewBase::watchKeys(QWidget* widget)
 bool MovraComboBoxViewBase::isKeyBound(const QKeyEvent* key) const
 {
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
-    const bool open = last_.isOverlayVisible;
+    const bool open = m_last.isOverlayVisible;
     switch (key->key()) {
     case Qt::Key_Down:
     case Qt::Key_Up:
@@ -35,7 +35,7 @@ bool MovraComboBoxViewBase::isKeyBound(const QKeyEvent* key) const
     case Qt::Key_End:
         return open && mods == Qt::NoModifier;
     case Qt::Key_Escape:
-        return mods == Qt::NoModifier && (open || !last_.textFieldValue.isEmpty() || last_.hasSelection);
+        return mods == Qt::NoModifier && (open || !m_last.textFieldValue.isEmpty() || m_last.hasSelection);
     case Qt::Key_Tab:
         return mods == Qt::NoModifier;
     case Qt::Key_Backtab:
@@ -56,7 +56,7 @@ bool MovraComboBoxViewBase::eventFilter(QObject* watched, QEvent* event)
         }
     } else if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (config_.isEnabled && isKeyBound(key)) {
+        if (m_config.isEnabled && isKeyBound(key)) {
             return handleKey(key);
         }
     }
@@ -65,7 +65,7 @@ bool MovraComboBoxViewBase::eventFilter(QObject* watched, QEvent* event)
 
 bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
 {
-    const bool open = last_.isOverlayVisible;
+    const bool open = m_last.isOverlayVisible;
     const bool alt = key->modifiers() & Qt::AltModifier;
     switch (key->key()) {
     case Qt::Key_Down:
@@ -81,10 +81,10 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (config_.footerAction && last_.isFooterFocused) {
+        if (m_config.footerAction && m_last.isFooterFocused) {
             onAddNewParentOption();
-        } else if (config_.optionActionLabel && last_.isAddNewOptionFocused && last_.currentOptionIndex) {
-            onAddNewOption(last_.currentOptionIndex->parentIndex);
+        } else if (m_config.optionActionLabel && m_last.isAddNewOptionFocused && m_last.currentOptionIndex) {
+            onAddNewOption(m_last.currentOptionIndex->parentIndex);
         } else {
             submit();
         }
@@ -99,10 +99,10 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
         if (open) {
             dismiss();
         } else {
-            if (!inlineField_->isEditorFocused()) {
+            if (!m_inlineField->isEditorFocused()) {
                 safePostFrameCallback(this, [this] {
-                    if (inlineField_->isVisible()) {
-                        inlineField_->editor()->setFocus(Qt::OtherFocusReason);
+                    if (m_inlineField->isVisible()) {
+                        m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
                     }
                 });
             }
@@ -148,16 +148,16 @@ void MovraComboBoxViewBase::scrollToIndex(std::optional<MovraComboBoxOptionIndex
         return;
     }
     updateCurrentOptionIndex(index);
-    if (list_) {
-        list_->scrollToRow(model_->rowOf(*index), 0.5);
+    if (m_list) {
+        m_list->scrollToRow(m_model->rowOf(*index), 0.5);
     }
 }
 
 void MovraComboBoxViewBase::scrollToNextOption()
 {
-    const auto next = nav::nextIndex(last_.currentOptionIndex, rowCounts());
-    if (config_.footerAction) {
-        if (!next || last_.optionCounts.isEmpty()) {
+    const auto next = nav::nextIndex(m_last.currentOptionIndex, rowCounts());
+    if (m_config.footerAction) {
+        if (!next || m_last.optionCounts.isEmpty()) {
             updateFooterFocus(true);
             return;
         }
@@ -168,19 +168,19 @@ void MovraComboBoxViewBase::scrollToNextOption()
 
 void MovraComboBoxViewBase::scrollToPreviousOption()
 {
-    if (config_.footerAction && last_.isFooterFocused) {
+    if (m_config.footerAction && m_last.isFooterFocused) {
         updateFooterFocus(false);
         return;
     }
-    if (last_.currentOptionIndex == kFirstComboBoxRow || (!last_.currentOptionIndex && last_.optionCounts.isEmpty())) {
+    if (m_last.currentOptionIndex == kFirstComboBoxRow || (!m_last.currentOptionIndex && m_last.optionCounts.isEmpty())) {
         toggleOverlay();
         return;
     }
-    if (!last_.currentOptionIndex) {
+    if (!m_last.currentOptionIndex) {
         scrollToLastOption();
         return;
     }
-    scrollToIndex(nav::previousIndex(last_.currentOptionIndex, rowCounts()));
+    scrollToIndex(nav::previousIndex(m_last.currentOptionIndex, rowCounts()));
 }
 
 void MovraComboBoxViewBase::scrollToLastOption()
@@ -190,7 +190,7 @@ void MovraComboBoxViewBase::scrollToLastOption()
 
 void MovraComboBoxViewBase::scrollToCurrentOption()
 {
-    scrollToIndex(last_.selectedOptionIndex);
+    scrollToIndex(m_last.selectedOptionIndex);
 }
 
 void MovraComboBoxViewBase::onAddNewOption(int parentIndex)
@@ -202,8 +202,8 @@ void MovraComboBoxViewBase::onAddNewOption(int parentIndex)
 
 void MovraComboBoxViewBase::onAddNewParentOption()
 {
-    if (config_.footerAction) {
-        config_.footerAction->onPressed()();
+    if (m_config.footerAction) {
+        m_config.footerAction->onPressed()();
     }
     updateOverlayVisibility(false);
     clear();

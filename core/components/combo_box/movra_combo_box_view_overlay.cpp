@@ -36,13 +36,13 @@ QWidget* gap(int height, QWidget* parent)
 class SurfaceBox : public QWidget
 {
 public:
-    SurfaceBox(QRgb color, QWidget* parent) : QWidget(parent), color_(color) {}
+    SurfaceBox(QRgb color, QWidget* parent) : QWidget(parent), m_color(color) {}
 
 protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(color_)); }
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(m_color)); }
 
 private:
-    QRgb color_;
+    QRgb m_color;
 };
 
 } // namespace
@@ -54,50 +54,50 @@ QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
     auto* l = new QVBoxLayout(root);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    fullScreenField_ = nullptr;
-    list_ = nullptr;
-    listFilledForSearch_.reset();
-    overlayColor_ = isFullScreen ? movraOf(this).color.background : movraOf(this).color.surface;
+    m_fullScreenField = nullptr;
+    m_list = nullptr;
+    m_listFilledForSearch.reset();
+    m_overlayColor = isFullScreen ? movraOf(this).color.background : movraOf(this).color.surface;
     if (isFullScreen) {
-        l->addWidget(new MovraDialogHeadlineBar(config_.label, [this] { dismiss(); }, std::nullopt, root));
+        l->addWidget(new MovraDialogHeadlineBar(m_config.label, [this] { dismiss(); }, std::nullopt, root));
         l->addWidget(gap(16, root));
         MovraTextFieldConfig c;
-        c.label = config_.label;
+        c.label = m_config.label;
         c.onChanged = [this](const QString& text) { search(text); };
         auto* field = new MovraTextField(c, root);
-        field->setObjectName(config_.label + QStringLiteral("-fullScreenSearchField"));
+        field->setObjectName(m_config.label + QStringLiteral("-fullScreenSearchField"));
         auto* padded = new QWidget(root);
         auto* pl = new QVBoxLayout(padded);
         pl->setContentsMargins(16, 0, 16, 0);
         pl->addWidget(field);
         l->addWidget(padded);
         l->addWidget(gap(4, root));
-        fullScreenField_ = field;
+        m_fullScreenField = field;
         watchKeys(field->editor());
     }
     auto* listHost = new QWidget(root);
-    listLayout_ = new QVBoxLayout(listHost);
-    listLayout_->setContentsMargins(0, 0, 0, 0);
+    m_listLayout = new QVBoxLayout(listHost);
+    m_listLayout->setContentsMargins(0, 0, 0, 0);
     l->addWidget(listHost, 1);
-    footerIndicator_ = nullptr;
-    if (config_.footerAction) {
+    m_footerIndicator = nullptr;
+    if (m_config.footerAction) {
         l->addWidget(new MovraDivider(MovraDividerOptions{}, root));
         auto* footer = new QWidget(root);
         auto* fl = new QVBoxLayout(footer);
         fl->setContentsMargins(16, 8, 16, 8);
         auto* button = MovraButton::link(MovraButtonOptions()
                                              .withIcon(kGlyphAdd)
-                                             .withLabel(config_.footerAction->label().value_or(QString()))
+                                             .withLabel(m_config.footerAction->label().value_or(QString()))
                                              .withOnPressed([this] { onAddNewParentOption(); }),
                                          footer);
         button->setObjectName(QStringLiteral("comboBoxFooterAction"));
         button->setFocusPolicy(Qt::NoFocus);
         fl->addWidget(button, 0, Qt::AlignLeft);
-        footerIndicator_ = new MovraFocusIndicator(button, false, footer);
-        footerIndicator_->setHasFocus(last_.isFooterFocused);
+        m_footerIndicator = new MovraFocusIndicator(button, false, footer);
+        m_footerIndicator->setHasFocus(m_last.isFooterFocused);
         l->addWidget(footer);
     }
-    overlayRoot_ = root;
+    m_overlayRoot = root;
     rebuildList();
     refreshFields();
     return root;
@@ -105,12 +105,12 @@ QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
 
 void MovraComboBoxViewBase::clearListHost()
 {
-    list_ = nullptr;
-    listFilledForSearch_.reset();
-    if (!listLayout_) {
+    m_list = nullptr;
+    m_listFilledForSearch.reset();
+    if (!m_listLayout) {
         return;
     }
-    while (QLayoutItem* item = listLayout_->takeAt(0)) {
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             // Out of the overlay at once, deleted once the event that led here is over.
             widget->hide();
@@ -123,16 +123,16 @@ void MovraComboBoxViewBase::clearListHost()
 
 void MovraComboBoxViewBase::rebuildList()
 {
-    if (!listLayout_) {
-        list_ = nullptr;
+    if (!m_listLayout) {
+        m_list = nullptr;
         return;
     }
-    QWidget* host = listLayout_->parentWidget();
-    const auto& s = last_;
+    QWidget* host = m_listLayout->parentWidget();
+    const auto& s = m_last;
     const bool noGroups = s.optionCounts.isEmpty();
     if (s.isLoading && noGroups) {
         clearListHost();
-        listLayout_->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0, Qt::AlignCenter);
+        m_listLayout->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0, Qt::AlignCenter);
         return;
     }
     if (noGroups) {
@@ -147,7 +147,7 @@ void MovraComboBoxViewBase::rebuildList()
         bl->setContentsMargins(16, 16, 16, 16);
         bl->addWidget(alert, 0, Qt::AlignTop | Qt::AlignHCenter);
         bl->addStretch();
-        listLayout_->addWidget(box);
+        m_listLayout->addWidget(box);
         return;
     }
     if (s.failure) {
@@ -165,41 +165,41 @@ void MovraComboBoxViewBase::rebuildList()
         bl->setContentsMargins(16, 16, 16, 16);
         bl->addWidget(alert, 0, Qt::AlignTop);
         bl->addStretch();
-        listLayout_->addWidget(box);
+        m_listLayout->addWidget(box);
         return;
     }
     // The list stays while its groups change: only the rows in sight are built again.
-    const bool hasAction = config_.optionActionLabel.has_value();
-    if (!list_) {
+    const bool hasAction = m_config.optionActionLabel.has_value();
+    if (!m_list) {
         clearListHost();
-        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+        m_model->setGroups(s.optionCounts, hasAction, s.isLoading);
         auto* list = new MovraComboBoxList(
-            model_, [this](int row, QWidget* parent) { return buildListRow(row, parent); }, config_.hasStickyHeaders,
+            m_model, [this](int row, QWidget* parent) { return buildListRow(row, parent); }, m_config.hasStickyHeaders,
             host);
         list->setObjectName(QStringLiteral("comboBoxList"));
         connect(list, &MovraComboBoxList::lastRowBuilt, this, [this] { maybeLoadMore(); });
-        listLayout_->addWidget(list);
-        list_ = list;
+        m_listLayout->addWidget(list);
+        m_list = list;
     } else {
-        if (listFilledForSearch_ != s.searchRevision) {
-            list_->scrollToTopOnReset();
+        if (m_listFilledForSearch != s.searchRevision) {
+            m_list->scrollToTopOnReset();
         }
-        model_->setGroups(s.optionCounts, hasAction, s.isLoading);
+        m_model->setGroups(s.optionCounts, hasAction, s.isLoading);
     }
-    listFilledForSearch_ = s.searchRevision;
+    m_listFilledForSearch = s.searchRevision;
 }
 
 QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
 {
-    const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+    const MovraComboBoxListModel::Row& at = m_model->rowAt(row);
     switch (at.kind) {
     case MovraComboBoxRowKind::header: {
-        QWidget* header = config_.hasParentBuilder ? buildParentHeader(at.parentIndex, nullptr) : nullptr;
+        QWidget* header = m_config.hasParentBuilder ? buildParentHeader(at.parentIndex, nullptr) : nullptr;
         if (!header) {
             return gap(16, parent);
         }
         // On the overlay's own colour, so that rows scroll under a pinned header.
-        auto* box = new SurfaceBox(overlayColor_, parent);
+        auto* box = new SurfaceBox(m_overlayColor, parent);
         auto* hl = new QVBoxLayout(box);
         hl->setContentsMargins(0, 12, 0, 12);
         hl->addWidget(header);
@@ -220,7 +220,7 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
     }
     const int p = at.parentIndex;
     const int o = at.optionIndex;
-    const int indent = config_.indentOptions && config_.hasParentBuilder ? 32 : 0;
+    const int indent = m_config.indentOptions && m_config.hasParentBuilder ? 32 : 0;
     const bool focused = isRowFocused(p, o);
     const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(p, o);
     MovraComboBoxRow* widget = nullptr;
@@ -228,13 +228,13 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
         auto* tileRow = new MovraComboBoxTileRow(indent, focused, false, parent);
         auto* button = MovraButton::link(MovraButtonOptions()
                                              .withIcon(kGlyphAdd)
-                                             .withLabel(config_.optionActionLabel.value_or(QString()))
+                                             .withLabel(m_config.optionActionLabel.value_or(QString()))
                                              .withLabelAlignment(Qt::AlignLeft),
                                          tileRow);
         button->setAttribute(Qt::WA_TransparentForMouseEvents);
         tileRow->setContent(button, [this, p] { onAddNewOption(p); });
         widget = tileRow;
-    } else if (config_.hasItemBuilder) {
+    } else if (m_config.hasItemBuilder) {
         auto* tileRow = new MovraComboBoxTileRow(indent, focused, selected, parent);
         tileRow->setContent(buildOptionContent(p, o, focused, selected, tileRow), [this, p, o] { selectRow(p, o); });
         widget = tileRow;
@@ -248,34 +248,34 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
 
 bool MovraComboBoxViewBase::isRowFocused(int parentIndex, int optionIndex) const
 {
-    return !last_.isFooterFocused && last_.currentOptionIndex == MovraComboBoxOptionIndex{parentIndex, optionIndex};
+    return !m_last.isFooterFocused && m_last.currentOptionIndex == MovraComboBoxOptionIndex{parentIndex, optionIndex};
 }
 
 void MovraComboBoxViewBase::refreshRows()
 {
-    if (!list_) {
+    if (!m_list) {
         return;
     }
     // Only rows in sight exist; those whose marks changed are built again.
     QList<int> changed;
-    for (int row : list_->builtRows()) {
-        auto* widget = qobject_cast<MovraComboBoxRow*>(list_->rowWidget(row));
+    for (int row : m_list->builtRows()) {
+        auto* widget = qobject_cast<MovraComboBoxRow*>(m_list->rowWidget(row));
         if (!widget) {
             continue;
         }
-        const MovraComboBoxListModel::Row& at = model_->rowAt(row);
+        const MovraComboBoxListModel::Row& at = m_model->rowAt(row);
         const bool focused = isRowFocused(at.parentIndex, at.optionIndex);
         const bool selected = at.kind == MovraComboBoxRowKind::option && isRowSelected(at.parentIndex, at.optionIndex);
         if (widget->isFocusedRow() != focused || widget->isSelectedRow() != selected) {
             changed.append(row);
         }
     }
-    model_->marksChanged(changed);
+    m_model->marksChanged(changed);
 }
 
 void MovraComboBoxViewBase::maybeLoadMore()
 {
-    if (list_ && (last_.hasNextPage || last_.isLoading)) {
+    if (m_list && (m_last.hasNextPage || m_last.isLoading)) {
         loadNextPage();
     }
 }

@@ -37,23 +37,23 @@ ListTileFailure::ListTileFailure(FailurePtr failure, std::function<void()> retry
     : QWidget(parent) {
     const ErrorBoxTexts texts =
         failure ? errorBoxTexts(*failure) : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
-    title_ = texts.title;
-    subtitle_ = texts.description;
+    m_title = texts.title;
+    m_subtitle = texts.description;
     MovraCircularAvatar::Options options;
     options.style = AvatarStyle::error;
-    tile_ = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::failure, options),
-                              titles(title_, subtitle_), nullptr, std::move(retry));
-    placeAlone(this, tile_);
+    m_tile = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::failure, options),
+                              titles(m_title, m_subtitle), nullptr, std::move(retry));
+    placeAlone(this, m_tile);
 }
 
 ListTileDeleted::ListTileDeleted(const QString &title, const QString &subtitle, QWidget *parent) : QWidget(parent) {
-    tile_ = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::deleted),
+    m_tile = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::deleted),
                               titles(title, subtitle), nullptr);
-    placeAlone(this, tile_);
+    placeAlone(this, m_tile);
 }
 
 ListTileShimmerLoading::ListTileShimmerLoading(int actionCount, QWidget *parent)
-    : QWidget(parent), actionCount_(std::max(actionCount, 0)) {
+    : QWidget(parent), m_actionCount(std::max(actionCount, 0)) {
     const QColor color = QColor::fromRgba(movraOf(this).color.surfaceVariant);
     auto *shape = new QWidget;
     auto *row = new QHBoxLayout(shape);
@@ -70,13 +70,13 @@ ListTileShimmerLoading::ListTileShimmerLoading(int actionCount, QWidget *parent)
     shimmer->setFixedWidth(200);
 
     QList<MovraButtonAction> actions;
-    for (int i = 0; i < actionCount_; ++i) {
+    for (int i = 0; i < m_actionCount; ++i) {
         actions << MovraButtonAction(QString(), ActionCallback());
     }
     QWidget *trailing =
-        actionCount_ > 0 ? new MovraListTileActions(kMaxVisibleActions, actions, kActionWidth) : nullptr;
-    tile_ = new MovraListTile(MovraTileStatus::standard, nullptr, shimmer, trailing);
-    placeAlone(this, tile_);
+        m_actionCount > 0 ? new MovraListTileActions(kMaxVisibleActions, actions, kActionWidth) : nullptr;
+    m_tile = new MovraListTile(MovraTileStatus::standard, nullptr, shimmer, trailing);
+    placeAlone(this, m_tile);
 }
 
 } // namespace movra

@@ -22,14 +22,14 @@ class ListTileFailure : public QWidget {
     Q_OBJECT
 public:
     ListTileFailure(FailurePtr failure, std::function<void()> retry, QWidget *parent = nullptr);
-    QString title() const { return title_; }
-    QString subtitle() const { return subtitle_; }
-    MovraListTile *tile() const { return tile_; }
+    QString title() const { return m_title; }
+    QString subtitle() const { return m_subtitle; }
+    MovraListTile *tile() const { return m_tile; }
 
 private:
-    QString title_;
-    QString subtitle_;
-    MovraListTile *tile_;
+    QString m_title;
+    QString m_subtitle;
+    MovraListTile *m_tile;
 };
 
 // The row of an element that was deleted; it does nothing when tapped.
@@ -37,10 +37,10 @@ class ListTileDeleted : public QWidget {
     Q_OBJECT
 public:
     ListTileDeleted(const QString &title, const QString &subtitle, QWidget *parent = nullptr);
-    MovraListTile *tile() const { return tile_; }
+    MovraListTile *tile() const { return m_tile; }
 
 private:
-    MovraListTile *tile_;
+    MovraListTile *m_tile;
 };
 
 // The placeholder row while an element is read: a shimmering avatar and two bars, and as many
@@ -52,12 +52,12 @@ public:
     static constexpr double kActionWidth = 220;
 
     explicit ListTileShimmerLoading(int actionCount, QWidget *parent = nullptr);
-    int actionCount() const { return actionCount_; }
-    MovraListTile *tile() const { return tile_; }
+    int actionCount() const { return m_actionCount; }
+    MovraListTile *tile() const { return m_tile; }
 
 private:
-    int actionCount_;
-    MovraListTile *tile_;
+    int m_actionCount;
+    MovraListTile *m_tile;
 };
 
 } // namespace movra

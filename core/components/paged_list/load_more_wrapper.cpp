@@ -9,58 +9,58 @@ namespace movra {
 
 LoadMoreWrapper::LoadMoreWrapper(std::function<void()> loadMore, QWidget *content, bool moreMayCome, bool isLast,
                                  QWidget *parent)
-    : QWidget(parent), loadMore_(std::move(loadMore)), content_(content), layout_(new QVBoxLayout(this)),
-      moreMayCome_(moreMayCome), isLast_(isLast) {
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    layout_->addWidget(content_);
+    : QWidget(parent), m_loadMore(std::move(loadMore)), m_content(content), m_layout(new QVBoxLayout(this)),
+      m_moreMayCome(moreMayCome), m_isLast(isLast) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_content);
     apply();
 }
 
 LoadMoreWrapper::LoadMoreWrapper(std::function<void()> loadMore,
                                  const std::function<QWidget *(QWidget *parent)> &makeContent, bool moreMayCome,
                                  bool isLast, QWidget *parent)
-    : QWidget(parent), loadMore_(std::move(loadMore)), content_(nullptr), layout_(new QVBoxLayout(this)),
-      moreMayCome_(moreMayCome), isLast_(isLast) {
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    content_ = makeContent(this);
-    layout_->addWidget(content_);
+    : QWidget(parent), m_loadMore(std::move(loadMore)), m_content(nullptr), m_layout(new QVBoxLayout(this)),
+      m_moreMayCome(moreMayCome), m_isLast(isLast) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_content = makeContent(this);
+    m_layout->addWidget(m_content);
     apply();
 }
 
 void LoadMoreWrapper::setFlags(bool moreMayCome, bool isLast) {
-    moreMayCome_ = moreMayCome;
-    isLast_ = isLast;
+    m_moreMayCome = moreMayCome;
+    m_isLast = isLast;
     apply();
 }
 
 int LoadMoreWrapper::spaceBelow() const {
-    return layout_->contentsMargins().bottom();
+    return m_layout->contentsMargins().bottom();
 }
 
 void LoadMoreWrapper::apply() {
-    const bool loading = moreMayCome_ && isLast_;
+    const bool loading = m_moreMayCome && m_isLast;
     if (loading) {
-        if (loadMore_) {
-            loadMore_();
+        if (m_loadMore) {
+            m_loadMore();
         }
-        if (!progress_) {
+        if (!m_progress) {
             auto *row = new QWidget(this);
             auto *rowLayout = new QHBoxLayout(row);
             rowLayout->setContentsMargins(0, 12, 0, 12);
             rowLayout->addStretch();
             rowLayout->addWidget(new MovraProgressIndicator());
             rowLayout->addStretch();
-            layout_->addWidget(row);
+            m_layout->addWidget(row);
             row->show();
-            progress_ = row;
+            m_progress = row;
         }
-        layout_->setContentsMargins(0, 0, 0, 0);
+        m_layout->setContentsMargins(0, 0, 0, 0);
         return;
     }
-    delete progress_;
-    layout_->setContentsMargins(0, 0, 0, isLast_ ? 16 : 0);
+    delete m_progress;
+    m_layout->setContentsMargins(0, 0, 0, m_isLast ? 16 : 0);
 }
 
 } // namespace movra

@@ -25,19 +25,19 @@ public:
     // while it loads or when there is nothing more).
     void setFlags(bool moreMayCome, bool isLast);
 
-    QWidget *content() const { return content_; }
-    bool showsProgress() const { return progress_ != nullptr; }
+    QWidget *content() const { return m_content; }
+    bool showsProgress() const { return m_progress != nullptr; }
     int spaceBelow() const;
 
 private:
     void apply();
 
-    std::function<void()> loadMore_;
-    QWidget *content_;
-    QVBoxLayout *layout_;
-    QPointer<QWidget> progress_;
-    bool moreMayCome_;
-    bool isLast_;
+    std::function<void()> m_loadMore;
+    QWidget *m_content;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_progress;
+    bool m_moreMayCome;
+    bool m_isLast;
 };
 
 } // namespace movra

@@ -17,20 +17,20 @@ QString paginatedListViewLabel(const std::type_info &type) {
            QString::fromLatin1(status == 0 && name ? name.get() : type.name());
 }
 
-PaginatedListBase::PaginatedListBase(QWidget *parent) : QWidget(parent), layout_(new QVBoxLayout(this)) {
-    layout_->setContentsMargins(0, 0, 0, 0);
+PaginatedListBase::PaginatedListBase(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
 }
 
 void PaginatedListBase::setContent(QWidget *content, PaginatedListContent kind) {
-    kind_ = kind;
-    if (content_ == content) {
+    m_kind = kind;
+    if (m_content == content) {
         return;
     }
-    delete content_;
-    content_ = content;
-    if (content_) {
-        layout_->addWidget(content_);
-        content_->show();
+    delete m_content;
+    m_content = content;
+    if (m_content) {
+        m_layout->addWidget(m_content);
+        m_content->show();
     }
 }
 

@@ -27,16 +27,16 @@ class PaginatedListBase : public QWidget {
     Q_OBJECT
 public:
     explicit PaginatedListBase(QWidget *parent = nullptr);
-    QWidget *content() const { return content_; }
-    PaginatedListContent contentKind() const { return kind_; }
+    QWidget *content() const { return m_content; }
+    PaginatedListContent contentKind() const { return m_kind; }
 
 protected:
     void setContent(QWidget *content, PaginatedListContent kind);
 
 private:
-    QVBoxLayout *layout_;
-    QPointer<QWidget> content_;
-    PaginatedListContent kind_ = PaginatedListContent::loading;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_content;
+    PaginatedListContent m_kind = PaginatedListContent::loading;
 };
 
 // The loaded elements of a paged-data holder in a list that can open at any element, loads
@@ -51,14 +51,14 @@ public:
 
     PaginatedListView(PaginatedDataBloc<T> *bloc, ItemBuilder itemBuilder, PlaceholderBuilder placeholderBuilder,
                       QWidget *parent = nullptr)
-        : PaginatedListViewBase(paginatedListViewLabel(typeid(T)), parent), bloc_(bloc), blocGuard_(bloc),
-          itemBuilder_(std::move(itemBuilder)), placeholderBuilder_(std::move(placeholderBuilder)) {}
+        : PaginatedListViewBase(paginatedListViewLabel(typeid(T)), parent), m_bloc(bloc), m_blocGuard(bloc),
+          m_itemBuilder(std::move(itemBuilder)), m_placeholderBuilder(std::move(placeholderBuilder)) {}
 
     void update(const PaginatedDataState<T> &state) {
-        const QList<T> previous = results_;
-        results_ = state.results;
-        state_ = state;
-        requested_ = false;
+        const QList<T> previous = m_results;
+        m_results = state.results;
+        m_state = state;
+        m_requested = false;
         Model model;
         model.pagesBefore = state.firstPageLoaded - 1;
         model.limit = state.limit;
@@ -69,24 +69,24 @@ public:
             model.focusedIndex = int(state.results.indexOf(*state.focusedResult));
         }
         applyModel(model, [&previous, this](int oldIndex, int newIndex) {
-            return previous[oldIndex] == results_[newIndex];
+            return previous[oldIndex] == m_results[newIndex];
         });
     }
 
-    const QList<T> &results() const { return results_; }
+    const QList<T> &results() const { return m_results; }
     // Rows given up are rebound to new elements with it instead of being deleted.
-    void setItemRebinder(ItemRebinder rebinder) { itemRebinder_ = std::move(rebinder); }
+    void setItemRebinder(ItemRebinder rebinder) { m_itemRebinder = std::move(rebinder); }
 
 protected:
     QWidget *buildPlaceholder(QWidget *parent) override {
-        return placeholderBuilder_ ? placeholderBuilder_(parent) : nullptr;
+        return m_placeholderBuilder ? m_placeholderBuilder(parent) : nullptr;
     }
     QWidget *buildElement(int resultIndex, QWidget *parent) override {
-        return itemBuilder_ ? itemBuilder_(parent, results_[resultIndex]) : nullptr;
+        return m_itemBuilder ? m_itemBuilder(parent, m_results[resultIndex]) : nullptr;
     }
-    bool rebindsElements() const override { return bool(itemRebinder_); }
+    bool rebindsElements() const override { return bool(m_itemRebinder); }
     bool rebindElement(QWidget *element, int resultIndex) override {
-        return itemRebinder_ && element && itemRebinder_(element, results_[resultIndex]);
+        return m_itemRebinder && element && m_itemRebinder(element, m_results[resultIndex]);
     }
     void requestPreviousPage() override { post(PaginatedLoadPreviousPageEvent{}); }
     void requestNextPage() override { post(PaginatedLoadNextPageEvent{}); }
@@ -96,28 +96,28 @@ private:
     // after that, once per state, and not while the holder is loading anyway.
     template <class Event>
     void post(Event event) {
-        if (requested_ || state_.isLoading) {
+        if (m_requested || m_state.isLoading) {
             return;
         }
-        requested_ = true;
+        m_requested = true;
         QMetaObject::invokeMethod(
             this,
             [this, event] {
-                if (blocGuard_ && !bloc_->isClosed()) {
-                    bloc_->add(event);
+                if (m_blocGuard && !m_bloc->isClosed()) {
+                    m_bloc->add(event);
                 }
             },
             Qt::QueuedConnection);
     }
 
-    PaginatedDataBloc<T> *bloc_;
-    QPointer<QObject> blocGuard_;
-    ItemBuilder itemBuilder_;
-    ItemRebinder itemRebinder_;
-    PlaceholderBuilder placeholderBuilder_;
-    QList<T> results_;
-    PaginatedDataState<T> state_;
-    bool requested_ = false;
+    PaginatedDataBloc<T> *m_bloc;
+    QPointer<QObject> m_blocGuard;
+    ItemBuilder m_itemBuilder;
+    ItemRebinder m_itemRebinder;
+    PlaceholderBuilder m_placeholderBuilder;
+    QList<T> m_results;
+    PaginatedDataState<T> m_state;
+    bool m_requested = false;
 };
 
 // A paged list over a paged-data holder: the loading, failure, empty and no-result views, or
@@ -141,9 +141,9 @@ public:
     };
 
     PaginatedList(PaginatedDataBloc<T> *bloc, Builders builders, QWidget *parent = nullptr)
-        : PaginatedListBase(parent), bloc_(bloc), builders_(std::move(builders)) {
-        if (bloc_) {
-            buildFrom<PaginatedDataState<T>>(*bloc_, this, [this](const PaginatedDataState<T> &state) {
+        : PaginatedListBase(parent), m_bloc(bloc), m_builders(std::move(builders)) {
+        if (m_bloc) {
+            buildFrom<PaginatedDataState<T>>(*m_bloc, this, [this](const PaginatedDataState<T> &state) {
                 onState(state);
             });
         }
@@ -154,7 +154,7 @@ public:
         return new PaginatedList(findProvided<PaginatedDataBloc<T>>(parent), std::move(builders), parent);
     }
 
-    PaginatedListView<T> *listView() const { return static_cast<PaginatedListView<T> *>(view_.data()); }
+    PaginatedListView<T> *listView() const { return static_cast<PaginatedListView<T> *>(m_view.data()); }
 
 private:
     void onState(const PaginatedDataState<T> &state) {
@@ -162,12 +162,12 @@ private:
                                                                      state.failure != nullptr, state.isSearching());
         if (kind == PaginatedListContent::list) {
             // A new focused element makes a new list that opens at it.
-            if (!view_ || contentKind() != kind || viewFocus_ != state.focusedResult) {
-                auto *view = new PaginatedListView<T>(bloc_, builders_.item, builders_.placeholder);
-                view->setItemRebinder(builders_.rebind);
-                view->setOpaqueBackground(builders_.opaqueBackground);
-                view_ = view;
-                viewFocus_ = state.focusedResult;
+            if (!m_view || contentKind() != kind || m_viewFocus != state.focusedResult) {
+                auto *view = new PaginatedListView<T>(m_bloc, m_builders.item, m_builders.placeholder);
+                view->setItemRebinder(m_builders.rebind);
+                view->setOpaqueBackground(m_builders.opaqueBackground);
+                m_view = view;
+                m_viewFocus = state.focusedResult;
                 view->update(state);
                 setContent(view, kind);
             } else {
@@ -176,32 +176,32 @@ private:
             return;
         }
         const bool changed = !content() || contentKind() != kind ||
-                             (kind == PaginatedListContent::failure && !sameFailure(shownFailure_, state.failure));
+                             (kind == PaginatedListContent::failure && !sameFailure(m_shownFailure, state.failure));
         if (!changed) {
             return;
         }
-        view_ = nullptr;
-        shownFailure_ = state.failure;
+        m_view = nullptr;
+        m_shownFailure = state.failure;
         setContent(buildFor(kind, state), kind);
     }
 
     QWidget *buildFor(PaginatedListContent kind, const PaginatedDataState<T> &state) const {
         switch (kind) {
-        case PaginatedListContent::loading: return builders_.loading ? builders_.loading(nullptr) : nullptr;
+        case PaginatedListContent::loading: return m_builders.loading ? m_builders.loading(nullptr) : nullptr;
         case PaginatedListContent::failure:
-            return builders_.failure ? builders_.failure(nullptr, state.failure) : nullptr;
-        case PaginatedListContent::empty: return builders_.empty ? builders_.empty(nullptr) : nullptr;
-        case PaginatedListContent::noResult: return builders_.noResult ? builders_.noResult(nullptr) : nullptr;
+            return m_builders.failure ? m_builders.failure(nullptr, state.failure) : nullptr;
+        case PaginatedListContent::empty: return m_builders.empty ? m_builders.empty(nullptr) : nullptr;
+        case PaginatedListContent::noResult: return m_builders.noResult ? m_builders.noResult(nullptr) : nullptr;
         case PaginatedListContent::list: return nullptr;
         }
         return nullptr;
     }
 
-    PaginatedDataBloc<T> *bloc_;
-    Builders builders_;
-    QPointer<PaginatedListViewBase> view_;
-    std::optional<T> viewFocus_;
-    FailurePtr shownFailure_;
+    PaginatedDataBloc<T> *m_bloc;
+    Builders m_builders;
+    QPointer<PaginatedListViewBase> m_view;
+    std::optional<T> m_viewFocus;
+    FailurePtr m_shownFailure;
 };
 
 } // namespace movra

@@ -11,13 +11,13 @@ namespace movra {
 
 PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast,
                                                                  QWidget *parent)
-    : QWidget(parent), isFirst_(isFirst), isLast_(isLast) {
+    : QWidget(parent), m_isFirst(isFirst), m_isLast(isLast) {
     adopt(content);
 }
 
 PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(
     const std::function<QWidget *(QWidget *parent)> &makeContent, bool isFirst, bool isLast, QWidget *parent)
-    : QWidget(parent), isFirst_(isFirst), isLast_(isLast) {
+    : QWidget(parent), m_isFirst(isFirst), m_isLast(isLast) {
     QWidget *content = makeContent(this);
     adopt(content ? content : new QWidget(this));
 }
@@ -26,40 +26,40 @@ void PaginatedListFocusIndicatorItem::adopt(QWidget *content) {
     setObjectName(QStringLiteral("ListItemFocusIndicator"));
     // Reachable by arrow keys and clicks, but not a stop of the Tab order by itself.
     setFocusPolicy(Qt::ClickFocus);
-    content_ = content;
+    m_content = content;
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content_);
+    layout->addWidget(m_content);
 }
 
 void PaginatedListFocusIndicatorItem::setEdges(bool isFirst, bool isLast) {
-    isFirst_ = isFirst;
-    isLast_ = isLast;
+    m_isFirst = isFirst;
+    m_isLast = isLast;
 }
 
 void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus) {
-    if (focusFlag_ == hasFocus) {
+    if (m_focusFlag == hasFocus) {
         return;
     }
-    focusFlag_ = hasFocus;
+    m_focusFlag = hasFocus;
     // Made when the focus first comes: most rows of a long list never have it.
-    if (!indicator_ && hasFocus) {
-        indicator_ = new MovraFocusIndicator(content_, true, this);
+    if (!m_indicator && hasFocus) {
+        m_indicator = new MovraFocusIndicator(m_content, true, this);
     }
-    if (indicator_) {
-        indicator_->setHasFocus(hasFocus);
+    if (m_indicator) {
+        m_indicator->setHasFocus(hasFocus);
     }
 }
 
 bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key) {
     switch (key) {
     case Qt::Key_Up:
-        if (!isFirst_) {
+        if (!m_isFirst) {
             emit moveRequested(this, -1);
         }
         return true;
     case Qt::Key_Down:
-        if (!isLast_) {
+        if (!m_isLast) {
             emit moveRequested(this, 1);
         }
         return true;

@@ -21,13 +21,13 @@ public:
                                     bool isLast, QWidget *parent = nullptr);
 
     void setEdges(bool isFirst, bool isLast);
-    bool isFirst() const { return isFirst_; }
-    bool isLast() const { return isLast_; }
-    QWidget *content() const { return content_; }
+    bool isFirst() const { return m_isFirst; }
+    bool isLast() const { return m_isLast; }
+    QWidget *content() const { return m_content; }
 
     // Follows the focus: true while `focusWidget` is this row or inside it.
     void setFocusFlag(bool hasFocus);
-    bool focusFlag() const { return focusFlag_; }
+    bool focusFlag() const { return m_focusFlag; }
 
     // Handles an arrow key pressed on this row or inside it; false when it is not one.
     bool handleDirectionalKey(int key);
@@ -50,11 +50,11 @@ private:
     void adopt(QWidget *content);
     void moveInside(bool forward);
 
-    QWidget *content_ = nullptr;
-    MovraFocusIndicator *indicator_ = nullptr;
-    bool isFirst_;
-    bool isLast_;
-    bool focusFlag_ = false;
+    QWidget *m_content = nullptr;
+    MovraFocusIndicator *m_indicator = nullptr;
+    bool m_isFirst;
+    bool m_isLast;
+    bool m_focusFlag = false;
 };
 
 } // namespace movra

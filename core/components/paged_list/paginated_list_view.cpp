@@ -33,22 +33,22 @@ public:
             return Qt::OtherFocusReason;
         }
         // The widget hears of its focus before the application tells of the change.
-        return watch->widget_ == widget ? watch->reason_ : watch->pending_;
+        return watch->m_widget == widget ? watch->m_reason : watch->m_pending;
     }
     static void ensure() { instance(); }
 
     // Qt's focus chain is read only when the focus moves (Tab, Shift+Tab, a widget taking the
     // focus): a list whose rows changed puts them in its chain then, not at every scroll step.
     static void chainBeforeFocusMoves(PaginatedListViewBase *list) {
-        if (TabFocusWatch *watch = instance(); watch && !watch->unchained_.contains(list)) {
-            watch->unchained_.append(list);
+        if (TabFocusWatch *watch = instance(); watch && !watch->m_unchained.contains(list)) {
+            watch->m_unchained.append(list);
         }
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!unchained_.isEmpty() && movesFocus(event)) {
-            const QList<QPointer<PaginatedListViewBase>> lists = std::exchange(unchained_, {});
+        if (!m_unchained.isEmpty() && movesFocus(event)) {
+            const QList<QPointer<PaginatedListViewBase>> lists = std::exchange(m_unchained, {});
             for (PaginatedListViewBase *list : lists) {
                 if (list) {
                     list->updateFocusChain();
@@ -56,12 +56,12 @@ protected:
             }
         }
         if (event->type() == QEvent::FocusAboutToChange) {
-            pending_ = static_cast<QFocusEvent *>(event)->reason();
+            m_pending = static_cast<QFocusEvent *>(event)->reason();
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             // (The widget's style hears of the focus too.)
-            widget_ = static_cast<QWidget *>(watched);
-            reason_ = static_cast<QFocusEvent *>(event)->reason();
-            pending_ = Qt::OtherFocusReason;
+            m_widget = static_cast<QWidget *>(watched);
+            m_reason = static_cast<QFocusEvent *>(event)->reason();
+            m_pending = Qt::OtherFocusReason;
         }
         return false;
     }
@@ -88,10 +88,10 @@ private:
         return watch;
     }
 
-    QPointer<QWidget> widget_;
-    Qt::FocusReason reason_ = Qt::OtherFocusReason;
-    Qt::FocusReason pending_ = Qt::OtherFocusReason;
-    QList<QPointer<PaginatedListViewBase>> unchained_;
+    QPointer<QWidget> m_widget;
+    Qt::FocusReason m_reason = Qt::OtherFocusReason;
+    Qt::FocusReason m_pending = Qt::OtherFocusReason;
+    QList<QPointer<PaginatedListViewBase>> m_unchained;
 };
 
 } // namespace
@@ -117,7 +117,7 @@ struct PaginatedListViewBase::Slot {
 class PaginatedListViewBase::Container : public QWidget {
 public:
     void setOpaque(bool opaque) {
-        opaque_ = opaque;
+        m_opaque = opaque;
         // Qt moves the pixels of an opaque widget when it scrolls, instead of painting it all.
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
         // Its height changes as rows below come in; what is painted stays where it is.
@@ -127,54 +127,54 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override {
-        if (opaque_) {
+        if (m_opaque) {
             QPainter painter(this);
             painter.fillRect(event->rect(), QColor::fromRgba(movraOf(this).color.background));
         }
     }
 
 private:
-    bool opaque_ = false;
+    bool m_opaque = false;
 };
 
 PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget *parent)
-    : QScrollArea(parent), container_(new Container) {
+    : QScrollArea(parent), m_container(new Container) {
     setObjectName(debugLabel);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
-    setWidget(container_);
-    container_->installEventFilter(this);
+    setWidget(m_container);
+    m_container->installEventFilter(this);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { buildVisible(); });
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, &PaginatedListViewBase::onFocusChanged);
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, &PaginatedListViewBase::onFocusChanged);
     TabFocusWatch::ensure();
 }
 
 PaginatedListViewBase::~PaginatedListViewBase() {
     // The rows are deleted after this body, by the widget base: a focused element among them moves
     // the focus as it goes, and that news must not reach the members already destroyed here.
-    disconnect(focusWatch_);
-    if (filtered_) {
-        filtered_->removeEventFilter(this);
+    disconnect(m_focusWatch);
+    if (m_filtered) {
+        m_filtered->removeEventFilter(this);
     }
-    qDeleteAll(slots_);
+    qDeleteAll(m_slots);
 }
 
 void PaginatedListViewBase::setOpaqueBackground(bool opaque) {
-    static_cast<Container *>(container_)->setOpaque(opaque);
+    static_cast<Container *>(m_container)->setOpaque(opaque);
 }
 
 bool PaginatedListViewBase::isBuilt(int position) const {
-    return position >= 0 && position < slots_.size() && slots_[position]->built();
+    return position >= 0 && position < m_slots.size() && m_slots[position]->built();
 }
 
 PaginatedListFocusIndicatorItem *PaginatedListViewBase::itemAt(int position) const {
-    return position >= 0 && position < slots_.size() ? slots_[position]->row : nullptr;
+    return position >= 0 && position < m_slots.size() ? m_slots[position]->row : nullptr;
 }
 
 LoadMoreWrapper *PaginatedListViewBase::wrapperAt(int position) const {
-    return position >= 0 && position < slots_.size() ? slots_[position]->wrapper : nullptr;
+    return position >= 0 && position < m_slots.size() ? m_slots[position]->wrapper : nullptr;
 }
 
 // The top of `position` in the container (the end of the list for the position after the last):
@@ -183,38 +183,38 @@ long long PaginatedListViewBase::rawTop(int position) const {
     long long height = 0;
     int count = 0;
     for (int i = position; i > 0; i -= i & -i) {
-        height += heightSums_[i - 1];
-        count += measuredCounts_[i - 1];
+        height += m_heightSums[i - 1];
+        count += m_measuredCounts[i - 1];
     }
     return height + (long long)(position - count) * estimatedHeight() + (long long)position * kGap;
 }
 
 void PaginatedListViewBase::addMeasure(int position, long long height, int count) {
-    for (int i = position + 1; i <= int(heightSums_.size()); i += i & -i) {
-        heightSums_[i - 1] += height;
-        measuredCounts_[i - 1] += count;
+    for (int i = position + 1; i <= int(m_heightSums.size()); i += i & -i) {
+        m_heightSums[i - 1] += height;
+        m_measuredCounts[i - 1] += count;
     }
 }
 
 void PaginatedListViewBase::rebuildMeasures() {
-    const size_t n = size_t(slots_.size());
-    heightSums_.assign(n, 0);
-    measuredCounts_.assign(n, 0);
+    const size_t n = size_t(m_slots.size());
+    m_heightSums.assign(n, 0);
+    m_measuredCounts.assign(n, 0);
     for (size_t i = 1; i <= n; ++i) {
-        if (slots_[int(i - 1)]->height >= 0) {
-            heightSums_[i - 1] += slots_[int(i - 1)]->height;
-            measuredCounts_[i - 1] += 1;
+        if (m_slots[int(i - 1)]->height >= 0) {
+            m_heightSums[i - 1] += m_slots[int(i - 1)]->height;
+            m_measuredCounts[i - 1] += 1;
         }
         const size_t up = i + (i & (~i + 1));
         if (up <= n) {
-            heightSums_[up - 1] += heightSums_[i - 1];
-            measuredCounts_[up - 1] += measuredCounts_[i - 1];
+            m_heightSums[up - 1] += m_heightSums[i - 1];
+            m_measuredCounts[up - 1] += m_measuredCounts[i - 1];
         }
     }
 }
 
 int PaginatedListViewBase::slotTop(int position) const {
-    if (position < 0 || position > slots_.size() || heightSums_.size() != size_t(slots_.size())) {
+    if (position < 0 || position > m_slots.size() || m_heightSums.size() != size_t(m_slots.size())) {
         return 0;
     }
     // A list taller than a widget can be stops growing rather than overflowing.
@@ -222,13 +222,13 @@ int PaginatedListViewBase::slotTop(int position) const {
 }
 
 int PaginatedListViewBase::positionAt(int y) const {
-    if (slots_.isEmpty() || heightSums_.size() != size_t(slots_.size())) {
+    if (m_slots.isEmpty() || m_heightSums.size() != size_t(m_slots.size())) {
         return 0;
     }
     // The position whose row, with the gap after it, holds y: the last one starting at or
     // above it.
     int low = 0;
-    int high = int(slots_.size()) - 1;
+    int high = int(m_slots.size()) - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
         if (slotTop(middle) <= y) {
@@ -244,14 +244,14 @@ int PaginatedListViewBase::firstVisiblePosition() const {
     // A row is visible while its bottom is below the top of the view; the gap after it is not.
     const int top = verticalScrollBar()->value();
     int position = positionAt(top);
-    if (position + 1 < slots_.size() && slotTop(position) + extentOf(slots_[position]) <= top) {
+    if (position + 1 < m_slots.size() && slotTop(position) + extentOf(m_slots[position]) <= top) {
         ++position;
     }
     return position;
 }
 
 void PaginatedListViewBase::scrollToPosition(int position) {
-    if (position < 0 || position >= slots_.size()) {
+    if (position < 0 || position >= m_slots.size()) {
         return;
     }
     verticalScrollBar()->setValue(slotTop(position));
@@ -262,12 +262,12 @@ void PaginatedListViewBase::scrollToPosition(int position) {
 
 PaginatedListViewBase::Slot *PaginatedListViewBase::makeSlot(int position) {
     const PaginatedListPosition what =
-        paginatedListPosition(position, geometry_.offset, model_.resultCount, model_.hasNextPage, model_.isLoading);
+        paginatedListPosition(position, m_geometry.offset, m_model.resultCount, m_model.hasNextPage, m_model.isLoading);
     return new Slot(what.isPlaceholder, what.resultIndex);
 }
 
 int PaginatedListViewBase::estimatedHeight() const {
-    return measuredCount_ > 0 ? int(measuredSum_ / measuredCount_) : kEstimatedRowHeight;
+    return m_measuredCount > 0 ? int(m_measuredSum / m_measuredCount) : kEstimatedRowHeight;
 }
 
 int PaginatedListViewBase::extentOf(const Slot *slot) const {
@@ -280,19 +280,19 @@ void PaginatedListViewBase::measured(Slot *slot, int height) {
     }
     // Only a slot that is in the list counts in the sums over positions (a slot leaving it
     // during a new state is no longer there).
-    const bool listed = slot->position >= 0 && slot->position < slots_.size() && slots_[slot->position] == slot &&
-                        heightSums_.size() == size_t(slots_.size());
+    const bool listed = slot->position >= 0 && slot->position < m_slots.size() && m_slots[slot->position] == slot &&
+                        m_heightSums.size() == size_t(m_slots.size());
     if (slot->height >= 0) {
-        measuredSum_ -= slot->height;
-        --measuredCount_;
+        m_measuredSum -= slot->height;
+        --m_measuredCount;
         if (listed) {
             addMeasure(slot->position, -slot->height, -1);
         }
     }
     slot->height = height;
     if (height >= 0) {
-        measuredSum_ += height;
-        ++measuredCount_;
+        m_measuredSum += height;
+        ++m_measuredCount;
         if (listed) {
             addMeasure(slot->position, height, 1);
         }
@@ -318,12 +318,12 @@ void PaginatedListViewBase::build(Slot *slot) {
     // list's window from the start instead of building once for a window of their own.
     QWidget *widget = nullptr;
     if (slot->isPlaceholder) {
-        slot->placeholder = buildPlaceholder(container_);
-        widget = slot->placeholder ? slot->placeholder : new QWidget(container_);
+        slot->placeholder = buildPlaceholder(m_container);
+        widget = slot->placeholder ? slot->placeholder : new QWidget(m_container);
     } else {
-        const int position = geometry_.offset + slot->resultIndex;
-        const PaginatedListPosition what = paginatedListPosition(position, geometry_.offset, model_.resultCount,
-                                                                 model_.hasNextPage, model_.isLoading);
+        const int position = m_geometry.offset + slot->resultIndex;
+        const PaginatedListPosition what = paginatedListPosition(position, m_geometry.offset, m_model.resultCount,
+                                                                 m_model.hasNextPage, m_model.isLoading);
         if (what.requestsPreviousPage) {
             requestPreviousPage();
         }
@@ -337,15 +337,15 @@ void PaginatedListViewBase::build(Slot *slot) {
                         what.isLast, wrapper);
                     return slot->row;
                 },
-                what.moreMayCome, what.isLast, container_);
+                what.moreMayCome, what.isLast, m_container);
             connect(slot->row, &PaginatedListFocusIndicatorItem::moveRequested, this,
                     &PaginatedListViewBase::moveFocus);
         }
         widget = slot->wrapper;
     }
     slot->widget = widget;
-    if (widget->parentWidget() != container_) {
-        widget->setParent(container_);
+    if (widget->parentWidget() != m_container) {
+        widget->setParent(m_container);
     }
     // Placed where the slot is and shown now, not after the event loop's deferred show, so that
     // the height it brings is known when the list lays out and keeps its rows in place. It
@@ -353,12 +353,12 @@ void PaginatedListViewBase::build(Slot *slot) {
     const int width = viewport()->width();
     widget->setGeometry(0, slotTop(slot->position), width, extentOf(slot));
     widget->show();
-    built_ << slot;
+    m_built << slot;
 }
 
 bool PaginatedListViewBase::reuseSpare(Slot *slot, bool isFirst, bool isLast, bool moreMayCome) {
-    while (!spare_.isEmpty()) {
-        LoadMoreWrapper *wrapper = spare_.takeFirst();
+    while (!m_spare.isEmpty()) {
+        LoadMoreWrapper *wrapper = m_spare.takeFirst();
         auto *row = qobject_cast<PaginatedListFocusIndicatorItem *>(wrapper->content());
         if (row && rebindElement(row->content(), slot->resultIndex)) {
             // As a row built for this position: its edges, the request for more, no focus, and
@@ -393,8 +393,8 @@ void PaginatedListViewBase::release(Slot *slot) {
     // Hidden, and kept for rebinding or gone with the next turn of the event loop; taking it out
     // of the window at once would walk the window's whole focus chain for every row given up.
     slot->widget->hide();
-    if (!slot->isPlaceholder && slot->row && rebindsElements() && spare_.size() < kSpareRows) {
-        spare_ << slot->wrapper;
+    if (!slot->isPlaceholder && slot->row && rebindsElements() && m_spare.size() < kSpareRows) {
+        m_spare << slot->wrapper;
     } else {
         slot->widget->deleteLater();
     }
@@ -402,31 +402,31 @@ void PaginatedListViewBase::release(Slot *slot) {
     slot->placeholder = nullptr;
     slot->wrapper = nullptr;
     slot->row = nullptr;
-    built_.removeOne(slot);
+    m_built.removeOne(slot);
 }
 
 // A slot whose element left the list goes with its row at once.
 void PaginatedListViewBase::discard(Slot *slot) {
-    if (current_ == slot) {
-        current_ = nullptr;
+    if (m_current == slot) {
+        m_current = nullptr;
     }
     measured(slot, -1);
-    built_.removeOne(slot);
+    m_built.removeOne(slot);
     delete slot->widget;
     delete slot;
 }
 
 void PaginatedListViewBase::applyModel(const Model &model,
                                        const std::function<bool(int oldIndex, int newIndex)> &sameElement) {
-    const int oldCount = model_.resultCount;
-    model_ = model;
-    geometry_ = paginatedListGeometry(model.pagesBefore, model.limit, model.resultCount, model.focusedIndex);
+    const int oldCount = m_model.resultCount;
+    m_model = model;
+    m_geometry = paginatedListGeometry(model.pagesBefore, model.limit, model.resultCount, model.focusedIndex);
 
     Slot *anchor = nullptr;
     int anchorDelta = 0;
-    if (positioned_ && !slots_.isEmpty()) {
+    if (m_positioned && !m_slots.isEmpty()) {
         const int first = firstVisiblePosition();
-        anchor = slots_[first];
+        anchor = m_slots[first];
         anchorDelta = slotTop(first) - verticalScrollBar()->value();
     }
 
@@ -434,7 +434,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
     // then walk both lists, stepping over one removed element at a time.
     QList<Slot *> oldPlaceholders;
     QList<Slot *> oldElements(oldCount, nullptr);
-    for (Slot *slot : std::as_const(slots_)) {
+    for (Slot *slot : std::as_const(m_slots)) {
         if (slot->isPlaceholder) {
             oldPlaceholders << slot;
         } else if (slot->resultIndex >= 0 && slot->resultIndex < oldCount) {
@@ -464,12 +464,12 @@ void PaginatedListViewBase::applyModel(const Model &model,
     }
 
     QList<Slot *> next;
-    next.reserve(geometry_.itemCount);
-    for (int position = 0; position < geometry_.offset; ++position) {
+    next.reserve(m_geometry.itemCount);
+    for (int position = 0; position < m_geometry.offset; ++position) {
         next << (oldPlaceholders.isEmpty() ? makeSlot(position) : oldPlaceholders.takeFirst());
     }
     for (int index = 0; index < model.resultCount; ++index) {
-        Slot *slot = newElements[index] ? newElements[index] : makeSlot(geometry_.offset + index);
+        Slot *slot = newElements[index] ? newElements[index] : makeSlot(m_geometry.offset + index);
         slot->resultIndex = index;
         next << slot;
     }
@@ -485,18 +485,18 @@ void PaginatedListViewBase::applyModel(const Model &model,
             discard(slot);
         }
     }
-    slots_ = std::move(next);
-    for (int position = 0; position < slots_.size(); ++position) {
-        slots_[position]->position = position;
+    m_slots = std::move(next);
+    for (int position = 0; position < m_slots.size(); ++position) {
+        m_slots[position]->position = position;
     }
     rebuildMeasures();
 
     // Rows that stay are rebuilt with their new flags.
-    for (Slot *slot : std::as_const(built_)) {
+    for (Slot *slot : std::as_const(m_built)) {
         if (slot->isPlaceholder || !slot->row) {
             continue;
         }
-        const PaginatedListPosition what = paginatedListPosition(slot->position, geometry_.offset, model.resultCount,
+        const PaginatedListPosition what = paginatedListPosition(slot->position, m_geometry.offset, model.resultCount,
                                                                  model.hasNextPage, model.isLoading);
         slot->row->setEdges(what.isFirst, what.isLast);
         if (what.requestsPreviousPage) {
@@ -509,7 +509,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
     if (anchor) {
         verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
-    if (!positioned_) {
+    if (!m_positioned) {
         positionAtStart();
     } else {
         buildVisible();
@@ -517,8 +517,8 @@ void PaginatedListViewBase::applyModel(const Model &model,
 }
 
 void PaginatedListViewBase::anchoredRelayout() {
-    const int first = slots_.isEmpty() ? -1 : firstVisiblePosition();
-    Slot *anchor = first < 0 ? nullptr : slots_[first];
+    const int first = m_slots.isEmpty() ? -1 : firstVisiblePosition();
+    Slot *anchor = first < 0 ? nullptr : m_slots[first];
     const int anchorDelta = anchor ? slotTop(first) - verticalScrollBar()->value() : 0;
     relayout();
     if (anchor) {
@@ -531,24 +531,24 @@ void PaginatedListViewBase::anchoredRelayout() {
 // are moved.
 void PaginatedListViewBase::relayout() {
     const int width = viewport()->width();
-    for (Slot *slot : std::as_const(built_)) {
+    for (Slot *slot : std::as_const(m_built)) {
         measured(slot, heightOf(slot, width));
     }
-    for (Slot *slot : std::as_const(built_)) {
+    for (Slot *slot : std::as_const(m_built)) {
         const QRect place(0, slotTop(slot->position), width, slot->height);
         if (slot->widget->geometry() != place) {
             slot->widget->setGeometry(place);
         }
     }
-    const long long height = slots_.isEmpty() ? 0 : std::max<long long>(rawTop(int(slots_.size())) - kGap, 0);
-    container_->resize(width, int(std::min<long long>(height, QWIDGETSIZE_MAX)));
+    const long long height = m_slots.isEmpty() ? 0 : std::max<long long>(rawTop(int(m_slots.size())) - kGap, 0);
+    m_container->resize(width, int(std::min<long long>(height, QWIDGETSIZE_MAX)));
 }
 
 void PaginatedListViewBase::buildVisible() {
-    if (building_ || !positioned_ || slots_.isEmpty()) {
+    if (m_building || !m_positioned || m_slots.isEmpty()) {
         return;
     }
-    building_ = true;
+    m_building = true;
     // Rows given up first are there to be rebound to the rows built now.
     if (rebindsElements()) {
         releaseFar();
@@ -557,14 +557,14 @@ void PaginatedListViewBase::buildVisible() {
     for (int round = 0; round < 8; ++round) {
         const int value = verticalScrollBar()->value();
         const int first = firstVisiblePosition();
-        Slot *anchor = slots_[first];
+        Slot *anchor = m_slots[first];
         const int anchorDelta = slotTop(first) - value;
         const int from = std::max(std::min(positionAt(value - kCacheExtent), first - 1), 0);
         const int to = positionAt(value + viewport()->height() + kCacheExtent);
         bool builtAny = false;
         for (int position = from; position <= to; ++position) {
-            if (!slots_[position]->built()) {
-                build(slots_[position]);
+            if (!m_slots[position]->built()) {
+                build(m_slots[position]);
                 builtAny = true;
             }
         }
@@ -575,7 +575,7 @@ void PaginatedListViewBase::buildVisible() {
         verticalScrollBar()->setValue(slotTop(anchor->position) - anchorDelta);
     }
     releaseFar();
-    building_ = false;
+    m_building = false;
     TabFocusWatch::chainBeforeFocusMoves(this);
 }
 
@@ -583,7 +583,7 @@ void PaginatedListViewBase::buildVisible() {
 // them: Shift+Tab from a control after the list would pass over it, and Tab from there would fall
 // into it. The built rows' stops follow the list itself, in their order.
 void PaginatedListViewBase::updateFocusChain() {
-    QList<Slot *> built = built_;
+    QList<Slot *> built = m_built;
     std::sort(built.begin(), built.end(), [](const Slot *a, const Slot *b) { return a->position < b->position; });
     QWidget *previous = this;
     for (Slot *slot : std::as_const(built)) {
@@ -604,7 +604,7 @@ void PaginatedListViewBase::releaseFar() {
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
     QWidget *focus = QApplication::focusWidget();
-    const QList<Slot *> built = built_;
+    const QList<Slot *> built = m_built;
     for (Slot *slot : built) {
         const int y = slotTop(slot->position);
         if ((y + extentOf(slot) < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
@@ -614,17 +614,17 @@ void PaginatedListViewBase::releaseFar() {
 }
 
 void PaginatedListViewBase::positionAtStart() {
-    if (slots_.isEmpty() || viewport()->height() <= 0 || !isVisible()) {
+    if (m_slots.isEmpty() || viewport()->height() <= 0 || !isVisible()) {
         return;
     }
-    positioned_ = true;
+    m_positioned = true;
     relayout();
-    scrollToPosition(std::clamp(geometry_.startPosition, 0, int(slots_.size()) - 1));
+    scrollToPosition(std::clamp(m_geometry.startPosition, 0, int(m_slots.size()) - 1));
 }
 
 void PaginatedListViewBase::resizeEvent(QResizeEvent *event) {
     QScrollArea::resizeEvent(event);
-    if (!positioned_) {
+    if (!m_positioned) {
         positionAtStart();
         return;
     }
@@ -634,7 +634,7 @@ void PaginatedListViewBase::resizeEvent(QResizeEvent *event) {
 
 void PaginatedListViewBase::showEvent(QShowEvent *event) {
     QScrollArea::showEvent(event);
-    if (!positioned_) {
+    if (!m_positioned) {
         positionAtStart();
     }
 }
@@ -690,22 +690,22 @@ PaginatedListViewBase::Slot *PaginatedListViewBase::slotOfRow(const PaginatedLis
     if (!row) {
         return nullptr;
     }
-    const auto it = std::find_if(built_.cbegin(), built_.cend(), [row](const Slot *slot) { return slot->row == row; });
-    return it == built_.cend() ? nullptr : *it;
+    const auto it = std::find_if(m_built.cbegin(), m_built.cend(), [row](const Slot *slot) { return slot->row == row; });
+    return it == m_built.cend() ? nullptr : *it;
 }
 
 PaginatedListViewBase::Slot *PaginatedListViewBase::currentSlot() const {
-    if (current_) {
-        return current_;
+    if (m_current) {
+        return m_current;
     }
-    if (model_.focusedIndex && *model_.focusedIndex >= 0 && geometry_.offset + *model_.focusedIndex < slots_.size()) {
-        return slots_[geometry_.offset + *model_.focusedIndex];
+    if (m_model.focusedIndex && *m_model.focusedIndex >= 0 && m_geometry.offset + *m_model.focusedIndex < m_slots.size()) {
+        return m_slots[m_geometry.offset + *m_model.focusedIndex];
     }
-    if (slots_.size() <= geometry_.offset) {
+    if (m_slots.size() <= m_geometry.offset) {
         return nullptr;
     }
     // The first loaded row in view.
-    return slots_[std::max(positioned_ ? firstVisiblePosition() : 0, geometry_.offset)];
+    return m_slots[std::max(m_positioned ? firstVisiblePosition() : 0, m_geometry.offset)];
 }
 
 int PaginatedListViewBase::currentPosition() const {
@@ -726,7 +726,7 @@ void PaginatedListViewBase::enterCurrent(bool forward) {
         return;
     }
     ensureWidgetVisible(slot->widget, 0, 0);
-    const QScopedValueRollback<bool> entering(entering_, true);
+    const QScopedValueRollback<bool> entering(m_entering, true);
     if (forward) {
         slot->row->focusFirst(Qt::TabFocusReason);
     } else {
@@ -741,7 +741,7 @@ void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
     // Qt's focus chain holds first (or last): Tab at its first stop, Shift+Tab at its last. A click
     // or the application choosing a row keeps its choice.
     const Qt::FocusReason reason = TabFocusWatch::reasonFor(now);
-    if (newRow && !oldRow && !entering_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+    if (newRow && !oldRow && !m_entering && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
         Slot *arrived = slotOfRow(newRow);
         Slot *current = currentSlot();
         if (arrived && current && arrived != current && !current->isPlaceholder) {
@@ -751,7 +751,7 @@ void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
     }
     if (newRow) {
         if (Slot *slot = slotOfRow(newRow)) {
-            current_ = slot;
+            m_current = slot;
         }
     }
     if (oldRow && oldRow != newRow) {
@@ -760,31 +760,31 @@ void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
     if (newRow) {
         newRow->setFocusFlag(true);
     }
-    if (filtered_) {
-        filtered_->removeEventFilter(this);
-        filtered_ = nullptr;
+    if (m_filtered) {
+        m_filtered->removeEventFilter(this);
+        m_filtered = nullptr;
     }
     // The row handles keys on itself; keys on an element inside it pass through here first.
     if (newRow && now != newRow) {
         now->installEventFilter(this);
-        filtered_ = now;
+        m_filtered = now;
     }
 }
 
 bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
     // A row that changes its height later (a text that wraps, a progress row) must not push
     // the rows in view around.
-    if (watched == container_ && event->type() == QEvent::LayoutRequest && positioned_ && !building_) {
-        building_ = true;
+    if (watched == m_container && event->type() == QEvent::LayoutRequest && m_positioned && !m_building) {
+        m_building = true;
         anchoredRelayout();
-        building_ = false;
+        m_building = false;
         buildVisible();
         return false;
     }
-    if (event->type() == QEvent::KeyPress && watched == filtered_ && !ownsArrowKeys(watched)) {
+    if (event->type() == QEvent::KeyPress && watched == m_filtered && !ownsArrowKeys(watched)) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (PaginatedListFocusIndicatorItem *row = rowOf(filtered_)) {
+            if (PaginatedListFocusIndicatorItem *row = rowOf(m_filtered)) {
                 if (row->handleDirectionalKey(key->key())) {
                     return true;
                 }
@@ -795,15 +795,15 @@ bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void PaginatedListViewBase::moveFocus(PaginatedListFocusIndicatorItem *from, int direction) {
-    const auto it = std::find_if(built_.cbegin(), built_.cend(), [from](const Slot *slot) { return slot->row == from; });
-    if (it == built_.cend()) {
+    const auto it = std::find_if(m_built.cbegin(), m_built.cend(), [from](const Slot *slot) { return slot->row == from; });
+    if (it == m_built.cend()) {
         return;
     }
     const int target = (*it)->position + direction;
-    if (target < geometry_.offset || target >= slots_.size()) {
+    if (target < m_geometry.offset || target >= m_slots.size()) {
         return;
     }
-    Slot *slot = slots_[target];
+    Slot *slot = m_slots[target];
     if (!slot->built()) {
         build(slot);
         relayout();

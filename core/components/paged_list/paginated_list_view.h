@@ -56,9 +56,9 @@ public:
     explicit PaginatedListViewBase(const QString &debugLabel, QWidget *parent = nullptr);
     ~PaginatedListViewBase() override;
 
-    int itemCount() const { return slots_.size(); }
-    int offset() const { return geometry_.offset; }
-    int startPosition() const { return geometry_.startPosition; }
+    int itemCount() const { return m_slots.size(); }
+    int offset() const { return m_geometry.offset; }
+    int startPosition() const { return m_geometry.startPosition; }
     // Paints the container in the design's background colour (the colour the list stands on).
     void setOpaqueBackground(bool opaque);
     bool isBuilt(int position) const;
@@ -66,7 +66,7 @@ public:
     PaginatedListFocusIndicatorItem *itemAt(int position) const;
     LoadMoreWrapper *wrapperAt(int position) const;
     // The given-up rows kept hidden for rebinding.
-    int spareRowCount() const { return int(spare_.size()); }
+    int spareRowCount() const { return int(m_spare.size()); }
     // The position shown at the top of the viewport.
     int firstVisiblePosition() const;
     // The position of the row the keyboard works on: the row that had the focus last, else the
@@ -142,25 +142,25 @@ private:
     void addMeasure(int position, long long height, int count);
     void rebuildMeasures();
 
-    QWidget *container_;
-    QList<Slot *> slots_;
+    QWidget *m_container;
+    QList<Slot *> m_slots;
     // Over the positions: the heights of those measured, and how many are measured.
-    std::vector<long long> heightSums_;
-    std::vector<int> measuredCounts_;
+    std::vector<long long> m_heightSums;
+    std::vector<int> m_measuredCounts;
     // The slots whose row is built, in no order.
-    QList<Slot *> built_;
+    QList<Slot *> m_built;
     // Rows given up and kept hidden, to be rebound to the next element built.
-    QList<LoadMoreWrapper *> spare_;
-    long long measuredSum_ = 0;
-    int measuredCount_ = 0;
-    Model model_;
-    PaginatedListGeometry geometry_;
-    bool positioned_ = false;
-    bool building_ = false;
-    bool entering_ = false;
-    Slot *current_ = nullptr;
-    QPointer<QWidget> filtered_;
-    QMetaObject::Connection focusWatch_;
+    QList<LoadMoreWrapper *> m_spare;
+    long long m_measuredSum = 0;
+    int m_measuredCount = 0;
+    Model m_model;
+    PaginatedListGeometry m_geometry;
+    bool m_positioned = false;
+    bool m_building = false;
+    bool m_entering = false;
+    Slot *m_current = nullptr;
+    QPointer<QWidget> m_filtered;
+    QMetaObject::Connection m_focusWatch;
 };
 
 } // namespace movra

@@ -29,50 +29,50 @@ constexpr int kDetailsLines = 1;
 
 PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed,
                                QWidget *parent)
-    : QWidget(parent), content_(patient ? patientDetailsContent(*patient) : PatientDetailsContent{}) {
+    : QWidget(parent), m_content(patient ? patientDetailsContent(*patient) : PatientDetailsContent{}) {
     MovraAvatarBarOptions options;
-    options.avatar = MovraCircularAvatar::icon(content_.glyph);
-    options.title = content_.title;
-    options.subtitle = content_.subtitle;
+    options.avatar = MovraCircularAvatar::icon(m_content.glyph);
+    options.title = m_content.title;
+    options.subtitle = m_content.subtitle;
     options.onPressed = std::move(onPressed);
     options.maxLines = kDetailsLines;
-    bar_ = new MovraAvatarBar(std::move(options));
-    placeAlone(this, bar_);
+    m_bar = new MovraAvatarBar(std::move(options));
+    placeAlone(this, m_bar);
 }
 
 PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
                                          std::optional<MovraButtonActionOnPressed> onPressed, QWidget *parent)
-    : QWidget(parent), content_(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{}) {
+    : QWidget(parent), m_content(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{}) {
     MovraAvatarBarOptions options;
-    options.avatar = MovraCircularAvatar::initials(content_.initialsFirstName, content_.initialsLastName);
-    options.title = content_.title;
-    options.subtitle = content_.subtitle;
+    options.avatar = MovraCircularAvatar::initials(m_content.initialsFirstName, m_content.initialsLastName);
+    options.title = m_content.title;
+    options.subtitle = m_content.subtitle;
     options.onPressed = std::move(onPressed);
     options.maxLines = kDetailsLines;
-    bar_ = new MovraAvatarBar(std::move(options));
-    placeAlone(this, bar_);
+    m_bar = new MovraAvatarBar(std::move(options));
+    placeAlone(this, m_bar);
 }
 
 bool PatientDetails::setPatient(const PatientPtr &patient) {
     PatientDetailsContent next = patient ? patientDetailsContent(*patient) : PatientDetailsContent{};
-    auto *avatar = qobject_cast<MovraCircularAvatar *>(bar_->leading());
-    if (!avatar || !avatar->setIcon(next.glyph) || !bar_->setSubtitle(next.subtitle)) {
+    auto *avatar = qobject_cast<MovraCircularAvatar *>(m_bar->leading());
+    if (!avatar || !avatar->setIcon(next.glyph) || !m_bar->setSubtitle(next.subtitle)) {
         return false;
     }
-    bar_->setTitle(next.title);
-    content_ = std::move(next);
+    m_bar->setTitle(next.title);
+    m_content = std::move(next);
     return true;
 }
 
 bool PatientOwnerDetails::setOwner(const PatientOwnerPtr &owner) {
     PatientOwnerDetailsContent next = owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{};
-    auto *avatar = qobject_cast<MovraCircularAvatar *>(bar_->leading());
+    auto *avatar = qobject_cast<MovraCircularAvatar *>(m_bar->leading());
     if (!avatar || !avatar->setText(avatarInitials(next.initialsFirstName, next.initialsLastName)) ||
-        !bar_->setSubtitle(next.subtitle)) {
+        !m_bar->setSubtitle(next.subtitle)) {
         return false;
     }
-    bar_->setTitle(next.title);
-    content_ = std::move(next);
+    m_bar->setTitle(next.title);
+    m_content = std::move(next);
     return true;
 }
 
@@ -80,9 +80,9 @@ PatientOwnerAndPatientItem::PatientOwnerAndPatientItem(PatientOwnerPtr owner, co
                                                        std::optional<MovraButtonActionIcon> actionIcon, int maxLines,
                                                        QWidget *parent)
     : QWidget(parent),
-      value_(OwnerAndPatient::compute(std::move(owner), patient, std::move(actionIcon), maxLines)),
-      bar_(build(value_)) {
-    placeAlone(this, bar_);
+      m_value(OwnerAndPatient::compute(std::move(owner), patient, std::move(actionIcon), maxLines)),
+      m_bar(build(m_value)) {
+    placeAlone(this, m_bar);
 }
 
 MovraAvatarBar *PatientOwnerAndPatientItem::build(const OwnerAndPatient &value, QWidget *parent) {

@@ -21,15 +21,15 @@ class PatientDetails : public QWidget {
 public:
     PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed = {},
                    QWidget *parent = nullptr);
-    const PatientDetailsContent &content() const { return content_; }
+    const PatientDetailsContent &content() const { return m_content; }
     // Shows another patient in place, as a line made for it would (the press action stays);
     // false when this line cannot, and is then to be replaced by a new one.
     bool setPatient(const PatientPtr &patient);
-    MovraAvatarBar *bar() const { return bar_; }
+    MovraAvatarBar *bar() const { return m_bar; }
 
 private:
-    PatientDetailsContent content_;
-    MovraAvatarBar *bar_;
+    PatientDetailsContent m_content;
+    MovraAvatarBar *m_bar;
 };
 
 // One line for an owner: initials, name and address.
@@ -38,16 +38,16 @@ class PatientOwnerDetails : public QWidget {
 public:
     PatientOwnerDetails(const PatientOwnerPtr &owner, std::optional<MovraButtonActionOnPressed> onPressed = {},
                         QWidget *parent = nullptr);
-    const PatientOwnerDetailsContent &content() const { return content_; }
+    const PatientOwnerDetailsContent &content() const { return m_content; }
     // Shows another owner in place, as a line made for them would (the press action stays);
     // false when this line cannot (initials that appear or vanish), and is then to be
     // replaced by a new one.
     bool setOwner(const PatientOwnerPtr &owner);
-    MovraAvatarBar *bar() const { return bar_; }
+    MovraAvatarBar *bar() const { return m_bar; }
 
 private:
-    PatientOwnerDetailsContent content_;
-    MovraAvatarBar *bar_;
+    PatientOwnerDetailsContent m_content;
+    MovraAvatarBar *m_bar;
 };
 
 // The owner with one of the owner's patients: the owner's initials, and the patient's species
@@ -58,15 +58,15 @@ public:
     PatientOwnerAndPatientItem(PatientOwnerPtr owner, const PatientPtr &patient = nullptr,
                                std::optional<MovraButtonActionIcon> actionIcon = {}, int maxLines = 0,
                                QWidget *parent = nullptr);
-    const OwnerAndPatient &ownerAndPatient() const { return value_; }
-    MovraAvatarBar *bar() const { return bar_; }
+    const OwnerAndPatient &ownerAndPatient() const { return m_value; }
+    MovraAvatarBar *bar() const { return m_bar; }
 
     // The avatar bar of a computed value.
     static MovraAvatarBar *build(const OwnerAndPatient &value, QWidget *parent = nullptr);
 
 private:
-    OwnerAndPatient value_;
-    MovraAvatarBar *bar_;
+    OwnerAndPatient m_value;
+    MovraAvatarBar *m_bar;
 };
 
 // The information bars under a patient in a sidebar.

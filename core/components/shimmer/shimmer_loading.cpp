@@ -16,20 +16,20 @@ namespace {
 // Replaces the colours of what the child paints by a gradient that sweeps from left to right.
 class ShimmerEffect : public QGraphicsEffect {
 public:
-    explicit ShimmerEffect(ShimmerLoading *owner) : QGraphicsEffect(owner), owner_(owner) {}
+    explicit ShimmerEffect(ShimmerLoading *owner) : QGraphicsEffect(owner), m_owner(owner) {}
 
 protected:
     void draw(QPainter *painter) override {
         QPoint offset;
         QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
-        if (pixmap.isNull() || !owner_) {
+        if (pixmap.isNull() || !m_owner) {
             drawSource(painter);
             return;
         }
-        const ShimmerColors colors = owner_->colors();
+        const ShimmerColors colors = m_owner->colors();
         const double width = pixmap.width() / pixmap.devicePixelRatio();
         // The band starts left of the shape and ends right of it.
-        const double start = (owner_->phase() * 3.0 - 1.0) * width;
+        const double start = (m_owner->phase() * 3.0 - 1.0) * width;
         QLinearGradient gradient(start, 0, start + width, 0);
         gradient.setColorAt(0.0, QColor::fromRgba(colors.base));
         gradient.setColorAt(0.5, QColor::fromRgba(colors.highlight));
@@ -43,7 +43,7 @@ protected:
     }
 
 private:
-    QPointer<ShimmerLoading> owner_;
+    QPointer<ShimmerLoading> m_owner;
 };
 
 } // namespace
@@ -53,21 +53,21 @@ ShimmerColors shimmerColors(const MovraThemeData &theme) {
 }
 
 ShimmerLoading::ShimmerLoading(QWidget *child, QWidget *parent)
-    : QWidget(parent), child_(child), animation_(new QVariantAnimation(this)) {
+    : QWidget(parent), m_child(child), m_animation(new QVariantAnimation(this)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (child_) {
-        layout->addWidget(child_);
-        child_->setGraphicsEffect(new ShimmerEffect(this));
+    if (m_child) {
+        layout->addWidget(m_child);
+        m_child->setGraphicsEffect(new ShimmerEffect(this));
     }
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    animation_->setDuration(kPeriodMs);
-    animation_->setLoopCount(-1);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        phase_ = value.toDouble();
-        if (child_) {
-            child_->update();
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(kPeriodMs);
+    m_animation->setLoopCount(-1);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_phase = value.toDouble();
+        if (m_child) {
+            m_child->update();
         }
     });
 }
@@ -77,16 +77,16 @@ ShimmerColors ShimmerLoading::colors() const {
 }
 
 bool ShimmerLoading::isAnimating() const {
-    return animation_->state() == QAbstractAnimation::Running;
+    return m_animation->state() == QAbstractAnimation::Running;
 }
 
 void ShimmerLoading::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
-    animation_->start();
+    m_animation->start();
 }
 
 void ShimmerLoading::hideEvent(QHideEvent *event) {
-    animation_->stop();
+    m_animation->stop();
     QWidget::hideEvent(event);
 }
 
@@ -99,7 +99,7 @@ QWidget *ShimmerLoading::circle(const QColor &color, int diameter, QWidget *pare
 }
 
 ShimmerShape::ShimmerShape(const QColor &color, QSize size, double radius, QWidget *parent)
-    : QWidget(parent), color_(color), radius_(radius) {
+    : QWidget(parent), m_color(color), m_radius(radius) {
     setFixedSize(size);
 }
 
@@ -107,8 +107,8 @@ void ShimmerShape::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(color_);
-    painter.drawRoundedRect(QRectF(rect()), radius_, radius_);
+    painter.setBrush(m_color);
+    painter.drawRoundedRect(QRectF(rect()), m_radius, m_radius);
 }
 
 } // namespace movra

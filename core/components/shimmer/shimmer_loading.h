@@ -28,10 +28,10 @@ public:
 
     explicit ShimmerLoading(QWidget *child, QWidget *parent = nullptr);
 
-    QWidget *child() const { return child_; }
+    QWidget *child() const { return m_child; }
     ShimmerColors colors() const;
     // Where the sweep is, 0 to 1.
-    double phase() const { return phase_; }
+    double phase() const { return m_phase; }
     bool isAnimating() const;
 
     // A filled rectangle with corners rounded by 4.
@@ -44,9 +44,9 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    QWidget *child_;
-    QVariantAnimation *animation_;
-    double phase_ = 0;
+    QWidget *m_child;
+    QVariantAnimation *m_animation;
+    double m_phase = 0;
 };
 
 // The shapes of a placeholder.
@@ -54,16 +54,16 @@ class ShimmerShape : public QWidget {
     Q_OBJECT
 public:
     ShimmerShape(const QColor &color, QSize size, double radius, QWidget *parent = nullptr);
-    QColor color() const { return color_; }
-    double radius() const { return radius_; }
+    QColor color() const { return m_color; }
+    double radius() const { return m_radius; }
     QSize sizeHint() const override { return size(); }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QColor color_;
-    double radius_;
+    QColor m_color;
+    double m_radius;
 };
 
 } // namespace movra

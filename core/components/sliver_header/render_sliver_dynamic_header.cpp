@@ -5,38 +5,38 @@
 namespace movra {
 
 RenderSliverDynamicHeader::RenderSliverDynamicHeader(StateCallback onStateChanged)
-    : onStateChanged_(std::move(onStateChanged)) {}
+    : m_onStateChanged(std::move(onStateChanged)) {}
 
 void RenderSliverDynamicHeader::updateScrollDirection(double scrollOffset) {
-    if (lastScrollOffset_) {
-        if (scrollOffset > *lastScrollOffset_) {
-            scrollDirection_ = ScrollDirection::forward;
-        } else if (scrollOffset < *lastScrollOffset_) {
-            scrollDirection_ = ScrollDirection::reverse;
+    if (m_lastScrollOffset) {
+        if (scrollOffset > *m_lastScrollOffset) {
+            m_scrollDirection = ScrollDirection::forward;
+        } else if (scrollOffset < *m_lastScrollOffset) {
+            m_scrollDirection = ScrollDirection::reverse;
         } else {
-            scrollDirection_ = ScrollDirection::idle;
+            m_scrollDirection = ScrollDirection::idle;
         }
     }
-    lastScrollOffset_ = scrollOffset;
+    m_lastScrollOffset = scrollOffset;
 }
 
 SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constraints) {
-    constraints_ = constraints;
+    m_constraints = constraints;
     updateScrollDirection(constraints.scrollOffset);
-    childPaintOffset_ = QPointF();
-    headerPaintOffset_ = QPointF();
-    if (!header_ && !child_) {
-        geometry_ = SliverGeometry();
-        return geometry_;
+    m_childPaintOffset = QPointF();
+    m_headerPaintOffset = QPointF();
+    if (!m_header && !m_child) {
+        m_geometry = SliverGeometry();
+        return m_geometry;
     }
 
-    headerExtent_ = header_ ? std::max(header_->layoutMainAxisExtent(constraints.crossAxisExtent), 0.0) : 0.0;
-    const double h = headerExtent_;
+    m_headerExtent = m_header ? std::max(m_header->layoutMainAxisExtent(constraints.crossAxisExtent), 0.0) : 0.0;
+    const double h = m_headerExtent;
     const double p = calculatePaintOffset(constraints, 0, h);
     const double c = calculateCacheOffset(constraints, 0, h);
 
     SliverGeometry geometry;
-    if (!child_) {
+    if (!m_child) {
         geometry.scrollExtent = h;
         geometry.paintExtent = p;
         geometry.layoutExtent = p;
@@ -51,15 +51,15 @@ SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constr
         inner.cacheOrigin = std::min(0.0, constraints.cacheOrigin + h);
         inner.remainingPaintExtent = constraints.remainingPaintExtent - p;
         inner.remainingCacheExtent = constraints.remainingCacheExtent - c;
-        childGeometry_ = child_->layout(inner);
-        if (childGeometry_.scrollOffsetCorrection) {
+        m_childGeometry = m_child->layout(inner);
+        if (m_childGeometry.scrollOffsetCorrection) {
             // The content must be laid out again from a corrected offset: pass it on and paint
             // nothing in this pass.
-            geometry_ = SliverGeometry();
-            geometry_.scrollOffsetCorrection = childGeometry_.scrollOffsetCorrection;
-            return geometry_;
+            m_geometry = SliverGeometry();
+            m_geometry.scrollOffsetCorrection = m_childGeometry.scrollOffsetCorrection;
+            return m_geometry;
         }
-        const SliverGeometry &cg = childGeometry_;
+        const SliverGeometry &cg = m_childGeometry;
         geometry.paintExtent =
             std::min(p + std::max(cg.paintExtent, cg.layoutExtent), constraints.remainingPaintExtent);
         geometry.layoutExtent = std::min(p + cg.layoutExtent, geometry.paintExtent);
@@ -70,41 +70,41 @@ SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constr
         geometry.hasVisualOverflow = cg.hasVisualOverflow;
         geometry.visible = geometry.paintExtent > 0;
         switch (constraints.effectiveAxisDirection()) {
-        case AxisDirection::down: childPaintOffset_ = QPointF(0, p); break;
-        case AxisDirection::right: childPaintOffset_ = QPointF(p, 0); break;
+        case AxisDirection::down: m_childPaintOffset = QPointF(0, p); break;
+        case AxisDirection::right: m_childPaintOffset = QPointF(p, 0); break;
         case AxisDirection::up:
-        case AxisDirection::left: childPaintOffset_ = QPointF(); break;
+        case AxisDirection::left: m_childPaintOffset = QPointF(); break;
         }
     }
-    geometry_ = geometry;
+    m_geometry = geometry;
 
-    if (header_) {
+    if (m_header) {
         const double so = constraints.scrollOffset;
         switch (constraints.effectiveAxisDirection()) {
-        case AxisDirection::down: headerPaintOffset_ = QPointF(0, -so); break;
-        case AxisDirection::right: headerPaintOffset_ = QPointF(-so, 0); break;
-        case AxisDirection::up: headerPaintOffset_ = QPointF(0, geometry_.paintExtent - h); break;
-        case AxisDirection::left: headerPaintOffset_ = QPointF(geometry_.paintExtent - h, 0); break;
+        case AxisDirection::down: m_headerPaintOffset = QPointF(0, -so); break;
+        case AxisDirection::right: m_headerPaintOffset = QPointF(-so, 0); break;
+        case AxisDirection::up: m_headerPaintOffset = QPointF(0, m_geometry.paintExtent - h); break;
+        case AxisDirection::left: m_headerPaintOffset = QPointF(m_geometry.paintExtent - h, 0); break;
         }
         updateHeaderState(so);
     }
-    return geometry_;
+    return m_geometry;
 }
 
 void RenderSliverDynamicHeader::updateHeaderState(double scrollOffset) {
-    const double h = headerExtent_;
-    if (scrollDirection_ == ScrollDirection::forward && !headerHidden_) {
+    const double h = m_headerExtent;
+    if (m_scrollDirection == ScrollDirection::forward && !m_headerHidden) {
         if (scrollOffset >= h) {
-            headerHidden_ = true;
-            if (onStateChanged_) {
-                onStateChanged_(SliverDynamicHeaderState::hidden);
+            m_headerHidden = true;
+            if (m_onStateChanged) {
+                m_onStateChanged(SliverDynamicHeaderState::hidden);
             }
         }
-    } else if (scrollDirection_ == ScrollDirection::reverse && headerHidden_) {
+    } else if (m_scrollDirection == ScrollDirection::reverse && m_headerHidden) {
         if (scrollOffset < h / 2) {
-            headerHidden_ = false;
-            if (onStateChanged_) {
-                onStateChanged_(SliverDynamicHeaderState::visible);
+            m_headerHidden = false;
+            if (m_onStateChanged) {
+                m_onStateChanged(SliverDynamicHeaderState::visible);
             }
         }
     }
@@ -114,12 +114,12 @@ double RenderSliverDynamicHeader::childMainAxisPosition(bool isHeader) const {
     if (isHeader) {
         return 0;
     }
-    return calculatePaintOffset(constraints_, 0, headerExtent());
+    return calculatePaintOffset(m_constraints, 0, headerExtent());
 }
 
 bool RenderSliverDynamicHeader::hitTestChildren(double mainAxisPosition,
                                                 const std::function<bool(double)> &hitContent) const {
-    if (!child_ || childGeometry_.hitTestExtent <= 0 || !hitContent) {
+    if (!m_child || m_childGeometry.hitTestExtent <= 0 || !hitContent) {
         return false;
     }
     return hitContent(mainAxisPosition - childMainAxisPosition(false));

@@ -14,20 +14,20 @@ namespace {
 // laid out, the height it asks for at the given width).
 class WidgetBox : public RenderBox {
 public:
-    explicit WidgetBox(QWidget *widget) : widget_(widget) {}
+    explicit WidgetBox(QWidget *widget) : m_widget(widget) {}
     double layoutMainAxisExtent(double crossAxisExtent) override {
-        if (!widget_) {
+        if (!m_widget) {
             return 0;
         }
-        if (widget_->isVisible()) {
-            return widget_->height();
+        if (m_widget->isVisible()) {
+            return m_widget->height();
         }
-        return widget_->hasHeightForWidth() ? widget_->heightForWidth(int(crossAxisExtent))
-                                            : std::max(widget_->sizeHint().height(), 0);
+        return m_widget->hasHeightForWidth() ? m_widget->heightForWidth(int(crossAxisExtent))
+                                            : std::max(m_widget->sizeHint().height(), 0);
     }
 
 private:
-    QPointer<QWidget> widget_;
+    QPointer<QWidget> m_widget;
 };
 
 constexpr double kCacheExtent = 250;
@@ -37,48 +37,48 @@ constexpr double kCacheExtent = 250;
 SliverDynamicHeader::SliverDynamicHeader(QWidget *header, QWidget *child,
                                          std::function<void(SliverDynamicHeaderState)> onStateChanged,
                                          QWidget *parent)
-    : QWidget(parent), layout_(new QVBoxLayout(this)), child_(child), onStateChanged_(std::move(onStateChanged)),
-      render_([this](SliverDynamicHeaderState state) {
-          if (onStateChanged_) {
-              onStateChanged_(state);
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_child(child), m_onStateChanged(std::move(onStateChanged)),
+      m_render([this](SliverDynamicHeaderState state) {
+          if (m_onStateChanged) {
+              m_onStateChanged(state);
           }
           emit stateChanged(state);
       }),
-      content_(std::make_shared<SliverBoxAdapter>(0)) {
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    if (child_) {
-        layout_->addWidget(child_);
-        render_.setChild(content_);
+      m_content(std::make_shared<SliverBoxAdapter>(0)) {
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    if (m_child) {
+        m_layout->addWidget(m_child);
+        m_render.setChild(m_content);
     }
     setHeader(header);
 }
 
 void SliverDynamicHeader::setHeader(QWidget *header) {
-    if (header_ == header) {
+    if (m_header == header) {
         return;
     }
-    delete header_;
-    header_ = header;
-    if (header_) {
-        layout_->insertWidget(0, header_);
-        render_.setHeader(std::make_shared<WidgetBox>(header_));
+    delete m_header;
+    m_header = header;
+    if (m_header) {
+        m_layout->insertWidget(0, m_header);
+        m_render.setHeader(std::make_shared<WidgetBox>(m_header));
     } else {
-        render_.setHeader(nullptr);
+        m_render.setHeader(nullptr);
     }
 }
 
 void SliverDynamicHeader::setOnStateChanged(std::function<void(SliverDynamicHeaderState)> onStateChanged) {
-    onStateChanged_ = std::move(onStateChanged);
+    m_onStateChanged = std::move(onStateChanged);
 }
 
 void SliverDynamicHeader::attachToScrollArea() {
     for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
-            if (area_ == area) {
+            if (m_area == area) {
                 return;
             }
-            area_ = area;
+            m_area = area;
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this,
                     &SliverDynamicHeader::relayoutFromScrollPosition);
             return;
@@ -87,10 +87,10 @@ void SliverDynamicHeader::attachToScrollArea() {
 }
 
 void SliverDynamicHeader::relayoutFromScrollPosition() {
-    if (!area_) {
+    if (!m_area) {
         return;
     }
-    QWidget *viewport = area_->viewport();
+    QWidget *viewport = m_area->viewport();
     const double top = mapTo(viewport, QPoint(0, 0)).y();
     SliverConstraints constraints;
     constraints.axisDirection = AxisDirection::down;
@@ -100,8 +100,8 @@ void SliverDynamicHeader::relayoutFromScrollPosition() {
     constraints.viewportMainAxisExtent = viewport->height();
     constraints.cacheOrigin = -std::min(constraints.scrollOffset, kCacheExtent);
     constraints.remainingCacheExtent = constraints.remainingPaintExtent + kCacheExtent - constraints.cacheOrigin;
-    content_->setExtent(child_ ? child_->height() : 0);
-    render_.layout(constraints);
+    m_content->setExtent(m_child ? m_child->height() : 0);
+    m_render.layout(constraints);
 }
 
 void SliverDynamicHeader::showEvent(QShowEvent *event) {

@@ -24,12 +24,12 @@ public:
                         std::function<void(SliverDynamicHeaderState)> onStateChanged = {},
                         QWidget *parent = nullptr);
 
-    QWidget *header() const { return header_; }
-    QWidget *child() const { return child_; }
+    QWidget *header() const { return m_header; }
+    QWidget *child() const { return m_child; }
     // Replaces the header (null: none).
     void setHeader(QWidget *header);
     void setOnStateChanged(std::function<void(SliverDynamicHeaderState)> onStateChanged);
-    const RenderSliverDynamicHeader &renderObject() const { return render_; }
+    const RenderSliverDynamicHeader &renderObject() const { return m_render; }
 
     // Lays out again from the current scroll position.
     void relayoutFromScrollPosition();
@@ -44,13 +44,13 @@ protected:
 private:
     void attachToScrollArea();
 
-    QVBoxLayout *layout_;
-    QPointer<QWidget> header_;
-    QWidget *child_;
-    std::function<void(SliverDynamicHeaderState)> onStateChanged_;
-    RenderSliverDynamicHeader render_;
-    std::shared_ptr<SliverBoxAdapter> content_;
-    QPointer<QAbstractScrollArea> area_;
+    QVBoxLayout *m_layout;
+    QPointer<QWidget> m_header;
+    QWidget *m_child;
+    std::function<void(SliverDynamicHeaderState)> m_onStateChanged;
+    RenderSliverDynamicHeader m_render;
+    std::shared_ptr<SliverBoxAdapter> m_content;
+    QPointer<QAbstractScrollArea> m_area;
 };
 
 } // namespace movra

@@ -32,16 +32,16 @@ double calculateCacheOffset(const SliverConstraints &constraints, double from, d
 }
 
 SliverGeometry SliverBoxAdapter::layout(const SliverConstraints &constraints) {
-    last_ = constraints;
+    m_last = constraints;
     SliverGeometry geometry;
-    const double paint = calculatePaintOffset(constraints, 0, extent_);
-    geometry.scrollExtent = extent_;
+    const double paint = calculatePaintOffset(constraints, 0, m_extent);
+    geometry.scrollExtent = m_extent;
     geometry.paintExtent = paint;
     geometry.layoutExtent = paint;
-    geometry.cacheExtent = calculateCacheOffset(constraints, 0, extent_);
-    geometry.maxPaintExtent = extent_;
+    geometry.cacheExtent = calculateCacheOffset(constraints, 0, m_extent);
+    geometry.maxPaintExtent = m_extent;
     geometry.hitTestExtent = paint;
-    geometry.hasVisualOverflow = extent_ > constraints.remainingPaintExtent || constraints.scrollOffset > 0;
+    geometry.hasVisualOverflow = m_extent > constraints.remainingPaintExtent || constraints.scrollOffset > 0;
     geometry.visible = paint > 0;
     return geometry;
 }

@@ -65,14 +65,14 @@ public:
 // A box of a fixed main-axis extent as a piece of a list.
 class SliverBoxAdapter : public RenderSliver {
 public:
-    explicit SliverBoxAdapter(double extent) : extent_(extent) {}
-    void setExtent(double extent) { extent_ = extent; }
+    explicit SliverBoxAdapter(double extent) : m_extent(extent) {}
+    void setExtent(double extent) { m_extent = extent; }
     SliverGeometry layout(const SliverConstraints &constraints) override;
-    const SliverConstraints &lastConstraints() const { return last_; }
+    const SliverConstraints &lastConstraints() const { return m_last; }
 
 private:
-    double extent_;
-    SliverConstraints last_;
+    double m_extent;
+    SliverConstraints m_last;
 };
 
 } // namespace movra

@@ -35,8 +35,8 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
         column->addWidget(new MovraText(MovraTextDef::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
         if (o.onPressed && o.actionLabel) {
             column->addSpacing(16);
-            button_ = MovraButton::tertiary(MovraButtonOptions().withLabel(*o.actionLabel).withOnPressed(o.onPressed));
-            column->addWidget(button_, 0, Qt::AlignHCenter);
+            m_button = MovraButton::tertiary(MovraButtonOptions().withLabel(*o.actionLabel).withOnPressed(o.onPressed));
+            column->addWidget(m_button, 0, Qt::AlignHCenter);
         }
     } else {
         auto* row = new QHBoxLayout(content);
@@ -56,8 +56,8 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
             if (const auto tip = o.tooltip ? o.tooltip : o.actionLabel) {
                 bo.withTooltip(*tip);
             }
-            button_ = MovraButton::link(bo);
-            row->addWidget(button_, 0, Qt::AlignVCenter);
+            m_button = MovraButton::link(bo);
+            row->addWidget(m_button, 0, Qt::AlignVCenter);
         }
     }
     MovraContainerOptions co;
@@ -113,7 +113,7 @@ MovraInfoBar* MovraInfoBar::sidebar(IconGlyph iconData, const QString& value, co
 MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraButtonActionIcon> topAction,
                              std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children,
                              MovraInfoCardStyle style, QWidget* parent)
-    : QWidget(parent), avatarTitle_(avatarTitle)
+    : QWidget(parent), m_avatarTitle(avatarTitle)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -136,10 +136,10 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
             bo.withTooltip(*topAction->tooltip());
         }
         bo.withOnPressed(topAction->onPressed().function());
-        corner_ = MovraButton::link(bo);
-        stackLayout->addWidget(corner_, 0, 0, Qt::AlignTop | Qt::AlignRight);
+        m_corner = MovraButton::link(bo);
+        stackLayout->addWidget(m_corner, 0, 0, Qt::AlignTop | Qt::AlignRight);
         // Above the title, so the title's area never takes the button's clicks.
-        corner_->raise();
+        m_corner->raise();
     }
     column->addWidget(stack);
     for (QWidget* child : children) {
@@ -157,8 +157,8 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
             bo.withIcon(*bottomAction->iconData());
         }
         bo.withOnPressed(bottomAction->onPressed().function()).withExpanded();
-        bottom_ = style == MovraInfoCardStyle::error ? MovraButton::tertiary(bo) : MovraButton::secondary(bo);
-        column->addWidget(bottom_);
+        m_bottom = style == MovraInfoCardStyle::error ? MovraButton::tertiary(bo) : MovraButton::secondary(bo);
+        column->addWidget(m_bottom);
     } else if (style == MovraInfoCardStyle::large) {
         auto* placeholder = new QWidget;
         placeholder->setFixedHeight(40);
@@ -179,13 +179,13 @@ QSize MovraInfoCard::minimumSizeHint() const
 {
     QSize hint = QWidget::minimumSizeHint();
     int inner = 0;
-    if (bottom_) {
-        inner = bottom_->sizeHint().width();
+    if (m_bottom) {
+        inner = m_bottom->sizeHint().width();
     }
-    if (corner_ && avatarTitle_ && avatarTitle_->avatar()) {
+    if (m_corner && m_avatarTitle && m_avatarTitle->avatar()) {
         // The avatar sits in the middle, the button in the top-right corner: room for the button
         // and a gap on each side of the avatar keeps them apart.
-        inner = qMax(inner, avatarTitle_->avatar()->sizeHint().width() + 2 * (corner_->sizeHint().width() + 8));
+        inner = qMax(inner, m_avatarTitle->avatar()->sizeHint().width() + 2 * (m_corner->sizeHint().width() + 8));
     }
     // The container's insets (16 on each side) and its one-pixel border.
     hint.setWidth(qMax(hint.width(), inner + 2 * 16 + 2));

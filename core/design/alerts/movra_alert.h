@@ -37,10 +37,10 @@ class MovraAlert : public QWidget
 public:
     explicit MovraAlert(MovraAlertOptions options, QWidget* parent = nullptr);
     // The action button, when the alert shows one.
-    MovraButton* actionButton() const { return button_; }
+    MovraButton* actionButton() const { return m_button; }
 
 private:
-    MovraButton* button_ = nullptr;
+    MovraButton* m_button = nullptr;
 };
 
 // A labelled value with a leading avatar and an optional link action.
@@ -66,17 +66,17 @@ public:
     MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraButtonActionIcon> topAction,
                   std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children, MovraInfoCardStyle style,
                   QWidget* parent = nullptr);
-    MovraButton* bottomButton() const { return bottom_; }
-    MovraButton* cornerButton() const { return corner_; }
+    MovraButton* bottomButton() const { return m_bottom; }
+    MovraButton* cornerButton() const { return m_corner; }
 
     // Never narrower than its whole bottom label, nor than keeps the centred avatar clear of the
     // corner button; long texts elide instead.
     QSize minimumSizeHint() const override;
 
 private:
-    MovraAvatarTitle* avatarTitle_ = nullptr;
-    MovraButton* corner_ = nullptr;
-    MovraButton* bottom_ = nullptr;
+    MovraAvatarTitle* m_avatarTitle = nullptr;
+    MovraButton* m_corner = nullptr;
+    MovraButton* m_bottom = nullptr;
 };
 
 } // namespace movra

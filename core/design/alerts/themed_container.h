@@ -24,8 +24,8 @@ public:
     std::optional<MovraContainerBorder> effectiveBorder() const override;
 
 private:
-    Fill fill_;
-    Border border_;
+    Fill m_fill;
+    Border m_border;
 };
 
 } // namespace movra

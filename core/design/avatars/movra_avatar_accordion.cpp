@@ -45,87 +45,87 @@ MovraAvatarAccordionExpandedContent::MovraAvatarAccordionExpandedContent(const M
 }
 
 MovraAvatarAccordion::MovraAvatarAccordion(MovraAvatarAccordionOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), isActive_(options_.isActive)
+    : QWidget(parent), m_options(std::move(options)), m_isActive(m_options.isActive)
 {
     // A dialog action without a label is a programming error: the bottom-bar action throws.
-    for (const auto& a : {options_.primaryAction, options_.secondaryAction, options_.tertiaryAction}) {
+    for (const auto& a : {m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction}) {
         if (a && !a->label()) {
             throw std::logic_error("an accordion action needs a label");
         }
     }
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    watcher_ = new DisplaySizeWatcher(this);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) {
+    m_watcher = new DisplaySizeWatcher(this);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) {
         // Wider than small: the entry opens in place, so the details dialog goes away.
         if (size != DisplaySize::small) {
-            controller_.hide();
+            m_controller.hide();
         }
         rebuild();
     });
-    controller_.attach([this](bool show) { showDialog(show); });
+    m_controller.attach([this](bool show) { showDialog(show); });
     rebuild();
 }
 
 MovraAvatarAccordion::~MovraAvatarAccordion()
 {
-    controller_.detach();
+    m_controller.detach();
     // The details dialog belongs to the window; it goes with the entry, but only after whatever
     // click led here has returned (its own bottom buttons among them).
-    if (dialog_) {
-        dialog_->hide();
-        dialog_->deleteLater();
+    if (m_dialog) {
+        m_dialog->hide();
+        m_dialog->deleteLater();
     }
 }
 
 void MovraAvatarAccordion::setActive(bool active)
 {
-    if (active == isActive_) {
+    if (active == m_isActive) {
         return;
     }
-    isActive_ = active;
+    m_isActive = active;
     rebuild();
 }
 
 MovraAvatarBarAction MovraAvatarAccordion::barAction() const
 {
-    return {options_.title, options_.subtitle, options_.avatar};
+    return {m_options.title, m_options.subtitle, m_options.avatar};
 }
 
 void MovraAvatarAccordion::rebuild()
 {
-    if (current_) {
-        layout()->removeWidget(current_);
-        discardLater(current_);
+    if (m_current) {
+        layout()->removeWidget(m_current);
+        discardLater(m_current);
     }
-    tile_ = nullptr;
-    open_ = nullptr;
-    detailsButton_ = nullptr;
-    const bool small = watcher_->current() == DisplaySize::small;
-    if (!isActive_ || small) {
+    m_tile = nullptr;
+    m_open = nullptr;
+    m_detailsButton = nullptr;
+    const bool small = m_watcher->current() == DisplaySize::small;
+    if (!m_isActive || small) {
         MovraAvatarBarOptions bar;
-        bar.title = options_.title;
-        bar.subtitle = options_.subtitle;
-        bar.maxLines = options_.maxLines;
-        bar.avatar = options_.avatar ? options_.avatar() : nullptr;
-        if (isActive_ && small) {
-            bar.primaryAction = MovraButtonActionIcon(IconGlyph(0xE011), [this] { controller_.show(); },
+        bar.title = m_options.title;
+        bar.subtitle = m_options.subtitle;
+        bar.maxLines = m_options.maxLines;
+        bar.avatar = m_options.avatar ? m_options.avatar() : nullptr;
+        if (m_isActive && small) {
+            bar.primaryAction = MovraButtonActionIcon(IconGlyph(0xE011), [this] { m_controller.show(); },
                                                       showDetailsTooltip());
         }
         auto* barWidget = new MovraAvatarBar(bar);
         if (!barWidget->actionButtons().isEmpty()) {
-            detailsButton_ = barWidget->actionButtons().first();
+            m_detailsButton = barWidget->actionButtons().first();
         }
         auto* box = new QWidget;
         auto* inset = new QVBoxLayout(box);
         inset->setContentsMargins(16, 16, 16, 16);
         inset->addWidget(barWidget);
-        tile_ = new MovraTileBuilder(box, {}, isActive_, false);
-        MovraTileBuilder* tile = tile_;
-        tile_->setOnTap([this, tile] {
+        m_tile = new MovraTileBuilder(box, {}, m_isActive, false);
+        MovraTileBuilder* tile = m_tile;
+        m_tile->setOnTap([this, tile] {
             // A tile replaced by a rebuild lives on until its deletion and may still see the end of
             // a click: it no longer stands for this entry.
-            if (tile != tile_) {
+            if (tile != m_tile) {
                 return;
             }
             // Clicking takes the focus away, so the focus border shows keyboard focus only; chosen
@@ -133,77 +133,77 @@ void MovraAvatarAccordion::rebuild()
             if (!tile->property("movraTapByKeyboard").toBool()) {
                 tile->clearFocus();
             }
-            if (options_.onTap) {
-                auto tap = options_.onTap;
+            if (m_options.onTap) {
+                auto tap = m_options.onTap;
                 tap();
             }
         });
-        current_ = tile_;
+        m_current = m_tile;
     } else {
         QList<MovraButtonAction> actions;
-        for (const auto& a : {options_.primaryAction, options_.secondaryAction, options_.tertiaryAction}) {
+        for (const auto& a : {m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction}) {
             if (a) {
                 actions << *a;
             }
         }
         auto* content = new MovraAvatarAccordionExpandedContent(
-            barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, actions, options_.onEdit, nullptr,
-            options_.maxLines);
+            barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, actions, m_options.onEdit, nullptr,
+            m_options.maxLines);
         MovraContainerOptions co;
         co.insets = QMargins(16, 16, 16, 16);
-        open_ = new ThemedContainer(
+        m_open = new ThemedContainer(
             content, co, [](const MovraColor& c) { return c.surface; },
             [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.primary}); });
-        current_ = open_;
+        m_current = m_open;
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
     // Shown now, not after the next turn of the event loop, so the next frame has it.
     if (isVisible()) {
-        current_->show();
+        m_current->show();
     }
 }
 
 void MovraAvatarAccordion::showDialog(bool show)
 {
     if (!show) {
-        if (dialog_) {
-            dialog_->hide();
-            dialog_->deleteLater();
+        if (m_dialog) {
+            m_dialog->hide();
+            m_dialog->deleteLater();
         }
         return;
     }
-    if (dialog_) {
+    if (m_dialog) {
         return;
     }
     QList<MovraButtonAction> contentActions;
-    for (const auto& a : {options_.primaryAction, options_.secondaryAction}) {
+    for (const auto& a : {m_options.primaryAction, m_options.secondaryAction}) {
         if (a) {
             contentActions << *a;
         }
     }
     auto* content = new MovraAvatarAccordionExpandedContent(
-        barAction(), options_.infoBars ? options_.infoBars() : QList<QWidget*>{}, contentActions, options_.onEdit,
-        nullptr, options_.maxLines);
+        barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, contentActions, m_options.onEdit,
+        nullptr, m_options.maxLines);
     MovraSimpleDialogOptions o;
-    o.title = options_.dialogTitle;
+    o.title = m_options.dialogTitle;
     o.content = content;
     o.contentStyle = MovraDialogContentStyle::expanded;
     o.fullWidth = false;
-    o.onClose = [this] { controller_.hide(); };
+    o.onClose = [this] { m_controller.hide(); };
     auto bottom = [](const std::optional<MovraButtonAction>& a) -> std::optional<MovraBottomButtonBarAction> {
         if (!a) {
             return std::nullopt;
         }
         return MovraBottomButtonBarAction(a->label(), a->onPressed());
     };
-    o.primaryAction = bottom(options_.primaryAction);
-    o.secondaryAction = bottom(options_.secondaryAction);
-    o.tertiaryAction = bottom(options_.tertiaryAction);
+    o.primaryAction = bottom(m_options.primaryAction);
+    o.secondaryAction = bottom(m_options.secondaryAction);
+    o.tertiaryAction = bottom(m_options.tertiaryAction);
     QWidget* host = window();
-    dialog_ = new MovraSimpleDialog(o, host);
-    dialog_->setGeometry(host->rect());
-    dialog_->raise();
-    dialog_->show();
+    m_dialog = new MovraSimpleDialog(o, host);
+    m_dialog->setGeometry(host->rect());
+    m_dialog->raise();
+    m_dialog->show();
 }
 
 } // namespace movra

@@ -60,27 +60,27 @@ public:
 
     // The owner's new flag; the entry follows it only when it differs.
     void setActive(bool active);
-    bool isActive() const { return isActive_; }
-    bool isOpen() const { return open_ != nullptr; }
-    MovraTileBuilder* tile() const { return tile_; }
-    QWidget* detailsButton() const { return detailsButton_; }
-    ListenableOverlayPortalController& controller() { return controller_; }
-    MovraBasicDialog* dialog() const { return dialog_; }
+    bool isActive() const { return m_isActive; }
+    bool isOpen() const { return m_open != nullptr; }
+    MovraTileBuilder* tile() const { return m_tile; }
+    QWidget* detailsButton() const { return m_detailsButton; }
+    ListenableOverlayPortalController& controller() { return m_controller; }
+    MovraBasicDialog* dialog() const { return m_dialog; }
 
 private:
     void rebuild();
     void showDialog(bool show);
     MovraAvatarBarAction barAction() const;
 
-    MovraAvatarAccordionOptions options_;
-    bool isActive_;
-    DisplaySizeWatcher* watcher_;
-    ListenableOverlayPortalController controller_;
-    QWidget* current_ = nullptr;
-    MovraTileBuilder* tile_ = nullptr;
-    QWidget* open_ = nullptr;
-    QWidget* detailsButton_ = nullptr;
-    QPointer<MovraBasicDialog> dialog_;
+    MovraAvatarAccordionOptions m_options;
+    bool m_isActive;
+    DisplaySizeWatcher* m_watcher;
+    ListenableOverlayPortalController m_controller;
+    QWidget* m_current = nullptr;
+    MovraTileBuilder* m_tile = nullptr;
+    QWidget* m_open = nullptr;
+    QWidget* m_detailsButton = nullptr;
+    QPointer<MovraBasicDialog> m_dialog;
 };
 
 } // namespace movra

@@ -11,12 +11,12 @@ namespace movra {
 MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title,
                                    std::optional<QString> subtitle, std::optional<QString> secondSubtitle,
                                    bool isLarge, QWidget* parent)
-    : QWidget(parent), avatar_(avatar)
+    : QWidget(parent), m_avatar(avatar)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(avatar_, 0, Qt::AlignHCenter);
+    column->addWidget(m_avatar, 0, Qt::AlignHCenter);
     column->addSpacing(8);
     // A long title (a dialog's name in French or Spanish) wraps onto a second line before it is cut.
     auto titleDef = MovraTextDef::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
@@ -46,28 +46,28 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     if (o.avatar && o.secondAvatar) {
-        leading_ = new MovraDoubleAvatar(o.avatar, o.secondAvatar, MovraDoubleAvatarType::standard);
+        m_leading = new MovraDoubleAvatar(o.avatar, o.secondAvatar, MovraDoubleAvatarType::standard);
     } else if (o.avatar) {
-        leading_ = o.avatar;
+        m_leading = o.avatar;
     } else if (o.secondAvatar) {
         // Only a second avatar: no leading element, but the space before the texts stays.
         o.secondAvatar->deleteLater();
     }
-    if (leading_) {
-        row->addWidget(leading_, 0, Qt::AlignTop);
+    if (m_leading) {
+        row->addWidget(m_leading, 0, Qt::AlignTop);
     }
     if (o.avatar || o.secondAvatar) {
-        leadingSpacing_ = 8;
+        m_leadingSpacing = 8;
         row->addSpacing(8);
     }
-    texts_ = new QWidget;
-    auto* column = new QVBoxLayout(texts_);
+    m_texts = new QWidget;
+    auto* column = new QVBoxLayout(m_texts);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     MovraTextDef title = MovraTextDef::bodyMedium(o.title);
     title.maxLines = o.maxLines;
-    title_ = new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines);
-    column->addWidget(title_);
+    m_title = new MovraTextWithTrailing(title, o.titleTrailing, o.tag, o.maxLines);
+    column->addWidget(m_title);
     const std::optional<QString> subtitles[] = {o.subtitle, o.secondSubtitle};
     for (const auto& sub : subtitles) {
         if (sub) {
@@ -75,12 +75,12 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
             def.maxLines = o.maxLines;
             auto* text = new MovraText(def);
             if (&sub == &subtitles[0]) {
-                subtitle_ = text;
+                m_subtitle = text;
             }
             column->addWidget(text);
         }
     }
-    row->addWidget(texts_, 1, Qt::AlignTop);
+    row->addWidget(m_texts, 1, Qt::AlignTop);
     if (o.trailing) {
         row->addWidget(o.trailing, 0, Qt::AlignTop);
     }
@@ -97,7 +97,7 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
         }
         bo.withOnPressed(action->onPressed().function());
         auto* button = MovraButton::link(bo);
-        actionButtons_ << button;
+        m_actionButtons << button;
         row->addWidget(button, 0, Qt::AlignTop);
     }
 
@@ -113,22 +113,22 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
         if (button->layout()) {
             button->layout()->setContentsMargins(0, 0, 0, 0);
         }
-        pressTarget_ = button;
+        m_pressTarget = button;
         outer->addWidget(button);
     }
 }
 
 void MovraAvatarBar::setTitle(const QString& title)
 {
-    title_->setText(title);
+    m_title->setText(title);
 }
 
 bool MovraAvatarBar::setSubtitle(const QString& subtitle)
 {
-    if (!subtitle_) {
+    if (!m_subtitle) {
         return false;
     }
-    subtitle_->setText(subtitle);
+    m_subtitle->setText(subtitle);
     return true;
 }
 

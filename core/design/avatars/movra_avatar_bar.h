@@ -20,10 +20,10 @@ class MovraAvatarTitle : public QWidget
 public:
     MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title, std::optional<QString> subtitle = {},
                      std::optional<QString> secondSubtitle = {}, bool isLarge = false, QWidget* parent = nullptr);
-    MovraCircularAvatar* avatar() const { return avatar_; }
+    MovraCircularAvatar* avatar() const { return m_avatar; }
 
 private:
-    MovraCircularAvatar* avatar_;
+    MovraCircularAvatar* m_avatar;
 };
 
 // The value of an avatar bar handed to an accordion's expanded content; equal by value.
@@ -59,24 +59,24 @@ public:
     explicit MovraAvatarBar(MovraAvatarBarOptions options, QWidget* parent = nullptr);
 
     // The leading part (avatar, double avatar, or none) and the 8-pixel space after it.
-    QWidget* leading() const { return leading_; }
-    int leadingSpacing() const { return leadingSpacing_; }
-    QWidget* texts() const { return texts_; }
+    QWidget* leading() const { return m_leading; }
+    int leadingSpacing() const { return m_leadingSpacing; }
+    QWidget* texts() const { return m_texts; }
     // New texts in place; setSubtitle is false, changing nothing, for a bar made without one.
     void setTitle(const QString& title);
     bool setSubtitle(const QString& subtitle);
-    QList<QWidget*> actionButtons() const { return actionButtons_; }
+    QList<QWidget*> actionButtons() const { return m_actionButtons; }
     // The button that makes the whole bar pressable (none without onPressed).
-    QWidget* pressTarget() const { return pressTarget_; }
+    QWidget* pressTarget() const { return m_pressTarget; }
 
 private:
-    QWidget* pressTarget_ = nullptr;
-    QWidget* leading_ = nullptr;
-    int leadingSpacing_ = 0;
-    QWidget* texts_ = nullptr;
-    MovraTextWithTrailing* title_ = nullptr;
-    MovraText* subtitle_ = nullptr;
-    QList<QWidget*> actionButtons_;
+    QWidget* m_pressTarget = nullptr;
+    QWidget* m_leading = nullptr;
+    int m_leadingSpacing = 0;
+    QWidget* m_texts = nullptr;
+    MovraTextWithTrailing* m_title = nullptr;
+    MovraText* m_subtitle = nullptr;
+    QList<QWidget*> m_actionButtons;
 };
 
 } // namespace movra

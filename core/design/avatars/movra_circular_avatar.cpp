@@ -139,23 +139,23 @@ namespace {
 class AvatarCircle : public QWidget
 {
 public:
-    AvatarCircle(MovraCircularAvatar* avatar, QWidget* parent) : QWidget(parent), avatar_(avatar)
+    AvatarCircle(MovraCircularAvatar* avatar, QWidget* parent) : QWidget(parent), m_avatar(avatar)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     void setContent(QWidget* content)
     {
-        content_ = content;
-        if (content_) {
-            content_->setParent(this);
-            content_->show();
+        m_content = content;
+        if (m_content) {
+            m_content->setParent(this);
+            m_content->show();
         }
     }
     void place()
     {
-        if (content_) {
-            const QSize hint = content_->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
-            content_->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
+        if (m_content) {
+            const QSize hint = m_content->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
+            m_content->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
         }
     }
 
@@ -163,43 +163,43 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        paintAvatarCircle(p, QRectF(rect()), avatar_->look(), avatar_->options().style, avatar_->loadedImage());
+        paintAvatarCircle(p, QRectF(rect()), m_avatar->look(), m_avatar->options().style, m_avatar->loadedImage());
     }
     void resizeEvent(QResizeEvent*) override { place(); }
 
 private:
-    MovraCircularAvatar* avatar_;
-    QPointer<QWidget> content_;
+    MovraCircularAvatar* m_avatar;
+    QPointer<QWidget> m_content;
 };
 
 } // namespace
 
 MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), content_(content)
+    : QWidget(parent), m_options(std::move(options)), m_content(content)
 {
-    const int d = avatarDiameter(options_.size);
+    const int d = avatarDiameter(m_options.size);
     setFixedSize(d, d);
-    if (options_.onPressed) {
+    if (m_options.onPressed) {
         auto* circle = new AvatarCircle(this, nullptr);
         circle->setContent(content);
         circle->setFixedSize(d, d);
-        button_ = new MovraButton(ButtonType::avatar, MovraButtonOptions().withOnPressed(options_.onPressed), this);
-        if (options_.tooltip) {
-            button_->setToolTip(*options_.tooltip);
+        m_button = new MovraButton(ButtonType::avatar, MovraButtonOptions().withOnPressed(m_options.onPressed), this);
+        if (m_options.tooltip) {
+            m_button->setToolTip(*m_options.tooltip);
         }
-        button_->setChild(circle);
-        if (button_->layout()) {
-            button_->layout()->setContentsMargins(0, 0, 0, 0);
+        m_button->setChild(circle);
+        if (m_button->layout()) {
+            m_button->layout()->setContentsMargins(0, 0, 0, 0);
         }
-        button_->setFixedSize(d, d);
-        button_->setAccessibleName(options_.tooltip.value_or(QString()));
-        connect(button_, &MovraButton::statesChanged, circle, qOverload<>(&QWidget::update));
-        connect(button_, &MovraButton::statesChanged, this, qOverload<>(&QWidget::update));
-    } else if (content_) {
+        m_button->setFixedSize(d, d);
+        m_button->setAccessibleName(m_options.tooltip.value_or(QString()));
+        connect(m_button, &MovraButton::statesChanged, circle, qOverload<>(&QWidget::update));
+        connect(m_button, &MovraButton::statesChanged, this, qOverload<>(&QWidget::update));
+    } else if (m_content) {
         // Nothing to press: the avatar paints its circle itself and holds the content directly,
         // one widget less for every avatar of a long list.
-        content_->setParent(this);
-        content_->show();
+        m_content->setParent(this);
+        m_content->show();
     }
     requestImage();
 }
@@ -270,12 +270,12 @@ MovraCircularAvatar* MovraCircularAvatar::empty(QWidget* parent)
 
 bool MovraCircularAvatar::setText(const QString& text)
 {
-    if (button_ || options_.imageUrl) {
+    if (m_button || m_options.imageUrl) {
         return false;
     }
-    auto* label = qobject_cast<MovraText*>(content_.data());
+    auto* label = qobject_cast<MovraText*>(m_content.data());
     if (!label) {
-        return !content_ && text.isEmpty();
+        return !m_content && text.isEmpty();
     }
     if (text.isEmpty()) {
         return false;
@@ -287,8 +287,8 @@ bool MovraCircularAvatar::setText(const QString& text)
 
 bool MovraCircularAvatar::setIcon(IconGlyph glyph)
 {
-    auto* icon = qobject_cast<MovraIcon*>(content_.data());
-    if (button_ || !icon) {
+    auto* icon = qobject_cast<MovraIcon*>(m_content.data());
+    if (m_button || !icon) {
         return false;
     }
     icon->setIconData(glyph);
@@ -297,17 +297,17 @@ bool MovraCircularAvatar::setIcon(IconGlyph glyph)
 
 InteractionStates MovraCircularAvatar::states() const
 {
-    return button_ ? button_->states() : InteractionStates{};
+    return m_button ? m_button->states() : InteractionStates{};
 }
 
 AvatarCircleLook MovraCircularAvatar::look() const
 {
     AvatarLookParams p;
-    p.style = options_.style;
-    p.size = options_.size;
-    p.hasBorder = options_.hasBorder;
-    p.hasDottedBorder = options_.hasDottedBorder;
-    p.clickable = button_ != nullptr;
+    p.style = m_options.style;
+    p.size = m_options.size;
+    p.hasBorder = m_options.hasBorder;
+    p.hasDottedBorder = m_options.hasDottedBorder;
+    p.clickable = m_button != nullptr;
     const MovraColor& colors = movraOf(this).color;
     AvatarCircleLook look = resolveAvatarLook(p, states(), colors);
     if (look.fill == colors.disabled && liesInDisabledField()) {
@@ -333,7 +333,7 @@ bool MovraCircularAvatar::liesInDisabledField() const
 
 QSize MovraCircularAvatar::sizeHint() const
 {
-    const int d = avatarDiameter(options_.size);
+    const int d = avatarDiameter(m_options.size);
     return {d, d};
 }
 
@@ -344,34 +344,34 @@ void MovraCircularAvatar::resizeEvent(QResizeEvent*)
 
 void MovraCircularAvatar::placeContent()
 {
-    if (button_) {
-        button_->setGeometry(rect());
-    } else if (content_) {
-        const QSize hint = content_->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
-        content_->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
+    if (m_button) {
+        m_button->setGeometry(rect());
+    } else if (m_content) {
+        const QSize hint = m_content->sizeHint().boundedTo(size()).expandedTo(QSize(0, 0));
+        m_content->setGeometry(QRect(QPoint((width() - hint.width()) / 2, (height() - hint.height()) / 2), hint));
     }
 }
 
 void MovraCircularAvatar::paintEvent(QPaintEvent*)
 {
-    if (button_) {
+    if (m_button) {
         return;
     }
     QPainter p(this);
-    paintAvatarCircle(p, QRectF(rect()), look(), options_.style, image_);
+    paintAvatarCircle(p, QRectF(rect()), look(), m_options.style, m_image);
 }
 
 void MovraCircularAvatar::requestImage()
 {
-    if (!options_.imageUrl || options_.imageUrl->isEmpty()) {
+    if (!m_options.imageUrl || m_options.imageUrl->isEmpty()) {
         return;
     }
     NetworkImageCache* cache = NetworkImageCache::shared();
     if (!cache) {
         return;
     }
-    cache->load(*options_.imageUrl, this, [this](const QImage& image) {
-        image_ = image;
+    cache->load(*m_options.imageUrl, this, [this](const QImage& image) {
+        m_image = image;
         const auto circles = findChildren<QWidget*>();
         for (QWidget* w : circles) {
             w->update();
@@ -381,45 +381,45 @@ void MovraCircularAvatar::requestImage()
 }
 
 MovraDoubleAvatar::MovraDoubleAvatar(QWidget* first, QWidget* second, MovraDoubleAvatarType type, QWidget* parent)
-    : QWidget(parent), first_(first), second_(second), type_(type)
+    : QWidget(parent), m_first(first), m_second(second), m_type(type)
 {
     // The first element is painted through the clip in paintEvent, so it stays hidden itself.
-    first_->setParent(this);
-    first_->setAttribute(Qt::WA_DontShowOnScreen);
-    first_->hide();
-    second_->setParent(this);
-    second_->show();
+    m_first->setParent(this);
+    m_first->setAttribute(Qt::WA_DontShowOnScreen);
+    m_first->hide();
+    m_second->setParent(this);
+    m_second->show();
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
 }
 
 QSize MovraDoubleAvatar::sizeHint() const
 {
-    const int x = offsetFor(type_);
-    const QSize a = first_->sizeHint();
-    const QSize b = second_->sizeHint();
+    const int x = offsetFor(m_type);
+    const QSize a = m_first->sizeHint();
+    const QSize b = m_second->sizeHint();
     return {qMax(a.width(), x + b.width()), qMax(a.height(), b.height()) + 4};
 }
 
 void MovraDoubleAvatar::resizeEvent(QResizeEvent*)
 {
-    const int x = offsetFor(type_);
-    const QSize a = first_->sizeHint();
-    const QSize b = second_->sizeHint();
-    first_->setGeometry(0, (height() - a.height()) / 2, a.width(), a.height());
-    second_->setGeometry(x, (height() - b.height()) / 2, b.width(), b.height());
+    const int x = offsetFor(m_type);
+    const QSize a = m_first->sizeHint();
+    const QSize b = m_second->sizeHint();
+    m_first->setGeometry(0, (height() - a.height()) / 2, a.width(), a.height());
+    m_second->setGeometry(x, (height() - b.height()) / 2, b.width(), b.height());
 }
 
 QRectF MovraDoubleAvatar::firstTextRect() const
 {
-    auto* avatar = qobject_cast<MovraCircularAvatar*>(first_);
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(m_first);
     QWidget* content = avatar != nullptr ? avatar->content() : nullptr;
-    if (type_ != MovraDoubleAvatarType::standard || qobject_cast<MovraText*>(content) == nullptr
+    if (m_type != MovraDoubleAvatarType::standard || qobject_cast<MovraText*>(content) == nullptr
         || content->width() <= 0 || content->height() <= 0) {
         return {};
     }
-    const QSizeF circle = first_->sizeHint();
+    const QSizeF circle = m_first->sizeHint();
     // What the second element and its gap leave of the first circle, with 2 pixels of air.
-    const double visible = offsetFor(type_) - 2;
+    const double visible = offsetFor(m_type) - 2;
     const double room = std::max(1.0, visible - 2 * 2);
     const double scale = std::min(1.0, room / content->width());
     const QSizeF size = QSizeF(content->size()) * scale;
@@ -428,8 +428,8 @@ QRectF MovraDoubleAvatar::firstTextRect() const
 
 void MovraDoubleAvatar::paintEvent(QPaintEvent*)
 {
-    const int x = offsetFor(type_);
-    const QSize a = first_->sizeHint();
+    const int x = offsetFor(m_type);
+    const QSize a = m_first->sizeHint();
     const double w = a.width() + x;
     const double h = a.height() + 4;
     const double top = (height() - h) / 2;
@@ -446,7 +446,7 @@ void MovraDoubleAvatar::paintEvent(QPaintEvent*)
     if (!text.isEmpty()) {
         // Initials under an overlapping avatar: the circle as it is, the letters in the part of it
         // that stays in sight, so that both letters read whole instead of one half hidden.
-        auto* avatar = static_cast<MovraCircularAvatar*>(first_);
+        auto* avatar = static_cast<MovraCircularAvatar*>(m_first);
         QPainter circle(&pixmap);
         circle.setRenderHint(QPainter::Antialiasing);
         paintAvatarCircle(circle, QRectF(QPointF(0, 0), QSizeF(a)), avatar->look(), avatar->options().style,
@@ -457,7 +457,7 @@ void MovraDoubleAvatar::paintEvent(QPaintEvent*)
         circle.scale(scale, scale);
         content->render(&circle, QPoint(), QRegion(), QWidget::DrawChildren);
     } else {
-        first_->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
+        m_first->render(&pixmap, QPoint(), QRegion(), QWidget::DrawChildren);
     }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);

@@ -93,20 +93,20 @@ public:
     static MovraCircularAvatar* image(const QString& imageUrl, QWidget* parent = nullptr);
     static MovraCircularAvatar* empty(QWidget* parent = nullptr);
 
-    const Options& options() const { return options_; }
-    QWidget* content() const { return content_; }
+    const Options& options() const { return m_options; }
+    QWidget* content() const { return m_content; }
     // Shows another text (a text avatar) or glyph (an icon avatar) in place, as an avatar made
     // with it would; false, changing nothing, when this avatar is not of that kind or is
     // pressable, or when the change would add or remove its content.
     bool setText(const QString& text);
     bool setIcon(IconGlyph glyph);
-    MovraButton* button() const { return button_; }
-    bool isClickable() const { return button_ != nullptr; }
+    MovraButton* button() const { return m_button; }
+    bool isClickable() const { return m_button != nullptr; }
     // The look as painted now (for the current interaction states).
     AvatarCircleLook look() const;
     InteractionStates states() const;
-    bool hasImage() const { return !image_.isNull(); }
-    const QImage& loadedImage() const { return image_; }
+    bool hasImage() const { return !m_image.isNull(); }
+    const QImage& loadedImage() const { return m_image; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -121,10 +121,10 @@ private:
     // Inside a disabled form field, which paints its box in the `disabled` colour.
     bool liesInDisabledField() const;
 
-    Options options_;
-    QPointer<QWidget> content_;
-    MovraButton* button_ = nullptr;
-    QImage image_;
+    Options m_options;
+    QPointer<QWidget> m_content;
+    MovraButton* m_button = nullptr;
+    QImage m_image;
 };
 
 // Paints the circle of an avatar into `rect` (a square of the avatar's diameter).
@@ -142,8 +142,8 @@ public:
     MovraDoubleAvatar(QWidget* first, QWidget* second, MovraDoubleAvatarType type, QWidget* parent = nullptr);
     static int offsetFor(MovraDoubleAvatarType type) { return type == MovraDoubleAvatarType::process ? 8 : 22; }
 
-    QWidget* first() const { return first_; }
-    QWidget* second() const { return second_; }
+    QWidget* first() const { return m_first; }
+    QWidget* second() const { return m_second; }
     // Where the initials of a first avatar are drawn, in its own coordinates: centred in the part
     // of its circle that the second one leaves in sight, smaller where they would not fit there.
     // Empty when the first element is not an avatar with a text.
@@ -156,9 +156,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* first_;
-    QWidget* second_;
-    MovraDoubleAvatarType type_;
+    QWidget* m_first;
+    QWidget* m_second;
+    MovraDoubleAvatarType m_type;
 };
 
 } // namespace movra

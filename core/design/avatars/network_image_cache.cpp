@@ -19,7 +19,7 @@ QPointer<NetworkImageCache>& sharedSlot()
 }
 } // namespace
 
-NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent), network_(new QNetworkAccessManager(this)) {}
+NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent), m_network(new QNetworkAccessManager(this)) {}
 
 NetworkImageCache::~NetworkImageCache() = default;
 
@@ -34,7 +34,7 @@ bool NetworkImageCache::isAllowed(const QUrl& url) const
     if (url.scheme() == QLatin1String("https")) {
         return true;
     }
-    if (url.scheme() == QLatin1String("http") && allowLoopbackHttp_) {
+    if (url.scheme() == QLatin1String("http") && m_allowLoopbackHttp) {
         const QHostAddress host(url.host());
         return url.host() == QLatin1String("localhost") || (!host.isNull() && host.isLoopback());
     }
@@ -66,24 +66,24 @@ qint64 costOf(const QImage& image)
 
 void NetworkImageCache::setMaxCacheBytes(qint64 bytes)
 {
-    images_.setMaxCost(std::max<qint64>(0, bytes / 1024));
+    m_images.setMaxCost(std::max<qint64>(0, bytes / 1024));
 }
 
 QImage NetworkImageCache::cached(const QString& address) const
 {
-    const QImage* image = images_.object(address);
+    const QImage* image = m_images.object(address);
     return image ? *image : QImage();
 }
 
 void NetworkImageCache::clear()
 {
-    images_.clear();
-    ++generation_;
+    m_images.clear();
+    ++m_generation;
 }
 
 void NetworkImageCache::load(const QString& address, QObject* receiver, std::function<void(const QImage&)> done)
 {
-    if (const QImage* image = images_.object(address)) {
+    if (const QImage* image = m_images.object(address)) {
         done(*image);
         return;
     }
@@ -92,20 +92,20 @@ void NetworkImageCache::load(const QString& address, QObject* receiver, std::fun
         done(QImage());
         return;
     }
-    auto& waiters = pending_[address];
+    auto& waiters = m_pending[address];
     waiters.append({receiver, std::move(done)});
     if (waiters.size() > 1) {
         return;
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(timeoutMs_);
+    request.setTransferTimeout(m_timeoutMs);
     // Redirects may not leave https (or the allowed loopback).
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = network_->get(request);
+    QNetworkReply* reply = m_network->get(request);
     reply->setProperty("movraAddress", address);
-    reply->setProperty("movraGeneration", QVariant::fromValue(generation_));
+    reply->setProperty("movraGeneration", QVariant::fromValue(m_generation));
     connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (received > maxBytes_ || total > maxBytes_) {
+        if (received > m_maxBytes || total > m_maxBytes) {
             reply->setProperty("movraTooLarge", true);
             reply->abort();
         }
@@ -121,16 +121,16 @@ void NetworkImageCache::finish(QNetworkReply* reply)
     const bool ok = reply->error() == QNetworkReply::NoError && !reply->property("movraTooLarge").toBool() &&
                     isAllowed(reply->url());
     if (ok) {
-        const QByteArray bytes = reply->read(maxBytes_ + 1);
-        if (bytes.size() <= maxBytes_) {
-            image = decodeBounded(bytes, maxSide_);
+        const QByteArray bytes = reply->read(m_maxBytes + 1);
+        if (bytes.size() <= m_maxBytes) {
+            image = decodeBounded(bytes, m_maxSide);
         }
     }
     // A picture asked for before the cache was emptied is not kept for whoever comes next.
-    if (!image.isNull() && reply->property("movraGeneration").toULongLong() == generation_) {
-        images_.insert(address, new QImage(image), costOf(image));
+    if (!image.isNull() && reply->property("movraGeneration").toULongLong() == m_generation) {
+        m_images.insert(address, new QImage(image), costOf(image));
     }
-    const QList<Waiter> waiters = pending_.take(address);
+    const QList<Waiter> waiters = m_pending.take(address);
     for (const Waiter& w : waiters) {
         if (w.receiver) {
             w.done(image);

@@ -32,11 +32,11 @@ public:
     static NetworkImageCache* shared();
     static void setShared(NetworkImageCache* cache);
 
-    void setAllowLoopbackHttp(bool allow) { allowLoopbackHttp_ = allow; }
-    void setTimeoutMs(int ms) { timeoutMs_ = ms; }
-    void setMaxBytes(qint64 bytes) { maxBytes_ = bytes; }
+    void setAllowLoopbackHttp(bool allow) { m_allowLoopbackHttp = allow; }
+    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setMaxBytes(qint64 bytes) { m_maxBytes = bytes; }
     // The largest width or height decoded; a larger picture is not decoded at all.
-    void setMaxSide(int side) { maxSide_ = side; }
+    void setMaxSide(int side) { m_maxSide = side; }
     // What the decoded pictures kept may take together.
     void setMaxCacheBytes(qint64 bytes);
 
@@ -58,15 +58,15 @@ private:
         QPointer<QObject> receiver;
         std::function<void(const QImage&)> done;
     };
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager* m_network;
     // Costs in KiB.
-    QCache<QString, QImage> images_{32 * 1024};
-    QHash<QString, QList<Waiter>> pending_;
-    quint64 generation_ = 0;
-    bool allowLoopbackHttp_ = false;
-    int timeoutMs_ = 15000;
-    qint64 maxBytes_ = 5 * 1024 * 1024;
-    int maxSide_ = 2048;
+    QCache<QString, QImage> m_images{32 * 1024};
+    QHash<QString, QList<Waiter>> m_pending;
+    quint64 m_generation = 0;
+    bool m_allowLoopbackHttp = false;
+    int m_timeoutMs = 15000;
+    qint64 m_maxBytes = 5 * 1024 * 1024;
+    int m_maxSide = 2048;
 };
 
 } // namespace movra

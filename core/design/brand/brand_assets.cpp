@@ -72,25 +72,25 @@ QString progressAnimationName(const std::optional<QString>& name, AppName editio
 
 SvgAssetWidget::SvgAssetWidget(const QString& assetPath, std::optional<int> width, std::optional<int> height,
                                QWidget* parent)
-    : QWidget(parent), assetPath_(assetPath)
+    : QWidget(parent), m_assetPath(assetPath)
 {
-    QSvgRenderer renderer(coreAssetResource(assetPath_));
+    QSvgRenderer renderer(coreAssetResource(m_assetPath));
     const QSize natural = renderer.isValid() ? renderer.defaultSize() : QSize(0, 0);
     if (width && height) {
-        size_ = QSize(*width, *height);
+        m_size = QSize(*width, *height);
     } else if (width && natural.width() > 0) {
-        size_ = QSize(*width, *width * natural.height() / natural.width());
+        m_size = QSize(*width, *width * natural.height() / natural.width());
     } else if (height && natural.height() > 0) {
-        size_ = QSize(*height * natural.width() / natural.height(), *height);
+        m_size = QSize(*height * natural.width() / natural.height(), *height);
     } else {
-        size_ = natural;
+        m_size = natural;
     }
-    setFixedSize(size_);
+    setFixedSize(m_size);
 }
 
 QSize SvgAssetWidget::sizeHint() const
 {
-    return size_;
+    return m_size;
 }
 
 void SvgAssetWidget::paintEvent(QPaintEvent*)
@@ -102,7 +102,7 @@ void SvgAssetWidget::paintEvent(QPaintEvent*)
     if (pixels.isEmpty()) {
         return;
     }
-    const QString key = QStringLiteral("movra-svg:%1:%2x%3").arg(assetPath_).arg(pixels.width()).arg(pixels.height());
+    const QString key = QStringLiteral("movra-svg:%1:%2x%3").arg(m_assetPath).arg(pixels.width()).arg(pixels.height());
     QPixmap drawn;
     if (!QPixmapCache::find(key, &drawn)) {
         QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -110,7 +110,7 @@ void SvgAssetWidget::paintEvent(QPaintEvent*)
         {
             QPainter onImage(&image);
             onImage.setRenderHint(QPainter::Antialiasing);
-            QSvgRenderer renderer(coreAssetResource(assetPath_));
+            QSvgRenderer renderer(coreAssetResource(m_assetPath));
             renderer.setAspectRatioMode(Qt::KeepAspectRatio);
             renderer.render(&onImage, QRectF(QPointF(0, 0), QSizeF(pixels)));
         }
@@ -143,13 +143,13 @@ AppLogo::AppLogo(QWidget* context, std::optional<int> width, std::optional<int> 
 {
 }
 
-BackgroundAssetImage::BackgroundAssetImage(AppName edition, QWidget* parent) : QWidget(parent), edition_(edition)
+BackgroundAssetImage::BackgroundAssetImage(AppName edition, QWidget* parent) : QWidget(parent), m_edition(edition)
 {
 }
 
 QString BackgroundAssetImage::assetPath() const
 {
-    return backgroundAssetPath(edition_);
+    return backgroundAssetPath(m_edition);
 }
 
 void BackgroundAssetImage::paintEvent(QPaintEvent*)

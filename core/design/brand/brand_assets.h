@@ -24,15 +24,15 @@ class SvgAssetWidget : public QWidget
 public:
     SvgAssetWidget(const QString& assetPath, std::optional<int> width, std::optional<int> height,
                    QWidget* parent = nullptr);
-    QString assetPath() const { return assetPath_; }
+    QString assetPath() const { return m_assetPath; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString assetPath_;
-    QSize size_;
+    QString m_assetPath;
+    QSize m_size;
 };
 
 // The sign-in logo of the context's edition and brightness.
@@ -67,7 +67,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    AppName edition_;
+    AppName m_edition;
 };
 
 } // namespace movra

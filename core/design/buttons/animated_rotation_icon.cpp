@@ -5,10 +5,10 @@
 namespace movra {
 
 AnimatedRotationIcon::AnimatedRotationIcon(ButtonType type, MovraButtonOptions options, double turns, QWidget* parent)
-    : MovraButton(type, std::move(options), parent), animation_(new QVariantAnimation(this)), target_(turns)
+    : MovraButton(type, std::move(options), parent), m_animation(new QVariantAnimation(this)), m_target(turns)
 {
-    animation_->setDuration(200);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
+    m_animation->setDuration(200);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { setIconTurns(v.toDouble()); });
     setIconTurns(turns);
 }
@@ -28,14 +28,14 @@ AnimatedRotationIcon* AnimatedRotationIcon::forChevron(IconGlyph iconData, bool 
 
 void AnimatedRotationIcon::setTurns(double turns)
 {
-    if (turns == target_) {
+    if (turns == m_target) {
         return;
     }
-    target_ = turns;
-    animation_->stop();
-    animation_->setStartValue(iconTurns());
-    animation_->setEndValue(turns);
-    animation_->start();
+    m_target = turns;
+    m_animation->stop();
+    m_animation->setStartValue(iconTurns());
+    m_animation->setEndValue(turns);
+    m_animation->start();
 }
 
 } // namespace movra

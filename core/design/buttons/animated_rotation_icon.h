@@ -20,14 +20,14 @@ public:
                                             std::optional<QString> tooltip = {}, ButtonType type = ButtonType::link,
                                             QWidget* parent = nullptr);
 
-    double turns() const { return target_; }
+    double turns() const { return m_target; }
     void setTurns(double turns);
     void setExpanded(bool expanded) { setTurns(expanded ? 0.5 : 0.0); }
-    bool isAnimating() const { return animation_->state() == QAbstractAnimation::Running; }
+    bool isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
 
 private:
-    QVariantAnimation* animation_;
-    double target_;
+    QVariantAnimation* m_animation;
+    double m_target;
 };
 
 } // namespace movra

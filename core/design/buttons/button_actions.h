@@ -23,15 +23,15 @@ public:
     ActionCallback() = default;
     ActionCallback(std::nullptr_t) {}
     template <class F, class = std::enable_if_t<std::is_invocable_v<F>>>
-    ActionCallback(F f) : fn_(std::make_shared<std::function<void()>>(std::move(f)))
+    ActionCallback(F f) : m_fn(std::make_shared<std::function<void()>>(std::move(f)))
     {
     }
 
-    explicit operator bool() const { return fn_ && *fn_; }
+    explicit operator bool() const { return m_fn && *m_fn; }
     void operator()() const
     {
         if (*this) {
-            (*fn_)();
+            (*m_fn)();
         }
     }
     std::function<void()> function() const
@@ -39,13 +39,13 @@ public:
         if (!*this) {
             return {};
         }
-        auto fn = fn_;
+        auto fn = m_fn;
         return [fn] { (*fn)(); };
     }
-    bool operator==(const ActionCallback& other) const { return fn_ == other.fn_; }
+    bool operator==(const ActionCallback& other) const { return m_fn == other.m_fn; }
 
 private:
-    std::shared_ptr<std::function<void()>> fn_;
+    std::shared_ptr<std::function<void()>> m_fn;
 };
 
 // Describes a button to be made by the component that receives it.
@@ -55,27 +55,27 @@ public:
     MovraButtonAction() = default;
     MovraButtonAction(std::optional<QString> label, ActionCallback onPressed, std::optional<IconGlyph> iconData = {},
                       std::optional<QString> tooltip = {})
-        : label_(std::move(label)), onPressed_(std::move(onPressed)), iconData_(iconData), tooltip_(std::move(tooltip))
+        : m_label(std::move(label)), m_onPressed(std::move(onPressed)), m_iconData(iconData), m_tooltip(std::move(tooltip))
     {
     }
     virtual ~MovraButtonAction() = default;
 
-    virtual std::optional<QString> label() const { return label_; }
-    virtual std::optional<IconGlyph> iconData() const { return iconData_; }
-    const ActionCallback& onPressed() const { return onPressed_; }
-    std::optional<QString> tooltip() const { return tooltip_; }
+    virtual std::optional<QString> label() const { return m_label; }
+    virtual std::optional<IconGlyph> iconData() const { return m_iconData; }
+    const ActionCallback& onPressed() const { return m_onPressed; }
+    std::optional<QString> tooltip() const { return m_tooltip; }
 
     bool operator==(const MovraButtonAction& o) const
     {
-        return label() == o.label() && onPressed_ == o.onPressed_ && iconData() == o.iconData() &&
-               tooltip_ == o.tooltip_;
+        return label() == o.label() && m_onPressed == o.m_onPressed && iconData() == o.iconData() &&
+               m_tooltip == o.m_tooltip;
     }
 
 protected:
-    std::optional<QString> label_;
-    ActionCallback onPressed_;
-    std::optional<IconGlyph> iconData_;
-    std::optional<QString> tooltip_;
+    std::optional<QString> m_label;
+    ActionCallback m_onPressed;
+    std::optional<IconGlyph> m_iconData;
+    std::optional<QString> m_tooltip;
 };
 
 // Makes a whole element pressable.
@@ -111,20 +111,20 @@ class MovraButtonActionBuilder : public MovraButtonAction
 public:
     using Builder = std::function<QWidget*(QWidget* parent, bool isSelected, std::function<void()> onPressed)>;
     MovraButtonActionBuilder(Builder builder, ActionCallback onPressed)
-        : MovraButtonAction({}, std::move(onPressed)), builder_(std::make_shared<Builder>(std::move(builder)))
+        : MovraButtonAction({}, std::move(onPressed)), m_builder(std::make_shared<Builder>(std::move(builder)))
     {
     }
     QWidget* build(QWidget* parent, bool isSelected, std::function<void()> onPressed) const
     {
-        return (*builder_)(parent, isSelected, std::move(onPressed));
+        return (*m_builder)(parent, isSelected, std::move(onPressed));
     }
     bool operator==(const MovraButtonActionBuilder& o) const
     {
-        return MovraButtonAction::operator==(o) && builder_ == o.builder_;
+        return MovraButtonAction::operator==(o) && m_builder == o.m_builder;
     }
 
 private:
-    std::shared_ptr<Builder> builder_;
+    std::shared_ptr<Builder> m_builder;
 };
 
 // A button with a list of further actions.
@@ -134,20 +134,20 @@ class MovraButtonActionMore : public MovraButtonActionIcon
 public:
     MovraButtonActionMore(std::optional<IconGlyph> iconData, QList<Sub> actions, MoreButtonType type,
                           ActionCallback onPressed = {}, std::optional<QString> tooltip = {})
-        : MovraButtonActionIcon(iconData, std::move(onPressed), std::move(tooltip)), actions_(std::move(actions)),
-          type_(type)
+        : MovraButtonActionIcon(iconData, std::move(onPressed), std::move(tooltip)), m_actions(std::move(actions)),
+          m_type(type)
     {
     }
-    const QList<Sub>& actions() const { return actions_; }
-    MoreButtonType type() const { return type_; }
+    const QList<Sub>& actions() const { return m_actions; }
+    MoreButtonType type() const { return m_type; }
     bool operator==(const MovraButtonActionMore& o) const
     {
-        return MovraButtonAction::operator==(o) && actions_ == o.actions_ && type_ == o.type_;
+        return MovraButtonAction::operator==(o) && m_actions == o.m_actions && m_type == o.m_type;
     }
 
 private:
-    QList<Sub> actions_;
-    MoreButtonType type_;
+    QList<Sub> m_actions;
+    MoreButtonType m_type;
 };
 
 // A button of a bottom bar or message box: it must carry a label.
@@ -162,10 +162,10 @@ public:
     // Reading a missing label is a programming error: it throws std::logic_error.
     std::optional<QString> label() const override
     {
-        if (!label_) {
+        if (!m_label) {
             throw std::logic_error("a bottom-bar action needs a label");
         }
-        return label_;
+        return m_label;
     }
     QString requiredLabel() const { return *label(); }
 };

@@ -50,7 +50,7 @@ void paintBorder(QPainter& painter, const QRectF& r, const ButtonLook& look)
 class ButtonOutline : public QWidget
 {
 public:
-    explicit ButtonOutline(MovraButton* button) : QWidget(button), button_(button)
+    explicit ButtonOutline(MovraButton* button) : QWidget(button), m_button(button)
     {
         setObjectName(QStringLiteral("movra-button-outline"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -61,11 +61,11 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        paintBorder(painter, QRectF(rect()), button_->look());
+        paintBorder(painter, QRectF(rect()), m_button->look());
     }
 
 private:
-    MovraButton* button_;
+    MovraButton* m_button;
 };
 
 // The width the text takes, its glyphs' ink included (a last letter may reach past its advance).
@@ -76,7 +76,7 @@ qreal textWidth(const QFontMetricsF& fm, const QString& text)
 } // namespace
 
 MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* parent)
-    : QAbstractButton(parent), type_(type), options_(std::move(options))
+    : QAbstractButton(parent), m_type(type), m_options(std::move(options))
 {
     ensureDesignResources();
     setFocusPolicy(Qt::StrongFocus);
@@ -118,7 +118,7 @@ MovraButton* MovraButton::link(MovraButtonOptions o, QWidget* parent)
 
 void MovraButton::setOptions(MovraButtonOptions options)
 {
-    options_ = std::move(options);
+    m_options = std::move(options);
     applyOptions();
 }
 
@@ -126,26 +126,26 @@ void MovraButton::setOnPressed(std::function<void()> onPressed)
 {
     // Only whether there is a callback shows: a new one in place of another changes nothing to
     // lay out or paint.
-    const bool wasEnabled = static_cast<bool>(options_.onPressed);
-    options_.onPressed = std::move(onPressed);
-    if (static_cast<bool>(options_.onPressed) != wasEnabled || isEnabled() != wasEnabled) {
+    const bool wasEnabled = static_cast<bool>(m_options.onPressed);
+    m_options.onPressed = std::move(onPressed);
+    if (static_cast<bool>(m_options.onPressed) != wasEnabled || isEnabled() != wasEnabled) {
         applyOptions();
     }
 }
 
 void MovraButton::setSelected(bool selected)
 {
-    options_.isSelected = selected;
+    m_options.isSelected = selected;
     update();
 }
 
 void MovraButton::applyOptions()
 {
     // Disabled buttons cannot be clicked and are skipped by Tab.
-    setEnabled(static_cast<bool>(options_.onPressed));
-    setToolTip(isIconOnly() && options_.tooltip ? *options_.tooltip : QString());
-    setAccessibleName(options_.label.value_or(options_.tooltip.value_or(QString())));
-    const bool expanded = buttonFillsWidth(type_, options_.isExpanded);
+    setEnabled(static_cast<bool>(m_options.onPressed));
+    setToolTip(isIconOnly() && m_options.tooltip ? *m_options.tooltip : QString());
+    setAccessibleName(m_options.label.value_or(m_options.tooltip.value_or(QString())));
+    const bool expanded = buttonFillsWidth(m_type, m_options.isExpanded);
     setSizePolicy(expanded ? QSizePolicy::Expanding : QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (auto* l = layout()) {
         l->setContentsMargins(look().padding);
@@ -157,12 +157,12 @@ void MovraButton::applyOptions()
 
 void MovraButton::setChild(QWidget* child)
 {
-    if (child_) {
-        child_->deleteLater();
+    if (m_child) {
+        m_child->deleteLater();
     }
-    child_ = child;
-    if (child_ == nullptr) {
-        delete outline_.data();
+    m_child = child;
+    if (m_child == nullptr) {
+        delete m_outline.data();
         update();
         return;
     }
@@ -171,37 +171,37 @@ void MovraButton::setChild(QWidget* child)
         l->setSpacing(0);
     }
     layout()->setContentsMargins(look().padding);
-    layout()->addWidget(child_);
-    child_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    child_->setFocusPolicy(Qt::NoFocus);
+    layout()->addWidget(m_child);
+    m_child->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_child->setFocusPolicy(Qt::NoFocus);
     // Avatars draw their own ring and never get a border.
-    if (!outline_ && type_ != ButtonType::avatar) {
-        outline_ = new ButtonOutline(this);
+    if (!m_outline && m_type != ButtonType::avatar) {
+        m_outline = new ButtonOutline(this);
     }
-    if (outline_) {
-        outline_->setGeometry(rect());
-        outline_->show();
-        outline_->raise();
+    if (m_outline) {
+        m_outline->setGeometry(rect());
+        m_outline->show();
+        m_outline->raise();
     }
     applyOptions();
 }
 
 bool MovraButton::isIconOnly() const
 {
-    return buttonIsIconOnly(type_, options_.label.has_value(), child_ != nullptr, options_.iconData.has_value());
+    return buttonIsIconOnly(m_type, m_options.label.has_value(), m_child != nullptr, m_options.iconData.has_value());
 }
 
 InteractionStates MovraButton::states() const
 {
-    if (previewStates_) {
-        return *previewStates_;
+    if (m_previewStates) {
+        return *m_previewStates;
     }
     InteractionStates s;
-    s.hovered = hovered_ && isEnabled();
+    s.hovered = m_hovered && isEnabled();
     s.pressed = isDown();
     // Frames mark the keyboard's focus; a label button that was clicked keeps its focus visibly,
     // so the user sees which action just ran.
-    s.focused = FocusFrames::shownOn(this) || (hasFocus() && focusedByClick_ && !isIconOnly());
+    s.focused = FocusFrames::shownOn(this) || (hasFocus() && m_focusedByClick && !isIconOnly());
     s.disabled = !isEnabled();
     return s;
 }
@@ -209,29 +209,29 @@ InteractionStates MovraButton::states() const
 ButtonLook MovraButton::look() const
 {
     ButtonStyleParams p;
-    p.type = type_;
+    p.type = m_type;
     p.isIconOnly = isIconOnly();
-    p.isExpanded = buttonIsExpanded(type_, options_.isExpanded);
-    p.isSelected = options_.isSelected;
+    p.isExpanded = buttonIsExpanded(m_type, m_options.isExpanded);
+    p.isSelected = m_options.isSelected;
     return resolveButtonLook(p, states(), movraOf(this));
 }
 
 void MovraButton::setIconTurns(qreal turns)
 {
-    iconTurns_ = turns;
+    m_iconTurns = turns;
     update();
 }
 
 void MovraButton::setPreviewStates(std::optional<InteractionStates> states)
 {
-    previewStates_ = states;
+    m_previewStates = states;
     statesMaybeChanged();
     update();
 }
 
 QString MovraButton::labelText() const
 {
-    return options_.label.value_or(QString());
+    return m_options.label.value_or(QString());
 }
 
 QSize MovraButton::sizeHint() const
@@ -243,8 +243,8 @@ QSize MovraButton::sizeHint() const
     int contentW = 0;
     int contentH = 0;
     QMargins margins = l.padding;
-    if (child_) {
-        const QSize cs = child_->sizeHint();
+    if (m_child) {
+        const QSize cs = m_child->sizeHint();
         contentW = cs.width();
         contentH = cs.height();
     } else {
@@ -252,7 +252,7 @@ QSize MovraButton::sizeHint() const
         const QFontMetricsF fm(l.label.font());
         contentW = static_cast<int>(std::ceil(textWidth(fm, labelText())));
         contentH = static_cast<int>(std::ceil(l.label.lineHeightPixels()));
-        if (options_.iconData) {
+        if (m_options.iconData) {
             contentW += kIconSize + (labelText().isEmpty() ? 0 : kIconGap);
             contentH = qMax(contentH, kIconSize);
         }
@@ -268,7 +268,7 @@ QSize MovraButton::minimumSizeHint() const
     if (isIconOnly()) {
         return sizeHint();
     }
-    if (child_) {
+    if (m_child) {
         // The content decides how far it can shrink.
         return QSize(qMax(l.padding.left() + l.padding.right(), l.minimumSize.width()), sizeHint().height());
     }
@@ -282,7 +282,7 @@ QSize MovraButton::minimumSizeHint() const
     }
     const QMargins margins = labelMargins(l);
     int w = margins.left() + margins.right() + static_cast<int>(std::ceil(text));
-    if (options_.iconData) {
+    if (m_options.iconData) {
         w += kIconSize + (label.isEmpty() ? 0 : kIconGap);
     }
     return QSize(qMax(w, l.minimumSize.width()), sizeHint().height());
@@ -293,20 +293,20 @@ MovraButton::LabelPlacement MovraButton::placeLabel(const ButtonLook& l, const Q
     LabelPlacement placement;
     const QRectF content = area.marginsRemoved(QMarginsF(labelMargins(l)));
     const QFontMetricsF fm(l.label.font());
-    const qreal iconW = options_.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
+    const qreal iconW = m_options.iconData ? kIconSize + (labelText().isEmpty() ? 0 : kIconGap) : 0;
     const qreal room = qMax<qreal>(0, content.width() - iconW);
     // Shown whole whenever its ink fits; otherwise cut to the room left.
     placement.text = textWidth(fm, labelText()) <= room + 0.01 ? labelText()
                                                                : fm.elidedText(labelText(), Qt::ElideRight, room);
     const qreal total = iconW + textWidth(fm, placement.text);
-    const Qt::Alignment align = options_.labelAlignment.value_or(Qt::AlignCenter);
+    const Qt::Alignment align = m_options.labelAlignment.value_or(Qt::AlignCenter);
     qreal x = content.left() + (content.width() - total) / 2;
     if (align & Qt::AlignLeft) {
         x = content.left();
     } else if (align & Qt::AlignRight) {
         x = content.right() - total;
     }
-    if (options_.iconData) {
+    if (m_options.iconData) {
         placement.iconRect = QRectF(x, content.center().y() - kIconSize / 2.0, kIconSize, kIconSize);
         x += iconW;
     }
@@ -335,26 +335,26 @@ void MovraButton::paintEvent(QPaintEvent*)
         path.addRoundedRect(r, 4, 4);
         painter.fillPath(path, QColor::fromRgba(*l.background));
     }
-    if (child_) {
+    if (m_child) {
         return; // its outline is drawn over the content
     }
     paintBorder(painter, r, l);
     const QColor iconColor = QColor::fromRgba(l.icon);
     if (isIconOnly()) {
-        if (!options_.iconData) {
+        if (!m_options.iconData) {
             return;
         }
         painter.save();
         painter.translate(r.center());
-        painter.rotate(iconTurns_ * 360.0);
-        IconFont::paint(painter, QRectF(-kIconSize / 2.0, -kIconSize / 2.0, kIconSize, kIconSize), *options_.iconData,
+        painter.rotate(m_iconTurns * 360.0);
+        IconFont::paint(painter, QRectF(-kIconSize / 2.0, -kIconSize / 2.0, kIconSize, kIconSize), *m_options.iconData,
                         iconColor);
         painter.restore();
         return;
     }
     const LabelPlacement placement = placeLabel(l, r);
-    if (options_.iconData) {
-        IconFont::paint(painter, placement.iconRect, *options_.iconData, iconColor);
+    if (m_options.iconData) {
+        IconFont::paint(painter, placement.iconRect, *m_options.iconData, iconColor);
     }
     if (!placement.text.isEmpty() && l.label.color && qAlpha(*l.label.color) > 0) {
         const QFont font = l.label.font();
@@ -368,11 +368,11 @@ void MovraButton::paintEvent(QPaintEvent*)
 
 void MovraButton::onClicked()
 {
-    if (!options_.onPressed) {
+    if (!m_options.onPressed) {
         return;
     }
     // Copy first: the callback may rebuild or delete this button.
-    auto callback = options_.onPressed;
+    auto callback = m_options.onPressed;
     // The button takes the focus first, so that a callback that moves the focus on
     // (opening a list, a dialog) keeps its choice.
     setFocus(Qt::OtherFocusReason);
@@ -418,28 +418,28 @@ void MovraButton::keyReleaseEvent(QKeyEvent* event)
 
 void MovraButton::enterEvent(QEnterEvent* event)
 {
-    hovered_ = true;
+    m_hovered = true;
     statesMaybeChanged();
     QAbstractButton::enterEvent(event);
 }
 
 void MovraButton::leaveEvent(QEvent* event)
 {
-    hovered_ = false;
+    m_hovered = false;
     statesMaybeChanged();
     QAbstractButton::leaveEvent(event);
 }
 
 void MovraButton::focusInEvent(QFocusEvent* event)
 {
-    focusedByClick_ = event->reason() == Qt::MouseFocusReason;
+    m_focusedByClick = event->reason() == Qt::MouseFocusReason;
     QAbstractButton::focusInEvent(event);
     statesMaybeChanged();
 }
 
 void MovraButton::focusOutEvent(QFocusEvent* event)
 {
-    focusedByClick_ = false;
+    m_focusedByClick = false;
     QAbstractButton::focusOutEvent(event);
     statesMaybeChanged();
 }
@@ -456,8 +456,8 @@ bool MovraButton::event(QEvent* event)
         }
         return true;
     }
-    if (event->type() == QEvent::Resize && outline_) {
-        outline_->setGeometry(rect());
+    if (event->type() == QEvent::Resize && m_outline) {
+        m_outline->setGeometry(rect());
     }
     if (event->type() == QEvent::EnabledChange || event->type() == themeChangeEventType()) {
         statesMaybeChanged();
@@ -469,14 +469,14 @@ bool MovraButton::event(QEvent* event)
 void MovraButton::statesMaybeChanged()
 {
     const InteractionStates now = states();
-    if (now == lastStates_) {
+    if (now == m_lastStates) {
         update();
         return;
     }
-    lastStates_ = now;
+    m_lastStates = now;
     update();
-    if (outline_) {
-        outline_->update();
+    if (m_outline) {
+        m_outline->update();
     }
     emit statesChanged(now);
 }

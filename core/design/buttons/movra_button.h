@@ -46,8 +46,8 @@ public:
     static MovraButton* tertiary(MovraButtonOptions options, QWidget* parent = nullptr);
     static MovraButton* link(MovraButtonOptions options, QWidget* parent = nullptr);
 
-    ButtonType type() const { return type_; }
-    const MovraButtonOptions& options() const { return options_; }
+    ButtonType type() const { return m_type; }
+    const MovraButtonOptions& options() const { return m_options; }
     // Rebuild with new options (the owner's new state); a change of the callback re-evaluates
     // whether the button is disabled and skipped by keyboard traversal.
     void setOptions(MovraButtonOptions options);
@@ -56,7 +56,7 @@ public:
 
     // Content instead of the label or icon. The button owns it; it does not take pointer events.
     void setChild(QWidget* child);
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
 
     bool isIconOnly() const;
     InteractionStates states() const;
@@ -64,7 +64,7 @@ public:
 
     // Rotation of the icon in whole turns (the rotating chevron).
     void setIconTurns(qreal turns);
-    qreal iconTurns() const { return iconTurns_; }
+    qreal iconTurns() const { return m_iconTurns; }
 
     // Fixes the interaction states for a still picture (the design gallery).
     void setPreviewStates(std::optional<InteractionStates> states);
@@ -104,16 +104,16 @@ private:
     };
     LabelPlacement placeLabel(const ButtonLook& look, const QRectF& area) const;
 
-    ButtonType type_;
-    MovraButtonOptions options_;
-    QPointer<QWidget> child_;
-    QPointer<QWidget> outline_; // the border over a child's content
-    bool hovered_ = false;
+    ButtonType m_type;
+    MovraButtonOptions m_options;
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_outline; // the border over a child's content
+    bool m_hovered = false;
     // Focus taken by a click on this button itself: a label button then shows its frame.
-    bool focusedByClick_ = false;
-    qreal iconTurns_ = 0;
-    std::optional<InteractionStates> previewStates_;
-    InteractionStates lastStates_;
+    bool m_focusedByClick = false;
+    qreal m_iconTurns = 0;
+    std::optional<InteractionStates> m_previewStates;
+    InteractionStates m_lastStates;
 };
 
 } // namespace movra

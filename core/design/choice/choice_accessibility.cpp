@@ -36,7 +36,7 @@ class CheckboxAccessible : public QAccessibleWidget
 {
 public:
     CheckboxAccessible(QWidget* box, MovraCheckbox* owner)
-        : QAccessibleWidget(box, QAccessible::CheckBox), owner_(owner)
+        : QAccessibleWidget(box, QAccessible::CheckBox), m_owner(owner)
     {
     }
 
@@ -44,20 +44,20 @@ public:
     {
         QAccessible::State s = QAccessibleWidget::state();
         s.checkable = true;
-        s.checked = owner_->value();
-        s.disabled = !owner_->isActive();
+        s.checked = m_owner->value();
+        s.disabled = !m_owner->isActive();
         return s;
     }
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {
-            return owner_->accessibleName();
+            return m_owner->accessibleName();
         }
         return QAccessibleWidget::text(t);
     }
 
 private:
-    MovraCheckbox* owner_;
+    MovraCheckbox* m_owner;
 };
 
 QAccessibleInterface* choiceFactory(const QString& className, QObject* object)

@@ -40,7 +40,7 @@ CheckboxLook resolveCheckboxLook(const CheckboxStates& s, const MovraThemeData& 
 class CheckboxBox : public QWidget
 {
 public:
-    explicit CheckboxBox(MovraCheckbox* owner) : QWidget(owner), owner_(owner)
+    explicit CheckboxBox(MovraCheckbox* owner) : QWidget(owner), m_owner(owner)
     {
         setFixedSize(22, 24);
         setAttribute(Qt::WA_Hover);
@@ -51,7 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const CheckboxLook look = resolveCheckboxLook(owner_->states(), movraOf(this));
+        const CheckboxLook look = resolveCheckboxLook(m_owner->states(), movraOf(this));
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box(1, 3, 18, 18);
@@ -63,7 +63,7 @@ protected:
             p.setPen(QPen(QColor::fromRgba(look.border->color), w));
             p.drawRoundedRect(box.adjusted(w / 2, w / 2, -w / 2, -w / 2), 4 - w / 2, 4 - w / 2);
         }
-        if (owner_->value()) {
+        if (m_owner->value()) {
             QPen pen(QColor::fromRgba(look.checkMark), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             p.setPen(pen);
             QPainterPath mark;
@@ -75,8 +75,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent* e) override
     {
-        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) && owner_->isActive()) {
-            owner_->handleChanged();
+        if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Select) && m_owner->isActive()) {
+            m_owner->handleChanged();
             return;
         }
         QWidget::keyPressEvent(e);
@@ -103,27 +103,27 @@ protected:
     }
 
 private:
-    MovraCheckbox* owner_;
+    MovraCheckbox* m_owner;
 };
 
 MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged))
+    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged))
 {
     installChoiceAccessibility();
     setAccessibleName(label);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    box_ = new CheckboxBox(this);
-    row->addWidget(box_, 0, Qt::AlignVCenter);
-    label_ = new MovraText(MovraTextDef::make(label, TextLevel::bodySmall, MovraTextOptions().withMaxLines(1)), this);
-    label_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    row->addWidget(label_, 0, Qt::AlignVCenter);
+    m_box = new CheckboxBox(this);
+    row->addWidget(m_box, 0, Qt::AlignVCenter);
+    m_label = new MovraText(MovraTextDef::make(label, TextLevel::bodySmall, MovraTextOptions().withMaxLines(1)), this);
+    m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(m_label, 0, Qt::AlignVCenter);
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     FocusFrames::watch(this, [this] {
-        if (box_->hasFocus()) {
-            box_->update();
+        if (m_box->hasFocus()) {
+            m_box->update();
         }
     });
     refresh();
@@ -131,37 +131,37 @@ MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<voi
 
 CheckboxStates MovraCheckbox::states() const
 {
-    return {!isActive(), FocusFrames::shownOn(box_) || previewFocus_, value_, static_cast<const CheckboxBox*>(box_)->hovered};
+    return {!isActive(), FocusFrames::shownOn(m_box) || m_previewFocus, m_value, static_cast<const CheckboxBox*>(m_box)->hovered};
 }
 
 void MovraCheckbox::setPreviewFocus(bool focused)
 {
-    previewFocus_ = focused;
-    box_->update();
+    m_previewFocus = focused;
+    m_box->update();
 }
 
 void MovraCheckbox::setValue(bool value)
 {
-    if (value_ != value) {
-        value_ = value;
-        box_->update();
+    if (m_value != value) {
+        m_value = value;
+        m_box->update();
     }
 }
 
 void MovraCheckbox::setOnChanged(std::function<void(bool)> onChanged)
 {
-    onChanged_ = std::move(onChanged);
+    m_onChanged = std::move(onChanged);
     refresh();
 }
 
 void MovraCheckbox::refresh()
 {
-    box_->setFocusPolicy(isActive() ? Qt::StrongFocus : Qt::NoFocus);
-    MovraTextDef def = label_->def();
+    m_box->setFocusPolicy(isActive() ? Qt::StrongFocus : Qt::NoFocus);
+    MovraTextDef def = m_label->def();
     def.textColor = isActive() ? TextColor::primary : TextColor::placeholder;
-    label_->setDef(def);
+    m_label->setDef(def);
     setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    box_->update();
+    m_box->update();
 }
 
 void MovraCheckbox::handleChanged()
@@ -169,33 +169,33 @@ void MovraCheckbox::handleChanged()
     if (!isActive()) {
         return;
     }
-    const auto callback = onChanged_;
-    const bool next = !value_;
+    const auto callback = m_onChanged;
+    const bool next = !m_value;
     QPointer<MovraCheckbox> self(this);
     callback(next);
     if (self) {
-        box_->setFocus(Qt::OtherFocusReason);
+        m_box->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MovraCheckbox::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton;
+    m_pressed = event->button() == Qt::LeftButton;
     event->accept();
 }
 
 void MovraCheckbox::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+    if (m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
         handleChanged();
     }
-    pressed_ = false;
+    m_pressed = false;
 }
 
 bool MovraCheckbox::event(QEvent* event)
 {
     if (event->type() == themeChangeEventType()) {
-        box_->update();
+        m_box->update();
     }
     return QWidget::event(event);
 }
@@ -223,7 +223,7 @@ MovraCheckboxFormField::MovraCheckboxFormField(MovraFormFieldOptions options, co
                                                QWidget* parent)
     : MovraFormField([](MovraFormField* frame) -> QWidget* { return new QWidget(frame); },
                      QVariant::fromValue(options), checkboxFrame(options, label, enabled), parent),
-      options_(std::move(options)), enabled_(enabled)
+      m_options(std::move(options)), m_enabled(enabled)
 {
     new FlowLayout(control(), 16);
     rebuildBoxes();
@@ -232,20 +232,20 @@ MovraCheckboxFormField::MovraCheckboxFormField(MovraFormFieldOptions options, co
 void MovraCheckboxFormField::rebuildBoxes()
 {
     QLayout* flow = control()->layout();
-    const bool same = boxes_.size() == options_.size();
+    const bool same = m_boxes.size() == m_options.size();
     if (!same) {
-        qDeleteAll(boxes_);
-        boxes_.clear();
+        qDeleteAll(m_boxes);
+        m_boxes.clear();
     }
-    for (int i = 0; i < options_.size(); ++i) {
-        const MovraFormFieldOption& o = options_[i];
+    for (int i = 0; i < m_options.size(); ++i) {
+        const MovraFormFieldOption& o = m_options[i];
         std::function<void(bool)> cb;
-        if (enabled_ && o.onChanged) {
+        if (m_enabled && o.onChanged) {
             const OptionCallback callback = o.onChanged;
             cb = [callback](bool v) { callback(v); };
         }
         if (same) {
-            MovraCheckbox* box = boxes_[i];
+            MovraCheckbox* box = m_boxes[i];
             box->setValue(o.value.toBool());
             box->setOnChanged(cb);
             MovraTextDef def = box->labelText()->def();
@@ -257,17 +257,17 @@ void MovraCheckboxFormField::rebuildBoxes()
         auto* box = new MovraCheckbox(o.label, o.value.toBool(), cb, control());
         box->setObjectName(QStringLiteral("checkbox-%1").arg(i));
         flow->addWidget(box);
-        boxes_.append(box);
+        m_boxes.append(box);
     }
     control()->updateGeometry();
 }
 
 void MovraCheckboxFormField::setOptions(MovraFormFieldOptions options)
 {
-    options_ = std::move(options);
-    setValue(QVariant::fromValue(options_));
+    m_options = std::move(options);
+    setValue(QVariant::fromValue(m_options));
     ValidatorList all;
-    for (const MovraFormFieldOption& o : options_) {
+    for (const MovraFormFieldOption& o : m_options) {
         all.append(o.validators);
     }
     setValidator(MovraFormValidator(all));
@@ -276,7 +276,7 @@ void MovraCheckboxFormField::setOptions(MovraFormFieldOptions options)
 
 void MovraCheckboxFormField::setGroupEnabled(bool enabled)
 {
-    enabled_ = enabled;
+    m_enabled = enabled;
     setFieldEnabled(enabled);
     rebuildBoxes();
 }

@@ -42,11 +42,11 @@ public:
 
     void setValue(bool value);
     void setOnChanged(std::function<void(bool)> onChanged);
-    bool value() const { return value_; }
-    bool isActive() const { return static_cast<bool>(onChanged_); }
+    bool value() const { return m_value; }
+    bool isActive() const { return static_cast<bool>(m_onChanged); }
     // The focusable box.
-    QWidget* box() const { return box_; }
-    MovraText* labelText() const { return label_; }
+    QWidget* box() const { return m_box; }
+    MovraText* labelText() const { return m_label; }
     CheckboxStates states() const;
     // Draws the focused look without keyboard focus (the design gallery's still pictures).
     void setPreviewFocus(bool focused);
@@ -61,12 +61,12 @@ private:
     void handleChanged();
     void refresh();
 
-    bool value_;
-    std::function<void(bool)> onChanged_;
-    QWidget* box_;
-    MovraText* label_;
-    bool pressed_ = false;
-    bool previewFocus_ = false;
+    bool m_value;
+    std::function<void(bool)> m_onChanged;
+    QWidget* m_box;
+    MovraText* m_label;
+    bool m_pressed = false;
+    bool m_previewFocus = false;
 };
 
 // A set of independent check boxes, one per option, inside the form field frame.
@@ -80,15 +80,15 @@ public:
     // Rebuild with the page's options (their current values and callbacks).
     void setOptions(MovraFormFieldOptions options);
     void setGroupEnabled(bool enabled);
-    const MovraFormFieldOptions& options() const { return options_; }
-    QList<MovraCheckbox*> checkboxes() const { return boxes_; }
+    const MovraFormFieldOptions& options() const { return m_options; }
+    QList<MovraCheckbox*> checkboxes() const { return m_boxes; }
 
 private:
     void rebuildBoxes();
 
-    MovraFormFieldOptions options_;
-    bool enabled_;
-    QList<MovraCheckbox*> boxes_;
+    MovraFormFieldOptions m_options;
+    bool m_enabled;
+    QList<MovraCheckbox*> m_boxes;
 };
 
 } // namespace movra

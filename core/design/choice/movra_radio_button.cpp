@@ -50,17 +50,17 @@ QColor mix(QRgb a, QRgb b, double t)
 
 MovraRadioButton::MovraRadioButton(const QString& label, QVariant value, QVariant groupValue,
                                    std::function<void(const QVariant&)> onChanged, QWidget* parent)
-    : QWidget(parent), label_(label), value_(std::move(value)), groupValue_(std::move(groupValue)),
-      onChanged_(std::move(onChanged)), animation_(new QVariantAnimation(this)), progress_(isSelected() ? 1 : 0)
+    : QWidget(parent), m_label(label), m_value(std::move(value)), m_groupValue(std::move(groupValue)),
+      m_onChanged(std::move(onChanged)), m_animation(new QVariantAnimation(this)), m_progress(isSelected() ? 1 : 0)
 {
     installChoiceAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName(label_);
-    animation_->setDuration(150);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        progress_ = v.toDouble();
+    setAccessibleName(m_label);
+    m_animation->setDuration(150);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_progress = v.toDouble();
         update();
     });
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -68,25 +68,25 @@ MovraRadioButton::MovraRadioButton(const QString& label, QVariant value, QVarian
 
 MovraRadioButton::~MovraRadioButton()
 {
-    animation_->stop();
+    m_animation->stop();
 }
 
 void MovraRadioButton::setGroupValue(const QVariant& groupValue)
 {
     const bool was = isSelected();
-    groupValue_ = groupValue;
+    m_groupValue = groupValue;
     if (was != isSelected()) {
-        animation_->stop();
-        animation_->setStartValue(progress_);
-        animation_->setEndValue(isSelected() ? 1.0 : 0.0);
-        animation_->start();
+        m_animation->stop();
+        m_animation->setStartValue(m_progress);
+        m_animation->setEndValue(isSelected() ? 1.0 : 0.0);
+        m_animation->start();
     }
     update();
 }
 
 void MovraRadioButton::setOnChanged(std::function<void(const QVariant&)> onChanged)
 {
-    onChanged_ = std::move(onChanged);
+    m_onChanged = std::move(onChanged);
     setCursor(isActive() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     update();
 }
@@ -96,18 +96,18 @@ QSize MovraRadioButton::sizeHint() const
     const TextStyle s = movraOf(this).typography.bodySmall;
     const QFontMetrics fm(s.font());
     const int textH = int(std::ceil(s.lineHeightPixels())) + 3;
-    return {kTarget + kGap + fm.horizontalAdvance(label_) + 2, std::max(kTarget + 2, textH)};
+    return {kTarget + kGap + fm.horizontalAdvance(m_label) + 2, std::max(kTarget + 2, textH)};
 }
 
 void MovraRadioButton::paintEvent(QPaintEvent*)
 {
     const MovraThemeData& t = movraOf(this);
     const bool disabled = !isActive();
-    const RadioLook look = resolveRadioLook(disabled, isSelected(), hovered_ && !disabled, t);
+    const RadioLook look = resolveRadioLook(disabled, isSelected(), m_hovered && !disabled, t);
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(kTarget / 2.0, 2 + kTarget / 2.0);
-    if (pressed_ && !disabled) {
+    if (m_pressed && !disabled) {
         QColor reaction = QColor::fromRgba(t.color.primary);
         reaction.setAlpha(31);
         p.setPen(Qt::NoPen);
@@ -119,39 +119,39 @@ void MovraRadioButton::paintEvent(QPaintEvent*)
     p.drawEllipse(c, 8, 8);
     p.setBrush(QColor::fromRgba(look.middle));
     p.drawEllipse(c, 7, 7);
-    if (progress_ > 0) {
-        p.setBrush(mix(look.middle, look.dot, progress_));
-        p.drawEllipse(c, 2.5 * progress_, 2.5 * progress_);
+    if (m_progress > 0) {
+        p.setBrush(mix(look.middle, look.dot, m_progress));
+        p.drawEllipse(c, 2.5 * m_progress, 2.5 * m_progress);
     }
     const TextStyle s = t.typography.bodySmall;
     p.setFont(s.font());
     p.setPen(QColor::fromRgba(disabled ? t.color.textPlaceholder : t.color.textPrimary));
     p.drawText(QRectF(kTarget + kGap, 3, width() - kTarget - kGap, s.lineHeightPixels()),
-               Qt::AlignLeft | Qt::AlignVCenter, label_);
+               Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
 void MovraRadioButton::mousePressEvent(QMouseEvent* event)
 {
-    pressed_ = event->button() == Qt::LeftButton;
+    m_pressed = event->button() == Qt::LeftButton;
     update();
     event->accept();
 }
 
 void MovraRadioButton::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool tapped = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    pressed_ = false;
+    const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    m_pressed = false;
     update();
     if (tapped && isActive() && !isSelected()) {
-        const auto callback = onChanged_;
-        callback(value_);
+        const auto callback = m_onChanged;
+        callback(m_value);
     }
 }
 
 bool MovraRadioButton::event(QEvent* event)
 {
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
-        hovered_ = event->type() == QEvent::HoverEnter;
+        m_hovered = event->type() == QEvent::HoverEnter;
         update();
     } else if (event->type() == themeChangeEventType()) {
         updateGeometry();
@@ -166,12 +166,12 @@ MovraRadioButtonFormField::MovraRadioButtonFormField(MovraFormFieldOptions optio
                                                      std::function<void(const QVariant&)> onChanged,
                                                      const QString& label, ValidatorList validators, QVariant value,
                                                      QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), onChanged_(std::move(onChanged)), value_(std::move(value))
+    : QWidget(parent), m_options(std::move(options)), m_onChanged(std::move(onChanged)), m_value(std::move(value))
 {
     setObjectName(QStringLiteral("MovraRadioButtonFormField"));
-    for (int i = 0; i < options_.size(); ++i) {
-        if (options_[i].value == value_) {
-            activeIndex_ = i;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == m_value) {
+            m_activeIndex = i;
             break;
         }
     }
@@ -180,21 +180,21 @@ MovraRadioButtonFormField::MovraRadioButtonFormField(MovraFormFieldOptions optio
     MovraFormFieldConfig config;
     config.label = label;
     config.validator = MovraFormValidator(std::move(validators));
-    config.enabled = static_cast<bool>(onChanged_);
-    field_ = new MovraFormField(
+    config.enabled = static_cast<bool>(m_onChanged);
+    m_field = new MovraFormField(
         [this](MovraFormField* frame) -> QWidget* {
             auto* row = new QWidget(frame);
             auto* flow = new FlowLayout(row, 16);
-            for (int i = 0; i < options_.size(); ++i) {
-                auto* b = new MovraRadioButton(options_[i].label, options_[i].value, value_, {}, row);
+            for (int i = 0; i < m_options.size(); ++i) {
+                auto* b = new MovraRadioButton(m_options[i].label, m_options[i].value, m_value, {}, row);
                 b->setObjectName(QStringLiteral("radio-%1").arg(i));
                 flow->addWidget(b);
-                buttons_.append(b);
+                m_buttons.append(b);
             }
             return row;
         },
-        value_, config, this);
-    l->addWidget(field_);
+        m_value, config, this);
+    l->addWidget(m_field);
     new ActionDetector(this,
                        {{QKeyCombination(Qt::Key_Right), Intent::directionalFocusRight},
                         {QKeyCombination(Qt::Key_Down), Intent::directionalFocusDown},
@@ -209,40 +209,40 @@ MovraRadioButtonFormField::MovraRadioButtonFormField(MovraFormFieldOptions optio
 
 void MovraRadioButtonFormField::refresh()
 {
-    const bool enabled = static_cast<bool>(onChanged_);
+    const bool enabled = static_cast<bool>(m_onChanged);
     // One stop of the focus traversal, and none while disabled.
     setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
-    field_->setFieldEnabled(enabled);
-    for (MovraRadioButton* b : buttons_) {
+    m_field->setFieldEnabled(enabled);
+    for (MovraRadioButton* b : m_buttons) {
         std::function<void(const QVariant&)> cb;
         if (enabled) {
             cb = [this](const QVariant& v) { select(v); };
         }
         b->setOnChanged(cb);
-        b->setGroupValue(value_);
+        b->setGroupValue(m_value);
     }
 }
 
 void MovraRadioButtonFormField::setValue(const QVariant& value)
 {
-    value_ = value;
-    field_->setValue(value);
-    for (MovraRadioButton* b : buttons_) {
-        b->setGroupValue(value_);
+    m_value = value;
+    m_field->setValue(value);
+    for (MovraRadioButton* b : m_buttons) {
+        b->setGroupValue(m_value);
     }
 }
 
 void MovraRadioButtonFormField::setOnChanged(std::function<void(const QVariant&)> onChanged)
 {
-    onChanged_ = std::move(onChanged);
+    m_onChanged = std::move(onChanged);
     refresh();
 }
 
 void MovraRadioButtonFormField::select(const QVariant& value)
 {
-    for (int i = 0; i < options_.size(); ++i) {
-        if (options_[i].value == value) {
-            activeIndex_ = i;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == value) {
+            m_activeIndex = i;
             break;
         }
     }
@@ -255,33 +255,33 @@ void MovraRadioButtonFormField::select(const QVariant& value)
 
 void MovraRadioButtonFormField::move(int step)
 {
-    if (!onChanged_ || options_.isEmpty()) {
+    if (!m_onChanged || m_options.isEmpty()) {
         return;
     }
-    activeIndex_ = wrappedIndex(activeIndex_, step, int(options_.size()));
+    m_activeIndex = wrappedIndex(m_activeIndex, step, int(m_options.size()));
     notifyChanged();
 }
 
 void MovraRadioButtonFormField::notifyChanged()
 {
-    if (onChanged_ && activeIndex_ >= 0 && activeIndex_ < options_.size()) {
-        const auto callback = onChanged_;
-        callback(options_[activeIndex_].value);
+    if (m_onChanged && m_activeIndex >= 0 && m_activeIndex < m_options.size()) {
+        const auto callback = m_onChanged;
+        callback(m_options[m_activeIndex].value);
     }
 }
 
 void MovraRadioButtonFormField::focusInEvent(QFocusEvent* event)
 {
-    hasFocus_ = true;
-    field_->setHasFocus(true);
+    m_hasFocus = true;
+    m_field->setHasFocus(true);
     QWidget::focusInEvent(event);
 }
 
 void MovraRadioButtonFormField::focusOutEvent(QFocusEvent* event)
 {
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
-        hasFocus_ = false;
-        field_->setHasFocus(false);
+        m_hasFocus = false;
+        m_field->setHasFocus(false);
     }
     QWidget::focusOutEvent(event);
 }

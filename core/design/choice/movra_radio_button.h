@@ -40,11 +40,11 @@ public:
 
     void setGroupValue(const QVariant& groupValue);
     void setOnChanged(std::function<void(const QVariant&)> onChanged);
-    bool isSelected() const { return value_ == groupValue_; }
-    bool isActive() const { return static_cast<bool>(onChanged_); }
-    const QVariant& value() const { return value_; }
+    bool isSelected() const { return m_value == m_groupValue; }
+    bool isActive() const { return static_cast<bool>(m_onChanged); }
+    const QVariant& value() const { return m_value; }
     // 0 (not selected) to 1 (selected); moves with the toggle animation.
-    double selectionProgress() const { return progress_; }
+    double selectionProgress() const { return m_progress; }
 
     QSize sizeHint() const override;
 
@@ -55,14 +55,14 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QString label_;
-    QVariant value_;
-    QVariant groupValue_;
-    std::function<void(const QVariant&)> onChanged_;
-    QVariantAnimation* animation_;
-    double progress_;
-    bool hovered_ = false;
-    bool pressed_ = false;
+    QString m_label;
+    QVariant m_value;
+    QVariant m_groupValue;
+    std::function<void(const QVariant&)> m_onChanged;
+    QVariantAnimation* m_animation;
+    double m_progress;
+    bool m_hovered = false;
+    bool m_pressed = false;
 };
 
 // One radio button per option inside the form field frame; the group is one focus stop and
@@ -80,10 +80,10 @@ public:
     void setValue(const QVariant& value);
     void setOnChanged(std::function<void(const QVariant&)> onChanged);
 
-    int activeIndex() const { return activeIndex_; }
-    bool groupHasFocus() const { return hasFocus_; }
-    MovraFormField* field() const { return field_; }
-    QList<MovraRadioButton*> buttons() const { return buttons_; }
+    int activeIndex() const { return m_activeIndex; }
+    bool groupHasFocus() const { return m_hasFocus; }
+    MovraFormField* field() const { return m_field; }
+    QList<MovraRadioButton*> buttons() const { return m_buttons; }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -95,13 +95,13 @@ private:
     void notifyChanged();
     void refresh();
 
-    MovraFormFieldOptions options_;
-    std::function<void(const QVariant&)> onChanged_;
-    QVariant value_;
-    int activeIndex_ = -1;
-    bool hasFocus_ = false;
-    MovraFormField* field_;
-    QList<MovraRadioButton*> buttons_;
+    MovraFormFieldOptions m_options;
+    std::function<void(const QVariant&)> m_onChanged;
+    QVariant m_value;
+    int m_activeIndex = -1;
+    bool m_hasFocus = false;
+    MovraFormField* m_field;
+    QList<MovraRadioButton*> m_buttons;
 };
 
 } // namespace movra

@@ -32,10 +32,10 @@ constexpr int kIconGap = 8;
 MovraSegmentedControlFormField::MovraSegmentedControlFormField(MovraFormFieldOptions options, QVariant value,
                                                                std::function<void(const QVariant&)> onChanged,
                                                                QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), pageValue_(std::move(value)), onChanged_(std::move(onChanged))
+    : QWidget(parent), m_options(std::move(options)), m_pageValue(std::move(value)), m_onChanged(std::move(onChanged))
 {
     ensureDesignResources();
-    setObjectName(QStringLiteral("MovraSegmentedControlFormField-") + QString::fromLatin1(pageValue_.typeName()));
+    setObjectName(QStringLiteral("MovraSegmentedControlFormField-") + QString::fromLatin1(m_pageValue.typeName()));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAttribute(Qt::WA_Hover);
     initActiveIndex();
@@ -49,19 +49,19 @@ MovraSegmentedControlFormField::MovraSegmentedControlFormField(MovraFormFieldOpt
                         {Intent::directionalFocusLeft, [this] { move(-1); }},
                         {Intent::directionalFocusUp, [this] { move(-1); }}});
     FocusFrames::watch(this, [this] {
-        if (hasFocus_) {
+        if (m_hasFocus) {
             update();
         }
     });
-    setOnChanged(onChanged_);
+    setOnChanged(m_onChanged);
 }
 
 void MovraSegmentedControlFormField::initActiveIndex()
 {
-    activeIndex_ = 0;
-    for (int i = 0; i < options_.size(); ++i) {
-        if (options_[i].value == pageValue_) {
-            activeIndex_ = i;
+    m_activeIndex = 0;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == m_pageValue) {
+            m_activeIndex = i;
             break;
         }
     }
@@ -69,17 +69,17 @@ void MovraSegmentedControlFormField::initActiveIndex()
 
 void MovraSegmentedControlFormField::setValue(const QVariant& value)
 {
-    if (value == pageValue_) {
+    if (value == m_pageValue) {
         return;
     }
-    pageValue_ = value;
+    m_pageValue = value;
     initActiveIndex();
     update();
 }
 
 void MovraSegmentedControlFormField::setOnChanged(std::function<void(const QVariant&)> onChanged)
 {
-    onChanged_ = std::move(onChanged);
+    m_onChanged = std::move(onChanged);
     setFocusPolicy(isEnabledControl() ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(isEnabledControl() ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (!isEnabledControl() && hasFocus()) {
@@ -90,16 +90,16 @@ void MovraSegmentedControlFormField::setOnChanged(std::function<void(const QVari
 
 QVariant MovraSegmentedControlFormField::value() const
 {
-    if (activeIndex_ >= 0 && activeIndex_ < options_.size()) {
-        return options_[activeIndex_].value;
+    if (m_activeIndex >= 0 && m_activeIndex < m_options.size()) {
+        return m_options[m_activeIndex].value;
     }
-    return pageValue_;
+    return m_pageValue;
 }
 
 int MovraSegmentedControlFormField::selectedIndex() const
 {
-    for (int i = 0; i < options_.size(); ++i) {
-        if (options_[i].value == pageValue_) {
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == m_pageValue) {
             return i;
         }
     }
@@ -108,10 +108,10 @@ int MovraSegmentedControlFormField::selectedIndex() const
 
 void MovraSegmentedControlFormField::move(int step)
 {
-    if (!isEnabledControl() || options_.isEmpty()) {
+    if (!isEnabledControl() || m_options.isEmpty()) {
         return;
     }
-    activeIndex_ = wrappedIndex(activeIndex_, step, int(options_.size()));
+    m_activeIndex = wrappedIndex(m_activeIndex, step, int(m_options.size()));
     QPointer<MovraSegmentedControlFormField> self(this);
     notifyChanged();
     if (self) {
@@ -121,8 +121,8 @@ void MovraSegmentedControlFormField::move(int step)
 
 void MovraSegmentedControlFormField::notifyChanged()
 {
-    if (onChanged_) {
-        const auto callback = onChanged_;
+    if (m_onChanged) {
+        const auto callback = m_onChanged;
         callback(value());
     }
 }
@@ -130,7 +130,7 @@ void MovraSegmentedControlFormField::notifyChanged()
 int MovraSegmentedControlFormField::segmentContentWidth(int index) const
 {
     const MovraThemeData& t = movraOf(this);
-    const MovraFormFieldOption& o = options_[index];
+    const MovraFormFieldOption& o = m_options[index];
     int w = 0;
     if (o.icon) {
         w += iconSizePixels(IconSize::m);
@@ -149,7 +149,7 @@ QRectF MovraSegmentedControlFormField::labelRect(int index) const
     const QRect content = r.adjusted(kPadH, kPadTop, -kPadH, -kPadBottom);
     const int cw = std::min(segmentContentWidth(index), content.width());
     int x = r.center().x() - cw / 2;
-    if (options_[index].icon) {
+    if (m_options[index].icon) {
         x += iconSizePixels(IconSize::m) + kIconGap;
     }
     return QRectF(x, r.top(), r.right() - x - kPadH + 1, r.height());
@@ -157,12 +157,12 @@ QRectF MovraSegmentedControlFormField::labelRect(int index) const
 
 QString MovraSegmentedControlFormField::shownLabel(int index) const
 {
-    if (index < 0 || index >= options_.size()) {
+    if (index < 0 || index >= m_options.size()) {
         return {};
     }
-    const MovraFormFieldOption& o = options_[index];
+    const MovraFormFieldOption& o = m_options[index];
     const TextStyle& s =
-        typographyStyle(movraOf(this).typography, index == activeIndex_ ? TextLevel::headlineSmall : TextLevel::bodyLarge);
+        typographyStyle(movraOf(this).typography, index == m_activeIndex ? TextLevel::headlineSmall : TextLevel::bodyLarge);
     const QFontMetricsF fm(s.font());
     const qreal room = labelRect(index).width();
     return fm.horizontalAdvance(o.label) <= room + 0.01 ? o.label : fm.elidedText(o.label, Qt::ElideRight, room);
@@ -172,22 +172,22 @@ QSize MovraSegmentedControlFormField::sizeHint() const
 {
     const MovraThemeData& t = movraOf(this);
     int w = 0;
-    for (int i = 0; i < options_.size(); ++i) {
+    for (int i = 0; i < m_options.size(); ++i) {
         w = std::max(w, segmentContentWidth(i) + 2 * kPadH);
     }
     const int line = int(std::ceil(t.typography.bodyLarge.lineHeightPixels()));
     const int h = std::max(kMinHeight, kPadTop + line + kPadBottom);
-    return {int(w * std::max<qsizetype>(1, options_.size())), h};
+    return {int(w * std::max<qsizetype>(1, m_options.size())), h};
 }
 
 QSize MovraSegmentedControlFormField::minimumSizeHint() const
 {
-    return {int(options_.size()) * 2 * kPadH, sizeHint().height()};
+    return {int(m_options.size()) * 2 * kPadH, sizeHint().height()};
 }
 
 QRect MovraSegmentedControlFormField::segmentRect(int index) const
 {
-    const int n = int(options_.size());
+    const int n = int(m_options.size());
     if (n == 0 || index < 0 || index >= n) {
         return {};
     }
@@ -198,7 +198,7 @@ QRect MovraSegmentedControlFormField::segmentRect(int index) const
 
 int MovraSegmentedControlFormField::segmentAt(const QPoint& pos) const
 {
-    for (int i = 0; i < options_.size(); ++i) {
+    for (int i = 0; i < m_options.size(); ++i) {
         if (segmentRect(i).contains(pos)) {
             return i;
         }
@@ -208,22 +208,22 @@ int MovraSegmentedControlFormField::segmentAt(const QPoint& pos) const
 
 void MovraSegmentedControlFormField::mousePressEvent(QMouseEvent* event)
 {
-    pressedSegment_ = event->button() == Qt::LeftButton ? segmentAt(event->position().toPoint()) : -1;
+    m_pressedSegment = event->button() == Qt::LeftButton ? segmentAt(event->position().toPoint()) : -1;
     event->accept();
 }
 
 void MovraSegmentedControlFormField::mouseReleaseEvent(QMouseEvent* event)
 {
     const int segment = segmentAt(event->position().toPoint());
-    const bool tapped = pressedSegment_ >= 0 && segment == pressedSegment_;
-    pressedSegment_ = -1;
+    const bool tapped = m_pressedSegment >= 0 && segment == m_pressedSegment;
+    m_pressedSegment = -1;
     if (!tapped || !isEnabledControl()) {
         return;
     }
-    const QVariant tappedValue = options_[segment].value;
-    for (int i = 0; i < options_.size(); ++i) {
-        if (options_[i].value == tappedValue) {
-            activeIndex_ = i;
+    const QVariant tappedValue = m_options[segment].value;
+    for (int i = 0; i < m_options.size(); ++i) {
+        if (m_options[i].value == tappedValue) {
+            m_activeIndex = i;
             break;
         }
     }
@@ -237,14 +237,14 @@ void MovraSegmentedControlFormField::mouseReleaseEvent(QMouseEvent* event)
 
 void MovraSegmentedControlFormField::focusInEvent(QFocusEvent* event)
 {
-    hasFocus_ = true;
+    m_hasFocus = true;
     update();
     QWidget::focusInEvent(event);
 }
 
 void MovraSegmentedControlFormField::focusOutEvent(QFocusEvent* event)
 {
-    hasFocus_ = false;
+    m_hasFocus = false;
     update();
     QWidget::focusOutEvent(event);
 }
@@ -265,7 +265,7 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     // The real focus is framed while focus frames are drawn; a preview's always.
-    const bool framed = hasFocus_ && (!hasFocus() || FocusFrames::shown());
+    const bool framed = m_hasFocus && (!hasFocus() || FocusFrames::shown());
     const double bw = framed ? 2 : 1;
     const QRectF outer = QRectF(rect()).adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
     QPainterPath clip;
@@ -273,7 +273,7 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
     p.save();
     p.setClipPath(clip);
     const int selected = selectedIndex();
-    for (int i = 0; i < options_.size(); ++i) {
+    for (int i = 0; i < m_options.size(); ++i) {
         const QRect r = segmentRect(i);
         QRgb bg = t.color.surface;
         if (!enabled) {
@@ -285,8 +285,8 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
         if (i > 0) {
             p.fillRect(QRectF(r.left() - 0.5, 0, 1, height()), QColor::fromRgba(t.color.border));
         }
-        const MovraFormFieldOption& o = options_[i];
-        const bool active = i == activeIndex_;
+        const MovraFormFieldOption& o = m_options[i];
+        const bool active = i == m_activeIndex;
         const QRect content = r.adjusted(kPadH, kPadTop, -kPadH, -kPadBottom);
         const int cw = std::min(segmentContentWidth(i), content.width());
         int x = r.center().x() - cw / 2;

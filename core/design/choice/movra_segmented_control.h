@@ -22,21 +22,21 @@ public:
     void setValue(const QVariant& value);
     void setOnChanged(std::function<void(const QVariant&)> onChanged);
 
-    bool isEnabledControl() const { return static_cast<bool>(onChanged_); }
+    bool isEnabledControl() const { return static_cast<bool>(m_onChanged); }
     // The value of the active segment, or the page's value when there is none.
     QVariant value() const;
-    int activeIndex() const { return activeIndex_; }
+    int activeIndex() const { return m_activeIndex; }
     // The segment that holds the page's value (drawn selected), or -1.
     int selectedIndex() const;
-    bool controlHasFocus() const { return hasFocus_; }
-    const MovraFormFieldOptions& options() const { return options_; }
+    bool controlHasFocus() const { return m_hasFocus; }
+    const MovraFormFieldOptions& options() const { return m_options; }
     QRect segmentRect(int index) const;
     // The label as the segment draws it: whole when it fits in its current style, else cut.
     QString shownLabel(int index) const;
     // Draws the focused look without keyboard focus (the design gallery's still pictures).
     void setPreviewFocus(bool focused)
     {
-        hasFocus_ = focused;
+        m_hasFocus = focused;
         update();
     }
 
@@ -59,12 +59,12 @@ private:
     int segmentContentWidth(int index) const;
     QRectF labelRect(int index) const;
 
-    MovraFormFieldOptions options_;
-    QVariant pageValue_;
-    std::function<void(const QVariant&)> onChanged_;
-    int activeIndex_ = 0;
-    bool hasFocus_ = false;
-    int pressedSegment_ = -1;
+    MovraFormFieldOptions m_options;
+    QVariant m_pageValue;
+    std::function<void(const QVariant&)> m_onChanged;
+    int m_activeIndex = 0;
+    bool m_hasFocus = false;
+    int m_pressedSegment = -1;
 };
 
 } // namespace movra

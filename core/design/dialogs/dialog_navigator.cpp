@@ -62,7 +62,7 @@ QCoro::Task<QVariant> awaitState(std::shared_ptr<detail::DialogResultState> stat
 class DialogLayer : public QWidget
 {
 public:
-    DialogLayer(DialogRoute* route, QWidget* host) : QWidget(host), route_(route)
+    DialogLayer(DialogRoute* route, QWidget* host) : QWidget(host), m_route(route)
     {
         setObjectName(QStringLiteral("movra-dialog-layer"));
         setAttribute(Qt::WA_NoMousePropagation);
@@ -97,7 +97,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        const QRgb color = route_ && route_->options().barrierColor ? *route_->options().barrierColor
+        const QRgb color = m_route && m_route->options().barrierColor ? *m_route->options().barrierColor
                                                                      : movraOf(this).color.barrier;
         p.fillRect(rect(), QColor::fromRgba(color));
     }
@@ -105,12 +105,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override
     {
         event->accept();
-        if (!route_ || !route_->options().barrierDismissible || !route_->isActive()) {
+        if (!m_route || !m_route->options().barrierDismissible || !m_route->isActive()) {
             return;
         }
         // A dialog frame takes its own close path, so a click beside an edit dialog with
         // unsaved changes asks before anything is lost; a message box closes at once as before.
-        QWidget* dialog = route_->dialog();
+        QWidget* dialog = m_route->dialog();
         auto* frame = qobject_cast<MovraBasicDialog*>(dialog);
         if (frame == nullptr && dialog != nullptr) {
             frame = dialog->findChild<MovraBasicDialog*>(QString(), Qt::FindDirectChildrenOnly);
@@ -118,7 +118,7 @@ protected:
         if (frame != nullptr) {
             frame->requestClose();
         } else {
-            route_->pop();
+            m_route->pop();
         }
     }
 
@@ -131,20 +131,20 @@ protected:
     }
 
 private:
-    QPointer<DialogRoute> route_;
+    QPointer<DialogRoute> m_route;
 };
 
 DialogRoute::DialogRoute(DialogNavigator* navigator, DialogRouteOptions options)
-    : QObject(navigator), navigator_(navigator), options_(options),
-      state_(std::make_shared<detail::DialogResultState>())
+    : QObject(navigator), m_navigator(navigator), m_options(options),
+      m_state(std::make_shared<detail::DialogResultState>())
 {
 }
 
 DialogRoute::~DialogRoute()
 {
     complete({});
-    if (layer_) {
-        delete layer_.data();
+    if (m_layer) {
+        delete m_layer.data();
     }
 }
 
@@ -161,12 +161,12 @@ DialogRoute* DialogRoute::of(const QWidget* widget)
 
 DialogNavigator* DialogRoute::navigator() const
 {
-    return navigator_;
+    return m_navigator;
 }
 
 QWidget* DialogRoute::layer() const
 {
-    return layer_;
+    return m_layer;
 }
 
 void DialogRoute::pop(const QVariant& result)
@@ -178,52 +178,52 @@ void DialogRoute::pop(const QVariant& result)
     // The focus goes back to the control that opened the dialog before the layer goes: hidden
     // first, the layer would hand the focus to whatever follows it in the window meanwhile.
     QWidget* back = nullptr;
-    if (previousFocus_ && previousFocus_->isVisible() && previousFocus_->isEnabled() &&
-        !(layer_ && layer_->isAncestorOf(previousFocus_))) {
-        back = previousFocus_;
-    } else if (QWidget* successor = previousFocusPath_.resolve(); successor && !(layer_ && layer_->isAncestorOf(successor))) {
+    if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled() &&
+        !(m_layer && m_layer->isAncestorOf(m_previousFocus))) {
+        back = m_previousFocus;
+    } else if (QWidget* successor = m_previousFocusPath.resolve(); successor && !(m_layer && m_layer->isAncestorOf(successor))) {
         back = successor;
-    } else if (navigator_ && navigator_->top() && navigator_->top() != this && navigator_->top()->dialog()) {
-        back = navigator_->top()->dialog();
+    } else if (m_navigator && m_navigator->top() && m_navigator->top() != this && m_navigator->top()->dialog()) {
+        back = m_navigator->top()->dialog();
     }
     if (back) {
         back->setFocus(Qt::OtherFocusReason);
     }
-    if (layer_) {
-        layer_->hide();
-        layer_->setProperty(kRouteProperty, QVariant());
-        layer_->deleteLater();
+    if (m_layer) {
+        m_layer->hide();
+        m_layer->setProperty(kRouteProperty, QVariant());
+        m_layer->deleteLater();
     }
-    if (navigator_) {
-        navigator_->removeRoute(this);
+    if (m_navigator) {
+        m_navigator->removeRoute(this);
     }
     deleteLater();
 }
 
 void DialogRoute::complete(const QVariant& result)
 {
-    if (state_->done) {
+    if (m_state->done) {
         return;
     }
-    state_->done = true;
-    state_->result = result;
-    resumeLater(std::exchange(state_->waiters, {}));
+    m_state->done = true;
+    m_state->result = result;
+    resumeLater(std::exchange(m_state->waiters, {}));
     emit finished(result);
 }
 
 QCoro::Task<QVariant> DialogRoute::result() const
 {
-    return awaitState(state_);
+    return awaitState(m_state);
 }
 
-DialogNavigator::DialogNavigator(QWidget* host) : QObject(host), host_(host)
+DialogNavigator::DialogNavigator(QWidget* host) : QObject(host), m_host(host)
 {
     host->installEventFilter(this);
 }
 
 DialogNavigator::~DialogNavigator()
 {
-    for (const auto& route : routes_) {
+    for (const auto& route : m_routes) {
         if (route) {
             route->complete({});
         }
@@ -259,18 +259,18 @@ DialogNavigator* DialogNavigator::of(QWidget* context)
 DialogRoute* DialogNavigator::push(const std::function<QWidget*(QWidget* parent)>& builder, DialogRouteOptions options)
 {
     auto* route = new DialogRoute(this, options);
-    route->previousFocus_ = QApplication::focusWidget();
-    route->previousFocusPath_ = FocusPath::of(route->previousFocus_, host_->window());
-    auto* layer = new DialogLayer(route, host_);
-    route->layer_ = layer;
-    layer->setGeometry(host_->rect());
+    route->m_previousFocus = QApplication::focusWidget();
+    route->m_previousFocusPath = FocusPath::of(route->m_previousFocus, m_host->window());
+    auto* layer = new DialogLayer(route, m_host);
+    route->m_layer = layer;
+    layer->setGeometry(m_host->rect());
     QWidget* dialog = builder ? builder(layer) : nullptr;
     if (dialog != nullptr) {
         dialog->setParent(layer);
         layer->layout()->addWidget(dialog);
-        route->dialog_ = dialog;
+        route->m_dialog = dialog;
     }
-    routes_.append(route);
+    m_routes.append(route);
     layer->raise();
     layer->show();
     // The dialog takes the focus away from the page below at once; its own initial focus
@@ -288,7 +288,7 @@ DialogRoute* DialogNavigator::push(const std::function<QWidget*(QWidget* parent)
 QList<DialogRoute*> DialogNavigator::routes() const
 {
     QList<DialogRoute*> result;
-    for (const auto& r : routes_) {
+    for (const auto& r : m_routes) {
         if (r && r->isActive()) {
             result.append(r);
         }
@@ -304,15 +304,15 @@ DialogRoute* DialogNavigator::top() const
 
 void DialogNavigator::removeRoute(DialogRoute* route)
 {
-    routes_.removeAll(QPointer<DialogRoute>(route));
+    m_routes.removeAll(QPointer<DialogRoute>(route));
 }
 
 bool DialogNavigator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == host_ && event->type() == QEvent::Resize) {
-        for (const auto& r : routes_) {
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        for (const auto& r : m_routes) {
             if (r && r->layer()) {
-                r->layer()->setGeometry(host_->rect());
+                r->layer()->setGeometry(m_host->rect());
             }
         }
     }

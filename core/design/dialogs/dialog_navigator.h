@@ -53,10 +53,10 @@ public:
 
     DialogNavigator* navigator() const;
     QWidget* layer() const;
-    QWidget* dialog() const { return dialog_; }
-    const DialogRouteOptions& options() const { return options_; }
+    QWidget* dialog() const { return m_dialog; }
+    const DialogRouteOptions& options() const { return m_options; }
     // Pushed and not popped yet.
-    bool isActive() const { return !state_->done; }
+    bool isActive() const { return !m_state->done; }
 
     // Closes the dialog with a result (none by default). Popping twice does nothing.
     void pop(const QVariant& result = {});
@@ -72,15 +72,15 @@ private:
     DialogRoute(DialogNavigator* navigator, DialogRouteOptions options);
     void complete(const QVariant& result);
 
-    QPointer<DialogNavigator> navigator_;
-    QPointer<QWidget> layer_;
-    QPointer<QWidget> dialog_;
+    QPointer<DialogNavigator> m_navigator;
+    QPointer<QWidget> m_layer;
+    QPointer<QWidget> m_dialog;
     // The control that had the focus when the dialog opened, and its place, which finds its
     // successor when a rebuild replaced it meanwhile.
-    QPointer<QWidget> previousFocus_;
-    FocusPath previousFocusPath_;
-    DialogRouteOptions options_;
-    std::shared_ptr<detail::DialogResultState> state_;
+    QPointer<QWidget> m_previousFocus;
+    FocusPath m_previousFocusPath;
+    DialogRouteOptions m_options;
+    std::shared_ptr<detail::DialogResultState> m_state;
 };
 
 // The stack of modal dialogs over one host widget (the root navigator of a window). Dialogs
@@ -98,7 +98,7 @@ public:
     // Makes `host` the place where dialogs opened from below it appear.
     static void markAsHost(QWidget* host);
 
-    QWidget* host() const { return host_; }
+    QWidget* host() const { return m_host; }
     // Builds the dialog's element into a new layer over the host and gives it the focus.
     DialogRoute* push(const std::function<QWidget*(QWidget* parent)>& builder, DialogRouteOptions options = {});
     // Active routes, bottom first.
@@ -114,8 +114,8 @@ private:
     void removeRoute(DialogRoute* route);
 
     friend class DialogRoute;
-    QWidget* host_;
-    QList<QPointer<DialogRoute>> routes_;
+    QWidget* m_host;
+    QList<QPointer<DialogRoute>> m_routes;
 };
 
 // The result of a route as the caller's type: none when the dialog closed without a result,

@@ -49,54 +49,54 @@ QWidget* firstFocusableIn(QWidget* root)
 } // namespace
 
 MovraAnchorSidebarEntry::MovraAnchorSidebarEntry(bool isSelected, const QString& title, QWidget* parent)
-    : QWidget(parent), selected_(isSelected), barAnimation_(new QVariantAnimation(this))
+    : QWidget(parent), m_selected(isSelected), m_barAnimation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* l = new QHBoxLayout(this);
     l->setSpacing(0);
-    title_ = new MovraText(MovraTextDef::bodyLarge(title), this);
-    l->addWidget(title_, 1);
-    barAnimation_->setDuration(100);
-    barAnimation_->setStartValue(0.0);
-    barAnimation_->setEndValue(1.0);
-    connect(barAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        barOpacity_ = v.toDouble();
+    m_title = new MovraText(MovraTextDef::bodyLarge(title), this);
+    l->addWidget(m_title, 1);
+    m_barAnimation->setDuration(100);
+    m_barAnimation->setStartValue(0.0);
+    m_barAnimation->setEndValue(1.0);
+    connect(m_barAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_barOpacity = v.toDouble();
         update();
     });
     // An entry that starts selected shows its bar at once.
-    barOpacity_ = isSelected ? 1.0 : 0.0;
+    m_barOpacity = isSelected ? 1.0 : 0.0;
     setSelected(isSelected);
 }
 
 void MovraAnchorSidebarEntry::setSelected(bool selected)
 {
-    if (selected != selected_) {
-        barAnimation_->stop();
+    if (selected != m_selected) {
+        m_barAnimation->stop();
         if (selected) {
-            barOpacity_ = 0;
-            barAnimation_->start();
+            m_barOpacity = 0;
+            m_barAnimation->start();
         } else {
-            barOpacity_ = 0;
+            m_barOpacity = 0;
         }
     }
-    selected_ = selected;
+    m_selected = selected;
     // Selected: bar (4) + 8 of space before the title; otherwise 12 from the left.
     layout()->setContentsMargins(selected ? 12 : 12, 8, 8, 8);
-    title_->setDef(selected ? MovraTextDef::headlineSmall(title_->text())
-                             : MovraTextDef::bodyLarge(title_->text(),
+    m_title->setDef(selected ? MovraTextDef::headlineSmall(m_title->text())
+                             : MovraTextDef::bodyLarge(m_title->text(),
                                                         MovraTextOptions().withColor(TextColor::selectionOff)));
     update();
 }
 
 void MovraAnchorSidebarEntry::paintEvent(QPaintEvent*)
 {
-    if (!selected_ || barOpacity_ <= 0) {
+    if (!m_selected || m_barOpacity <= 0) {
         return;
     }
     // The selection mark sits at the left edge; the title keeps its place 8 right of it.
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(barOpacity_);
+    p.setOpacity(m_barOpacity);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(0, (height() - 20) / 2.0, 4, 20), 4, 4);
     p.fillPath(bar, QColor::fromRgba(movraOf(this).color.primary));
@@ -106,15 +106,15 @@ MovraAnchorNavigationListItem::MovraAnchorNavigationListItem(const NavigationEnt
     : MovraButton(ButtonType::anchorSideBar,
                   MovraButtonOptions().withOnPressed(entry.onTap).withExpanded().withSelected(entry.isSelected), parent)
 {
-    entry_ = new MovraAnchorSidebarEntry(entry.isSelected, entry.title);
-    setChild(entry_);
+    m_entry = new MovraAnchorSidebarEntry(entry.isSelected, entry.title);
+    setChild(m_entry);
     setAccessibleName(entry.title);
 }
 
 void MovraAnchorNavigationListItem::setEntrySelected(bool selected)
 {
     setSelected(selected);
-    entry_->setSelected(selected);
+    m_entry->setSelected(selected);
 }
 
 MovraAnchorNavigationList::MovraAnchorNavigationList(const QList<NavigationEntry>& entries,
@@ -124,7 +124,7 @@ MovraAnchorNavigationList::MovraAnchorNavigationList(const QList<NavigationEntry
     QList<QWidget*> widgets;
     for (const NavigationEntry& e : entries) {
         auto* item = new MovraAnchorNavigationListItem(e);
-        items_.append(item);
+        m_items.append(item);
         widgets.append(item);
     }
     auto* subtitle = title ? new MovraSidebarSubtitle(*title) : nullptr;
@@ -134,7 +134,7 @@ MovraAnchorNavigationList::MovraAnchorNavigationList(const QList<NavigationEntry
 }
 
 MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-anchor-dialog"));
     // The sidebar: one navigation list per group; options without a title keep their index.
@@ -142,37 +142,37 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
     auto* navLayout = new QVBoxLayout(navigation);
     navLayout->setContentsMargins(0, 0, 0, 0);
     navLayout->setSpacing(16);
-    for (int g = 0; g < options_.groups.size(); ++g) {
-        const auto& group = options_.groups[g];
+    for (int g = 0; g < m_options.groups.size(); ++g) {
+        const auto& group = m_options.groups[g];
         QList<NavigationEntry> entries;
         QList<int> optionOfEntry;
         for (int o = 0; o < group.options.size(); ++o) {
             if (group.options[o].title.isEmpty()) {
                 continue;
             }
-            entries.append({group.options[o].title, Index(g, o) == focused_, [this, g, o] { goToSection({g, o}); }});
+            entries.append({group.options[o].title, Index(g, o) == m_focused, [this, g, o] { goToSection({g, o}); }});
             optionOfEntry.append(o);
         }
-        items_.append(QList<QPointer<MovraAnchorNavigationListItem>>(group.options.size()));
+        m_items.append(QList<QPointer<MovraAnchorNavigationListItem>>(group.options.size()));
         auto* list = new MovraAnchorNavigationList(entries, group.title, navigation);
         for (int i = 0; i < list->items().size(); ++i) {
-            items_[g][optionOfEntry[i]] = list->items()[i];
+            m_items[g][optionOfEntry[i]] = list->items()[i];
         }
         navLayout->addWidget(list);
     }
     navLayout->addStretch(1);
     auto* navScroll = plainScrollArea(navigation, nullptr);
-    auto* sidebar = new MovraDialogSideBar(options_.icon, options_.title, options_.sidebarSection, navScroll);
+    auto* sidebar = new MovraDialogSideBar(m_options.icon, m_options.title, m_options.sidebarSection, navScroll);
 
     // The content: every section one below the other, 16 apart; group titles are not shown.
     auto* content = new QWidget;
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->setSpacing(16);
-    for (int g = 0; g < options_.groups.size(); ++g) {
-        sections_.append(QList<QPointer<QWidget>>());
-        for (int o = 0; o < options_.groups[g].options.size(); ++o) {
-            const MovraDialogOption& option = options_.groups[g].options[o];
+    for (int g = 0; g < m_options.groups.size(); ++g) {
+        m_sections.append(QList<QPointer<QWidget>>());
+        for (int o = 0; o < m_options.groups[g].options.size(); ++o) {
+            const MovraDialogOption& option = m_options.groups[g].options[o];
             auto* sectionBox = new QWidget(content);
             sectionBox->setObjectName(QStringLiteral("anchor-section-%1-%2").arg(g).arg(o));
             auto* sl = new QVBoxLayout(sectionBox);
@@ -187,17 +187,17 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
                 }
             }
             contentLayout->addWidget(sectionBox);
-            sections_[g].append(sectionBox);
+            m_sections[g].append(sectionBox);
         }
     }
     contentLayout->addStretch(1);
-    scroll_ = plainScrollArea(content, nullptr);
+    m_scroll = plainScrollArea(content, nullptr);
 
     MovraBasicDialogOptions o;
     o.contentStyle = MovraDialogContentStyle::expanded;
     o.constraints = MovraDialogConstraints::maxWidthOf(1280);
-    const bool closeButton = options_.showCloseButton;
-    const QString title = options_.title;
+    const bool closeButton = m_options.showCloseButton;
+    const QString title = m_options.title;
     o.headlineBuilder = [title, closeButton](QWidget* p) {
         std::function<void()> onClose;
         if (closeButton) {
@@ -209,18 +209,18 @@ MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* 
         }
         return new MovraDialogHeadlineBar(title, onClose, std::nullopt, p);
     };
-    o.content = scroll_;
+    o.content = m_scroll;
     o.sidebar = sidebar;
-    o.hasDataChanged = options_.hasDataChanged;
-    o.primaryAction = options_.primaryAction;
-    o.secondaryAction = options_.secondaryAction;
-    o.tertiaryAction = options_.tertiaryAction;
-    dialog_ = new MovraBasicDialog(std::move(o), this);
+    o.hasDataChanged = m_options.hasDataChanged;
+    o.primaryAction = m_options.primaryAction;
+    o.secondaryAction = m_options.secondaryAction;
+    o.tertiaryAction = m_options.tertiaryAction;
+    m_dialog = new MovraBasicDialog(std::move(o), this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(dialog_);
+    l->addWidget(m_dialog);
 
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now != nullptr) {
             onFocusChanged(now);
         }
@@ -231,25 +231,25 @@ MovraAnchorDialog::~MovraAnchorDialog()
 {
     // The sections are deleted after this body, by the widget base; a focused one moves the focus as
     // it goes (possibly to a sibling), and that news must not reach the members destroyed here.
-    disconnect(focusWatch_);
+    disconnect(m_focusWatch);
 }
 
 QWidget* MovraAnchorDialog::section(Index index) const
 {
-    if (index.first < 0 || index.first >= sections_.size() || index.second < 0 ||
-        index.second >= sections_[index.first].size()) {
+    if (index.first < 0 || index.first >= m_sections.size() || index.second < 0 ||
+        index.second >= m_sections[index.first].size()) {
         return nullptr;
     }
-    return sections_[index.first][index.second];
+    return m_sections[index.first][index.second];
 }
 
 MovraAnchorNavigationListItem* MovraAnchorDialog::navigationItem(Index index) const
 {
-    if (index.first < 0 || index.first >= items_.size() || index.second < 0 ||
-        index.second >= items_[index.first].size()) {
+    if (index.first < 0 || index.first >= m_items.size() || index.second < 0 ||
+        index.second >= m_items[index.first].size()) {
         return nullptr;
     }
-    return items_[index.first][index.second];
+    return m_items[index.first][index.second];
 }
 
 void MovraAnchorDialog::goToSection(Index index)
@@ -260,7 +260,7 @@ void MovraAnchorDialog::goToSection(Index index)
     }
     // A section without anything focusable only changes the selection.
     QPointer<QWidget> target = firstFocusableIn(sectionBox);
-    QPointer<QScrollArea> scroll = scroll_;
+    QPointer<QScrollArea> scroll = m_scroll;
     QTimer::singleShot(0, this, [target, scroll] {
         if (target) {
             target->setFocus(Qt::OtherFocusReason);
@@ -275,10 +275,10 @@ void MovraAnchorDialog::goToSection(Index index)
 void MovraAnchorDialog::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (shownOnce_) {
+    if (m_shownOnce) {
         return;
     }
-    shownOnce_ = true;
+    m_shownOnce = true;
     // A form dialog starts at its first field, not at the section list beside it: after the
     // first frame (the dialog stack gives its layer the focus first), unless the user is
     // already inside the content.
@@ -290,26 +290,26 @@ void MovraAnchorDialog::showEvent(QShowEvent* event)
         // Only a focus on this dialog's own frame or section list moves; a field the user is
         // in, or anything outside the dialog (a box shown over it), keeps the focus.
         QWidget* now = QApplication::focusWidget();
-        const bool onFrame = now == nullptr || now->isAncestorOf(self) || (self->isAncestorOf(now) && !self->scroll_->isAncestorOf(now));
+        const bool onFrame = now == nullptr || now->isAncestorOf(self) || (self->isAncestorOf(now) && !self->m_scroll->isAncestorOf(now));
         if (!onFrame) {
             return;
         }
-        if (QWidget* first = firstFocusableIn(self->scroll_->widget())) {
+        if (QWidget* first = firstFocusableIn(self->m_scroll->widget())) {
             first->setFocus(Qt::OtherFocusReason);
-            self->scroll_->ensureWidgetVisible(first);
+            self->m_scroll->ensureWidgetVisible(first);
         }
     });
 }
 
 void MovraAnchorDialog::onFocusChanged(QWidget* now)
 {
-    if (now == nullptr || !scroll_->isAncestorOf(now)) {
+    if (now == nullptr || !m_scroll->isAncestorOf(now)) {
         return;
     }
-    for (int g = 0; g < sections_.size(); ++g) {
-        for (int o = 0; o < sections_[g].size(); ++o) {
-            if (sections_[g][o] && sections_[g][o]->isAncestorOf(now)) {
-                scroll_->ensureWidgetVisible(now);
+    for (int g = 0; g < m_sections.size(); ++g) {
+        for (int o = 0; o < m_sections[g].size(); ++o) {
+            if (m_sections[g][o] && m_sections[g][o]->isAncestorOf(now)) {
+                m_scroll->ensureWidgetVisible(now);
                 setFocused({g, o});
                 return;
             }
@@ -319,13 +319,13 @@ void MovraAnchorDialog::onFocusChanged(QWidget* now)
 
 void MovraAnchorDialog::setFocused(Index index)
 {
-    if (index == focused_) {
+    if (index == m_focused) {
         return;
     }
-    if (auto* old = navigationItem(focused_)) {
+    if (auto* old = navigationItem(m_focused)) {
         old->setEntrySelected(false);
     }
-    focused_ = index;
+    m_focused = index;
     if (auto* item = navigationItem(index)) {
         item->setEntrySelected(true);
     }

@@ -36,20 +36,20 @@ class MovraAnchorSidebarEntry : public QWidget
 public:
     MovraAnchorSidebarEntry(bool isSelected, const QString& title, QWidget* parent = nullptr);
     void setSelected(bool selected);
-    bool isSelected() const { return selected_; }
-    MovraText* titleText() const { return title_; }
+    bool isSelected() const { return m_selected; }
+    MovraText* titleText() const { return m_title; }
     // How far the selection bar has appeared: it fades in over 100 ms when the entry becomes
     // selected (1 once it has), and is gone at once when it is no longer selected.
-    double barOpacity() const { return barOpacity_; }
+    double barOpacity() const { return m_barOpacity; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool selected_;
-    MovraText* title_;
-    double barOpacity_ = 0;
-    QVariantAnimation* barAnimation_;
+    bool m_selected;
+    MovraText* m_title;
+    double m_barOpacity = 0;
+    QVariantAnimation* m_barAnimation;
 };
 
 // One navigation entry: a full-width anchor-sidebar button.
@@ -59,10 +59,10 @@ class MovraAnchorNavigationListItem : public MovraButton
 public:
     explicit MovraAnchorNavigationListItem(const NavigationEntry& entry, QWidget* parent = nullptr);
     void setEntrySelected(bool selected);
-    MovraAnchorSidebarEntry* entry() const { return entry_; }
+    MovraAnchorSidebarEntry* entry() const { return m_entry; }
 
 private:
-    MovraAnchorSidebarEntry* entry_;
+    MovraAnchorSidebarEntry* m_entry;
 };
 
 // A group's entries under its title.
@@ -72,10 +72,10 @@ class MovraAnchorNavigationList : public QWidget
 public:
     MovraAnchorNavigationList(const QList<NavigationEntry>& entries, std::optional<QString> title,
                               QWidget* parent = nullptr);
-    QList<MovraAnchorNavigationListItem*> items() const { return items_; }
+    QList<MovraAnchorNavigationListItem*> items() const { return m_items; }
 
 private:
-    QList<MovraAnchorNavigationListItem*> items_;
+    QList<MovraAnchorNavigationListItem*> m_items;
 };
 
 struct MovraAnchorDialogOptions
@@ -103,9 +103,9 @@ public:
     explicit MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* parent = nullptr);
     ~MovraAnchorDialog() override;
 
-    Index focusedIndex() const { return focused_; }
-    MovraBasicDialog* basicDialog() const { return dialog_; }
-    QScrollArea* contentScrollArea() const { return scroll_; }
+    Index focusedIndex() const { return m_focused; }
+    MovraBasicDialog* basicDialog() const { return m_dialog; }
+    QScrollArea* contentScrollArea() const { return m_scroll; }
     // The section widget of an option (what the option's focus node observes).
     QWidget* section(Index index) const;
     // The navigation item of an option, or null when the option has an empty title.
@@ -120,17 +120,17 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QMetaObject::Connection focusWatch_;
+    QMetaObject::Connection m_focusWatch;
     void setFocused(Index index);
     void onFocusChanged(QWidget* now);
 
-    MovraAnchorDialogOptions options_;
-    MovraBasicDialog* dialog_ = nullptr;
-    QScrollArea* scroll_ = nullptr;
-    QList<QList<QPointer<QWidget>>> sections_;
-    QList<QList<QPointer<MovraAnchorNavigationListItem>>> items_;
-    Index focused_{0, 0};
-    bool shownOnce_ = false;
+    MovraAnchorDialogOptions m_options;
+    MovraBasicDialog* m_dialog = nullptr;
+    QScrollArea* m_scroll = nullptr;
+    QList<QList<QPointer<QWidget>>> m_sections;
+    QList<QList<QPointer<MovraAnchorNavigationListItem>>> m_items;
+    Index m_focused{0, 0};
+    bool m_shownOnce = false;
 };
 
 } // namespace movra

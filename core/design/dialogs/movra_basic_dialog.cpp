@@ -55,7 +55,7 @@ class FilledBox : public QWidget
 {
 public:
     FilledBox(std::function<QRgb(const MovraThemeData&)> color, QWidget* parent = nullptr)
-        : QWidget(parent), color_(std::move(color))
+        : QWidget(parent), m_color(std::move(color))
     {
     }
 
@@ -63,11 +63,11 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        p.fillRect(rect(), QColor::fromRgba(color_(movraOf(this))));
+        p.fillRect(rect(), QColor::fromRgba(m_color(movraOf(this))));
     }
 
 private:
-    std::function<QRgb(const MovraThemeData&)> color_;
+    std::function<QRgb(const MovraThemeData&)> m_color;
 };
 
 // The dialog's surface: the background colour with the corner radius; the mask keeps the
@@ -76,14 +76,14 @@ class DialogSurface : public QWidget
 {
 public:
     DialogSurface(std::optional<QRgb> color, bool surfaceRole, QWidget* parent)
-        : QWidget(parent), color_(color), surfaceRole_(surfaceRole)
+        : QWidget(parent), m_color(color), m_surfaceRole(surfaceRole)
     {
     }
 
     void setRadius(int radius)
     {
-        if (radius_ != radius) {
-            radius_ = radius;
+        if (m_radius != radius) {
+            m_radius = radius;
             updateMask();
             update();
         }
@@ -95,9 +95,9 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), radius_, radius_);
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         const MovraColor& roles = movraOf(this).color;
-        p.fillPath(path, QColor::fromRgba(color_ ? *color_ : surfaceRole_ ? roles.surface : roles.background));
+        p.fillPath(path, QColor::fromRgba(m_color ? *m_color : m_surfaceRole ? roles.surface : roles.background));
     }
     void resizeEvent(QResizeEvent*) override { updateMask(); }
     // Presses on the dialog itself never reach the barrier below it.
@@ -106,18 +106,18 @@ protected:
 private:
     void updateMask()
     {
-        if (radius_ <= 0) {
+        if (m_radius <= 0) {
             clearMask();
             return;
         }
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()), radius_, radius_);
+        path.addRoundedRect(QRectF(rect()), m_radius, m_radius);
         setMask(QRegion(path.toFillPolygon().toPolygon()));
     }
 
-    std::optional<QRgb> color_;
-    bool surfaceRole_;
-    int radius_ = 0;
+    std::optional<QRgb> m_color;
+    bool m_surfaceRole;
+    int m_radius = 0;
 };
 
 // The dialog whose action is running right now (actions run one at a time on the UI thread),
@@ -180,15 +180,15 @@ MovraDialogHeadlineBar::MovraDialogHeadlineBar(const QString& title, std::functi
     if (textColor) {
         textOptions.withColor(*textColor);
     }
-    title_ = new MovraText(MovraTextDef::headlineLarge(title, textOptions), row);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    rowLayout->addWidget(title_, 1, Qt::AlignVCenter);
+    m_title = new MovraText(MovraTextDef::headlineLarge(title, textOptions), row);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rowLayout->addWidget(m_title, 1, Qt::AlignVCenter);
     if (onClose) {
-        close_ = MovraButton::link(
+        m_close = MovraButton::link(
             MovraButtonOptions().withIcon(0xE08D).withTooltip(dialog_texts::cancel()).withOnPressed(std::move(onClose)),
             row);
-        close_->setObjectName(QStringLiteral("close-button-dialog-headline-bar"));
-        rowLayout->addWidget(close_, 0, Qt::AlignVCenter);
+        m_close->setObjectName(QStringLiteral("close-button-dialog-headline-bar"));
+        rowLayout->addWidget(m_close, 0, Qt::AlignVCenter);
     }
     column->addWidget(row);
     column->addWidget(new MovraDivider(MovraDividerOptions{}, this));
@@ -200,7 +200,7 @@ void MovraDialogHeadlineBar::paintEvent(QPaintEvent*)
     p.fillRect(rect(), QColor::fromRgba(movraOf(this).color.surface));
 }
 
-MovraChildSize::MovraChildSize(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+MovraChildSize::MovraChildSize(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -212,86 +212,86 @@ MovraChildSize::MovraChildSize(QWidget* child, QWidget* parent) : QWidget(parent
 }
 
 MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-basic-dialog"));
     setFocusPolicy(Qt::NoFocus);
-    surface_ = new DialogSurface(options_.backgroundColor, options_.surfaceRoleBackground, this);
-    surface_->setObjectName(QStringLiteral("movra-dialog-surface"));
-    auto* row = new QHBoxLayout(surface_);
+    m_surface = new DialogSurface(m_options.backgroundColor, m_options.surfaceRoleBackground, this);
+    m_surface->setObjectName(QStringLiteral("movra-dialog-surface"));
+    auto* row = new QHBoxLayout(m_surface);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
     // Widgets are added in their visual order, which is also the Tab order:
     // sidebar, headline, stepper row, header, content, bottom bar.
-    if (options_.sidebar) {
-        sidebarBox_ = new QWidget(surface_);
-        sidebarBox_->setObjectName(QStringLiteral("movra-dialog-sidebar"));
-        sidebarBox_->setFixedWidth(300);
-        auto* l = new QVBoxLayout(sidebarBox_);
+    if (m_options.sidebar) {
+        m_sidebarBox = new QWidget(m_surface);
+        m_sidebarBox->setObjectName(QStringLiteral("movra-dialog-sidebar"));
+        m_sidebarBox->setFixedWidth(300);
+        auto* l = new QVBoxLayout(m_sidebarBox);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(options_.sidebar);
-        row->addWidget(sidebarBox_);
+        l->addWidget(m_options.sidebar);
+        row->addWidget(m_sidebarBox);
     }
-    auto* columnBox = new QWidget(surface_);
-    column_ = new QVBoxLayout(columnBox);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setSpacing(0);
+    auto* columnBox = new QWidget(m_surface);
+    m_column = new QVBoxLayout(columnBox);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
     row->addWidget(columnBox, 1);
 
-    if (options_.headlineBuilder) {
-        headline_ = options_.headlineBuilder(columnBox);
-        if (headline_) {
-            headline_->setParent(columnBox);
-            column_->addWidget(headline_);
+    if (m_options.headlineBuilder) {
+        m_headline = m_options.headlineBuilder(columnBox);
+        if (m_headline) {
+            m_headline->setParent(columnBox);
+            m_column->addWidget(m_headline);
         }
     }
-    if (options_.horizontalStepper) {
-        stepperRow_ = new QWidget(columnBox);
-        stepperRow_->setObjectName(QStringLiteral("movra-dialog-stepper-row"));
-        stepperRow_->setFixedHeight(56);
-        auto* l = new QVBoxLayout(stepperRow_);
+    if (m_options.horizontalStepper) {
+        m_stepperRow = new QWidget(columnBox);
+        m_stepperRow->setObjectName(QStringLiteral("movra-dialog-stepper-row"));
+        m_stepperRow->setFixedHeight(56);
+        auto* l = new QVBoxLayout(m_stepperRow);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(options_.horizontalStepper, 0, Qt::AlignVCenter);
-        column_->addWidget(stepperRow_);
+        l->addWidget(m_options.horizontalStepper, 0, Qt::AlignVCenter);
+        m_column->addWidget(m_stepperRow);
     }
-    if (options_.header) {
-        headerBand_ = new QWidget(columnBox);
-        headerBand_->setObjectName(QStringLiteral("movra-dialog-header"));
-        auto* l = new QVBoxLayout(headerBand_);
+    if (m_options.header) {
+        m_headerBand = new QWidget(columnBox);
+        m_headerBand->setObjectName(QStringLiteral("movra-dialog-header"));
+        auto* l = new QVBoxLayout(m_headerBand);
         l->setContentsMargins(0, 0, 0, 0);
         l->setSpacing(0);
-        auto* band = new FilledBox([](const MovraThemeData& t) { return t.color.surface; }, headerBand_);
+        auto* band = new FilledBox([](const MovraThemeData& t) { return t.color.surface; }, m_headerBand);
         band->setMinimumHeight(56);
         auto* bl = new QVBoxLayout(band);
         bl->setContentsMargins(0, 0, 0, 0);
-        bl->addWidget(options_.header, 0, Qt::AlignCenter);
+        bl->addWidget(m_options.header, 0, Qt::AlignCenter);
         l->addWidget(band);
-        l->addWidget(new MovraDivider(MovraDividerOptions{}, headerBand_));
-        column_->addWidget(headerBand_);
+        l->addWidget(new MovraDivider(MovraDividerOptions{}, m_headerBand));
+        m_column->addWidget(m_headerBand);
     }
     auto* contentInset = new QWidget(columnBox);
     auto* cl = new QVBoxLayout(contentInset);
     cl->setContentsMargins(16, 16, 16, 16);
-    contentBox_ = new MovraChildSize(options_.content, contentInset);
-    contentBox_->setObjectName(QStringLiteral("movra-dialog-content"));
-    cl->addWidget(contentBox_);
-    column_->addWidget(contentInset);
+    m_contentBox = new MovraChildSize(m_options.content, contentInset);
+    m_contentBox->setObjectName(QStringLiteral("movra-dialog-content"));
+    cl->addWidget(m_contentBox);
+    m_column->addWidget(contentInset);
 
-    bottomArea_ = new QWidget(columnBox);
-    bottomArea_->setObjectName(QStringLiteral("movra-dialog-bottom-area"));
-    bottomArea_->setMinimumHeight(72);
-    auto* bottom = new QVBoxLayout(bottomArea_);
+    m_bottomArea = new QWidget(columnBox);
+    m_bottomArea->setObjectName(QStringLiteral("movra-dialog-bottom-area"));
+    m_bottomArea->setMinimumHeight(72);
+    auto* bottom = new QVBoxLayout(m_bottomArea);
     bottom->setContentsMargins(0, 0, 0, 0);
-    column_->addWidget(bottomArea_);
-    setActions(options_.primaryAction, options_.secondaryAction, options_.tertiaryAction);
+    m_column->addWidget(m_bottomArea);
+    setActions(m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction);
 
     QList<std::pair<QKeyCombination, Intent>> keys = {
         {QKeyCombination(Qt::ControlModifier, Qt::Key_Return), Intent::activatePrimaryButton},
         {QKeyCombination(Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Enter), Intent::activatePrimaryButton},
     };
     new ActionDetector(this, keys, {{Intent::activatePrimaryButton, [this] { activatePrimary(); }}});
-    surface_->installEventFilter(this);
+    m_surface->installEventFilter(this);
     relayout();
 }
 
@@ -300,11 +300,11 @@ bool MovraBasicDialog::eventFilter(QObject* watched, QEvent* event)
     // The content changed its size needs: place the surface again, once for a burst of requests,
     // and only where the surface's size follows its content (an expanding dialog takes the room
     // it is given whatever the content needs).
-    if (watched == surface_ && event->type() == QEvent::LayoutRequest && !relayouting_ && !relayoutPending_
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest && !m_relayouting && !m_relayoutPending
         && surfaceFollowsContent()) {
-        relayoutPending_ = true;
+        m_relayoutPending = true;
         QTimer::singleShot(0, this, [this] {
-            relayoutPending_ = false;
+            m_relayoutPending = false;
             relayout();
         });
     }
@@ -313,10 +313,10 @@ bool MovraBasicDialog::eventFilter(QObject* watched, QEvent* event)
 
 bool MovraBasicDialog::surfaceFollowsContent() const
 {
-    if (options_.contentStyle == MovraDialogContentStyle::messageBox) {
+    if (m_options.contentStyle == MovraDialogContentStyle::messageBox) {
         return true;
     }
-    return size_ == MovraDialogSize::standard && !movraDialogContentExpands(options_.contentStyle, size_);
+    return m_size == MovraDialogSize::standard && !movraDialogContentExpands(m_options.contentStyle, m_size);
 }
 
 MovraBasicDialog* MovraBasicDialog::of(const QWidget* widget)
@@ -331,8 +331,8 @@ MovraBasicDialog* MovraBasicDialog::of(const QWidget* widget)
 
 void MovraBasicDialog::activatePrimary()
 {
-    if (options_.primaryAction && options_.primaryAction->onPressed()) {
-        options_.primaryAction->onPressed()();
+    if (m_options.primaryAction && m_options.primaryAction->onPressed()) {
+        m_options.primaryAction->onPressed()();
     }
 }
 
@@ -340,46 +340,46 @@ void MovraBasicDialog::setActions(std::optional<MovraBottomButtonBarAction> prim
                                   std::optional<MovraBottomButtonBarAction> secondaryAction,
                                   std::optional<MovraBottomButtonBarAction> tertiaryAction)
 {
-    options_.primaryAction = wrapped(this, primaryAction);
-    options_.secondaryAction = wrapped(this, secondaryAction);
-    options_.tertiaryAction = wrapped(this, tertiaryAction);
-    const bool hadFocus = buttonBar_ && buttonBar_->isAncestorOf(QApplication::focusWidget());
-    if (buttonBar_) {
-        buttonBar_->hide();
-        buttonBar_->deleteLater();
-        buttonBar_ = nullptr;
+    m_options.primaryAction = wrapped(this, primaryAction);
+    m_options.secondaryAction = wrapped(this, secondaryAction);
+    m_options.tertiaryAction = wrapped(this, tertiaryAction);
+    const bool hadFocus = m_buttonBar && m_buttonBar->isAncestorOf(QApplication::focusWidget());
+    if (m_buttonBar) {
+        m_buttonBar->hide();
+        m_buttonBar->deleteLater();
+        m_buttonBar = nullptr;
     }
-    if (options_.primaryAction) {
-        buttonBar_ = new MovraBottomButtonBar(*options_.primaryAction, options_.secondaryAction,
-                                              options_.tertiaryAction, bottomArea_);
-        bottomArea_->layout()->addWidget(buttonBar_);
-        if (hadFocus && buttonBar_->primaryButton()) {
-            buttonBar_->primaryButton()->setFocus(Qt::OtherFocusReason);
+    if (m_options.primaryAction) {
+        m_buttonBar = new MovraBottomButtonBar(*m_options.primaryAction, m_options.secondaryAction,
+                                              m_options.tertiaryAction, m_bottomArea);
+        m_bottomArea->layout()->addWidget(m_buttonBar);
+        if (hadFocus && m_buttonBar->primaryButton()) {
+            m_buttonBar->primaryButton()->setFocus(Qt::OtherFocusReason);
         }
     }
-    if (surface_ != nullptr) {
-        fitSidebar(surface_->width());
+    if (m_surface != nullptr) {
+        fitSidebar(m_surface->width());
     }
 }
 
 void MovraBasicDialog::requestClose()
 {
-    if (confirming_) {
+    if (m_confirming) {
         return;
     }
-    if (options_.hasDataChanged && options_.hasDataChanged()) {
-        confirming_ = true;
+    if (m_options.hasDataChanged && m_options.hasDataChanged()) {
+        m_confirming = true;
         QPointer<MovraBasicDialog> self(this);
         DialogRoute* confirmation = showDataLossConfirmationMessageBox(this);
         if (confirmation == nullptr) {
-            confirming_ = false;
+            m_confirming = false;
             return;
         }
         connect(confirmation, &DialogRoute::finished, this, [self](const QVariant& result) {
             if (!self) {
                 return;
             }
-            self->confirming_ = false;
+            self->m_confirming = false;
             if (result.isValid() && result.toBool()) {
                 self->closeNow();
             }
@@ -401,8 +401,8 @@ void MovraBasicDialog::closeNow()
 
 bool MovraBasicDialog::event(QEvent* event)
 {
-    if (event->type() == QEvent::Show && !initialFocusDone_) {
-        initialFocusDone_ = true;
+    if (event->type() == QEvent::Show && !m_initialFocusDone) {
+        m_initialFocusDone = true;
         // After the first frame the first focusable element of the dialog takes the focus.
         QTimer::singleShot(0, this, [this] {
             QWidget* focus = QApplication::focusWidget();
@@ -446,73 +446,73 @@ void MovraBasicDialog::resizeEvent(QResizeEvent*)
 
 void MovraBasicDialog::relayout()
 {
-    const QScopedValueRollback<bool> guard(relayouting_, true);
+    const QScopedValueRollback<bool> guard(m_relayouting, true);
     const QRect area = rect();
-    displaySize_ = displaySizeFromWidth(area.width());
-    size_ = movraDialogSizeFor(options_.contentStyle, displaySize_, area.height());
-    const bool expands = movraDialogContentExpands(options_.contentStyle, size_);
+    m_displaySize = displaySizeFromWidth(area.width());
+    m_size = movraDialogSizeFor(m_options.contentStyle, m_displaySize, area.height());
+    const bool expands = movraDialogContentExpands(m_options.contentStyle, m_size);
 
     // Each of these invalidates the surface's layout, whose request comes back here: only what
     // differs is set, so a pass that changes nothing posts nothing.
-    if (sidebarBox_ && sidebarBox_->isVisibleTo(this) != (displaySize_ != DisplaySize::small)) {
-        sidebarBox_->setVisible(displaySize_ != DisplaySize::small);
+    if (m_sidebarBox && m_sidebarBox->isVisibleTo(this) != (m_displaySize != DisplaySize::small)) {
+        m_sidebarBox->setVisible(m_displaySize != DisplaySize::small);
     }
-    if (stepperRow_ && stepperRow_->isVisibleTo(this) != (displaySize_ == DisplaySize::small)) {
-        stepperRow_->setVisible(displaySize_ == DisplaySize::small);
+    if (m_stepperRow && m_stepperRow->isVisibleTo(this) != (m_displaySize == DisplaySize::small)) {
+        m_stepperRow->setVisible(m_displaySize == DisplaySize::small);
     }
     // Room the content does not take (a fixed-height dialog) stays under the content, so the
     // buttons keep to the bottom edge.
-    QWidget* contentInset = contentBox_->parentWidget();
-    const int insetIndex = column_->indexOf(contentInset);
-    if (insetIndex >= 0 && column_->stretch(insetIndex) != 1) {
-        column_->setStretchFactor(contentInset, 1);
+    QWidget* contentInset = m_contentBox->parentWidget();
+    const int insetIndex = m_column->indexOf(contentInset);
+    if (insetIndex >= 0 && m_column->stretch(insetIndex) != 1) {
+        m_column->setStretchFactor(contentInset, 1);
     }
     if (auto* l = qobject_cast<QVBoxLayout*>(contentInset->layout())) {
         const Qt::Alignment alignment = expands ? Qt::Alignment() : Qt::AlignTop;
-        const int index = l->indexOf(contentBox_);
+        const int index = l->indexOf(m_contentBox);
         if (index >= 0 && l->itemAt(index)->alignment() != alignment) {
-            l->setAlignment(contentBox_, alignment);
+            l->setAlignment(m_contentBox, alignment);
         }
     }
     const QSizePolicy policy(QSizePolicy::Preferred, expands ? QSizePolicy::Expanding : QSizePolicy::Preferred);
     if (contentInset->sizePolicy() != policy) {
         contentInset->setSizePolicy(policy);
     }
-    static_cast<DialogSurface*>(surface_)->setRadius(cornerRadius());
+    static_cast<DialogSurface*>(m_surface)->setRadius(cornerRadius());
 
-    if (size_ == MovraDialogSize::fullScreen) {
-        surface_->setGeometry(area);
+    if (m_size == MovraDialogSize::fullScreen) {
+        m_surface->setGeometry(area);
         fitSidebar(area.width());
         return;
     }
-    const int inset = movraDialogInset(displaySize_);
+    const int inset = movraDialogInset(m_displaySize);
     const QRect avail = area.adjusted(inset, inset, -inset, -inset);
-    const MovraDialogConstraints c = options_.constraints.value_or(MovraDialogConstraints{});
+    const MovraDialogConstraints c = m_options.constraints.value_or(MovraDialogConstraints{});
     const int maxW = qMax(0, qMin(avail.width(), c.maxWidth));
     const int minW = qMin(c.minWidth, maxW);
     const int maxH = qMax(0, qMin(avail.height(), c.maxHeight));
     const int minH = qMin(c.minHeight, maxH);
-    surface_->layout()->activate();
+    m_surface->layout()->activate();
     int width = maxW;
-    if (options_.contentStyle == MovraDialogContentStyle::messageBox) {
+    if (m_options.contentStyle == MovraDialogContentStyle::messageBox) {
         // A message box is as wide as its content needs (at least 280, like any dialog).
-        width = qBound(minW, qMax(280, surface_->sizeHint().width()), maxW);
+        width = qBound(minW, qMax(280, m_surface->sizeHint().width()), maxW);
     }
     int height = maxH;
     if (!expands) {
-        const int wanted = surface_->layout()->hasHeightForWidth() ? surface_->layout()->totalHeightForWidth(width)
-                                                                   : surface_->sizeHint().height();
+        const int wanted = m_surface->layout()->hasHeightForWidth() ? m_surface->layout()->totalHeightForWidth(width)
+                                                                   : m_surface->sizeHint().height();
         height = qBound(minH, wanted, maxH);
     }
     QRect r(0, 0, width, height);
     r.moveCenter(area.center());
-    surface_->setGeometry(r);
+    m_surface->setGeometry(r);
     fitSidebar(width);
 }
 
 void MovraBasicDialog::fitSidebar(int surfaceWidth)
 {
-    if (!sidebarBox_) {
+    if (!m_sidebarBox) {
         return;
     }
     // The sidebar is 300 wide; where the buttons' whole labels would not fit beside it, it gives
@@ -520,11 +520,11 @@ void MovraBasicDialog::fitSidebar(int surfaceWidth)
     constexpr int kSidebarWidth = 300;
     constexpr int kNarrowestSidebar = 220;
     int width = kSidebarWidth;
-    if (buttonBar_ != nullptr && surfaceWidth > 0) {
-        width = std::clamp(surfaceWidth - buttonBar_->sizeHint().width(), kNarrowestSidebar, kSidebarWidth);
+    if (m_buttonBar != nullptr && surfaceWidth > 0) {
+        width = std::clamp(surfaceWidth - m_buttonBar->sizeHint().width(), kNarrowestSidebar, kSidebarWidth);
     }
-    if (sidebarBox_->minimumWidth() != width || sidebarBox_->maximumWidth() != width) {
-        sidebarBox_->setFixedWidth(width);
+    if (m_sidebarBox->minimumWidth() != width || m_sidebarBox->maximumWidth() != width) {
+        m_sidebarBox->setFixedWidth(width);
     }
 }
 

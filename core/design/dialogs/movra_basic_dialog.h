@@ -60,15 +60,15 @@ public:
     MovraDialogHeadlineBar(const QString& title, std::function<void()> onClose = {},
                            std::optional<TextColor> textColor = std::nullopt, QWidget* parent = nullptr);
 
-    MovraText* titleText() const { return title_; }
-    MovraButton* closeButton() const { return close_; }
+    MovraText* titleText() const { return m_title; }
+    MovraButton* closeButton() const { return m_close; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MovraText* title_;
-    MovraButton* close_ = nullptr;
+    MovraText* m_title;
+    MovraButton* m_close = nullptr;
 };
 
 // Marks the content box of a dialog: anchored overlays (dropdowns) open inside it.
@@ -77,10 +77,10 @@ class MovraChildSize : public QWidget
     Q_OBJECT
 public:
     explicit MovraChildSize(QWidget* child, QWidget* parent = nullptr);
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
 
 private:
-    QWidget* child_;
+    QWidget* m_child;
 };
 
 struct MovraBasicDialogOptions
@@ -115,18 +115,18 @@ public:
     // The nearest basic dialog at or above `widget`.
     static MovraBasicDialog* of(const QWidget* widget);
 
-    const MovraBasicDialogOptions& options() const { return options_; }
-    MovraDialogSize dialogSize() const { return size_; }
-    DisplaySize displaySize() const { return displaySize_; }
-    QWidget* surface() const { return surface_; }
-    QWidget* headline() const { return headline_; }
-    QWidget* sidebarColumn() const { return sidebarBox_; }
-    QWidget* stepperRow() const { return stepperRow_; }
-    QWidget* headerBand() const { return headerBand_; }
-    MovraChildSize* contentBox() const { return contentBox_; }
-    QWidget* bottomArea() const { return bottomArea_; }
-    MovraBottomButtonBar* buttonBar() const { return buttonBar_; }
-    int cornerRadius() const { return size_ == MovraDialogSize::standard ? 8 : 0; }
+    const MovraBasicDialogOptions& options() const { return m_options; }
+    MovraDialogSize dialogSize() const { return m_size; }
+    DisplaySize displaySize() const { return m_displaySize; }
+    QWidget* surface() const { return m_surface; }
+    QWidget* headline() const { return m_headline; }
+    QWidget* sidebarColumn() const { return m_sidebarBox; }
+    QWidget* stepperRow() const { return m_stepperRow; }
+    QWidget* headerBand() const { return m_headerBand; }
+    MovraChildSize* contentBox() const { return m_contentBox; }
+    QWidget* bottomArea() const { return m_bottomArea; }
+    MovraBottomButtonBar* buttonBar() const { return m_buttonBar; }
+    int cornerRadius() const { return m_size == MovraDialogSize::standard ? 8 : 0; }
 
     // The close path: asks the data-loss question while hasDataChanged() is true, then pops
     // the dialog's route without a result. A second request while the question is open is
@@ -160,22 +160,22 @@ private:
     bool surfaceFollowsContent() const;
     void closeNow();
 
-    MovraBasicDialogOptions options_;
-    QWidget* surface_ = nullptr;
-    QWidget* sidebarBox_ = nullptr;
-    QWidget* headline_ = nullptr;
-    QWidget* stepperRow_ = nullptr;
-    QWidget* headerBand_ = nullptr;
-    MovraChildSize* contentBox_ = nullptr;
-    QWidget* bottomArea_ = nullptr;
-    MovraBottomButtonBar* buttonBar_ = nullptr;
-    QVBoxLayout* column_ = nullptr;
-    MovraDialogSize size_ = MovraDialogSize::standard;
-    DisplaySize displaySize_ = DisplaySize::large;
-    bool confirming_ = false;
-    bool initialFocusDone_ = false;
-    bool relayouting_ = false;
-    bool relayoutPending_ = false;
+    MovraBasicDialogOptions m_options;
+    QWidget* m_surface = nullptr;
+    QWidget* m_sidebarBox = nullptr;
+    QWidget* m_headline = nullptr;
+    QWidget* m_stepperRow = nullptr;
+    QWidget* m_headerBand = nullptr;
+    MovraChildSize* m_contentBox = nullptr;
+    QWidget* m_bottomArea = nullptr;
+    MovraBottomButtonBar* m_buttonBar = nullptr;
+    QVBoxLayout* m_column = nullptr;
+    MovraDialogSize m_size = MovraDialogSize::standard;
+    DisplaySize m_displaySize = DisplaySize::large;
+    bool m_confirming = false;
+    bool m_initialFocusDone = false;
+    bool m_relayouting = false;
+    bool m_relayoutPending = false;
 };
 
 } // namespace movra

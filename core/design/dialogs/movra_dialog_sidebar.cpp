@@ -14,7 +14,7 @@ namespace movra {
 
 MovraDialogSideBar::MovraDialogSideBar(IconGlyph icon, const QString& title, QWidget* sidebarSection,
                                        QWidget* navigation, QWidget* parent)
-    : QWidget(parent), navigation_(navigation)
+    : QWidget(parent), m_navigation(navigation)
 {
     setObjectName(QStringLiteral("movra-dialog-sidebar-frame"));
     auto* row = new QHBoxLayout(this);

@@ -35,13 +35,13 @@ class MovraDialogSideBar : public QWidget
 public:
     MovraDialogSideBar(IconGlyph icon, const QString& title, QWidget* sidebarSection, QWidget* navigation,
                        QWidget* parent = nullptr);
-    QWidget* navigation() const { return navigation_; }
+    QWidget* navigation() const { return m_navigation; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* navigation_;
+    QWidget* m_navigation;
 };
 
 } // namespace movra

@@ -4,11 +4,11 @@
 
 namespace movra {
 
-MovraErrorBoxPresenter::MovraErrorBoxPresenter(QWidget* fallbackHost) : fallbackHost_(fallbackHost) {}
+MovraErrorBoxPresenter::MovraErrorBoxPresenter(QWidget* fallbackHost) : m_fallbackHost(fallbackHost) {}
 
 QCoro::Task<> MovraErrorBoxPresenter::showMovraErrorMessageBox(QWidget* context, FailurePtr failure)
 {
-    QWidget* host = context != nullptr ? context : fallbackHost_.data();
+    QWidget* host = context != nullptr ? context : m_fallbackHost.data();
     if (host == nullptr || failure == nullptr) {
         co_return;
     }

@@ -18,7 +18,7 @@ public:
     QCoro::Task<> showMovraErrorMessageBox(QWidget* context, FailurePtr failure) override;
 
 private:
-    QPointer<QWidget> fallbackHost_;
+    QPointer<QWidget> m_fallbackHost;
 };
 
 } // namespace movra

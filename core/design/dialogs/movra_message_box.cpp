@@ -94,10 +94,10 @@ MovraMessageBox::MovraMessageBox(const QString& title, const QString& text, Mess
     : MovraBasicDialog(makeOptions(title, text, style, std::move(primaryAction), std::move(secondaryAction),
                                    std::move(tertiaryAction)),
                        parent),
-      title_(title), text_(text), style_(style)
+      m_title(title), m_text(text), m_style(style)
 {
     setObjectName(QStringLiteral("movra-message-box"));
-    textWidget_ = qobject_cast<MovraText*>(options().content);
+    m_textWidget = qobject_cast<MovraText*>(options().content);
 }
 
 MovraMessageBox* MovraMessageBox::dataLossConfirmation(std::function<void()> onCancelEditing,

@@ -37,10 +37,10 @@ public:
                                                  std::function<void()> onContinueEditing,
                                                  QWidget* parent = nullptr);
 
-    QString title() const { return title_; }
-    QString text() const { return text_; }
-    MessageBoxStyle style() const { return style_; }
-    MovraText* textWidget() const { return textWidget_; }
+    QString title() const { return m_title; }
+    QString text() const { return m_text; }
+    MessageBoxStyle style() const { return m_style; }
+    MovraText* textWidget() const { return m_textWidget; }
 
     // While an action of a message box runs: pops that box's route with the result.
     // Returns false when no action is running.
@@ -56,10 +56,10 @@ private:
                                                std::optional<MovraBottomButtonBarAction> secondary,
                                                std::optional<MovraBottomButtonBarAction> tertiary);
 
-    QString title_;
-    QString text_;
-    MessageBoxStyle style_;
-    MovraText* textWidget_ = nullptr;
+    QString m_title;
+    QString m_text;
+    MessageBoxStyle m_style;
+    MovraText* m_textWidget = nullptr;
 };
 
 // An action that closes its dialog (any basic dialog) with `result`, after running `then` when given.

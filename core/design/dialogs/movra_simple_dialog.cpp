@@ -64,20 +64,20 @@ MovraLogoDialogHeadlineBar::MovraLogoDialogHeadlineBar(std::function<void()> onB
     l->setContentsMargins(16, 16, 0, 0);
     l->setSpacing(8);
     if (onBack) {
-        back_ = MovraButton::link(
+        m_back = MovraButton::link(
             MovraButtonOptions().withLabel(dialog_texts::back()).withIcon(0xE01E).withOnPressed(std::move(onBack)),
             this);
-        back_->setObjectName(QStringLiteral("logo-headline-back"));
-        l->addWidget(back_, 0, Qt::AlignTop);
+        m_back->setObjectName(QStringLiteral("logo-headline-back"));
+        l->addWidget(m_back, 0, Qt::AlignTop);
     }
     if (onAdvancedFunctions) {
-        advanced_ = MovraButton::tertiary(MovraButtonOptions()
+        m_advanced = MovraButton::tertiary(MovraButtonOptions()
                                               .withIcon(0xE004)
                                               .withTooltip(dialog_texts::advancedFunctions())
                                               .withOnPressed(std::move(onAdvancedFunctions)),
                                           this);
-        advanced_->setObjectName(QStringLiteral("logo-headline-advanced"));
-        l->addWidget(advanced_, 0, Qt::AlignTop);
+        m_advanced->setObjectName(QStringLiteral("logo-headline-advanced"));
+        l->addWidget(m_advanced, 0, Qt::AlignTop);
     }
     l->addStretch(1);
     // The logo keeps its 2:1 shape inside the 64 pixels left under the top inset.

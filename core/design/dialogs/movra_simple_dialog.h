@@ -46,15 +46,15 @@ class MovraLogoDialogHeadlineBar : public QWidget
 public:
     MovraLogoDialogHeadlineBar(std::function<void()> onBack, std::function<void()> onAdvancedFunctions,
                                QWidget* parent = nullptr);
-    MovraButton* backButton() const { return back_; }
-    MovraButton* advancedButton() const { return advanced_; }
+    MovraButton* backButton() const { return m_back; }
+    MovraButton* advancedButton() const { return m_advanced; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MovraButton* back_ = nullptr;
-    MovraButton* advanced_ = nullptr;
+    MovraButton* m_back = nullptr;
+    MovraButton* m_advanced = nullptr;
 };
 
 struct MovraAuthenticationDialogOptions

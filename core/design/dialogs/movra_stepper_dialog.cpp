@@ -42,14 +42,14 @@ public:
     }
     void setDrawn(bool drawn)
     {
-        drawn_ = drawn;
+        m_drawn = drawn;
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!drawn_) {
+        if (!m_drawn) {
             return;
         }
         QPainter p(this);
@@ -62,18 +62,18 @@ protected:
     }
 
 private:
-    bool drawn_ = true;
+    bool m_drawn = true;
 };
 
 } // namespace
 
 MovraStepAvatar::MovraStepAvatar(int number, MovraStepperState state, AvatarSize size, QWidget* parent)
-    : QWidget(parent), number_(number), size_(size), style_(styleFor(state))
+    : QWidget(parent), m_number(number), m_size(size), m_style(styleFor(state))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    avatar_ = MovraCircularAvatar::text(QString::number(number_), size_, style_, this);
-    l->addWidget(avatar_);
+    m_avatar = MovraCircularAvatar::text(QString::number(m_number), m_size, m_style, this);
+    l->addWidget(m_avatar);
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
@@ -93,14 +93,14 @@ AvatarStyle MovraStepAvatar::styleFor(MovraStepperState state)
 void MovraStepAvatar::setState(MovraStepperState state)
 {
     const AvatarStyle style = styleFor(state);
-    if (style == style_) {
+    if (style == m_style) {
         return;
     }
-    style_ = style;
+    m_style = style;
     // The text colour of an avatar follows its style, so a new style is a new avatar.
-    delete avatar_;
-    avatar_ = MovraCircularAvatar::text(QString::number(number_), size_, style_, this);
-    layout()->addWidget(avatar_);
+    delete m_avatar;
+    m_avatar = MovraCircularAvatar::text(QString::number(m_number), m_size, m_style, this);
+    layout()->addWidget(m_avatar);
 }
 
 MovraStepperState StepperEntry::state() const
@@ -143,23 +143,23 @@ MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntr
     row->setSpacing(8);
     auto* lineColumn = new QVBoxLayout;
     lineColumn->setSpacing(0);
-    topLine_ = new StepLine(Qt::Vertical, content);
-    topLine_->setFixedHeight(4);
-    badge_ = new MovraStepAvatar(entry.number, entry.state(), AvatarSize::small, content);
-    bottomLine_ = new StepLine(Qt::Vertical, content);
-    lineColumn->addWidget(topLine_, 0, Qt::AlignHCenter);
-    lineColumn->addWidget(badge_, 0, Qt::AlignHCenter);
-    lineColumn->addWidget(bottomLine_, 1, Qt::AlignHCenter);
+    m_topLine = new StepLine(Qt::Vertical, content);
+    m_topLine->setFixedHeight(4);
+    m_badge = new MovraStepAvatar(entry.number, entry.state(), AvatarSize::small, content);
+    m_bottomLine = new StepLine(Qt::Vertical, content);
+    lineColumn->addWidget(m_topLine, 0, Qt::AlignHCenter);
+    lineColumn->addWidget(m_badge, 0, Qt::AlignHCenter);
+    lineColumn->addWidget(m_bottomLine, 1, Qt::AlignHCenter);
     row->addLayout(lineColumn);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addSpacing(8);
-    title_ = new MovraText(MovraTextDef::bodyLarge(entry.title), content);
-    texts->addWidget(title_);
-    summaryBox_ = new QWidget(content);
-    auto* sl = new QVBoxLayout(summaryBox_);
+    m_title = new MovraText(MovraTextDef::bodyLarge(entry.title), content);
+    texts->addWidget(m_title);
+    m_summaryBox = new QWidget(content);
+    auto* sl = new QVBoxLayout(m_summaryBox);
     sl->setContentsMargins(0, 6, 0, 0);
-    texts->addWidget(summaryBox_);
+    texts->addWidget(m_summaryBox);
     texts->addSpacing(6);
     row->addLayout(texts, 1);
     setChild(content);
@@ -168,26 +168,26 @@ MovraStepperNavigationListItem::MovraStepperNavigationListItem(const StepperEntr
 
 void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
 {
-    const bool summaryChanged = !(entry_ == entry) || !summaryBox_->layout()->count();
-    entry_ = entry;
+    const bool summaryChanged = !(m_entry == entry) || !m_summaryBox->layout()->count();
+    m_entry = entry;
     setOnPressed(entry.onTap);
     setSelected(entry.isActive);
-    badge_->setState(entry.state());
-    static_cast<StepLine*>(topLine_)->setDrawn(!entry.isFirst);
-    static_cast<StepLine*>(bottomLine_)->setDrawn(!entry.isLast);
-    title_->setDef(entry.isActive ? MovraTextDef::headlineSmall(entry.title)
+    m_badge->setState(entry.state());
+    static_cast<StepLine*>(m_topLine)->setDrawn(!entry.isFirst);
+    static_cast<StepLine*>(m_bottomLine)->setDrawn(!entry.isLast);
+    m_title->setDef(entry.isActive ? MovraTextDef::headlineSmall(entry.title)
                                    : MovraTextDef::bodyLarge(entry.title,
                                                               MovraTextOptions().withColor(TextColor::secondary)));
     if (summaryChanged) {
-        while (QLayoutItem* item = summaryBox_->layout()->takeAt(0)) {
+        while (QLayoutItem* item = m_summaryBox->layout()->takeAt(0)) {
             delete item->widget();
             delete item;
         }
-        QWidget* summary = entry.isCompleted && entry.summaryBuilder ? entry.summaryBuilder(summaryBox_) : nullptr;
+        QWidget* summary = entry.isCompleted && entry.summaryBuilder ? entry.summaryBuilder(m_summaryBox) : nullptr;
         if (summary) {
-            summaryBox_->layout()->addWidget(summary);
+            m_summaryBox->layout()->addWidget(summary);
         }
-        summaryBox_->setVisible(summary != nullptr);
+        m_summaryBox->setVisible(summary != nullptr);
     }
 }
 
@@ -198,7 +198,7 @@ MovraStepperNavigationList::MovraStepperNavigationList(const QList<StepperEntry>
     QList<QWidget*> widgets;
     for (const StepperEntry& e : entries) {
         auto* item = new MovraStepperNavigationListItem(e);
-        items_.append(item);
+        m_items.append(item);
         widgets.append(item);
     }
     auto* l = new QVBoxLayout(this);
@@ -212,8 +212,8 @@ MovraStepperNavigationList::MovraStepperNavigationList(const QList<StepperEntry>
 
 void MovraStepperNavigationList::setEntries(const QList<StepperEntry>& entries)
 {
-    for (int i = 0; i < items_.size() && i < entries.size(); ++i) {
-        items_[i]->setEntry(entries[i]);
+    for (int i = 0; i < m_items.size() && i < entries.size(); ++i) {
+        m_items[i]->setEntry(entries[i]);
     }
 }
 
@@ -237,8 +237,8 @@ MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entrie
         auto* badge = new MovraStepAvatar(entries[i].number, entries[i].state(), AvatarSize::medium);
         button->setChild(badge);
         button->setObjectName(QStringLiteral("stepper-step-%1").arg(i + 1));
-        buttons_.append(button);
-        badges_.append(badge);
+        m_buttons.append(button);
+        m_badges.append(badge);
         sl->addWidget(button, 0, Qt::AlignVCenter);
     }
     sl->addStretch(1);
@@ -252,43 +252,43 @@ MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entrie
     strip->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     row->addWidget(scroll, 1);
-    showSteps_ = MovraButton::link(
+    m_showSteps = MovraButton::link(
         MovraButtonOptions().withIcon(0xE025).withTooltip(dialog_texts::showSteps()).withOnPressed(std::move(onShowSteps)),
         this);
-    showSteps_->setObjectName(QStringLiteral("stepper-show-steps"));
-    row->addWidget(showSteps_);
+    m_showSteps->setObjectName(QStringLiteral("stepper-show-steps"));
+    row->addWidget(m_showSteps);
     setEntries(entries);
 }
 
 void MovraStepperHorizontal::setEntries(const QList<StepperEntry>& entries)
 {
-    for (int i = 0; i < buttons_.size() && i < entries.size(); ++i) {
-        buttons_[i]->setOnPressed(entries[i].onTap);
-        badges_[i]->setState(entries[i].state());
+    for (int i = 0; i < m_buttons.size() && i < entries.size(); ++i) {
+        m_buttons[i]->setOnPressed(entries[i].onTap);
+        m_badges[i]->setState(entries[i].state());
     }
 }
 
 MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-stepper-dialog"));
     const QList<StepperEntry> initial = entries();
-    list_ = new MovraStepperNavigationList(initial, options_.optionGroup.title);
+    m_list = new MovraStepperNavigationList(initial, m_options.optionGroup.title);
     auto* listScroll = new QScrollArea;
     listScroll->setFrameShape(QFrame::NoFrame);
     listScroll->setWidgetResizable(true);
     listScroll->viewport()->setAutoFillBackground(false);
-    listScroll->setWidget(list_);
-    list_->setAutoFillBackground(false);
+    listScroll->setWidget(m_list);
+    m_list->setAutoFillBackground(false);
     listScroll->setFocusPolicy(Qt::NoFocus);
-    auto* sidebar = new MovraDialogSideBar(options_.icon, options_.title, nullptr, listScroll);
-    horizontal_ = new MovraStepperHorizontal(initial, [this] { showStepList(); });
+    auto* sidebar = new MovraDialogSideBar(m_options.icon, m_options.title, nullptr, listScroll);
+    m_horizontal = new MovraStepperHorizontal(initial, [this] { showStepList(); });
 
     // One page per step: the numbered badge and the title above the step's element.
-    pages_ = new QStackedWidget;
-    for (int i = 0; i < options_.optionGroup.options.size(); ++i) {
-        const MovraStepperDialogOption& option = options_.optionGroup.options[i];
-        auto* page = new QWidget(pages_);
+    m_pages = new QStackedWidget;
+    for (int i = 0; i < m_options.optionGroup.options.size(); ++i) {
+        const MovraStepperDialogOption& option = m_options.optionGroup.options[i];
+        auto* page = new QWidget(m_pages);
         auto* pl = new QVBoxLayout(page);
         pl->setContentsMargins(0, 0, 0, 0);
         pl->setSpacing(8);
@@ -304,13 +304,13 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
         } else {
             pl->addStretch(1);
         }
-        pages_->addWidget(page);
+        m_pages->addWidget(page);
     }
 
     MovraBasicDialogOptions o;
     o.contentStyle = MovraDialogContentStyle::expanded;
     o.constraints = MovraDialogConstraints::maxWidthOf(1280);
-    const QString title = options_.title;
+    const QString title = m_options.title;
     o.headlineBuilder = [title](QWidget* p) {
         return new MovraDialogHeadlineBar(title, [p] {
             if (auto* d = MovraBasicDialog::of(p)) {
@@ -318,51 +318,51 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
             }
         }, std::nullopt, p);
     };
-    o.horizontalStepper = horizontal_;
+    o.horizontalStepper = m_horizontal;
     o.sidebar = sidebar;
-    o.content = pages_;
-    o.hasDataChanged = options_.hasDataChanged;
+    o.content = m_pages;
+    o.hasDataChanged = m_options.hasDataChanged;
     o.primaryAction = primaryButtonAction();
     o.secondaryAction = backButtonAction();
-    dialog_ = new MovraBasicDialog(std::move(o), this);
+    m_dialog = new MovraBasicDialog(std::move(o), this);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(dialog_);
+    l->addWidget(m_dialog);
 }
 
 QList<StepperEntry> MovraStepperDialog::entries() const
 {
     auto* self = const_cast<MovraStepperDialog*>(this);
-    return stepperEntries(options_.optionGroup.options, currentIndex_, [self](int i) { self->jumpTo(i); });
+    return stepperEntries(m_options.optionGroup.options, m_currentIndex, [self](int i) { self->jumpTo(i); });
 }
 
 void MovraStepperDialog::setOptions(const QList<MovraStepperDialogOption>& options)
 {
     // The number of steps is fixed for the life of the dialog.
-    if (options.size() != options_.optionGroup.options.size()) {
+    if (options.size() != m_options.optionGroup.options.size()) {
         return;
     }
-    options_.optionGroup.options = options;
+    m_options.optionGroup.options = options;
     refresh();
     applyActions();
 }
 
 std::optional<MovraBottomButtonBarAction> MovraStepperDialog::primaryButtonAction()
 {
-    if (options_.optionGroup.options.isEmpty()) {
+    if (m_options.optionGroup.options.isEmpty()) {
         return std::nullopt;
     }
-    const auto& option = options_.optionGroup.options[currentIndex_];
+    const auto& option = m_options.optionGroup.options[m_currentIndex];
     return MovraBottomButtonBarAction(option.primaryAction.label().value_or(QString()),
                                       ActionCallback([this] { pressPrimary(); }));
 }
 
 std::optional<MovraBottomButtonBarAction> MovraStepperDialog::backButtonAction()
 {
-    if (currentIndex_ == 0 || options_.optionGroup.options.isEmpty()) {
+    if (m_currentIndex == 0 || m_options.optionGroup.options.isEmpty()) {
         return std::nullopt;
     }
-    const auto& option = options_.optionGroup.options[currentIndex_];
+    const auto& option = m_options.optionGroup.options[m_currentIndex];
     const QString label = option.secondaryAction && option.secondaryAction->label()
                               ? *option.secondaryAction->label()
                               : dialog_texts::stepperBack();
@@ -371,11 +371,11 @@ std::optional<MovraBottomButtonBarAction> MovraStepperDialog::backButtonAction()
 
 void MovraStepperDialog::pressPrimary()
 {
-    if (checking_ || options_.optionGroup.options.isEmpty()) {
+    if (m_checking || m_options.optionGroup.options.isEmpty()) {
         return;
     }
-    const int index = currentIndex_;
-    const MovraStepperDialogOption option = options_.optionGroup.options[index];
+    const int index = m_currentIndex;
+    const MovraStepperDialogOption option = m_options.optionGroup.options[index];
     QPointer<MovraStepperDialog> self(this);
     // Whether the dialog is still shown is judged by the route it was shown in when pressed.
     QPointer<DialogRoute> route = DialogRoute::of(this);
@@ -384,7 +384,7 @@ void MovraStepperDialog::pressPrimary()
         if (!self) {
             return; // closed while the check ran: nothing happens
         }
-        self->checking_ = false;
+        self->m_checking = false;
         if (!ok || (inRoute && (!route || !route->isActive()))) {
             return;
         }
@@ -392,7 +392,7 @@ void MovraStepperDialog::pressPrimary()
             // After the current frame, and only while the dialog is still shown.
             QTimer::singleShot(0, self, [callback] { callback(); });
         }
-        if (index + 1 < self->options_.optionGroup.options.size()) {
+        if (index + 1 < self->m_options.optionGroup.options.size()) {
             self->moveTo(index + 1, true);
         }
     };
@@ -400,7 +400,7 @@ void MovraStepperDialog::pressPrimary()
         proceed(true);
         return;
     }
-    checking_ = true;
+    m_checking = true;
     // The check may be a coroutine lambda: its captures live in the function object, which must
     // outlive the check, so the continuation keeps a copy of it.
     auto validate = std::make_shared<std::function<QCoro::Task<bool>()>>(option.validate);
@@ -409,8 +409,8 @@ void MovraStepperDialog::pressPrimary()
 
 void MovraStepperDialog::pressBack()
 {
-    if (currentIndex_ > 0) {
-        moveTo(currentIndex_ - 1, true);
+    if (m_currentIndex > 0) {
+        moveTo(m_currentIndex - 1, true);
     }
 }
 
@@ -421,22 +421,22 @@ void MovraStepperDialog::jumpTo(int index)
 
 void MovraStepperDialog::moveTo(int index, bool animated)
 {
-    if (index < 0 || index >= options_.optionGroup.options.size() || index == currentIndex_) {
+    if (index < 0 || index >= m_options.optionGroup.options.size() || index == m_currentIndex) {
         return;
     }
-    const bool forward = index > currentIndex_;
+    const bool forward = index > m_currentIndex;
     QWidget* focus = QApplication::focusWidget();
-    QWidget* left = pages_->currentWidget();
+    QWidget* left = m_pages->currentWidget();
     const bool focusInLeftPage = focus != nullptr && left != nullptr && left->isAncestorOf(focus);
     const QList<QWidget*> stepList = stepButtonsHolding(focus);
-    currentIndex_ = index;
-    pages_->setCurrentIndex(index);
-    if (animated && pages_->isVisible()) {
-        QWidget* page = pages_->currentWidget();
+    m_currentIndex = index;
+    m_pages->setCurrentIndex(index);
+    if (animated && m_pages->isVisible()) {
+        QWidget* page = m_pages->currentWidget();
         auto* slide = new QPropertyAnimation(page, "pos", page);
         slide->setDuration(100);
         slide->setEasingCurve(QEasingCurve::Linear);
-        slide->setStartValue(QPoint(forward ? pages_->width() : -pages_->width(), 0));
+        slide->setStartValue(QPoint(forward ? m_pages->width() : -m_pages->width(), 0));
         slide->setEndValue(QPoint(0, 0));
         slide->start(QAbstractAnimation::DeleteWhenStopped);
     }
@@ -467,19 +467,19 @@ QList<QWidget*> ifHolding(const QList<Button*>& buttons, const QWidget* widget)
 
 QList<QWidget*> MovraStepperDialog::stepButtonsHolding(const QWidget* widget) const
 {
-    for (const MovraStepperNavigationList* list : {list_, overlayList_.data()}) {
+    for (const MovraStepperNavigationList* list : {m_list, m_overlayList.data()}) {
         if (list != nullptr) {
             if (QList<QWidget*> buttons = ifHolding(list->items(), widget); !buttons.isEmpty()) {
                 return buttons;
             }
         }
     }
-    return ifHolding(horizontal_->stepButtons(), widget);
+    return ifHolding(m_horizontal->stepButtons(), widget);
 }
 
 void MovraStepperDialog::focusCurrentStep(const QList<QWidget*>& stepButtons)
 {
-    QWidget* current = stepButtons.value(currentIndex_);
+    QWidget* current = stepButtons.value(m_currentIndex);
     if (current != nullptr && current->isEnabled() && current->isVisible()) {
         current->setFocus(Qt::OtherFocusReason);
     } else {
@@ -490,7 +490,7 @@ void MovraStepperDialog::focusCurrentStep(const QList<QWidget*>& stepButtons)
 void MovraStepperDialog::focusCurrentPage()
 {
     // The page's first control; its scroll area, a stop of its own, only when it holds none.
-    const QList<QWidget*> stops = tabStopsInScreenOrder(pages_->currentWidget());
+    const QList<QWidget*> stops = tabStopsInScreenOrder(m_pages->currentWidget());
     const auto control = std::find_if(stops.begin(), stops.end(),
                                       [](const QWidget* w) { return qobject_cast<const QAbstractScrollArea*>(w) == nullptr; });
     if (QWidget* first = control != stops.end() ? *control : stops.value(0)) {
@@ -501,13 +501,13 @@ void MovraStepperDialog::focusCurrentPage()
 void MovraStepperDialog::refresh()
 {
     const QList<StepperEntry> all = entries();
-    list_->setEntries(all);
-    horizontal_->setEntries(all);
-    if (overlayList_) {
-        overlayList_->setEntries(all);
+    m_list->setEntries(all);
+    m_horizontal->setEntries(all);
+    if (m_overlayList) {
+        m_overlayList->setEntries(all);
     }
-    for (int i = 0; i < pages_->count() && i < all.size(); ++i) {
-        if (auto* badge = pages_->widget(i)->findChild<MovraStepAvatar*>()) {
+    for (int i = 0; i < m_pages->count() && i < all.size(); ++i) {
+        if (auto* badge = m_pages->widget(i)->findChild<MovraStepAvatar*>()) {
             badge->setState(all[i].state());
         }
     }
@@ -515,9 +515,9 @@ void MovraStepperDialog::refresh()
 
 void MovraStepperDialog::applyActions()
 {
-    dialog_->setActions(primaryButtonAction(), backButtonAction());
-    if (overlay_ && overlay_->isActive()) {
-        if (auto* simple = qobject_cast<MovraBasicDialog*>(overlay_->dialog())) {
+    m_dialog->setActions(primaryButtonAction(), backButtonAction());
+    if (m_overlay && m_overlay->isActive()) {
+        if (auto* simple = qobject_cast<MovraBasicDialog*>(m_overlay->dialog())) {
             simple->setActions(primaryButtonAction(), backButtonAction());
         }
     }
@@ -525,7 +525,7 @@ void MovraStepperDialog::applyActions()
 
 DialogRoute* MovraStepperDialog::stepListOverlay() const
 {
-    return overlay_ && overlay_->isActive() ? overlay_.data() : nullptr;
+    return m_overlay && m_overlay->isActive() ? m_overlay.data() : nullptr;
 }
 
 void MovraStepperDialog::showStepList()
@@ -534,21 +534,21 @@ void MovraStepperDialog::showStepList()
         return;
     }
     QPointer<MovraStepperDialog> self(this);
-    overlay_ = DialogNavigator::of(this)->push([self](QWidget* parent) -> QWidget* {
+    m_overlay = DialogNavigator::of(this)->push([self](QWidget* parent) -> QWidget* {
         if (!self) {
             return nullptr;
         }
-        auto* list = new MovraStepperNavigationList(self->entries(), self->options_.optionGroup.title);
-        self->overlayList_ = list;
+        auto* list = new MovraStepperNavigationList(self->entries(), self->m_options.optionGroup.title);
+        self->m_overlayList = list;
         MovraSimpleDialogOptions o;
-        o.title = self->options_.title;
+        o.title = self->m_options.title;
         o.content = list;
         o.contentStyle = MovraDialogContentStyle::expanded;
         o.primaryAction = self->primaryButtonAction();
         o.secondaryAction = self->backButtonAction();
         o.onClose = [self] {
-            if (self && self->overlay_) {
-                self->overlay_->pop();
+            if (self && self->m_overlay) {
+                self->m_overlay->pop();
             }
         };
         return new MovraSimpleDialog(o, parent);

@@ -63,15 +63,15 @@ class MovraStepAvatar : public QWidget
 public:
     MovraStepAvatar(int number, MovraStepperState state, AvatarSize size, QWidget* parent = nullptr);
     void setState(MovraStepperState state);
-    AvatarStyle style() const { return style_; }
-    MovraCircularAvatar* avatar() const { return avatar_; }
+    AvatarStyle style() const { return m_style; }
+    MovraCircularAvatar* avatar() const { return m_avatar; }
     static AvatarStyle styleFor(MovraStepperState state);
 
 private:
-    int number_;
-    AvatarSize size_;
-    AvatarStyle style_;
-    MovraCircularAvatar* avatar_ = nullptr;
+    int m_number;
+    AvatarSize m_size;
+    AvatarStyle m_style;
+    MovraCircularAvatar* m_avatar = nullptr;
 };
 
 // The entries of a step list for the current index and the options' completion marks.
@@ -86,16 +86,16 @@ class MovraStepperNavigationListItem : public MovraButton
 public:
     explicit MovraStepperNavigationListItem(const StepperEntry& entry, QWidget* parent = nullptr);
     void setEntry(const StepperEntry& entry);
-    const StepperEntry& entry() const { return entry_; }
-    MovraStepAvatar* badge() const { return badge_; }
+    const StepperEntry& entry() const { return m_entry; }
+    MovraStepAvatar* badge() const { return m_badge; }
 
 private:
-    StepperEntry entry_;
-    MovraStepAvatar* badge_ = nullptr;
-    MovraText* title_ = nullptr;
-    QWidget* topLine_ = nullptr;
-    QWidget* bottomLine_ = nullptr;
-    QWidget* summaryBox_ = nullptr;
+    StepperEntry m_entry;
+    MovraStepAvatar* m_badge = nullptr;
+    MovraText* m_title = nullptr;
+    QWidget* m_topLine = nullptr;
+    QWidget* m_bottomLine = nullptr;
+    QWidget* m_summaryBox = nullptr;
 };
 
 class MovraStepperNavigationList : public QWidget
@@ -105,10 +105,10 @@ public:
     MovraStepperNavigationList(const QList<StepperEntry>& entries, std::optional<QString> title,
                                QWidget* parent = nullptr);
     void setEntries(const QList<StepperEntry>& entries);
-    QList<MovraStepperNavigationListItem*> items() const { return items_; }
+    QList<MovraStepperNavigationListItem*> items() const { return m_items; }
 
 private:
-    QList<MovraStepperNavigationListItem*> items_;
+    QList<MovraStepperNavigationListItem*> m_items;
 };
 
 // The compact step row of small displays: numbered step buttons joined by lines, and a
@@ -120,13 +120,13 @@ public:
     MovraStepperHorizontal(const QList<StepperEntry>& entries, std::function<void()> onShowSteps,
                            QWidget* parent = nullptr);
     void setEntries(const QList<StepperEntry>& entries);
-    QList<MovraButton*> stepButtons() const { return buttons_; }
-    MovraButton* showStepsButton() const { return showSteps_; }
+    QList<MovraButton*> stepButtons() const { return m_buttons; }
+    MovraButton* showStepsButton() const { return m_showSteps; }
 
 private:
-    QList<MovraButton*> buttons_;
-    QList<MovraStepAvatar*> badges_;
-    MovraButton* showSteps_;
+    QList<MovraButton*> m_buttons;
+    QList<MovraStepAvatar*> m_badges;
+    MovraButton* m_showSteps;
 };
 
 struct MovraStepperDialogOptions
@@ -147,12 +147,12 @@ public:
     // The page's new state: completion marks and reachability follow it.
     void setOptions(const QList<MovraStepperDialogOption>& options);
 
-    int currentIndex() const { return currentIndex_; }
+    int currentIndex() const { return m_currentIndex; }
     QList<StepperEntry> entries() const;
-    MovraBasicDialog* basicDialog() const { return dialog_; }
-    MovraStepperNavigationList* navigationList() const { return list_; }
-    MovraStepperHorizontal* horizontalStepper() const { return horizontal_; }
-    QStackedWidget* pages() const { return pages_; }
+    MovraBasicDialog* basicDialog() const { return m_dialog; }
+    MovraStepperNavigationList* navigationList() const { return m_list; }
+    MovraStepperHorizontal* horizontalStepper() const { return m_horizontal; }
+    QStackedWidget* pages() const { return m_pages; }
     DialogRoute* stepListOverlay() const;
 
     // The step's primary button: check, then the callback and the next page.
@@ -179,15 +179,15 @@ private:
     std::optional<MovraBottomButtonBarAction> primaryButtonAction();
     std::optional<MovraBottomButtonBarAction> backButtonAction();
 
-    MovraStepperDialogOptions options_;
-    int currentIndex_ = 0;
-    bool checking_ = false;
-    MovraBasicDialog* dialog_ = nullptr;
-    QStackedWidget* pages_ = nullptr;
-    MovraStepperNavigationList* list_ = nullptr;
-    MovraStepperHorizontal* horizontal_ = nullptr;
-    QPointer<DialogRoute> overlay_;
-    QPointer<MovraStepperNavigationList> overlayList_;
+    MovraStepperDialogOptions m_options;
+    int m_currentIndex = 0;
+    bool m_checking = false;
+    MovraBasicDialog* m_dialog = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    MovraStepperNavigationList* m_list = nullptr;
+    MovraStepperHorizontal* m_horizontal = nullptr;
+    QPointer<DialogRoute> m_overlay;
+    QPointer<MovraStepperNavigationList> m_overlayList;
 };
 
 } // namespace movra

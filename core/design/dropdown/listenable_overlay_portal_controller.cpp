@@ -6,26 +6,26 @@ namespace movra {
 
 void ListenableOverlayPortalController::attach(Portal portal)
 {
-    portal_ = std::move(portal);
-    if (portal_) {
-        portal_(shown_);
+    m_portal = std::move(portal);
+    if (m_portal) {
+        m_portal(m_shown);
     }
 }
 
 void ListenableOverlayPortalController::detach()
 {
-    portal_ = nullptr;
-    shown_ = false;
+    m_portal = nullptr;
+    m_shown = false;
 }
 
 void ListenableOverlayPortalController::setShown(bool shown)
 {
-    if (!portal_) {
-        shown_ = false;
+    if (!m_portal) {
+        m_shown = false;
         return;
     }
-    shown_ = shown;
-    portal_(shown);
+    m_shown = shown;
+    m_portal(shown);
 }
 
 void ListenableOverlayPortalController::show()
@@ -48,23 +48,23 @@ void ListenableOverlayPortalController::toggle()
 
 ListenableOverlayPortalController::ListenerId ListenableOverlayPortalController::addListener(Listener listener)
 {
-    const ListenerId id = nextId_++;
-    listeners_.emplace_back(id, std::move(listener));
+    const ListenerId id = m_nextId++;
+    m_listeners.emplace_back(id, std::move(listener));
     return id;
 }
 
 void ListenableOverlayPortalController::removeListener(ListenerId id)
 {
-    auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const auto& p) { return p.first == id; });
-    if (it != listeners_.end()) {
-        listeners_.erase(it);
+    auto it = std::find_if(m_listeners.begin(), m_listeners.end(), [id](const auto& p) { return p.first == id; });
+    if (it != m_listeners.end()) {
+        m_listeners.erase(it);
     }
 }
 
 void ListenableOverlayPortalController::notify()
 {
     const bool showing = isShowing();
-    for (const auto& [id, listener] : listeners_) {
+    for (const auto& [id, listener] : m_listeners) {
         listener(showing);
     }
 }

@@ -18,27 +18,27 @@ public:
 
     void attach(Portal portal);
     void detach();
-    bool isAttached() const { return static_cast<bool>(portal_); }
+    bool isAttached() const { return static_cast<bool>(m_portal); }
 
     void show();
     void hide();
     void toggle();
     // True while the overlay is attached and shown.
-    bool isShowing() const { return portal_ && shown_; }
+    bool isShowing() const { return m_portal && m_shown; }
 
     ListenerId addListener(Listener listener);
     // Removes that listener; later calls no longer reach it.
     void removeListener(ListenerId id);
-    std::size_t listenerCount() const { return listeners_.size(); }
+    std::size_t listenerCount() const { return m_listeners.size(); }
 
 private:
     void setShown(bool shown);
     void notify();
 
-    Portal portal_;
-    bool shown_ = false;
-    ListenerId nextId_ = 1;
-    std::vector<std::pair<ListenerId, Listener>> listeners_;
+    Portal m_portal;
+    bool m_shown = false;
+    ListenerId m_nextId = 1;
+    std::vector<std::pair<ListenerId, Listener>> m_listeners;
 };
 
 } // namespace movra

@@ -149,48 +149,48 @@ class ShadowFrame : public QWidget
 {
 public:
     ShadowFrame(std::optional<BoxShadow> shadow, double radius, QWidget* parent)
-        : QWidget(parent), shadow_(std::move(shadow)), radius_(radius)
+        : QWidget(parent), m_shadow(std::move(shadow)), m_radius(radius)
     {
     }
 
-    void setSurface(QWidget* surface) { surface_ = surface; }
+    void setSurface(QWidget* surface) { m_surface = surface; }
     // Paints the frame itself (less `inset`) in the overlay's surface colour: the padding around
     // the list belongs to the overlay, and what lies beneath must not show through it.
     void setFilled(const QMargins& inset)
     {
-        fillInset_ = inset;
+        m_fillInset = inset;
         update();
     }
     // The box whose shadow is painted, when it is not a child's (the shade beneath an overlay).
     void setSurfaceBox(const QRect& box)
     {
-        surfaceBox_ = box;
+        m_surfaceBox = box;
         update();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (fillInset_) {
+        if (m_fillInset) {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
             QPainterPath box;
-            box.addRoundedRect(QRectF(rect().marginsRemoved(*fillInset_)), radius_, radius_);
+            box.addRoundedRect(QRectF(rect().marginsRemoved(*m_fillInset)), m_radius, m_radius);
             p.fillPath(box, QColor::fromRgba(movraOf(this).color.surface));
         }
-        if (!shadow_ || (!surface_ && surfaceBox_.isEmpty())) {
+        if (!m_shadow || (!m_surface && m_surfaceBox.isEmpty())) {
             return;
         }
         QPainter p(this);
-        paintDropdownShadow(p, *shadow_, radius_, surface_ ? surface_->geometry() : surfaceBox_);
+        paintDropdownShadow(p, *m_shadow, m_radius, m_surface ? m_surface->geometry() : m_surfaceBox);
     }
 
 private:
-    std::optional<BoxShadow> shadow_;
-    double radius_;
-    std::optional<QMargins> fillInset_;
-    QPointer<QWidget> surface_;
-    QRect surfaceBox_;
+    std::optional<BoxShadow> m_shadow;
+    double m_radius;
+    std::optional<QMargins> m_fillInset;
+    QPointer<QWidget> m_surface;
+    QRect m_surfaceBox;
 };
 
 } // namespace
@@ -249,36 +249,36 @@ void setDropdownContainer(QWidget* widget, bool isContainer)
 
 MovraDropdown::MovraDropdown(ListenableOverlayPortalController* controller, QWidget* anchor,
                              OverlayBuilder overlayBuilder, Options options, QWidget* parent)
-    : QWidget(parent), controller_(controller), anchor_(anchor), builder_(std::move(overlayBuilder)),
-      options_(std::move(options))
+    : QWidget(parent), m_controller(controller), m_anchor(anchor), m_builder(std::move(overlayBuilder)),
+      m_options(std::move(options))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    if (anchor_) {
-        anchor_->setParent(this);
-        l->addWidget(anchor_);
+    if (m_anchor) {
+        m_anchor->setParent(this);
+        l->addWidget(m_anchor);
     }
-    controller_->attach([this](bool show) { setOverlayVisible(show); });
-    listener_ = controller_->addListener([this](bool showing) {
-        if (escape_) {
-            escape_->setEnabled(showing);
+    m_controller->attach([this](bool show) { setOverlayVisible(show); });
+    m_listener = m_controller->addListener([this](bool showing) {
+        if (m_escape) {
+            m_escape->setEnabled(showing);
         }
-        if (options_.onVisibilityChanged) {
-            options_.onVisibilityChanged(showing);
+        if (m_options.onVisibilityChanged) {
+            m_options.onVisibilityChanged(showing);
         }
     });
     // Escape is taken only while the overlay shows, so that it still closes a dialog otherwise.
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape_->setContext(Qt::WidgetWithChildrenShortcut);
-    escape_->setEnabled(false);
-    connect(escape_, &QShortcut::activated, this, [this] {
-        if (controller_->isShowing()) {
-            controller_->hide();
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_escape->setContext(Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, [this] {
+        if (m_controller->isShowing()) {
+            m_controller->hide();
         }
     });
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (controller_->isShowing() && now != nullptr && !owns(now)) {
-            controller_->hide();
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (m_controller->isShowing() && now != nullptr && !owns(now)) {
+            m_controller->hide();
         }
     });
     qApp->installEventFilter(this);
@@ -286,11 +286,11 @@ MovraDropdown::MovraDropdown(ListenableOverlayPortalController* controller, QWid
 
 MovraDropdown::~MovraDropdown()
 {
-    disconnect(focusWatch_);
-    controller_->removeListener(listener_);
-    controller_->detach();
+    disconnect(m_focusWatch);
+    m_controller->removeListener(m_listener);
+    m_controller->detach();
     // Layers of the window: one that is not shown leaves without a repaint of where it lay.
-    for (QWidget* layer : {overlay_.data(), shade_.data()}) {
+    for (QWidget* layer : {m_overlay.data(), m_shade.data()}) {
         if (layer != nullptr && !layer->isVisible()) {
             layer->setParent(nullptr);
         }
@@ -300,7 +300,7 @@ MovraDropdown::~MovraDropdown()
 
 bool MovraDropdown::owns(const QWidget* w) const
 {
-    return isInside(w, this) || isInside(w, overlay_);
+    return isInside(w, this) || isInside(w, m_overlay);
 }
 
 QWidget* dropdownContainerOf(const QWidget* widget)
@@ -323,8 +323,8 @@ QWidget* MovraDropdown::placementContainer() const
 
 void MovraDropdown::buildOverlay()
 {
-    delete overlay_.data();
-    const OverlaySize size = options_.overlaySize ? options_.overlaySize() : OverlaySize::parent;
+    delete m_overlay.data();
+    const OverlaySize size = m_options.overlaySize ? m_options.overlaySize() : OverlaySize::parent;
     const MovraThemeData& t = movraOf(this);
     QWidget* host = window();
     const bool full = size == OverlaySize::fullScreen;
@@ -334,12 +334,12 @@ void MovraDropdown::buildOverlay()
     }
     // The shadow lies in a layer of its own beneath the overlay, larger than it and deaf to the
     // mouse, so the overlay keeps the anchor's width and every click beside it reaches the page.
-    delete shade_.data();
+    delete m_shade.data();
     if (shadow) {
         auto* shade = new ShadowFrame(shadow, 4, host);
         shade->setObjectName(QStringLiteral("movraDropdownShade"));
         shade->setAttribute(Qt::WA_TransparentForMouseEvents);
-        shade_ = shade;
+        m_shade = shade;
     }
     auto* overlay = new ShadowFrame(std::nullopt, full ? 0 : 4, host);
     overlay->setObjectName(QStringLiteral("movraDropdownOverlay"));
@@ -361,7 +361,7 @@ void MovraDropdown::buildOverlay()
         // dynamic overlay only keeps it off the window's edges.
         overlay->setFilled(QMargins(side, 0, side, 0));
     }
-    QWidget* content = builder_ ? builder_(surface, full) : nullptr;
+    QWidget* content = m_builder ? m_builder(surface, full) : nullptr;
     if (content) {
         surface->setChild(content);
     }
@@ -370,9 +370,9 @@ void MovraDropdown::buildOverlay()
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), overlay);
     esc->setContext(Qt::WidgetWithChildrenShortcut);
     connect(esc, &QShortcut::activated, this, [this] {
-        controller_->hide();
-        if (anchor_) {
-            anchor_->setFocus(Qt::OtherFocusReason);
+        m_controller->hide();
+        if (m_anchor) {
+            m_anchor->setFocus(Qt::OtherFocusReason);
         }
     });
     auto* tab = new QShortcut(QKeySequence(Qt::Key_Tab), overlay);
@@ -381,56 +381,56 @@ void MovraDropdown::buildOverlay()
     auto* backtab = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Backtab), overlay);
     backtab->setContext(Qt::WidgetWithChildrenShortcut);
     connect(backtab, &QShortcut::activated, this, [this] {
-        controller_->hide();
-        if (anchor_) {
-            anchor_->setFocus(Qt::BacktabFocusReason);
+        m_controller->hide();
+        if (m_anchor) {
+            m_anchor->setFocus(Qt::BacktabFocusReason);
         }
     });
-    overlay_ = overlay;
-    content_ = content;
-    surface_ = surface;
-    builtSize_ = size;
+    m_overlay = overlay;
+    m_content = content;
+    m_surface = surface;
+    m_builtSize = size;
 }
 
 void MovraDropdown::placeOverlay()
 {
-    if (!overlay_ || !builtSize_) {
+    if (!m_overlay || !m_builtSize) {
         return;
     }
-    QWidget* host = overlay_->parentWidget();
-    if (*builtSize_ == OverlaySize::fullScreen) {
-        placement_.reset();
-        overlay_->setGeometry(host->rect());
+    QWidget* host = m_overlay->parentWidget();
+    if (*m_builtSize == OverlaySize::fullScreen) {
+        m_placement.reset();
+        m_overlay->setGeometry(host->rect());
         return;
     }
     QWidget* container = placementContainer();
-    const QRect anchorBox = anchor_ ? QRect(anchor_->mapTo(container, QPoint(0, 0)), anchor_->size())
+    const QRect anchorBox = m_anchor ? QRect(m_anchor->mapTo(container, QPoint(0, 0)), m_anchor->size())
                                     : QRect(mapTo(container, QPoint(0, 0)), size());
-    placement_ = computeDropdownPlacement(QRectF(anchorBox), QSizeF(container->size()), displaySizeOf(this),
-                                          options_.anchorHeight);
+    m_placement = computeDropdownPlacement(QRectF(anchorBox), QSizeF(container->size()), displaySizeOf(this),
+                                          m_options.anchorHeight);
     QSizeF contentSize;
-    if (content_) {
-        contentSize = QSizeF(content_->sizeHint().expandedTo(content_->minimumSizeHint()) + QSize(2, 2));
+    if (m_content) {
+        contentSize = QSizeF(m_content->sizeHint().expandedTo(m_content->minimumSizeHint()) + QSize(2, 2));
     }
-    const QRectF r = dropdownOverlayRect(*placement_, QRectF(anchorBox), *builtSize_, contentSize, options_.height);
+    const QRectF r = dropdownOverlayRect(*m_placement, QRectF(anchorBox), *m_builtSize, contentSize, m_options.height);
     // A fixed height taller than the room on its side, or an anchor at the window's edge, must
     // not carry the list out of the window: it is cut to the window's edge on the side it opens.
     QRect box(container->mapTo(host, r.topLeft().toPoint()), r.size().toSize());
     const QRect bounds = host->rect();
-    if (placement_->opensUpwards) {
+    if (m_placement->opensUpwards) {
         box.setTop(std::max(box.top(), bounds.top()));
     } else {
         box.setBottom(std::min(box.bottom(), bounds.bottom()));
     }
     box.moveLeft(std::max(bounds.left(), std::min(box.left(), bounds.right() + 1 - box.width())));
-    overlay_->setGeometry(box);
-    if (auto* shade = static_cast<ShadowFrame*>(shade_.data()); shade && surface_) {
+    m_overlay->setGeometry(box);
+    if (auto* shade = static_cast<ShadowFrame*>(m_shade.data()); shade && m_surface) {
         const MovraThemeData& t = movraOf(this);
         const QMargins reach = t.elevation.level3.empty() ? QMargins()
-                                                          : shadowReach(t.elevation.level3.front(), placement_->opensUpwards);
+                                                          : shadowReach(t.elevation.level3.front(), m_placement->opensUpwards);
         // The overlay's painted box: its whole height, less a dynamic overlay's side padding.
-        const int side = *builtSize_ == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
-        const QRect surfaceBox = overlay_->geometry().marginsRemoved(QMargins(side, 0, side, 0));
+        const int side = *m_builtSize == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
+        const QRect surfaceBox = m_overlay->geometry().marginsRemoved(QMargins(side, 0, side, 0));
         shade->setGeometry(surfaceBox.marginsAdded(reach));
         shade->setSurfaceBox(QRect(QPoint(reach.left(), reach.top()), surfaceBox.size()));
     }
@@ -439,29 +439,29 @@ void MovraDropdown::placeOverlay()
 void MovraDropdown::setOverlayVisible(bool visible)
 {
     if (!visible) {
-        if (overlay_) {
-            overlay_->hide();
+        if (m_overlay) {
+            m_overlay->hide();
         }
-        if (shade_) {
-            shade_->hide();
+        if (m_shade) {
+            m_shade->hide();
         }
         return;
     }
     // The overlay is built anew each time it opens, so its size and content are current.
     buildOverlay();
     placeOverlay();
-    if (shade_) {
-        shade_->show();
-        shade_->raise();
+    if (m_shade) {
+        m_shade->show();
+        m_shade->raise();
     }
-    overlay_->show();
-    overlay_->raise();
+    m_overlay->show();
+    m_overlay->raise();
 }
 
 void MovraDropdown::focusAfterDropdown()
 {
-    controller_->hide();
-    QWidget* start = anchor_ ? anchor_ : this;
+    m_controller->hide();
+    QWidget* start = m_anchor ? m_anchor : this;
     QWidget* w = start;
     for (int guard = 0; guard < 10000; ++guard) {
         w = w->nextInFocusChain();
@@ -489,12 +489,12 @@ bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
         // and place: look at it once, where it lands first.
         const auto* me = static_cast<QMouseEvent*>(event);
         const std::pair<quint64, QPointF> key{me->timestamp(), me->globalPosition()};
-        if (lastPress_ == key) {
+        if (m_lastPress == key) {
             break;
         }
-        lastPress_ = key;
-        if (!owns(w) && options_.onTapOutside) {
-            options_.onTapOutside();
+        m_lastPress = key;
+        if (!owns(w) && m_options.onTapOutside) {
+            m_options.onTapOutside();
         }
         break;
     }
@@ -502,9 +502,9 @@ bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Move:
         // A layout that reflows moves the anchor's parents, not the anchor inside them: any of
         // them moving or resizing puts the list back at the anchor.
-        if (controller_->isShowing() && overlay_ && watched != overlay_ && watched->isWidgetType()) {
+        if (m_controller->isShowing() && m_overlay && watched != m_overlay && watched->isWidgetType()) {
             const auto* w = static_cast<QWidget*>(watched);
-            const QWidget* anchor = anchor_ ? anchor_ : this;
+            const QWidget* anchor = m_anchor ? m_anchor : this;
             if (w == window() || w == placementContainer() || isInside(anchor, w)) {
                 placeOverlay();
             }

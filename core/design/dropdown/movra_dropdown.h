@@ -77,10 +77,10 @@ public:
                   Options options, QWidget* parent = nullptr);
     ~MovraDropdown() override;
 
-    QWidget* anchor() const { return anchor_; }
-    QWidget* overlay() const { return overlay_; }
-    QWidget* overlayContent() const { return content_; }
-    const std::optional<DropdownPlacement>& lastPlacement() const { return placement_; }
+    QWidget* anchor() const { return m_anchor; }
+    QWidget* overlay() const { return m_overlay; }
+    QWidget* overlayContent() const { return m_content; }
+    const std::optional<DropdownPlacement>& lastPlacement() const { return m_placement; }
     // The container the placement is measured against.
     QWidget* placementContainer() const;
 
@@ -94,20 +94,20 @@ private:
     void focusAfterDropdown();
     bool owns(const QWidget* w) const;
 
-    ListenableOverlayPortalController* controller_;
-    QWidget* anchor_;
-    OverlayBuilder builder_;
-    Options options_;
-    ListenableOverlayPortalController::ListenerId listener_ = 0;
-    QPointer<QWidget> overlay_;
-    QPointer<QWidget> shade_; // the overlay's shadow, beneath it and deaf to the mouse
-    QPointer<QWidget> content_;
-    QPointer<MovraContainer> surface_;
-    std::optional<OverlaySize> builtSize_;
-    std::optional<DropdownPlacement> placement_;
-    QShortcut* escape_ = nullptr;
-    QMetaObject::Connection focusWatch_;
-    std::optional<std::pair<quint64, QPointF>> lastPress_;
+    ListenableOverlayPortalController* m_controller;
+    QWidget* m_anchor;
+    OverlayBuilder m_builder;
+    Options m_options;
+    ListenableOverlayPortalController::ListenerId m_listener = 0;
+    QPointer<QWidget> m_overlay;
+    QPointer<QWidget> m_shade; // the overlay's shadow, beneath it and deaf to the mouse
+    QPointer<QWidget> m_content;
+    QPointer<MovraContainer> m_surface;
+    std::optional<OverlaySize> m_builtSize;
+    std::optional<DropdownPlacement> m_placement;
+    QShortcut* m_escape = nullptr;
+    QMetaObject::Connection m_focusWatch;
+    std::optional<std::pair<quint64, QPointF>> m_lastPress;
 };
 
 } // namespace movra

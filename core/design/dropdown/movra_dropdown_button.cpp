@@ -86,20 +86,20 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 
 MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* leading, int selectedIndex,
                                          ButtonBuilder buttonBuilder, QWidget* parent)
-    : QWidget(parent), action_(std::move(action)), leading_(leading), selectedIndex_(selectedIndex),
-      buttonBuilder_(std::move(buttonBuilder))
+    : QWidget(parent), m_action(std::move(action)), m_leading(leading), m_selectedIndex(selectedIndex),
+      m_buttonBuilder(std::move(buttonBuilder))
 {
-    if (!action_.iconData()) {
+    if (!m_action.iconData()) {
         throw std::logic_error("a dropdown button needs an icon");
     }
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
-    if (leading_) {
-        row->addWidget(leading_);
+    if (m_leading) {
+        row->addWidget(m_leading);
     }
-    controller_.attach([this](bool show) { setOverlayVisible(show); });
-    listener_ = controller_.addListener([this](bool) {
+    m_controller.attach([this](bool show) { setOverlayVisible(show); });
+    m_listener = m_controller.addListener([this](bool) {
         buildTrigger();
         syncEscapeShortcut();
     });
@@ -111,8 +111,8 @@ MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* le
                         {QKeyCombination(Qt::ShiftModifier, Qt::Key_Backtab), Intent::previousFocusScope}},
                        {{Intent::dismiss,
                          [this] {
-                             if (controller_.isShowing()) {
-                                 controller_.hide();
+                             if (m_controller.isShowing()) {
+                                 m_controller.hide();
                              }
                          }},
                         {Intent::nextFocusScope, [this] { focusNeighbourOutside(true); }},
@@ -126,62 +126,62 @@ void MovraDropdownButton::syncEscapeShortcut()
     const QKeySequence escape(Qt::Key_Escape);
     for (QShortcut* shortcut : findChildren<QShortcut*>(Qt::FindDirectChildrenOnly)) {
         if (shortcut->key() == escape) {
-            shortcut->setEnabled(controller_.isShowing());
+            shortcut->setEnabled(m_controller.isShowing());
         }
     }
 }
 
 MovraDropdownButton::~MovraDropdownButton()
 {
-    disconnect(focusWatch_);
-    controller_.removeListener(listener_);
-    controller_.detach();
-    delete overlay_.data();
+    disconnect(m_focusWatch);
+    m_controller.removeListener(m_listener);
+    m_controller.detach();
+    delete m_overlay.data();
 }
 
 QString MovraDropdownButton::tooltip() const
 {
-    return action_.tooltip().value_or(designText("tooltip_action_toggle_combobox"));
+    return m_action.tooltip().value_or(designText("tooltip_action_toggle_combobox"));
 }
 
 bool MovraDropdownButton::ownsWidget(const QWidget* w) const
 {
-    return isInside(w, this) || isInside(w, overlay_);
+    return isInside(w, this) || isInside(w, m_overlay);
 }
 
 void MovraDropdownButton::toggle()
 {
-    controller_.toggle();
+    m_controller.toggle();
 }
 
 void MovraDropdownButton::buildTrigger()
 {
-    const bool expanded = controller_.isShowing();
+    const bool expanded = m_controller.isShowing();
     std::function<void()> onToggle;
-    if (!action_.actions().isEmpty()) {
+    if (!m_action.actions().isEmpty()) {
         onToggle = [this] { toggle(); };
     }
     // Default triggers keep their widget: only the chevron follows the open state.
-    if (trigger_ && !buttonBuilder_) {
-        if (auto* chevron = qobject_cast<AnimatedRotationIcon*>(trigger_.data())) {
+    if (m_trigger && !m_buttonBuilder) {
+        if (auto* chevron = qobject_cast<AnimatedRotationIcon*>(m_trigger.data())) {
             chevron->setExpanded(expanded);
         }
         return;
     }
-    const bool hadFocus = trigger_ && trigger_->hasFocus();
+    const bool hadFocus = m_trigger && m_trigger->hasFocus();
     QWidget* next = nullptr;
-    const IconGlyph icon = *action_.iconData();
-    if (buttonBuilder_) {
-        next = buttonBuilder_(this, expanded, onToggle);
+    const IconGlyph icon = *m_action.iconData();
+    if (m_buttonBuilder) {
+        next = m_buttonBuilder(this, expanded, onToggle);
     } else if (isChevron(icon)) {
-        next = AnimatedRotationIcon::forChevron(icon, expanded, onToggle, tooltip(), triggerButtonType(action_.type()),
+        next = AnimatedRotationIcon::forChevron(icon, expanded, onToggle, tooltip(), triggerButtonType(m_action.type()),
                                                 this);
     } else {
         MovraButtonOptions o;
         o.iconData = icon;
         o.tooltip = tooltip();
         o.onPressed = onToggle;
-        if (action_.type() == MoreButtonType::avatar) {
+        if (m_action.type() == MoreButtonType::avatar) {
             next = new AvatarTrigger(ButtonType::avatar, std::move(o), this);
             next->setFixedSize(40, 40);
         } else {
@@ -189,24 +189,24 @@ void MovraDropdownButton::buildTrigger()
         }
     }
     next->setObjectName(QStringLiteral("dropdownTrigger"));
-    if (trigger_) {
-        layout()->replaceWidget(trigger_, next);
-        trigger_->hide();
-        trigger_->deleteLater();
+    if (m_trigger) {
+        layout()->replaceWidget(m_trigger, next);
+        m_trigger->hide();
+        m_trigger->deleteLater();
     } else {
         layout()->addWidget(next);
     }
-    trigger_ = next;
-    trigger_->show();
+    m_trigger = next;
+    m_trigger->show();
     if (hadFocus) {
-        trigger_->setFocus(Qt::OtherFocusReason);
+        m_trigger->setFocus(Qt::OtherFocusReason);
     }
 }
 
 void MovraDropdownButton::buildOverlay()
 {
-    delete overlay_.data();
-    entries_.clear();
+    delete m_overlay.data();
+    m_entries.clear();
     QWidget* host = window();
     auto* surface = new OverlaySurface(host);
     surface->setObjectName(QStringLiteral("dropdownOverlay"));
@@ -232,22 +232,22 @@ void MovraDropdownButton::buildOverlay()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     frame->addWidget(scroll);
-    const auto& actions = action_.actions();
+    const auto& actions = m_action.actions();
     for (int i = 0; i < actions.size(); ++i) {
         const MovraButtonActionBuilder entry = actions[i];
         QPointer<MovraDropdownButton> self(this);
         auto onPressed = [self, entry] {
             entry.onPressed()();
             if (self) {
-                self->controller_.hide();
-                if (self->trigger_) {
-                    self->trigger_->setFocus(Qt::OtherFocusReason);
+                self->m_controller.hide();
+                if (self->m_trigger) {
+                    self->m_trigger->setFocus(Qt::OtherFocusReason);
                 }
             }
         };
-        QWidget* w = entry.build(content, i == selectedIndex_, onPressed);
+        QWidget* w = entry.build(content, i == m_selectedIndex, onPressed);
         column->addWidget(w, 0, Qt::AlignLeft);
-        entries_.append(w);
+        m_entries.append(w);
     }
     scroll->setWidget(content);
     content->setAutoFillBackground(false); // setWidget turned it on
@@ -259,31 +259,31 @@ void MovraDropdownButton::buildOverlay()
                         {Intent::directionalFocusDown, [this] { moveInList(1); }},
                         {Intent::dismiss,
                          [this] {
-                             controller_.hide();
-                             if (trigger_) {
-                                 trigger_->setFocus(Qt::OtherFocusReason);
+                             m_controller.hide();
+                             if (m_trigger) {
+                                 m_trigger->setFocus(Qt::OtherFocusReason);
                              }
                          }}});
-    overlay_ = surface;
+    m_overlay = surface;
 }
 
 void MovraDropdownButton::placeOverlay()
 {
-    if (!overlay_ || !trigger_) {
+    if (!m_overlay || !m_trigger) {
         return;
     }
-    QWidget* host = overlay_->parentWidget();
-    const OverlaySize size = overlaySize_ ? overlaySize_() : OverlaySize::dynamic;
+    QWidget* host = m_overlay->parentWidget();
+    const OverlaySize size = m_overlaySize ? m_overlaySize() : OverlaySize::dynamic;
     if (size == OverlaySize::fullScreen) {
-        placement_.reset();
-        overlay_->setGeometry(host->rect());
+        m_placement.reset();
+        m_overlay->setGeometry(host->rect());
         return;
     }
     QWidget* container = dropdownContainerOf(this);
-    const QRectF anchor(QPointF(trigger_->mapTo(container, QPoint(0, 0))), QSizeF(trigger_->size()));
-    placement_ = computeDropdownPlacement(anchor, QSizeF(container->size()), displaySizeOf(this));
+    const QRectF anchor(QPointF(m_trigger->mapTo(container, QPoint(0, 0))), QSizeF(m_trigger->size()));
+    m_placement = computeDropdownPlacement(anchor, QSizeF(container->size()), displaySizeOf(this));
     // The entries with their padding of 12, and room for a scroll bar should they not all fit.
-    auto* scroll = overlay_->findChild<QScrollArea*>(QStringLiteral("dropdownScroll"));
+    auto* scroll = m_overlay->findChild<QScrollArea*>(QStringLiteral("dropdownScroll"));
     const QSize content = scroll && scroll->widget() ? scroll->widget()->sizeHint() : QSize();
     const int scrollBar = scroll ? scroll->verticalScrollBar()->sizeHint().width() : 0;
     const QSizeF natural(content.width() + 24 + scrollBar, content.height() + 24);
@@ -292,18 +292,18 @@ void MovraDropdownButton::placeOverlay()
     double width = 0;
     double height = 0;
     if (size == OverlaySize::parent) {
-        width = placement_->anchorWidth;
-        height = placement_->availableHeight - 16;
+        width = m_placement->anchorWidth;
+        height = m_placement->availableHeight - 16;
     } else {
         width = natural.width();
-        height = std::min(natural.height(), placement_->availableHeight - 2 * kGap);
+        height = std::min(natural.height(), m_placement->availableHeight - 2 * kGap);
     }
     height = std::max(0.0, height);
-    const double left = placement_->extendsRight ? anchor.left() : anchor.left() + anchor.width() - width;
-    const double top = placement_->opensUpwards ? anchor.top() - kGap - height
-                                                : anchor.top() + placement_->anchorHeight + kGap;
+    const double left = m_placement->extendsRight ? anchor.left() : anchor.left() + anchor.width() - width;
+    const double top = m_placement->opensUpwards ? anchor.top() - kGap - height
+                                                : anchor.top() + m_placement->anchorHeight + kGap;
     const QRect inContainer = QRectF(left, top, width, height).toRect();
-    overlay_->setGeometry(QRect(container->mapTo(host, inContainer.topLeft()), inContainer.size()));
+    m_overlay->setGeometry(QRect(container->mapTo(host, inContainer.topLeft()), inContainer.size()));
 }
 
 void MovraDropdownButton::setOverlayVisible(bool visible)
@@ -312,29 +312,29 @@ void MovraDropdownButton::setOverlayVisible(bool visible)
     // full of these buttons adds no work to every event.
     if (!visible) {
         qApp->removeEventFilter(this);
-        disconnect(focusWatch_);
-        focusWatch_ = {};
-        if (overlay_) {
-            overlay_->hide();
+        disconnect(m_focusWatch);
+        m_focusWatch = {};
+        if (m_overlay) {
+            m_overlay->hide();
         }
         return;
     }
-    if (!focusWatch_) {
-        focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (controller_.isShowing() && now != nullptr && !ownsWidget(now)) {
-                controller_.hide();
+    if (!m_focusWatch) {
+        m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (m_controller.isShowing() && now != nullptr && !ownsWidget(now)) {
+                m_controller.hide();
             }
         });
         qApp->installEventFilter(this);
     }
-    if (!overlay_ || overlay_->parentWidget() != window()) {
+    if (!m_overlay || m_overlay->parentWidget() != window()) {
         buildOverlay();
     }
     placeOverlay();
-    overlay_->show();
-    overlay_->raise();
+    m_overlay->show();
+    m_overlay->raise();
     // The entries, not their container, hold the focus.
-    for (QWidget* e : entries_) {
+    for (QWidget* e : m_entries) {
         if (e->isEnabled() && (e->focusPolicy() & Qt::TabFocus)) {
             e->setFocus(Qt::OtherFocusReason);
             break;
@@ -345,7 +345,7 @@ void MovraDropdownButton::setOverlayVisible(bool visible)
 void MovraDropdownButton::moveInList(int step)
 {
     QList<QWidget*> focusable;
-    for (QWidget* e : entries_) {
+    for (QWidget* e : m_entries) {
         if (e->isEnabled() && (e->focusPolicy() & Qt::TabFocus)) {
             focusable.append(e);
         }
@@ -366,10 +366,10 @@ void MovraDropdownButton::moveInList(int step)
 
 void MovraDropdownButton::focusNeighbourOutside(bool forward)
 {
-    if (controller_.isShowing()) {
-        controller_.hide();
+    if (m_controller.isShowing()) {
+        m_controller.hide();
     }
-    QWidget* start = trigger_ ? trigger_.data() : this;
+    QWidget* start = m_trigger ? m_trigger.data() : this;
     QWidget* w = start;
     for (int guard = 0; guard < 10000; ++guard) {
         w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
@@ -387,16 +387,16 @@ void MovraDropdownButton::focusNeighbourOutside(bool forward)
 
 bool MovraDropdownButton::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!controller_.isShowing()) {
+    if (!m_controller.isShowing()) {
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w != nullptr && !ownsWidget(w)) {
             // A press outside the trigger and the list closes it.
-            controller_.hide();
+            m_controller.hide();
         }
-    } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched != overlay_ &&
+    } else if ((event->type() == QEvent::Resize || event->type() == QEvent::Move) && watched != m_overlay &&
                (watched == window() || watched == dropdownContainerOf(this))) {
         // The list follows its trigger when the window or the dialog changes its size.
         placeOverlay();

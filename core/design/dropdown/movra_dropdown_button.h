@@ -32,16 +32,16 @@ public:
                                  ButtonBuilder buttonBuilder = {}, QWidget* parent = nullptr);
     ~MovraDropdownButton() override;
 
-    ListenableOverlayPortalController& controller() { return controller_; }
-    bool isExpanded() const { return controller_.isShowing(); }
-    QWidget* trigger() const { return trigger_; }
-    QWidget* overlay() const { return overlay_; }
-    QList<QWidget*> entries() const { return entries_; }
+    ListenableOverlayPortalController& controller() { return m_controller; }
+    bool isExpanded() const { return m_controller.isShowing(); }
+    QWidget* trigger() const { return m_trigger; }
+    QWidget* overlay() const { return m_overlay; }
+    QList<QWidget*> entries() const { return m_entries; }
     QString tooltip() const;
     // How the list is sized, asked each time it is placed; `dynamic` until set.
-    void setOverlaySize(std::function<OverlaySize()> overlaySize) { overlaySize_ = std::move(overlaySize); }
+    void setOverlaySize(std::function<OverlaySize()> overlaySize) { m_overlaySize = std::move(overlaySize); }
     // Where the list was placed last, measured in its container.
-    const std::optional<DropdownPlacement>& lastPlacement() const { return placement_; }
+    const std::optional<DropdownPlacement>& lastPlacement() const { return m_placement; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,18 +57,18 @@ private:
     void moveInList(int step);
     bool ownsWidget(const QWidget* w) const;
 
-    MovraDropdownAction action_;
-    QWidget* leading_;
-    int selectedIndex_;
-    ButtonBuilder buttonBuilder_;
-    ListenableOverlayPortalController controller_;
-    ListenableOverlayPortalController::ListenerId listener_ = 0;
-    QPointer<QWidget> trigger_;
-    QPointer<QWidget> overlay_;
-    QList<QWidget*> entries_;
-    QMetaObject::Connection focusWatch_;
-    std::function<OverlaySize()> overlaySize_;
-    std::optional<DropdownPlacement> placement_;
+    MovraDropdownAction m_action;
+    QWidget* m_leading;
+    int m_selectedIndex;
+    ButtonBuilder m_buttonBuilder;
+    ListenableOverlayPortalController m_controller;
+    ListenableOverlayPortalController::ListenerId m_listener = 0;
+    QPointer<QWidget> m_trigger;
+    QPointer<QWidget> m_overlay;
+    QList<QWidget*> m_entries;
+    QMetaObject::Connection m_focusWatch;
+    std::function<OverlaySize()> m_overlaySize;
+    std::optional<DropdownPlacement> m_placement;
 };
 
 // A more action as a dropdown of link buttons, one per sub-action.

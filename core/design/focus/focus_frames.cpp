@@ -52,7 +52,7 @@ FocusFrames* FocusFrames::instance()
 bool FocusFrames::shown()
 {
     const FocusFrames* frames = instance();
-    return frames == nullptr || frames->shown_;
+    return frames == nullptr || frames->m_shown;
 }
 
 bool FocusFrames::shownOn(const QWidget* widget)
@@ -69,11 +69,11 @@ void FocusFrames::watch(QObject* receiver, std::function<void()> onChange)
 
 void FocusFrames::set(bool shown)
 {
-    if (shown_ == shown) {
+    if (m_shown == shown) {
         return;
     }
-    shown_ = shown;
-    emit changed(shown_);
+    m_shown = shown;
+    emit changed(m_shown);
 }
 
 bool FocusFrames::eventFilter(QObject* watched, QEvent* event)

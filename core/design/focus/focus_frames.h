@@ -43,7 +43,7 @@ private:
     explicit FocusFrames(QObject* parent);
     void set(bool shown);
 
-    bool shown_ = true;
+    bool m_shown = true;
 };
 
 } // namespace movra

@@ -26,7 +26,7 @@ FocusPath FocusPath::of(QWidget* widget, QWidget* root)
     if (widget == nullptr || root == nullptr || !root->isAncestorOf(widget)) {
         return path;
     }
-    path.root_ = root;
+    path.m_root = root;
     for (QWidget* w = widget; w != root; w = w->parentWidget()) {
         Step step;
         step.className = w->metaObject()->className();
@@ -39,7 +39,7 @@ FocusPath FocusPath::of(QWidget* widget, QWidget* root)
                 ++step.ordinal;
             }
         }
-        path.steps_.prepend(step);
+        path.m_steps.prepend(step);
     }
     return path;
 }
@@ -57,12 +57,12 @@ QWidget* FocusPath::resolveExactly() const
 
 bool FocusPath::isSamePlace(QWidget* widget) const
 {
-    const FocusPath other = FocusPath::of(widget, root_);
-    if (other.steps_.size() != steps_.size()) {
+    const FocusPath other = FocusPath::of(widget, m_root);
+    if (other.m_steps.size() != m_steps.size()) {
         return false;
     }
-    for (qsizetype i = 0; i < steps_.size(); ++i) {
-        if (other.steps_[i].className != steps_[i].className || other.steps_[i].objectName != steps_[i].objectName) {
+    for (qsizetype i = 0; i < m_steps.size(); ++i) {
+        if (other.m_steps[i].className != m_steps[i].className || other.m_steps[i].objectName != m_steps[i].objectName) {
             return false;
         }
     }
@@ -74,9 +74,9 @@ QWidget* FocusPath::resolve() const
     if (isEmpty()) {
         return nullptr;
     }
-    QWidget* at = root_;
+    QWidget* at = m_root;
     bool whole = true;
-    for (const Step& step : steps_) {
+    for (const Step& step : m_steps) {
         QList<QWidget*> candidates;
         for (QWidget* child : childrenInScreenOrder(at)) {
             if (!child->isHidden() && !child->isWindow() && sameKind(child, step.className, step.objectName)) {
@@ -90,7 +90,7 @@ QWidget* FocusPath::resolve() const
         // A place further down than there are siblings now is the last of them.
         at = candidates.at(std::min<qsizetype>(step.ordinal, candidates.size() - 1));
     }
-    if (at == root_) {
+    if (at == m_root) {
         return nullptr;
     }
     if (whole && canTakeFocus(at)) {
@@ -115,22 +115,22 @@ bool FocusPath::restore(Qt::FocusReason reason) const
 }
 
 KeepFocusAcrossRebuild::KeepFocusAcrossRebuild(QWidget* root)
-    : path_(FocusPath::ofFocus(root))
-    , focused_(QApplication::focusWidget())
+    : m_path(FocusPath::ofFocus(root))
+    , m_focused(QApplication::focusWidget())
 {
 }
 
 KeepFocusAcrossRebuild::~KeepFocusAcrossRebuild()
 {
-    if (path_.isEmpty()) {
+    if (m_path.isEmpty()) {
         return;
     }
     QWidget* now = QApplication::focusWidget();
     // Still on the widget it was on (the rebuild kept it): nothing to do.
-    if (focused_ && now == focused_ && focused_->isVisible()) {
+    if (m_focused && now == m_focused && m_focused->isVisible()) {
         return;
     }
-    path_.restore();
+    m_path.restore();
 }
 
 } // namespace movra

@@ -22,8 +22,8 @@ public:
     // The place of the focused widget under `root` (empty when the focus is elsewhere).
     static FocusPath ofFocus(QWidget* root);
 
-    bool isEmpty() const { return !root_ || steps_.isEmpty(); }
-    QWidget* root() const { return root_; }
+    bool isEmpty() const { return !m_root || m_steps.isEmpty(); }
+    QWidget* root() const { return m_root; }
 
     // The shown widget at the place now; when the place is gone, the first stop of Tab in the
     // nearest container of it that is still there (never the root itself); null when none.
@@ -43,8 +43,8 @@ private:
 
     bool isSamePlace(QWidget* widget) const;
 
-    QPointer<QWidget> root_;
-    QList<Step> steps_;
+    QPointer<QWidget> m_root;
+    QList<Step> m_steps;
 };
 
 // Keeps the focus where it was while a part of the screen is built anew: notes the focused
@@ -60,8 +60,8 @@ public:
     KeepFocusAcrossRebuild& operator=(const KeepFocusAcrossRebuild&) = delete;
 
 private:
-    FocusPath path_;
-    QPointer<QWidget> focused_;
+    FocusPath m_path;
+    QPointer<QWidget> m_focused;
 };
 
 } // namespace movra

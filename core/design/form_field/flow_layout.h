@@ -13,8 +13,8 @@ public:
     ~FlowLayout() override;
 
     void addItem(QLayoutItem* item) override;
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override;
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
@@ -26,8 +26,8 @@ public:
 private:
     int arrange(const QRect& rect, bool apply) const;
 
-    QList<QLayoutItem*> items_;
-    int gap_;
+    QList<QLayoutItem*> m_items;
+    int m_gap;
 };
 
 } // namespace movra

@@ -27,31 +27,31 @@ constexpr int kSuffixInset = 4;
 class FrameBox : public QWidget
 {
 public:
-    explicit FrameBox(MovraFormField* field) : QWidget(field), field_(field) { setMinimumHeight(kMinBoxHeight); }
+    explicit FrameBox(MovraFormField* field) : QWidget(field), m_field(field) { setMinimumHeight(kMinBoxHeight); }
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        if (!field_->hasLabel()) {
+        if (!m_field->hasLabel()) {
             return;
         }
         const MovraThemeData& t = movraOf(this);
-        const bool focus = field_->showsFocusFrame();
+        const bool focus = m_field->showsFocusFrame();
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 4, 4);
-        p.fillPath(path, QColor::fromRgba(field_->isFieldEnabled() ? t.color.surface : t.color.disabled));
+        p.fillPath(path, QColor::fromRgba(m_field->isFieldEnabled() ? t.color.surface : t.color.disabled));
         const BorderSide side{focus ? 2.0 : 1.0, focus ? t.color.focus : t.color.border};
         std::optional<QRgb> band;
-        if (field_->displayedMessage()) {
-            band = field_->stateColor();
+        if (m_field->displayedMessage()) {
+            band = m_field->stateColor();
         }
         field::MovraBorder::all(side, band).paint(p, QRectF(rect()), 4);
     }
 
 private:
-    MovraFormField* field_;
+    MovraFormField* m_field;
 };
 
 QWidget* padded(QWidget* child, QWidget* parent)
@@ -87,59 +87,59 @@ std::optional<QRgb> validationStateColor(const std::optional<FormValidationResul
 }
 
 MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraFormFieldConfig config, QWidget* parent)
-    : QWidget(parent), config_(std::move(config)), value_(std::move(value))
+    : QWidget(parent), m_config(std::move(config)), m_value(std::move(value))
 {
     setObjectName(QStringLiteral("MovraFormField"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
 
-    box_ = new FrameBox(this);
-    box_->setObjectName(QStringLiteral("formFieldBox"));
-    boxRow_ = new QHBoxLayout(box_);
-    boxRow_->setSpacing(0);
+    m_box = new FrameBox(this);
+    m_box->setObjectName(QStringLiteral("formFieldBox"));
+    m_boxRow = new QHBoxLayout(m_box);
+    m_boxRow->setSpacing(0);
     auto* content = new QVBoxLayout();
     content->setSpacing(0);
     content->setContentsMargins(0, 0, 0, 0);
-    label_ = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium, MovraTextOptions().withMaxLines(1)), box_);
-    label_->setObjectName(QStringLiteral("formFieldLabel"));
-    content->addWidget(label_);
-    control_ = builder ? builder(this) : nullptr;
-    if (control_) {
-        control_->setParent(box_);
-        content->addWidget(control_);
+    m_label = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium, MovraTextOptions().withMaxLines(1)), m_box);
+    m_label->setObjectName(QStringLiteral("formFieldLabel"));
+    content->addWidget(m_label);
+    m_control = builder ? builder(this) : nullptr;
+    if (m_control) {
+        m_control->setParent(m_box);
+        content->addWidget(m_control);
     }
-    boxRow_->addLayout(content, 1);
-    if (config_.buttonIcon) {
+    m_boxRow->addLayout(content, 1);
+    if (m_config.buttonIcon) {
         MovraButtonOptions o;
-        o.iconData = *config_.buttonIcon;
-        o.tooltip = config_.buttonTooltip;
-        button_ = MovraButton::link(o, box_);
-        button_->setObjectName(QStringLiteral("formFieldButton"));
-        boxRow_->addWidget(button_, 0, Qt::AlignVCenter);
+        o.iconData = *m_config.buttonIcon;
+        o.tooltip = m_config.buttonTooltip;
+        m_button = MovraButton::link(o, m_box);
+        m_button->setObjectName(QStringLiteral("formFieldButton"));
+        m_boxRow->addWidget(m_button, 0, Qt::AlignVCenter);
     }
-    if (config_.suffixIcon) {
-        config_.suffixIcon->setParent(box_);
-        boxRow_->addWidget(config_.suffixIcon, 0, Qt::AlignVCenter);
+    if (m_config.suffixIcon) {
+        m_config.suffixIcon->setParent(m_box);
+        m_boxRow->addWidget(m_config.suffixIcon, 0, Qt::AlignVCenter);
     }
-    column->addWidget(box_);
+    column->addWidget(m_box);
 
-    messageText_ = new MovraText(MovraTextDef::make({}, TextLevel::labelLarge));
-    messageText_->setObjectName(QStringLiteral("formFieldMessage"));
-    messageBox_ = padded(messageText_, this);
-    column->addWidget(messageBox_);
-    helper_ = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium,
+    m_messageText = new MovraText(MovraTextDef::make({}, TextLevel::labelLarge));
+    m_messageText->setObjectName(QStringLiteral("formFieldMessage"));
+    m_messageBox = padded(m_messageText, this);
+    column->addWidget(m_messageBox);
+    m_helper = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium,
                                                 MovraTextOptions().withColor(TextColor::secondary)));
-    helper_->setObjectName(QStringLiteral("formFieldHelper"));
-    helperBox_ = padded(helper_, this);
-    column->addWidget(helperBox_);
+    m_helper->setObjectName(QStringLiteral("formFieldHelper"));
+    m_helperBox = padded(m_helper, this);
+    column->addWidget(m_helperBox);
 
     // Focus leaving anything inside the frame validates once the current events are done.
-    focusWatch_ = connect(qApp, &QApplication::focusChanged, this,
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     FocusFrames::watch(this, [this] {
-        if (config_.hasFocus && !config_.isTextField) {
-            box_->update();
+        if (m_config.hasFocus && !m_config.isTextField) {
+            m_box->update();
         }
     });
     refresh();
@@ -148,12 +148,12 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
 bool MovraFormField::showsFocusFrame() const
 {
     // A field typed in stays marked after a click; a choice is marked as keyboard focus is.
-    return config_.hasFocus && (config_.isTextField || FocusFrames::shown());
+    return m_config.hasFocus && (m_config.isTextField || FocusFrames::shown());
 }
 
 MovraFormField::~MovraFormField()
 {
-    disconnect(focusWatch_);
+    disconnect(m_focusWatch);
 }
 
 void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
@@ -161,7 +161,7 @@ void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
     // A field that was only passed through (the dialog's first field, Tab on the way elsewhere,
     // the focus Qt moves on when a picked choice hides its editor) was not touched: leaving it
     // says nothing yet.
-    if (!isInside(old, this) || isInside(now, this) || !touched_) {
+    if (!isInside(old, this) || isInside(now, this) || !m_touched) {
         return;
     }
     // Focus that goes nowhere because the window went to the background is not a leave.
@@ -173,89 +173,89 @@ void MovraFormField::onFocusChanged(QWidget* old, QWidget* now)
 
 void MovraFormField::setValue(const QVariant& value)
 {
-    const bool changed = value != value_;
-    value_ = value;
+    const bool changed = value != m_value;
+    m_value = value;
     if (!changed) {
         return;
     }
-    touched_ = true;
+    m_touched = true;
     // A shown error follows the value at once: it goes as soon as the field is valid, instead
     // of waiting for the user to leave a field that is already right.
-    if (lastResult_ && lastResult_->state == ValidationState::error) {
+    if (m_lastResult && m_lastResult->state == ValidationState::error) {
         validate();
     }
 }
 
 void MovraFormField::setValidator(std::optional<MovraFormValidator> validator)
 {
-    config_.validator = std::move(validator);
+    m_config.validator = std::move(validator);
     refresh();
 }
 
 void MovraFormField::setHasFocus(bool hasFocus)
 {
-    const bool lost = config_.hasFocus && !hasFocus;
-    config_.hasFocus = hasFocus;
+    const bool lost = m_config.hasFocus && !hasFocus;
+    m_config.hasFocus = hasFocus;
     refresh();
-    if (lost && touched_) {
+    if (lost && m_touched) {
         validate();
     }
 }
 
 void MovraFormField::setFieldEnabled(bool enabled)
 {
-    config_.enabled = enabled;
+    m_config.enabled = enabled;
     refresh();
 }
 
 void MovraFormField::setHelperText(std::optional<QString> helperText)
 {
-    config_.helperText = std::move(helperText);
+    m_config.helperText = std::move(helperText);
     refresh();
 }
 
 void MovraFormField::setLabel(const QString& label)
 {
-    config_.label = label;
+    m_config.label = label;
     refresh();
 }
 
 bool MovraFormField::validate()
 {
     std::optional<FormValidationResult> result;
-    if (config_.validator) {
-        result = (*config_.validator)(value_);
+    if (m_config.validator) {
+        result = (*m_config.validator)(m_value);
     }
-    const bool changed = result != lastResult_;
-    lastResult_ = result;
-    message_ = result ? result->message : std::nullopt;
+    const bool changed = result != m_lastResult;
+    m_lastResult = result;
+    m_message = result ? result->message : std::nullopt;
     // The same result again (a check after every frame of a list) shows nothing new: no layout,
     // no paint.
     if (changed) {
         refresh();
     }
     emit validated();
-    return !(lastResult_ && lastResult_->state == ValidationState::error);
+    return !(m_lastResult && m_lastResult->state == ValidationState::error);
 }
 
 std::optional<QRgb> MovraFormField::stateColor() const
 {
-    return validationStateColor(lastResult_, movraOf(this));
+    return validationStateColor(m_lastResult, movraOf(this));
 }
 
 bool MovraFormField::isRequired() const
 {
-    return config_.validator && config_.validator->hasRequired();
+    return m_config.validator && m_config.validator->hasRequired();
 }
 
 QString MovraFormField::labelOptionalOrRequired() const
 {
-    return isRequired() ? config_.label + QLatin1Char('*') : config_.label;
+    return isRequired() ? m_config.label + QLatin1Char('*') : m_config.label;
 }
 
 bool MovraFormField::hasLabel() const
 {
-    return !config_.label.isEmpty() || !config_.isTextField;
+    return !m_config.label.isEmpty() || !m_config.isTextField;
 }
 
 bool MovraFormField::event(QEvent* event)
@@ -273,44 +273,44 @@ void MovraFormField::refresh()
         // The border is painted inside the box and takes no room of its own, so the content keeps
         // one inset whether the border is one pixel wide or two: it stays put when the field takes
         // the focus, and in line with the text fields, whose text stays put the same way.
-        boxRow_->setContentsMargins(12, 5, config_.suffixIcon ? kSuffixInset : 12, 4);
-        box_->setMinimumHeight(kMinBoxHeight);
+        m_boxRow->setContentsMargins(12, 5, m_config.suffixIcon ? kSuffixInset : 12, 4);
+        m_box->setMinimumHeight(kMinBoxHeight);
     } else {
-        boxRow_->setContentsMargins(0, 0, 0, 0);
-        box_->setMinimumHeight(0);
+        m_boxRow->setContentsMargins(0, 0, 0, 0);
+        m_box->setMinimumHeight(0);
     }
-    const bool showLabel = framed && !config_.label.isEmpty();
-    label_->setVisible(showLabel);
-    label_->setDef(MovraTextDef::make(
+    const bool showLabel = framed && !m_config.label.isEmpty();
+    m_label->setVisible(showLabel);
+    m_label->setDef(MovraTextDef::make(
         labelOptionalOrRequired(), TextLevel::labelMedium,
-        MovraTextOptions().withMaxLines(1).withColor(config_.enabled ? TextColor::secondary : TextColor::placeholder)));
-    if (button_) {
+        MovraTextOptions().withMaxLines(1).withColor(m_config.enabled ? TextColor::secondary : TextColor::placeholder)));
+    if (m_button) {
         std::function<void()> onPressed;
-        if (config_.enabled && config_.buttonOnPressed) {
-            onPressed = config_.buttonOnPressed;
+        if (m_config.enabled && m_config.buttonOnPressed) {
+            onPressed = m_config.buttonOnPressed;
         }
-        button_->setOnPressed(onPressed);
-        button_->setFocusPolicy(Qt::NoFocus);
+        m_button->setOnPressed(onPressed);
+        m_button->setFocusPolicy(Qt::NoFocus);
         // A locked field offers nothing to press: no clear button that looks as if it worked.
-        button_->setVisible(config_.enabled);
+        m_button->setVisible(m_config.enabled);
     }
-    if (config_.suffixIcon) {
+    if (m_config.suffixIcon) {
         // Buttons in the suffix (a list's toggle) are drawn as disabled with the field.
-        config_.suffixIcon->setEnabled(config_.enabled);
+        m_config.suffixIcon->setEnabled(m_config.enabled);
     }
-    if (message_) {
+    if (m_message) {
         MovraTextOptions o;
         if (const auto color = stateColor()) {
             o.withCustomColor(*color);
         }
-        messageText_->setDef(MovraTextDef::make(*message_, TextLevel::labelLarge, o));
+        m_messageText->setDef(MovraTextDef::make(*m_message, TextLevel::labelLarge, o));
     }
-    messageBox_->setVisible(message_.has_value());
-    if (config_.helperText) {
-        helper_->setText(*config_.helperText);
+    m_messageBox->setVisible(m_message.has_value());
+    if (m_config.helperText) {
+        m_helper->setText(*m_config.helperText);
     }
-    helperBox_->setVisible(!message_ && config_.helperText.has_value());
-    box_->update();
+    m_helperBox->setVisible(!m_message && m_config.helperText.has_value());
+    m_box->update();
     updateGeometry();
 }
 

@@ -63,34 +63,34 @@ public:
     void setHelperText(std::optional<QString> helperText);
     void setLabel(const QString& label);
 
-    const QVariant& value() const { return value_; }
-    const MovraFormFieldConfig& config() const { return config_; }
-    QWidget* control() const { return control_; }
+    const QVariant& value() const { return m_value; }
+    const MovraFormFieldConfig& config() const { return m_config; }
+    QWidget* control() const { return m_control; }
 
     // Runs the checks on the current value and shows the answer; false only for `error`.
     // A save attempt calls it whether or not the field was touched.
     bool validate();
     // Touched once its value changed (the user edited it); leaving it validates only then, so a
     // required field that focus merely passed through stays quiet until a save attempt.
-    bool isTouched() const { return touched_; }
-    void markTouched() { touched_ = true; }
-    const std::optional<FormValidationResult>& lastResult() const { return lastResult_; }
-    const std::optional<QString>& displayedMessage() const { return message_; }
+    bool isTouched() const { return m_touched; }
+    void markTouched() { m_touched = true; }
+    const std::optional<FormValidationResult>& lastResult() const { return m_lastResult; }
+    const std::optional<QString>& displayedMessage() const { return m_message; }
     std::optional<QRgb> stateColor() const;
 
     bool isRequired() const;
     QString labelOptionalOrRequired() const;
     bool hasLabel() const;
-    bool isFieldEnabled() const { return config_.enabled; }
+    bool isFieldEnabled() const { return m_config.enabled; }
     // Whether the box is drawn with its 2-pixel focus border now.
     bool showsFocusFrame() const;
 
     // Parts, for tests and the gallery.
-    QWidget* box() const { return box_; }
-    MovraText* labelText() const { return label_; }
-    MovraText* messageText() const { return messageText_; }
-    MovraText* helperTextWidget() const { return helper_; }
-    MovraButton* button() const { return button_; }
+    QWidget* box() const { return m_box; }
+    MovraText* labelText() const { return m_label; }
+    MovraText* messageText() const { return m_messageText; }
+    MovraText* helperTextWidget() const { return m_helper; }
+    MovraButton* button() const { return m_button; }
 
 signals:
     // After every validation, with the new answer.
@@ -104,21 +104,21 @@ private:
     void refresh();
     void onFocusChanged(QWidget* old, QWidget* now);
 
-    MovraFormFieldConfig config_;
-    QVariant value_;
-    std::optional<FormValidationResult> lastResult_;
-    std::optional<QString> message_;
-    bool touched_ = false;
-    QWidget* box_ = nullptr;
-    QHBoxLayout* boxRow_ = nullptr;
-    MovraText* label_ = nullptr;
-    QWidget* control_ = nullptr;
-    MovraButton* button_ = nullptr;
-    QWidget* messageBox_ = nullptr;
-    MovraText* messageText_ = nullptr;
-    QWidget* helperBox_ = nullptr;
-    MovraText* helper_ = nullptr;
-    QMetaObject::Connection focusWatch_;
+    MovraFormFieldConfig m_config;
+    QVariant m_value;
+    std::optional<FormValidationResult> m_lastResult;
+    std::optional<QString> m_message;
+    bool m_touched = false;
+    QWidget* m_box = nullptr;
+    QHBoxLayout* m_boxRow = nullptr;
+    MovraText* m_label = nullptr;
+    QWidget* m_control = nullptr;
+    MovraButton* m_button = nullptr;
+    QWidget* m_messageBox = nullptr;
+    MovraText* m_messageText = nullptr;
+    QWidget* m_helperBox = nullptr;
+    MovraText* m_helper = nullptr;
+    QMetaObject::Connection m_focusWatch;
 };
 
 // Validates every field below `scope` (all of them, so each shows its message); true when no

@@ -21,20 +21,20 @@ class OptionCallback
 public:
     OptionCallback() = default;
     OptionCallback(std::function<void(bool)> fn)
-        : fn_(fn ? std::make_shared<std::function<void(bool)>>(std::move(fn)) : nullptr)
+        : m_fn(fn ? std::make_shared<std::function<void(bool)>>(std::move(fn)) : nullptr)
     {
     }
-    explicit operator bool() const { return fn_ != nullptr; }
+    explicit operator bool() const { return m_fn != nullptr; }
     void operator()(bool value) const
     {
-        if (fn_) {
-            (*fn_)(value);
+        if (m_fn) {
+            (*m_fn)(value);
         }
     }
-    bool operator==(const OptionCallback& other) const { return fn_ == other.fn_; }
+    bool operator==(const OptionCallback& other) const { return m_fn == other.m_fn; }
 
 private:
-    std::shared_ptr<std::function<void(bool)>> fn_;
+    std::shared_ptr<std::function<void(bool)>> m_fn;
 };
 
 // One choice of a checkbox group, radio group or segmented control. The checkbox group calls

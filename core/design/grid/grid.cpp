@@ -58,21 +58,21 @@ class MeasuringLayout : public QVBoxLayout
 public:
     using Probe = std::function<int(int containerWidth, const std::function<int()>& measure)>;
     MeasuringLayout(QWidget* parent, std::function<void()> measure, Probe probe)
-        : QVBoxLayout(parent), measure_(std::move(measure)), probe_(std::move(probe))
+        : QVBoxLayout(parent), m_measure(std::move(measure)), m_probe(std::move(probe))
     {
     }
     void setGeometry(const QRect& rect) override
     {
-        measure_();
+        m_measure();
         QVBoxLayout::setGeometry(rect);
     }
     int heightForWidth(int width) const override
     {
-        return probe_(containerWidth(width), [&] { return QVBoxLayout::heightForWidth(width); });
+        return m_probe(containerWidth(width), [&] { return QVBoxLayout::heightForWidth(width); });
     }
     int minimumHeightForWidth(int width) const override
     {
-        return probe_(containerWidth(width), [&] { return QVBoxLayout::minimumHeightForWidth(width); });
+        return m_probe(containerWidth(width), [&] { return QVBoxLayout::minimumHeightForWidth(width); });
     }
 
 private:
@@ -86,8 +86,8 @@ private:
         return width + m.left() + m.right();
     }
 
-    std::function<void()> measure_;
-    Probe probe_;
+    std::function<void()> m_measure;
+    Probe m_probe;
 };
 } // namespace
 
@@ -140,23 +140,23 @@ double gridCellWidth(int span, const GridConfig& config)
 }
 
 GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
-    : QWidget(parent), padding_(padding), watcher_(new DisplaySizeWatcher(this))
+    : QWidget(parent), m_padding(padding), m_watcher(new DisplaySizeWatcher(this))
 {
     auto* layout = new MeasuringLayout(
         this, [this] { recompute(); },
         [this](int containerWidth, const std::function<int()>& measure) {
             // The cells read the config through GridConfig::of while the layout measures them:
             // for the time of this question it is the config of the width asked.
-            const std::optional<GridConfig> outer = probe_;
-            probe_ = configForWidth(containerWidth);
+            const std::optional<GridConfig> outer = m_probe;
+            m_probe = configForWidth(containerWidth);
             const int height = measure();
-            probe_ = outer;
+            m_probe = outer;
             return height;
         });
-    layout->setContentsMargins(padding_.left ? 16 : 0, padding_.top ? 16 : 0, padding_.right ? 16 : 0,
-                               padding_.bottom ? 16 : 0);
+    layout->setContentsMargins(m_padding.left ? 16 : 0, m_padding.top ? 16 : 0, m_padding.right ? 16 : 0,
+                               m_padding.bottom ? 16 : 0);
     layout->setSpacing(0);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] { recompute(); });
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this] { recompute(); });
     recompute();
     setChild(child);
 }
@@ -171,12 +171,12 @@ GridContainer* GridContainer::builder(const std::function<QWidget*(QWidget*, con
 
 void GridContainer::setChild(QWidget* child)
 {
-    if (child_) {
-        child_->deleteLater();
+    if (m_child) {
+        m_child->deleteLater();
     }
-    child_ = child;
-    if (child_) {
-        layout()->addWidget(child_);
+    m_child = child;
+    if (m_child) {
+        layout()->addWidget(m_child);
         notifyCells();
     }
 }
@@ -189,7 +189,7 @@ void GridContainer::resizeEvent(QResizeEvent* event)
 
 GridConfig GridContainer::configForWidth(int width) const
 {
-    const double p = (padding_.left ? 16 : 0) + (padding_.right ? 16 : 0);
+    const double p = (m_padding.left ? 16 : 0) + (m_padding.right ? 16 : 0);
     GridConfig config;
     config.columnWidth = GridConfig::columnWidthFor(width, p);
     config.displaySize = displaySizeOf(this);
@@ -210,12 +210,12 @@ int GridContainer::heightForWidth(int width) const
 void GridContainer::recompute()
 {
     const GridConfig next = configForWidth(width());
-    if (next == config_) {
+    if (next == m_config) {
         return;
     }
-    config_ = next;
+    m_config = next;
     notifyCells();
-    emit configChanged(config_);
+    emit configChanged(m_config);
 }
 
 void GridContainer::notifyCells()
@@ -230,15 +230,15 @@ void GridContainer::notifyCells()
 }
 
 GridItem::GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child, QWidget* parent)
-    : QWidget(parent), small_(small), medium_(medium), large_(large), child_(child)
+    : QWidget(parent), m_small(small), m_medium(medium), m_large(large), m_child(child)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    if (child_) {
-        layout->addWidget(child_);
+    if (m_child) {
+        layout->addWidget(m_child);
     }
     QSizePolicy policy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    policy.setHeightForWidth(child_ && child_->hasHeightForWidth());
+    policy.setHeightForWidth(m_child && m_child->hasHeightForWidth());
     setSizePolicy(policy);
 }
 
@@ -259,10 +259,10 @@ QSize GridItem::sizeHint() const
     if (w <= 0) {
         return {0, 0};
     }
-    const int h = !child_ ? 0
-                  : child_->hasHeightForWidth()
-                      ? child_->heightForWidth(w)
-                      : child_->sizeHint().expandedTo(child_->minimumSize()).height();
+    const int h = !m_child ? 0
+                  : m_child->hasHeightForWidth()
+                      ? m_child->heightForWidth(w)
+                      : m_child->sizeHint().expandedTo(m_child->minimumSize()).height();
     return {w, h};
 }
 
@@ -273,26 +273,26 @@ QSize GridItem::minimumSizeHint() const
 
 int GridItem::leastContentWidth() const
 {
-    if (!child_ || child_->isHidden()) {
+    if (!m_child || m_child->isHidden()) {
         return 0;
     }
-    return qMax(child_->minimumSizeHint().width(), child_->minimumWidth());
+    return qMax(m_child->minimumSizeHint().width(), m_child->minimumWidth());
 }
 
 bool GridItem::hasHeightForWidth() const
 {
-    return child_ && child_->hasHeightForWidth();
+    return m_child && m_child->hasHeightForWidth();
 }
 
 int GridItem::heightForWidth(int width) const
 {
-    return child_ ? child_->heightForWidth(width) : 0;
+    return m_child ? m_child->heightForWidth(width) : 0;
 }
 
 GridWrap::GridWrap(const QList<GridItem*>& children, std::optional<double> runSpacing, QWidget* parent)
-    : QWidget(parent), items_(children), runSpacing_(runSpacing.value_or(8))
+    : QWidget(parent), m_items(children), m_runSpacing(runSpacing.value_or(8))
 {
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         item->setParent(this);
     }
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -302,7 +302,7 @@ GridWrap::GridWrap(const QList<GridItem*>& children, std::optional<double> runSp
 
 void GridWrap::setUniformCells(bool uniform)
 {
-    uniformCells_ = uniform;
+    m_uniformCells = uniform;
     updateGeometry();
 }
 
@@ -323,10 +323,10 @@ int GridWrap::arrange(int width, bool apply, const GridConfig& config) const
     // the count per line drops from what the spans give until every cell holds the widest need,
     // all cells keeping one width.
     double uniformWidth = 0;
-    if (uniformCells_ && width > 0) {
+    if (m_uniformCells && width > 0) {
         int perLine = 12;
         int least = 0;
-        for (GridItem* item : items_) {
+        for (GridItem* item : m_items) {
             if (spanOf(item) > 0) {
                 perLine = qMin(perLine, qMax(1, 12 / spanOf(item)));
                 least = qMax(least, item->leastContentWidth());
@@ -340,7 +340,7 @@ int GridWrap::arrange(int width, bool apply, const GridConfig& config) const
         }
         uniformWidth = qMax(1.0, uniformWidth);
     }
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         if (spanOf(item) == 0) {
             if (apply) {
                 item->hide();
@@ -355,7 +355,7 @@ int GridWrap::arrange(int width, bool apply, const GridConfig& config) const
         }
         const int iw = static_cast<int>(std::floor(w));
         if (!lineEmpty && x + w > width + 0.5) {
-            y += lineHeight + runSpacing_;
+            y += lineHeight + m_runSpacing;
             x = 0;
             lineHeight = 0;
             lineEmpty = true;
@@ -409,9 +409,9 @@ bool GridWrap::event(QEvent* event)
 }
 
 GridRow::GridRow(const QList<GridItem*>& children, MainAxisAlignment alignment, QWidget* parent)
-    : QWidget(parent), items_(children), alignment_(alignment)
+    : QWidget(parent), m_items(children), m_alignment(alignment)
 {
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         item->setParent(this);
     }
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -422,7 +422,7 @@ GridRow::GridRow(const QList<GridItem*>& children, MainAxisAlignment alignment, 
 QSize GridRow::sizeHint() const
 {
     int w = 0;
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         w += item->currentSpan() < 1 ? 0 : static_cast<int>(std::floor(item->cellWidth()));
     }
     return {w, heightForWidth(w)};
@@ -437,7 +437,7 @@ int GridRow::heightForWidth(int) const
 {
     // The cells keep their spans whatever the row's width: the height follows the column width.
     int h = 0;
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         const int w = item->currentSpan() < 1 ? 0 : static_cast<int>(std::floor(item->cellWidth()));
         if (w > 0) {
             h = qMax(h, item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height());
@@ -450,15 +450,15 @@ void GridRow::arrange()
 {
     double used = 0;
     QList<double> widths;
-    for (GridItem* item : items_) {
+    for (GridItem* item : m_items) {
         widths.append(item->currentSpan() < 1 ? 0 : std::floor(item->cellWidth()));
         used += widths.last();
     }
     const double free = qMax(0.0, width() - used);
-    const int n = static_cast<int>(items_.size());
+    const int n = static_cast<int>(m_items.size());
     double x = 0;
     double gap = 0;
-    switch (alignment_) {
+    switch (m_alignment) {
     case MainAxisAlignment::start:
         break;
     case MainAxisAlignment::end:
@@ -480,7 +480,7 @@ void GridRow::arrange()
         break;
     }
     for (int i = 0; i < n; ++i) {
-        GridItem* item = items_[i];
+        GridItem* item = m_items[i];
         const int w = static_cast<int>(widths[i]);
         const int h = w > 0 ? (item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height()) : 0;
         item->setGeometry(static_cast<int>(std::round(x)), 0, w, h);
@@ -532,16 +532,16 @@ QString widgetDisplaySizeName(WidgetDisplaySize size)
 }
 
 ResponsiveLayout::ResponsiveLayout(QWidget* largeLayout, QWidget* smallLayout, QWidget* parent)
-    : QWidget(parent), large_(largeLayout), small_(smallLayout), stack_(new QStackedLayout(this))
+    : QWidget(parent), m_large(largeLayout), m_small(smallLayout), m_stack(new QStackedLayout(this))
 {
-    stack_->addWidget(large_);
-    stack_->addWidget(small_);
+    m_stack->addWidget(m_large);
+    m_stack->addWidget(m_small);
     choose(width());
 }
 
 QWidget* ResponsiveLayout::currentLayout() const
 {
-    return stack_->currentWidget();
+    return m_stack->currentWidget();
 }
 
 void ResponsiveLayout::resizeEvent(QResizeEvent* event)
@@ -552,8 +552,8 @@ void ResponsiveLayout::resizeEvent(QResizeEvent* event)
 
 void ResponsiveLayout::choose(double width)
 {
-    sizeClass_ = widgetDisplaySizeFor(width, smallBreakpoint, largeBreakpoint);
-    stack_->setCurrentWidget(sizeClass_ == WidgetDisplaySize::large ? large_ : small_);
+    m_sizeClass = widgetDisplaySizeFor(width, smallBreakpoint, largeBreakpoint);
+    m_stack->setCurrentWidget(m_sizeClass == WidgetDisplaySize::large ? m_large : m_small);
 }
 
 } // namespace movra

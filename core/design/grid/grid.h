@@ -65,7 +65,7 @@ public:
 
     // The config the cells are laid out with: that of the width being measured while a height
     // for a width is asked, else that of the container's own width.
-    const GridConfig& config() const { return probe_ ? *probe_ : config_; }
+    const GridConfig& config() const { return m_probe ? *m_probe : m_config; }
     // What the container publishes at a width; depends on nothing but the width and the window.
     GridConfig configForWidth(int width) const;
     void setChild(QWidget* child);
@@ -87,11 +87,11 @@ private:
     void recompute();
     void notifyCells();
 
-    Padding padding_;
-    QPointer<QWidget> child_;
-    GridConfig config_;
-    mutable std::optional<GridConfig> probe_;
-    DisplaySizeWatcher* watcher_;
+    Padding m_padding;
+    QPointer<QWidget> m_child;
+    GridConfig m_config;
+    mutable std::optional<GridConfig> m_probe;
+    DisplaySizeWatcher* m_watcher;
 };
 
 // A cell spanning a number of columns chosen per display size.
@@ -102,13 +102,13 @@ public:
     GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child,
              QWidget* parent = nullptr);
 
-    int small() const { return small_; }
-    int spanFor(DisplaySize size) const { return gridSpanFor(size, small_, medium_, large_); }
+    int small() const { return m_small; }
+    int spanFor(DisplaySize size) const { return gridSpanFor(size, m_small, m_medium, m_large); }
     int currentSpan() const;
     double cellWidth() const;
     // The least width at which the child shows whole (its minimum size hint or minimum width).
     int leastContentWidth() const;
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -116,10 +116,10 @@ public:
     int heightForWidth(int width) const override;
 
 private:
-    int small_;
-    std::optional<int> medium_;
-    std::optional<int> large_;
-    QWidget* child_;
+    int m_small;
+    std::optional<int> m_medium;
+    std::optional<int> m_large;
+    QWidget* m_child;
 };
 
 // Lays grid cells out left to right, wrapping onto new lines (8 pixels between cells,
@@ -131,7 +131,7 @@ class GridWrap : public QWidget
 public:
     explicit GridWrap(const QList<GridItem*>& children, std::optional<double> runSpacing = {},
                       QWidget* parent = nullptr);
-    QList<GridItem*> items() const { return items_; }
+    QList<GridItem*> items() const { return m_items; }
     // Cells of one kind (cards): as many share a line as the spans give and the widest need
     // allows, all of one width, so the column count follows the width.
     void setUniformCells(bool uniform);
@@ -149,9 +149,9 @@ private:
     int arrange(int width, bool apply) const;
     int arrange(int width, bool apply, const GridConfig& config) const;
 
-    QList<GridItem*> items_;
-    double runSpacing_;
-    bool uniformCells_ = false;
+    QList<GridItem*> m_items;
+    double m_runSpacing;
+    bool m_uniformCells = false;
 };
 
 // Grid cells on one line, distributed like space-between by default.
@@ -175,8 +175,8 @@ protected:
 private:
     void arrange();
 
-    QList<GridItem*> items_;
-    MainAxisAlignment alignment_;
+    QList<GridItem*> m_items;
+    MainAxisAlignment m_alignment;
 };
 
 // The older size classes of ResponsiveLayout: small below 767, large from 1279.
@@ -193,7 +193,7 @@ public:
     static constexpr double largeBreakpoint = 1279;
     static constexpr double smallBreakpoint = 767;
 
-    WidgetDisplaySize sizeClass() const { return sizeClass_; }
+    WidgetDisplaySize sizeClass() const { return m_sizeClass; }
     QWidget* currentLayout() const;
 
 protected:
@@ -202,10 +202,10 @@ protected:
 private:
     void choose(double width);
 
-    QWidget* large_;
-    QWidget* small_;
-    QStackedLayout* stack_;
-    WidgetDisplaySize sizeClass_ = WidgetDisplaySize::large;
+    QWidget* m_large;
+    QWidget* m_small;
+    QStackedLayout* m_stack;
+    WidgetDisplaySize m_sizeClass = WidgetDisplaySize::large;
 };
 
 } // namespace movra

@@ -27,33 +27,33 @@ protected:
 } // namespace
 
 MovraFocusIndicator::MovraFocusIndicator(QWidget* child, bool isInside, QObject* parent)
-    : QObject(parent ? parent : child), child_(child), inside_(isInside)
+    : QObject(parent ? parent : child), m_child(child), m_inside(isInside)
 {
-    child_->installEventFilter(this);
-    QWidget* host = inside_ ? child_.data() : child_->parentWidget();
+    m_child->installEventFilter(this);
+    QWidget* host = m_inside ? m_child.data() : m_child->parentWidget();
     if (host == nullptr) {
-        host = child_;
+        host = m_child;
     }
-    outline_ = new Outline(host);
-    outline_->setObjectName(QStringLiteral("movra-focus-outline"));
-    outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    outline_->setFocusPolicy(Qt::NoFocus);
-    outline_->hide();
+    m_outline = new Outline(host);
+    m_outline->setObjectName(QStringLiteral("movra-focus-outline"));
+    m_outline->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_outline->setFocusPolicy(Qt::NoFocus);
+    m_outline->hide();
     FocusFrames::watch(this, [this] { place(); });
     place();
 }
 
 MovraFocusIndicator::~MovraFocusIndicator()
 {
-    if (child_) {
-        child_->removeEventFilter(this);
+    if (m_child) {
+        m_child->removeEventFilter(this);
     }
-    delete outline_.data();
+    delete m_outline.data();
 }
 
 QWidget* MovraFocusIndicator::outlineWidget() const
 {
-    return outline_;
+    return m_outline;
 }
 
 QRectF MovraFocusIndicator::outlineRect(const QRectF& g, bool isInside)
@@ -63,34 +63,34 @@ QRectF MovraFocusIndicator::outlineRect(const QRectF& g, bool isInside)
 
 void MovraFocusIndicator::setHasFocus(bool hasFocus)
 {
-    hasFocus_ = hasFocus;
+    m_hasFocus = hasFocus;
     place();
 }
 
 void MovraFocusIndicator::followChildFocus()
 {
-    follow_ = true;
-    setHasFocus(child_ && child_->hasFocus());
+    m_follow = true;
+    setHasFocus(m_child && m_child->hasFocus());
 }
 
 void MovraFocusIndicator::place()
 {
-    if (!child_ || !outline_) {
+    if (!m_child || !m_outline) {
         return;
     }
-    if (inside_) {
-        outline_->setGeometry(child_->rect());
-        outline_->raise();
-    } else if (outline_->parentWidget() == child_->parentWidget()) {
-        outline_->setGeometry(outlineRect(QRectF(child_->geometry()), false).toRect());
-        outline_->stackUnder(child_);
+    if (m_inside) {
+        m_outline->setGeometry(m_child->rect());
+        m_outline->raise();
+    } else if (m_outline->parentWidget() == m_child->parentWidget()) {
+        m_outline->setGeometry(outlineRect(QRectF(m_child->geometry()), false).toRect());
+        m_outline->stackUnder(m_child);
     }
-    outline_->setVisible(hasFocus_ && FocusFrames::shown() && child_->isVisible());
+    m_outline->setVisible(m_hasFocus && FocusFrames::shown() && m_child->isVisible());
 }
 
 bool MovraFocusIndicator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == child_) {
+    if (watched == m_child) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
@@ -100,7 +100,7 @@ bool MovraFocusIndicator::eventFilter(QObject* watched, QEvent* event)
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
-            if (follow_) {
+            if (m_follow) {
                 setHasFocus(event->type() == QEvent::FocusIn);
             }
             break;

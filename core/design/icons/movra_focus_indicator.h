@@ -18,8 +18,8 @@ public:
 
     void setHasFocus(bool hasFocus);
     // The owner's flag; whether the outline shows also depends on FocusFrames.
-    bool hasFocus() const { return hasFocus_; }
-    bool isInside() const { return inside_; }
+    bool hasFocus() const { return m_hasFocus; }
+    bool isInside() const { return m_inside; }
     // Follow the child's own keyboard focus instead of an owner's flag.
     void followChildFocus();
 
@@ -33,11 +33,11 @@ protected:
 private:
     void place();
 
-    QPointer<QWidget> child_;
-    QPointer<QWidget> outline_;
-    bool inside_;
-    bool hasFocus_ = false;
-    bool follow_ = false;
+    QPointer<QWidget> m_child;
+    QPointer<QWidget> m_outline;
+    bool m_inside;
+    bool m_hasFocus = false;
+    bool m_follow = false;
 };
 
 } // namespace movra

@@ -35,27 +35,27 @@ QRgb iconColorValue(IconColor color, const MovraColor& c)
 }
 
 MovraIcon::MovraIcon(IconGlyph iconData, IconColor iconColor, IconSize size, QWidget* parent)
-    : QWidget(parent), glyph_(iconData), color_(iconColor), size_(size)
+    : QWidget(parent), m_glyph(iconData), m_color(iconColor), m_size(size)
 {
     setFixedSize(sizeHint());
 }
 
 void MovraIcon::setIconData(IconGlyph glyph)
 {
-    if (glyph_ != glyph) {
-        glyph_ = glyph;
+    if (m_glyph != glyph) {
+        m_glyph = glyph;
         update();
     }
 }
 
 QRgb MovraIcon::resolvedColor() const
 {
-    return iconColorValue(color_, movraOf(this).color);
+    return iconColorValue(m_color, movraOf(this).color);
 }
 
 QSize MovraIcon::sizeHint() const
 {
-    const int s = iconSizePixels(size_);
+    const int s = iconSizePixels(m_size);
     return {s, s};
 }
 
@@ -63,8 +63,8 @@ void MovraIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int s = iconSizePixels(size_);
-    IconFont::paint(painter, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), glyph_,
+    const int s = iconSizePixels(m_size);
+    IconFont::paint(painter, QRectF((width() - s) / 2.0, (height() - s) / 2.0, s, s), m_glyph,
                     QColor::fromRgba(resolvedColor()));
 }
 

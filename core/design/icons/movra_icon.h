@@ -21,10 +21,10 @@ public:
     MovraIcon(IconGlyph iconData, IconColor iconColor = IconColor::textPrimary, IconSize size = IconSize::m,
               QWidget* parent = nullptr);
 
-    IconGlyph iconData() const { return glyph_; }
+    IconGlyph iconData() const { return m_glyph; }
     void setIconData(IconGlyph glyph);
-    IconColor iconColor() const { return color_; }
-    IconSize iconSize() const { return size_; }
+    IconColor iconColor() const { return m_color; }
+    IconSize iconSize() const { return m_size; }
     QRgb resolvedColor() const;
 
     QSize sizeHint() const override;
@@ -33,9 +33,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    IconGlyph glyph_;
-    IconColor color_;
-    IconSize size_;
+    IconGlyph m_glyph;
+    IconColor m_color;
+    IconSize m_size;
 };
 
 } // namespace movra

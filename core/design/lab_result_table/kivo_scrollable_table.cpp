@@ -20,33 +20,33 @@ namespace movra::kivo_table {
 
 KivoScrollableTableLinkedScrollControllerGroup::KivoScrollableTableLinkedScrollControllerGroup(
     int itemCount, std::function<void()> onSelectedIndexChanged, QObject* parent)
-    : QObject(parent), itemCount_(std::max(0, itemCount)), onSelectedIndexChanged_(std::move(onSelectedIndexChanged)),
-      animation_(new QVariantAnimation(this))
+    : QObject(parent), m_itemCount(std::max(0, itemCount)), m_onSelectedIndexChanged(std::move(onSelectedIndexChanged)),
+      m_animation(new QVariantAnimation(this))
 {
-    animation_->setDuration(200);
-    animation_->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(animation_, &QVariantAnimation::valueChanged, this,
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { setOffset(v.toDouble()); });
 }
 
 RowScrollController* KivoScrollableTableLinkedScrollControllerGroup::addController()
 {
     auto* c = new RowScrollController(this);
-    c->jumpTo(controllers_.isEmpty() ? 0 : controllers_.first()->offset());
-    controllers_ << c;
+    c->jumpTo(m_controllers.isEmpty() ? 0 : m_controllers.first()->offset());
+    m_controllers << c;
     return c;
 }
 
 bool KivoScrollableTableLinkedScrollControllerGroup::isAnimating() const
 {
-    return animation_->state() == QAbstractAnimation::Running;
+    return m_animation->state() == QAbstractAnimation::Running;
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::updateConfig(const GridConfig& grid,
                                                                   const TableFieldConfiguration& configuration,
                                                                   int minimumColumnWidth)
 {
-    grid_ = grid;
+    m_grid = grid;
     const int span = configuration.spanFor(grid.displaySize);
     double extent = grid.columnWidth * span + (span - 1) * grid.innerSpacing + grid.innerSpacing;
     if (span > 0 && minimumColumnWidth > 0) {
@@ -56,43 +56,43 @@ void KivoScrollableTableLinkedScrollControllerGroup::updateConfig(const GridConf
         extent = column + std::lround(grid.innerSpacing);
     }
     // A hidden column (span 0) or a grid not measured yet moves nothing.
-    itemExtent_ = std::isfinite(extent) ? std::max(0.0, extent) : 0;
+    m_itemExtent = std::isfinite(extent) ? std::max(0.0, extent) : 0;
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::animateToIndex(int index)
 {
-    if (itemCount_ <= 0) {
+    if (m_itemCount <= 0) {
         return;
     }
-    selectedIndex_ = std::clamp(index, 0, itemCount_ - 1);
-    if (onSelectedIndexChanged_) {
-        onSelectedIndexChanged_();
+    m_selectedIndex = std::clamp(index, 0, m_itemCount - 1);
+    if (m_onSelectedIndexChanged) {
+        m_onSelectedIndexChanged();
     }
-    animateTo(selectedIndex_);
+    animateTo(m_selectedIndex);
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::animateTo(int index)
 {
     // The last column is scrolled to again whenever it is asked for.
-    if (index < itemCount_ - 1 && index == lastIndex_) {
+    if (index < m_itemCount - 1 && index == m_lastIndex) {
         return;
     }
-    lastIndex_ = index;
-    target_ = index * itemExtent_;
-    const double from = controllers_.isEmpty() ? 0 : controllers_.first()->offset();
-    animation_->stop();
-    if (!animate_) {
-        setOffset(target_);
+    m_lastIndex = index;
+    m_target = index * m_itemExtent;
+    const double from = m_controllers.isEmpty() ? 0 : m_controllers.first()->offset();
+    m_animation->stop();
+    if (!m_animate) {
+        setOffset(m_target);
         return;
     }
-    animation_->setStartValue(from);
-    animation_->setEndValue(target_);
-    animation_->start();
+    m_animation->setStartValue(from);
+    m_animation->setEndValue(m_target);
+    m_animation->start();
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::setOffset(double offset)
 {
-    for (RowScrollController* c : controllers_) {
+    for (RowScrollController* c : m_controllers) {
         c->jumpTo(offset);
     }
 }
@@ -113,34 +113,34 @@ int swipeDirection(std::optional<double> velocity, int selectedIndex, int itemCo
 
 KivoScrollableTable::KivoScrollableTable(QList<TableGroup> groups, TableEntry headerEntry,
                                          ConfigurationBuilder configurationBuilder, QWidget* parent)
-    : QWidget(parent), groups_(std::move(groups)), headerEntry_(std::move(headerEntry)),
-      builder_(std::move(configurationBuilder))
+    : QWidget(parent), m_groups(std::move(groups)), m_headerEntry(std::move(headerEntry)),
+      m_builder(std::move(configurationBuilder))
 {
-    const int itemCount = std::max<int>(0, static_cast<int>(headerEntry_.fields.size()) - 1);
-    linked_ = new KivoScrollableTableLinkedScrollControllerGroup(itemCount, [this] { onSelectedIndexChanged(); },
+    const int itemCount = std::max<int>(0, static_cast<int>(m_headerEntry.fields.size()) - 1);
+    m_linked = new KivoScrollableTableLinkedScrollControllerGroup(itemCount, [this] { onSelectedIndexChanged(); },
                                                                  this);
-    headerController_ = linked_->addController();
-    for (const TableGroup& g : groups_) {
+    m_headerController = m_linked->addController();
+    for (const TableGroup& g : m_groups) {
         QList<RowScrollController*> list;
         for (qsizetype i = 0; i < g.entries.size(); ++i) {
-            list << linked_->addController();
+            list << m_linked->addController();
         }
-        rowControllers_ << list;
+        m_rowControllers << list;
     }
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(16, 16, 16, 16);
     row->setSpacing(0);
-    grid_ = new GridContainer(nullptr, GridPadding{});
-    row->addWidget(grid_, 1, Qt::AlignTop);
-    nextButton_ = MovraButton::link(MovraButtonOptions()
+    m_grid = new GridContainer(nullptr, GridPadding{});
+    row->addWidget(m_grid, 1, Qt::AlignTop);
+    m_nextButton = MovraButton::link(MovraButtonOptions()
                                         .withIcon(glyphs::chevronRight)
                                         .withTooltip(nextColumnTooltip())
-                                        .withOnPressed([this] { linked_->animateToNextItem(); }));
-    row->addWidget(nextButton_, 0, Qt::AlignTop);
+                                        .withOnPressed([this] { m_linked->animateToNextItem(); }));
+    row->addWidget(m_nextButton, 0, Qt::AlignTop);
     // The rows are built once the table is shown and its grid measured; building them for the
     // grid's first guess would throw the work away at once.
-    connect(grid_, &GridContainer::configChanged, this, [this](const GridConfig&) {
+    connect(m_grid, &GridContainer::configChanged, this, [this](const GridConfig&) {
         if (isVisible()) {
             rebuild();
         }
@@ -157,70 +157,70 @@ KivoScrollableTable::~KivoScrollableTable() = default;
 
 void KivoScrollableTable::onSelectedIndexChanged()
 {
-    if (linked_->selectedIndex() == selectedIndex_) {
+    if (m_linked->selectedIndex() == m_selectedIndex) {
         return;
     }
-    selectedIndex_ = linked_->selectedIndex();
+    m_selectedIndex = m_linked->selectedIndex();
     // Rows keep their cells; only the old and the new selected column are built anew.
-    if (header_ && header_->headerRow()) {
-        header_->headerRow()->setSelectedIndex(selectedIndex_);
+    if (m_header && m_header->headerRow()) {
+        m_header->headerRow()->setSelectedIndex(m_selectedIndex);
     }
-    if (body_) {
-        body_->setSelectedIndex(selectedIndex_);
+    if (m_body) {
+        m_body->setSelectedIndex(m_selectedIndex);
     }
 }
 
 void KivoScrollableTable::rebuild()
 {
-    const GridConfig config = grid_->config();
-    const TableFieldConfiguration own = headerEntry_.fields.size() > 1 ? headerEntry_.fields[1].config()
+    const GridConfig config = m_grid->config();
+    const TableFieldConfiguration own = m_headerEntry.fields.size() > 1 ? m_headerEntry.fields[1].config()
                                                                         : TableFieldConfiguration{2, 2, 2};
     // A value column is never narrower than the longest word of a header or the range it shows
     // (a date stays whole in its header tile); all of them alike, so that paging steps evenly.
     int minimumColumn = 0;
-    for (int width : columnMinimumWidths(headerEntry_, groups_, this)) {
+    for (int width : columnMinimumWidths(m_headerEntry, m_groups, this)) {
         minimumColumn = std::max(minimumColumn, width);
     }
-    const QList<int> minimumWidths(linked_->itemCount(), minimumColumn);
+    const QList<int> minimumWidths(m_linked->itemCount(), minimumColumn);
     // Every build hands the current grid to the group, so the next paging uses its spans.
-    linked_->updateConfig(config, effectiveConfiguration(builder_, 1, std::nullopt, own), minimumColumn);
+    m_linked->updateConfig(config, effectiveConfiguration(m_builder, 1, std::nullopt, own), minimumColumn);
     const bool large = config.displaySize == DisplaySize::large;
-    nextButton_->setVisible(large && linked_->itemCount() > 0);
-    if (builtFor_ && *builtFor_ == config.displaySize && content_) {
+    m_nextButton->setVisible(large && m_linked->itemCount() > 0);
+    if (m_builtFor && *m_builtFor == config.displaySize && m_content) {
         return;
     }
-    builtFor_ = config.displaySize;
+    m_builtFor = config.displaySize;
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* linked = linked_;
-    header_ = KivoTableHeader::scrollable([linked] { linked->animateToNextItem(); },
-                                          [linked] { linked->animateToPreviousItem(); }, builder_, headerEntry_,
-                                          [linked](int index) { linked->animateToIndex(index); }, headerController_,
-                                          selectedIndex_, nullptr, config.displaySize);
-    if (KivoTableRow* headerRow = header_->headerRow()) {
+    auto* linked = m_linked;
+    m_header = KivoTableHeader::scrollable([linked] { linked->animateToNextItem(); },
+                                          [linked] { linked->animateToPreviousItem(); }, m_builder, m_headerEntry,
+                                          [linked](int index) { linked->animateToIndex(index); }, m_headerController,
+                                          m_selectedIndex, nullptr, config.displaySize);
+    if (KivoTableRow* headerRow = m_header->headerRow()) {
         headerRow->setColumnMinimumWidths(minimumWidths);
     }
-    column->addWidget(header_);
-    body_ = new KivoTableBody(groups_, rowControllers_, builder_, selectedIndex_);
-    body_->setColumnMinimumWidths(minimumWidths);
+    column->addWidget(m_header);
+    m_body = new KivoTableBody(m_groups, m_rowControllers, m_builder, m_selectedIndex);
+    m_body->setColumnMinimumWidths(minimumWidths);
     auto* scroll = new QScrollArea;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(body_);
+    scroll->setWidget(m_body);
     scroll->viewport()->setAutoFillBackground(false);
-    body_->setAutoFillBackground(false);
+    m_body->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    if (content_) {
+    if (m_content) {
         // Out of the layout and out of sight now; the grid container deletes it later.
-        grid_->layout()->removeWidget(content_);
-        content_->hide();
+        m_grid->layout()->removeWidget(m_content);
+        m_content->hide();
     }
-    content_ = content;
-    grid_->setChild(content);
+    m_content = content;
+    m_grid->setChild(content);
 }
 
 KivoTableHeader* KivoTableHeader::scrollable(std::function<void()> onNext, std::function<void()> onPrevious,
@@ -266,34 +266,34 @@ KivoTableHeader* KivoTableHeader::scrollable(std::function<void()> onNext, std::
 
 void KivoScrollableTable::handleHorizontalSwipe(std::optional<double> velocity)
 {
-    const int direction = swipeDirection(velocity, selectedIndex_, linked_->itemCount());
+    const int direction = swipeDirection(velocity, m_selectedIndex, m_linked->itemCount());
     if (direction != 0) {
-        linked_->animateToIndex(selectedIndex_ + direction);
+        m_linked->animateToIndex(m_selectedIndex + direction);
     }
 }
 
 void KivoScrollableTable::mousePressEvent(QMouseEvent* e)
 {
-    drag_ = {e->position(), QDateTime::currentMSecsSinceEpoch(), 0, e->button() == Qt::LeftButton};
+    m_drag = {e->position(), QDateTime::currentMSecsSinceEpoch(), 0, e->button() == Qt::LeftButton};
 }
 
 void KivoScrollableTable::mouseMoveEvent(QMouseEvent* e)
 {
-    if (!drag_.active) {
+    if (!m_drag.active) {
         return;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 dt = std::max<qint64>(1, now - drag_.lastMs);
-    drag_.velocity = (e->position().x() - drag_.lastPos.x()) * 1000.0 / dt;
-    drag_.lastPos = e->position();
-    drag_.lastMs = now;
+    const qint64 dt = std::max<qint64>(1, now - m_drag.lastMs);
+    m_drag.velocity = (e->position().x() - m_drag.lastPos.x()) * 1000.0 / dt;
+    m_drag.lastPos = e->position();
+    m_drag.lastMs = now;
 }
 
 void KivoScrollableTable::mouseReleaseEvent(QMouseEvent*)
 {
-    if (drag_.active) {
-        drag_.active = false;
-        handleHorizontalSwipe(drag_.velocity);
+    if (m_drag.active) {
+        m_drag.active = false;
+        handleHorizontalSwipe(m_drag.velocity);
     }
 }
 

@@ -24,45 +24,45 @@ public:
 
     // A new controller attached to the group (owned by the group).
     RowScrollController* addController();
-    QList<RowScrollController*> controllers() const { return controllers_; }
+    QList<RowScrollController*> controllers() const { return m_controllers; }
 
-    int itemCount() const { return itemCount_; }
-    double itemExtent() const { return itemExtent_; }
-    int lastIndex() const { return lastIndex_; }
-    int selectedIndex() const { return selectedIndex_; }
+    int itemCount() const { return m_itemCount; }
+    double itemExtent() const { return m_itemExtent; }
+    int lastIndex() const { return m_lastIndex; }
+    int selectedIndex() const { return m_selectedIndex; }
     // Where the rows are headed (the offset of the last paging).
-    double targetOffset() const { return target_; }
+    double targetOffset() const { return m_target; }
     bool isAnimating() const;
     // Tests and still pictures jump instead of animating.
-    void setAnimationsEnabled(bool enabled) { animate_ = enabled; }
+    void setAnimationsEnabled(bool enabled) { m_animate = enabled; }
 
     // itemExtent = column width × span + (span − 1) × 8 + 8 for the span of `configuration`
     // on the grid's display size; a column that needs more than its span (`minimumColumnWidth`)
     // steps by that width instead.
     void updateConfig(const GridConfig& grid, const TableFieldConfiguration& configuration,
                       int minimumColumnWidth = 0);
-    std::optional<GridConfig> gridConfig() const { return grid_; }
+    std::optional<GridConfig> gridConfig() const { return m_grid; }
 
     // Selects the column (clamped to the columns there are) and scrolls to it. Without value
     // columns nothing happens.
     void animateToIndex(int index);
-    void animateToNextItem() { animateToIndex(selectedIndex_ + 1); }
-    void animateToPreviousItem() { animateToIndex(selectedIndex_ - 1); }
+    void animateToNextItem() { animateToIndex(m_selectedIndex + 1); }
+    void animateToPreviousItem() { animateToIndex(m_selectedIndex - 1); }
 
 private:
     void animateTo(int index);
     void setOffset(double offset);
 
-    int itemCount_;
-    std::function<void()> onSelectedIndexChanged_;
-    std::optional<GridConfig> grid_;
-    double itemExtent_ = 0;
-    int lastIndex_ = 0;
-    int selectedIndex_ = 0;
-    double target_ = 0;
-    bool animate_ = true;
-    QList<RowScrollController*> controllers_;
-    QVariantAnimation* animation_;
+    int m_itemCount;
+    std::function<void()> m_onSelectedIndexChanged;
+    std::optional<GridConfig> m_grid;
+    double m_itemExtent = 0;
+    int m_lastIndex = 0;
+    int m_selectedIndex = 0;
+    double m_target = 0;
+    bool m_animate = true;
+    QList<RowScrollController*> m_controllers;
+    QVariantAnimation* m_animation;
 };
 
 // The speed a horizontal drag must exceed (pixels per second) to page.
@@ -80,13 +80,13 @@ public:
                         QWidget* parent = nullptr);
     ~KivoScrollableTable() override;
 
-    KivoScrollableTableLinkedScrollControllerGroup* linkedController() const { return linked_; }
-    RowScrollController* headerController() const { return headerController_; }
-    const QList<QList<RowScrollController*>>& rowScrollControllers() const { return rowControllers_; }
-    int selectedIndex() const { return selectedIndex_; }
-    KivoTableHeader* header() const { return header_; }
-    KivoTableBody* body() const { return body_; }
-    QWidget* nextColumnButton() const { return nextButton_; }
+    KivoScrollableTableLinkedScrollControllerGroup* linkedController() const { return m_linked; }
+    RowScrollController* headerController() const { return m_headerController; }
+    const QList<QList<RowScrollController*>>& rowScrollControllers() const { return m_rowControllers; }
+    int selectedIndex() const { return m_selectedIndex; }
+    KivoTableHeader* header() const { return m_header; }
+    KivoTableBody* body() const { return m_body; }
+    QWidget* nextColumnButton() const { return m_nextButton; }
 
     // The end of a horizontal drag with its velocity in pixels per second.
     void handleHorizontalSwipe(std::optional<double> velocity);
@@ -101,26 +101,26 @@ private:
     void onSelectedIndexChanged();
     void rebuild();
 
-    QList<TableGroup> groups_;
-    TableEntry headerEntry_;
-    ConfigurationBuilder builder_;
-    KivoScrollableTableLinkedScrollControllerGroup* linked_;
-    RowScrollController* headerController_;
-    QList<QList<RowScrollController*>> rowControllers_;
-    int selectedIndex_ = 0;
-    GridContainer* grid_ = nullptr;
-    QWidget* content_ = nullptr;
-    KivoTableHeader* header_ = nullptr;
-    KivoTableBody* body_ = nullptr;
-    QWidget* nextButton_ = nullptr;
-    std::optional<DisplaySize> builtFor_;
+    QList<TableGroup> m_groups;
+    TableEntry m_headerEntry;
+    ConfigurationBuilder m_builder;
+    KivoScrollableTableLinkedScrollControllerGroup* m_linked;
+    RowScrollController* m_headerController;
+    QList<QList<RowScrollController*>> m_rowControllers;
+    int m_selectedIndex = 0;
+    GridContainer* m_grid = nullptr;
+    QWidget* m_content = nullptr;
+    KivoTableHeader* m_header = nullptr;
+    KivoTableBody* m_body = nullptr;
+    QWidget* m_nextButton = nullptr;
+    std::optional<DisplaySize> m_builtFor;
     struct Drag
     {
         QPointF lastPos;
         qint64 lastMs = 0;
         double velocity = 0;
         bool active = false;
-    } drag_;
+    } m_drag;
 };
 
 } // namespace movra::kivo_table

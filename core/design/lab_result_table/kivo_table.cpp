@@ -16,50 +16,50 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
                              const QList<QList<RowScrollController*>>& rowScrollControllers,
                              ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                              QWidget* parent)
-    : QWidget(parent), groups_(groups), controllers_(rowScrollControllers), builder_(std::move(configurationBuilder)),
-      selectedIndex_(selectedIndex)
+    : QWidget(parent), m_groups(groups), m_controllers(rowScrollControllers), m_builder(std::move(configurationBuilder)),
+      m_selectedIndex(selectedIndex)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    for (qsizetype g = 0; g < groups_.size(); ++g) {
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
         if (g > 0) {
-            items_ << Item{Item::Kind::separator, 9};
+            m_items << Item{Item::Kind::separator, 9};
         }
-        const TableGroup& group = groups_[g];
+        const TableGroup& group = m_groups[g];
         if (group.title && !group.title->isEmpty()) {
-            items_ << Item{Item::Kind::gap, 12};
+            m_items << Item{Item::Kind::gap, 12};
             auto* title = new MovraText(MovraTextDef::bodySmall(*group.title), this);
-            items_ << Item{Item::Kind::title, 0, title};
-            items_ << Item{Item::Kind::gap, 12};
+            m_items << Item{Item::Kind::title, 0, title};
+            m_items << Item{Item::Kind::gap, 12};
         }
         for (qsizetype j = 0; j < group.entries.size(); ++j) {
             if (j > 0) {
-                items_ << Item{Item::Kind::separator, 9};
+                m_items << Item{Item::Kind::separator, 9};
             }
             Item row{Item::Kind::row};
             row.group = static_cast<int>(g);
             row.entry = static_cast<int>(j);
-            rowItems_ << static_cast<int>(items_.size());
-            items_ << row;
+            m_rowItems << static_cast<int>(m_items.size());
+            m_items << row;
         }
     }
     // Short tables (and the small tables inside descriptions) are built at once; only long
     // results wait for their rows to come into view.
-    if (rowItems_.size() <= kEagerRowCount) {
-        for (int index : rowItems_) {
-            build(items_[index]);
+    if (m_rowItems.size() <= kEagerRowCount) {
+        for (int index : m_rowItems) {
+            build(m_items[index]);
         }
     }
 }
 
 void KivoTableBody::setSelectedIndex(std::optional<int> selectedIndex)
 {
-    if (selectedIndex == selectedIndex_) {
+    if (selectedIndex == m_selectedIndex) {
         return;
     }
-    selectedIndex_ = selectedIndex;
-    for (int i : rowItems_) {
-        if (items_[i].widget) {
-            static_cast<KivoTableRow*>(items_[i].widget)->setSelectedIndex(selectedIndex);
+    m_selectedIndex = selectedIndex;
+    for (int i : m_rowItems) {
+        if (m_items[i].widget) {
+            static_cast<KivoTableRow*>(m_items[i].widget)->setSelectedIndex(selectedIndex);
         }
     }
     arrange(width(), true);
@@ -69,9 +69,9 @@ void KivoTableBody::setSelectedIndex(std::optional<int> selectedIndex)
 QList<KivoTableRow*> KivoTableBody::rows() const
 {
     QList<KivoTableRow*> out;
-    for (int i : rowItems_) {
-        if (items_[i].widget) {
-            out << static_cast<KivoTableRow*>(items_[i].widget);
+    for (int i : m_rowItems) {
+        if (m_items[i].widget) {
+            out << static_cast<KivoTableRow*>(m_items[i].widget);
         }
     }
     return out;
@@ -79,10 +79,10 @@ QList<KivoTableRow*> KivoTableBody::rows() const
 
 KivoTableRow* KivoTableBody::rowAt(int index)
 {
-    if (index < 0 || index >= rowItems_.size()) {
+    if (index < 0 || index >= m_rowItems.size()) {
         return nullptr;
     }
-    KivoTableRow* row = build(items_[rowItems_[index]]);
+    KivoTableRow* row = build(m_items[m_rowItems[index]]);
     arrange(width(), true);
     updateGeometry();
     return row;
@@ -90,9 +90,9 @@ KivoTableRow* KivoTableBody::rowAt(int index)
 
 void KivoTableBody::setColumnMinimumWidths(QList<int> widths)
 {
-    columnMinimumWidths_ = std::move(widths);
+    m_columnMinimumWidths = std::move(widths);
     for (KivoTableRow* row : rows()) {
-        row->setColumnMinimumWidths(columnMinimumWidths_);
+        row->setColumnMinimumWidths(m_columnMinimumWidths);
     }
 }
 
@@ -100,14 +100,14 @@ KivoTableRow* KivoTableBody::build(Item& item)
 {
     if (!item.widget) {
         RowScrollController* controller = nullptr;
-        if (item.group < controllers_.size() && item.entry < controllers_[item.group].size()) {
-            controller = controllers_[item.group][item.entry];
+        if (item.group < m_controllers.size() && item.entry < m_controllers[item.group].size()) {
+            controller = m_controllers[item.group][item.entry];
         }
-        auto* row = new KivoTableRow(groups_[item.group].entries[item.entry], controller, builder_, {},
-                                     selectedIndex_, this);
-        row->setColumnMinimumWidths(columnMinimumWidths_);
+        auto* row = new KivoTableRow(m_groups[item.group].entries[item.entry], controller, m_builder, {},
+                                     m_selectedIndex, this);
+        row->setColumnMinimumWidths(m_columnMinimumWidths);
         // Sized before it is shown, so showing it does not ask for a size at a made-up width.
-        row->setGeometry(0, item.y, width(), estimatedRowHeight_);
+        row->setGeometry(0, item.y, width(), m_estimatedRowHeight);
         row->show();
         item.widget = row;
         item.measured = false;
@@ -124,7 +124,7 @@ int KivoTableBody::itemHeight(const Item& item, int width) const
     case Item::Kind::title:
         return std::max(0, item.widget->heightForWidth(width));
     case Item::Kind::row:
-        return item.widget ? std::max(0, item.widget->heightForWidth(width)) : estimatedRowHeight_;
+        return item.widget ? std::max(0, item.widget->heightForWidth(width)) : m_estimatedRowHeight;
     }
     return 0;
 }
@@ -132,7 +132,7 @@ int KivoTableBody::itemHeight(const Item& item, int width) const
 int KivoTableBody::arrange(int width, bool apply)
 {
     int y = 0;
-    for (Item& item : items_) {
+    for (Item& item : m_items) {
         const int h = itemHeight(item, width);
         if (apply) {
             item.y = y;
@@ -149,7 +149,7 @@ int KivoTableBody::arrange(int width, bool apply)
 int KivoTableBody::heightForWidth(int width) const
 {
     int y = 0;
-    for (const Item& item : items_) {
+    for (const Item& item : m_items) {
         y += itemHeight(item, width);
     }
     return y;
@@ -169,9 +169,9 @@ QSize KivoTableBody::minimumSizeHint() const
 void KivoTableBody::resizeEvent(QResizeEvent*)
 {
     const int h = arrange(width(), true);
-    inResize_ = true;
+    m_inResize = true;
     realizeVisible();
-    inResize_ = false;
+    m_inResize = false;
     // A row that grew while this resize was on its way has its new height applied here, before
     // its own layout request arrives and finds nothing changed: the page is told now, or the last
     // rows stay cut off under the next part of the page.
@@ -191,13 +191,13 @@ void KivoTableBody::showEvent(QShowEvent*)
 bool KivoTableBody::event(QEvent* e)
 {
     if (e->type() == QEvent::LayoutRequest) {
-        const int before = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
+        const int before = m_items.isEmpty() ? 0 : m_items.last().y + m_items.last().height;
         const int after = arrange(width(), true);
         if (after != before || after != height()) {
             updateGeometry();
         }
     } else if (e->type() == QEvent::ParentChange) {
-        watching_ = false;
+        m_watching = false;
     }
     return QWidget::event(e);
 }
@@ -207,7 +207,7 @@ void KivoTableBody::paintEvent(QPaintEvent* event)
     QPainter p(this);
     const QRgb color = movraOf(this).color.divider;
     bool unbuiltInView = false;
-    for (const Item& item : items_) {
+    for (const Item& item : m_items) {
         const bool inView = event->rect().intersects(QRect(0, item.y, width(), item.height));
         if (item.kind == Item::Kind::separator && inView) {
             p.fillRect(QRect(0, item.y + 4, width(), 1), QColor::fromRgba(color));
@@ -222,10 +222,10 @@ void KivoTableBody::paintEvent(QPaintEvent* event)
 
 void KivoTableBody::watchScrollAreas()
 {
-    if (watching_) {
+    if (m_watching) {
         return;
     }
-    watching_ = true;
+    m_watching = true;
     for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
             connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { scheduleRealize(); });
@@ -235,14 +235,14 @@ void KivoTableBody::watchScrollAreas()
 
 void KivoTableBody::scheduleRealize()
 {
-    if (realizePending_) {
+    if (m_realizePending) {
         return;
     }
-    realizePending_ = true;
+    m_realizePending = true;
     QMetaObject::invokeMethod(
         this,
         [this] {
-            realizePending_ = false;
+            m_realizePending = false;
             realizeVisible();
         },
         Qt::QueuedConnection);
@@ -253,7 +253,7 @@ void KivoTableBody::realizeVisible()
     if (!isVisible() || width() <= 0) {
         return;
     }
-    const int heightBefore = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
+    const int heightBefore = m_items.isEmpty() ? 0 : m_items.last().y + m_items.last().height;
     // Rows a little above and below the visible part are built too, so scrolling finds them.
     for (int pass = 0; pass < 4; ++pass) {
         const QRect visible = visibleRegion().boundingRect().adjusted(0, -120, 0, 120);
@@ -261,8 +261,8 @@ void KivoTableBody::realizeVisible()
             break;
         }
         bool built = false;
-        for (int index : rowItems_) {
-            Item& item = items_[index];
+        for (int index : m_rowItems) {
+            Item& item = m_items[index];
             if (!item.widget && item.y < visible.bottom() && item.y + item.height > visible.top()) {
                 build(item);
                 built = true;
@@ -272,9 +272,9 @@ void KivoTableBody::realizeVisible()
             break;
         }
         // Rows not built yet are assumed as high as the first real one.
-        for (int index : rowItems_) {
-            if (items_[index].widget) {
-                estimatedRowHeight_ = std::max(1, items_[index].widget->heightForWidth(width()));
+        for (int index : m_rowItems) {
+            if (m_items[index].widget) {
+                m_estimatedRowHeight = std::max(1, m_items[index].widget->heightForWidth(width()));
                 break;
             }
         }
@@ -284,58 +284,58 @@ void KivoTableBody::realizeVisible()
     // The rows just built replaced estimated heights: the page around the table takes the new
     // height now, before the frame that is due paints the old one and a second frame paints it
     // all again.
-    const int heightAfter = items_.isEmpty() ? 0 : items_.last().y + items_.last().height;
-    if (heightAfter != heightBefore && !inResize_) {
+    const int heightAfter = m_items.isEmpty() ? 0 : m_items.last().y + m_items.last().height;
+    if (heightAfter != heightBefore && !m_inResize) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
 }
 
 KivoTable::KivoTable(QList<TableGroup> groups, TableEntry headerEntry, ConfigurationBuilder configurationBuilder,
                      std::optional<TableInformation> information, QWidget* parent)
-    : QWidget(parent), groups_(std::move(groups)), headerEntry_(std::move(headerEntry)),
-      builder_(std::move(configurationBuilder)), information_(std::move(information))
+    : QWidget(parent), m_groups(std::move(groups)), m_headerEntry(std::move(headerEntry)),
+      m_builder(std::move(configurationBuilder)), m_information(std::move(information))
 {
-    grid_ = new GridContainer(nullptr, GridPadding{true, true, true, true});
+    m_grid = new GridContainer(nullptr, GridPadding{true, true, true, true});
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(grid_);
-    connect(grid_, &GridContainer::configChanged, this, [this](const GridConfig& c) { rebuild(c); });
-    rebuild(grid_->config());
+    l->addWidget(m_grid);
+    connect(m_grid, &GridContainer::configChanged, this, [this](const GridConfig& c) { rebuild(c); });
+    rebuild(m_grid->config());
 }
 
 void KivoTable::rebuild(const GridConfig& config)
 {
     // Only the header row depends on the display size; column widths reach the rows by layout.
-    if (builtFor_ && *builtFor_ == config.displaySize && content_) {
+    if (m_builtFor && *m_builtFor == config.displaySize && m_content) {
         return;
     }
-    builtFor_ = config.displaySize;
-    if (!content_) {
-        content_ = new QWidget;
-        auto* column = new QVBoxLayout(content_);
+    m_builtFor = config.displaySize;
+    if (!m_content) {
+        m_content = new QWidget;
+        auto* column = new QVBoxLayout(m_content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        body_ = new KivoTableBody(groups_, {}, builder_, std::nullopt);
+        m_body = new KivoTableBody(m_groups, {}, m_builder, std::nullopt);
         // Measured once: the header built for another display size needs the same widths.
-        minimumWidths_ = columnMinimumWidths(headerEntry_, groups_, this);
-        body_->setColumnMinimumWidths(minimumWidths_);
-        column->addWidget(body_);
+        m_minimumWidths = columnMinimumWidths(m_headerEntry, m_groups, this);
+        m_body->setColumnMinimumWidths(m_minimumWidths);
+        column->addWidget(m_body);
         // A column aligned to the start: height the table is given beyond its content stays
         // below the rows instead of opening a gap under the header.
         column->addStretch(1);
-        grid_->setChild(content_);
+        m_grid->setChild(m_content);
     }
-    auto* column = static_cast<QVBoxLayout*>(content_->layout());
-    if (header_) {
-        column->removeWidget(header_);
-        delete header_;
+    auto* column = static_cast<QVBoxLayout*>(m_content->layout());
+    if (m_header) {
+        column->removeWidget(m_header);
+        delete m_header;
     }
-    header_ = new KivoTableHeader(information_, headerEntry_, builder_, nullptr, {}, std::nullopt,
+    m_header = new KivoTableHeader(m_information, m_headerEntry, m_builder, nullptr, {}, std::nullopt,
                                   config.displaySize == DisplaySize::large, nullptr);
-    if (KivoTableRow* headerRow = header_->headerRow()) {
-        headerRow->setColumnMinimumWidths(minimumWidths_);
+    if (KivoTableRow* headerRow = m_header->headerRow()) {
+        headerRow->setColumnMinimumWidths(m_minimumWidths);
     }
-    column->insertWidget(0, header_);
+    column->insertWidget(0, m_header);
 }
 
 } // namespace movra::kivo_table

@@ -19,14 +19,14 @@ class RowScrollController : public QObject
     Q_OBJECT
 public:
     using QObject::QObject;
-    double offset() const { return offset_; }
+    double offset() const { return m_offset; }
     void jumpTo(double offset);
 
 signals:
     void offsetChanged(double offset);
 
 private:
-    double offset_ = 0;
+    double m_offset = 0;
 };
 
 // Spans of a position: the builder's configuration when it gives one, else the cell's own.
@@ -49,13 +49,13 @@ public:
     // Moves the selection to another value column: only the cells of the old and the new
     // column are built anew.
     void setSelectedIndex(std::optional<int> selectedIndex);
-    std::optional<int> selectedIndex() const { return selectedIndex_; }
+    std::optional<int> selectedIndex() const { return m_selectedIndex; }
 
-    QWidget* fixedCell() const { return fixed_; }
+    QWidget* fixedCell() const { return m_fixed; }
     // The strip's cells (one per value column), without the blank end item.
-    QList<QWidget*> stripCells() const { return stripCells_; }
-    QList<QWidget*> columnLines() const { return lines_; }
-    QWidget* strip() const { return strip_; }
+    QList<QWidget*> stripCells() const { return m_stripCells; }
+    QList<QWidget*> columnLines() const { return m_lines; }
+    QWidget* strip() const { return m_strip; }
     // Spans of the fixed cell and the strip cells for a display size (0 = hidden).
     int fixedSpan(DisplaySize size) const;
     int stripCellSpan(int valueColumn, DisplaySize size) const;
@@ -87,23 +87,23 @@ private:
         DisplaySize displaySize = DisplaySize::small;
         int height = 0;
     };
-    mutable HeightCache height_;
+    mutable HeightCache m_height;
 
     void buildStripCell(int valueColumn);
 
-    QList<TableField> rowFields_;
-    ConfigurationBuilder builder_;
-    TapAction onTap_;
-    std::optional<int> selectedIndex_;
-    QWidget* fixed_ = nullptr;
-    QWidget* viewport_ = nullptr;
-    QWidget* strip_ = nullptr;
-    QList<QWidget*> stripCells_;
-    QList<TableFieldConfiguration> stripConfigs_;
-    QList<QWidget*> lines_;
-    QList<TableFieldConfiguration> lineConfigs_;
-    QList<int> columnMinimumWidths_;
-    QPointer<RowScrollController> controller_;
+    QList<TableField> m_rowFields;
+    ConfigurationBuilder m_builder;
+    TapAction m_onTap;
+    std::optional<int> m_selectedIndex;
+    QWidget* m_fixed = nullptr;
+    QWidget* m_viewport = nullptr;
+    QWidget* m_strip = nullptr;
+    QList<QWidget*> m_stripCells;
+    QList<TableFieldConfiguration> m_stripConfigs;
+    QList<QWidget*> m_lines;
+    QList<TableFieldConfiguration> m_lineConfigs;
+    QList<int> m_columnMinimumWidths;
+    QPointer<RowScrollController> m_controller;
 };
 
 // What each value column of a table needs at least, measured on `context`'s theme: the longest
@@ -143,9 +143,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    mutable std::optional<std::pair<int, int>> height_;
-    mutable std::optional<QSize> sizeHint_;
-    mutable std::optional<QSize> minimumSizeHint_;
+    mutable std::optional<std::pair<int, int>> m_height;
+    mutable std::optional<QSize> m_sizeHint;
+    mutable std::optional<QSize> m_minimumSizeHint;
 };
 
 // The supplement of a lab headline (" | Box | Device | Order number: 01") as it is set: the
@@ -174,7 +174,7 @@ public:
                                        std::optional<int> selectedIndex, QWidget* parent = nullptr,
                                        std::optional<DisplaySize> displaySize = std::nullopt);
 
-    KivoTableRow* headerRow() const { return row_; }
+    KivoTableRow* headerRow() const { return m_row; }
 
     // The row of column headers shows when `showRow` (large displays, or a paged table).
     KivoTableHeader(const std::optional<TableInformation>& information, const TableEntry& headerEntry,
@@ -182,7 +182,7 @@ public:
                     KivoTableRow::TapAction onTap, std::optional<int> selectedIndex, bool showRow, QWidget* parent);
 
 private:
-    KivoTableRow* row_ = nullptr;
+    KivoTableRow* m_row = nullptr;
 };
 
 // Titled groups of rows with thin separators; it takes the height of its content. Rows are
@@ -199,7 +199,7 @@ public:
     // Tables up to this many rows build every row at once.
     static constexpr int kEagerRowCount = 40;
 
-    int rowCount() const { return static_cast<int>(rowItems_.size()); }
+    int rowCount() const { return static_cast<int>(m_rowItems.size()); }
     // The row widgets built so far, in table order.
     QList<KivoTableRow*> rows() const;
     // The row at `index` (counting over all groups), built now if it was not yet.
@@ -221,7 +221,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QList<int> columnMinimumWidths_;
+    QList<int> m_columnMinimumWidths;
     struct Item
     {
         enum class Kind { gap, title, separator, row };
@@ -240,16 +240,16 @@ private:
     void watchScrollAreas();
     KivoTableRow* build(Item& item);
 
-    QList<TableGroup> groups_;
-    QList<QList<RowScrollController*>> controllers_;
-    ConfigurationBuilder builder_;
-    std::optional<int> selectedIndex_;
-    QList<Item> items_;
-    QList<int> rowItems_; // index into items_ of every row
-    int estimatedRowHeight_ = 32;
-    bool realizePending_ = false;
-    bool watching_ = false;
-    bool inResize_ = false;
+    QList<TableGroup> m_groups;
+    QList<QList<RowScrollController*>> m_controllers;
+    ConfigurationBuilder m_builder;
+    std::optional<int> m_selectedIndex;
+    QList<Item> m_items;
+    QList<int> m_rowItems; // index into m_items of every row
+    int m_estimatedRowHeight = 32;
+    bool m_realizePending = false;
+    bool m_watching = false;
+    bool m_inResize = false;
 };
 
 // The fixed lab-result table: headline, header row (large displays only) and the groups.
@@ -260,23 +260,23 @@ public:
     KivoTable(QList<TableGroup> groups, TableEntry headerEntry, ConfigurationBuilder configurationBuilder,
               std::optional<TableInformation> information, QWidget* parent = nullptr);
 
-    KivoTableHeader* header() const { return header_; }
-    KivoTableBody* body() const { return body_; }
-    GridContainer* grid() const { return grid_; }
+    KivoTableHeader* header() const { return m_header; }
+    KivoTableBody* body() const { return m_body; }
+    GridContainer* grid() const { return m_grid; }
 
 private:
     void rebuild(const GridConfig& config);
 
-    QList<TableGroup> groups_;
-    TableEntry headerEntry_;
-    ConfigurationBuilder builder_;
-    std::optional<TableInformation> information_;
-    GridContainer* grid_;
-    QWidget* content_ = nullptr;
-    KivoTableHeader* header_ = nullptr;
-    KivoTableBody* body_ = nullptr;
-    std::optional<DisplaySize> builtFor_;
-    QList<int> minimumWidths_;
+    QList<TableGroup> m_groups;
+    TableEntry m_headerEntry;
+    ConfigurationBuilder m_builder;
+    std::optional<TableInformation> m_information;
+    GridContainer* m_grid;
+    QWidget* m_content = nullptr;
+    KivoTableHeader* m_header = nullptr;
+    KivoTableBody* m_body = nullptr;
+    std::optional<DisplaySize> m_builtFor;
+    QList<int> m_minimumWidths;
 };
 
 } // namespace movra::kivo_table

@@ -75,34 +75,34 @@ ParameterLabel::ParameterLabel(const QString& text, const std::optional<QString>
 
 QSize ParameterLabel::sizeHint() const
 {
-    if (!sizeHint_) {
-        sizeHint_ = MovraTextWithTrailing::sizeHint();
+    if (!m_sizeHint) {
+        m_sizeHint = MovraTextWithTrailing::sizeHint();
     }
-    return *sizeHint_;
+    return *m_sizeHint;
 }
 
 QSize ParameterLabel::minimumSizeHint() const
 {
-    if (!minimumSizeHint_) {
-        minimumSizeHint_ = MovraTextWithTrailing::minimumSizeHint();
+    if (!m_minimumSizeHint) {
+        m_minimumSizeHint = MovraTextWithTrailing::minimumSizeHint();
     }
-    return *minimumSizeHint_;
+    return *m_minimumSizeHint;
 }
 
 int ParameterLabel::heightForWidth(int width) const
 {
-    if (!height_ || height_->first != width) {
-        height_ = std::pair{width, MovraTextWithTrailing::heightForWidth(width)};
+    if (!m_height || m_height->first != width) {
+        m_height = std::pair{width, MovraTextWithTrailing::heightForWidth(width)};
     }
-    return height_->second;
+    return m_height->second;
 }
 
 bool ParameterLabel::event(QEvent* e)
 {
     if (e->type() == themeChangeEventType() || e->type() == QEvent::FontChange) {
-        height_.reset();
-        sizeHint_.reset();
-        minimumSizeHint_.reset();
+        m_height.reset();
+        m_sizeHint.reset();
+        m_minimumSizeHint.reset();
     }
     return MovraTextWithTrailing::event(e);
 }
@@ -170,9 +170,9 @@ KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& informat
         column->addSpacing(12);
     }
     if (showRow) {
-        row_ = new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap),
+        m_row = new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap),
                                 selectedIndex);
-        column->addWidget(row_);
+        column->addWidget(m_row);
     }
     column->addSpacing(6);
     column->addWidget(new MovraDivider);

@@ -29,11 +29,11 @@ void RowScrollController::jumpTo(double offset)
     if (!std::isfinite(offset)) {
         offset = 0;
     }
-    if (offset == offset_) {
+    if (offset == m_offset) {
         return;
     }
-    offset_ = offset;
-    emit offsetChanged(offset_);
+    m_offset = offset;
+    emit offsetChanged(m_offset);
 }
 
 TableFieldConfiguration effectiveConfiguration(const ConfigurationBuilder& builder, int rowIndex,
@@ -55,74 +55,74 @@ int textTableSpan(int headerCount)
 KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* controller,
                            ConfigurationBuilder configurationBuilder, TapAction onTap,
                            std::optional<int> selectedIndex, QWidget* parent)
-    : QWidget(parent), rowFields_(entry.rowFields()), builder_(std::move(configurationBuilder)),
-      onTap_(std::move(onTap)), selectedIndex_(selectedIndex), controller_(controller)
+    : QWidget(parent), m_rowFields(entry.rowFields()), m_builder(std::move(configurationBuilder)),
+      m_onTap(std::move(onTap)), m_selectedIndex(selectedIndex), m_controller(controller)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    if (!rowFields_.isEmpty()) {
-        fixed_ = buildTableCell(rowFields_[0], {}, false, this);
-        viewport_ = new QWidget(this);
-        strip_ = new QWidget(viewport_);
-        for (int i = 0; i + 1 < rowFields_.size(); ++i) {
-            stripCells_ << nullptr;
-            stripConfigs_ << TableFieldConfiguration{};
+    if (!m_rowFields.isEmpty()) {
+        m_fixed = buildTableCell(m_rowFields[0], {}, false, this);
+        m_viewport = new QWidget(this);
+        m_strip = new QWidget(m_viewport);
+        for (int i = 0; i + 1 < m_rowFields.size(); ++i) {
+            m_stripCells << nullptr;
+            m_stripConfigs << TableFieldConfiguration{};
             buildStripCell(i);
         }
     }
     for (const TableField& line : entry.columFields()) {
-        lines_ << buildTableCell(line, {}, false, this);
-        lineConfigs_ << line.config();
+        m_lines << buildTableCell(line, {}, false, this);
+        m_lineConfigs << line.config();
     }
-    if (controller_ && strip_) {
-        connect(controller_, &RowScrollController::offsetChanged, strip_,
-                [this](double offset) { strip_->move(-qRound(offset), 0); });
+    if (m_controller && m_strip) {
+        connect(m_controller, &RowScrollController::offsetChanged, m_strip,
+                [this](double offset) { m_strip->move(-qRound(offset), 0); });
     }
 }
 
 void KivoTableRow::buildStripCell(int i)
 {
-    const bool selected = selectedIndex_ && *selectedIndex_ == i;
+    const bool selected = m_selectedIndex && *m_selectedIndex == i;
     std::function<void()> tap;
-    if (onTap_) {
-        tap = [onTap = onTap_, i] { onTap(i); };
+    if (m_onTap) {
+        tap = [onTap = m_onTap, i] { onTap(i); };
     }
-    if (QWidget* old = stripCells_[i]) {
+    if (QWidget* old = m_stripCells[i]) {
         // The old cell may be the header tile whose tap got here: it goes after its event.
         old->hide();
         old->deleteLater();
     }
-    stripCells_[i] = buildTableCell(rowFields_[i + 1], tap, selected, strip_);
-    stripConfigs_[i] = effectiveConfiguration(builder_, i + 1, selected, rowFields_[i + 1].config());
+    m_stripCells[i] = buildTableCell(m_rowFields[i + 1], tap, selected, m_strip);
+    m_stripConfigs[i] = effectiveConfiguration(m_builder, i + 1, selected, m_rowFields[i + 1].config());
 }
 
 void KivoTableRow::setSelectedIndex(std::optional<int> selectedIndex)
 {
-    if (selectedIndex == selectedIndex_) {
+    if (selectedIndex == m_selectedIndex) {
         return;
     }
-    const std::optional<int> previous = selectedIndex_;
-    selectedIndex_ = selectedIndex;
+    const std::optional<int> previous = m_selectedIndex;
+    m_selectedIndex = selectedIndex;
     for (const auto& column : {previous, selectedIndex}) {
-        if (column && *column >= 0 && *column < stripCells_.size()) {
+        if (column && *column >= 0 && *column < m_stripCells.size()) {
             buildStripCell(*column);
         }
     }
-    height_ = {};
+    m_height = {};
     arrange(width(), true);
     updateGeometry();
 }
 
 int KivoTableRow::fixedSpan(DisplaySize size) const
 {
-    if (rowFields_.isEmpty()) {
+    if (m_rowFields.isEmpty()) {
         return 0;
     }
-    return effectiveConfiguration(builder_, 0, std::nullopt, rowFields_[0].config()).spanFor(size);
+    return effectiveConfiguration(m_builder, 0, std::nullopt, m_rowFields[0].config()).spanFor(size);
 }
 
 int KivoTableRow::stripCellSpan(int valueColumn, DisplaySize size) const
 {
-    return valueColumn >= 0 && valueColumn < stripConfigs_.size() ? stripConfigs_[valueColumn].spanFor(size) : 0;
+    return valueColumn >= 0 && valueColumn < m_stripConfigs.size() ? m_stripConfigs[valueColumn].spanFor(size) : 0;
 }
 
 GridConfig KivoTableRow::gridConfig() const
@@ -143,18 +143,18 @@ int KivoTableRow::arrange(int, bool apply) const
     const GridConfig cfg = gridConfig();
     const DisplaySize ds = cfg.displaySize;
     int y = 0;
-    if (fixed_) {
+    if (m_fixed) {
         const int s0 = fixedSpan(ds);
         const int fixedW = qRound(gridCellWidth(s0, cfg));
-        const int fixedH = s0 > 0 ? heightFor(fixed_, fixedW) : 0;
+        const int fixedH = s0 > 0 ? heightFor(m_fixed, fixedW) : 0;
         const bool wraps = s0 >= 12;
         const int stripSpan = wraps ? 12 : 12 - s0;
         const int stripW = static_cast<int>(std::ceil(gridCellWidth(stripSpan, cfg)));
         int x = 0;
         int stripH = 0;
         const QList<int> widths = stripCellWidths(cfg, stripW);
-        for (int i = 0; i < stripCells_.size(); ++i) {
-            QWidget* cell = stripCells_[i];
+        for (int i = 0; i < m_stripCells.size(); ++i) {
+            QWidget* cell = m_stripCells[i];
             const int span = stripCellSpan(i, ds);
             if (span <= 0) {
                 if (apply) {
@@ -177,21 +177,21 @@ int KivoTableRow::arrange(int, bool apply) const
         const int stripX = wraps || s0 <= 0 ? 0 : fixedW + qRound(cfg.innerSpacing);
         const int stripY = wraps ? fixedH : 0;
         if (apply) {
-            fixed_->setGeometry(0, 0, fixedW, fixedH);
-            fixed_->setVisible(s0 > 0);
-            viewport_->setGeometry(stripX, stripY, std::max(0, stripW), stripH);
-            const int offset = controller_ ? qRound(controller_->offset()) : 0;
-            strip_->setGeometry(-offset, 0, std::max(x, stripW), stripH);
+            m_fixed->setGeometry(0, 0, fixedW, fixedH);
+            m_fixed->setVisible(s0 > 0);
+            m_viewport->setGeometry(stripX, stripY, std::max(0, stripW), stripH);
+            const int offset = m_controller ? qRound(m_controller->offset()) : 0;
+            m_strip->setGeometry(-offset, 0, std::max(x, stripW), stripH);
         }
         y = wraps ? fixedH + stripH : std::max(fixedH, stripH);
     }
-    for (int i = 0; i < lines_.size(); ++i) {
-        const int span = lineConfigs_[i].spanFor(ds);
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const int span = m_lineConfigs[i].spanFor(ds);
         const int w = qRound(gridCellWidth(span, cfg));
-        const int h = span > 0 ? heightFor(lines_[i], w) : 0;
+        const int h = span > 0 ? heightFor(m_lines[i], w) : 0;
         if (apply) {
-            lines_[i]->setGeometry(0, y, w, h);
-            lines_[i]->setVisible(span > 0);
+            m_lines[i]->setGeometry(0, y, w, h);
+            m_lines[i]->setVisible(span > 0);
         }
         y += h;
     }
@@ -200,11 +200,11 @@ int KivoTableRow::arrange(int, bool apply) const
 
 void KivoTableRow::setColumnMinimumWidths(QList<int> widths)
 {
-    if (widths == columnMinimumWidths_) {
+    if (widths == m_columnMinimumWidths) {
         return;
     }
-    columnMinimumWidths_ = std::move(widths);
-    height_ = {};
+    m_columnMinimumWidths = std::move(widths);
+    m_height = {};
     updateGeometry();
     arrange(width(), true);
 }
@@ -213,14 +213,14 @@ QList<int> KivoTableRow::stripCellWidths(const GridConfig& cfg, int stripWidth) 
 {
     QList<int> widths;
     int grown = 0;
-    for (int i = 0; i < stripCells_.size(); ++i) {
+    for (int i = 0; i < m_stripCells.size(); ++i) {
         const int span = stripCellSpan(i, cfg.displaySize);
         const int grid = span > 0 ? qRound(gridCellWidth(span, cfg)) : 0;
-        const int w = span > 0 ? std::max(grid, columnMinimumWidths_.value(i)) : 0;
+        const int w = span > 0 ? std::max(grid, m_columnMinimumWidths.value(i)) : 0;
         grown += w - grid;
         widths << w;
     }
-    if (controller_ || grown <= 0) {
+    if (m_controller || grown <= 0) {
         return widths;
     }
     // Nothing scrolls this strip: the columns that need less than they have give the room back,
@@ -235,15 +235,15 @@ QList<int> KivoTableRow::stripCellWidths(const GridConfig& cfg, int stripWidth) 
     while (excess > 0) {
         int widest = -1;
         for (int i = 0; i < widths.size(); ++i) {
-            const int spare = widths[i] - columnMinimumWidths_.value(i);
-            if (spare > 0 && (widest < 0 || spare > widths[widest] - columnMinimumWidths_.value(widest))) {
+            const int spare = widths[i] - m_columnMinimumWidths.value(i);
+            if (spare > 0 && (widest < 0 || spare > widths[widest] - m_columnMinimumWidths.value(widest))) {
                 widest = i;
             }
         }
         if (widest < 0) {
             break;
         }
-        const int give = std::min(excess, std::max(1, (widths[widest] - columnMinimumWidths_.value(widest)) / 2));
+        const int give = std::min(excess, std::max(1, (widths[widest] - m_columnMinimumWidths.value(widest)) / 2));
         widths[widest] -= give;
         excess -= give;
     }
@@ -263,10 +263,10 @@ QSize KivoTableRow::minimumSizeHint() const
 int KivoTableRow::heightForWidth(int width) const
 {
     const GridConfig cfg = gridConfig();
-    if (height_.width != width || height_.columnWidth != cfg.columnWidth || height_.displaySize != cfg.displaySize) {
-        height_ = {width, cfg.columnWidth, cfg.displaySize, arrange(width, false)};
+    if (m_height.width != width || m_height.columnWidth != cfg.columnWidth || m_height.displaySize != cfg.displaySize) {
+        m_height = {width, cfg.columnWidth, cfg.displaySize, arrange(width, false)};
     }
-    return height_.height;
+    return m_height.height;
 }
 
 void KivoTableRow::resizeEvent(QResizeEvent*)
@@ -280,7 +280,7 @@ void KivoTableRow::resizeEvent(QResizeEvent*)
 bool KivoTableRow::event(QEvent* e)
 {
     if (e->type() == themeChangeEventType() || e->type() == QEvent::LayoutRequest) {
-        height_ = {};
+        m_height = {};
         arrange(width(), true);
         updateGeometry();
     }

@@ -73,77 +73,77 @@ TableField TableField::empty()
 TableField TableField::description(QList<TableTextElement> texts)
 {
     TableField f(TableFieldType::description, {12, std::nullopt, std::nullopt});
-    f.texts_ = std::move(texts);
+    f.m_texts = std::move(texts);
     return f;
 }
 
 TableField TableField::image(std::optional<QByteArray> imageBytes)
 {
     TableField f(TableFieldType::image, {12, 5, std::nullopt});
-    f.imageBytes_ = std::move(imageBytes);
+    f.m_imageBytes = std::move(imageBytes);
     return f;
 }
 
 TableField TableField::value(Range range, Value value)
 {
     TableField f(TableFieldType::value, {4, 2, 2});
-    f.valueState_ = valueStateFor(range, value);
-    f.value_ = std::move(value);
-    f.range_ = std::move(range);
+    f.m_valueState = valueStateFor(range, value);
+    f.m_value = std::move(value);
+    f.m_range = std::move(range);
     return f;
 }
 
 TableField TableField::range(Range range)
 {
     TableField f(TableFieldType::range, {0, 2, 2});
-    f.range_ = std::move(range);
+    f.m_range = std::move(range);
     return f;
 }
 
 TableField TableField::parameter(QString text, QString abbreviation)
 {
     TableField f(TableFieldType::parameter, {6, 6, 5});
-    f.text_ = std::move(text);
-    f.abbreviation_ = std::move(abbreviation);
+    f.m_text = std::move(text);
+    f.m_abbreviation = std::move(abbreviation);
     return f;
 }
 
 TableField TableField::rangeGauge(Range range, Value value)
 {
     TableField f(TableFieldType::rangeGauge, {2, 2, 3});
-    f.value_ = std::move(value);
-    f.range_ = std::move(range);
+    f.m_value = std::move(value);
+    f.m_range = std::move(range);
     return f;
 }
 
 TableField TableField::header(QString text, std::optional<TableFieldConfiguration> config)
 {
     TableField f(TableFieldType::header, config.value_or(TableFieldConfiguration{3, std::nullopt, std::nullopt}));
-    f.text_ = std::move(text);
+    f.m_text = std::move(text);
     return f;
 }
 
 TableField TableField::scrollableValue(Value value, Range range)
 {
     TableField f(TableFieldType::valueGauge, {4, 2, 2});
-    f.valueState_ = valueStateFor(range, value);
-    f.value_ = std::move(value);
-    f.range_ = std::move(range);
+    f.m_valueState = valueStateFor(range, value);
+    f.m_value = std::move(value);
+    f.m_range = std::move(range);
     return f;
 }
 
 TableField TableField::headerWithNavigation(FieldBuilder builder, std::optional<QString> text)
 {
     TableField f(TableFieldType::headerWithNavigation, {3, std::nullopt, std::nullopt});
-    f.builder_ = std::move(builder);
-    f.text_ = std::move(text);
+    f.m_builder = std::move(builder);
+    f.m_text = std::move(text);
     return f;
 }
 
 TableField TableField::widget(std::function<QWidget*(QWidget* parent)> element)
 {
     TableField f(TableFieldType::widget, {2, 2, 3});
-    f.builder_ = [element = std::move(element)](QWidget* parent, QWidget*) {
+    f.m_builder = [element = std::move(element)](QWidget* parent, QWidget*) {
         return element ? element(parent) : nullptr;
     };
     return f;

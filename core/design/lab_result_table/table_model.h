@@ -126,30 +126,30 @@ public:
     // The element factory is called each time the cell is built.
     static TableField widget(std::function<QWidget*(QWidget* parent)> element);
 
-    TableFieldType type() const { return type_; }
-    const TableFieldConfiguration& config() const { return config_; }
-    const std::optional<QString>& text() const { return text_; }
-    const QString& abbreviation() const { return abbreviation_; }
-    const QList<TableTextElement>& texts() const { return texts_; }
-    const std::optional<QByteArray>& imageBytes() const { return imageBytes_; }
-    const Value& fieldValue() const { return value_; }
-    const std::optional<ValueState>& valueState() const { return valueState_; }
-    const Range& fieldRange() const { return range_; }
-    const FieldBuilder& builder() const { return builder_; }
+    TableFieldType type() const { return m_type; }
+    const TableFieldConfiguration& config() const { return m_config; }
+    const std::optional<QString>& text() const { return m_text; }
+    const QString& abbreviation() const { return m_abbreviation; }
+    const QList<TableTextElement>& texts() const { return m_texts; }
+    const std::optional<QByteArray>& imageBytes() const { return m_imageBytes; }
+    const Value& fieldValue() const { return m_value; }
+    const std::optional<ValueState>& valueState() const { return m_valueState; }
+    const Range& fieldRange() const { return m_range; }
+    const FieldBuilder& builder() const { return m_builder; }
 
 private:
-    TableField(TableFieldType type, TableFieldConfiguration config) : type_(type), config_(config) {}
+    TableField(TableFieldType type, TableFieldConfiguration config) : m_type(type), m_config(config) {}
 
-    TableFieldType type_;
-    TableFieldConfiguration config_;
-    std::optional<QString> text_;
-    QString abbreviation_;
-    QList<TableTextElement> texts_;
-    std::optional<QByteArray> imageBytes_;
-    Value value_;
-    std::optional<ValueState> valueState_;
-    Range range_;
-    FieldBuilder builder_;
+    TableFieldType m_type;
+    TableFieldConfiguration m_config;
+    std::optional<QString> m_text;
+    QString m_abbreviation;
+    QList<TableTextElement> m_texts;
+    std::optional<QByteArray> m_imageBytes;
+    Value m_value;
+    std::optional<ValueState> m_valueState;
+    Range m_range;
+    FieldBuilder m_builder;
 };
 
 // One row: its fields in display order.

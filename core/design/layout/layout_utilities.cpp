@@ -60,28 +60,28 @@ double fractionallyConstrainedWidth(double parentWidth, double widthFactor, doub
 
 FractionallyConstraintedBox::FractionallyConstraintedBox(QWidget* child, double widthFactor, double minWidth,
                                                          double maxWidth, QWidget* parent)
-    : QWidget(parent), child_(child), factor_(widthFactor), min_(minWidth), max_(maxWidth)
+    : QWidget(parent), m_child(child), m_factor(widthFactor), m_min(minWidth), m_max(maxWidth)
 {
-    child_->setParent(this);
+    m_child->setParent(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 QSize FractionallyConstraintedBox::sizeHint() const
 {
-    return {static_cast<int>(min_), child_->sizeHint().height()};
+    return {static_cast<int>(m_min), m_child->sizeHint().height()};
 }
 
 QSize FractionallyConstraintedBox::minimumSizeHint() const
 {
-    return {0, child_->minimumSizeHint().height()};
+    return {0, m_child->minimumSizeHint().height()};
 }
 
 void FractionallyConstraintedBox::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int w = static_cast<int>(std::round(fractionallyConstrainedWidth(width(), factor_, min_, max_)));
-    const int h = child_->hasHeightForWidth() ? child_->heightForWidth(w) : height();
-    child_->setGeometry(0, 0, w, qMax(h, height()));
+    const int w = static_cast<int>(std::round(fractionallyConstrainedWidth(width(), m_factor, m_min, m_max)));
+    const int h = m_child->hasHeightForWidth() ? m_child->heightForWidth(w) : height();
+    m_child->setGeometry(0, 0, w, qMax(h, height()));
 }
 
 ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int itemCount)
@@ -105,8 +105,8 @@ ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int i
 
 ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
                                          Qt::Alignment mainAxisAlignment, QWidget* parent)
-    : QWidget(parent), count_(itemCount), builder_(std::move(itemBuilder)), itemWidth_(itemWidth),
-      alignment_(mainAxisAlignment)
+    : QWidget(parent), m_count(itemCount), m_builder(std::move(itemBuilder)), m_itemWidth(itemWidth),
+      m_alignment(mainAxisAlignment)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QHBoxLayout(this);
@@ -115,18 +115,18 @@ ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder,
     // Built at once for a width that shows every item, the usual case: the list is measured
     // with its items from the start instead of once empty and again when its width arrives.
     // A width too narrow for them plans anew when it comes.
-    if (count_ > 0) {
-        plan_ = planResponsiveItems(count_ * (itemWidth_ + 24) + 48 + 1, itemWidth_, count_);
+    if (m_count > 0) {
+        m_plan = planResponsiveItems(m_count * (m_itemWidth + 24) + 48 + 1, m_itemWidth, m_count);
         rebuild();
     }
 }
 
 QSize ResponsiveItemsList::sizeHint() const
 {
-    if (count_ == 0) {
+    if (m_count == 0) {
         return {0, 0};
     }
-    return row_ ? QSize(0, row_->sizeHint().height()) : QSize(0, 40);
+    return m_row ? QSize(0, m_row->sizeHint().height()) : QSize(0, 40);
 }
 
 QSize ResponsiveItemsList::minimumSizeHint() const
@@ -139,21 +139,21 @@ void ResponsiveItemsList::setItemCount(int itemCount, const ItemRebinder& rebind
     const int count = qMax(itemCount, 0);
     // Planned as a new list would be: for the width it has once laid out, else for a width
     // that shows every item.
-    const double available = sized_ ? width() : count * (itemWidth_ + 24) + 48 + 1;
-    const ResponsiveItemsPlan next = planResponsiveItems(available, itemWidth_, count);
-    const bool sameRow = row_ && count > 0 && next.shown == plan_.shown && next.itemWidth == plan_.itemWidth &&
-                         (next.hidden > 0) == (badge_ != nullptr);
-    count_ = count;
-    plan_ = next;
+    const double available = m_sized ? width() : count * (m_itemWidth + 24) + 48 + 1;
+    const ResponsiveItemsPlan next = planResponsiveItems(available, m_itemWidth, count);
+    const bool sameRow = m_row && count > 0 && next.shown == m_plan.shown && next.itemWidth == m_plan.itemWidth &&
+                         (next.hidden > 0) == (m_badge != nullptr);
+    m_count = count;
+    m_plan = next;
     if (sameRow && rebindItem) {
         bool rebound = true;
-        for (int i = 0; i < shown_.size() && rebound; ++i) {
-            rebound = rebindItem(i, shown_[i]);
+        for (int i = 0; i < m_shown.size() && rebound; ++i) {
+            rebound = rebindItem(i, m_shown[i]);
         }
-        const QString hidden = QString::number(plan_.hidden);
-        if (rebound && (!badge_ || badge_->setText(hidden))) {
-            if (badge_) {
-                badge_->setAccessibleName(hidden);
+        const QString hidden = QString::number(m_plan.hidden);
+        if (rebound && (!m_badge || m_badge->setText(hidden))) {
+            if (m_badge) {
+                m_badge->setAccessibleName(hidden);
             }
             return;
         }
@@ -164,53 +164,53 @@ void ResponsiveItemsList::setItemCount(int itemCount, const ItemRebinder& rebind
 void ResponsiveItemsList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    sized_ = true;
-    const ResponsiveItemsPlan next = planResponsiveItems(width(), itemWidth_, count_);
-    if (next != plan_ || (row_ == nullptr && count_ > 0)) {
-        plan_ = next;
+    m_sized = true;
+    const ResponsiveItemsPlan next = planResponsiveItems(width(), m_itemWidth, m_count);
+    if (next != m_plan || (m_row == nullptr && m_count > 0)) {
+        m_plan = next;
         rebuild();
     }
 }
 
 void ResponsiveItemsList::rebuild()
 {
-    if (row_) {
-        row_->hide();
-        row_->deleteLater();
+    if (m_row) {
+        m_row->hide();
+        m_row->deleteLater();
     }
-    shown_.clear();
-    badge_ = nullptr;
-    row_ = nullptr;
-    if (count_ == 0) {
+    m_shown.clear();
+    m_badge = nullptr;
+    m_row = nullptr;
+    if (m_count == 0) {
         updateGeometry();
         return;
     }
-    row_ = new QWidget(this);
-    auto* row = new QHBoxLayout(row_);
+    m_row = new QWidget(this);
+    auto* row = new QHBoxLayout(m_row);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(24);
-    if (alignment_ & (Qt::AlignRight | Qt::AlignHCenter)) {
+    if (m_alignment & (Qt::AlignRight | Qt::AlignHCenter)) {
         row->addStretch(1);
     }
-    for (int i = 0; i < plan_.shown; ++i) {
-        QWidget* item = builder_(i, row_);
-        item->setFixedWidth(static_cast<int>(std::floor(plan_.itemWidth)));
+    for (int i = 0; i < m_plan.shown; ++i) {
+        QWidget* item = m_builder(i, m_row);
+        item->setFixedWidth(static_cast<int>(std::floor(m_plan.itemWidth)));
         row->addWidget(item, 0, Qt::AlignTop);
-        shown_.append(item);
+        m_shown.append(item);
     }
-    if (plan_.hidden > 0) {
+    if (m_plan.hidden > 0) {
         // The number of hidden items in the text avatar: 32 pixels, neutral fill, white text.
-        const QString hidden = QString::number(plan_.hidden);
-        badge_ = MovraCircularAvatar::text(hidden, AvatarSize::medium, AvatarStyle::standard, row_);
-        badge_->setObjectName(QStringLiteral("hiddenItemsBadge"));
-        badge_->setAccessibleName(hidden);
-        row->addWidget(badge_, 0, Qt::AlignTop);
+        const QString hidden = QString::number(m_plan.hidden);
+        m_badge = MovraCircularAvatar::text(hidden, AvatarSize::medium, AvatarStyle::standard, m_row);
+        m_badge->setObjectName(QStringLiteral("hiddenItemsBadge"));
+        m_badge->setAccessibleName(hidden);
+        row->addWidget(m_badge, 0, Qt::AlignTop);
     }
-    if (alignment_ & (Qt::AlignLeft | Qt::AlignHCenter)) {
+    if (m_alignment & (Qt::AlignLeft | Qt::AlignHCenter)) {
         row->addStretch(1);
     }
-    layout()->addWidget(row_);
-    row_->show();
+    layout()->addWidget(m_row);
+    m_row->show();
     updateGeometry();
 }
 

@@ -49,7 +49,7 @@ class FractionallyConstraintedBox : public QWidget
 public:
     FractionallyConstraintedBox(QWidget* child, double widthFactor, double minWidth, double maxWidth,
                                 QWidget* parent = nullptr);
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -57,10 +57,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* child_;
-    double factor_;
-    double min_;
-    double max_;
+    QWidget* m_child;
+    double m_factor;
+    double m_min;
+    double m_max;
 };
 
 // How many items of a row fit, and how wide each is (A = W - 48, 24 pixels between items).
@@ -89,10 +89,10 @@ public:
     // an item refuses, the row is built anew with the item builder.
     void setItemCount(int itemCount, const ItemRebinder& rebindItem);
 
-    const ResponsiveItemsPlan& plan() const { return plan_; }
-    QList<QWidget*> shownItems() const { return shown_; }
+    const ResponsiveItemsPlan& plan() const { return m_plan; }
+    QList<QWidget*> shownItems() const { return m_shown; }
     // The circular text avatar with the number of hidden items, while items are hidden.
-    MovraCircularAvatar* overflowBadge() const { return badge_; }
+    MovraCircularAvatar* overflowBadge() const { return m_badge; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -102,15 +102,15 @@ protected:
 private:
     void rebuild();
 
-    int count_;
-    ItemBuilder builder_;
-    double itemWidth_;
-    Qt::Alignment alignment_;
-    ResponsiveItemsPlan plan_;
-    QList<QWidget*> shown_;
-    MovraCircularAvatar* badge_ = nullptr;
-    QWidget* row_ = nullptr;
-    bool sized_ = false;
+    int m_count;
+    ItemBuilder m_builder;
+    double m_itemWidth;
+    Qt::Alignment m_alignment;
+    ResponsiveItemsPlan m_plan;
+    QList<QWidget*> m_shown;
+    MovraCircularAvatar* m_badge = nullptr;
+    QWidget* m_row = nullptr;
+    bool m_sized = false;
 };
 
 namespace field {

@@ -26,9 +26,9 @@ public:
                          std::optional<MovraBottomButtonBarAction> secondaryAction = {},
                          std::optional<MovraBottomButtonBarAction> tertiaryAction = {}, QWidget* parent = nullptr);
 
-    MovraButton* primaryButton() const { return primary_; }
-    MovraButton* secondaryButton() const { return secondary_; }
-    MovraButton* tertiaryButton() const { return tertiary_; }
+    MovraButton* primaryButton() const { return m_primary; }
+    MovraButton* secondaryButton() const { return m_secondary; }
+    MovraButton* tertiaryButton() const { return m_tertiary; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,14 +36,14 @@ protected:
 private:
     void rebuild(DisplaySize size);
 
-    MovraBottomButtonBarAction primaryAction_;
-    std::optional<MovraBottomButtonBarAction> secondaryAction_;
-    std::optional<MovraBottomButtonBarAction> tertiaryAction_;
-    QWidget* body_;
-    QPointer<MovraButton> primary_;
-    QPointer<MovraButton> secondary_;
-    QPointer<MovraButton> tertiary_;
-    DisplaySizeWatcher* watcher_;
+    MovraBottomButtonBarAction m_primaryAction;
+    std::optional<MovraBottomButtonBarAction> m_secondaryAction;
+    std::optional<MovraBottomButtonBarAction> m_tertiaryAction;
+    QWidget* m_body;
+    QPointer<MovraButton> m_primary;
+    QPointer<MovraButton> m_secondary;
+    QPointer<MovraButton> m_tertiary;
+    DisplaySizeWatcher* m_watcher;
 };
 
 } // namespace movra

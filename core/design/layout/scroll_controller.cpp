@@ -7,8 +7,8 @@ namespace movra {
 
 ScrollController::ScrollController(QString debugLabel, int initialScrollOffset, bool keepScrollOffset,
                                    QObject* parent)
-    : QObject(parent), debugLabel_(std::move(debugLabel)), initialScrollOffset_(initialScrollOffset),
-      keepScrollOffset_(keepScrollOffset)
+    : QObject(parent), m_debugLabel(std::move(debugLabel)), m_initialScrollOffset(initialScrollOffset),
+      m_keepScrollOffset(keepScrollOffset)
 {
 }
 
@@ -19,18 +19,18 @@ void ScrollController::attach(QAbstractScrollArea* position)
     if (position == nullptr || positions().contains(position)) {
         return;
     }
-    positions_.append(position);
+    m_positions.append(position);
 }
 
 void ScrollController::detach(QAbstractScrollArea* position)
 {
-    positions_.removeIf([position](const QPointer<QAbstractScrollArea>& p) { return p == position || !p; });
+    m_positions.removeIf([position](const QPointer<QAbstractScrollArea>& p) { return p == position || !p; });
 }
 
 QList<QAbstractScrollArea*> ScrollController::positions() const
 {
     QList<QAbstractScrollArea*> list;
-    for (const auto& p : positions_) {
+    for (const auto& p : m_positions) {
         if (p) {
             list.append(p);
         }
@@ -41,7 +41,7 @@ QList<QAbstractScrollArea*> ScrollController::positions() const
 int ScrollController::offset() const
 {
     const auto list = positions();
-    return list.isEmpty() ? initialScrollOffset_ : list.first()->verticalScrollBar()->value();
+    return list.isEmpty() ? m_initialScrollOffset : list.first()->verticalScrollBar()->value();
 }
 
 void ScrollController::jumpTo(int offset)
@@ -62,16 +62,16 @@ QString subordinateLabel(const ScrollController* parent)
 SubordinateScrollController::SubordinateScrollController(ScrollController* parent)
     : ScrollController(subordinateLabel(parent), parent ? parent->initialScrollOffset() : 0,
                        parent ? parent->keepScrollOffset() : true),
-      parent_(parent)
+      m_parent(parent)
 {
 }
 
 SubordinateScrollController::~SubordinateScrollController()
 {
     // Take this controller's positions out of the parent; the parent itself stays.
-    if (parent_) {
+    if (m_parent) {
         for (QAbstractScrollArea* p : positions()) {
-            parent_->detach(p);
+            m_parent->detach(p);
         }
     }
 }
@@ -79,15 +79,15 @@ SubordinateScrollController::~SubordinateScrollController()
 void SubordinateScrollController::attach(QAbstractScrollArea* position)
 {
     ScrollController::attach(position);
-    if (parent_) {
-        parent_->attach(position);
+    if (m_parent) {
+        m_parent->attach(position);
     }
 }
 
 void SubordinateScrollController::detach(QAbstractScrollArea* position)
 {
-    if (parent_) {
-        parent_->detach(position);
+    if (m_parent) {
+        m_parent->detach(position);
     }
     ScrollController::detach(position);
 }

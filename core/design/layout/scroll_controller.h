@@ -18,9 +18,9 @@ public:
                               QObject* parent = nullptr);
     ~ScrollController() override;
 
-    const QString& debugLabel() const { return debugLabel_; }
-    int initialScrollOffset() const { return initialScrollOffset_; }
-    bool keepScrollOffset() const { return keepScrollOffset_; }
+    const QString& debugLabel() const { return m_debugLabel; }
+    int initialScrollOffset() const { return m_initialScrollOffset; }
+    bool keepScrollOffset() const { return m_keepScrollOffset; }
 
     virtual void attach(QAbstractScrollArea* position);
     virtual void detach(QAbstractScrollArea* position);
@@ -32,12 +32,12 @@ public:
     void jumpTo(int offset);
 
 protected:
-    QList<QPointer<QAbstractScrollArea>> positions_;
+    QList<QPointer<QAbstractScrollArea>> m_positions;
 
 private:
-    QString debugLabel_;
-    int initialScrollOffset_;
-    bool keepScrollOffset_;
+    QString m_debugLabel;
+    int m_initialScrollOffset;
+    bool m_keepScrollOffset;
 };
 
 // A controller that serves a parent: every position attached to it is attached to the parent
@@ -52,10 +52,10 @@ public:
 
     void attach(QAbstractScrollArea* position) override;
     void detach(QAbstractScrollArea* position) override;
-    ScrollController* parentController() const { return parent_; }
+    ScrollController* parentController() const { return m_parent; }
 
 private:
-    QPointer<ScrollController> parent_;
+    QPointer<ScrollController> m_parent;
 };
 
 } // namespace movra

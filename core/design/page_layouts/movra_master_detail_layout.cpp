@@ -23,18 +23,18 @@ namespace {
 class Filled : public QWidget
 {
 public:
-    Filled(bool surface, QWidget* parent = nullptr) : QWidget(parent), surface_(surface) {}
+    Filled(bool surface, QWidget* parent = nullptr) : QWidget(parent), m_surface(surface) {}
 
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
         const MovraColor& c = movraOf(this).color;
-        p.fillRect(rect(), QColor::fromRgba(surface_ ? c.surface : c.background));
+        p.fillRect(rect(), QColor::fromRgba(m_surface ? c.surface : c.background));
     }
 
 private:
-    bool surface_;
+    bool m_surface;
 };
 
 // The action row under the master column: the first action as a full-width button, any
@@ -76,32 +76,32 @@ QWidget* inset(QWidget* child, QWidget* parent)
 } // namespace
 
 MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-master-detail-layout"));
     auto* stack = new QStackedLayout(this);
 
     // Medium and large: master column | divider | tabs.
-    wide_ = new QWidget(this);
-    auto* row = new QHBoxLayout(wide_);
+    m_wide = new QWidget(this);
+    auto* row = new QHBoxLayout(m_wide);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    master_ = new Filled(true, wide_);
-    master_->setObjectName(QStringLiteral("master-column"));
-    master_->setFixedWidth(360);
-    auto* ml = new QVBoxLayout(master_);
+    m_master = new Filled(true, m_wide);
+    m_master->setObjectName(QStringLiteral("master-column"));
+    m_master->setFixedWidth(360);
+    auto* ml = new QVBoxLayout(m_master);
     ml->setContentsMargins(0, 0, 0, 0);
     ml->setSpacing(0);
-    headlines_.append(new MovraSidebarHeadlineBar(options_.title, options_.onBack, master_));
-    ml->addWidget(headlines_.last());
+    m_headlines.append(new MovraSidebarHeadlineBar(m_options.title, m_options.onBack, m_master));
+    ml->addWidget(m_headlines.last());
     auto* sidebarBox = new QWidget;
     auto* sl = new QVBoxLayout(sidebarBox);
     sl->setContentsMargins(16, 16, 16, 16);
-    if (options_.sidebar) {
-        sl->addWidget(options_.sidebar);
+    if (m_options.sidebar) {
+        sl->addWidget(m_options.sidebar);
     }
     sl->addStretch(1);
-    auto* scroll = new QScrollArea(master_);
+    auto* scroll = new QScrollArea(m_master);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,43 +110,43 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     sidebarBox->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     ml->addWidget(scroll, 1);
-    if (!options_.actions.isEmpty()) {
-        ml->addWidget(new MovraDivider(MovraDividerOptions{}, master_));
-        actionRow_ = makeActionRow(options_.actions, master_);
-        ml->addWidget(actionRow_);
+    if (!m_options.actions.isEmpty()) {
+        ml->addWidget(new MovraDivider(MovraDividerOptions{}, m_master));
+        m_actionRow = makeActionRow(m_options.actions, m_master);
+        ml->addWidget(m_actionRow);
     }
-    row->addWidget(master_);
-    row->addWidget(new MovraDivider(MovraDividerOptions{false, 1, 0, 0, std::nullopt}, wide_));
-    tabsSlotWide_ = new QWidget(wide_);
-    new QVBoxLayout(tabsSlotWide_);
-    tabsSlotWide_->layout()->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(tabsSlotWide_, 1);
-    stack->addWidget(wide_);
+    row->addWidget(m_master);
+    row->addWidget(new MovraDivider(MovraDividerOptions{false, 1, 0, 0, std::nullopt}, m_wide));
+    m_tabsSlotWide = new QWidget(m_wide);
+    new QVBoxLayout(m_tabsSlotWide);
+    m_tabsSlotWide->layout()->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_tabsSlotWide, 1);
+    stack->addWidget(m_wide);
 
     // Small: headline, then the collapsing summary above the tabs.
-    compactPage_ = new Filled(true, this);
-    auto* cl = new QVBoxLayout(compactPage_);
+    m_compactPage = new Filled(true, this);
+    auto* cl = new QVBoxLayout(m_compactPage);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(0);
-    headlines_.append(new MovraSidebarHeadlineBar(options_.title, options_.onBack, compactPage_));
-    cl->addWidget(headlines_.last());
-    tabsSlotCompact_ = new Filled(false);
-    new QVBoxLayout(tabsSlotCompact_);
-    tabsSlotCompact_->layout()->setContentsMargins(0, 0, 0, 0);
-    nested_ = new MovraNestedScrollView(inset(options_.collapsedHeader, nullptr), inset(options_.expandedHeader, nullptr),
-                                        tabsSlotCompact_, compactPage_);
-    cl->addWidget(nested_, 1);
-    stack->addWidget(compactPage_);
+    m_headlines.append(new MovraSidebarHeadlineBar(m_options.title, m_options.onBack, m_compactPage));
+    cl->addWidget(m_headlines.last());
+    m_tabsSlotCompact = new Filled(false);
+    new QVBoxLayout(m_tabsSlotCompact);
+    m_tabsSlotCompact->layout()->setContentsMargins(0, 0, 0, 0);
+    m_nested = new MovraNestedScrollView(inset(m_options.collapsedHeader, nullptr), inset(m_options.expandedHeader, nullptr),
+                                        m_tabsSlotCompact, m_compactPage);
+    cl->addWidget(m_nested, 1);
+    stack->addWidget(m_compactPage);
 
-    watcher_ = new DisplaySizeWatcher(this);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { arrange(size); });
+    m_watcher = new DisplaySizeWatcher(this);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { arrange(size); });
     arrange(displaySizeOf(this));
 }
 
 void MovraMasterDetailLayout::setTitle(const QString& title)
 {
-    options_.title = title;
-    for (MovraSidebarHeadlineBar* headline : headlines_) {
+    m_options.title = title;
+    for (MovraSidebarHeadlineBar* headline : m_headlines) {
         headline->titleText()->setText(title);
     }
 }
@@ -154,18 +154,18 @@ void MovraMasterDetailLayout::setTitle(const QString& title)
 void MovraMasterDetailLayout::arrange(DisplaySize size)
 {
     const bool compact = size == DisplaySize::small;
-    if (arranged_ && compact == compact_) {
+    if (m_arranged && compact == m_compact) {
         return;
     }
-    arranged_ = true;
-    compact_ = compact;
+    m_arranged = true;
+    m_compact = compact;
     // The tabs are one widget: they move to the form that is shown.
-    QWidget* slot = compact ? tabsSlotCompact_ : tabsSlotWide_;
-    if (options_.tabs) {
-        slot->layout()->addWidget(options_.tabs);
-        options_.tabs->show();
+    QWidget* slot = compact ? m_tabsSlotCompact : m_tabsSlotWide;
+    if (m_options.tabs) {
+        slot->layout()->addWidget(m_options.tabs);
+        m_options.tabs->show();
     }
-    static_cast<QStackedLayout*>(layout())->setCurrentWidget(compact ? compactPage_ : wide_);
+    static_cast<QStackedLayout*>(layout())->setCurrentWidget(compact ? m_compactPage : m_wide);
 }
 
 void MovraMasterDetailLayout::paintEvent(QPaintEvent*)

@@ -37,11 +37,11 @@ class MovraMasterDetailLayout : public QWidget
 public:
     explicit MovraMasterDetailLayout(MovraMasterDetailLayoutOptions options, QWidget* parent = nullptr);
 
-    bool isCompact() const { return compact_; }
-    QWidget* masterColumn() const { return master_; }
-    QWidget* actionRow() const { return actionRow_; }
-    MovraNestedScrollView* nestedScrollView() const { return nested_; }
-    MovraTabPageView* tabs() const { return options_.tabs; }
+    bool isCompact() const { return m_compact; }
+    QWidget* masterColumn() const { return m_master; }
+    QWidget* actionRow() const { return m_actionRow; }
+    MovraNestedScrollView* nestedScrollView() const { return m_nested; }
+    MovraTabPageView* tabs() const { return m_options.tabs; }
     // The headline of both forms (a new language).
     void setTitle(const QString& title);
 
@@ -51,18 +51,18 @@ protected:
 private:
     void arrange(DisplaySize size);
 
-    MovraMasterDetailLayoutOptions options_;
-    QList<MovraSidebarHeadlineBar*> headlines_;
-    QWidget* wide_ = nullptr;
-    QWidget* master_ = nullptr;
-    QWidget* actionRow_ = nullptr;
-    QWidget* tabsSlotWide_ = nullptr;
-    QWidget* compactPage_ = nullptr;
-    QWidget* tabsSlotCompact_ = nullptr;
-    MovraNestedScrollView* nested_ = nullptr;
-    DisplaySizeWatcher* watcher_ = nullptr;
-    bool compact_ = false;
-    bool arranged_ = false;
+    MovraMasterDetailLayoutOptions m_options;
+    QList<MovraSidebarHeadlineBar*> m_headlines;
+    QWidget* m_wide = nullptr;
+    QWidget* m_master = nullptr;
+    QWidget* m_actionRow = nullptr;
+    QWidget* m_tabsSlotWide = nullptr;
+    QWidget* m_compactPage = nullptr;
+    QWidget* m_tabsSlotCompact = nullptr;
+    MovraNestedScrollView* m_nested = nullptr;
+    DisplaySizeWatcher* m_watcher = nullptr;
+    bool m_compact = false;
+    bool m_arranged = false;
 };
 
 } // namespace movra

@@ -44,91 +44,91 @@ int measuredHeight(QWidget* w, int width)
 
 MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* expandedHeader, QWidget* body,
                                              QWidget* parent)
-    : QWidget(parent), collapsed_(collapsedHeader), expanded_(expandedHeader), body_(body)
+    : QWidget(parent), m_collapsed(collapsedHeader), m_expanded(expandedHeader), m_body(body)
 {
     setObjectName(QStringLiteral("movra-nested-scroll-view"));
-    scroll_ = new QScrollArea(this);
-    scroll_->setFrameShape(QFrame::NoFrame);
-    scroll_->setWidgetResizable(true);
-    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll_->viewport()->setAutoFillBackground(false);
-    scroll_->setFocusPolicy(Qt::NoFocus);
-    content_ = new QWidget;
-    content_->setAutoFillBackground(false);
-    auto* cl = new QVBoxLayout(content_);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
+    auto* cl = new QVBoxLayout(m_content);
     cl->setContentsMargins(0, 0, 0, 0);
     cl->setSpacing(0);
-    spacer_ = new QWidget(content_);
-    cl->addWidget(spacer_);
-    bodyBox_ = new QWidget(content_);
-    auto* bl = new QVBoxLayout(bodyBox_);
+    m_spacer = new QWidget(m_content);
+    cl->addWidget(m_spacer);
+    m_bodyBox = new QWidget(m_content);
+    auto* bl = new QVBoxLayout(m_bodyBox);
     bl->setContentsMargins(0, 0, 0, 0);
     if (body) {
         bl->addWidget(body);
     }
-    cl->addWidget(bodyBox_);
-    scroll_->setWidget(content_);
-    content_->setAutoFillBackground(false);
+    cl->addWidget(m_bodyBox);
+    m_scroll->setWidget(m_content);
+    m_content->setAutoFillBackground(false);
 
     // The pinned header over the scrolling content: the expanded part cut off from below, the
     // collapsed part fading in above it.
-    header_ = new QWidget(this);
-    header_->setObjectName(QStringLiteral("nested-scroll-header"));
-    header_->setAutoFillBackground(false);
+    m_header = new QWidget(this);
+    m_header->setObjectName(QStringLiteral("nested-scroll-header"));
+    m_header->setAutoFillBackground(false);
     for (QWidget* part : {expandedHeader, collapsedHeader}) {
         if (part) {
-            part->setParent(header_);
+            part->setParent(m_header);
             part->installEventFilter(this);
             auto* effect = new QGraphicsOpacityEffect(part);
             part->setGraphicsEffect(effect);
         }
     }
-    header_->installEventFilter(this);
-    fade_ = new QVariantAnimation(this);
-    fade_->setDuration(200);
-    connect(fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    m_header->installEventFilter(this);
+    m_fade = new QVariantAnimation(this);
+    m_fade->setDuration(200);
+    connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         const double t = v.toDouble();
-        if (collapsed_) {
-            static_cast<QGraphicsOpacityEffect*>(collapsed_->graphicsEffect())->setOpacity(t);
-            collapsed_->setAttribute(Qt::WA_TransparentForMouseEvents, t < 0.5);
+        if (m_collapsed) {
+            static_cast<QGraphicsOpacityEffect*>(m_collapsed->graphicsEffect())->setOpacity(t);
+            m_collapsed->setAttribute(Qt::WA_TransparentForMouseEvents, t < 0.5);
         }
-        if (expanded_) {
-            static_cast<QGraphicsOpacityEffect*>(expanded_->graphicsEffect())->setOpacity(1 - t);
-            expanded_->setAttribute(Qt::WA_TransparentForMouseEvents, t >= 0.5);
+        if (m_expanded) {
+            static_cast<QGraphicsOpacityEffect*>(m_expanded->graphicsEffect())->setOpacity(1 - t);
+            m_expanded->setAttribute(Qt::WA_TransparentForMouseEvents, t >= 0.5);
         }
     });
-    fade_->setStartValue(0.0);
-    fade_->setEndValue(0.0);
-    if (collapsed_) {
-        static_cast<QGraphicsOpacityEffect*>(collapsed_->graphicsEffect())->setOpacity(0);
-        collapsed_->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    m_fade->setStartValue(0.0);
+    m_fade->setEndValue(0.0);
+    if (m_collapsed) {
+        static_cast<QGraphicsOpacityEffect*>(m_collapsed->graphicsEffect())->setOpacity(0);
+        m_collapsed->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
-    scrollBack_ = new QVariantAnimation(this);
-    scrollBack_->setDuration(200);
-    scrollBack_->setEasingCurve(QEasingCurve::InOutCubic);
-    connect(scrollBack_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { scroll_->verticalScrollBar()->setValue(v.toInt()); });
-    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
+    m_scrollBack = new QVariantAnimation(this);
+    m_scrollBack->setDuration(200);
+    m_scrollBack->setEasingCurve(QEasingCurve::InOutCubic);
+    connect(m_scrollBack, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_scroll->verticalScrollBar()->setValue(v.toInt()); });
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
     measure();
 }
 
 CollapsingHeaderState MovraNestedScrollView::headerState() const
 {
-    return collapsingHeaderState(scroll_->verticalScrollBar()->value(), collapsedHeight_, expandedHeight_);
+    return collapsingHeaderState(m_scroll->verticalScrollBar()->value(), m_collapsedHeight, m_expandedHeight);
 }
 
 void MovraNestedScrollView::expand()
 {
-    scrollBack_->stop();
-    scrollBack_->setStartValue(scroll_->verticalScrollBar()->value());
-    scrollBack_->setEndValue(0);
-    scrollBack_->start();
+    m_scrollBack->stop();
+    m_scrollBack->setStartValue(m_scroll->verticalScrollBar()->value());
+    m_scrollBack->setEndValue(0);
+    m_scrollBack->start();
 }
 
 void MovraNestedScrollView::resizeEvent(QResizeEvent*)
 {
-    scroll_->setGeometry(rect());
+    m_scroll->setGeometry(rect());
     measure();
 }
 
@@ -137,45 +137,45 @@ void MovraNestedScrollView::measure()
     if (width() <= 0) {
         return; // 40 and 200 until there is a width to measure at
     }
-    collapsedHeight_ = measuredHeight(collapsed_, width());
-    expandedHeight_ = std::max(measuredHeight(expanded_, width()), collapsedHeight_);
-    spacer_->setFixedHeight(expandedHeight_);
+    m_collapsedHeight = measuredHeight(m_collapsed, width());
+    m_expandedHeight = std::max(measuredHeight(m_expanded, width()), m_collapsedHeight);
+    m_spacer->setFixedHeight(m_expandedHeight);
     // The body fills what the pinned slim header leaves of the view.
-    bodyBox_->setFixedHeight(std::max(0, height() - collapsedHeight_));
+    m_bodyBox->setFixedHeight(std::max(0, height() - m_collapsedHeight));
     place();
 }
 
 void MovraNestedScrollView::place()
 {
     const CollapsingHeaderState state = headerState();
-    header_->setGeometry(0, 0, width(), int(state.height));
-    if (expanded_) {
-        expanded_->setGeometry(0, 0, width(), expandedHeight_);
+    m_header->setGeometry(0, 0, width(), int(state.height));
+    if (m_expanded) {
+        m_expanded->setGeometry(0, 0, width(), m_expandedHeight);
     }
-    if (collapsed_) {
-        collapsed_->setGeometry(0, 0, width(), collapsedHeight_);
+    if (m_collapsed) {
+        m_collapsed->setGeometry(0, 0, width(), m_collapsedHeight);
     }
-    header_->raise();
-    if (state.showsCollapsed != showingCollapsed_) {
-        showingCollapsed_ = state.showsCollapsed;
-        const double from = fade_->currentValue().isValid() ? fade_->currentValue().toDouble() : 0.0;
-        fade_->stop();
-        fade_->setStartValue(from);
-        fade_->setEndValue(showingCollapsed_ ? 1.0 : 0.0);
-        fade_->start();
+    m_header->raise();
+    if (state.showsCollapsed != m_showingCollapsed) {
+        m_showingCollapsed = state.showsCollapsed;
+        const double from = m_fade->currentValue().isValid() ? m_fade->currentValue().toDouble() : 0.0;
+        m_fade->stop();
+        m_fade->setStartValue(from);
+        m_fade->setEndValue(m_showingCollapsed ? 1.0 : 0.0);
+        m_fade->start();
     }
 }
 
 bool MovraNestedScrollView::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == collapsed_ || watched == expanded_) && event->type() == QEvent::LayoutRequest) {
+    if ((watched == m_collapsed || watched == m_expanded) && event->type() == QEvent::LayoutRequest) {
         measure();
-    } else if (watched == collapsed_ && event->type() == QEvent::MouseButtonPress && showingCollapsed_) {
+    } else if (watched == m_collapsed && event->type() == QEvent::MouseButtonPress && m_showingCollapsed) {
         expand();
         return true;
-    } else if (watched == header_ && event->type() == QEvent::Wheel) {
+    } else if (watched == m_header && event->type() == QEvent::Wheel) {
         // Scrolling over the header scrolls the page.
-        QApplication::sendEvent(scroll_->verticalScrollBar(), event);
+        QApplication::sendEvent(m_scroll->verticalScrollBar(), event);
         return true;
     }
     return QWidget::eventFilter(watched, event);

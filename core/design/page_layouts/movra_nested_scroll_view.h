@@ -31,13 +31,13 @@ class MovraNestedScrollView : public QWidget
 public:
     MovraNestedScrollView(QWidget* collapsedHeader, QWidget* expandedHeader, QWidget* body, QWidget* parent = nullptr);
 
-    QScrollArea* scrollArea() const { return scroll_; }
-    QWidget* header() const { return header_; }
-    QWidget* collapsedHeader() const { return collapsed_; }
-    QWidget* expandedHeader() const { return expanded_; }
+    QScrollArea* scrollArea() const { return m_scroll; }
+    QWidget* header() const { return m_header; }
+    QWidget* collapsedHeader() const { return m_collapsed; }
+    QWidget* expandedHeader() const { return m_expanded; }
     // Heights in use (40 and 200 until the parts have been measured).
-    int collapsedHeight() const { return collapsedHeight_; }
-    int expandedHeight() const { return expandedHeight_; }
+    int collapsedHeight() const { return m_collapsedHeight; }
+    int expandedHeight() const { return m_expandedHeight; }
     CollapsingHeaderState headerState() const;
     // Scrolls back to the top over 200 ms (the tap on the slim header).
     void expand();
@@ -50,19 +50,19 @@ private:
     void measure();
     void place();
 
-    QScrollArea* scroll_;
-    QWidget* content_;
-    QWidget* spacer_;
-    QWidget* bodyBox_;
-    QWidget* header_;
-    QWidget* collapsed_;
-    QWidget* expanded_;
-    QWidget* body_;
-    int collapsedHeight_ = 40;
-    int expandedHeight_ = 200;
-    bool showingCollapsed_ = false;
-    QVariantAnimation* fade_ = nullptr;
-    QVariantAnimation* scrollBack_ = nullptr;
+    QScrollArea* m_scroll;
+    QWidget* m_content;
+    QWidget* m_spacer;
+    QWidget* m_bodyBox;
+    QWidget* m_header;
+    QWidget* m_collapsed;
+    QWidget* m_expanded;
+    QWidget* m_body;
+    int m_collapsedHeight = 40;
+    int m_expandedHeight = 200;
+    bool m_showingCollapsed = false;
+    QVariantAnimation* m_fade = nullptr;
+    QVariantAnimation* m_scrollBack = nullptr;
 };
 
 } // namespace movra

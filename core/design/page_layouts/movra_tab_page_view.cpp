@@ -29,7 +29,7 @@ QFont tabFont(const QWidget* context)
 
 } // namespace
 
-MovraTabBar::MovraTabBar(const QStringList& titles, QWidget* parent) : QWidget(parent), titles_(titles)
+MovraTabBar::MovraTabBar(const QStringList& titles, QWidget* parent) : QWidget(parent), m_titles(titles)
 {
     setObjectName(QStringLiteral("movra-tab-bar"));
     // With fewer than two tabs the bar is not a Tab stop. A click only switches the tab: the
@@ -42,7 +42,7 @@ QList<int> MovraTabBar::tabWidths() const
 {
     const QFontMetrics fm(tabFont(this));
     QList<int> widths;
-    for (const QString& t : titles_) {
+    for (const QString& t : m_titles) {
         widths.append(fm.horizontalAdvance(t) + 2 * kLabelPadding);
     }
     return widths;
@@ -74,20 +74,20 @@ QSize MovraTabBar::minimumSizeHint() const
 
 void MovraTabBar::setTitles(const QStringList& titles)
 {
-    if (titles.size() != titles_.size() || titles == titles_) {
+    if (titles.size() != m_titles.size() || titles == m_titles) {
         return;
     }
-    titles_ = titles;
+    m_titles = titles;
     updateGeometry();
     update();
 }
 
 void MovraTabBar::setCurrentIndex(int index)
 {
-    if (index < 0 || index >= count() || index == current_) {
+    if (index < 0 || index >= count() || index == m_current) {
         return;
     }
-    current_ = index;
+    m_current = index;
     update();
     emit currentChanged(index);
 }
@@ -101,9 +101,9 @@ void MovraTabBar::paintEvent(QPaintEvent*)
     for (int i = 0; i < count(); ++i) {
         const QRect r = tabRect(i);
         const QRect label = r.adjusted(kLabelPadding, 0, -kLabelPadding, 0);
-        p.setPen(QColor::fromRgba(i == current_ ? c.textPrimary : c.textSecondary));
-        p.drawText(label, Qt::AlignCenter, titles_[i]);
-        if (i == current_) {
+        p.setPen(QColor::fromRgba(i == m_current ? c.textPrimary : c.textSecondary));
+        p.drawText(label, Qt::AlignCenter, m_titles[i]);
+        if (i == m_current) {
             // The indicator is as wide as the label.
             p.fillRect(QRect(label.left(), kTabHeight - 2, label.width(), 2), QColor::fromRgba(c.primary));
         }
@@ -119,10 +119,10 @@ void MovraTabBar::keyPressEvent(QKeyEvent* event)
     }
     switch (event->key()) {
     case Qt::Key_Right:
-        setCurrentIndex((current_ + 1) % count());
+        setCurrentIndex((m_current + 1) % count());
         break;
     case Qt::Key_Left:
-        setCurrentIndex((current_ - 1 + count()) % count());
+        setCurrentIndex((m_current - 1 + count()) % count());
         break;
     case Qt::Key_Up:
     case Qt::Key_Down:
@@ -159,7 +159,7 @@ void MovraTabBar::mousePressEvent(QMouseEvent* event)
 }
 
 MovraTabPageView::MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMargins pagePadding, QWidget* parent)
-    : QWidget(parent), entries_(entries)
+    : QWidget(parent), m_entries(entries)
 {
     setObjectName(QStringLiteral("movra-tab-page-view"));
     QStringList titles;
@@ -169,24 +169,24 @@ MovraTabPageView::MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMar
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    tabBar_ = new MovraTabBar(titles, this);
-    l->addWidget(tabBar_);
-    indicator_ = new MovraFocusIndicator(tabBar_, true, this);
-    indicator_->followChildFocus();
+    m_tabBar = new MovraTabBar(titles, this);
+    l->addWidget(m_tabBar);
+    m_indicator = new MovraFocusIndicator(m_tabBar, true, this);
+    m_indicator->followChildFocus();
     auto* pageArea = new QWidget(this);
     auto* pl = new QVBoxLayout(pageArea);
     pl->setContentsMargins(pagePadding);
-    pages_ = new QStackedWidget(pageArea);
-    pl->addWidget(pages_);
+    m_pages = new QStackedWidget(pageArea);
+    pl->addWidget(m_pages);
     l->addWidget(pageArea, 1);
     for (int i = 0; i < entries.size(); ++i) {
-        auto* holder = new QWidget(pages_);
+        auto* holder = new QWidget(m_pages);
         auto* hl = new QVBoxLayout(holder);
         hl->setContentsMargins(16, 16, 16, 16);
-        pages_->addWidget(holder);
-        built_.append(nullptr);
+        m_pages->addWidget(holder);
+        m_built.append(nullptr);
     }
-    connect(tabBar_, &MovraTabBar::currentChanged, this, [this](int i) { showPage(i); });
+    connect(m_tabBar, &MovraTabBar::currentChanged, this, [this](int i) { showPage(i); });
     if (!entries.isEmpty()) {
         showPage(0);
     }
@@ -194,36 +194,36 @@ MovraTabPageView::MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMar
 
 int MovraTabPageView::currentIndex() const
 {
-    return tabBar_->currentIndex();
+    return m_tabBar->currentIndex();
 }
 
 QWidget* MovraTabPageView::page(int index)
 {
-    if (index < 0 || index >= built_.size()) {
+    if (index < 0 || index >= m_built.size()) {
         return nullptr;
     }
-    if (built_[index] == nullptr && entries_[index].builder) {
-        QWidget* holder = pages_->widget(index);
-        built_[index] = entries_[index].builder(holder);
-        if (built_[index]) {
-            holder->layout()->addWidget(built_[index]);
+    if (m_built[index] == nullptr && m_entries[index].builder) {
+        QWidget* holder = m_pages->widget(index);
+        m_built[index] = m_entries[index].builder(holder);
+        if (m_built[index]) {
+            holder->layout()->addWidget(m_built[index]);
         }
     }
-    return built_[index];
+    return m_built[index];
 }
 
 void MovraTabPageView::setTitles(const QStringList& titles)
 {
-    for (qsizetype i = 0; i < entries_.size() && i < titles.size(); ++i) {
-        entries_[i].title = titles[i];
+    for (qsizetype i = 0; i < m_entries.size() && i < titles.size(); ++i) {
+        m_entries[i].title = titles[i];
     }
-    tabBar_->setTitles(titles);
+    m_tabBar->setTitles(titles);
 }
 
 void MovraTabPageView::showPage(int index)
 {
     page(index);
-    pages_->setCurrentIndex(index);
+    m_pages->setCurrentIndex(index);
 }
 
 } // namespace movra

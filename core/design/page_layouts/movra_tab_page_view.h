@@ -26,10 +26,10 @@ class MovraTabBar : public QWidget
 public:
     explicit MovraTabBar(const QStringList& titles, QWidget* parent = nullptr);
 
-    int currentIndex() const { return current_; }
+    int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
-    int count() const { return int(titles_.size()); }
-    const QStringList& titles() const { return titles_; }
+    int count() const { return int(m_titles.size()); }
+    const QStringList& titles() const { return m_titles; }
     // The same tabs named anew (a new language); the selected tab stays.
     void setTitles(const QStringList& titles);
     QRect tabRect(int index) const;
@@ -49,8 +49,8 @@ protected:
 private:
     QList<int> tabWidths() const;
 
-    QStringList titles_;
-    int current_ = 0;
+    QStringList m_titles;
+    int m_current = 0;
 };
 
 // Tabs with keyboard navigation above the pages; the selected entry's page fills the rest.
@@ -61,8 +61,8 @@ public:
     explicit MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMargins pagePadding = {},
                               QWidget* parent = nullptr);
 
-    MovraTabBar* tabBar() const { return tabBar_; }
-    QStackedWidget* pages() const { return pages_; }
+    MovraTabBar* tabBar() const { return m_tabBar; }
+    QStackedWidget* pages() const { return m_pages; }
     int currentIndex() const;
     // The page of an entry (built the first time it is shown).
     QWidget* page(int index);
@@ -72,11 +72,11 @@ public:
 private:
     void showPage(int index);
 
-    QList<MovraTabPageEntry> entries_;
-    MovraTabBar* tabBar_;
-    QStackedWidget* pages_;
-    QList<QWidget*> built_;
-    MovraFocusIndicator* indicator_;
+    QList<MovraTabPageEntry> m_entries;
+    MovraTabBar* m_tabBar;
+    QStackedWidget* m_pages;
+    QList<QWidget*> m_built;
+    MovraFocusIndicator* m_indicator;
 };
 
 } // namespace movra

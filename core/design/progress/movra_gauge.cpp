@@ -40,14 +40,14 @@ GaugeMetrics gaugeMetrics(GaugeType type, double scale)
 }
 
 MovraGauge::MovraGauge(GaugeType type, double value, double rangeMin, double rangeMax, QWidget* parent)
-    : QWidget(parent), type_(type), value_(value), min_(rangeMin), max_(rangeMax)
+    : QWidget(parent), m_type(type), m_value(value), m_min(rangeMin), m_max(rangeMax)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
 void MovraGauge::setTextScaleFactor(double factor)
 {
-    textScale_ = factor;
+    m_textScale = factor;
     updateGeometry();
     update();
 }

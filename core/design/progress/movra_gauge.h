@@ -55,8 +55,8 @@ public:
 
     // Larger text makes the gauge thicker by the same factor.
     void setTextScaleFactor(double factor);
-    GaugeMetrics metrics() const { return gaugeMetrics(type_, textScale_); }
-    std::optional<GaugePosition> position() const { return gaugePosition(value_, min_, max_); }
+    GaugeMetrics metrics() const { return gaugeMetrics(m_type, m_textScale); }
+    std::optional<GaugePosition> position() const { return gaugePosition(m_value, m_min, m_max); }
     // The marker's tip in widget coordinates (none without a position).
     std::optional<QPointF> markerTip() const;
     QRgb markerColor() const;
@@ -68,11 +68,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GaugeType type_;
-    double value_;
-    double min_;
-    double max_;
-    double textScale_ = 1.0;
+    GaugeType m_type;
+    double m_value;
+    double m_min;
+    double m_max;
+    double m_textScale = 1.0;
 };
 
 } // namespace movra

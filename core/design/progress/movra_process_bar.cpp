@@ -50,8 +50,8 @@ MovraProcessItem::MovraProcessItem(const MovraProcessAction& action, QWidget* pa
     o.size = AvatarSize::medium;
     o.onPressed = action.onPressed.function();
     o.hasDottedBorder = action.hasDottedBorder;
-    avatar_ = MovraCircularAvatar::icon(action.iconData, o);
-    auto* badge = new MovraBadge(BadgeStyle::warning, avatar_, action.showBadge);
+    m_avatar = MovraCircularAvatar::icon(action.iconData, o);
+    auto* badge = new MovraBadge(BadgeStyle::warning, m_avatar, action.showBadge);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(badge);
@@ -83,30 +83,30 @@ protected:
 class FoldSlot : public QWidget
 {
 public:
-    FoldSlot(QWidget* avatar, bool dots) : avatar_(avatar)
+    FoldSlot(QWidget* avatar, bool dots) : m_avatar(avatar)
     {
-        avatar_->setParent(this);
+        m_avatar->setParent(this);
         if (dots) {
-            dots_ = new ThreeDots;
-            dots_->setParent(this);
+            m_dots = new ThreeDots;
+            m_dots->setParent(this);
         }
     }
-    QSize sizeHint() const override { return avatar_->sizeHint(); }
+    QSize sizeHint() const override { return m_avatar->sizeHint(); }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void resizeEvent(QResizeEvent*) override
     {
-        const QSize a = avatar_->sizeHint();
-        avatar_->setGeometry((width() - a.width()) / 2, (height() - a.height()) / 2, a.width(), a.height());
-        if (dots_) {
-            dots_->move((width() - dots_->width()) / 2, avatar_->geometry().bottom() + 1 + 2 - 3);
+        const QSize a = m_avatar->sizeHint();
+        m_avatar->setGeometry((width() - a.width()) / 2, (height() - a.height()) / 2, a.width(), a.height());
+        if (m_dots) {
+            m_dots->move((width() - m_dots->width()) / 2, m_avatar->geometry().bottom() + 1 + 2 - 3);
         }
     }
 
 private:
-    QWidget* avatar_;
-    QWidget* dots_ = nullptr;
+    QWidget* m_avatar;
+    QWidget* m_dots = nullptr;
 };
 
 } // namespace
@@ -127,9 +127,9 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
         if (content) {
             l->addWidget(content, 0, Qt::AlignCenter);
         }
-        slots_ << box;
+        m_slots << box;
         layout->addWidget(box);
-        if (slots_.size() < 5) {
+        if (m_slots.size() < 5) {
             layout->addStretch();
         }
     };

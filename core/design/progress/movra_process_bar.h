@@ -43,10 +43,10 @@ class MovraProcessItem : public QWidget
     Q_OBJECT
 public:
     explicit MovraProcessItem(const MovraProcessAction& action, QWidget* parent = nullptr);
-    QWidget* avatar() const { return avatar_; }
+    QWidget* avatar() const { return m_avatar; }
 
 private:
-    QWidget* avatar_;
+    QWidget* m_avatar;
 };
 
 // The pill of the latest steps with the more button at its end.
@@ -57,10 +57,10 @@ public:
     MovraProcessGroup(QList<MovraProcessAction> actions, MovraButtonActionMore<MovraButtonAction> moreAction,
                       QWidget* parent = nullptr);
     // The five slot boxes from the left (the last holds the more button).
-    QList<QWidget*> slotBoxes() const { return slots_; }
+    QList<QWidget*> slotBoxes() const { return m_slots; }
 
 private:
-    QList<QWidget*> slots_;
+    QList<QWidget*> m_slots;
 };
 
 // The course of a case: start steps, the group of treatments, and the end step.

@@ -24,31 +24,31 @@ double MovraLoadingIndicator::targetFraction(int currentStep, int maxStep)
 }
 
 MovraLoadingIndicator::MovraLoadingIndicator(int currentStep, int maxStep, QWidget* parent)
-    : QWidget(parent), animation_(new QPropertyAnimation(this, "fraction", this))
+    : QWidget(parent), m_animation(new QPropertyAnimation(this, "fraction", this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(8);
-    animation_->setDuration(200);
-    target_ = targetFraction(currentStep, maxStep);
-    fraction_ = target_;
+    m_animation->setDuration(200);
+    m_target = targetFraction(currentStep, maxStep);
+    m_fraction = m_target;
 }
 
 void MovraLoadingIndicator::setSteps(int currentStep, int maxStep)
 {
     const double next = targetFraction(currentStep, maxStep);
-    if (next == target_) {
+    if (next == m_target) {
         return;
     }
-    target_ = next;
-    animation_->stop();
-    animation_->setStartValue(fraction_);
-    animation_->setEndValue(target_);
-    animation_->start();
+    m_target = next;
+    m_animation->stop();
+    m_animation->setStartValue(m_fraction);
+    m_animation->setEndValue(m_target);
+    m_animation->start();
 }
 
 void MovraLoadingIndicator::setFraction(double fraction)
 {
-    fraction_ = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
+    m_fraction = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 1.0) : 0.0;
     update();
 }
 
@@ -69,52 +69,52 @@ void MovraLoadingIndicator::paintEvent(QPaintEvent*)
 class MovraProgressIndicator::AnimationView : public QWidget
 {
 public:
-    explicit AnimationView(int side, QWidget* parent) : QWidget(parent), side_(side)
+    explicit AnimationView(int side, QWidget* parent) : QWidget(parent), m_side(side)
     {
         setFixedSize(side, side);
-        timer_.setInterval(33);
-        QObject::connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+        m_timer.setInterval(33);
+        QObject::connect(&m_timer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     }
     void load(const QString& name)
     {
-        animation_ = std::make_unique<VectorAnimation>(coreAssetResource(progressAnimationAssetPath()), name);
-        clock_.start();
+        m_animation = std::make_unique<VectorAnimation>(coreAssetResource(progressAnimationAssetPath()), name);
+        m_clock.start();
         update();
     }
-    const VectorAnimation* animation() const { return animation_.get(); }
+    const VectorAnimation* animation() const { return m_animation.get(); }
 
 protected:
-    void showEvent(QShowEvent*) override { timer_.start(); }
-    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void showEvent(QShowEvent*) override { m_timer.start(); }
+    void hideEvent(QHideEvent*) override { m_timer.stop(); }
     void paintEvent(QPaintEvent*) override
     {
-        if (!animation_ || !animation_->isValid()) {
+        if (!m_animation || !m_animation->isValid()) {
             return;
         }
         const qreal dpr = devicePixelRatioF();
-        QImage frame = animation_->render(static_cast<int>(clock_.elapsed()), qRound(side_ * dpr));
+        QImage frame = m_animation->render(static_cast<int>(m_clock.elapsed()), qRound(m_side * dpr));
         frame.setDevicePixelRatio(dpr);
         QPainter p(this);
         p.drawImage(QPointF(0, 0), frame);
     }
 
 private:
-    int side_;
-    std::unique_ptr<VectorAnimation> animation_;
-    QTimer timer_;
-    QElapsedTimer clock_;
+    int m_side;
+    std::unique_ptr<VectorAnimation> m_animation;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 MovraProgressIndicator::MovraProgressIndicator(bool isLarge, std::optional<QString> animationName,
                                                std::optional<QString> label, QWidget* parent)
-    : QWidget(parent), isLarge_(isLarge), animationName_(std::move(animationName))
+    : QWidget(parent), m_isLarge(isLarge), m_animationName(std::move(animationName))
 {
     ensureDesignResources();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    view_ = new AnimationView(animationSide(), this);
-    column->addWidget(view_, 0, Qt::AlignHCenter);
+    m_view = new AnimationView(animationSide(), this);
+    column->addWidget(m_view, 0, Qt::AlignHCenter);
     if (label) {
         column->addSpacing(12);
         column->addWidget(new MovraText(MovraTextDef::bodyLarge(*label, MovraTextOptions().withAlign(Qt::AlignHCenter))));
@@ -128,22 +128,22 @@ QString MovraProgressIndicator::resolvedAnimationName() const
 {
     const ToolkitThemePtr theme = toolkitThemeOf(this);
     const Brightness brightness = theme ? theme->brightness : Brightness::light;
-    return progressAnimationName(animationName_, movraOf(this).information.appName, brightness);
+    return progressAnimationName(m_animationName, movraOf(this).information.appName, brightness);
 }
 
 bool MovraProgressIndicator::hasAnimation() const
 {
-    return view_->animation() && view_->animation()->isValid();
+    return m_view->animation() && m_view->animation()->isValid();
 }
 
 QImage MovraProgressIndicator::frameAt(int elapsedMs) const
 {
-    return view_->animation() ? view_->animation()->render(elapsedMs, animationSide()) : QImage();
+    return m_view->animation() ? m_view->animation()->render(elapsedMs, animationSide()) : QImage();
 }
 
 void MovraProgressIndicator::reload()
 {
-    view_->load(resolvedAnimationName());
+    m_view->load(resolvedAnimationName());
 }
 
 bool MovraProgressIndicator::event(QEvent* e)

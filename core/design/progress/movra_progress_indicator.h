@@ -24,11 +24,11 @@ public:
     void setSteps(int currentStep, int maxStep);
     // currentStep / maxStep limited to 0 ... 1; a maximum below 1 counts as 1.
     static double targetFraction(int currentStep, int maxStep);
-    double target() const { return target_; }
-    double fraction() const { return fraction_; }
+    double target() const { return m_target; }
+    double fraction() const { return m_fraction; }
     void setFraction(double fraction);
     // The width of the fill at the current (animated) fraction.
-    double fillWidth() const { return width() * fraction_; }
+    double fillWidth() const { return width() * m_fraction; }
 
     QSize sizeHint() const override { return {200, 8}; }
 
@@ -36,9 +36,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    double target_ = 0;
-    double fraction_ = 0;
-    QPropertyAnimation* animation_;
+    double m_target = 0;
+    double m_fraction = 0;
+    QPropertyAnimation* m_animation;
 };
 
 // The product's loading animation (a segment of the bundled vector animation, chosen by name)
@@ -51,7 +51,7 @@ public:
                                     std::optional<QString> label = {}, QWidget* parent = nullptr);
     ~MovraProgressIndicator() override;
 
-    int animationSide() const { return isLarge_ ? 76 : 20; }
+    int animationSide() const { return m_isLarge ? 76 : 20; }
     // The segment played, resolved from the name or from the theme's edition and brightness.
     QString resolvedAnimationName() const;
     bool hasAnimation() const;
@@ -65,9 +65,9 @@ private:
     class AnimationView;
     void reload();
 
-    bool isLarge_;
-    std::optional<QString> animationName_;
-    AnimationView* view_;
+    bool m_isLarge;
+    std::optional<QString> m_animationName;
+    AnimationView* m_view;
 };
 
 // A full-screen veil in `barrier` with a large progress indicator and the label in its centre.

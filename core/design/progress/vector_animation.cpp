@@ -24,19 +24,19 @@ VectorAnimation::VectorAnimation(const QString& resourcePath, const QString& nam
     const QByteArray json = file.readAll();
     // Caching off: every indicator owns its animation and rlottie's shared cache is not
     // guarded across our threads.
-    animation_ = rlottie::Animation::loadFromData(json.toStdString(), resourcePath.toStdString(), "", false);
-    if (!animation_) {
+    m_animation = rlottie::Animation::loadFromData(json.toStdString(), resourcePath.toStdString(), "", false);
+    if (!m_animation) {
         return;
     }
-    frameRate_ = animation_->frameRate() > 0 ? animation_->frameRate() : 30;
-    first_ = 0;
-    last_ = static_cast<int>(animation_->totalFrame()) - 1;
-    const auto& markers = animation_->markers();
+    m_frameRate = m_animation->frameRate() > 0 ? m_animation->frameRate() : 30;
+    m_first = 0;
+    m_last = static_cast<int>(m_animation->totalFrame()) - 1;
+    const auto& markers = m_animation->markers();
     auto pick = [&](auto matches) {
         for (const auto& [marker, start, end] : markers) {
             if (matches(QString::fromStdString(marker))) {
-                first_ = start;
-                last_ = end > start ? end - 1 : start;
+                m_first = start;
+                m_last = end > start ? end - 1 : start;
                 return true;
             }
         }
@@ -51,22 +51,22 @@ VectorAnimation::~VectorAnimation() = default;
 
 int VectorAnimation::durationMs() const
 {
-    return static_cast<int>(std::lround((last_ - first_ + 1) * 1000.0 / frameRate_));
+    return static_cast<int>(std::lround((m_last - m_first + 1) * 1000.0 / m_frameRate));
 }
 
 QImage VectorAnimation::render(int elapsedMs, int side) const
 {
-    if (!animation_ || side <= 0) {
+    if (!m_animation || side <= 0) {
         return {};
     }
-    const int frames = last_ - first_ + 1;
-    const int step = static_cast<int>(std::floor(std::max(0, elapsedMs) * frameRate_ / 1000.0));
-    const size_t frame = static_cast<size_t>(first_ + (frames > 0 ? step % frames : 0));
+    const int frames = m_last - m_first + 1;
+    const int step = static_cast<int>(std::floor(std::max(0, elapsedMs) * m_frameRate / 1000.0));
+    const size_t frame = static_cast<size_t>(m_first + (frames > 0 ? step % frames : 0));
     QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     rlottie::Surface surface(reinterpret_cast<uint32_t*>(image.bits()), static_cast<size_t>(side),
                              static_cast<size_t>(side), static_cast<size_t>(image.bytesPerLine()));
-    animation_->renderSync(frame, surface);
+    m_animation->renderSync(frame, surface);
     return image;
 }
 

@@ -20,18 +20,18 @@ public:
     VectorAnimation(const QString& resourcePath, const QString& name);
     ~VectorAnimation();
 
-    bool isValid() const { return animation_ != nullptr; }
+    bool isValid() const { return m_animation != nullptr; }
     int durationMs() const;
     // The frame at `elapsedMs` (looping), `side` pixels square; a null image when invalid.
     QImage render(int elapsedMs, int side) const;
-    int firstFrame() const { return first_; }
-    int lastFrame() const { return last_; }
+    int firstFrame() const { return m_first; }
+    int lastFrame() const { return m_last; }
 
 private:
-    std::unique_ptr<rlottie::Animation> animation_;
-    int first_ = 0;
-    int last_ = 0;
-    double frameRate_ = 30;
+    std::unique_ptr<rlottie::Animation> m_animation;
+    int m_first = 0;
+    int m_last = 0;
+    double m_frameRate = 30;
 };
 
 } // namespace movra

@@ -26,21 +26,21 @@ bool tabFocusable(const QWidget* w, const QWidget* window)
 
 MovraNavigationBar::MovraNavigationBar(const QList<MovraButton*>& entries, QWidget* userAvatar,
                                        MovraButton* settingsButton, bool isHorizontal, QWidget* parent)
-    : QWidget(parent), entries_(entries), userAvatar_(userAvatar), settings_(settingsButton), horizontal_(isHorizontal)
+    : QWidget(parent), m_entries(entries), m_userAvatar(userAvatar), m_settings(settingsButton), m_horizontal(isHorizontal)
 {
     setObjectName(QStringLiteral("movra-navigation-bar"));
-    layout_ = new QBoxLayout(QBoxLayout::TopToBottom, this);
-    layout_->setSpacing(0);
+    m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
+    m_layout->setSpacing(0);
     if (userAvatar) {
-        layout_->addWidget(userAvatar, 0, Qt::AlignCenter);
+        m_layout->addWidget(userAvatar, 0, Qt::AlignCenter);
     }
-    layout_->addStretch(1);
+    m_layout->addStretch(1);
     for (MovraButton* entry : entries) {
-        layout_->addWidget(entry, 0, Qt::AlignCenter);
+        m_layout->addWidget(entry, 0, Qt::AlignCenter);
     }
-    layout_->addStretch(1);
+    m_layout->addStretch(1);
     if (settingsButton) {
-        layout_->addWidget(settingsButton, 0, Qt::AlignCenter);
+        m_layout->addWidget(settingsButton, 0, Qt::AlignCenter);
     }
     for (QWidget* stop : focusStops()) {
         stop->installEventFilter(this);
@@ -64,20 +64,20 @@ QList<QWidget*> MovraNavigationBar::focusStops() const
             }
         }
     };
-    add(userAvatar_);
-    for (MovraButton* e : entries_) {
+    add(m_userAvatar);
+    for (MovraButton* e : m_entries) {
         add(e);
     }
-    add(settings_);
+    add(m_settings);
     return stops;
 }
 
 void MovraNavigationBar::setHorizontal(bool horizontal)
 {
-    horizontal_ = horizontal;
-    layout_->setDirection(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_horizontal = horizontal;
+    m_layout->setDirection(horizontal ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     // 8 around the avatar and the settings button; the bottom bar keeps 8 free at its ends.
-    layout_->setContentsMargins(8, 8, 8, 8);
+    m_layout->setContentsMargins(8, 8, 8, 8);
     if (horizontal) {
         setMinimumWidth(0);
         setMaximumWidth(QWIDGETSIZE_MAX);
@@ -115,14 +115,14 @@ bool MovraNavigationBar::eventFilter(QObject* watched, QEvent* event)
         return true;
     case Qt::Key_Right:
     case Qt::Key_Left:
-        if (!horizontal_ || mods != Qt::NoModifier) {
+        if (!m_horizontal || mods != Qt::NoModifier) {
             return false; // the other axis is left to the application's key handling
         }
         move(from, key->key() == Qt::Key_Right ? 1 : -1);
         return true;
     case Qt::Key_Down:
     case Qt::Key_Up:
-        if (horizontal_ || mods != Qt::NoModifier) {
+        if (m_horizontal || mods != Qt::NoModifier) {
             return false;
         }
         move(from, key->key() == Qt::Key_Down ? 1 : -1);
@@ -157,16 +157,16 @@ void MovraNavigationBar::leave(bool forward)
 
 MovraAppScaffold::MovraAppScaffold(const QList<MovraButton*>& entries, QWidget* userAvatar,
                                    MovraButton* settingsButton, QWidget* body, QWidget* parent)
-    : QWidget(parent), body_(body)
+    : QWidget(parent), m_body(body)
 {
     setObjectName(QStringLiteral("movra-app-scaffold"));
-    bar_ = new MovraNavigationBar(entries, userAvatar, settingsButton, false, this);
-    layout_ = new QBoxLayout(QBoxLayout::LeftToRight, this);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setSpacing(0);
-    layout_->addWidget(bar_);
+    m_bar = new MovraNavigationBar(entries, userAvatar, settingsButton, false, this);
+    m_layout = new QBoxLayout(QBoxLayout::LeftToRight, this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_layout->addWidget(m_bar);
     if (body) {
-        layout_->addWidget(body, 1);
+        m_layout->addWidget(body, 1);
     }
     arrange(width());
 }
@@ -180,12 +180,12 @@ void MovraAppScaffold::arrange(int width)
 {
     // The responsive layout's rule on the available width: 1279 and more is the large layout.
     const bool rail = width >= kRailWidth;
-    if (rail == showsRail() && layout_->direction() == (rail ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop)) {
+    if (rail == showsRail() && m_layout->direction() == (rail ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop)) {
         return;
     }
-    bar_->setHorizontal(!rail);
+    m_bar->setHorizontal(!rail);
     // Rail: bar, then the body; bottom bar: the body above the bar.
-    layout_->setDirection(rail ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop);
+    m_layout->setDirection(rail ? QBoxLayout::LeftToRight : QBoxLayout::BottomToTop);
 }
 
 void MovraAppScaffold::paintEvent(QPaintEvent*)
@@ -196,23 +196,23 @@ void MovraAppScaffold::paintEvent(QPaintEvent*)
 
 MovraTopBar::MovraTopBar(const QString& title, std::optional<MovraButtonAction> action, const QString& searchText,
                          std::function<void(const QString&)> onSearch, const QString& searchHint, QWidget* parent)
-    : QWidget(parent), title_(title), action_(std::move(action)), onSearch_(std::move(onSearch))
+    : QWidget(parent), m_title(title), m_action(std::move(action)), m_onSearch(std::move(onSearch))
 {
     setObjectName(QStringLiteral("movra-top-bar"));
-    titleWidget_ = new MovraText(MovraTextDef::headlineLarge(title), this);
+    m_titleWidget = new MovraText(MovraTextDef::headlineLarge(title), this);
     auto report = [this](const QString& text) {
-        if (onSearch_) {
-            onSearch_(text);
+        if (m_onSearch) {
+            m_onSearch(text);
         }
     };
-    search_ = new MovraSearchBar(dialog_texts::searchLabel(), searchText, searchHint, [report] { report(QString()); },
+    m_search = new MovraSearchBar(dialog_texts::searchLabel(), searchText, searchHint, [report] { report(QString()); },
                                  report, this);
-    actionSlot_ = new QWidget(this);
-    auto* slotLayout = new QHBoxLayout(actionSlot_);
+    m_actionSlot = new QWidget(this);
+    auto* slotLayout = new QHBoxLayout(m_actionSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     slotLayout->addStretch(1);
     // The row is shared out by parts, not by what each part would like.
-    for (QWidget* w : {titleWidget_, static_cast<QWidget*>(search_), actionSlot_}) {
+    for (QWidget* w : {m_titleWidget, static_cast<QWidget*>(m_search), m_actionSlot}) {
         QSizePolicy policy = w->sizePolicy();
         policy.setHorizontalPolicy(QSizePolicy::Ignored);
         w->setSizePolicy(policy);
@@ -239,10 +239,10 @@ void MovraTopBar::arrange()
     const DisplaySize size = displaySizeOf(this);
     const bool small = size == DisplaySize::small;
     const int key = int(size);
-    if (key == arrangedFor_) {
+    if (key == m_arrangedFor) {
         return;
     }
-    arrangedFor_ = key;
+    m_arrangedFor = key;
     auto* grid = static_cast<QGridLayout*>(layout());
     while (grid->count() > 0) {
         delete grid->takeAt(0);
@@ -257,41 +257,41 @@ void MovraTopBar::arrange()
 
     // The action's button: icon and tooltip only on small displays, the label otherwise;
     // without an action a 40-wide space keeps the title and the field in place.
-    auto* slotLayout = static_cast<QHBoxLayout*>(actionSlot_->layout());
-    if (actionButton_) {
-        slotLayout->removeWidget(actionButton_);
-        delete actionButton_;
-        actionButton_ = nullptr;
+    auto* slotLayout = static_cast<QHBoxLayout*>(m_actionSlot->layout());
+    if (m_actionButton) {
+        slotLayout->removeWidget(m_actionButton);
+        delete m_actionButton;
+        m_actionButton = nullptr;
     }
-    actionSlot_->setMinimumWidth(40);
-    if (action_) {
+    m_actionSlot->setMinimumWidth(40);
+    if (m_action) {
         MovraButtonOptions o;
-        o.onPressed = action_->onPressed().function();
+        o.onPressed = m_action->onPressed().function();
         if (small) {
-            if (action_->iconData()) {
-                o.withIcon(*action_->iconData());
+            if (m_action->iconData()) {
+                o.withIcon(*m_action->iconData());
             }
-            if (action_->tooltip()) {
-                o.withTooltip(*action_->tooltip());
+            if (m_action->tooltip()) {
+                o.withTooltip(*m_action->tooltip());
             }
-        } else if (action_->label()) {
-            o.withLabel(*action_->label());
+        } else if (m_action->label()) {
+            o.withLabel(*m_action->label());
         }
-        actionButton_ = MovraButton::secondary(o, actionSlot_);
-        actionButton_->setObjectName(QStringLiteral("top-bar-action"));
-        slotLayout->addWidget(actionButton_);
+        m_actionButton = MovraButton::secondary(o, m_actionSlot);
+        m_actionButton->setObjectName(QStringLiteral("top-bar-action"));
+        slotLayout->addWidget(m_actionButton);
     }
 
     if (small) {
-        grid->addWidget(titleWidget_, 0, 0);
-        grid->addWidget(actionSlot_, 0, 1, Qt::AlignVCenter);
-        grid->addWidget(search_, 1, 0, 1, 2);
+        grid->addWidget(m_titleWidget, 0, 0);
+        grid->addWidget(m_actionSlot, 0, 1, Qt::AlignVCenter);
+        grid->addWidget(m_search, 1, 0, 1, 2);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 1);
     } else {
-        grid->addWidget(titleWidget_, 0, 0, Qt::AlignVCenter);
-        grid->addWidget(search_, 0, 1, Qt::AlignVCenter);
-        grid->addWidget(actionSlot_, 0, 2, Qt::AlignVCenter);
+        grid->addWidget(m_titleWidget, 0, 0, Qt::AlignVCenter);
+        grid->addWidget(m_search, 0, 1, Qt::AlignVCenter);
+        grid->addWidget(m_actionSlot, 0, 2, Qt::AlignVCenter);
         grid->setColumnStretch(0, 1);
         grid->setColumnStretch(1, 2);
         grid->setColumnStretch(2, 1);

@@ -26,7 +26,7 @@ public:
     MovraNavigationBar(const QList<MovraButton*>& entries, QWidget* userAvatar, MovraButton* settingsButton,
                        bool isHorizontal, QWidget* parent = nullptr);
 
-    bool isHorizontal() const { return horizontal_; }
+    bool isHorizontal() const { return m_horizontal; }
     // The scaffold turns its one bar between rail and bottom bar.
     void setHorizontal(bool horizontal);
     QList<QWidget*> focusStops() const;
@@ -39,11 +39,11 @@ private:
     void leave(bool forward);
     void move(QWidget* from, int step);
 
-    QList<MovraButton*> entries_;
-    QPointer<QWidget> userAvatar_;
-    QPointer<MovraButton> settings_;
-    bool horizontal_;
-    QBoxLayout* layout_;
+    QList<MovraButton*> m_entries;
+    QPointer<QWidget> m_userAvatar;
+    QPointer<MovraButton> m_settings;
+    bool m_horizontal;
+    QBoxLayout* m_layout;
 };
 
 // The frame of the signed-in area: a navigation rail at the left from 1279 pixels of
@@ -57,9 +57,9 @@ public:
     MovraAppScaffold(const QList<MovraButton*>& entries, QWidget* userAvatar, MovraButton* settingsButton,
                      QWidget* body, QWidget* parent = nullptr);
 
-    MovraNavigationBar* navigationBar() const { return bar_; }
-    QWidget* body() const { return body_; }
-    bool showsRail() const { return !bar_->isHorizontal(); }
+    MovraNavigationBar* navigationBar() const { return m_bar; }
+    QWidget* body() const { return m_body; }
+    bool showsRail() const { return !m_bar->isHorizontal(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -68,9 +68,9 @@ protected:
 private:
     void arrange(int width);
 
-    MovraNavigationBar* bar_;
-    QWidget* body_;
-    QBoxLayout* layout_;
+    MovraNavigationBar* m_bar;
+    QWidget* m_body;
+    QBoxLayout* m_layout;
 };
 
 // The head of the list pages: title, search field and one action; on small displays the
@@ -82,9 +82,9 @@ public:
     MovraTopBar(const QString& title, std::optional<MovraButtonAction> action, const QString& searchText,
                 std::function<void(const QString&)> onSearch, const QString& searchHint, QWidget* parent = nullptr);
 
-    MovraButton* actionButton() const { return actionButton_; }
-    MovraSearchBar* searchBar() const { return search_; }
-    QWidget* actionSlot() const { return actionSlot_; }
+    MovraButton* actionButton() const { return m_actionButton; }
+    MovraSearchBar* searchBar() const { return m_search; }
+    QWidget* actionSlot() const { return m_actionSlot; }
     bool searchOnOwnRow() const;
 
 protected:
@@ -93,14 +93,14 @@ protected:
 private:
     void arrange();
 
-    QString title_;
-    std::optional<MovraButtonAction> action_;
-    std::function<void(const QString&)> onSearch_;
-    QWidget* titleWidget_ = nullptr;
-    MovraSearchBar* search_ = nullptr;
-    QWidget* actionSlot_ = nullptr;
-    MovraButton* actionButton_ = nullptr;
-    int arrangedFor_ = -1;
+    QString m_title;
+    std::optional<MovraButtonAction> m_action;
+    std::function<void(const QString&)> m_onSearch;
+    QWidget* m_titleWidget = nullptr;
+    MovraSearchBar* m_search = nullptr;
+    QWidget* m_actionSlot = nullptr;
+    MovraButton* m_actionButton = nullptr;
+    int m_arrangedFor = -1;
 };
 
 } // namespace movra

@@ -64,7 +64,7 @@ std::optional<Intent> MovraShortcuts::intentFor(const QList<ShortcutEntry>& tabl
     return std::nullopt;
 }
 
-ApplicationShortcuts::ApplicationShortcuts(QObject* parent) : QObject(parent), table_(MovraShortcuts::create())
+ApplicationShortcuts::ApplicationShortcuts(QObject* parent) : QObject(parent), m_table(MovraShortcuts::create())
 {
 }
 
@@ -291,31 +291,31 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
     }
     // Qt hands a key press that a widget ignores on to its parent, the same event each time.
     // Its first receiver is where it started; it is looked at only once it comes back unused.
-    const bool propagated = event == current_ && lastReceiver_ && origin_ && lastReceiver_->parentWidget() == widget;
+    const bool propagated = event == m_current && m_lastReceiver && m_origin && m_lastReceiver->parentWidget() == widget;
     if (!propagated) {
-        current_ = event;
-        origin_ = widget;
-        lastReceiver_ = widget;
+        m_current = event;
+        m_origin = widget;
+        m_lastReceiver = widget;
         return false;
     }
-    lastReceiver_ = widget;
+    m_lastReceiver = widget;
     if (!widget->isWindow() && qobject_cast<QAbstractScrollArea*>(widget) == nullptr) {
         return false; // elements between may still want it
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    QWidget* origin = origin_;
+    QWidget* origin = m_origin;
     bool arrowsOwned = false;
     bool inTextField = false;
     for (QWidget* w = origin; w && w != widget; w = w->parentWidget()) {
         arrowsOwned = arrowsOwned || ownsArrowKeys(w);
         inTextField = inTextField || isTextInput(w);
     }
-    const auto intent = MovraShortcuts::intentFor(table_, *key, inTextField);
+    const auto intent = MovraShortcuts::intentFor(m_table, *key, inTextField);
     if (!intent || (arrowsOwned && isArrowIntent(*intent))) {
         return false;
     }
     if (perform(*intent, origin, widget)) {
-        current_ = nullptr;
+        m_current = nullptr;
         return true;
     }
     return false;
@@ -323,7 +323,7 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
 
 ActionDetector::ActionDetector(QWidget* scope, const QList<std::pair<QKeyCombination, Intent>>& shortcuts,
                                Actions actions)
-    : QObject(scope), scope_(scope), actions_(std::move(actions))
+    : QObject(scope), m_scope(scope), m_actions(std::move(actions))
 {
     for (const auto& [keys, intent] : shortcuts) {
         auto* shortcut = new QShortcut(QKeySequence(keys), scope);
@@ -331,8 +331,8 @@ ActionDetector::ActionDetector(QWidget* scope, const QList<std::pair<QKeyCombina
         shortcut->setAutoRepeat(true);
         const Intent i = intent;
         connect(shortcut, &QShortcut::activated, this, [this, i] {
-            const auto it = actions_.constFind(i);
-            if (it != actions_.constEnd() && *it) {
+            const auto it = m_actions.constFind(i);
+            if (it != m_actions.constEnd() && *it) {
                 (*it)();
             }
         });

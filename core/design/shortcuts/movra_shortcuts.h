@@ -78,11 +78,11 @@ protected:
 private:
     bool perform(Intent intent, QWidget* origin, QWidget* reached);
 
-    QList<ShortcutEntry> table_;
+    QList<ShortcutEntry> m_table;
     // The key press being delivered: where it started and where it arrived last.
-    const QEvent* current_ = nullptr;
-    QPointer<QWidget> origin_;
-    QPointer<QWidget> lastReceiver_;
+    const QEvent* m_current = nullptr;
+    QPointer<QWidget> m_origin;
+    QPointer<QWidget> m_lastReceiver;
 };
 
 // A shortcut layer with its action layer around a subtree: a key combination pressed anywhere
@@ -94,11 +94,11 @@ public:
     using Actions = QHash<Intent, std::function<void()>>;
     ActionDetector(QWidget* scope, const QList<std::pair<QKeyCombination, Intent>>& shortcuts, Actions actions);
 
-    QWidget* scope() const { return scope_; }
+    QWidget* scope() const { return m_scope; }
 
 private:
-    QPointer<QWidget> scope_;
-    Actions actions_;
+    QPointer<QWidget> m_scope;
+    Actions m_actions;
 };
 
 } // namespace movra

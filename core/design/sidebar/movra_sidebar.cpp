@@ -37,15 +37,15 @@ MovraSidebarHeadlineBar::MovraSidebarHeadlineBar(const QString& title, std::func
     l->setContentsMargins(16, 0, 16, 0);
     l->setSpacing(4);
     if (onBack) {
-        back_ = MovraButton::link(
+        m_back = MovraButton::link(
             MovraButtonOptions().withIcon(kBackIcon).withTooltip(dialog_texts::back()).withOnPressed(std::move(onBack)),
             row);
-        back_->setObjectName(QStringLiteral("sidebar-headline-back"));
-        l->addWidget(back_, 0, Qt::AlignVCenter);
+        m_back->setObjectName(QStringLiteral("sidebar-headline-back"));
+        l->addWidget(m_back, 0, Qt::AlignVCenter);
     }
-    title_ = new MovraText(MovraTextDef::headlineSmall(title), row);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    l->addWidget(title_, 1, Qt::AlignVCenter);
+    m_title = new MovraText(MovraTextDef::headlineSmall(title), row);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    l->addWidget(m_title, 1, Qt::AlignVCenter);
     column->addWidget(row);
     column->addWidget(new MovraDivider(MovraDividerOptions{}, this));
 }
@@ -58,9 +58,9 @@ MovraSidebarSubtitleLayout::MovraSidebarSubtitleLayout(const QString& title, QWi
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
-    title_ = new MovraText(MovraTextDef::headlineMedium(title, MovraTextOptions().withMaxLines(1).withSoftWrap(false)),
+    m_title = new MovraText(MovraTextDef::headlineMedium(title, MovraTextOptions().withMaxLines(1).withSoftWrap(false)),
                            this);
-    l->addWidget(title_, 0, Qt::AlignVCenter);
+    l->addWidget(m_title, 0, Qt::AlignVCenter);
     for (QWidget* w : {countAvatar, chevron}) {
         if (w) {
             w->setParent(this);
@@ -76,7 +76,7 @@ MovraSidebarSubtitleLayout::MovraSidebarSubtitleLayout(const QString& title, QWi
 
 MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* button,
                                            QList<MovraButtonActionBuilder> items, int selectedIndex, QWidget* parent)
-    : QWidget(parent), button_(button)
+    : QWidget(parent), m_button(button)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -93,19 +93,19 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
         auto* chevron = AnimatedRotationIcon::forChevron(kChevronIcon, isExpanded, onToggle);
         auto* layout = new MovraSidebarSubtitleLayout(title, badge, button, chevron, parent);
         if (self) {
-            self->count_ = badge;
-            self->chevron_ = chevron;
+            self->m_count = badge;
+            self->m_chevron = chevron;
         }
         return layout;
     };
-    dropdown_ = new MovraDropdownButton(action, nullptr, selectedIndex, face, this);
+    m_dropdown = new MovraDropdownButton(action, nullptr, selectedIndex, face, this);
     // The list is as wide as the subtitle it belongs to.
-    dropdown_->setOverlaySize([] { return OverlaySize::parent; });
-    l->addWidget(dropdown_);
+    m_dropdown->setOverlaySize([] { return OverlaySize::parent; });
+    l->addWidget(m_dropdown);
 }
 
 MovraSidebarSection::MovraSidebarSection(MovraSidebarSubtitle* subtitle, const QList<QWidget*>& items, QWidget* parent)
-    : QWidget(parent), subtitle_(subtitle)
+    : QWidget(parent), m_subtitle(subtitle)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +155,7 @@ protected:
 };
 } // namespace
 
-MovraBackground::MovraBackground(QWidget* child, QWidget* parent) : QWidget(parent), child_(child)
+MovraBackground::MovraBackground(QWidget* child, QWidget* parent) : QWidget(parent), m_child(child)
 {
     setObjectName(QStringLiteral("movra-background"));
     auto* image = new CoverImage(movraOf(this).information.appName, this);

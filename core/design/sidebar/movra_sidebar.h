@@ -22,12 +22,12 @@ class MovraSidebarHeadlineBar : public QWidget
 public:
     explicit MovraSidebarHeadlineBar(const QString& title, std::function<void()> onBack = {},
                                      QWidget* parent = nullptr);
-    MovraButton* backButton() const { return back_; }
-    MovraText* titleText() const { return title_; }
+    MovraButton* backButton() const { return m_back; }
+    MovraText* titleText() const { return m_title; }
 
 private:
-    MovraButton* back_ = nullptr;
-    MovraText* title_;
+    MovraButton* m_back = nullptr;
+    MovraText* m_title;
 };
 
 // The row of a sidebar subtitle: title (one line), then the count badge and the chevron when
@@ -38,10 +38,10 @@ class MovraSidebarSubtitleLayout : public QWidget
 public:
     MovraSidebarSubtitleLayout(const QString& title, QWidget* countAvatar = nullptr, QWidget* button = nullptr,
                                QWidget* chevron = nullptr, QWidget* parent = nullptr);
-    MovraText* titleText() const { return title_; }
+    MovraText* titleText() const { return m_title; }
 
 private:
-    MovraText* title_;
+    MovraText* m_title;
 };
 
 // A sidebar subtitle. With items it becomes a compact dropdown of them: the face shows the
@@ -54,16 +54,16 @@ public:
                          QList<MovraButtonActionBuilder> items = {}, int selectedIndex = 0,
                          QWidget* parent = nullptr);
 
-    MovraDropdownButton* dropdown() const { return dropdown_; }
-    MovraCircularAvatar* countAvatar() const { return count_; }
-    QWidget* chevron() const { return chevron_; }
-    MovraButton* button() const { return button_; }
+    MovraDropdownButton* dropdown() const { return m_dropdown; }
+    MovraCircularAvatar* countAvatar() const { return m_count; }
+    QWidget* chevron() const { return m_chevron; }
+    MovraButton* button() const { return m_button; }
 
 private:
-    MovraDropdownButton* dropdown_ = nullptr;
-    MovraCircularAvatar* count_ = nullptr;
-    QWidget* chevron_ = nullptr;
-    MovraButton* button_;
+    MovraDropdownButton* m_dropdown = nullptr;
+    MovraCircularAvatar* m_count = nullptr;
+    QWidget* m_chevron = nullptr;
+    MovraButton* m_button;
 };
 
 // A subtitle (optional) above items, 8 apart.
@@ -72,10 +72,10 @@ class MovraSidebarSection : public QWidget
     Q_OBJECT
 public:
     MovraSidebarSection(MovraSidebarSubtitle* subtitle, const QList<QWidget*>& items, QWidget* parent = nullptr);
-    MovraSidebarSubtitle* subtitle() const { return subtitle_; }
+    MovraSidebarSubtitle* subtitle() const { return m_subtitle; }
 
 private:
-    MovraSidebarSubtitle* subtitle_;
+    MovraSidebarSubtitle* m_subtitle;
 };
 
 // The content of a master column: an optional header above items, 16 apart.
@@ -93,14 +93,14 @@ class MovraBackground : public QWidget
     Q_OBJECT
 public:
     explicit MovraBackground(QWidget* child, QWidget* parent = nullptr);
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
     QString backgroundAssetPath() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QWidget* child_;
+    QWidget* m_child;
 };
 
 } // namespace movra

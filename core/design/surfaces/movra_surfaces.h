@@ -24,7 +24,7 @@ public:
     static Look look(const MovraThemeData& theme);
 
     explicit MovraTag(const QString& text, QWidget* parent = nullptr);
-    QString text() const { return text_; }
+    QString text() const { return m_text; }
 
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -38,7 +38,7 @@ private:
     // stays the same.
     const Look& currentLook() const;
 
-    QString text_;
+    QString m_text;
     struct Cache
     {
         std::optional<Look> look;
@@ -46,7 +46,7 @@ private:
         // The tag's width on one line (ParagraphLayout::oneLineWidth), once measured.
         std::optional<std::optional<qreal>> oneLine;
     };
-    mutable Cache cache_;
+    mutable Cache m_cache;
 };
 
 struct MovraDividerOptions
@@ -86,7 +86,7 @@ public:
     explicit MovraDivider(const Options& options, QWidget* parent = nullptr);
     explicit MovraDivider(QWidget* parent = nullptr) : MovraDivider(Options{}, parent) {}
 
-    const Options& options() const { return options_; }
+    const Options& options() const { return m_options; }
     QRgb resolvedColor() const;
     QSize sizeHint() const override;
 
@@ -94,7 +94,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    Options options_;
+    Options m_options;
 };
 
 // A themed box: fill (default `surface`), corner radius (default 4), optional border and
@@ -108,14 +108,14 @@ public:
 
     explicit MovraContainer(QWidget* child = nullptr, Options options = {}, QWidget* parent = nullptr);
 
-    const Options& options() const { return options_; }
+    const Options& options() const { return m_options; }
     void setOptions(Options options);
-    QWidget* child() const { return child_; }
+    QWidget* child() const { return m_child; }
     void setChild(QWidget* child);
     // The fill as painted now (a themed container resolves it from the theme at paint time).
     virtual QRgb resolvedColor() const;
     // The border as painted now (cards resolve theirs from the theme at paint time).
-    virtual std::optional<MovraContainerBorder> effectiveBorder() const { return options_.border; }
+    virtual std::optional<MovraContainerBorder> effectiveBorder() const { return m_options.border; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -123,8 +123,8 @@ protected:
 private:
     void applyGeometry();
 
-    Options options_;
-    QWidget* child_ = nullptr;
+    Options m_options;
+    QWidget* m_child = nullptr;
 };
 
 // A container without inset; bordered cards have a 1-pixel `cardBorder` line on all sides.
@@ -133,11 +133,11 @@ class MovraCard : public MovraContainer
     Q_OBJECT
 public:
     explicit MovraCard(QWidget* child = nullptr, bool isBordered = false, QWidget* parent = nullptr);
-    bool isBordered() const { return bordered_; }
+    bool isBordered() const { return m_bordered; }
     std::optional<MovraContainerBorder> effectiveBorder() const override;
 
 private:
-    bool bordered_;
+    bool m_bordered;
 };
 
 } // namespace movra

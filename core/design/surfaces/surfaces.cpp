@@ -18,7 +18,7 @@ MovraTag::Look MovraTag::look(const MovraThemeData& theme)
             theme.color.surfaceVariant};
 }
 
-MovraTag::MovraTag(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+MovraTag::MovraTag(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
     QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -36,75 +36,75 @@ ParagraphLayout tagParagraph(const QString& text, const MovraTag::Look& look)
 const MovraTag::Look& MovraTag::currentLook() const
 {
     const Look now = look(movraOf(this));
-    if (!cache_.look || !(*cache_.look == now)) {
-        cache_ = Cache{};
-        cache_.look = now;
+    if (!m_cache.look || !(*m_cache.look == now)) {
+        m_cache = Cache{};
+        m_cache.look = now;
     }
-    return *cache_.look;
+    return *m_cache.look;
 }
 
 QSize MovraTag::sizeHint() const
 {
     const Look& shown = currentLook();
-    if (!cache_.sizeHint) {
-        const ParagraphLayout p = tagParagraph(text_, shown);
+    if (!m_cache.sizeHint) {
+        const ParagraphLayout p = tagParagraph(m_text, shown);
         const qreal w = p.naturalWidth();
-        cache_.sizeHint = QSize(static_cast<int>(w), static_cast<int>(std::ceil(p.size(w).height())));
+        m_cache.sizeHint = QSize(static_cast<int>(w), static_cast<int>(std::ceil(p.size(w).height())));
     }
-    return *cache_.sizeHint;
+    return *m_cache.sizeHint;
 }
 
 int MovraTag::heightForWidth(int width) const
 {
-    const ParagraphLayout p = tagParagraph(text_, currentLook());
-    if (!cache_.oneLine) {
-        cache_.oneLine = p.oneLineWidth();
+    const ParagraphLayout p = tagParagraph(m_text, currentLook());
+    if (!m_cache.oneLine) {
+        m_cache.oneLine = p.oneLineWidth();
     }
-    return static_cast<int>(std::ceil(p.size(width, *cache_.oneLine).height()));
+    return static_cast<int>(std::ceil(p.size(width, *m_cache.oneLine).height()));
 }
 
 void MovraTag::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    tagParagraph(text_, look(movraOf(this))).paint(painter, QRectF(rect()));
+    tagParagraph(m_text, look(movraOf(this))).paint(painter, QRectF(rect()));
 }
 
-MovraDivider::MovraDivider(const Options& options, QWidget* parent) : QWidget(parent), options_(options)
+MovraDivider::MovraDivider(const Options& options, QWidget* parent) : QWidget(parent), m_options(options)
 {
-    if (options_.horizontal) {
+    if (m_options.horizontal) {
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        setFixedHeight(options_.thickness);
+        setFixedHeight(m_options.thickness);
     } else {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-        setFixedWidth(options_.thickness);
+        setFixedWidth(m_options.thickness);
     }
 }
 
 QRgb MovraDivider::resolvedColor() const
 {
-    return options_.color.value_or(movraOf(this).color.divider);
+    return m_options.color.value_or(movraOf(this).color.divider);
 }
 
 QSize MovraDivider::sizeHint() const
 {
-    return options_.horizontal ? QSize(options_.indent + options_.endIndent, options_.thickness)
-                               : QSize(options_.thickness, options_.indent + options_.endIndent);
+    return m_options.horizontal ? QSize(m_options.indent + m_options.endIndent, m_options.thickness)
+                               : QSize(m_options.thickness, m_options.indent + m_options.endIndent);
 }
 
 void MovraDivider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     QRect r = rect();
-    if (options_.horizontal) {
-        r.adjust(options_.indent, 0, -options_.endIndent, 0);
+    if (m_options.horizontal) {
+        r.adjust(m_options.indent, 0, -m_options.endIndent, 0);
     } else {
-        r.adjust(0, options_.indent, 0, -options_.endIndent);
+        r.adjust(0, m_options.indent, 0, -m_options.endIndent);
     }
     painter.fillRect(r, QColor::fromRgba(resolvedColor()));
 }
 
 MovraContainer::MovraContainer(QWidget* child, Options options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent), m_options(std::move(options))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -114,42 +114,42 @@ MovraContainer::MovraContainer(QWidget* child, Options options, QWidget* parent)
 
 void MovraContainer::setChild(QWidget* child)
 {
-    if (child_ == child) {
+    if (m_child == child) {
         return;
     }
-    if (child_ != nullptr) {
-        layout()->removeWidget(child_);
-        child_->deleteLater();
+    if (m_child != nullptr) {
+        layout()->removeWidget(m_child);
+        m_child->deleteLater();
     }
-    child_ = child;
-    if (child_ != nullptr) {
-        layout()->addWidget(child_);
+    m_child = child;
+    if (m_child != nullptr) {
+        layout()->addWidget(m_child);
     }
 }
 
 void MovraContainer::setOptions(Options options)
 {
-    options_ = std::move(options);
+    m_options = std::move(options);
     applyGeometry();
     update();
 }
 
 void MovraContainer::applyGeometry()
 {
-    layout()->setContentsMargins(options_.insets);
-    setMinimumSize(options_.minimumSize);
-    setMaximumSize(options_.maximumSize);
-    if (options_.width) {
-        setFixedWidth(*options_.width);
+    layout()->setContentsMargins(m_options.insets);
+    setMinimumSize(m_options.minimumSize);
+    setMaximumSize(m_options.maximumSize);
+    if (m_options.width) {
+        setFixedWidth(*m_options.width);
     }
-    if (options_.height) {
-        setFixedHeight(*options_.height);
+    if (m_options.height) {
+        setFixedHeight(*m_options.height);
     }
-    if (options_.shadows.empty()) {
+    if (m_options.shadows.empty()) {
         setGraphicsEffect(nullptr);
     } else {
         // One drop shadow is what the elevation levels carry.
-        const BoxShadow& s = options_.shadows.front();
+        const BoxShadow& s = m_options.shadows.front();
         auto* effect = new QGraphicsDropShadowEffect(this);
         effect->setColor(QColor::fromRgba(s.color));
         effect->setOffset(s.offset);
@@ -160,7 +160,7 @@ void MovraContainer::applyGeometry()
 
 QRgb MovraContainer::resolvedColor() const
 {
-    return options_.color.value_or(movraOf(this).color.surface);
+    return m_options.color.value_or(movraOf(this).color.surface);
 }
 
 void MovraContainer::paintEvent(QPaintEvent*)
@@ -171,25 +171,25 @@ void MovraContainer::paintEvent(QPaintEvent*)
     const double bw = border ? border->width : 0;
     const QRectF outer = QRectF(rect());
     QPainterPath path;
-    path.addRoundedRect(outer, options_.radius, options_.radius);
+    path.addRoundedRect(outer, m_options.radius, m_options.radius);
     painter.fillPath(path, QColor::fromRgba(resolvedColor()));
     if (border && bw > 0) {
         const QRectF inner = outer.adjusted(bw / 2, bw / 2, -bw / 2, -bw / 2);
         painter.setPen(QPen(QColor::fromRgba(border->color), bw));
         painter.setBrush(Qt::NoBrush);
-        const double r = qMax(0.0, options_.radius - bw / 2);
+        const double r = qMax(0.0, m_options.radius - bw / 2);
         painter.drawRoundedRect(inner, r, r);
     }
 }
 
 MovraCard::MovraCard(QWidget* child, bool isBordered, QWidget* parent)
-    : MovraContainer(child, {}, parent), bordered_(isBordered)
+    : MovraContainer(child, {}, parent), m_bordered(isBordered)
 {
 }
 
 std::optional<MovraContainerBorder> MovraCard::effectiveBorder() const
 {
-    if (!bordered_) {
+    if (!m_bordered) {
         return std::nullopt;
     }
     return MovraContainerBorder{1, movraOf(this).color.cardBorder};

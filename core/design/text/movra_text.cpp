@@ -13,24 +13,24 @@ namespace movra {
 
 void ElidedToolTip::update(QWidget* widget, bool elided, const QString& whole)
 {
-    if (!owned_ && !widget->toolTip().isEmpty()) {
+    if (!m_owned && !widget->toolTip().isEmpty()) {
         return;
     }
-    owned_ = elided;
+    m_owned = elided;
     const QString shown = elided ? whole : QString();
     if (widget->toolTip() != shown) {
         widget->setToolTip(shown);
     }
 }
 
-MovraText::MovraText(MovraTextDef def, QWidget* parent) : QWidget(parent), def_(std::move(def))
+MovraText::MovraText(MovraTextDef def, QWidget* parent) : QWidget(parent), m_def(std::move(def))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     setAttribute(Qt::WA_TransparentForMouseEvents, false);
     // What is painted is the widget's whole content: assistive technology reads it here.
-    setAccessibleName(def_.text);
+    setAccessibleName(m_def.text);
 }
 
 MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
@@ -41,27 +41,27 @@ MovraText::MovraText(const QString& text, TextLevel level, QWidget* parent)
 void MovraText::refreshCache() const
 {
     std::shared_ptr<const ToolkitTheme> theme = toolkitThemeOf(this);
-    if (cache_.theme == theme) {
+    if (m_cache.theme == theme) {
         return;
     }
-    const TextStyle style = def_.coloredStyle(theme->movra());
-    if (cache_.style != style) {
-        cache_ = Cache{};
-        cache_.style = style;
+    const TextStyle style = m_def.coloredStyle(theme->movra());
+    if (m_cache.style != style) {
+        m_cache = Cache{};
+        m_cache.style = style;
     }
-    cache_.theme = std::move(theme);
+    m_cache.theme = std::move(theme);
 }
 
 void MovraText::setDef(MovraTextDef def)
 {
     // Owners hand the same definition again when something else of theirs changed: that costs
     // no layout and no paint.
-    if (def == def_) {
+    if (def == m_def) {
         return;
     }
-    def_ = std::move(def);
-    setAccessibleName(def_.text);
-    cache_ = Cache{};
+    m_def = std::move(def);
+    setAccessibleName(m_def.text);
+    m_cache = Cache{};
     updateGeometry();
     update();
     updateElidedToolTip();
@@ -69,12 +69,12 @@ void MovraText::setDef(MovraTextDef def)
 
 void MovraText::setText(const QString& text)
 {
-    if (def_.text == text) {
+    if (m_def.text == text) {
         return;
     }
-    def_.text = text;
+    m_def.text = text;
     setAccessibleName(text);
-    cache_ = Cache{};
+    m_cache = Cache{};
     updateGeometry();
     update();
     updateElidedToolTip();
@@ -83,8 +83,8 @@ void MovraText::setText(const QString& text)
 void MovraText::updateElidedToolTip()
 {
     // Only a text with a line limit, or one that does not wrap, can be cut.
-    const bool mayBeCut = def_.maxLines.has_value() || !def_.softWrap;
-    elidedToolTip_.update(this, mayBeCut && width() > 0 && isElided(), def_.text);
+    const bool mayBeCut = m_def.maxLines.has_value() || !m_def.softWrap;
+    m_elidedToolTip.update(this, mayBeCut && width() > 0 && isElided(), m_def.text);
 }
 
 void MovraText::resizeEvent(QResizeEvent* event)
@@ -95,13 +95,13 @@ void MovraText::resizeEvent(QResizeEvent* event)
 
 TextStyle MovraText::resolvedStyle() const
 {
-    return def_.coloredStyle(movraOf(this));
+    return m_def.coloredStyle(movraOf(this));
 }
 
 ParagraphLayout MovraText::paragraph() const
 {
-    return ParagraphLayout({ParagraphLayout::Span{def_.text, resolvedStyle(), std::nullopt, 0}}, def_.softWrap,
-                           def_.maxLines, def_.textAlign);
+    return ParagraphLayout({ParagraphLayout::Span{m_def.text, resolvedStyle(), std::nullopt, 0}}, m_def.softWrap,
+                           m_def.maxLines, m_def.textAlign);
 }
 
 int MovraText::lineCount() const
@@ -111,10 +111,10 @@ int MovraText::lineCount() const
 
 const std::optional<qreal>& MovraText::oneLineWidth(const ParagraphLayout& paragraph) const
 {
-    if (!cache_.oneLine) {
-        cache_.oneLine = paragraph.oneLineWidth();
+    if (!m_cache.oneLine) {
+        m_cache.oneLine = paragraph.oneLineWidth();
     }
-    return *cache_.oneLine;
+    return *m_cache.oneLine;
 }
 
 bool MovraText::isElided() const
@@ -131,25 +131,25 @@ bool MovraText::isElided() const
 QSize MovraText::sizeHint() const
 {
     refreshCache();
-    if (cache_.natural < 0) {
-        cache_.natural = paragraph().naturalWidth();
+    if (m_cache.natural < 0) {
+        m_cache.natural = paragraph().naturalWidth();
     }
-    const int w = static_cast<int>(std::ceil(cache_.natural));
+    const int w = static_cast<int>(std::ceil(m_cache.natural));
     return QSize(w, heightForWidth(w));
 }
 
 QSize MovraText::minimumSizeHint() const
 {
-    if (!def_.softWrap || def_.maxLines) {
+    if (!m_def.softWrap || m_def.maxLines) {
         // An ellipsis may end the text, so it can shrink to almost nothing.
         return QSize(0, sizeHint().height());
     }
     // Like a word-wrapping label: never narrower than its widest word.
     refreshCache();
-    if (cache_.longestWord < 0) {
-        cache_.longestWord = paragraph().longestWordWidth();
+    if (m_cache.longestWord < 0) {
+        m_cache.longestWord = paragraph().longestWordWidth();
     }
-    const int w = static_cast<int>(cache_.longestWord);
+    const int w = static_cast<int>(m_cache.longestWord);
     // Like a label, the least height is that of the text on one line; the height at a width comes
     // from heightForWidth. A hint taken at the current width would hand a layout that tries
     // another width (a scroll area deciding on its scroll bar) the answer for the old one.
@@ -159,12 +159,12 @@ QSize MovraText::minimumSizeHint() const
 int MovraText::heightForWidth(int width) const
 {
     refreshCache();
-    if (const std::optional<int> known = cache_.heights.find(width)) {
+    if (const std::optional<int> known = m_cache.heights.find(width)) {
         return *known;
     }
     const ParagraphLayout p = paragraph();
     const int height = static_cast<int>(std::ceil(p.size(width, oneLineWidth(p)).height()));
-    cache_.heights.put(width, height);
+    m_cache.heights.put(width, height);
     return height;
 }
 
@@ -181,7 +181,7 @@ bool MovraText::event(QEvent* event)
     // its owner gave it a tooltip of its own.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (isElided()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), def_.text, this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_def.text, this);
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -189,7 +189,7 @@ bool MovraText::event(QEvent* event)
         return true;
     }
     if (event->type() == themeChangeEventType() || event->type() == QEvent::ParentChange) {
-        cache_ = Cache{};
+        m_cache = Cache{};
         updateGeometry();
         update();
         updateElidedToolTip();
@@ -201,8 +201,8 @@ bool MovraText::event(QEvent* event)
 
 MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing,
                                              std::optional<QString> tag, std::optional<int> maxLines, QWidget* parent)
-    : QWidget(parent), text_(std::move(text)), trailing_(std::move(trailing)), tag_(std::move(tag)),
-      maxLines_(maxLines)
+    : QWidget(parent), m_text(std::move(text)), m_trailing(std::move(trailing)), m_tag(std::move(tag)),
+      m_maxLines(maxLines)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -213,21 +213,21 @@ MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<Mo
 void MovraTextWithTrailing::updateAccessibleName()
 {
     // The painted paragraph is the widget's whole content: assistive technology reads it here.
-    QString name = text_.text;
-    if (trailing_ && !trailing_->text.isEmpty()) {
-        name += QLatin1Char(' ') + trailing_->text;
+    QString name = m_text.text;
+    if (m_trailing && !m_trailing->text.isEmpty()) {
+        name += QLatin1Char(' ') + m_trailing->text;
     }
     setAccessibleName(name);
 }
 
 void MovraTextWithTrailing::setText(const QString& text)
 {
-    if (text_.text == text) {
+    if (m_text.text == text) {
         return;
     }
-    text_.text = text;
+    m_text.text = text;
     updateAccessibleName();
-    cache_ = Cache{};
+    m_cache = Cache{};
     updateGeometry();
     update();
     updateElidedToolTip();
@@ -236,17 +236,17 @@ void MovraTextWithTrailing::setText(const QString& text)
 void MovraTextWithTrailing::updateElidedToolTip()
 {
     bool elided = false;
-    if (maxLines_.has_value() && width() > 0) {
+    if (m_maxLines.has_value() && width() > 0) {
         QList<ParagraphLayout::Span> s = spans();
         refreshCache(s);
-        const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
-        if (!cache_.oneLine) {
-            cache_.oneLine = p.oneLineWidth();
+        const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
+        if (!m_cache.oneLine) {
+            m_cache.oneLine = p.oneLineWidth();
         }
         // A text set whole on one line is not cut.
-        elided = !ParagraphLayout::fitsOnOneLine(*cache_.oneLine, width()) && p.isElided(width());
+        elided = !ParagraphLayout::fitsOnOneLine(*m_cache.oneLine, width()) && p.isElided(width());
     }
-    elidedToolTip_.update(this, elided, accessibleName());
+    m_elidedToolTip.update(this, elided, accessibleName());
 }
 
 void MovraTextWithTrailing::resizeEvent(QResizeEvent* event)
@@ -267,21 +267,21 @@ QList<ParagraphLayout::Span> MovraTextWithTrailing::spans() const
 {
     const MovraThemeData& theme = movraOf(this);
     QList<ParagraphLayout::Span> spans;
-    spans.append({text_.text, text_.coloredStyle(theme), std::nullopt, 0});
-    if (trailing_) {
+    spans.append({m_text.text, m_text.coloredStyle(theme), std::nullopt, 0});
+    if (m_trailing) {
         // A trailing text that must not wrap (a unit) may still go whole to the next line.
-        spans.append({trailing_->text, trailing_->coloredStyle(theme), std::nullopt, 4, !trailing_->softWrap});
+        spans.append({m_trailing->text, m_trailing->coloredStyle(theme), std::nullopt, 4, !m_trailing->softWrap});
     }
-    if (tag_) {
+    if (m_tag) {
         const MovraTag::Look look = MovraTag::look(theme);
-        spans.append({*tag_, look.style, look.background, 4});
+        spans.append({*m_tag, look.style, look.background, 4});
     }
     return spans;
 }
 
 ParagraphLayout MovraTextWithTrailing::paragraph() const
 {
-    return ParagraphLayout(spans(), true, maxLines_, Qt::AlignLeft);
+    return ParagraphLayout(spans(), true, m_maxLines, Qt::AlignLeft);
 }
 
 void MovraTextWithTrailing::refreshCache(const QList<ParagraphLayout::Span>& spans) const
@@ -291,9 +291,9 @@ void MovraTextWithTrailing::refreshCache(const QList<ParagraphLayout::Span>& spa
     for (const ParagraphLayout::Span& span : spans) {
         looks.append({span.style, span.background});
     }
-    if (cache_.looks != looks) {
-        cache_ = Cache{};
-        cache_.looks = std::move(looks);
+    if (m_cache.looks != looks) {
+        m_cache = Cache{};
+        m_cache.looks = std::move(looks);
     }
 }
 
@@ -301,12 +301,12 @@ QSize MovraTextWithTrailing::sizeHint() const
 {
     QList<ParagraphLayout::Span> s = spans();
     refreshCache(s);
-    if (!cache_.sizeHint) {
-        const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
+    if (!m_cache.sizeHint) {
+        const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
         const qreal w = p.naturalWidth();
-        cache_.sizeHint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
+        m_cache.sizeHint = QSize(static_cast<int>(std::ceil(w)), static_cast<int>(std::ceil(p.size(w).height())));
     }
-    return *cache_.sizeHint;
+    return *m_cache.sizeHint;
 }
 
 QSize MovraTextWithTrailing::minimumSizeHint() const
@@ -320,15 +320,15 @@ int MovraTextWithTrailing::heightForWidth(int width) const
 {
     QList<ParagraphLayout::Span> s = spans();
     refreshCache(s);
-    if (const std::optional<int> known = cache_.heights.find(width)) {
+    if (const std::optional<int> known = m_cache.heights.find(width)) {
         return *known;
     }
-    const ParagraphLayout p(std::move(s), true, maxLines_, Qt::AlignLeft);
-    if (!cache_.oneLine) {
-        cache_.oneLine = p.oneLineWidth();
+    const ParagraphLayout p(std::move(s), true, m_maxLines, Qt::AlignLeft);
+    if (!m_cache.oneLine) {
+        m_cache.oneLine = p.oneLineWidth();
     }
-    const int height = static_cast<int>(std::ceil(p.size(width, *cache_.oneLine).height()));
-    cache_.heights.put(width, height);
+    const int height = static_cast<int>(std::ceil(p.size(width, *m_cache.oneLine).height()));
+    m_cache.heights.put(width, height);
     return height;
 }
 

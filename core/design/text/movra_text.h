@@ -46,7 +46,7 @@ public:
     void update(QWidget* widget, bool elided, const QString& whole);
 
 private:
-    bool owned_ = false; // the tooltip shown is ours
+    bool m_owned = false; // the tooltip shown is ours
 };
 
 class MovraText : public QWidget
@@ -56,9 +56,9 @@ public:
     explicit MovraText(MovraTextDef def = {}, QWidget* parent = nullptr);
     MovraText(const QString& text, TextLevel level, QWidget* parent = nullptr);
 
-    const MovraTextDef& def() const { return def_; }
+    const MovraTextDef& def() const { return m_def; }
     void setDef(MovraTextDef def);
-    QString text() const { return def_.text; }
+    QString text() const { return m_def.text; }
     void setText(const QString& text);
 
     // The style and colour as painted in this widget's context.
@@ -82,8 +82,8 @@ private:
     void refreshCache() const;
     void updateElidedToolTip();
 
-    MovraTextDef def_;
-    ElidedToolTip elidedToolTip_;
+    MovraTextDef m_def;
+    ElidedToolTip m_elidedToolTip;
     struct Cache
     {
         // The theme the style was resolved from: while the widget's context has the same one,
@@ -97,7 +97,7 @@ private:
         std::optional<std::optional<qreal>> oneLine;
     };
     const std::optional<qreal>& oneLineWidth(const ParagraphLayout& paragraph) const;
-    mutable Cache cache_;
+    mutable Cache m_cache;
 };
 
 // A text followed, in the same paragraph, by an optional trailing text and an optional tag,
@@ -109,7 +109,7 @@ public:
     MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing, std::optional<QString> tag,
                           std::optional<int> maxLines, QWidget* parent = nullptr);
 
-    QString text() const { return text_.text; }
+    QString text() const { return m_text.text; }
     // The leading text only; the trailing text, the tag and the styles stay.
     void setText(const QString& text);
 
@@ -133,11 +133,11 @@ private:
     // theme around the widget) stay the same.
     void refreshCache(const QList<ParagraphLayout::Span>& spans) const;
 
-    MovraTextDef text_;
-    ElidedToolTip elidedToolTip_;
-    std::optional<MovraTextDef> trailing_;
-    std::optional<QString> tag_;
-    std::optional<int> maxLines_;
+    MovraTextDef m_text;
+    ElidedToolTip m_elidedToolTip;
+    std::optional<MovraTextDef> m_trailing;
+    std::optional<QString> m_tag;
+    std::optional<int> m_maxLines;
     struct Cache
     {
         QList<std::pair<TextStyle, std::optional<QRgb>>> looks;
@@ -146,7 +146,7 @@ private:
         // ParagraphLayout::oneLineWidth, once measured.
         std::optional<std::optional<qreal>> oneLine;
     };
-    mutable Cache cache_;
+    mutable Cache m_cache;
 };
 
 } // namespace movra

@@ -36,23 +36,23 @@ QString joinedWhole(const QString& text)
 
 ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines,
                                  Qt::Alignment alignment)
-    : spans_(std::move(spans)), softWrap_(softWrap), maxLines_(maxLines), alignment_(alignment)
+    : m_spans(std::move(spans)), m_softWrap(softWrap), m_maxLines(maxLines), m_alignment(alignment)
 {
     ensureDesignResources();
-    for (int i = 0; i < spans_.size(); ++i) {
-        if (spans_[i].whole && softWrap_) {
-            spans_[i].text = joinedWhole(spans_[i].text);
+    for (int i = 0; i < m_spans.size(); ++i) {
+        if (m_spans[i].whole && m_softWrap) {
+            m_spans[i].text = joinedWhole(m_spans[i].text);
         }
-        if (spans_[i].gapBefore > 0) {
-            text_ += QLatin1Char(' ');
+        if (m_spans[i].gapBefore > 0) {
+            m_text += QLatin1Char(' ');
         }
-        text_ += spans_[i].text;
+        m_text += m_spans[i].text;
     }
 }
 
 qreal ParagraphLayout::lineHeight() const
 {
-    return spans_.isEmpty() ? 0 : spans_.first().style.lineHeightPixels();
+    return m_spans.isEmpty() ? 0 : m_spans.first().style.lineHeightPixels();
 }
 
 void ParagraphLayout::buildLayout(QTextLayout& layout) const
@@ -60,21 +60,21 @@ void ParagraphLayout::buildLayout(QTextLayout& layout) const
     // QTextLayout breaks lines only at the Unicode line separator; a "\n" in a text would be drawn
     // as nothing and run its lines together. The replacement keeps every position, so the
     // formats below still apply.
-    QString text = text_;
+    QString text = m_text;
     text.replace(QLatin1Char('\n'), QChar::LineSeparator);
     layout.setText(text);
-    layout.setFont(spans_.isEmpty() ? QFont() : spans_.first().style.font());
-    QTextOption option(alignment_);
-    option.setWrapMode(softWrap_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    layout.setFont(m_spans.isEmpty() ? QFont() : m_spans.first().style.font());
+    QTextOption option(m_alignment);
+    option.setWrapMode(m_softWrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout.setTextOption(option);
     // One plain span is set in the layout's font and drawn in the painter's pen (paint() takes
     // the first span's colour): formats would say the same, at a cost, for every text measured.
-    if (spans_.size() == 1 && spans_.first().gapBefore <= 0 && !spans_.first().background) {
+    if (m_spans.size() == 1 && m_spans.first().gapBefore <= 0 && !m_spans.first().background) {
         return;
     }
     QList<QTextLayout::FormatRange> formats;
     int pos = 0;
-    for (const Span& span : spans_) {
+    for (const Span& span : m_spans) {
         if (span.gapBefore > 0) {
             // The gap is a space whose advance is stretched or shrunk to exactly gapBefore.
             QTextLayout::FormatRange gap;
@@ -109,13 +109,13 @@ QList<ParagraphLayout::Line> ParagraphLayout::lines(qreal width, bool* elided) c
     if (elided) {
         *elided = false;
     }
-    if (spans_.isEmpty()) {
+    if (m_spans.isEmpty()) {
         return result;
     }
-    const int limit = maxLines_.value_or(INT_MAX);
-    if (!softWrap_) {
-        const QFontMetricsF fm(spans_.first().style.font());
-        for (const QString& part : text_.split(QLatin1Char('\n'))) {
+    const int limit = m_maxLines.value_or(INT_MAX);
+    if (!m_softWrap) {
+        const QFontMetricsF fm(m_spans.first().style.font());
+        for (const QString& part : m_text.split(QLatin1Char('\n'))) {
             if (result.size() >= limit) {
                 break;
             }
@@ -157,16 +157,16 @@ void ParagraphLayout::elideLastLine(Line& last, qreal width, bool* elided) const
     // The text the line limit leaves out is run into the last line, which ends in an ellipsis
     // where it no longer fits.
     const int end = last.start + last.length;
-    if (QStringView(text_).mid(end).trimmed().isEmpty()) {
+    if (QStringView(m_text).mid(end).trimmed().isEmpty()) {
         return;
     }
-    QString rest = text_.mid(last.start);
+    QString rest = m_text.mid(last.start);
     for (QChar& c : rest) {
         if (c == QLatin1Char('\n') || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
             c = QLatin1Char(' ');
         }
     }
-    const QFontMetricsF fm(spans_.first().style.font());
+    const QFontMetricsF fm(m_spans.first().style.font());
     const qreal room = qMax<qreal>(1, width);
     last.plain = fm.elidedText(rest, Qt::ElideRight, room);
     last.width = fm.horizontalAdvance(last.plain);
@@ -179,12 +179,12 @@ void ParagraphLayout::elideLastLine(Line& last, qreal width, bool* elided) const
 qreal ParagraphLayout::naturalWidth() const
 {
     qreal w = 0;
-    if (spans_.isEmpty()) {
+    if (m_spans.isEmpty()) {
         return 0;
     }
-    if (!softWrap_) {
-        const QFontMetricsF fm(spans_.first().style.font());
-        for (const QString& part : text_.split(QLatin1Char('\n'))) {
+    if (!m_softWrap) {
+        const QFontMetricsF fm(m_spans.first().style.font());
+        for (const QString& part : m_text.split(QLatin1Char('\n'))) {
             w = qMax(w, fm.horizontalAdvance(part));
         }
         return std::ceil(w);
@@ -206,7 +206,7 @@ qreal ParagraphLayout::naturalWidth() const
 
 qreal ParagraphLayout::longestWordWidth() const
 {
-    if (spans_.isEmpty()) {
+    if (m_spans.isEmpty()) {
         return 0;
     }
     // Words are what lies between runs of ASCII white space (tab, line feed, vertical tab, form
@@ -216,7 +216,7 @@ qreal ParagraphLayout::longestWordWidth() const
         return u == u' ' || (u >= u'\t' && u <= u'\r');
     };
     qreal w = 0;
-    for (const Span& span : spans_) {
+    for (const Span& span : m_spans) {
         const QFontMetricsF fm(span.style.font());
         const QString& text = span.text;
         for (qsizetype i = 0; i < text.size();) {
@@ -250,11 +250,11 @@ bool ParagraphLayout::isElided(qreal width) const
 std::optional<qreal> ParagraphLayout::oneLineWidth() const
 {
     // An empty text is set as one empty line.
-    if (spans_.isEmpty() || !softWrap_ || maxLines_.value_or(1) < 1) {
+    if (m_spans.isEmpty() || !m_softWrap || m_maxLines.value_or(1) < 1) {
         return std::nullopt;
     }
     qreal total = 0;
-    for (const Span& span : spans_) {
+    for (const Span& span : m_spans) {
         for (QChar c : span.text) {
             if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator
                 || c == QChar::ParagraphSeparator) {
@@ -272,14 +272,14 @@ std::optional<qreal> ParagraphLayout::oneLineWidth() const
 QSizeF ParagraphLayout::size(qreal width, const std::optional<qreal>& oneLine) const
 {
     if (fitsOnOneLine(oneLine, width)) {
-        const QFontMetricsF fm(spans_.first().style.font());
+        const QFontMetricsF fm(m_spans.first().style.font());
         return {std::ceil(*oneLine), std::ceil(fm.ascent() + fm.descent())};
     }
     const auto ls = lines(width);
     if (ls.isEmpty()) {
         return {0, 0};
     }
-    const QFontMetricsF fm(spans_.first().style.font());
+    const QFontMetricsF fm(m_spans.first().style.font());
     qreal w = 0;
     for (const Line& l : ls) {
         w = qMax(w, l.width);
@@ -290,27 +290,27 @@ QSizeF ParagraphLayout::size(qreal width, const std::optional<qreal>& oneLine) c
 
 void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
 {
-    if (spans_.isEmpty()) {
+    if (m_spans.isEmpty()) {
         return;
     }
-    const QFontMetricsF fm(spans_.first().style.font());
+    const QFontMetricsF fm(m_spans.first().style.font());
     const qreal lh = lineHeight();
     auto xFor = [&](qreal lineWidth) {
-        if (alignment_ & Qt::AlignRight) {
+        if (m_alignment & Qt::AlignRight) {
             return rect.right() - lineWidth;
         }
-        if (alignment_ & Qt::AlignHCenter) {
+        if (m_alignment & Qt::AlignHCenter) {
             return rect.left() + (rect.width() - lineWidth) / 2;
         }
         return rect.left();
     };
-    if (!softWrap_) {
+    if (!m_softWrap) {
         const auto ls = lines(rect.width());
         if (ls.isEmpty()) {
             return;
         }
         painter.save();
-        const TextStyle& st = spans_.first().style;
+        const TextStyle& st = m_spans.first().style;
         painter.setFont(st.font());
         painter.setPen(QColor::fromRgba(st.color.value_or(0xFF000000)));
         for (int i = 0; i < ls.size(); ++i) {
@@ -321,7 +321,7 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
         return;
     }
     // One layout both breaks the lines (as lines() does) and draws them.
-    const int limit = maxLines_.value_or(INT_MAX);
+    const int limit = m_maxLines.value_or(INT_MAX);
     QTextLayout layout;
     buildLayout(layout);
     layout.beginLayout();
@@ -347,7 +347,7 @@ void ParagraphLayout::paint(QPainter& painter, const QRectF& rect) const
         }
     }
     painter.save();
-    const TextStyle& first = spans_.first().style;
+    const TextStyle& first = m_spans.first().style;
     painter.setPen(QColor::fromRgba(first.color.value_or(0xFF000000)));
     const int drawn = layout.lineCount() - (cutLine ? 1 : 0);
     for (int i = 0; i < drawn; ++i) {

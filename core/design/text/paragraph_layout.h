@@ -69,11 +69,11 @@ private:
     void buildLayout(QTextLayout& layout) const;
     qreal lineHeight() const;
 
-    QList<Span> spans_;
-    QString text_;
-    bool softWrap_;
-    std::optional<int> maxLines_;
-    Qt::Alignment alignment_;
+    QList<Span> m_spans;
+    QString m_text;
+    bool m_softWrap;
+    std::optional<int> m_maxLines;
+    Qt::Alignment m_alignment;
 };
 
 } // namespace movra

@@ -144,15 +144,15 @@ private:
         const QRect contents = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
         return contents.marginsRemoved(textMargins()).adjusted(2, 0, -2, 0);
     }
-    void refreshToolTip() { toolTip_.update(this, showsEllipsis(), text()); }
+    void refreshToolTip() { m_toolTip.update(this, showsEllipsis(), text()); }
 
-    ElidedToolTip toolTip_;
+    ElidedToolTip m_toolTip;
 };
 
 } // namespace
 
 MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
-    : QWidget(parent), config_(std::move(config))
+    : QWidget(parent), m_config(std::move(config))
 {
     ensureDesignResources();
     setObjectName(QStringLiteral("MovraTextField"));
@@ -160,38 +160,38 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     setCursor(Qt::IBeamCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Screen readers announce the field by its label.
-    const QString accessibleLabel = config_.label.value_or(QString());
+    const QString accessibleLabel = m_config.label.value_or(QString());
     if (isMultiline()) {
-        plain_ = new QPlainTextEdit(this);
-        plain_->setFrameShape(QFrame::NoFrame);
-        plain_->setTabChangesFocus(true);
-        plain_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        plain_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-        plain_->document()->setDocumentMargin(0);
-        plain_->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
-        plain_->viewport()->setAutoFillBackground(false);
-        plain_->setAccessibleName(accessibleLabel);
-        plain_->installEventFilter(this);
-        connect(plain_, &QPlainTextEdit::textChanged, this, [this] {
-            if (!applying_) {
+        m_plain = new QPlainTextEdit(this);
+        m_plain->setFrameShape(QFrame::NoFrame);
+        m_plain->setTabChangesFocus(true);
+        m_plain->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_plain->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        m_plain->document()->setDocumentMargin(0);
+        m_plain->setStyleSheet(QStringLiteral("QPlainTextEdit{background:transparent;border:none;}"));
+        m_plain->viewport()->setAutoFillBackground(false);
+        m_plain->setAccessibleName(accessibleLabel);
+        m_plain->installEventFilter(this);
+        connect(m_plain, &QPlainTextEdit::textChanged, this, [this] {
+            if (!m_applying) {
                 onEdited();
             }
         });
     } else {
-        line_ = new ValueLineEdit(this);
-        line_->setFrame(false);
-        line_->setStyleSheet(
+        m_line = new ValueLineEdit(this);
+        m_line->setFrame(false);
+        m_line->setStyleSheet(
             QStringLiteral("QLineEdit{background:transparent;border:none;padding:0px;margin:0px;"
                            "lineedit-password-character:8226;}"));
-        line_->setEchoMode(config_.obscure ? QLineEdit::Password : QLineEdit::Normal);
-        line_->setAccessibleName(accessibleLabel);
-        line_->installEventFilter(this);
-        connect(line_, &QLineEdit::textEdited, this, [this] { onEdited(); });
+        m_line->setEchoMode(m_config.obscure ? QLineEdit::Password : QLineEdit::Normal);
+        m_line->setAccessibleName(accessibleLabel);
+        m_line->installEventFilter(this);
+        connect(m_line, &QLineEdit::textEdited, this, [this] { onEdited(); });
     }
     QWidget* ed = editor();
     ed->setObjectName(QStringLiteral("movraTextFieldEditor"));
     Qt::InputMethodHints hints = Qt::ImhNoPredictiveText;
-    switch (config_.keyboardType) {
+    switch (m_config.keyboardType) {
     case MovraKeyboardType::numberWithDecimal:
         hints |= Qt::ImhFormattedNumbersOnly;
         break;
@@ -202,27 +202,27 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     case MovraKeyboardType::text:
         break;
     }
-    if (config_.obscure) {
+    if (m_config.obscure) {
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase;
     }
     ed->setInputMethodHints(hints);
 
     buildSuffix();
-    const QString shown = shownTextFor(config_.value).value_or(QString());
-    applying_ = true;
-    if (line_) {
-        line_->setText(shown);
+    const QString shown = shownTextFor(m_config.value).value_or(QString());
+    m_applying = true;
+    if (m_line) {
+        m_line->setText(shown);
         showBeginning();
     } else {
-        plain_->setPlainText(shown);
+        m_plain->setPlainText(shown);
     }
-    applying_ = false;
-    lastText_ = shown;
-    if (config_.selectAll && (!shown.isEmpty() || config_.value)) {
-        if (line_) {
-            line_->selectAll();
+    m_applying = false;
+    m_lastText = shown;
+    if (m_config.selectAll && (!shown.isEmpty() || m_config.value)) {
+        if (m_line) {
+            m_line->selectAll();
         } else {
-            plain_->selectAll();
+            m_plain->selectAll();
         }
     }
     applyLook();
@@ -232,59 +232,59 @@ MovraTextField::~MovraTextField() = default;
 
 QWidget* MovraTextField::editor() const
 {
-    return line_ ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(plain_);
+    return m_line ? static_cast<QWidget*>(m_line) : static_cast<QWidget*>(m_plain);
 }
 
 QString MovraTextField::text() const
 {
-    return line_ ? line_->text() : plain_->toPlainText();
+    return m_line ? m_line->text() : m_plain->toPlainText();
 }
 
 bool MovraTextField::hasLabel() const
 {
-    return config_.label && !config_.label->isEmpty();
+    return m_config.label && !m_config.label->isEmpty();
 }
 
 bool MovraTextField::isRequired() const
 {
-    return config_.validator && config_.validator->hasRequired();
+    return m_config.validator && m_config.validator->hasRequired();
 }
 
 QString MovraTextField::labelOptionalOrRequired() const
 {
-    const QString label = config_.label.value_or(QString());
+    const QString label = m_config.label.value_or(QString());
     return isRequired() ? label + QLatin1Char('*') : label;
 }
 
 bool MovraTextField::isMultiline() const
 {
-    return !config_.maxLines || *config_.maxLines > 1;
+    return !m_config.maxLines || *m_config.maxLines > 1;
 }
 
 bool MovraTextField::hasSuffixRow() const
 {
-    return config_.unit.has_value() || config_.action.has_value();
+    return m_config.unit.has_value() || m_config.action.has_value();
 }
 
 bool MovraTextField::isValueElided() const
 {
-    return line_ && static_cast<const ValueLineEdit*>(line_)->showsEllipsis();
+    return m_line && static_cast<const ValueLineEdit*>(m_line)->showsEllipsis();
 }
 
 bool MovraTextField::isEditorFocused() const
 {
-    return focused_;
+    return m_focused;
 }
 
 std::optional<QRgb> MovraTextField::stateColor() const
 {
-    return validationStateColor(config_.validationResult, movraOf(this));
+    return validationStateColor(m_config.validationResult, movraOf(this));
 }
 
 std::optional<QString> MovraTextField::shownTextFor(const std::optional<QString>& value) const
 {
-    if (config_.displayFormatter) {
-        if (auto formatted = config_.displayFormatter(value.value_or(QString()))) {
+    if (m_config.displayFormatter) {
+        if (auto formatted = m_config.displayFormatter(value.value_or(QString()))) {
             return formatted;
         }
     }
@@ -293,11 +293,11 @@ std::optional<QString> MovraTextField::shownTextFor(const std::optional<QString>
 
 void MovraTextField::setValue(const std::optional<QString>& value)
 {
-    if (value == config_.value) {
+    if (value == m_config.value) {
         return;
     }
-    config_.value = value;
-    const std::optional<QString> shown = focused_ ? value : shownTextFor(value);
+    m_config.value = value;
+    const std::optional<QString> shown = m_focused ? value : shownTextFor(value);
     applyText(shown.value_or(QString()));
     update();
 }
@@ -306,36 +306,36 @@ void MovraTextField::applyText(const QString& newText)
 {
     const QString old = text();
     if (old == newText) {
-        lastText_ = newText;
+        m_lastText = newText;
         return;
     }
-    applying_ = true;
-    if (line_) {
-        Selection sel{line_->cursorPosition(), line_->cursorPosition()};
-        if (line_->hasSelectedText()) {
-            sel = {line_->selectionStart(), line_->selectionEnd()};
+    m_applying = true;
+    if (m_line) {
+        Selection sel{m_line->cursorPosition(), m_line->cursorPosition()};
+        if (m_line->hasSelectedText()) {
+            sel = {m_line->selectionStart(), m_line->selectionEnd()};
         }
         const Selection next = carriedSelection(old, sel, newText);
-        line_->setText(newText);
-        if (!focused_ && !tidying_ && !line_->hasFocus()) {
+        m_line->setText(newText);
+        if (!m_focused && !m_tidying && !m_line->hasFocus()) {
             showBeginning();
         } else if (next.start == next.end) {
-            line_->setCursorPosition(next.start);
+            m_line->setCursorPosition(next.start);
         } else {
-            line_->setSelection(next.start, next.end - next.start);
+            m_line->setSelection(next.start, next.end - next.start);
         }
     } else {
-        QTextCursor c = plain_->textCursor();
+        QTextCursor c = m_plain->textCursor();
         const Selection sel{c.selectionStart(), c.selectionEnd()};
         const Selection next = carriedSelection(old, sel, newText);
-        plain_->setPlainText(newText);
-        QTextCursor nc(plain_->document());
+        m_plain->setPlainText(newText);
+        QTextCursor nc(m_plain->document());
         nc.setPosition(next.start);
         nc.setPosition(next.end, QTextCursor::KeepAnchor);
-        plain_->setTextCursor(nc);
+        m_plain->setTextCursor(nc);
     }
-    applying_ = false;
-    lastText_ = newText;
+    m_applying = false;
+    m_lastText = newText;
     layoutParts();
 }
 
@@ -343,38 +343,38 @@ void MovraTextField::onEdited()
 {
     QString edited = text();
     // A one-line field never keeps a pasted line break: it would be stored and sent as typed.
-    QString kept = line_ ? withoutLineBreaks(edited) : edited;
-    for (const MovraInputFormatter& f : config_.inputFormatters) {
+    QString kept = m_line ? withoutLineBreaks(edited) : edited;
+    for (const MovraInputFormatter& f : m_config.inputFormatters) {
         if (f) {
             kept = f(kept);
         }
     }
     if (kept != edited) {
-        applying_ = true;
-        if (line_) {
-            const int caret = std::min(line_->cursorPosition(), int(kept.size()));
-            line_->setText(kept);
-            line_->setCursorPosition(caret);
+        m_applying = true;
+        if (m_line) {
+            const int caret = std::min(m_line->cursorPosition(), int(kept.size()));
+            m_line->setText(kept);
+            m_line->setCursorPosition(caret);
         } else {
-            const int caret = std::min(plain_->textCursor().position(), int(kept.size()));
-            plain_->setPlainText(kept);
-            QTextCursor c(plain_->document());
+            const int caret = std::min(m_plain->textCursor().position(), int(kept.size()));
+            m_plain->setPlainText(kept);
+            QTextCursor c(m_plain->document());
             c.setPosition(caret);
-            plain_->setTextCursor(c);
+            m_plain->setTextCursor(c);
         }
-        applying_ = false;
+        m_applying = false;
     }
-    if (plain_ && !config_.maxLines) {
+    if (m_plain && !m_config.maxLines) {
         layoutParts();
     }
-    if (kept == lastText_) {
+    if (kept == m_lastText) {
         return;
     }
-    lastText_ = kept;
+    m_lastText = kept;
     // The page may rebuild the field from inside its callback (or have it removed later).
     QPointer<MovraTextField> self(this);
-    if (config_.onChanged) {
-        const auto onChanged = config_.onChanged;
+    if (m_config.onChanged) {
+        const auto onChanged = m_config.onChanged;
         onChanged(kept);
     }
     if (self) {
@@ -384,30 +384,30 @@ void MovraTextField::onEdited()
 
 void MovraTextField::onFocusChange(bool focused)
 {
-    if (focused_ == focused) {
+    if (m_focused == focused) {
         return;
     }
-    focused_ = focused;
+    m_focused = focused;
     applyLook();
     if (focused) {
         return;
     }
     const QString current = text();
     QString tidy = current;
-    if (config_.displayFormatter) {
-        if (auto formatted = config_.displayFormatter(current)) {
+    if (m_config.displayFormatter) {
+        if (auto formatted = m_config.displayFormatter(current)) {
             tidy = *formatted;
         }
     }
     tidy = tidy.trimmed();
-    if (tidy != current && config_.onChanged) {
-        const auto onChanged = config_.onChanged;
+    if (tidy != current && m_config.onChanged) {
+        const auto onChanged = m_config.onChanged;
         // The tidy form of what the user just typed keeps the view where the edit left it.
         QPointer<MovraTextField> self(this);
-        tidying_ = true;
+        m_tidying = true;
         onChanged(tidy);
         if (self) {
-            tidying_ = false;
+            m_tidying = false;
         }
     }
 }
@@ -416,8 +416,8 @@ void MovraTextField::showBeginning()
 {
     // Nobody is editing: a value longer than the field shows its beginning (a chosen time zone is
     // read from its offset on), not the end where setting a text leaves the caret.
-    line_->setCursorPosition(0);
-    caretHomed_ = true;
+    m_line->setCursorPosition(0);
+    m_caretHomed = true;
 }
 
 bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
@@ -426,10 +426,10 @@ bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusIn) {
             // Editing starts with the caret after the text, as before; a click places it itself
             // and Tab selects the whole text.
-            if (line_ && caretHomed_ && !line_->hasSelectedText()) {
-                line_->end(false);
+            if (m_line && m_caretHomed && !m_line->hasSelectedText()) {
+                m_line->end(false);
             }
-            caretHomed_ = false;
+            m_caretHomed = false;
             onFocusChange(true);
         } else if (event->type() == QEvent::FocusOut) {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -444,61 +444,61 @@ bool MovraTextField::eventFilter(QObject* watched, QEvent* event)
 
 void MovraTextField::buildSuffix()
 {
-    if (suffix_) {
+    if (m_suffix) {
         // The old buttons may be the very ones whose click or focus led here (a combo box swaps its
         // actions when it takes the focus): they leave the tree now and are deleted once that click
         // has returned, never under it. The focus goes to the editor first.
-        if (suffix_->isAncestorOf(QApplication::focusWidget())) {
+        if (m_suffix->isAncestorOf(QApplication::focusWidget())) {
             editor()->setFocus(Qt::OtherFocusReason);
         }
-        suffix_->hide();
-        suffix_->setParent(nullptr);
-        suffix_->deleteLater();
+        m_suffix->hide();
+        m_suffix->setParent(nullptr);
+        m_suffix->deleteLater();
     }
-    suffix_ = nullptr;
-    actionButton_ = nullptr;
-    divider_ = nullptr;
-    secondaryButton_ = nullptr;
-    if (!hasSuffixRow() && !config_.secondaryAction) {
+    m_suffix = nullptr;
+    m_actionButton = nullptr;
+    m_divider = nullptr;
+    m_secondaryButton = nullptr;
+    if (!hasSuffixRow() && !m_config.secondaryAction) {
         return;
     }
-    suffix_ = new QWidget(this);
-    suffix_->setObjectName(QStringLiteral("movraTextFieldSuffix"));
-    auto* row = new QHBoxLayout(suffix_);
+    m_suffix = new QWidget(this);
+    m_suffix->setObjectName(QStringLiteral("movraTextFieldSuffix"));
+    auto* row = new QHBoxLayout(m_suffix);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    if (config_.unit) {
-        auto* unit = new MovraText(MovraTextDef::make(movraUnitName(*config_.unit), TextLevel::bodySmall,
+    if (m_config.unit) {
+        auto* unit = new MovraText(MovraTextDef::make(movraUnitName(*m_config.unit), TextLevel::bodySmall,
                                                        MovraTextOptions().withColor(TextColor::placeholder)),
-                                   suffix_);
+                                   m_suffix);
         unit->setObjectName(QStringLiteral("movraTextFieldUnit"));
         row->addWidget(unit, 0, Qt::AlignVCenter);
         row->addSpacing(8);
     }
-    if (config_.action) {
+    if (m_config.action) {
         MovraButtonOptions o;
-        o.iconData = config_.action->iconData();
-        o.tooltip = config_.action->tooltip().value_or(QString());
-        actionButton_ = MovraButton::link(o, suffix_);
-        actionButton_->setObjectName(QStringLiteral("movraTextFieldAction"));
-        row->addWidget(actionButton_, 0, Qt::AlignVCenter);
+        o.iconData = m_config.action->iconData();
+        o.tooltip = m_config.action->tooltip().value_or(QString());
+        m_actionButton = MovraButton::link(o, m_suffix);
+        m_actionButton->setObjectName(QStringLiteral("movraTextFieldAction"));
+        row->addWidget(m_actionButton, 0, Qt::AlignVCenter);
     }
-    if (config_.secondaryAction) {
-        divider_ = new VerticalBorderLine(suffix_);
-        row->addWidget(divider_, 0, Qt::AlignVCenter);
-        auto* holder = new QWidget(suffix_);
+    if (m_config.secondaryAction) {
+        m_divider = new VerticalBorderLine(m_suffix);
+        row->addWidget(m_divider, 0, Qt::AlignVCenter);
+        auto* holder = new QWidget(m_suffix);
         holder->setFixedWidth(48);
         auto* hl = new QHBoxLayout(holder);
         hl->setContentsMargins(0, 0, 0, 0);
         MovraButtonOptions o;
-        o.iconData = config_.secondaryAction->iconData();
-        o.tooltip = config_.secondaryAction->tooltip().value_or(QString());
-        secondaryButton_ = MovraButton::link(o, holder);
-        secondaryButton_->setObjectName(QStringLiteral("movraTextFieldSecondaryAction"));
-        hl->addWidget(secondaryButton_, 0, Qt::AlignCenter);
+        o.iconData = m_config.secondaryAction->iconData();
+        o.tooltip = m_config.secondaryAction->tooltip().value_or(QString());
+        m_secondaryButton = MovraButton::link(o, holder);
+        m_secondaryButton->setObjectName(QStringLiteral("movraTextFieldSecondaryAction"));
+        hl->addWidget(m_secondaryButton, 0, Qt::AlignCenter);
         row->addWidget(holder, 0, Qt::AlignVCenter);
     }
-    suffix_->show();
+    m_suffix->show();
 }
 
 void MovraTextField::applyLook()
@@ -509,33 +509,33 @@ void MovraTextField::applyLook()
     QFont font = style.font();
     ed->setFont(font);
     QPalette pal = ed->palette();
-    const QColor textColor = QColor::fromRgba(config_.enabled ? t.color.textPrimary : t.color.textPlaceholder);
+    const QColor textColor = QColor::fromRgba(m_config.enabled ? t.color.textPrimary : t.color.textPlaceholder);
     pal.setColor(QPalette::Text, textColor);
     pal.setColor(QPalette::PlaceholderText, QColor::fromRgba(t.color.textPlaceholder));
     pal.setColor(QPalette::Highlight, QColor::fromRgba(t.color.primary));
     pal.setColor(QPalette::HighlightedText, QColor::fromRgba(t.color.white));
     ed->setPalette(pal);
-    ed->setEnabled(config_.enabled);
+    ed->setEnabled(m_config.enabled);
     // The hint shows where the label does not: in a field without label, or once the label floats.
-    const QString hint = (!hasLabel() || labelFloats()) ? config_.hint.value_or(QString()) : QString();
-    if (line_) {
-        line_->setPlaceholderText(hint);
+    const QString hint = (!hasLabel() || labelFloats()) ? m_config.hint.value_or(QString()) : QString();
+    if (m_line) {
+        m_line->setPlaceholderText(hint);
     } else {
-        plain_->setPlaceholderText(hint);
+        m_plain->setPlaceholderText(hint);
     }
     auto bind = [this](MovraButton* b, const std::optional<MovraButtonAction>& a) {
         if (!b || !a) {
             return;
         }
         std::function<void()> press;
-        if (config_.enabled && a->onPressed()) {
+        if (m_config.enabled && a->onPressed()) {
             press = a->onPressed().function();
         }
         b->setOnPressed(press);
         b->setFocusPolicy(Qt::NoFocus);
     };
-    bind(actionButton_, config_.action ? std::optional<MovraButtonAction>(*config_.action) : std::nullopt);
-    bind(secondaryButton_, config_.secondaryAction);
+    bind(m_actionButton, m_config.action ? std::optional<MovraButtonAction>(*m_config.action) : std::nullopt);
+    bind(m_secondaryButton, m_config.secondaryAction);
     layoutParts();
     updateGeometry();
     update();
@@ -543,30 +543,30 @@ void MovraTextField::applyLook()
 
 bool MovraTextField::labelFloats() const
 {
-    return focused_ || !text().isEmpty();
+    return m_focused || !text().isEmpty();
 }
 
 int MovraTextField::visibleLines() const
 {
-    if (!plain_) {
+    if (!m_plain) {
         return 1;
     }
-    if (config_.maxLines) {
-        return *config_.maxLines;
+    if (m_config.maxLines) {
+        return *m_config.maxLines;
     }
-    const int lines = std::max(1, int(std::lround(plain_->document()->size().height())));
-    return std::max(lines, config_.minLines.value_or(1));
+    const int lines = std::max(1, int(std::lround(m_plain->document()->size().height())));
+    return std::max(lines, m_config.minLines.value_or(1));
 }
 
 int MovraTextField::editorHeight() const
 {
     const int lh = lineHeightOf(movraOf(this));
-    return plain_ ? visibleLines() * lh + 4 : lh + 2;
+    return m_plain ? visibleLines() * lh + 4 : lh + 2;
 }
 
 int MovraTextField::suffixWidth() const
 {
-    return suffix_ ? suffix_->sizeHint().width() : 0;
+    return m_suffix ? m_suffix->sizeHint().width() : 0;
 }
 
 QSize MovraTextField::sizeHint() const
@@ -586,13 +586,13 @@ void MovraTextField::layoutParts()
     const int right = sw > 0 ? width() - sw - 4 : width() - kPadH;
     const int eh = editorHeight();
     int top = kEditorTopFloating;
-    if (!hasLabel() && !plain_) {
+    if (!hasLabel() && !m_plain) {
         top = (std::max(height(), kBoxHeight) - eh) / 2;
     }
     editor()->setGeometry(kPadH, top, std::max(10, right - kPadH), eh);
-    if (suffix_) {
-        const QSize s = suffix_->sizeHint();
-        suffix_->setGeometry(width() - s.width() - 4, (height() - s.height()) / 2, s.width(), s.height());
+    if (m_suffix) {
+        const QSize s = m_suffix->sizeHint();
+        m_suffix->setGeometry(width() - s.width() - 4, (height() - s.height()) / 2, s.width(), s.height());
     }
     if (height() != sizeHint().height()) {
         setFixedHeight(sizeHint().height());
@@ -614,7 +614,7 @@ bool MovraTextField::event(QEvent* event)
 
 void MovraTextField::mousePressEvent(QMouseEvent* event)
 {
-    if (config_.enabled) {
+    if (m_config.enabled) {
         editor()->setFocus(Qt::MouseFocusReason);
     }
     QWidget::mousePressEvent(event);
@@ -628,11 +628,11 @@ void MovraTextField::paintEvent(QPaintEvent*)
     const QRectF r(rect());
     QPainterPath path;
     path.addRoundedRect(r, 4, 4);
-    p.fillPath(path, QColor::fromRgba(config_.enabled ? t.color.surface : t.color.disabled));
+    p.fillPath(path, QColor::fromRgba(m_config.enabled ? t.color.surface : t.color.disabled));
     MovraUnderlineInputBorder border;
-    border.side = focused_ ? InputBorderSide{2, t.color.focus} : InputBorderSide{1, t.color.border};
-    const bool hasMessage = config_.validationResult && config_.validationResult->message &&
-                            !config_.validationResult->message->isEmpty();
+    border.side = m_focused ? InputBorderSide{2, t.color.focus} : InputBorderSide{1, t.color.border};
+    const bool hasMessage = m_config.validationResult && m_config.validationResult->message &&
+                            !m_config.validationResult->message->isEmpty();
     if (hasMessage) {
         border.stateColor = stateColor();
         border.bandWidth = 2;
@@ -645,16 +645,16 @@ void MovraTextField::paintEvent(QPaintEvent*)
     if (labelFloats()) {
         const TextStyle s = t.typography.labelMedium;
         p.setFont(s.font());
-        p.setPen(QColor::fromRgba(config_.enabled ? t.color.textSecondary : t.color.textPlaceholder));
+        p.setPen(QColor::fromRgba(m_config.enabled ? t.color.textSecondary : t.color.textPlaceholder));
         p.drawText(QRectF(kPadH, 6, editor()->geometry().right() - kPadH, s.lineHeightPixels() + 2),
                    Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(label, Qt::ElideRight,
                                                                                  editor()->width()));
     } else {
         const TextStyle s = editorStyle(t);
         p.setFont(s.font());
-        p.setPen(QColor::fromRgba(config_.enabled ? t.color.textSecondary : t.color.textPlaceholder));
+        p.setPen(QColor::fromRgba(m_config.enabled ? t.color.textSecondary : t.color.textPlaceholder));
         const int lh = lineHeightOf(t);
-        const double y = plain_ ? 16.0 : (kBoxHeight - lh) / 2.0;
+        const double y = m_plain ? 16.0 : (kBoxHeight - lh) / 2.0;
         p.drawText(QRectF(kPadH, y, editor()->width(), lh), Qt::AlignLeft | Qt::AlignVCenter,
                    p.fontMetrics().elidedText(label, Qt::ElideRight, editor()->width()));
     }
@@ -662,29 +662,29 @@ void MovraTextField::paintEvent(QPaintEvent*)
 
 void MovraTextField::setValidationResult(const std::optional<FormValidationResult>& result)
 {
-    if (result == config_.validationResult) {
+    if (result == m_config.validationResult) {
         return;
     }
-    config_.validationResult = result;
+    m_config.validationResult = result;
     update();
 }
 
 void MovraTextField::setFieldEnabled(bool enabled)
 {
-    config_.enabled = enabled;
+    m_config.enabled = enabled;
     applyLook();
 }
 
 void MovraTextField::setAction(std::optional<MovraTextFieldAction> action)
 {
-    const bool same = action.has_value() == config_.action.has_value() &&
+    const bool same = action.has_value() == m_config.action.has_value() &&
                       (!action || static_cast<const MovraButtonAction&>(*action) ==
-                                      static_cast<const MovraButtonAction&>(*config_.action));
+                                      static_cast<const MovraButtonAction&>(*m_config.action));
     if (same) {
         return;
     }
-    const bool hadFocus = focused_;
-    config_.action = std::move(action);
+    const bool hadFocus = m_focused;
+    m_config.action = std::move(action);
     buildSuffix();
     applyLook();
     if (hadFocus) {
@@ -694,25 +694,25 @@ void MovraTextField::setAction(std::optional<MovraTextFieldAction> action)
 
 void MovraTextField::setLabel(std::optional<QString> label)
 {
-    config_.label = std::move(label);
+    m_config.label = std::move(label);
     applyLook();
 }
 
 void MovraTextField::setValidator(std::optional<MovraFormValidator> validator)
 {
-    config_.validator = std::move(validator);
+    m_config.validator = std::move(validator);
     update();
 }
 
 void MovraTextField::setPreviewFocus(bool focused)
 {
-    focused_ = focused;
+    m_focused = focused;
     applyLook();
 }
 
 void MovraTextField::setOnChanged(std::function<void(const QString&)> onChanged)
 {
-    config_.onChanged = std::move(onChanged);
+    m_config.onChanged = std::move(onChanged);
 }
 
 } // namespace movra

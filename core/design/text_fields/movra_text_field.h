@@ -82,14 +82,14 @@ public:
     // Draws the focused look without keyboard focus (the design gallery's still pictures).
     void setPreviewFocus(bool focused);
 
-    const MovraTextFieldConfig& config() const { return config_; }
+    const MovraTextFieldConfig& config() const { return m_config; }
     QString text() const;
     // The editing widget (QLineEdit, or QPlainTextEdit when multi-line): the focus target.
     QWidget* editor() const;
-    QLineEdit* lineEdit() const { return line_; }
-    QPlainTextEdit* plainTextEdit() const { return plain_; }
-    MovraButton* actionButton() const { return actionButton_; }
-    MovraButton* secondaryButton() const { return secondaryButton_; }
+    QLineEdit* lineEdit() const { return m_line; }
+    QPlainTextEdit* plainTextEdit() const { return m_plain; }
+    MovraButton* actionButton() const { return m_actionButton; }
+    MovraButton* secondaryButton() const { return m_secondaryButton; }
 
     bool hasLabel() const;
     bool isRequired() const;
@@ -126,18 +126,18 @@ private:
     int suffixWidth() const;
     bool labelFloats() const;
 
-    MovraTextFieldConfig config_;
-    QLineEdit* line_ = nullptr;
-    QPlainTextEdit* plain_ = nullptr;
-    QWidget* suffix_ = nullptr;
-    MovraButton* actionButton_ = nullptr;
-    QWidget* divider_ = nullptr;
-    MovraButton* secondaryButton_ = nullptr;
-    QString lastText_;
-    bool focused_ = false;
-    bool tidying_ = false;    // reporting the tidy form of the text on leaving the field
-    bool caretHomed_ = false; // the caret was put before the text only to show its beginning
-    bool applying_ = false;
+    MovraTextFieldConfig m_config;
+    QLineEdit* m_line = nullptr;
+    QPlainTextEdit* m_plain = nullptr;
+    QWidget* m_suffix = nullptr;
+    MovraButton* m_actionButton = nullptr;
+    QWidget* m_divider = nullptr;
+    MovraButton* m_secondaryButton = nullptr;
+    QString m_lastText;
+    bool m_focused = false;
+    bool m_tidying = false;    // reporting the tidy form of the text on leaving the field
+    bool m_caretHomed = false; // the caret was put before the text only to show its beginning
+    bool m_applying = false;
 };
 
 // The text of a one-line field: line breaks at either end removed, a run of them inside

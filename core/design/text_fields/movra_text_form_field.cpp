@@ -57,26 +57,26 @@ MovraTextFormField::MovraTextFormField(MovraTextFormFieldConfig config, QWidget*
           },
           toVariant(config.value), frameConfig(config), parent)
 {
-    textField_ = qobject_cast<MovraTextField*>(control());
+    m_textField = qobject_cast<MovraTextField*>(control());
     setObjectName(QStringLiteral("MovraTextFormField-") + config.label.value_or(QString()));
-    connect(this, &MovraFormField::validated, this, [this] { textField_->setValidationResult(lastResult()); });
+    connect(this, &MovraFormField::validated, this, [this] { m_textField->setValidationResult(lastResult()); });
 }
 
 void MovraTextFormField::setTextValue(const std::optional<QString>& value)
 {
     setValue(toVariant(value));
-    textField_->setValue(value);
+    m_textField->setValue(value);
 }
 
 void MovraTextFormField::setEnabledField(bool enabled)
 {
     setFieldEnabled(enabled);
-    textField_->setFieldEnabled(enabled);
+    m_textField->setFieldEnabled(enabled);
 }
 
 void MovraTextFormField::setAction(std::optional<MovraTextFieldAction> action)
 {
-    textField_->setAction(std::move(action));
+    m_textField->setAction(std::move(action));
 }
 
 MovraTextFormField* MovraTextFormField::date(const std::optional<QString>& value, const QString& label,
@@ -155,29 +155,29 @@ MovraTextFieldAction MovraSearchBar::actionFor(const std::optional<QString>& sea
 MovraSearchBar::MovraSearchBar(const QString& label, const std::optional<QString>& searchText,
                                const std::optional<QString>& hint, std::function<void()> onClear,
                                std::function<void(const QString&)> onChanged, QWidget* parent)
-    : QWidget(parent), onClear_(std::move(onClear))
+    : QWidget(parent), m_onClear(std::move(onClear))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    if (onClear_) {
-        auto clear = onClear_;
-        clearCallback_ = ActionCallback([clear] { clear(); });
+    if (m_onClear) {
+        auto clear = m_onClear;
+        m_clearCallback = ActionCallback([clear] { clear(); });
     }
     MovraTextFormFieldConfig c;
     c.label = label;
     c.hint = hint;
     c.value = searchText;
     c.onChanged = std::move(onChanged);
-    c.action = actionFor(searchText, clearCallback_);
-    field_ = new MovraTextFormField(std::move(c), this);
-    l->addWidget(field_);
+    c.action = actionFor(searchText, m_clearCallback);
+    m_field = new MovraTextFormField(std::move(c), this);
+    l->addWidget(m_field);
 }
 
 void MovraSearchBar::setSearchText(const std::optional<QString>& searchText)
 {
-    field_->setTextValue(searchText);
+    m_field->setTextValue(searchText);
     // The same callback object each time, so an unchanged state keeps the button as it is.
-    field_->setAction(actionFor(searchText, clearCallback_));
+    m_field->setAction(actionFor(searchText, m_clearCallback));
 }
 
 } // namespace movra

@@ -58,10 +58,10 @@ public:
     void setEnabledField(bool enabled);
     void setAction(std::optional<MovraTextFieldAction> action);
 
-    MovraTextField* textField() const { return textField_; }
+    MovraTextField* textField() const { return m_textField; }
 
 private:
-    MovraTextField* textField_;
+    MovraTextField* m_textField;
 };
 
 // The one-line search field: a search glyph while empty, a clear button once text is typed.
@@ -74,16 +74,16 @@ public:
                    QWidget* parent = nullptr);
 
     void setSearchText(const std::optional<QString>& searchText);
-    MovraTextFormField* field() const { return field_; }
+    MovraTextFormField* field() const { return m_field; }
 
     // The clear glyph with its tooltip for a non-empty search text, else the search glyph that
     // does nothing.
     static MovraTextFieldAction actionFor(const std::optional<QString>& searchText, const ActionCallback& onClear);
 
 private:
-    MovraTextFormField* field_;
-    std::function<void()> onClear_;
-    ActionCallback clearCallback_;
+    MovraTextFormField* m_field;
+    std::function<void()> m_onClear;
+    ActionCallback m_clearCallback;
 };
 
 } // namespace movra

@@ -7,8 +7,8 @@ namespace movra {
 
 bool ColorSwatch::has(int shade) const
 {
-    for (int i = 0; i < count_; ++i) {
-        if (shades_[i].number == shade) {
+    for (int i = 0; i < m_count; ++i) {
+        if (m_shades[i].number == shade) {
             return true;
         }
     }
@@ -17,9 +17,9 @@ bool ColorSwatch::has(int shade) const
 
 QRgb ColorSwatch::shade(int shade) const
 {
-    for (int i = 0; i < count_; ++i) {
-        if (shades_[i].number == shade) {
-            return shades_[i].color;
+    for (int i = 0; i < m_count; ++i) {
+        if (m_shades[i].number == shade) {
+            return m_shades[i].color;
         }
     }
     throw std::out_of_range("colour swatch has no shade " + std::to_string(shade));
@@ -27,11 +27,11 @@ QRgb ColorSwatch::shade(int shade) const
 
 bool ColorSwatch::operator==(const ColorSwatch& other) const
 {
-    if (value_ != other.value_ || count_ != other.count_) {
+    if (m_value != other.m_value || m_count != other.m_count) {
         return false;
     }
-    for (int i = 0; i < count_; ++i) {
-        if (!(shades_[i] == other.shades_[i])) {
+    for (int i = 0; i < m_count; ++i) {
+        if (!(m_shades[i] == other.m_shades[i])) {
             return false;
         }
     }

@@ -21,11 +21,11 @@ public:
 
     constexpr ColorSwatch() = default;
     constexpr ColorSwatch(QRgb value, std::array<Shade, 8> shades, int count)
-        : value_(value), shades_(shades), count_(count)
+        : m_value(value), m_shades(shades), m_count(count)
     {
     }
 
-    constexpr QRgb value() const { return value_; }
+    constexpr QRgb value() const { return m_value; }
     bool has(int shade) const;
     // Throws std::out_of_range for a shade the swatch does not have.
     QRgb shade(int shade) const;
@@ -34,9 +34,9 @@ public:
     bool operator==(const ColorSwatch& other) const;
 
 private:
-    QRgb value_ = 0;
-    std::array<Shade, 8> shades_{};
-    int count_ = 0;
+    QRgb m_value = 0;
+    std::array<Shade, 8> m_shades{};
+    int m_count = 0;
 };
 
 // The fixed swatches every colour of the design system comes from.

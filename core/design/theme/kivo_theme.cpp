@@ -50,11 +50,11 @@ const std::array<const char*, KivoThemeExtension::kColorCount>& KivoThemeExtensi
 
 bool KivoThemeExtension::operator==(const KivoThemeExtension& o) const
 {
-    if (quarro_ && o.quarro_) {
+    if (m_quarro && o.m_quarro) {
         return brand400 == o.brand400 && brand500 == o.brand500 && brand600 == o.brand600 &&
                brand700 == o.brand700 && information == o.information;
     }
-    return quarro_ == o.quarro_ && colors() == o.colors() && information == o.information;
+    return m_quarro == o.m_quarro && colors() == o.colors() && information == o.information;
 }
 
 KivoThemeExtension KivoThemeExtension::lerp(const KivoThemeExtension* other, double t) const
@@ -103,7 +103,7 @@ QuarroThemeData::QuarroThemeData()
     brand600 = q[600];
     brand700 = q[700];
     information = MovraInformation{AppName::quarro};
-    quarro_ = true;
+    m_quarro = true;
 }
 
 StandardChartTheme StandardChartTheme::light(const KivoThemeExtension& c)

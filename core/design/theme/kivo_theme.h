@@ -48,7 +48,7 @@ public:
     static const std::array<const char*, kColorCount>& colorNames();
 
     // The Quarro instance compares only its brand shades and its information.
-    bool isQuarro() const { return quarro_; }
+    bool isQuarro() const { return m_quarro; }
     bool operator==(const KivoThemeExtension& other) const;
 
     // Interpolation with no other extension returns this one.
@@ -61,7 +61,7 @@ public:
     ToolkitTheme forBrightness(Brightness brightness) const;
 
 protected:
-    bool quarro_ = false;
+    bool m_quarro = false;
 };
 
 class QuarroThemeData : public KivoThemeExtension

@@ -7,14 +7,14 @@
 namespace movra {
 
 ThemeBrightnessOverride::ThemeBrightnessOverride(Brightness brightness, const Builder& builder, QWidget* parent)
-    : QWidget(parent), brightness_(brightness), child_(nullptr)
+    : QWidget(parent), m_brightness(brightness), m_child(nullptr)
 {
-    setThemeBrightnessOverride(this, brightness_);
+    setThemeBrightnessOverride(this, m_brightness);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    child_ = builder ? builder(this) : nullptr;
-    if (child_) {
-        layout->addWidget(child_);
+    m_child = builder ? builder(this) : nullptr;
+    if (m_child) {
+        layout->addWidget(m_child);
     }
 }
 

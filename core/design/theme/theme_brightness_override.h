@@ -17,12 +17,12 @@ public:
     using Builder = std::function<QWidget*(QWidget* parent)>;
     ThemeBrightnessOverride(Brightness brightness, const Builder& builder, QWidget* parent = nullptr);
 
-    Brightness brightness() const { return brightness_; }
-    QWidget* child() const { return child_; }
+    Brightness brightness() const { return m_brightness; }
+    QWidget* child() const { return m_child; }
 
 private:
-    Brightness brightness_;
-    QWidget* child_;
+    Brightness m_brightness;
+    QWidget* m_child;
 };
 
 } // namespace movra

@@ -18,20 +18,20 @@ QColor mix(const QColor& a, const QColor& b, double t)
 
 } // namespace
 
-ThemeTransition::ThemeTransition(QWidget* root) : QObject(root), root_(root), animation_(new QVariantAnimation(this))
+ThemeTransition::ThemeTransition(QWidget* root) : QObject(root), m_root(root), m_animation(new QVariantAnimation(this))
 {
-    animation_->setDuration(kDurationMs);
-    animation_->setEasingCurve(QEasingCurve::Linear);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(1.0);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
-        if (root_) {
-            root_->setPalette(blend(from_, to_, value.toDouble()));
+    m_animation->setDuration(kDurationMs);
+    m_animation->setEasingCurve(QEasingCurve::Linear);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        if (m_root) {
+            m_root->setPalette(blend(m_from, m_to, value.toDouble()));
         }
     });
-    connect(animation_, &QVariantAnimation::finished, this, [this] {
-        if (root_) {
-            root_->setPalette(to_);
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        if (m_root) {
+            m_root->setPalette(m_to);
         }
     });
 }
@@ -42,26 +42,26 @@ void ThemeTransition::setTheme(ToolkitThemePtr theme)
         return;
     }
     setApplicationTheme(theme);
-    if (!root_) {
+    if (!m_root) {
         return;
     }
     // The tokens: at once, so that every element draws itself in the new theme.
-    notifyThemeChanged(root_);
-    animation_->stop();
-    to_ = theme->palette;
-    if (!hasTheme_) {
-        hasTheme_ = true;
-        root_->setPalette(to_);
+    notifyThemeChanged(m_root);
+    m_animation->stop();
+    m_to = theme->palette;
+    if (!m_hasTheme) {
+        m_hasTheme = true;
+        m_root->setPalette(m_to);
         return;
     }
     // From wherever the colours are now, also halfway through an earlier change.
-    from_ = root_->palette();
-    animation_->start();
+    m_from = m_root->palette();
+    m_animation->start();
 }
 
 bool ThemeTransition::isRunning() const
 {
-    return animation_->state() == QAbstractAnimation::Running;
+    return m_animation->state() == QAbstractAnimation::Running;
 }
 
 QPalette ThemeTransition::blend(const QPalette& from, const QPalette& to, double t)

@@ -29,11 +29,11 @@ public:
     static QPalette blend(const QPalette& from, const QPalette& to, double t);
 
 private:
-    QPointer<QWidget> root_;
-    QVariantAnimation* animation_;
-    QPalette from_;
-    QPalette to_;
-    bool hasTheme_ = false;
+    QPointer<QWidget> m_root;
+    QVariantAnimation* m_animation;
+    QPalette m_from;
+    QPalette m_to;
+    bool m_hasTheme = false;
 };
 
 } // namespace movra

@@ -64,13 +64,13 @@ template <class Self>
 class RegisteredHolder : public QObject
 {
 public:
-    RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), owner_(owner)
+    RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), m_owner(owner)
     {
         setObjectName(name);
     }
     ~RegisteredHolder() override
     {
-        Holders* holders = registered(owner_);
+        Holders* holders = registered(m_owner);
         if (holders == nullptr) {
             return;
         }
@@ -88,15 +88,15 @@ protected:
     // reached through the registry (a cast to it from here, mid-construction, is undefined).
     void enrol(Self* self)
     {
-        Holders* holders = registered(owner_);
+        Holders* holders = registered(m_owner);
         if (holders == nullptr) {
-            holders = &registry().emplace_back(Holders{owner_});
+            holders = &registry().emplace_back(Holders{m_owner});
         }
         slotOf<Self>(*holders) = self;
     }
 
 private:
-    const QWidget* owner_;
+    const QWidget* m_owner;
 };
 
 class ThemeHolder : public RegisteredHolder<ThemeHolder>
@@ -338,19 +338,19 @@ public:
 
     void add(DisplaySizeWatcher* watcher)
     {
-        watchers_.removeAll(nullptr);
-        if (!watchers_.contains(watcher)) {
-            watchers_.append(watcher);
+        m_watchers.removeAll(nullptr);
+        if (!m_watchers.contains(watcher)) {
+            m_watchers.append(watcher);
         }
     }
-    void remove(DisplaySizeWatcher* watcher) { watchers_.removeAll(watcher); }
+    void remove(DisplaySizeWatcher* watcher) { m_watchers.removeAll(watcher); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == parent() && event->type() == QEvent::Resize) {
             // A copy: what a watcher's listeners build or delete does not change this walk.
-            const QList<QPointer<DisplaySizeWatcher>> watchers = watchers_;
+            const QList<QPointer<DisplaySizeWatcher>> watchers = m_watchers;
             for (const QPointer<DisplaySizeWatcher>& watcher : watchers) {
                 if (watcher) {
                     watcher->refresh();
@@ -368,37 +368,37 @@ private:
     }
     static QString name() { return QStringLiteral("movra-window-resize-hub"); }
 
-    QList<QPointer<DisplaySizeWatcher>> watchers_;
+    QList<QPointer<DisplaySizeWatcher>> m_watchers;
 };
 
 } // namespace
 
 DisplaySizeWatcher::DisplaySizeWatcher(QWidget* widget)
-    : QObject(widget), widget_(widget), current_(displaySizeOf(widget))
+    : QObject(widget), m_widget(widget), m_current(displaySizeOf(widget))
 {
-    widget_->installEventFilter(this);
+    m_widget->installEventFilter(this);
     rehook();
 }
 
 void DisplaySizeWatcher::rehook()
 {
-    QWidget* window = widget_->window();
-    if (window_ == window) {
+    QWidget* window = m_widget->window();
+    if (m_window == window) {
         return;
     }
-    if (hub_) {
-        static_cast<WindowResizeHub*>(hub_.data())->remove(this);
+    if (m_hub) {
+        static_cast<WindowResizeHub*>(m_hub.data())->remove(this);
     }
-    hub_ = nullptr;
-    window_ = window;
-    if (window_ != widget_) {
-        auto* hub = WindowResizeHub::of(window_);
+    m_hub = nullptr;
+    m_window = window;
+    if (m_window != m_widget) {
+        auto* hub = WindowResizeHub::of(m_window);
         hub->add(this);
-        hub_ = hub;
+        m_hub = hub;
     }
     // A widget taken out of its window (let go of, to be deleted) is a hidden window of its own:
     // its size says nothing until it is shown, when it is checked again.
-    if (window_ == widget_ && !widget_->isVisible()) {
+    if (m_window == m_widget && !m_widget->isVisible()) {
         return;
     }
     check();
@@ -411,23 +411,23 @@ void DisplaySizeWatcher::refresh()
 
 void DisplaySizeWatcher::check()
 {
-    const DisplaySize now = displaySizeOf(widget_);
-    if (now != current_) {
-        current_ = now;
+    const DisplaySize now = displaySizeOf(m_widget);
+    if (now != m_current) {
+        m_current = now;
         emit changed(now);
     }
 }
 
 bool DisplaySizeWatcher::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == widget_ && event->type() == QEvent::ParentChange) {
+    if (watched == m_widget && event->type() == QEvent::ParentChange) {
         rehook();
     }
-    if (watched == widget_ && event->type() == QEvent::Show) {
+    if (watched == m_widget && event->type() == QEvent::Show) {
         rehook();
         check();
     }
-    if (watched == widget_ && event->type() == QEvent::Resize) {
+    if (watched == m_widget && event->type() == QEvent::Resize) {
         // The widget itself is the window, or follows the window's width: either way a second
         // look that costs nothing when the size class stays.
         check();

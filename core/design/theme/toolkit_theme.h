@@ -88,7 +88,7 @@ class DisplaySizeWatcher : public QObject
     Q_OBJECT
 public:
     explicit DisplaySizeWatcher(QWidget* widget);
-    DisplaySize current() const { return current_; }
+    DisplaySize current() const { return m_current; }
     // Compares the window's size class with the last one seen, reporting a change.
     void refresh();
 
@@ -102,11 +102,11 @@ private:
     void rehook();
     void check();
 
-    QWidget* widget_;
-    QPointer<QWidget> window_;
+    QWidget* m_widget;
+    QPointer<QWidget> m_window;
     // The window's resize listener this watcher is registered with (it forgets deleted watchers).
-    QPointer<QObject> hub_;
-    DisplaySize current_;
+    QPointer<QObject> m_hub;
+    DisplaySize m_current;
 };
 
 } // namespace movra

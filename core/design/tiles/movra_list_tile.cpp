@@ -33,50 +33,50 @@ MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* 
     : QWidget(parent)
 {
     auto* inner = new QWidget;
-    row_ = new QBoxLayout(QBoxLayout::LeftToRight, inner);
-    row_->setContentsMargins(16, 8, 16, 8);
+    m_row = new QBoxLayout(QBoxLayout::LeftToRight, inner);
+    m_row->setContentsMargins(16, 8, 16, 8);
     if (leading) {
-        row_->addWidget(leading, 0, Qt::AlignTop);
+        m_row->addWidget(leading, 0, Qt::AlignTop);
     }
-    row_->addWidget(content, 1);
+    m_row->addWidget(content, 1);
     if (trailing) {
-        row_->addWidget(trailing, 0, Qt::AlignTop);
+        m_row->addWidget(trailing, 0, Qt::AlignTop);
     }
-    tile_ = new MovraTileBuilder(inner, std::move(onTap), isSelected, isFocused);
+    m_tile = new MovraTileBuilder(inner, std::move(onTap), isSelected, isFocused);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(tile_);
+    l->addWidget(m_tile);
     // A tile without status has no stripe (it would be drawn in no colour at all).
     if (status != MovraTileStatus::none) {
-        indicator_ = new MovraTileStateIndicator(status, tile_);
-        indicator_->raise();
+        m_indicator = new MovraTileStateIndicator(status, m_tile);
+        m_indicator->raise();
         // Pinned to the left edge from top to bottom.
-        tile_->installEventFilter(this);
-        indicator_->setGeometry(0, 0, 4, tile_->height());
+        m_tile->installEventFilter(this);
+        m_indicator->setGeometry(0, 0, 4, m_tile->height());
     }
-    watcher_ = new DisplaySizeWatcher(this);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraListTile::applyDisplaySize);
-    applyDisplaySize(watcher_->current());
+    m_watcher = new DisplaySizeWatcher(this);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, &MovraListTile::applyDisplaySize);
+    applyDisplaySize(m_watcher->current());
 }
 
 bool MovraListTile::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == tile_ && event->type() == QEvent::Resize && indicator_ != nullptr) {
-        indicator_->setGeometry(0, 0, 4, tile_->height());
+    if (watched == m_tile && event->type() == QEvent::Resize && m_indicator != nullptr) {
+        m_indicator->setGeometry(0, 0, 4, m_tile->height());
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool MovraListTile::isStacked() const
 {
-    return row_->direction() == QBoxLayout::TopToBottom;
+    return m_row->direction() == QBoxLayout::TopToBottom;
 }
 
 void MovraListTile::applyDisplaySize(DisplaySize size)
 {
     const bool large = size == DisplaySize::large;
-    row_->setDirection(large ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    row_->setSpacing(large ? 8 : 16);
+    m_row->setDirection(large ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    m_row->setSpacing(large ? 8 : 16);
 }
 
 ListTileActionsPlan planListTileActions(int maxVisible, double actionWidth, double available)
@@ -90,24 +90,24 @@ ListTileActionsPlan planListTileActions(int maxVisible, double actionWidth, doub
 
 MovraListTileActions::MovraListTileActions(int maxVisible, QList<MovraButtonAction> actions, double actionWidth,
                                            QWidget* parent)
-    : QWidget(parent), maxVisible_(std::max(1, maxVisible)), actions_(std::move(actions)), actionWidth_(actionWidth)
+    : QWidget(parent), m_maxVisible(std::max(1, maxVisible)), m_actions(std::move(actions)), m_actionWidth(actionWidth)
 {
-    const ListTileActionsPlan plan = planListTileActions(maxVisible_, actionWidth_, 0);
+    const ListTileActionsPlan plan = planListTileActions(m_maxVisible, m_actionWidth, 0);
     if (std::isfinite(plan.reservedWidth)) {
         // The reserved width plus the more button in front of the slots.
         setMaximumWidth(static_cast<int>(std::ceil(plan.reservedWidth)) + 56);
     }
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    rebuild(planListTileActions(maxVisible_, actionWidth_, std::numeric_limits<double>::quiet_NaN()).visible);
+    rebuild(planListTileActions(m_maxVisible, m_actionWidth, std::numeric_limits<double>::quiet_NaN()).visible);
 }
 
 QSize MovraListTileActions::sizeHint() const
 {
     // Asks for the whole reserved width, so a row with room shows every visible button.
-    const QSize content = row_ ? row_->sizeHint() : QSize();
-    const double reserved = planListTileActions(maxVisible_, actionWidth_, 0).reservedWidth;
-    const int moreWidth = more_ ? more_->sizeHint().width() + 8 : 0;
+    const QSize content = m_row ? m_row->sizeHint() : QSize();
+    const double reserved = planListTileActions(m_maxVisible, m_actionWidth, 0).reservedWidth;
+    const int moreWidth = m_more ? m_more->sizeHint().width() + 8 : 0;
     if (std::isfinite(reserved)) {
         return {std::max(content.width(), static_cast<int>(std::ceil(reserved)) + moreWidth), content.height()};
     }
@@ -116,8 +116,8 @@ QSize MovraListTileActions::sizeHint() const
 
 void MovraListTileActions::resizeEvent(QResizeEvent* e)
 {
-    const int visible = planListTileActions(maxVisible_, actionWidth_, e->size().width()).visible;
-    if (visible != visible_) {
+    const int visible = planListTileActions(m_maxVisible, m_actionWidth, e->size().width()).visible;
+    if (visible != m_visible) {
         rebuild(visible);
     }
     applyWrap(e->size().width());
@@ -126,73 +126,73 @@ void MovraListTileActions::resizeEvent(QResizeEvent* e)
 bool MovraListTileActions::needsWrap(int width) const
 {
     // Only a primary button that spans the row wraps: fixed-width slots keep the row's grid.
-    if (!more_ || std::isfinite(actionWidth_) || slotWidgets_.size() != 1 || !slotWidgets_.first()) {
+    if (!m_more || std::isfinite(m_actionWidth) || m_slotWidgets.size() != 1 || !m_slotWidgets.first()) {
         return false;
     }
-    return more_->sizeHint().width() + kActionGap + slotWidgets_.first()->sizeHint().width() > width;
+    return m_more->sizeHint().width() + kActionGap + m_slotWidgets.first()->sizeHint().width() > width;
 }
 
 void MovraListTileActions::applyWrap(int width)
 {
     const bool wrap = needsWrap(width);
-    if (wrap == wrapped_) {
+    if (wrap == m_wrapped) {
         return;
     }
-    wrapped_ = wrap;
+    m_wrapped = wrap;
     // The same buttons move between the two lines (a button replaced under the pointer would
     // lose the click that is on its way): the more button keeps its place at the start, the
     // primary button takes the whole next line.
-    QWidget* primary = slotWidgets_.first();
-    top_->removeWidget(more_);
-    top_->removeWidget(primary);
-    bottom_->removeWidget(primary);
-    while (QLayoutItem* item = top_->takeAt(0)) {
+    QWidget* primary = m_slotWidgets.first();
+    m_top->removeWidget(m_more);
+    m_top->removeWidget(primary);
+    m_bottom->removeWidget(primary);
+    while (QLayoutItem* item = m_top->takeAt(0)) {
         delete item;
     }
     if (wrap) {
-        top_->addWidget(more_);
-        top_->addStretch();
-        bottom_->addWidget(primary, 1);
+        m_top->addWidget(m_more);
+        m_top->addStretch();
+        m_bottom->addWidget(primary, 1);
     } else {
-        top_->addStretch();
-        top_->addWidget(more_);
-        top_->addWidget(primary, 1);
+        m_top->addStretch();
+        m_top->addWidget(m_more);
+        m_top->addWidget(primary, 1);
     }
     updateGeometry();
 }
 
 void MovraListTileActions::rebuild(int visible)
 {
-    visible_ = visible;
-    if (row_) {
-        layout()->removeWidget(row_);
-        row_->deleteLater();
+    m_visible = visible;
+    if (m_row) {
+        layout()->removeWidget(m_row);
+        m_row->deleteLater();
     }
-    more_ = nullptr;
-    wrapped_ = false;
-    slotWidgets_.clear();
-    row_ = new QWidget;
-    auto* column = new QVBoxLayout(row_);
+    m_more = nullptr;
+    m_wrapped = false;
+    m_slotWidgets.clear();
+    m_row = new QWidget;
+    auto* column = new QVBoxLayout(m_row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kActionGap);
-    top_ = new QHBoxLayout;
-    top_->setSpacing(kActionGap);
-    bottom_ = new QHBoxLayout;
-    bottom_->setSpacing(kActionGap);
-    column->addLayout(top_);
-    column->addLayout(bottom_);
-    QHBoxLayout* l = top_;
+    m_top = new QHBoxLayout;
+    m_top->setSpacing(kActionGap);
+    m_bottom = new QHBoxLayout;
+    m_bottom->setSpacing(kActionGap);
+    column->addLayout(m_top);
+    column->addLayout(m_bottom);
+    QHBoxLayout* l = m_top;
     l->addStretch();
-    if (actions_.size() > visible_) {
-        QList<MovraButtonAction> rest(actions_.begin() + visible_, actions_.end());
-        more_ = new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest,
+    if (m_actions.size() > m_visible) {
+        QList<MovraButtonAction> rest(m_actions.begin() + m_visible, m_actions.end());
+        m_more = new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest,
                                                                               MoreButtonType::tertiary));
-        l->addWidget(more_);
+        l->addWidget(m_more);
     }
-    for (int i = visible_ - 1; i >= 0; --i) {
+    for (int i = m_visible - 1; i >= 0; --i) {
         QWidget* slot = nullptr;
-        if (i < actions_.size()) {
-            const MovraButtonAction& a = actions_[i];
+        if (i < m_actions.size()) {
+            const MovraButtonAction& a = m_actions[i];
             MovraButtonOptions bo;
             if (a.label()) {
                 bo.withLabel(*a.label());
@@ -206,16 +206,16 @@ void MovraListTileActions::rebuild(int visible)
             // Keeps the remaining buttons in place.
             slot = new QWidget;
         }
-        if (std::isfinite(actionWidth_)) {
-            slot->setMaximumWidth(static_cast<int>(actionWidth_));
-            if (i >= actions_.size()) {
-                slot->setFixedWidth(static_cast<int>(actionWidth_));
+        if (std::isfinite(m_actionWidth)) {
+            slot->setMaximumWidth(static_cast<int>(m_actionWidth));
+            if (i >= m_actions.size()) {
+                slot->setFixedWidth(static_cast<int>(m_actionWidth));
             }
         }
-        slotWidgets_ << slot;
+        m_slotWidgets << slot;
         l->addWidget(slot, 1);
     }
-    layout()->addWidget(row_);
+    layout()->addWidget(m_row);
     applyWrap(width());
     updateGeometry();
 }
@@ -226,7 +226,7 @@ namespace {
 class ClickableHeader : public QWidget
 {
 public:
-    explicit ClickableHeader(std::function<void()> onClick) : onClick_(std::move(onClick))
+    explicit ClickableHeader(std::function<void()> onClick) : m_onClick(std::move(onClick))
     {
         setCursor(Qt::PointingHandCursor);
     }
@@ -236,12 +236,12 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override
     {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
-            onClick_();
+            m_onClick();
         }
     }
 
 private:
-    std::function<void()> onClick_;
+    std::function<void()> m_onClick;
 };
 
 } // namespace
@@ -258,23 +258,23 @@ PageStorage* PageStorage::of(const QWidget* widget)
 
 std::optional<bool> PageStorage::read(const QString& key) const
 {
-    const auto it = values_.constFind(key);
-    return it == values_.constEnd() ? std::nullopt : std::optional<bool>(*it);
+    const auto it = m_values.constFind(key);
+    return it == m_values.constEnd() ? std::nullopt : std::optional<bool>(*it);
 }
 
 MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, QWidget* subtitle,
                                        QList<QWidget*> trailing, QWidget* content, bool initiallyExpanded,
                                        int subtitleFlex, QString storageKey, QWidget* parent)
-    : QWidget(parent), expanded_(initiallyExpanded), key_(std::move(storageKey)),
-      animation_(new QVariantAnimation(this)), bodyAnimation_(new QVariantAnimation(this))
+    : QWidget(parent), m_expanded(initiallyExpanded), m_key(std::move(storageKey)),
+      m_animation(new QVariantAnimation(this)), m_bodyAnimation(new QVariantAnimation(this))
 {
-    animation_->setDuration(200);
-    animation_->setEasingCurve(QEasingCurve::InCubic);
-    animation_->setStartValue(0.0);
-    animation_->setEndValue(0.25);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
-        turns_ = v.toDouble();
-        chevron_->setIconTurns(turns_);
+    m_animation->setDuration(200);
+    m_animation->setEasingCurve(QEasingCurve::InCubic);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(0.25);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+        m_turns = v.toDouble();
+        m_chevron->setIconTurns(m_turns);
     });
 
     auto* inner = new QWidget;
@@ -282,30 +282,30 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new ClickableHeader([this] { toggle(); });
-    chevron_ = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
-    chevron_->setFixedSize(kChevronSize, kChevronSize);
-    headerGrid_ = new QGridLayout(header);
-    headerGrid_->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);
-    headerGrid_->setSpacing(kHeaderGap);
-    title_ = title;
-    subtitle_ = subtitle;
-    trailing_ = trailing;
-    subtitleFlex_ = std::max(1, subtitleFlex);
-    watcher_ = new DisplaySizeWatcher(this);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, &MovraExpansionTile::arrangeHeader);
-    arrangeHeader(watcher_->current());
+    m_chevron = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
+    m_chevron->setFixedSize(kChevronSize, kChevronSize);
+    m_headerGrid = new QGridLayout(header);
+    m_headerGrid->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);
+    m_headerGrid->setSpacing(kHeaderGap);
+    m_title = title;
+    m_subtitle = subtitle;
+    m_trailing = trailing;
+    m_subtitleFlex = std::max(1, subtitleFlex);
+    m_watcher = new DisplaySizeWatcher(this);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, &MovraExpansionTile::arrangeHeader);
+    arrangeHeader(m_watcher->current());
     if (status != MovraTileStatus::none) {
         auto* indicator = new MovraTileStateIndicator(status, header);
         indicator->setGeometry(0, 0, 4, 2000);
     }
     column->addWidget(header);
-    body_ = new QWidget;
-    auto* bodyLayout = new QVBoxLayout(body_);
+    m_body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(m_body);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
     bodyLayout->setSpacing(0);
     bodyLayout->addWidget(new MovraDivider);
     bodyLayout->addWidget(content);
-    column->addWidget(body_);
+    column->addWidget(m_body);
     auto* tile = new MovraTileBuilder(inner);
     tile->setFocusPolicy(Qt::NoFocus);
     auto* l = new QVBoxLayout(this);
@@ -313,21 +313,21 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     l->addWidget(tile);
     // An open body is shown with the tile. Showing it here would polish it and lay it out at the
     // size of a widget never placed, texts and all, for nothing.
-    if (!expanded_) {
-        body_->hide();
+    if (!m_expanded) {
+        m_body->hide();
     }
-    turns_ = expanded_ ? 0.25 : 0;
-    chevron_->setIconTurns(turns_);
+    m_turns = m_expanded ? 0.25 : 0;
+    m_chevron->setIconTurns(m_turns);
 
     // The body grows and shrinks with the application's expansion motion; once it has arrived it
     // has no height limit (open) or is hidden (closed).
-    bodyAnimation_->setDuration(100);
-    bodyAnimation_->setEasingCurve(QEasingCurve::InOutSine);
-    connect(bodyAnimation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& v) { body_->setMaximumHeight(v.toInt()); });
-    connect(bodyAnimation_, &QVariantAnimation::finished, this, [this] {
-        body_->setVisible(expanded_);
-        body_->setMaximumHeight(QWIDGETSIZE_MAX);
+    m_bodyAnimation->setDuration(100);
+    m_bodyAnimation->setEasingCurve(QEasingCurve::InOutSine);
+    connect(m_bodyAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& v) { m_body->setMaximumHeight(v.toInt()); });
+    connect(m_bodyAnimation, &QVariantAnimation::finished, this, [this] {
+        m_body->setVisible(m_expanded);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
     });
 }
 
@@ -338,92 +338,92 @@ MovraExpansionTile::HeaderLine MovraExpansionTile::largeHeaderLine()
 
 bool MovraExpansionTile::isBodyMoving() const
 {
-    return bodyAnimation_->state() == QAbstractAnimation::Running;
+    return m_bodyAnimation->state() == QAbstractAnimation::Running;
 }
 
 void MovraExpansionTile::arrangeHeader(DisplaySize size)
 {
-    while (headerGrid_->count() > 0) {
-        delete headerGrid_->takeAt(0);
+    while (m_headerGrid->count() > 0) {
+        delete m_headerGrid->takeAt(0);
     }
-    for (int c = 0; c < headerGrid_->columnCount(); ++c) {
-        headerGrid_->setColumnStretch(c, 0);
+    for (int c = 0; c < m_headerGrid->columnCount(); ++c) {
+        m_headerGrid->setColumnStretch(c, 0);
     }
-    const int last = 3 + static_cast<int>(trailing_.size());
+    const int last = 3 + static_cast<int>(m_trailing.size());
     if (size == DisplaySize::large) {
         // One line: chevron, title, subtitle with its share, trailing parts.
-        headerGrid_->addWidget(chevron_, 0, 0, Qt::AlignVCenter);
-        headerGrid_->addWidget(title_, 0, 1, Qt::AlignVCenter);
-        headerGrid_->addWidget(subtitle_, 0, 2, Qt::AlignVCenter);
-        headerGrid_->setColumnStretch(1, titleFlex_);
-        headerGrid_->setColumnStretch(2, subtitleFlex_);
-        for (int i = 0; i < trailing_.size(); ++i) {
-            headerGrid_->addWidget(trailing_[i], 0, 3 + i, Qt::AlignVCenter);
+        m_headerGrid->addWidget(m_chevron, 0, 0, Qt::AlignVCenter);
+        m_headerGrid->addWidget(m_title, 0, 1, Qt::AlignVCenter);
+        m_headerGrid->addWidget(m_subtitle, 0, 2, Qt::AlignVCenter);
+        m_headerGrid->setColumnStretch(1, m_titleFlex);
+        m_headerGrid->setColumnStretch(2, m_subtitleFlex);
+        for (int i = 0; i < m_trailing.size(); ++i) {
+            m_headerGrid->addWidget(m_trailing[i], 0, 3 + i, Qt::AlignVCenter);
         }
     } else {
         // Chevron, title, space and trailing parts, with the subtitle on the line below.
-        headerGrid_->addWidget(chevron_, 0, 0, Qt::AlignVCenter);
-        headerGrid_->addWidget(title_, 0, 1, Qt::AlignVCenter);
-        headerGrid_->setColumnStretch(2, 1);
-        for (int i = 0; i < trailing_.size(); ++i) {
-            headerGrid_->addWidget(trailing_[i], 0, 3 + i, Qt::AlignVCenter);
+        m_headerGrid->addWidget(m_chevron, 0, 0, Qt::AlignVCenter);
+        m_headerGrid->addWidget(m_title, 0, 1, Qt::AlignVCenter);
+        m_headerGrid->setColumnStretch(2, 1);
+        for (int i = 0; i < m_trailing.size(); ++i) {
+            m_headerGrid->addWidget(m_trailing[i], 0, 3 + i, Qt::AlignVCenter);
         }
-        headerGrid_->addWidget(subtitle_, 1, 0, 1, last);
+        m_headerGrid->addWidget(m_subtitle, 1, 0, 1, last);
     }
 }
 
 void MovraExpansionTile::setTitleFlex(int flex)
 {
-    titleFlex_ = std::max(1, flex);
-    arrangeHeader(watcher_->current());
+    m_titleFlex = std::max(1, flex);
+    arrangeHeader(m_watcher->current());
 }
 
 void MovraExpansionTile::showEvent(QShowEvent*)
 {
-    if (storageRead_) {
+    if (m_storageRead) {
         return;
     }
-    storageRead_ = true;
+    m_storageRead = true;
     if (const PageStorage* storage = PageStorage::of(this)) {
-        if (const auto stored = storage->read(key_); stored && *stored != expanded_) {
-            expanded_ = *stored;
-            body_->setVisible(expanded_);
-            turns_ = expanded_ ? 0.25 : 0;
-            chevron_->setIconTurns(turns_);
+        if (const auto stored = storage->read(m_key); stored && *stored != m_expanded) {
+            m_expanded = *stored;
+            m_body->setVisible(m_expanded);
+            m_turns = m_expanded ? 0.25 : 0;
+            m_chevron->setIconTurns(m_turns);
         }
     }
 }
 
 void MovraExpansionTile::setExpanded(bool expanded)
 {
-    if (expanded == expanded_) {
+    if (expanded == m_expanded) {
         return;
     }
-    expanded_ = expanded;
+    m_expanded = expanded;
     if (PageStorage* storage = PageStorage::of(this)) {
-        storage->write(key_, expanded_);
+        storage->write(m_key, m_expanded);
     }
-    const int from = body_->isVisible() ? body_->height() : 0;
-    bodyAnimation_->stop();
+    const int from = m_body->isVisible() ? m_body->height() : 0;
+    m_bodyAnimation->stop();
     if (!isVisible()) {
         // Nothing to watch: the body takes its end state at once.
-        body_->setVisible(expanded_);
-        body_->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_body->setVisible(m_expanded);
+        m_body->setMaximumHeight(QWIDGETSIZE_MAX);
     } else {
         int to = 0;
-        if (expanded_) {
-            QLayout* l = body_->layout();
-            to = l && l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : body_->sizeHint().height();
-            body_->setMaximumHeight(from);
-            body_->show();
+        if (m_expanded) {
+            QLayout* l = m_body->layout();
+            to = l && l->hasHeightForWidth() ? l->totalHeightForWidth(width()) : m_body->sizeHint().height();
+            m_body->setMaximumHeight(from);
+            m_body->show();
         }
-        bodyAnimation_->setStartValue(from);
-        bodyAnimation_->setEndValue(to);
-        bodyAnimation_->start();
+        m_bodyAnimation->setStartValue(from);
+        m_bodyAnimation->setEndValue(to);
+        m_bodyAnimation->start();
     }
-    animation_->stop();
-    animation_->setDirection(expanded_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
-    animation_->start();
+    m_animation->stop();
+    m_animation->setDirection(m_expanded ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+    m_animation->start();
 }
 
 } // namespace movra

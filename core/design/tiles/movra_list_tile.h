@@ -31,7 +31,7 @@ public:
     MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
                   std::function<void()> onTap = {}, bool isSelected = false, bool isFocused = false,
                   QWidget* parent = nullptr);
-    MovraTileBuilder* tile() const { return tile_; }
+    MovraTileBuilder* tile() const { return m_tile; }
     bool isStacked() const;
 
 protected:
@@ -40,10 +40,10 @@ protected:
 private:
     void applyDisplaySize(DisplaySize size);
 
-    MovraTileBuilder* tile_;
-    QWidget* indicator_ = nullptr;
-    QBoxLayout* row_;
-    DisplaySizeWatcher* watcher_;
+    MovraTileBuilder* m_tile;
+    QWidget* m_indicator = nullptr;
+    QBoxLayout* m_row;
+    DisplaySizeWatcher* m_watcher;
 };
 
 // How many of a row's actions get their own button.
@@ -63,13 +63,13 @@ public:
     MovraListTileActions(int maxVisible, QList<MovraButtonAction> actions, double actionWidth,
                          QWidget* parent = nullptr);
 
-    int visibleCount() const { return visible_; }
+    int visibleCount() const { return m_visible; }
     // Buttons from the left: the more button (when present), then the slots (null for an empty slot).
-    QWidget* moreButton() const { return more_; }
-    QList<QWidget*> slotWidgets() const { return slotWidgets_; }
+    QWidget* moreButton() const { return m_more; }
+    QList<QWidget*> slotWidgets() const { return m_slotWidgets; }
     // The primary button is on a line of its own below the more button: beside it, its label
     // would not fit.
-    bool isWrapped() const { return wrapped_; }
+    bool isWrapped() const { return m_wrapped; }
 
     QSize sizeHint() const override;
 
@@ -81,16 +81,16 @@ private:
     bool needsWrap(int width) const;
     void applyWrap(int width);
 
-    int maxVisible_;
-    QList<MovraButtonAction> actions_;
-    double actionWidth_;
-    int visible_ = -1;
-    QWidget* more_ = nullptr;
-    QList<QWidget*> slotWidgets_;
-    QWidget* row_ = nullptr;
-    QHBoxLayout* top_ = nullptr;
-    QHBoxLayout* bottom_ = nullptr;
-    bool wrapped_ = false;
+    int m_maxVisible;
+    QList<MovraButtonAction> m_actions;
+    double m_actionWidth;
+    int m_visible = -1;
+    QWidget* m_more = nullptr;
+    QList<QWidget*> m_slotWidgets;
+    QWidget* m_row = nullptr;
+    QHBoxLayout* m_top = nullptr;
+    QHBoxLayout* m_bottom = nullptr;
+    bool m_wrapped = false;
 };
 
 // Open states of expansion tiles of one page, by storage key: they survive rebuilds and
@@ -102,10 +102,10 @@ public:
     using QObject::QObject;
     static PageStorage* of(const QWidget* widget);
     std::optional<bool> read(const QString& key) const;
-    void write(const QString& key, bool value) { values_.insert(key, value); }
+    void write(const QString& key, bool value) { m_values.insert(key, value); }
 
 private:
-    QHash<QString, bool> values_;
+    QHash<QString, bool> m_values;
 };
 
 // A row that opens to show more content; the chevron turns a quarter when open.
@@ -128,16 +128,16 @@ public:
     };
     static HeaderLine largeHeaderLine();
 
-    bool isExpanded() const { return expanded_; }
+    bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded);
     // The title's share of the header line beside the subtitle's on large displays (1 unless
     // set), for rows that line up under column titles.
     void setTitleFlex(int flex);
-    void toggle() { setExpanded(!expanded_); }
-    double chevronTurns() const { return turns_; }
+    void toggle() { setExpanded(!m_expanded); }
+    double chevronTurns() const { return m_turns; }
     // The content under the header: it opens and closes over 100 ms, then is shown at its full
     // height or hidden.
-    QWidget* body() const { return body_; }
+    QWidget* body() const { return m_body; }
     bool isBodyMoving() const;
 
 protected:
@@ -146,21 +146,21 @@ protected:
 private:
     void arrangeHeader(DisplaySize size);
 
-    QGridLayout* headerGrid_ = nullptr;
-    QWidget* title_ = nullptr;
-    QWidget* subtitle_ = nullptr;
-    QList<QWidget*> trailing_;
-    int subtitleFlex_ = 1;
-    int titleFlex_ = 1;
-    DisplaySizeWatcher* watcher_ = nullptr;
-    bool expanded_;
-    QString key_;
-    double turns_ = 0;
-    QWidget* body_;
-    MovraButton* chevron_;
-    QVariantAnimation* animation_;
-    QVariantAnimation* bodyAnimation_;
-    bool storageRead_ = false;
+    QGridLayout* m_headerGrid = nullptr;
+    QWidget* m_title = nullptr;
+    QWidget* m_subtitle = nullptr;
+    QList<QWidget*> m_trailing;
+    int m_subtitleFlex = 1;
+    int m_titleFlex = 1;
+    DisplaySizeWatcher* m_watcher = nullptr;
+    bool m_expanded;
+    QString m_key;
+    double m_turns = 0;
+    QWidget* m_body;
+    MovraButton* m_chevron;
+    QVariantAnimation* m_animation;
+    QVariantAnimation* m_bodyAnimation;
+    bool m_storageRead = false;
 };
 
 } // namespace movra

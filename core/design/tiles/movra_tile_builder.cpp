@@ -42,19 +42,19 @@ TileBorder resolveTileBorder(const TileStates& s, const MovraColor& c)
 
 MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap, bool isSelected, bool isFocused,
                                    QWidget* parent)
-    : QWidget(parent), content_(content), onTap_(std::move(onTap)), selected_(isSelected), ownerFocused_(isFocused)
+    : QWidget(parent), m_content(content), m_onTap(std::move(onTap)), m_selected(isSelected), m_ownerFocused(isFocused)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
-    if (content_) {
-        layout->addWidget(content_);
+    if (m_content) {
+        layout->addWidget(m_content);
     }
-    last_ = border();
-    layout->setContentsMargins(last_.padding, last_.padding, last_.padding, last_.padding);
+    m_last = border();
+    layout->setContentsMargins(m_last.padding, m_last.padding, m_last.padding, m_last.padding);
     FocusFrames::watch(this, [this] {
-        if (hasFocus() || ownerFocused_) {
+        if (hasFocus() || m_ownerFocused) {
             statesMaybeChanged();
         }
     });
@@ -62,13 +62,13 @@ MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap
 
 void MovraTileBuilder::setSelected(bool selected)
 {
-    selected_ = selected;
+    m_selected = selected;
     statesMaybeChanged();
 }
 
 TileStates MovraTileBuilder::states() const
 {
-    return {hovered_, pressed_, (hasFocus() || ownerFocused_) && FocusFrames::shown(), selected_};
+    return {m_hovered, m_pressed, (hasFocus() || m_ownerFocused) && FocusFrames::shown(), m_selected};
 }
 
 TileBorder MovraTileBuilder::border() const
@@ -79,10 +79,10 @@ TileBorder MovraTileBuilder::border() const
 void MovraTileBuilder::statesMaybeChanged()
 {
     const TileBorder b = border();
-    if (b == last_) {
+    if (b == m_last) {
         return;
     }
-    last_ = b;
+    m_last = b;
     layout()->setContentsMargins(b.padding, b.padding, b.padding, b.padding);
     update();
     emit borderChanged(b);
@@ -129,7 +129,7 @@ QPixmap tileBorderPixmap(const QSize& size, const TileBorder& b, qreal ratio)
 
 void MovraTileBuilder::paintEvent(QPaintEvent* event)
 {
-    if (!paintsBorder_) {
+    if (!m_paintsBorder) {
         return;
     }
     const TileBorder b = border();
@@ -161,7 +161,7 @@ void MovraTileBuilder::paintEvent(QPaintEvent* event)
 
 void MovraTileBuilder::enterEvent(QEnterEvent* e)
 {
-    hovered_ = true;
+    m_hovered = true;
     qApp->installEventFilter(this);
     statesMaybeChanged();
     QWidget::enterEvent(e);
@@ -169,12 +169,12 @@ void MovraTileBuilder::enterEvent(QEnterEvent* e)
 
 bool MovraTileBuilder::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Wheel && hovered_) {
+    if (event->type() == QEvent::Wheel && m_hovered) {
         QPointer<MovraTileBuilder> self(this);
         QTimer::singleShot(0, this, [self] {
-            if (self && self->hovered_ && !self->rect().contains(self->mapFromGlobal(QCursor::pos()))) {
-                self->hovered_ = false;
-                self->pressed_ = false;
+            if (self && self->m_hovered && !self->rect().contains(self->mapFromGlobal(QCursor::pos()))) {
+                self->m_hovered = false;
+                self->m_pressed = false;
                 qApp->removeEventFilter(self);
                 self->statesMaybeChanged();
             }
@@ -186,8 +186,8 @@ bool MovraTileBuilder::eventFilter(QObject* watched, QEvent* event)
 void MovraTileBuilder::leaveEvent(QEvent* e)
 {
     qApp->removeEventFilter(this);
-    hovered_ = false;
-    pressed_ = false;
+    m_hovered = false;
+    m_pressed = false;
     statesMaybeChanged();
     QWidget::leaveEvent(e);
 }
@@ -195,27 +195,27 @@ void MovraTileBuilder::leaveEvent(QEvent* e)
 void MovraTileBuilder::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton) {
-        pressed_ = true;
+        m_pressed = true;
         statesMaybeChanged();
     }
 }
 
 void MovraTileBuilder::mouseReleaseEvent(QMouseEvent* e)
 {
-    const bool wasPressed = pressed_;
-    pressed_ = false;
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
     statesMaybeChanged();
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) {
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && m_onTap) {
         // A copy: the callback may replace this tile's owner state.
-        auto tap = onTap_;
+        auto tap = m_onTap;
         tap();
     }
 }
 
 void MovraTileBuilder::keyPressEvent(QKeyEvent* e)
 {
-    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && onTap_) {
-        auto tap = onTap_;
+    if ((e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && m_onTap) {
+        auto tap = m_onTap;
         // The owner may tell a tap by keyboard from a click (a click leaves no focus border).
         const QPointer<MovraTileBuilder> self(this);
         setProperty("movraTapByKeyboard", true);
@@ -241,7 +241,7 @@ void MovraTileBuilder::focusOutEvent(QFocusEvent* e)
 }
 
 MovraTileStateIndicator::MovraTileStateIndicator(MovraTileStatus status, QWidget* parent)
-    : QWidget(parent), status_(status)
+    : QWidget(parent), m_status(status)
 {
     setFixedWidth(4);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -261,7 +261,7 @@ void MovraTileStateIndicator::paintEvent(QPaintEvent*)
     path.quadTo(r.left(), r.bottom() + 1, r.left() + 2, r.bottom() + 1);
     path.lineTo(r.right() + 1, r.bottom() + 1);
     path.closeSubpath();
-    p.fillPath(path, QColor::fromRgba(tileStatusColor(status_, movraOf(this).color)));
+    p.fillPath(path, QColor::fromRgba(tileStatusColor(m_status, movraOf(this).color)));
 }
 
 } // namespace movra

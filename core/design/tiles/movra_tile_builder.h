@@ -42,12 +42,12 @@ public:
                      bool isFocused = false, QWidget* parent = nullptr);
 
     void setSelected(bool selected);
-    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     // Paints the outline itself (true) or leaves it to the content, which reads border().
-    void setPaintsBorder(bool paints) { paintsBorder_ = paints; update(); }
+    void setPaintsBorder(bool paints) { m_paintsBorder = paints; update(); }
     TileStates states() const;
     TileBorder border() const;
-    QWidget* content() const { return content_; }
+    QWidget* content() const { return m_content; }
 
 signals:
     void borderChanged(const movra::TileBorder& border);
@@ -68,14 +68,14 @@ protected:
 private:
     void statesMaybeChanged();
 
-    QWidget* content_;
-    std::function<void()> onTap_;
-    bool selected_;
-    bool ownerFocused_;
-    bool hovered_ = false;
-    bool pressed_ = false;
-    bool paintsBorder_ = true;
-    TileBorder last_;
+    QWidget* m_content;
+    std::function<void()> m_onTap;
+    bool m_selected;
+    bool m_ownerFocused;
+    bool m_hovered = false;
+    bool m_pressed = false;
+    bool m_paintsBorder = true;
+    TileBorder m_last;
 };
 
 // The 4-pixel status bar along a tile's left edge.
@@ -89,7 +89,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    MovraTileStatus status_;
+    MovraTileStatus m_status;
 };
 
 } // namespace movra

@@ -28,7 +28,7 @@ FormValidationResult Validator::operator()(const QVariant& value) const
     if (isValid(value)) {
         return {ValidationState::success, std::nullopt};
     }
-    return {failState_, failureMessage(value)};
+    return {m_failState, failureMessage(value)};
 }
 
 std::optional<QString> validatorText(const QVariant& value)

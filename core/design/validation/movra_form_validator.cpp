@@ -18,7 +18,7 @@ std::optional<FormValidationResult> MovraFormValidator::operator()(const QVarian
             }
         }
     } else {
-        for (const ValidatorPtr& v : validators_) {
+        for (const ValidatorPtr& v : m_validators) {
             if (v) {
                 results.append((*v)(value));
             }
@@ -38,7 +38,7 @@ std::optional<FormValidationResult> MovraFormValidator::operator()(const QVarian
 
 bool MovraFormValidator::hasRequired() const
 {
-    for (const ValidatorPtr& v : validators_) {
+    for (const ValidatorPtr& v : m_validators) {
         if (dynamic_cast<const RequiredValidator*>(v.get()) != nullptr) {
             return true;
         }

@@ -16,9 +16,9 @@ class MovraFormValidator
 {
 public:
     MovraFormValidator() = default;
-    explicit MovraFormValidator(ValidatorList validators) : validators_(std::move(validators)) {}
+    explicit MovraFormValidator(ValidatorList validators) : m_validators(std::move(validators)) {}
 
-    const ValidatorList& validators() const { return validators_; }
+    const ValidatorList& validators() const { return m_validators; }
 
     // For a list of options (MovraFormFieldOptions) every option's own validators run on the
     // option's value, and the field's validators are not used.
@@ -36,7 +36,7 @@ public:
     static MovraFormValidator deprecatedPhone(const QString& message);
 
 private:
-    ValidatorList validators_;
+    ValidatorList m_validators;
 };
 
 } // namespace movra

@@ -18,13 +18,13 @@ class Validator
 {
 public:
     Validator(std::optional<QString> message, ValidationState failState)
-        : message_(std::move(message)), failState_(failState)
+        : m_message(std::move(message)), m_failState(failState)
     {
     }
     virtual ~Validator() = default;
 
-    const std::optional<QString>& message() const { return message_; }
-    ValidationState failState() const { return failState_; }
+    const std::optional<QString>& message() const { return m_message; }
+    ValidationState failState() const { return m_failState; }
 
     virtual bool isValid(const QVariant& value) const = 0;
 
@@ -33,15 +33,15 @@ public:
     virtual std::optional<QString> failureMessage(const QVariant& value) const
     {
         Q_UNUSED(value);
-        return message_;
+        return m_message;
     }
 
     // success without a message when the check passes, else failState with the failure message.
     FormValidationResult operator()(const QVariant& value) const;
 
 private:
-    std::optional<QString> message_;
-    ValidationState failState_;
+    std::optional<QString> m_message;
+    ValidationState m_failState;
 };
 
 using ValidatorPtr = std::shared_ptr<const Validator>;

@@ -148,8 +148,8 @@ bool RequiredValidator::isValid(const QVariant& value) const
 
 DateValidator::DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState,
                              std::optional<QString> impossibleDateMessage)
-    : Validator(std::move(message), failState), format_(std::move(format)),
-      impossibleDateMessage_(std::move(impossibleDateMessage))
+    : Validator(std::move(message), failState), m_format(std::move(format)),
+      m_impossibleDateMessage(std::move(impossibleDateMessage))
 {
 }
 
@@ -159,18 +159,18 @@ bool DateValidator::isValid(const QVariant& value) const
     if (!text || text->isEmpty()) {
         return true;
     }
-    if (format_.parseFields(*text)) {
+    if (m_format.parseFields(*text)) {
         return true;
     }
-    logDebug(QStringLiteral("\"%1\" is not a date in the format %2").arg(*text, format_.pattern()), kLogName);
+    logDebug(QStringLiteral("\"%1\" is not a date in the format %2").arg(*text, m_format.pattern()), kLogName);
     return false;
 }
 
 std::optional<QString> DateValidator::failureMessage(const QVariant& value) const
 {
     const auto text = validatorText(value);
-    if (impossibleDateMessage_ && text && isWrittenInDateFormat(format_, *text)) {
-        return impossibleDateMessage_;
+    if (m_impossibleDateMessage && text && isWrittenInDateFormat(m_format, *text)) {
+        return m_impossibleDateMessage;
     }
     return message();
 }
@@ -261,8 +261,8 @@ std::optional<QDate> parseDateLeniently(const DateTimeFormat& format, QStringVie
 
 PastDateValidator::PastDateValidator(DateTimeFormat format, std::shared_ptr<const Clock> clock,
                                      std::optional<QString> message, ValidationState failState)
-    : Validator(std::move(message), failState), format_(std::move(format)),
-      clock_(clock ? std::move(clock) : std::make_shared<const SystemClock>())
+    : Validator(std::move(message), failState), m_format(std::move(format)),
+      m_clock(clock ? std::move(clock) : std::make_shared<const SystemClock>())
 {
 }
 
@@ -272,12 +272,12 @@ bool PastDateValidator::isValid(const QVariant& value) const
     if (!text || text->isEmpty()) {
         return true;
     }
-    const auto date = parseDateLeniently(format_, *text);
+    const auto date = parseDateLeniently(m_format, *text);
     if (!date || !date->isValid()) {
-        logDebug(QStringLiteral("\"%1\" is not a date in the format %2").arg(*text, format_.pattern()), kLogName);
+        logDebug(QStringLiteral("\"%1\" is not a date in the format %2").arg(*text, m_format.pattern()), kLogName);
         return true;
     }
-    return clock_->now() > QDateTime(*date, QTime(0, 0));
+    return m_clock->now() > QDateTime(*date, QTime(0, 0));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -315,7 +315,7 @@ bool IpValidator::isValid(const QVariant& value) const
 
 bool LengthValidator::isValid(const QVariant& value) const
 {
-    return validatorText(value).value_or(QString()).size() >= minLength_;
+    return validatorText(value).value_or(QString()).size() >= m_minLength;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,7 +372,7 @@ WeightValidator::WeightValidator(std::optional<QString> message, ValidationState
 
 WeightValidator::WeightValidator(std::optional<QString> message, ValidationState failState, QString decimalSeparator)
     : Validator(std::move(message), failState),
-      pattern_(QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(decimalSeparator)))
+      m_pattern(QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(decimalSeparator)))
 {
 }
 
@@ -382,15 +382,15 @@ bool WeightValidator::isValid(const QVariant& value) const
     if (!text || text->isEmpty()) {
         return true;
     }
-    return matchesWhole(pattern_, *text);
+    return matchesWhole(m_pattern, *text);
 }
 
 // ---------------------------------------------------------------------------------------------
 
 PasswordValidator::PasswordValidator(std::optional<QString> message, ValidationState failState, int threshold,
                                      std::shared_ptr<const PasswordStrengthEstimator> estimator)
-    : Validator(std::move(message), failState), threshold_(threshold),
-      estimator_(estimator ? std::move(estimator) : defaultPasswordStrengthEstimator())
+    : Validator(std::move(message), failState), m_threshold(threshold),
+      m_estimator(estimator ? std::move(estimator) : defaultPasswordStrengthEstimator())
 {
 }
 
@@ -414,12 +414,12 @@ bool PasswordValidator::isValid(const QVariant& value) const
     if (!text || text->isEmpty()) {
         return false;
     }
-    return estimator_->score(*text).value_or(0) >= threshold_;
+    return m_estimator->score(*text).value_or(0) >= m_threshold;
 }
 
 bool EqualsValidator::isValid(const QVariant& value) const
 {
-    const QVariant other = other_ ? other_() : QVariant();
+    const QVariant other = m_other ? m_other() : QVariant();
     if (!value.isValid() || !other.isValid()) {
         return value.isValid() == other.isValid();
     }
@@ -436,11 +436,11 @@ bool PrePrintedBarcodeValidator::isValid(const QVariant& value) const
 bool RecoveryModeValidator::isValid(const QVariant& value) const
 {
     const auto text = validatorText(value);
-    if (!text || !currentCode_) {
+    if (!text || !m_currentCode) {
         return false;
     }
     const auto typed = parseWholeNumber(*text);
-    const auto code = currentCode_();
+    const auto code = m_currentCode();
     return typed && code && *typed == *code;
 }
 

@@ -44,8 +44,8 @@ public:
     static QString defaultImpossibleDateMessage();
 
 private:
-    DateTimeFormat format_;
-    std::optional<QString> impossibleDateMessage_;
+    DateTimeFormat m_format;
+    std::optional<QString> m_impossibleDateMessage;
 };
 
 // Whether `text` is written in the format (its literals, and digits where it has numbers),
@@ -63,8 +63,8 @@ public:
     bool isValid(const QVariant& value) const override;
 
 private:
-    DateTimeFormat format_;
-    std::shared_ptr<const Clock> clock_;
+    DateTimeFormat m_format;
+    std::shared_ptr<const Clock> m_clock;
 };
 
 // Lenient reading of a date in a pattern; exposed for the tests.
@@ -103,13 +103,13 @@ class LengthValidator : public Validator
 {
 public:
     LengthValidator(int minLength, std::optional<QString> message, ValidationState failState)
-        : Validator(std::move(message), failState), minLength_(minLength)
+        : Validator(std::move(message), failState), m_minLength(minLength)
     {
     }
     bool isValid(const QVariant& value) const override;
 
 private:
-    int minLength_;
+    int m_minLength;
 };
 
 // A whole number: optional sign and decimal digits (or 0x and hex digits), blanks and tabs
@@ -133,7 +133,7 @@ public:
     bool isValid(const QVariant& value) const override;
 
 private:
-    QRegularExpression pattern_;
+    QRegularExpression m_pattern;
 };
 
 // Empty fails; otherwise passes when the strength score reaches the threshold.
@@ -150,14 +150,14 @@ public:
         std::shared_ptr<const PasswordStrengthEstimator> estimator = defaultPasswordStrengthEstimator());
 
     bool isValid(const QVariant& value) const override;
-    int threshold() const { return threshold_; }
+    int threshold() const { return m_threshold; }
 
 private:
     PasswordValidator(std::optional<QString> message, ValidationState failState, int threshold,
                       std::shared_ptr<const PasswordStrengthEstimator> estimator);
 
-    int threshold_;
-    std::shared_ptr<const PasswordStrengthEstimator> estimator_;
+    int m_threshold;
+    std::shared_ptr<const PasswordStrengthEstimator> m_estimator;
 };
 
 // Passes when the value equals what the callback yields at the moment of validation.
@@ -165,13 +165,13 @@ class EqualsValidator : public Validator
 {
 public:
     EqualsValidator(std::function<QVariant()> other, std::optional<QString> message, ValidationState failState)
-        : Validator(std::move(message), failState), other_(std::move(other))
+        : Validator(std::move(message), failState), m_other(std::move(other))
     {
     }
     bool isValid(const QVariant& value) const override;
 
 private:
-    std::function<QVariant()> other_;
+    std::function<QVariant()> m_other;
 };
 
 // Exactly ten decimal digits.
@@ -188,13 +188,13 @@ class RecoveryModeValidator : public Validator
 public:
     RecoveryModeValidator(RecoveryAccessCodeSource currentCode, std::optional<QString> message,
                           ValidationState failState)
-        : Validator(std::move(message), failState), currentCode_(std::move(currentCode))
+        : Validator(std::move(message), failState), m_currentCode(std::move(currentCode))
     {
     }
     bool isValid(const QVariant& value) const override;
 
 private:
-    RecoveryAccessCodeSource currentCode_;
+    RecoveryAccessCodeSource m_currentCode;
 };
 
 } // namespace movra

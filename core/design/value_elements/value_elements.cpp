@@ -21,7 +21,7 @@ namespace {
 class NumberBadge : public QWidget
 {
 public:
-    NumberBadge(int number, QWidget* parent) : QWidget(parent), number_(number) { setFixedSize(24, 24); }
+    NumberBadge(int number, QWidget* parent) : QWidget(parent), m_number(number) { setFixedSize(24, 24); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -34,18 +34,18 @@ protected:
         p.drawEllipse(QRectF(rect()));
         p.setFont(t.typography.labelLarge.font());
         p.setPen(QColor::fromRgba(t.color.textSecondary));
-        p.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(number_));
+        p.drawText(QRectF(rect()), Qt::AlignCenter, QString::number(m_number));
     }
 
 private:
-    int number_;
+    int m_number;
 };
 
 // The round "1" of a badge, in its style's colour.
 class BadgeDot : public QWidget
 {
 public:
-    BadgeDot(BadgeStyle style, QWidget* parent) : QWidget(parent), style_(style)
+    BadgeDot(BadgeStyle style, QWidget* parent) : QWidget(parent), m_style(style)
     {
         setFixedSize(16, 16);
         setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -56,7 +56,7 @@ protected:
     {
         const MovraThemeData& t = movraOf(this);
         QRgb fill = t.color.systemCaution.value();
-        switch (style_) {
+        switch (m_style) {
         case BadgeStyle::warning:
             fill = t.color.systemCaution.value();
             break;
@@ -72,7 +72,7 @@ protected:
     }
 
 private:
-    BadgeStyle style_;
+    BadgeStyle m_style;
 };
 
 bool isInside(const QWidget* w, const QWidget* ancestor)
@@ -86,32 +86,32 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 
 MovraInputHighlightList::MovraInputHighlightList(int itemCount, ItemBuilder itemBuilder, const QString& addLabel,
                                                  std::function<void()> onAdd, bool focusLastOnStart, QWidget* parent)
-    : QWidget(parent), count_(std::max(0, itemCount)), builder_(std::move(itemBuilder))
+    : QWidget(parent), m_count(std::max(0, itemCount)), m_builder(std::move(itemBuilder))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    rowsBox_ = new QWidget(this);
-    auto* rows = new QVBoxLayout(rowsBox_);
+    m_rowsBox = new QWidget(this);
+    auto* rows = new QVBoxLayout(m_rowsBox);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(8);
-    column->addWidget(rowsBox_);
+    column->addWidget(m_rowsBox);
     column->addSpacing(4);
     MovraButtonOptions o;
     o.label = addLabel;
     o.iconData = glyphs::add;
     o.onPressed = std::move(onAdd);
-    addButton_ = MovraButton::link(o, this);
-    addButton_->setObjectName(QStringLiteral("input-highlight-list--add-button"));
+    m_addButton = MovraButton::link(o, this);
+    m_addButton->setObjectName(QStringLiteral("input-highlight-list--add-button"));
     auto* addRow = new QHBoxLayout();
-    addRow->addWidget(addButton_);
+    addRow->addWidget(m_addButton);
     addRow->addStretch(1);
     column->addLayout(addRow);
     buildRows();
     if (focusLastOnStart) {
         QTimer::singleShot(0, this, [this] {
-            if (!rows_.isEmpty()) {
-                focusInto(rows_.last());
+            if (!m_rows.isEmpty()) {
+                focusInto(m_rows.last());
             }
         });
     }
@@ -120,22 +120,22 @@ MovraInputHighlightList::MovraInputHighlightList(int itemCount, ItemBuilder item
 void MovraInputHighlightList::buildRows()
 {
     // Old rows go later: the page usually changes the count from a button inside one of them.
-    for (QWidget* r : std::as_const(rows_)) {
+    for (QWidget* r : std::as_const(m_rows)) {
         r->hide();
         r->deleteLater();
     }
-    rows_.clear();
-    auto* layout = static_cast<QVBoxLayout*>(rowsBox_->layout());
+    m_rows.clear();
+    auto* layout = static_cast<QVBoxLayout*>(m_rowsBox->layout());
     while (QLayoutItem* item = layout->takeAt(0)) {
         delete item;
     }
-    for (int i = 0; i < count_; ++i) {
-        auto* scope = new QWidget(rowsBox_);
+    for (int i = 0; i < m_count; ++i) {
+        auto* scope = new QWidget(m_rowsBox);
         scope->setObjectName(QStringLiteral("input-highlight-list--%1").arg(i));
         auto* l = new QVBoxLayout(scope);
         l->setContentsMargins(0, 0, 0, 0);
-        if (builder_) {
-            if (QWidget* row = builder_(scope, i)) {
+        if (m_builder) {
+            if (QWidget* row = m_builder(scope, i)) {
                 row->setParent(scope);
                 l->addWidget(row);
                 scope->setObjectName(QStringLiteral("{%1}--%2").arg(QString::fromLatin1(row->metaObject()->className())).arg(i));
@@ -143,30 +143,30 @@ void MovraInputHighlightList::buildRows()
         }
         layout->addWidget(scope);
         scope->show();
-        rows_.append(scope);
+        m_rows.append(scope);
     }
 }
 
 void MovraInputHighlightList::setItemCount(int itemCount)
 {
     itemCount = std::max(0, itemCount);
-    if (itemCount == count_) {
+    if (itemCount == m_count) {
         return;
     }
-    const bool grew = itemCount > count_;
+    const bool grew = itemCount > m_count;
     // Only the user's own adding or removing, from inside the list, moves the focus: rows that
     // arrive with loaded data must not pull a dialog's focus away from its first field.
     const bool fromInside = window() != nullptr && isInside(window()->focusWidget(), this);
-    count_ = itemCount;
+    m_count = itemCount;
     buildRows();
     if (!fromInside) {
         return;
     }
     QTimer::singleShot(0, this, [this, grew] {
-        if (grew && !rows_.isEmpty()) {
-            focusInto(rows_.last());
+        if (grew && !m_rows.isEmpty()) {
+            focusInto(m_rows.last());
         } else if (!grew) {
-            addButton_->setFocus(Qt::OtherFocusReason);
+            m_addButton->setFocus(Qt::OtherFocusReason);
         }
     });
 }
@@ -187,7 +187,7 @@ void MovraInputHighlightList::focusInto(QWidget* scope)
 MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraTextDef> title,
                                                          std::function<void()> onDelete, const QString& deleteTooltip,
                                                          QWidget* content, QWidget* parent)
-    : QWidget(parent), content_(content)
+    : QWidget(parent), m_content(content)
 {
     auto* inner = new QWidget;
     auto* row = new QHBoxLayout(inner);
@@ -210,9 +210,9 @@ MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraText
     contentBox->setObjectName(QStringLiteral("highlightItemContent"));
     auto* cl = new QVBoxLayout(contentBox);
     cl->setContentsMargins(8, title ? 0 : 8, 0, 8);
-    if (content_) {
-        content_->setParent(contentBox);
-        cl->addWidget(content_);
+    if (m_content) {
+        m_content->setParent(contentBox);
+        cl->addWidget(m_content);
     }
     column->addWidget(contentBox);
     row->addLayout(column, 1);
@@ -220,26 +220,26 @@ MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraText
     o.iconData = glyphs::remove;
     o.tooltip = deleteTooltip;
     o.onPressed = std::move(onDelete);
-    delete_ = MovraButton::link(o, inner);
-    delete_->setObjectName(QStringLiteral("highlightItemDelete"));
+    m_delete = MovraButton::link(o, inner);
+    m_delete->setObjectName(QStringLiteral("highlightItemDelete"));
     auto* deleteBox = new QVBoxLayout();
     deleteBox->setContentsMargins(8, 8, 8, 8);
-    deleteBox->addWidget(delete_);
+    deleteBox->addWidget(m_delete);
     deleteBox->addStretch(1);
     row->addLayout(deleteBox);
 
-    container_ = new MovraContainer(inner, {}, this);
+    m_container = new MovraContainer(inner, {}, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(container_);
+    outer->addWidget(m_container);
     applyColor();
 }
 
 void MovraInputHighlightListItem::applyColor()
 {
-    MovraContainerOptions o = container_->options();
+    MovraContainerOptions o = m_container->options();
     o.color = movraOf(this).color.surfaceVariant;
-    container_->setOptions(o);
+    m_container->setOptions(o);
 }
 
 bool MovraInputHighlightListItem::event(QEvent* event)
@@ -301,7 +301,7 @@ MovraValue::MovraValue(std::optional<QString> text, std::optional<QString> unit,
 // ---------------------------------------------------------------------------------------------
 
 MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
-    : QWidget(parent), time_(DateTimeExtension::formattedTime(moment)), date_(DateTimeExtension::formattedDate(moment))
+    : QWidget(parent), m_time(DateTimeExtension::formattedTime(moment)), m_date(DateTimeExtension::formattedDate(moment))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -309,11 +309,11 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
     row->addWidget(new MovraIcon(glyphs::clock, IconColor::textSecondary, IconSize::m, this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    auto* time = new MovraText(MovraTextDef::bodySmall(time_, MovraTextOptions().withColor(TextColor::secondary)), this);
+    auto* time = new MovraText(MovraTextDef::bodySmall(m_time, MovraTextOptions().withColor(TextColor::secondary)), this);
     time->setObjectName(QStringLiteral("timestampTime"));
     column->addWidget(time);
     auto* date = new MovraText(
-        MovraTextDef::bodySmall(date_, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
+        MovraTextDef::bodySmall(m_date, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
         this);
     date->setObjectName(QStringLiteral("timestampDate"));
     column->addWidget(date);
@@ -324,35 +324,35 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 
 MovraBadge::MovraBadge(BadgeStyle style, QWidget* avatar, bool isVisible, QWidget* parent)
-    : QWidget(parent), avatar_(avatar)
+    : QWidget(parent), m_avatar(avatar)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    if (avatar_) {
-        avatar_->setParent(this);
-        l->addWidget(avatar_);
+    if (m_avatar) {
+        m_avatar->setParent(this);
+        l->addWidget(m_avatar);
     }
-    badge_ = new BadgeDot(style, this);
-    badge_->setObjectName(QStringLiteral("movraBadge"));
-    badge_->setVisible(isVisible);
-    badge_->raise();
+    m_badge = new BadgeDot(style, this);
+    m_badge->setObjectName(QStringLiteral("movraBadge"));
+    m_badge->setVisible(isVisible);
+    m_badge->raise();
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void MovraBadge::setBadgeVisible(bool visible)
 {
-    badge_->setVisible(visible);
+    m_badge->setVisible(visible);
 }
 
 bool MovraBadge::isBadgeVisible() const
 {
-    return !badge_->isHidden();
+    return !m_badge->isHidden();
 }
 
 void MovraBadge::resizeEvent(QResizeEvent*)
 {
-    badge_->move(width() - badge_->width(), 0);
-    badge_->raise();
+    m_badge->move(width() - m_badge->width(), 0);
+    m_badge->raise();
 }
 
 } // namespace movra

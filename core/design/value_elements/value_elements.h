@@ -32,20 +32,20 @@ public:
 
     // Rebuild with the page's rows; a changed count renews the rows and moves the focus.
     void setItemCount(int itemCount);
-    int itemCount() const { return count_; }
+    int itemCount() const { return m_count; }
     // The focus scope around row i.
-    QWidget* rowScope(int index) const { return rows_.value(index); }
-    MovraButton* addButton() const { return addButton_; }
+    QWidget* rowScope(int index) const { return m_rows.value(index); }
+    MovraButton* addButton() const { return m_addButton; }
 
 private:
     void buildRows();
     void focusInto(QWidget* scope);
 
-    int count_;
-    ItemBuilder builder_;
-    QWidget* rowsBox_;
-    QList<QWidget*> rows_;
-    MovraButton* addButton_;
+    int m_count;
+    ItemBuilder m_builder;
+    QWidget* m_rowsBox;
+    QList<QWidget*> m_rows;
+    MovraButton* m_addButton;
 };
 
 // One highlighted row: optional title strip, content, and a delete button at the right.
@@ -56,8 +56,8 @@ public:
     MovraInputHighlightListItem(std::optional<MovraTextDef> title, std::function<void()> onDelete,
                                 const QString& deleteTooltip, QWidget* content, QWidget* parent = nullptr);
 
-    MovraButton* deleteButton() const { return delete_; }
-    QWidget* content() const { return content_; }
+    MovraButton* deleteButton() const { return m_delete; }
+    QWidget* content() const { return m_content; }
 
 protected:
     bool event(QEvent* event) override;
@@ -65,9 +65,9 @@ protected:
 private:
     void applyColor();
 
-    MovraButton* delete_;
-    QWidget* content_;
-    MovraContainer* container_;
+    MovraButton* m_delete;
+    QWidget* m_content;
+    MovraContainer* m_container;
 };
 
 // A numbered list of texts: a small round number before each.
@@ -101,12 +101,12 @@ class MovraTimestamp : public QWidget
     Q_OBJECT
 public:
     explicit MovraTimestamp(const QDateTime& moment, QWidget* parent = nullptr);
-    QString timeText() const { return time_; }
-    QString dateText() const { return date_; }
+    QString timeText() const { return m_time; }
+    QString dateText() const { return m_date; }
 
 private:
-    QString time_;
-    QString date_;
+    QString m_time;
+    QString m_date;
 };
 
 enum class BadgeStyle { warning };
@@ -120,15 +120,15 @@ public:
 
     void setBadgeVisible(bool visible);
     bool isBadgeVisible() const;
-    QWidget* badge() const { return badge_; }
-    QWidget* avatar() const { return avatar_; }
+    QWidget* badge() const { return m_badge; }
+    QWidget* avatar() const { return m_avatar; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QWidget* avatar_;
-    QWidget* badge_;
+    QWidget* m_avatar;
+    QWidget* m_badge;
 };
 
 } // namespace movra

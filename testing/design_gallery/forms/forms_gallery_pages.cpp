@@ -66,7 +66,7 @@ QWidget* cell(const QString& name, QWidget* control)
 class InitialsAvatar : public QWidget
 {
 public:
-    explicit InitialsAvatar(QString initials) : initials_(std::move(initials)) { setFixedSize(32, 32); }
+    explicit InitialsAvatar(QString initials) : m_initials(std::move(initials)) { setFixedSize(32, 32); }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -79,21 +79,21 @@ protected:
         p.drawEllipse(QRectF(rect()));
         p.setFont(t.typography.labelLarge.font());
         p.setPen(QColor::fromRgba(t.color.white));
-        p.drawText(QRectF(rect()), Qt::AlignCenter, initials_);
+        p.drawText(QRectF(rect()), Qt::AlignCenter, m_initials);
     }
 
 private:
-    QString initials_;
+    QString m_initials;
 };
 
 class FixedScore : public PasswordStrengthEstimator
 {
 public:
-    explicit FixedScore(int s) : s_(s) {}
-    std::optional<int> score(const QString&) const override { return s_; }
+    explicit FixedScore(int s) : m_s(s) {}
+    std::optional<int> score(const QString&) const override { return m_s; }
 
 private:
-    int s_;
+    int m_s;
 };
 
 MovraTextFormField* textField(const QString& label, std::optional<QString> value, std::optional<MovraFormValidator> v,

@@ -77,14 +77,14 @@ protected:
             return;
         }
         ++heard;
-        if (language_.update()) {
+        if (m_language.update()) {
             ++readAgain;
             setText(L10n::current().settings_page_sidebar_title());
         }
     }
 
 private:
-    ShownLanguage language_;
+    ShownLanguage m_language;
 };
 
 // Counts the paints a widget gets.

@@ -59,7 +59,7 @@ WindowHandle RecordingPlatform::TopLevel() const
 
 bool RecordingPlatform::AttachToParentConsole()
 {
-    recorder_.Add("attach_console");
+    m_recorder.Add("attach_console");
     return attachConsole;
 }
 
@@ -70,24 +70,24 @@ bool RecordingPlatform::IsDebuggerPresent()
 
 bool RecordingPlatform::AllocateConsole()
 {
-    recorder_.Add("alloc_console");
+    m_recorder.Add("alloc_console");
     return allocConsole;
 }
 
 bool RecordingPlatform::ReopenStandardStreamsOnConsole()
 {
-    recorder_.Add("reopen_streams");
+    m_recorder.Add("reopen_streams");
     return true;
 }
 
 void RecordingPlatform::InitializeCom()
 {
-    recorder_.Add("init_com");
+    m_recorder.Add("init_com");
 }
 
 void RecordingPlatform::UninitializeCom()
 {
-    recorder_.Add("uninit_com");
+    m_recorder.Add("uninit_com");
 }
 
 std::optional<QStringList> RecordingPlatform::SplitCommandLine()
@@ -98,7 +98,7 @@ std::optional<QStringList> RecordingPlatform::SplitCommandLine()
 std::optional<std::uint32_t> RecordingPlatform::ReadRegistryDword(RegistryRoot root, const QString& key,
                                                                   const QString& valueName)
 {
-    recorder_.Add("read_registry " + Text(key) + " " + Text(valueName));
+    m_recorder.Add("read_registry " + Text(key) + " " + Text(valueName));
     if (root == RegistryRoot::CurrentUser
         && key == QLatin1String("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize")
         && valueName == QLatin1String("AppsUseLightTheme")) {
@@ -109,24 +109,24 @@ std::optional<std::uint32_t> RecordingPlatform::ReadRegistryDword(RegistryRoot r
 
 bool RecordingPlatform::RegisterWindowClass(const WindowClass& windowClass)
 {
-    recorder_.Add("register_class " + Text(windowClass.name));
+    m_recorder.Add("register_class " + Text(windowClass.name));
     return registeredClasses.emplace(windowClass.name, windowClass.procedure).second;
 }
 
 void RecordingPlatform::UnregisterWindowClass(const QString& name)
 {
-    recorder_.Add("unregister_class " + Text(name));
+    m_recorder.Add("unregister_class " + Text(name));
     registeredClasses.erase(name);
 }
 
 WindowHandle RecordingPlatform::CreateNativeWindow(const WindowCreation& creation)
 {
     lastCreation = creation;
-    recorder_.Add("create_window " + RectText(creation.bounds));
+    m_recorder.Add("create_window " + RectText(creation.bounds));
     if (failCreate || registeredClasses.count(creation.className) == 0) {
         return kNoWindow;
     }
-    const WindowHandle handle = nextHandle_++;
+    const WindowHandle handle = m_nextHandle++;
     Window window;
     window.className = creation.className;
     window.procedure = registeredClasses.at(creation.className);
@@ -141,7 +141,7 @@ WindowHandle RecordingPlatform::CreateNativeWindow(const WindowCreation& creatio
 
 void RecordingPlatform::DestroyNativeWindow(WindowHandle window)
 {
-    recorder_.Add("destroy_window " + std::to_string(window));
+    m_recorder.Add("destroy_window " + std::to_string(window));
     if (windows.count(window) == 0) {
         return;
     }
@@ -151,7 +151,7 @@ void RecordingPlatform::DestroyNativeWindow(WindowHandle window)
 
 std::intptr_t RecordingPlatform::DefaultWindowProcedure(WindowHandle window, const WindowMessage& msg)
 {
-    recorder_.Add("default_proc " + std::to_string(msg.id));
+    m_recorder.Add("default_proc " + std::to_string(msg.id));
     if (msg.id == message::kClose) {
         DestroyNativeWindow(window);
     }
@@ -171,13 +171,13 @@ void* RecordingPlatform::WindowUserData(WindowHandle window)
 
 bool RecordingPlatform::EnableNonClientDpiScaling(WindowHandle)
 {
-    recorder_.Add("non_client_dpi_scaling");
+    m_recorder.Add("non_client_dpi_scaling");
     return true;
 }
 
 bool RecordingPlatform::ShowWindowNormal(WindowHandle window)
 {
-    recorder_.Add("show_normal " + std::to_string(window));
+    m_recorder.Add("show_normal " + std::to_string(window));
     bool& visible = windows[window].visible;
     return std::exchange(visible, true);
 }
@@ -189,120 +189,120 @@ Rect RecordingPlatform::ClientRect(WindowHandle)
 
 void RecordingPlatform::SetParentWindow(WindowHandle child, WindowHandle parent)
 {
-    recorder_.Add("set_parent " + std::to_string(child) + " " + std::to_string(parent));
+    m_recorder.Add("set_parent " + std::to_string(child) + " " + std::to_string(parent));
 }
 
 void RecordingPlatform::MoveWindow(WindowHandle window, const Rect& bounds, bool repaint)
 {
-    recorder_.Add("move_window " + std::to_string(window) + " " + RectText(bounds) + (repaint ? " repaint" : ""));
+    m_recorder.Add("move_window " + std::to_string(window) + " " + RectText(bounds) + (repaint ? " repaint" : ""));
 }
 
 void RecordingPlatform::SetWindowBounds(WindowHandle window, const Rect& bounds)
 {
-    recorder_.Add("set_bounds " + std::to_string(window) + " " + RectText(bounds));
+    m_recorder.Add("set_bounds " + std::to_string(window) + " " + RectText(bounds));
 }
 
 void RecordingPlatform::SetFocus(WindowHandle window)
 {
-    recorder_.Add("set_focus " + std::to_string(window));
+    m_recorder.Add("set_focus " + std::to_string(window));
 }
 
 void RecordingPlatform::SetDarkTitleBar(WindowHandle window, bool dark)
 {
-    recorder_.Add("dark_title_bar " + std::to_string(window) + (dark ? " 1" : " 0"));
+    m_recorder.Add("dark_title_bar " + std::to_string(window) + (dark ? " 1" : " 0"));
 }
 
 MonitorHandle RecordingPlatform::MonitorNearestPoint(Point point)
 {
-    recorder_.Add("monitor_from_point " + std::to_string(point.x) + " " + std::to_string(point.y));
+    m_recorder.Add("monitor_from_point " + std::to_string(point.x) + " " + std::to_string(point.y));
     return 1;
 }
 
 int RecordingPlatform::RunMessageLoop()
 {
-    recorder_.Add("run_loop");
+    m_recorder.Add("run_loop");
     if (loopScript) {
         loopScript();
     }
-    recorder_.Add("loop_ended");
+    m_recorder.Add("loop_ended");
     return 0;
 }
 
 void RecordingPlatform::PostQuitMessage(int exitCode)
 {
-    recorder_.Add("post_quit " + std::to_string(exitCode));
+    m_recorder.Add("post_quit " + std::to_string(exitCode));
 }
 
 // ---- engine -------------------------------------------------------------------------------
 
 void RecordingRegistrar::SetMethodHandler(const QString& channel, MethodHandler handler)
 {
-    recorder_.Add("channel " + Text(name_) + " " + Text(channel));
+    m_recorder.Add("channel " + Text(m_name) + " " + Text(channel));
     handlers[channel] = std::move(handler);
 }
 
 void RecordingRegistrar::SendEvent(const QString& channel, const QJsonValue& event)
 {
-    recorder_.Add("event " + Text(channel));
+    m_recorder.Add("event " + Text(channel));
     sentEvents.push_back(event);
 }
 
 void RecordingRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate)
 {
-    recorder_.Add("delegate " + Text(name_));
+    m_recorder.Add("delegate " + Text(m_name));
 }
 
 class RecordingController final : public ViewController, public Engine, public EngineView {
 public:
     explicit RecordingController(RecordingEngine& owner)
-        : owner_(owner)
+        : m_owner(owner)
     {
-        owner_.controllerAlive = true;
+        m_owner.controllerAlive = true;
     }
     ~RecordingController() override
     {
-        owner_.recorder_.Add("release_controller");
-        owner_.controllerAlive = false;
-        owner_.nextFrame = nullptr;
+        m_owner.m_recorder.Add("release_controller");
+        m_owner.controllerAlive = false;
+        m_owner.nextFrame = nullptr;
     }
 
-    Engine* engine() override { return owner_.failEngine ? nullptr : this; }
-    EngineView* view() override { return owner_.failView ? nullptr : this; }
-    void ForceRedraw() override { owner_.recorder_.Add("force_redraw"); }
+    Engine* engine() override { return m_owner.failEngine ? nullptr : this; }
+    EngineView* view() override { return m_owner.failView ? nullptr : this; }
+    void ForceRedraw() override { m_owner.m_recorder.Add("force_redraw"); }
 
     std::optional<std::intptr_t> HandleTopLevelWindowMessage(WindowHandle, const WindowMessage& msg) override
     {
-        if (owner_.claimedMessages.count(msg.id) != 0) {
-            owner_.recorder_.Add("engine_handled " + std::to_string(msg.id));
+        if (m_owner.claimedMessages.count(msg.id) != 0) {
+            m_owner.m_recorder.Add("engine_handled " + std::to_string(msg.id));
             return 42;
         }
         return std::nullopt;
     }
-    void ReloadSystemFonts() override { owner_.recorder_.Add("reload_fonts"); }
+    void ReloadSystemFonts() override { m_owner.m_recorder.Add("reload_fonts"); }
     void SetNextFrameCallback(std::function<void()> callback) override
     {
-        owner_.recorder_.Add("set_next_frame");
-        owner_.nextFrame = std::move(callback);
+        m_owner.m_recorder.Add("set_next_frame");
+        m_owner.nextFrame = std::move(callback);
     }
     PluginRegistrar* RegistrarForPlugin(const QString& pluginName) override
     {
-        owner_.recorder_.Add("registrar " + Text(pluginName));
-        auto& registrar = owner_.registrars[pluginName];
+        m_owner.m_recorder.Add("registrar " + Text(pluginName));
+        auto& registrar = m_owner.registrars[pluginName];
         if (!registrar) {
-            registrar = std::make_unique<RecordingRegistrar>(owner_.recorder_, pluginName);
+            registrar = std::make_unique<RecordingRegistrar>(m_owner.m_recorder, pluginName);
         }
         return registrar.get();
     }
 
-    WindowHandle NativeWindow() override { return owner_.viewHandle; }
+    WindowHandle NativeWindow() override { return m_owner.viewHandle; }
 
 private:
-    RecordingEngine& owner_;
+    RecordingEngine& m_owner;
 };
 
 void RecordingEngine::DrawFrame()
 {
-    recorder_.Add("frame");
+    m_recorder.Add("frame");
     if (nextFrame) {
         std::function<void()> callback = std::exchange(nextFrame, nullptr);
         callback();
@@ -312,7 +312,7 @@ void RecordingEngine::DrawFrame()
 std::unique_ptr<ViewController> RecordingEngine::CreateViewController(int width, int height,
                                                                       const EngineProject& p)
 {
-    recorder_.Add("create_controller " + std::to_string(width) + " " + std::to_string(height));
+    m_recorder.Add("create_controller " + std::to_string(width) + " " + std::to_string(height));
     project = p;
     return std::make_unique<RecordingController>(*this);
 }
@@ -324,7 +324,7 @@ unsigned RecordingEngine::DpiForMonitor(MonitorHandle)
 
 void RecordingEngine::ResyncOutputStreams()
 {
-    recorder_.Add("resync_streams");
+    m_recorder.Add("resync_streams");
 }
 
 } // namespace movra::host::testing

@@ -28,7 +28,7 @@ struct Recorder {
 class RecordingPlatform final : public Platform {
 public:
     explicit RecordingPlatform(Recorder& recorder)
-        : recorder_(recorder)
+        : m_recorder(recorder)
     {
     }
 
@@ -87,8 +87,8 @@ public:
     void PostQuitMessage(int exitCode) override;
 
 private:
-    Recorder& recorder_;
-    WindowHandle nextHandle_ = 100;
+    Recorder& m_recorder;
+    WindowHandle m_nextHandle = 100;
 };
 
 class RecordingEngine;
@@ -96,11 +96,11 @@ class RecordingEngine;
 class RecordingRegistrar final : public PluginRegistrar {
 public:
     RecordingRegistrar(Recorder& recorder, QString name)
-        : recorder_(recorder)
-        , name_(std::move(name))
+        : m_recorder(recorder)
+        , m_name(std::move(name))
     {
     }
-    QString PluginName() const override { return name_; }
+    QString PluginName() const override { return m_name; }
     QWidget* View() const override { return view; }
     void SetMethodHandler(const QString& channel, MethodHandler handler) override;
     void SendEvent(const QString& channel, const QJsonValue& event) override;
@@ -111,15 +111,15 @@ public:
     QWidget* view = nullptr;
 
 private:
-    Recorder& recorder_;
-    QString name_;
+    Recorder& m_recorder;
+    QString m_name;
 };
 
 // The embedding interface, its engine and controller, recording every call.
 class RecordingEngine final : public EmbeddingApi {
 public:
     explicit RecordingEngine(Recorder& recorder)
-        : recorder_(recorder)
+        : m_recorder(recorder)
     {
     }
 
@@ -146,7 +146,7 @@ public:
 
 private:
     friend class RecordingController;
-    Recorder& recorder_;
+    Recorder& m_recorder;
 };
 
 } // namespace movra::host::testing

@@ -56,8 +56,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && !shown_) {
-            shown_ = true;
+        if (event->type() == QEvent::Show && !m_shown) {
+            m_shown = true;
             QWidget* window = static_cast<QWidget*>(watched)->window();
             Mark("shown [" + window->windowTitle().toUtf8() + "] visible=" + QByteArray::number(window->isVisible())
                  + " frameless=" + QByteArray::number((window->windowFlags() & Qt::FramelessWindowHint) != 0)
@@ -73,7 +73,7 @@ protected:
     }
 
 private:
-    bool shown_ = false;
+    bool m_shown = false;
 };
 
 } // namespace

@@ -51,7 +51,7 @@ CustomerTypeSwitch::CustomerTypeSwitch(CustomerTypeEntity type, std::function<vo
     company.label = L10n::current().customer_type_company();
     company.value = static_cast<int>(CustomerTypeEntity::company);
     options << person << company;
-    control_ = new MovraSegmentedControlFormField(
+    m_control = new MovraSegmentedControlFormField(
         options, static_cast<int>(type), [onChanged = std::move(onChanged)](const QVariant& value) {
             if (onChanged && value.isValid()) {
                 onChanged(value.toInt() == static_cast<int>(CustomerTypeEntity::company)
@@ -62,26 +62,26 @@ CustomerTypeSwitch::CustomerTypeSwitch(CustomerTypeEntity type, std::function<vo
         this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(control_, 0, Qt::AlignLeft);
+    layout->addWidget(m_control, 0, Qt::AlignLeft);
 }
 
 EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSecondaryAction, EditCustomerActions actions,
                                    QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , hasSecondaryAction_(hasSecondaryAction)
-    , actions_(std::move(actions))
+    , m_cubit(cubit)
+    , m_hasSecondaryAction(hasSecondaryAction)
+    , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("editCustomerView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildFrom<EditCustomerFormState>(
-        cubit_, this, [this](const EditCustomerFormState&) { rebuild(); },
+        m_cubit, this, [this](const EditCustomerFormState&) { rebuild(); },
         [](const EditCustomerFormState& previous, const EditCustomerFormState& current) {
             return previous.customerType != current.customerType || previous.isLoading != current.isLoading
                 || !sameFailure(previous.error, current.error);
         });
-    listenTo<EditCustomerFormState>(cubit_, this, [this](const EditCustomerFormState& previous,
+    listenTo<EditCustomerFormState>(m_cubit, this, [this](const EditCustomerFormState& previous,
                                                          const EditCustomerFormState& current) {
         follow(previous, current);
     });
@@ -89,16 +89,16 @@ EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSeconda
 
 void EditCustomerView::rebuild()
 {
-    retireContent(this, current_);
-    anchor_ = nullptr;
-    typeSwitch_ = nullptr;
-    personal_ = nullptr;
-    companyName_ = nullptr;
-    addressSection_ = nullptr;
-    address_ = nullptr;
-    contact_ = nullptr;
+    retireContent(this, m_current);
+    m_anchor = nullptr;
+    m_typeSwitch = nullptr;
+    m_personal = nullptr;
+    m_companyName = nullptr;
+    m_addressSection = nullptr;
+    m_address = nullptr;
+    m_contact = nullptr;
 
-    const EditCustomerFormState& state = cubit_.state();
+    const EditCustomerFormState& state = m_cubit.state();
     QWidget* next = nullptr;
     if (state.error) {
         QPointer<EditCustomerView> self(this);
@@ -117,22 +117,22 @@ void EditCustomerView::rebuild()
     } else {
         next = buildDialog();
     }
-    showContent(this, current_, next);
+    showContent(this, m_current, next);
 }
 
 QWidget* EditCustomerView::buildDialog()
 {
     const auto& texts = L10n::current();
-    const EditCustomerFormState& state = cubit_.state();
+    const EditCustomerFormState& state = m_cubit.state();
     const bool isCompany = state.customerType == CustomerTypeEntity::company;
-    const bool creating = cubit_.isCreating();
+    const bool creating = m_cubit.isCreating();
     QPointer<EditCustomerView> self(this);
-    QPointer<EditCustomerFormCubit> cubit(&cubit_);
+    QPointer<EditCustomerFormCubit> cubit(&m_cubit);
 
     QList<MovraDialogOption> options;
     options << MovraDialogOption{QString(), [this, self, cubit](QWidget* parent) -> QWidget* {
-                                     typeSwitch_ = new CustomerTypeSwitch(
-                                         cubit_.state().customerType,
+                                     m_typeSwitch = new CustomerTypeSwitch(
+                                         m_cubit.state().customerType,
                                          [cubit](CustomerTypeEntity type) {
                                              // Deferred: the switch is rebuilt by the change it reports.
                                              QTimer::singleShot(0, cubit, [cubit, type] {
@@ -142,7 +142,7 @@ QWidget* EditCustomerView::buildDialog()
                                              });
                                          },
                                          parent);
-                                     return typeSwitch_;
+                                     return m_typeSwitch;
                                  },
                                  {}};
 
@@ -151,7 +151,7 @@ QWidget* EditCustomerView::buildDialog()
                   : texts.create_customer_view_anchor_title_personal_data(),
         [this, cubit](QWidget* parent) -> QWidget* {
             const auto& l = L10n::current();
-            const EditCustomerFormState& s = cubit_.state();
+            const EditCustomerFormState& s = m_cubit.state();
             PersonalDataFormParams p;
             p.salutationLabel = l.personal_data_form_salutation();
             p.titleLabel = l.personal_data_form_title();
@@ -166,9 +166,9 @@ QWidget* EditCustomerView::buildDialog()
             p.onTitleChanged = forwardTo(cubit, &EditCustomerFormCubit::changeTitle);
             p.onFirstNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeFirstName);
             p.onLastNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeLastName);
-            personal_ = new PersonalDataForm(std::move(p), parent);
-            personal_->setObjectName(QStringLiteral("customerPersonalDataForm"));
-            return personal_;
+            m_personal = new PersonalDataForm(std::move(p), parent);
+            m_personal->setObjectName(QStringLiteral("customerPersonalDataForm"));
+            return m_personal;
         },
         {}};
 
@@ -177,8 +177,8 @@ QWidget* EditCustomerView::buildDialog()
             texts.create_customer_view_anchor_title_company_address(),
             [this, cubit](QWidget* parent) -> QWidget* {
                 const auto& l = L10n::current();
-                const EditCustomerFormState& s = cubit_.state();
-                companyName_ = new CustomerNameForm(
+                const EditCustomerFormState& s = m_cubit.state();
+                m_companyName = new CustomerNameForm(
                     NameLine{l.company_address_form_company_name(), s.addressLine1,
                              forwardTo(cubit, &EditCustomerFormCubit::changeAddress1)},
                     NameLine{l.company_address_form_company_name_suffix(), s.addressLine2,
@@ -186,8 +186,8 @@ QWidget* EditCustomerView::buildDialog()
                     NameLine{l.surgery_address_form_company_second_name_suffix(), s.addressLine3,
                              forwardTo(cubit, &EditCustomerFormCubit::changeAddress3)},
                     parent);
-                companyName_->setObjectName(QStringLiteral("customerCompanyNameForm"));
-                return companyName_;
+                m_companyName->setObjectName(QStringLiteral("customerCompanyNameForm"));
+                return m_companyName;
             },
             {}};
     }
@@ -195,30 +195,30 @@ QWidget* EditCustomerView::buildDialog()
     options << MovraDialogOption{isCompany ? texts.create_customer_view_anchor_title_address_company()
                                            : texts.create_customer_view_anchor_title_address(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     addressSection_ = new RebuiltSection(
+                                     m_addressSection = new RebuiltSection(
                                          [this](QWidget* host) -> QWidget* {
-                                             address_ = static_cast<AddressForm*>(buildAddressForm(host));
-                                             return address_;
+                                             m_address = static_cast<AddressForm*>(buildAddressForm(host));
+                                             return m_address;
                                          },
                                          parent);
-                                     addressSection_->setObjectName(QStringLiteral("customerAddressSection"));
-                                     return addressSection_;
+                                     m_addressSection->setObjectName(QStringLiteral("customerAddressSection"));
+                                     return m_addressSection;
                                  },
                                  {}};
 
     options << MovraDialogOption{
         texts.create_customer_view_anchor_title_contact_data(),
         [this, cubit](QWidget* parent) -> QWidget* {
-            const EditCustomerFormState& s = cubit_.state();
+            const EditCustomerFormState& s = m_cubit.state();
             ContactDataFormParams p =
                 editContactDataFormParams(this, s.country, s.countries, s.emailAddresses, s.phoneNumbers);
             p.phonePreselection = PreselectPhoneNumberType::privateMobile;
             p.eMailPreselection = PreselectEmailType::privateType;
             p.onPhoneNumbersChanged = forwardTo(cubit, &EditCustomerFormCubit::changePhoneNumbers);
             p.onEMailsChanged = forwardTo(cubit, &EditCustomerFormCubit::changeEmailAddresses);
-            contact_ = new ContactDataForm(std::move(p), parent);
-            contact_->setObjectName(QStringLiteral("customerContactDataForm"));
-            return contact_;
+            m_contact = new ContactDataForm(std::move(p), parent);
+            m_contact->setObjectName(QStringLiteral("customerContactDataForm"));
+            return m_contact;
         },
         {}};
 
@@ -233,7 +233,7 @@ QWidget* EditCustomerView::buildDialog()
                 self->saveCustomer(true);
             }
         });
-        if (hasSecondaryAction_) {
+        if (m_hasSecondaryAction) {
             o.secondaryAction =
                 MovraBottomButtonBarAction(texts.box_add_labor_device_dialog_anchor_primary_action(), [self] {
                     if (self) {
@@ -250,14 +250,14 @@ QWidget* EditCustomerView::buildDialog()
     }
     auto* dialog = new MovraAnchorDialog(std::move(o), this);
     dialog->setObjectName(QStringLiteral("editCustomerDialog"));
-    anchor_ = dialog;
+    m_anchor = dialog;
     return dialog;
 }
 
 QWidget* EditCustomerView::buildAddressForm(QWidget* parent)
 {
-    const EditCustomerFormState& s = cubit_.state();
-    QPointer<EditCustomerFormCubit> cubit(&cubit_);
+    const EditCustomerFormState& s = m_cubit.state();
+    QPointer<EditCustomerFormCubit> cubit(&m_cubit);
     AddressFormParams p = editAddressFormParams(s.countries, s.country, s.countryState);
     p.streetAndNumber = s.streetAndNumber;
     p.postalCode = s.zipCode;
@@ -284,28 +284,28 @@ QWidget* EditCustomerView::buildAddressForm(QWidget* parent)
 
 void EditCustomerView::rebuildAddressForm()
 {
-    if (addressSection_) {
-        addressSection_->rebuild();
+    if (m_addressSection) {
+        m_addressSection->rebuild();
     }
 }
 
 void EditCustomerView::follow(const EditCustomerFormState& previous, const EditCustomerFormState& current)
 {
-    if (!anchor_ || current.isLoading || previous.isLoading) {
+    if (!m_anchor || current.isLoading || previous.isLoading) {
         return; // a fresh dialog is built from the state
     }
-    if (personal_ && (previous.salutation != current.salutation || previous.title != current.title
+    if (m_personal && (previous.salutation != current.salutation || previous.title != current.title
                       || previous.firstName != current.firstName || previous.lastName != current.lastName)) {
-        personal_->setValues(current.salutation.value_or(Salutation::unspecified), MovraTenantUserType::unspecified,
+        m_personal->setValues(current.salutation.value_or(Salutation::unspecified), MovraTenantUserType::unspecified,
                              current.title, current.firstName, current.lastName, QString());
     }
-    if (companyName_
+    if (m_companyName
         && (previous.addressLine1 != current.addressLine1 || previous.addressLine2 != current.addressLine2
             || previous.addressLine3 != current.addressLine3)) {
-        companyName_->setValues(current.addressLine1, current.addressLine2, current.addressLine3);
+        m_companyName->setValues(current.addressLine1, current.addressLine2, current.addressLine3);
     }
-    if (address_) {
-        address_->showValues(current.streetAndNumber, current.zipCode, current.city);
+    if (m_address) {
+        m_address->showValues(current.streetAndNumber, current.zipCode, current.city);
     }
     if (!(previous.country == current.country) || previous.countries != current.countries) {
         // The address form lists the states of the country it was built for; it is rebuilt
@@ -318,27 +318,27 @@ void EditCustomerView::follow(const EditCustomerFormState& previous, const EditC
                 }
             },
             Qt::QueuedConnection);
-        if (contact_) {
-            contact_->setCountries(current.country, current.countries);
+        if (m_contact) {
+            m_contact->setCountries(current.country, current.countries);
         }
     }
 }
 
 void EditCustomerView::saveCustomer(bool shouldCreateAnimal)
 {
-    if (saving_ || cubit_.state().isLoading || !anchor_ || !validateForm(anchor_)) {
+    if (m_saving || m_cubit.state().isLoading || !m_anchor || !validateForm(m_anchor)) {
         return;
     }
-    saving_ = true;
-    const bool creating = cubit_.isCreating();
+    m_saving = true;
+    const bool creating = m_cubit.isCreating();
     QPointer<EditCustomerView> self(this);
-    cubit_.saveOrUpdateCustomer().then([self, creating, shouldCreateAnimal](const Result<PatientOwnerId>& result) {
+    m_cubit.saveOrUpdateCustomer().then([self, creating, shouldCreateAnimal](const Result<PatientOwnerId>& result) {
         // Handled once the loading overlay has given way to the dialog again.
         QTimer::singleShot(0, self, [self, creating, shouldCreateAnimal, result] {
             if (!self) {
                 return;
             }
-            self->saving_ = false;
+            self->m_saving = false;
             if (result.isFailure()) {
                 showMovraErrorMessageBox(self, *result.failure());
                 return;
@@ -351,9 +351,9 @@ void EditCustomerView::saveCustomer(bool shouldCreateAnimal)
                 return;
             }
             const EditCustomerDialogResult outcome{result.data(), shouldCreateAnimal};
-            const auto openAnimalDialog = self->actions_.openAnimalDialog;
+            const auto openAnimalDialog = self->m_actions.openAnimalDialog;
             // Without the secondary action the caller goes on to the animal (see EditCustomerActions).
-            const bool opensAnimalDialog = shouldCreateAnimal && self->hasSecondaryAction_ && openAnimalDialog;
+            const bool opensAnimalDialog = shouldCreateAnimal && self->m_hasSecondaryAction && openAnimalDialog;
             if (route) {
                 route->pop(QVariant::fromValue(outcome));
             }
@@ -383,21 +383,21 @@ EditCustomerPage::EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId,
             dependencies.defaultCountry = settings->state().defaultCountry;
         }
     }
-    cubit_ = new EditCustomerFormCubit(std::move(dependencies.countries), std::move(dependencies.patientOwners),
+    m_cubit = new EditCustomerFormCubit(std::move(dependencies.countries), std::move(dependencies.patientOwners),
                                        std::move(dependencies.tenants),
                                        dependencies.defaultCountry.value_or(CountryEntity{}), std::move(patientOwnerId),
                                        this);
-    ProviderScope::of(this)->provide<EditCustomerFormCubit>(cubit_);
+    ProviderScope::of(this)->provide<EditCustomerFormCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new EditCustomerView(*cubit_, hasSecondaryAction, std::move(actions), this);
-    layout->addWidget(view_);
-    cubit_->initialize();
+    m_view = new EditCustomerView(*m_cubit, hasSecondaryAction, std::move(actions), this);
+    layout->addWidget(m_view);
+    m_cubit->initialize();
 }
 
 EditCustomerPage::~EditCustomerPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 EditCustomerDialog::Query EditCustomerDialog::query(const std::optional<PatientOwnerId>& patientOwnerId,
@@ -455,32 +455,32 @@ QWidget* EditCustomerDialog::build(QWidget* parent, std::optional<PatientOwnerId
 
 MovraAnchorDialog* EditCustomerView::anchorDialog() const
 {
-    return anchor_;
+    return m_anchor;
 }
 
 CustomerTypeSwitch* EditCustomerView::typeSwitch() const
 {
-    return typeSwitch_;
+    return m_typeSwitch;
 }
 
 PersonalDataForm* EditCustomerView::personalDataForm() const
 {
-    return personal_;
+    return m_personal;
 }
 
 CustomerNameForm* EditCustomerView::customerNameForm() const
 {
-    return companyName_;
+    return m_companyName;
 }
 
 AddressForm* EditCustomerView::addressForm() const
 {
-    return address_;
+    return m_address;
 }
 
 ContactDataForm* EditCustomerView::contactDataForm() const
 {
-    return contact_;
+    return m_contact;
 }
 
 } // namespace movra

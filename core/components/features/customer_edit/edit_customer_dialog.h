@@ -69,10 +69,10 @@ class CustomerTypeSwitch : public QWidget
 public:
     CustomerTypeSwitch(CustomerTypeEntity type, std::function<void(CustomerTypeEntity)> onChanged,
                        QWidget* parent = nullptr);
-    MovraSegmentedControlFormField* control() const { return control_; }
+    MovraSegmentedControlFormField* control() const { return m_control; }
 
 private:
-    MovraSegmentedControlFormField* control_;
+    MovraSegmentedControlFormField* m_control;
 };
 
 // Rebuilds from the state: the error box after a failed load, the progress overlay while
@@ -84,7 +84,7 @@ public:
     EditCustomerView(EditCustomerFormCubit& cubit, bool hasSecondaryAction, EditCustomerActions actions,
                      QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
     MovraAnchorDialog* anchorDialog() const;
     CustomerTypeSwitch* typeSwitch() const;
     PersonalDataForm* personalDataForm() const;
@@ -102,18 +102,18 @@ private:
     void rebuildAddressForm();
     void follow(const EditCustomerFormState& previous, const EditCustomerFormState& current);
 
-    EditCustomerFormCubit& cubit_;
-    bool hasSecondaryAction_;
-    EditCustomerActions actions_;
-    QWidget* current_ = nullptr;
-    QPointer<MovraAnchorDialog> anchor_;
-    QPointer<CustomerTypeSwitch> typeSwitch_;
-    QPointer<PersonalDataForm> personal_;
-    QPointer<CustomerNameForm> companyName_;
-    QPointer<RebuiltSection> addressSection_;
-    QPointer<AddressForm> address_;
-    QPointer<ContactDataForm> contact_;
-    bool saving_ = false;
+    EditCustomerFormCubit& m_cubit;
+    bool m_hasSecondaryAction;
+    EditCustomerActions m_actions;
+    QWidget* m_current = nullptr;
+    QPointer<MovraAnchorDialog> m_anchor;
+    QPointer<CustomerTypeSwitch> m_typeSwitch;
+    QPointer<PersonalDataForm> m_personal;
+    QPointer<CustomerNameForm> m_companyName;
+    QPointer<RebuiltSection> m_addressSection;
+    QPointer<AddressForm> m_address;
+    QPointer<ContactDataForm> m_contact;
+    bool m_saving = false;
 };
 
 // The dialog page: owns the state holder and starts loading.
@@ -126,12 +126,12 @@ public:
                      QWidget* parent = nullptr);
     ~EditCustomerPage() override;
 
-    EditCustomerFormCubit* cubit() const { return cubit_; }
-    EditCustomerView* view() const { return view_; }
+    EditCustomerFormCubit* cubit() const { return m_cubit; }
+    EditCustomerView* view() const { return m_view; }
 
 private:
-    EditCustomerFormCubit* cubit_ = nullptr;
-    EditCustomerView* view_ = nullptr;
+    EditCustomerFormCubit* m_cubit = nullptr;
+    EditCustomerView* m_view = nullptr;
 };
 
 class EditCustomerDialog

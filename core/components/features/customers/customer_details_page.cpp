@@ -171,14 +171,14 @@ MovraAvatarAccordion* patientSidebarItem(const PatientPtr& patient, bool isSelec
 CustomerDetailsLoaded::CustomerDetailsLoaded(const CustomersNavigation& navigation,
                                              std::function<void(const QString&)> changeActiveId, QWidget* parent)
     : QWidget(parent)
-    , navigation_(navigation)
-    , changeActiveId_(std::move(changeActiveId))
-    , watcher_(new DisplaySizeWatcher(this))
+    , m_navigation(navigation)
+    , m_changeActiveId(std::move(changeActiveId))
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("customerDetailsLoaded"));
     bareColumn(this);
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] {
-        if (hasData_) {
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this] {
+        if (m_hasData) {
             const KeepFocusAcrossRebuild keep(this);
             rebuildSidebar();
             chainInScreenOrder(this);
@@ -196,7 +196,7 @@ bool CustomerDetailsLoaded::focusNextPrevChild(bool next)
 
 PatientPtr CustomerDetailsLoaded::patientWithValue(const QString& value) const
 {
-    for (const PatientPtr& patient : patients_) {
+    for (const PatientPtr& patient : m_patients) {
         if (patient && patient->id().value() == value) {
             return patient;
         }
@@ -206,30 +206,30 @@ PatientPtr CustomerDetailsLoaded::patientWithValue(const QString& value) const
 
 void CustomerDetailsLoaded::setData(PatientOwnerPtr owner, QList<PatientPtr> patients, const QString& activeId)
 {
-    const bool activeChanged = !hasData_ || activeId != activeId_;
-    owner_ = std::move(owner);
-    patients_ = std::move(patients);
+    const bool activeChanged = !m_hasData || activeId != m_activeId;
+    m_owner = std::move(owner);
+    m_patients = std::move(patients);
     if (activeChanged) {
-        activeId_ = activeId;
-        const PatientPtr active = patientWithValue(activeId_);
+        m_activeId = activeId;
+        const PatientPtr active = patientWithValue(m_activeId);
         if (active) {
-            selectedPatientId_ = active->id().value();
-        } else if (!patients_.isEmpty()) {
-            selectedPatientId_ = patients_.first()->id().value();
+            m_selectedPatientId = active->id().value();
+        } else if (!m_patients.isEmpty()) {
+            m_selectedPatientId = m_patients.first()->id().value();
         } else {
-            selectedPatientId_.reset();
+            m_selectedPatientId.reset();
         }
-    } else if (selectedPatientId_ && !patientWithValue(*selectedPatientId_)) {
+    } else if (m_selectedPatientId && !patientWithValue(*m_selectedPatientId)) {
         // The selected animal is gone after a reload.
-        selectedPatientId_ = patients_.isEmpty() ? std::nullopt : std::optional(patients_.first()->id().value());
-    } else if (!selectedPatientId_ && !patients_.isEmpty()) {
-        selectedPatientId_ = patients_.first()->id().value();
+        m_selectedPatientId = m_patients.isEmpty() ? std::nullopt : std::optional(m_patients.first()->id().value());
+    } else if (!m_selectedPatientId && !m_patients.isEmpty()) {
+        m_selectedPatientId = m_patients.first()->id().value();
     }
-    hasData_ = true;
+    m_hasData = true;
     // A reload after a change (the user's own save among them) builds the sidebar anew: the
     // focus stays on the control in the same place, the edit button that opened the dialog.
     const KeepFocusAcrossRebuild keep(this);
-    if (!layout_ || tabKey() != builtTabKey_) {
+    if (!m_layout || tabKey() != m_builtTabKey) {
         rebuildAll();
     } else {
         rebuildSidebar();
@@ -240,20 +240,20 @@ void CustomerDetailsLoaded::setData(PatientOwnerPtr owner, QList<PatientPtr> pat
 
 QString CustomerDetailsLoaded::tabKey() const
 {
-    if (const PatientPtr active = patientWithValue(activeId_)) {
+    if (const PatientPtr active = patientWithValue(m_activeId)) {
         return QStringLiteral("animal:") + active->id().value();
     }
-    return patients_.isEmpty() ? QStringLiteral("customer:empty") : QStringLiteral("customer");
+    return m_patients.isEmpty() ? QStringLiteral("customer:empty") : QStringLiteral("customer");
 }
 
 void CustomerDetailsLoaded::rebuildAll()
 {
     const L10nInternal& l10n = L10n::current();
-    builtTabKey_ = tabKey();
+    m_builtTabKey = tabKey();
     QList<MovraTabPageEntry> entries;
-    const PatientPtr active = patientWithValue(activeId_);
+    const PatientPtr active = patientWithValue(m_activeId);
     if (!active) {
-        const bool empty = patients_.isEmpty();
+        const bool empty = m_patients.isEmpty();
         entries.append({l10n.customer_details_view_content_tab_title_dashboard(), [empty](QWidget* parent) -> QWidget* {
                             auto* page = new QWidget(parent);
                             page->setObjectName(QStringLiteral("customerOverview"));
@@ -271,8 +271,8 @@ void CustomerDetailsLoaded::rebuildAll()
                             return page;
                         }});
     } else {
-        const PatientOwnerPtr owner = owner_;
-        const auto factory = navigation_.treatmentsPage;
+        const PatientOwnerPtr owner = m_owner;
+        const auto factory = m_navigation.treatmentsPage;
         entries.append({l10n.customer_details_view_loaded_medical_treatments_tab_bar_title(),
                         [owner, active, factory](QWidget* parent) -> QWidget* {
                             QWidget* page = factory ? factory(owner, active, parent) : nullptr;
@@ -288,43 +288,43 @@ void CustomerDetailsLoaded::rebuildAll()
     auto* tabs = new MovraTabPageView(entries, {}, this);
     tabs->setObjectName(QStringLiteral("customerDetailsTabs"));
 
-    headerHost_ = new QWidget;
-    headerHost_->setObjectName(QStringLiteral("customerDetailsHeader"));
-    bareColumn(headerHost_);
-    headerContent_ = nullptr;
+    m_headerHost = new QWidget;
+    m_headerHost->setObjectName(QStringLiteral("customerDetailsHeader"));
+    bareColumn(m_headerHost);
+    m_headerContent = nullptr;
     if (auto* column = qobject_cast<QBoxLayout*>(tabs->layout())) {
-        column->insertWidget(0, headerHost_);
+        column->insertWidget(0, m_headerHost);
     }
 
-    sidebarHost_ = new QWidget;
-    sidebarHost_->setObjectName(QStringLiteral("customerDetailsSidebar"));
-    bareColumn(sidebarHost_);
-    sidebarContent_ = nullptr;
+    m_sidebarHost = new QWidget;
+    m_sidebarHost->setObjectName(QStringLiteral("customerDetailsSidebar"));
+    bareColumn(m_sidebarHost);
+    m_sidebarContent = nullptr;
 
     MovraMasterDetailLayoutOptions options;
     options.title = l10n.customer_details_view_title();
-    const auto leave = navigation_.leave;
+    const auto leave = m_navigation.leave;
     options.onBack = [leave] {
         if (leave) {
             leave();
         }
     };
-    options.sidebar = sidebarHost_;
+    options.sidebar = m_sidebarHost;
     options.tabs = tabs;
     // On small displays the same sidebar stands above the tabs.
-    compactSidebarHost_ = new QWidget;
-    compactSidebarHost_->setObjectName(QStringLiteral("customerDetailsCompactSidebar"));
-    auto* compactLayout = bareColumn(compactSidebarHost_);
+    m_compactSidebarHost = new QWidget;
+    m_compactSidebarHost->setObjectName(QStringLiteral("customerDetailsCompactSidebar"));
+    auto* compactLayout = bareColumn(m_compactSidebarHost);
     compactLayout->setContentsMargins(16, 16, 16, 0);
-    compactSidebarContent_ = nullptr;
-    options.expandedHeader = compactSidebarHost_;
+    m_compactSidebarContent = nullptr;
+    options.expandedHeader = m_compactSidebarHost;
 
-    QWidget* previous = layout_;
-    layout_ = new MovraMasterDetailLayout(std::move(options), this);
-    layout()->addWidget(layout_);
+    QWidget* previous = m_layout;
+    m_layout = new MovraMasterDetailLayout(std::move(options), this);
+    layout()->addWidget(m_layout);
     // Shown at once, so that the focus can go to the control in the place it was on.
     if (isVisible()) {
-        layout_->show();
+        m_layout->show();
     }
     if (previous) {
         previous->hide();
@@ -336,25 +336,25 @@ void CustomerDetailsLoaded::rebuildAll()
 
 void CustomerDetailsLoaded::rebuildHeader()
 {
-    if (!headerHost_) {
+    if (!m_headerHost) {
         return;
     }
-    const PatientPtr active = patientWithValue(activeId_);
-    const PatientPtr shown = active ? active : (patients_.isEmpty() ? nullptr : patients_.first());
-    auto* item = new PatientOwnerAndPatientItem(owner_, shown, std::nullopt, 1);
+    const PatientPtr active = patientWithValue(m_activeId);
+    const PatientPtr shown = active ? active : (m_patients.isEmpty() ? nullptr : m_patients.first());
+    auto* item = new PatientOwnerAndPatientItem(m_owner, shown, std::nullopt, 1);
     item->setObjectName(QStringLiteral("customerDetailsHeaderItem"));
     auto* padded = new QWidget;
     auto* layout = new QVBoxLayout(padded);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->addWidget(item);
-    replaceContent(headerHost_, headerContent_, padded);
+    replaceContent(m_headerHost, m_headerContent, padded);
 }
 
 void CustomerDetailsLoaded::selectPatient(const PatientPtr& patient)
 {
-    selectedPatientId_ = patient->id().value();
-    if (changeActiveId_) {
-        changeActiveId_(patient->id().value());
+    m_selectedPatientId = patient->id().value();
+    if (m_changeActiveId) {
+        m_changeActiveId(patient->id().value());
     }
 }
 
@@ -366,12 +366,12 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
     auto* column = bareColumn(sidebar, 16);
 
     // The customer.
-    const QString ownerValue = owner_->id().value();
+    const QString ownerValue = m_owner->id().value();
     auto* ownerItem = patientOwnerSidebarItem(
-        *owner_, activeId_ == ownerValue, isSmall,
+        *m_owner, m_activeId == ownerValue, isSmall,
         [self, ownerValue] {
-            if (self && self->changeActiveId_) {
-                self->changeActiveId_(ownerValue);
+            if (self && self->m_changeActiveId) {
+                self->m_changeActiveId(ownerValue);
             }
         },
         [self] {
@@ -401,11 +401,11 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
     addButton->setObjectName(QStringLiteral("addAnimalLink"));
     QList<MovraButtonActionBuilder> dropdownItems;
     int selectedIndex = 0;
-    if (isSmall && patients_.size() > 1) {
-        const QString activeId = activeId_;
-        for (int i = 0; i < patients_.size(); ++i) {
-            const PatientPtr patient = patients_.at(i);
-            if (selectedPatientId_ && patient->id().value() == *selectedPatientId_) {
+    if (isSmall && m_patients.size() > 1) {
+        const QString activeId = m_activeId;
+        for (int i = 0; i < m_patients.size(); ++i) {
+            const PatientPtr patient = m_patients.at(i);
+            if (m_selectedPatientId && patient->id().value() == *m_selectedPatientId) {
                 selectedIndex = i;
             }
             dropdownItems.append(MovraButtonActionBuilder(
@@ -423,7 +423,7 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
         }
     }
     QList<QWidget*> animalItems;
-    if (patients_.isEmpty()) {
+    if (m_patients.isEmpty()) {
         animalItems.append(new AddFirstAnimalBox([self] {
             if (self) {
                 self->addAnimal();
@@ -432,14 +432,14 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
     } else {
         QList<PatientPtr> shown;
         if (isSmall) {
-            const PatientPtr selected = selectedPatientId_ ? patientWithValue(*selectedPatientId_) : nullptr;
-            shown.append(selected ? selected : patients_.first());
+            const PatientPtr selected = m_selectedPatientId ? patientWithValue(*m_selectedPatientId) : nullptr;
+            shown.append(selected ? selected : m_patients.first());
         } else {
-            shown = patients_;
+            shown = m_patients;
         }
         for (const PatientPtr& patient : shown) {
             animalItems.append(patientSidebarItem(
-                patient, activeId_ == patient->id().value(), isSmall,
+                patient, m_activeId == patient->id().value(), isSmall,
                 [self, patient] {
                     if (self) {
                         self->selectPatient(patient);
@@ -468,32 +468,32 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
 
 void CustomerDetailsLoaded::rebuildSidebar()
 {
-    if (!sidebarHost_ || !owner_) {
+    if (!m_sidebarHost || !m_owner) {
         return;
     }
-    const bool isSmall = watcher_->current() == DisplaySize::small;
-    replaceContent(sidebarHost_, sidebarContent_, buildSidebar(false));
-    replaceContent(compactSidebarHost_, compactSidebarContent_, buildSidebar(isSmall));
+    const bool isSmall = m_watcher->current() == DisplaySize::small;
+    replaceContent(m_sidebarHost, m_sidebarContent, buildSidebar(false));
+    replaceContent(m_compactSidebarHost, m_compactSidebarContent, buildSidebar(isSmall));
 }
 
 void CustomerDetailsLoaded::addAnimal() const
 {
-    if (navigation_.editAnimal && owner_) {
-        navigation_.editAnimal(owner_->id(), std::nullopt, false);
+    if (m_navigation.editAnimal && m_owner) {
+        m_navigation.editAnimal(m_owner->id(), std::nullopt, false);
     }
 }
 
 void CustomerDetailsLoaded::editOwner() const
 {
-    if (navigation_.editCustomer && owner_) {
-        navigation_.editCustomer(owner_->id());
+    if (m_navigation.editCustomer && m_owner) {
+        m_navigation.editCustomer(m_owner->id());
     }
 }
 
 void CustomerDetailsLoaded::editPatient(const PatientPtr& patient, bool addWeight) const
 {
-    if (navigation_.editAnimal && owner_ && patient) {
-        navigation_.editAnimal(owner_->id(), patient->typedAnimalId(), addWeight);
+    if (m_navigation.editAnimal && m_owner && patient) {
+        m_navigation.editAnimal(m_owner->id(), patient->typedAnimalId(), addWeight);
     }
 }
 
@@ -502,15 +502,15 @@ void CustomerDetailsLoaded::editPatient(const PatientPtr& patient, bool addWeigh
 CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const CustomersDependencies& dependencies,
                                          const CustomersNavigation& navigation, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , navigation_(navigation)
+    , m_cubit(cubit)
+    , m_navigation(navigation)
 {
     setObjectName(QStringLiteral("customerDetailsView"));
     bareColumn(this);
     // A new failure: the error box, and the page is left once it is closed.
     const QPointer<CustomerDetailsView> self(this);
     listenTo<CustomerDetailsState>(
-        *cubit_, this,
+        *m_cubit, this,
         [self](const CustomerDetailsState&, const CustomerDetailsState& current) {
             if (!self) {
                 return;
@@ -525,7 +525,7 @@ CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const Cust
             return current.failure && !sameFailure(previous.failure, current.failure);
         });
     buildFrom<CustomerDetailsState>(
-        *cubit_, this, [this](const CustomerDetailsState& state) { rebuild(state); },
+        *m_cubit, this, [this](const CustomerDetailsState& state) { rebuild(state); },
         [](const CustomerDetailsState&, const CustomerDetailsState& current) {
             return !(current.failure && current.deletedBy);
         });
@@ -536,8 +536,8 @@ CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const Cust
     });
     // Only another client can have deleted the customer while the stream was down.
     followReconnections(dependencies.changeStream, this, [self] {
-        if (self && self->loaded_) {
-            self->cubit_->loadCustomerDetails(std::nullopt, ChangedBy::otherClient);
+        if (self && self->m_loaded) {
+            self->m_cubit->loadCustomerDetails(std::nullopt, ChangedBy::otherClient);
         }
     });
 }
@@ -545,36 +545,36 @@ CustomerDetailsView::CustomerDetailsView(CustomerDetailsCubit* cubit, const Cust
 void CustomerDetailsView::rebuild(const CustomerDetailsState& state)
 {
     if (!state.patientOwner || !state.patients) {
-        if (loaded_ || !current_) {
+        if (m_loaded || !m_current) {
             auto* loading = new QWidget;
             loading->setObjectName(QStringLiteral("customerDetailsLoading"));
             auto* layout = new QVBoxLayout(loading);
             layout->addWidget(new MovraProgressIndicator(), 0, Qt::AlignCenter);
-            replaceContent(this, current_, loading);
-            loaded_ = nullptr;
+            replaceContent(this, m_current, loading);
+            m_loaded = nullptr;
         }
         return;
     }
-    if (!loaded_) {
-        const QPointer<CustomerDetailsCubit> cubit(cubit_);
-        loaded_ = new CustomerDetailsLoaded(navigation_, [cubit](const QString& id) {
+    if (!m_loaded) {
+        const QPointer<CustomerDetailsCubit> cubit(m_cubit);
+        m_loaded = new CustomerDetailsLoaded(m_navigation, [cubit](const QString& id) {
             if (cubit) {
                 cubit->changeActiveId(id);
             }
         });
-        replaceContent(this, current_, loaded_);
+        replaceContent(this, m_current, m_loaded);
     }
-    loaded_->setData(state.patientOwner, *state.patients, state.activeId);
+    m_loaded->setData(state.patientOwner, *state.patients, state.activeId);
 }
 
 void CustomerDetailsView::onChangeEvent(const ChangeEvent& event)
 {
-    const CustomerDetailsState& state = cubit_->state();
+    const CustomerDetailsState& state = m_cubit->state();
     // Only the loaded layout follows the stream.
-    if (!loaded_ || !state.patientOwner || !state.patients) {
+    if (!m_loaded || !state.patientOwner || !state.patients) {
         return;
     }
-    if (!concernsCustomerDetails(event, cubit_->patientOwnerId(), state)) {
+    if (!concernsCustomerDetails(event, m_cubit->patientOwnerId(), state)) {
         return;
     }
     if (event.hasIdType<PatientOwnerId>() && event.changeType() == ChangeType::deleted) {
@@ -586,7 +586,7 @@ void CustomerDetailsView::onChangeEvent(const ChangeEvent& event)
         // left for the list, which shows the entry as deleted.
         const L10nInternal& l10n = L10n::current();
         const QPointer<CustomerDetailsView> self(this);
-        cubit_->refresh(event);
+        m_cubit->refresh(event);
         showMessageBox(this, popAction(l10n.recovery_mode_script_page_close_button(), {}, [self] {
                            if (self) {
                                self->leave();
@@ -596,13 +596,13 @@ void CustomerDetailsView::onChangeEvent(const ChangeEvent& event)
                        l10n.customer_details_view_deleted_by_other_dialog_title());
         return;
     }
-    cubit_->refresh(event);
+    m_cubit->refresh(event);
 }
 
 void CustomerDetailsView::leave() const
 {
-    if (navigation_.leave) {
-        navigation_.leave();
+    if (m_navigation.leave) {
+        m_navigation.leave();
     }
 }
 
@@ -612,19 +612,19 @@ CustomerDetailsPage::CustomerDetailsPage(PatientOwnerId patientOwnerId, std::opt
                                          const CustomersDependencies& dependencies, CustomersNavigation navigation,
                                          QWidget* parent)
     : QWidget(parent)
-    , cubit_(new CustomerDetailsCubit(std::move(patientOwnerId), dependencies.patientOwners, dependencies.patients,
+    , m_cubit(new CustomerDetailsCubit(std::move(patientOwnerId), dependencies.patientOwners, dependencies.patients,
                                       this))
 {
     setObjectName(QStringLiteral("customerDetailsPage"));
     bareColumn(this);
-    view_ = new CustomerDetailsView(cubit_, dependencies, navigation, this);
-    layout()->addWidget(view_);
-    cubit_->loadCustomerDetails(std::move(activeId));
+    m_view = new CustomerDetailsView(m_cubit, dependencies, navigation, this);
+    layout()->addWidget(m_view);
+    m_cubit->loadCustomerDetails(std::move(activeId));
 }
 
 CustomerDetailsPage::~CustomerDetailsPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 } // namespace movra

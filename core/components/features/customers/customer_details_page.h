@@ -53,11 +53,11 @@ public:
 
     void setData(PatientOwnerPtr owner, QList<PatientPtr> patients, const QString& activeId);
 
-    const QString& activeId() const { return activeId_; }
-    const std::optional<QString>& selectedPatientId() const { return selectedPatientId_; }
-    MovraMasterDetailLayout* masterDetail() const { return layout_; }
-    QWidget* sidebar() const { return sidebarHost_; }
-    QWidget* header() const { return headerHost_; }
+    const QString& activeId() const { return m_activeId; }
+    const std::optional<QString>& selectedPatientId() const { return m_selectedPatientId; }
+    MovraMasterDetailLayout* masterDetail() const { return m_layout; }
+    QWidget* sidebar() const { return m_sidebarHost; }
+    QWidget* header() const { return m_headerHost; }
 
 protected:
     // Tab follows the screen (headline, sidebar, header, tab), not the order in which the parts
@@ -77,22 +77,22 @@ private:
     void editOwner() const;
     void editPatient(const PatientPtr& patient, bool addWeight) const;
 
-    CustomersNavigation navigation_;
-    std::function<void(const QString&)> changeActiveId_;
-    DisplaySizeWatcher* watcher_;
-    PatientOwnerPtr owner_;
-    QList<PatientPtr> patients_;
-    QString activeId_;
-    std::optional<QString> selectedPatientId_;
-    QString builtTabKey_;
-    bool hasData_ = false;
-    MovraMasterDetailLayout* layout_ = nullptr;
-    QWidget* sidebarHost_ = nullptr;
-    QWidget* sidebarContent_ = nullptr;
-    QWidget* compactSidebarHost_ = nullptr;
-    QWidget* compactSidebarContent_ = nullptr;
-    QWidget* headerHost_ = nullptr;
-    QWidget* headerContent_ = nullptr;
+    CustomersNavigation m_navigation;
+    std::function<void(const QString&)> m_changeActiveId;
+    DisplaySizeWatcher* m_watcher;
+    PatientOwnerPtr m_owner;
+    QList<PatientPtr> m_patients;
+    QString m_activeId;
+    std::optional<QString> m_selectedPatientId;
+    QString m_builtTabKey;
+    bool m_hasData = false;
+    MovraMasterDetailLayout* m_layout = nullptr;
+    QWidget* m_sidebarHost = nullptr;
+    QWidget* m_sidebarContent = nullptr;
+    QWidget* m_compactSidebarHost = nullptr;
+    QWidget* m_compactSidebarContent = nullptr;
+    QWidget* m_headerHost = nullptr;
+    QWidget* m_headerContent = nullptr;
 };
 
 // Shows loading or the loaded customer, the error box of a new failure (closing it leaves
@@ -104,18 +104,18 @@ public:
     CustomerDetailsView(CustomerDetailsCubit* cubit, const CustomersDependencies& dependencies,
                         const CustomersNavigation& navigation, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
-    CustomerDetailsLoaded* loaded() const { return loaded_; }
+    QWidget* current() const { return m_current; }
+    CustomerDetailsLoaded* loaded() const { return m_loaded; }
 
 private:
     void rebuild(const CustomerDetailsState& state);
     void onChangeEvent(const ChangeEvent& event);
     void leave() const;
 
-    CustomerDetailsCubit* cubit_;
-    CustomersNavigation navigation_;
-    QWidget* current_ = nullptr;
-    QPointer<CustomerDetailsLoaded> loaded_;
+    CustomerDetailsCubit* m_cubit;
+    CustomersNavigation m_navigation;
+    QWidget* m_current = nullptr;
+    QPointer<CustomerDetailsLoaded> m_loaded;
 };
 
 // The details page of one customer; owns its holder and starts the load.
@@ -128,12 +128,12 @@ public:
                         QWidget* parent = nullptr);
     ~CustomerDetailsPage() override;
 
-    CustomerDetailsCubit* cubit() const { return cubit_; }
-    CustomerDetailsView* view() const { return view_; }
+    CustomerDetailsCubit* cubit() const { return m_cubit; }
+    CustomerDetailsView* view() const { return m_view; }
 
 private:
-    CustomerDetailsCubit* cubit_;
-    CustomerDetailsView* view_;
+    CustomerDetailsCubit* m_cubit;
+    CustomerDetailsView* m_view;
 };
 
 } // namespace movra

@@ -97,43 +97,43 @@ QWidget* customerListDeletedItem(QWidget* parent)
 AnimalItem::AnimalItem(TypedAnimalId id, const CustomersDependencies& dependencies, std::function<void()> onTap,
                        QWidget* parent)
     : QWidget(parent)
-    , patients_(dependencies.patients)
-    , onTap_(std::move(onTap))
-    , watcher_(new DisplaySizeWatcher(this))
+    , m_patients(dependencies.patients)
+    , m_onTap(std::move(onTap))
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("animalItem"));
     bareColumn(this);
     follow(id);
     // Only the placeholder depends on the display size; the loaded animal looks the same at
     // every size and is not built again when the item joins a window of another size.
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this] {
-        if (cubit_->state().kind != AnimalState::Kind::loaded) {
-            rebuild(cubit_->state());
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this] {
+        if (m_cubit->state().kind != AnimalState::Kind::loaded) {
+            rebuild(m_cubit->state());
         }
     });
     // The holder changes when the item is rebound: the events go to the one of the moment.
     const QPointer<AnimalItem> self(this);
     followChangeEvents(dependencies.changeStream, this, [self](const ChangeEvent& event) {
-        if (self && ChangeEventFilter::forId(self->cubit_->animalId()).matches(event)) {
-            self->cubit_->loadAnimal();
+        if (self && ChangeEventFilter::forId(self->m_cubit->animalId()).matches(event)) {
+            self->m_cubit->loadAnimal();
         }
     });
     followReconnections(dependencies.changeStream, this, [self] {
         if (self) {
-            self->cubit_->loadAnimal();
+            self->m_cubit->loadAnimal();
         }
     });
 }
 
 AnimalItem::~AnimalItem()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 void AnimalItem::bind(const TypedAnimalId& id, std::function<void()> onTap)
 {
-    onTap_ = std::move(onTap);
-    if (cubit_->animalId() == id && cubit_->state().kind == AnimalState::Kind::loaded) {
+    m_onTap = std::move(onTap);
+    if (m_cubit->animalId() == id && m_cubit->state().kind == AnimalState::Kind::loaded) {
         return;
     }
     follow(id);
@@ -142,43 +142,43 @@ void AnimalItem::bind(const TypedAnimalId& id, std::function<void()> onTap)
 void AnimalItem::follow(const TypedAnimalId& id)
 {
     // A read of the animal shown before must not land here any more.
-    if (AnimalCubit* previous = cubit_) {
+    if (AnimalCubit* previous = m_cubit) {
         previous->close();
         previous->deleteLater();
     }
-    cubit_ = new AnimalCubit(id, patients_, this);
-    listenTo<AnimalState>(*cubit_, this, [](const AnimalState&, const AnimalState& current) {
+    m_cubit = new AnimalCubit(id, m_patients, this);
+    listenTo<AnimalState>(*m_cubit, this, [](const AnimalState&, const AnimalState& current) {
         if (current.kind == AnimalState::Kind::error && current.failure) {
             qDebug().noquote() << QStringLiteral("error ") + current.failure->toString();
         }
     });
     // Read before the first build: an answer that is at hand builds the loaded item alone,
     // without a placeholder first.
-    cubit_->loadAnimal();
-    buildFrom<AnimalState>(*cubit_, this, [this](const AnimalState& state) { rebuild(state); });
+    m_cubit->loadAnimal();
+    buildFrom<AnimalState>(*m_cubit, this, [this](const AnimalState& state) { rebuild(state); });
 }
 
 void AnimalItem::rebuild(const AnimalState& state)
 {
     QWidget* next = nullptr;
     if (state.kind == AnimalState::Kind::loaded) {
-        if (auto* shown = qobject_cast<PatientDetails*>(current_); shown && shown->setPatient(state.patient)) {
+        if (auto* shown = qobject_cast<PatientDetails*>(m_current); shown && shown->setPatient(state.patient)) {
             return;
         }
         // The tap of the moment: a rebound item keeps its line.
         const QPointer<AnimalItem> self(this);
         next = new PatientDetails(state.patient, MovraButtonActionOnPressed([self] {
-                                      if (self && self->onTap_) {
-                                          const auto onTap = self->onTap_;
+                                      if (self && self->m_onTap) {
+                                          const auto onTap = self->m_onTap;
                                           onTap();
                                       }
                                   }),
                                   this);
         next->setObjectName(QStringLiteral("animalItemLoaded"));
     } else {
-        next = animalLoadingView(watcher_->current(), QColor::fromRgba(movraOf(this).color.surfaceVariant), this);
+        next = animalLoadingView(m_watcher->current(), QColor::fromRgba(movraOf(this).color.surfaceVariant), this);
     }
-    clearInto(this, current_, next);
+    clearInto(this, m_current, next);
 }
 
 double AnimalList::itemWidthFor(DisplaySize size)
@@ -194,19 +194,19 @@ double AnimalList::itemWidthFor(DisplaySize size)
 AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies& dependencies,
                        std::function<void(const TypedAnimalId&)> onOpen, DisplaySize size, QWidget* parent)
     : QWidget(parent)
-    , patientOwner_(std::move(patientOwner))
-    , ids_(patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{})
-    , dependencies_(dependencies)
-    , onOpen_(std::move(onOpen))
-    , watcher_(new DisplaySizeWatcher(this))
-    , builtFor_(size)
+    , m_patientOwner(std::move(patientOwner))
+    , m_ids(m_patientOwner ? m_patientOwner->animalIds() : QList<TypedAnimalId>{})
+    , m_dependencies(dependencies)
+    , m_onOpen(std::move(onOpen))
+    , m_watcher(new DisplaySizeWatcher(this))
+    , m_builtFor(size)
 {
     setObjectName(QStringLiteral("animalList"));
     bareColumn(this);
     rebuild(size);
     // Joining the window it was built for is no change.
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize next) {
-        if (next != builtFor_) {
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this](DisplaySize next) {
+        if (next != m_builtFor) {
             rebuild(next);
         }
     });
@@ -214,7 +214,7 @@ AnimalList::AnimalList(PatientOwnerPtr patientOwner, const CustomersDependencies
 
 std::function<void()> AnimalList::tapOn(const TypedAnimalId& id) const
 {
-    const auto onOpen = onOpen_;
+    const auto onOpen = m_onOpen;
     return [onOpen, id] {
         if (onOpen) {
             onOpen(id);
@@ -224,35 +224,35 @@ std::function<void()> AnimalList::tapOn(const TypedAnimalId& id) const
 
 void AnimalList::rebuild(DisplaySize size)
 {
-    builtFor_ = size;
+    m_builtFor = size;
     // The items of the animals of the moment: the list's own row is rebound with the list.
     auto* list = new ResponsiveItemsList(
-        int(ids_.size()),
+        int(m_ids.size()),
         [this](int index, QWidget* parent) -> QWidget* {
-            if (index < 0 || index >= ids_.size()) {
+            if (index < 0 || index >= m_ids.size()) {
                 return new QWidget(parent);
             }
-            return new AnimalItem(ids_.at(index), dependencies_, tapOn(ids_.at(index)), parent);
+            return new AnimalItem(m_ids.at(index), m_dependencies, tapOn(m_ids.at(index)), parent);
         },
         itemWidthFor(size), size == DisplaySize::small ? Qt::AlignJustify : Qt::AlignLeft, this);
-    clearInto(this, current_, list);
+    clearInto(this, m_current, list);
 }
 
 void AnimalList::bind(PatientOwnerPtr patientOwner)
 {
-    patientOwner_ = std::move(patientOwner);
-    ids_ = patientOwner_ ? patientOwner_->animalIds() : QList<TypedAnimalId>{};
-    auto* list = qobject_cast<ResponsiveItemsList*>(current_);
+    m_patientOwner = std::move(patientOwner);
+    m_ids = m_patientOwner ? m_patientOwner->animalIds() : QList<TypedAnimalId>{};
+    auto* list = qobject_cast<ResponsiveItemsList*>(m_current);
     if (!list) {
-        rebuild(builtFor_);
+        rebuild(m_builtFor);
         return;
     }
-    list->setItemCount(int(ids_.size()), [this](int index, QWidget* item) {
+    list->setItemCount(int(m_ids.size()), [this](int index, QWidget* item) {
         auto* animal = qobject_cast<AnimalItem*>(item);
-        if (!animal || index >= ids_.size()) {
+        if (!animal || index >= m_ids.size()) {
             return false;
         }
-        animal->bind(ids_.at(index), tapOn(ids_.at(index)));
+        animal->bind(m_ids.at(index), tapOn(m_ids.at(index)));
         return true;
     });
 }
@@ -263,53 +263,53 @@ CustomerListLoadedItem::CustomerListLoadedItem(PatientOwnerPtr patientOwner, con
                                                const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                                                QWidget* parent)
     : QWidget(parent)
-    , patientOwner_(std::move(patientOwner))
-    , dependencies_(dependencies)
-    , navigation_(navigation)
-    , openDetails_(std::move(openDetails))
-    , watcher_(new DisplaySizeWatcher(this))
+    , m_patientOwner(std::move(patientOwner))
+    , m_dependencies(dependencies)
+    , m_navigation(navigation)
+    , m_openDetails(std::move(openDetails))
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("customerListLoadedItem"));
     bareColumn(this);
-    rebuild(watcher_->current());
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+    rebuild(m_watcher->current());
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
 }
 
 void CustomerListLoadedItem::bind(PatientOwnerPtr patientOwner)
 {
-    patientOwner_ = std::move(patientOwner);
-    const bool hasAnimals = patientOwner_ && !patientOwner_->animalIds().isEmpty();
+    m_patientOwner = std::move(patientOwner);
+    const bool hasAnimals = m_patientOwner && !m_patientOwner->animalIds().isEmpty();
     // Below large displays the animals' row is there only for a customer with animals.
-    const bool sameShape = builtFor_ == DisplaySize::large || (animals_ != nullptr) == hasAnimals;
-    if (!content_ || !details_ || !sameShape || !details_->setOwner(patientOwner_)) {
-        rebuild(watcher_->current());
+    const bool sameShape = m_builtFor == DisplaySize::large || (m_animals != nullptr) == hasAnimals;
+    if (!m_content || !m_details || !sameShape || !m_details->setOwner(m_patientOwner)) {
+        rebuild(m_watcher->current());
         return;
     }
-    if (animals_) {
-        animals_->bind(patientOwner_);
+    if (m_animals) {
+        m_animals->bind(m_patientOwner);
     }
 }
 
 void CustomerListLoadedItem::rebuild(DisplaySize size)
 {
-    builtFor_ = size;
-    const PatientOwnerPtr owner = patientOwner_;
+    m_builtFor = size;
+    const PatientOwnerPtr owner = m_patientOwner;
     // The actions act on the customer of the moment: a rebound entry keeps its widgets. The
     // identifier is copied before the call, which may take the entry down.
     const QPointer<CustomerListLoadedItem> self(this);
     const auto current = [self]() -> std::optional<PatientOwnerId> {
-        if (!self || !self->patientOwner_) {
+        if (!self || !self->m_patientOwner) {
             return std::nullopt;
         }
-        return self->patientOwner_->id();
+        return self->m_patientOwner->id();
     };
-    const auto openDetails = openDetails_;
+    const auto openDetails = m_openDetails;
     const auto open = [current, openDetails] {
         if (const std::optional<PatientOwnerId> id = current(); id && openDetails) {
             openDetails(*id);
         }
     };
-    const CustomersNavigation navigation = navigation_;
+    const CustomersNavigation navigation = m_navigation;
     const auto openAnimal = [current, navigation](const TypedAnimalId& animalId) {
         if (const std::optional<PatientOwnerId> id = current(); id && navigation.openCustomerDetails) {
             navigation.openCustomerDetails(*id, animalId.value());
@@ -327,8 +327,8 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
     auto* content = new QWidget;
     auto* details = new PatientOwnerDetails(owner, MovraButtonActionOnPressed(open), content);
     details->setObjectName(QStringLiteral("customerDetails"));
-    details_ = details;
-    animals_ = nullptr;
+    m_details = details;
+    m_animals = nullptr;
     const bool hasAnimals = owner && !owner->animalIds().isEmpty();
     if (size == DisplaySize::large) {
         auto* row = new QHBoxLayout(content);
@@ -336,16 +336,16 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         row->setSpacing(24);
         details->setFixedWidth(330);
         row->addWidget(details, 0, Qt::AlignTop);
-        animals_ = new AnimalList(owner, dependencies_, openAnimal, size, content);
-        row->addWidget(animals_, 1, Qt::AlignTop);
+        m_animals = new AnimalList(owner, m_dependencies, openAnimal, size, content);
+        row->addWidget(m_animals, 1, Qt::AlignTop);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(16);
         column->addWidget(details);
         if (hasAnimals) {
-            animals_ = new AnimalList(owner, dependencies_, openAnimal, size, content);
-            column->addWidget(animals_);
+            m_animals = new AnimalList(owner, m_dependencies, openAnimal, size, content);
+            column->addWidget(m_animals);
         }
     }
     const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();
@@ -353,7 +353,7 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
     actions->setObjectName(QStringLiteral("customerActions"));
     auto* tile = new MovraListTile(MovraTileStatus::standard, nullptr, content, actions, open, false, false, this);
     tile->setObjectName(QStringLiteral("customerTile"));
-    clearInto(this, content_, tile);
+    clearInto(this, m_content, tile);
 }
 
 // --- the entry ------------------------------------------------------------------------------
@@ -362,65 +362,65 @@ CustomerListItemView::CustomerListItemView(CustomerCubit* cubit, const Customers
                                            const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                                            QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , dependencies_(dependencies)
-    , navigation_(navigation)
-    , openDetails_(std::move(openDetails))
+    , m_cubit(cubit)
+    , m_dependencies(dependencies)
+    , m_navigation(navigation)
+    , m_openDetails(std::move(openDetails))
 {
     setObjectName(QStringLiteral("customerListItemView"));
     bareColumn(this);
     follow(cubit);
     // The holder changes when the entry is rebound: the events go to the one of the moment.
     const QPointer<CustomerListItemView> self(this);
-    followChangeEvents(dependencies_.changeStream, this, [self](const ChangeEvent& event) {
-        if (self && self->cubit_ && ChangeEventFilter::forId(self->cubit_->patientOwnerId()).matches(event)) {
-            self->cubit_->refresh(event);
+    followChangeEvents(m_dependencies.changeStream, this, [self](const ChangeEvent& event) {
+        if (self && self->m_cubit && ChangeEventFilter::forId(self->m_cubit->patientOwnerId()).matches(event)) {
+            self->m_cubit->refresh(event);
         }
     });
     // Only another client can have deleted the customer while the stream was down.
-    followReconnections(dependencies_.changeStream, this, [self] {
-        if (self && self->cubit_) {
-            self->cubit_->loadCustomer(ChangedBy::otherClient);
+    followReconnections(m_dependencies.changeStream, this, [self] {
+        if (self && self->m_cubit) {
+            self->m_cubit->loadCustomer(ChangedBy::otherClient);
         }
     });
 }
 
 void CustomerListItemView::follow(CustomerCubit* cubit)
 {
-    cubit_ = cubit;
-    buildFrom<CustomerState>(*cubit_, this, [this](const CustomerState& state) { rebuild(state); });
+    m_cubit = cubit;
+    buildFrom<CustomerState>(*m_cubit, this, [this](const CustomerState& state) { rebuild(state); });
 }
 
 void CustomerListItemView::rebuild(const CustomerState& state)
 {
     QWidget* next = nullptr;
-    if (state.kind != CustomerState::Kind::loaded && state.kind != CustomerState::Kind::loading && spare_) {
-        spare_->deleteLater();
-        spare_ = nullptr;
+    if (state.kind != CustomerState::Kind::loaded && state.kind != CustomerState::Kind::loading && m_spare) {
+        m_spare->deleteLater();
+        m_spare = nullptr;
     }
     switch (state.kind) {
     case CustomerState::Kind::loaded:
         // The shown customer's tile takes the customer now shown (a rebound entry).
-        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(current_)) {
+        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(m_current)) {
             shown->bind(state.patientOwner);
             return;
         }
-        if (CustomerListLoadedItem* spare = spare_) {
-            spare_ = nullptr;
+        if (CustomerListLoadedItem* spare = m_spare) {
+            m_spare = nullptr;
             spare->bind(state.patientOwner);
-            clearInto(this, current_, spare);
+            clearInto(this, m_current, spare);
             spare->show();
             return;
         }
-        next = new CustomerListLoadedItem(state.patientOwner, dependencies_, navigation_, openDetails_, this);
+        next = new CustomerListLoadedItem(state.patientOwner, m_dependencies, m_navigation, m_openDetails, this);
         break;
     case CustomerState::Kind::error: {
         const QPointer<CustomerListItemView> self(this);
         next = new ListTileFailure(
             state.failure,
             [self] {
-                if (self && self->cubit_) {
-                    self->cubit_->loadCustomer();
+                if (self && self->m_cubit) {
+                    self->m_cubit->loadCustomer();
                 }
             },
             this);
@@ -431,54 +431,54 @@ void CustomerListItemView::rebuild(const CustomerState& state)
     case CustomerState::Kind::loading:
         // The tile of the customer shown before is put aside while the next one is read, to be
         // rebound when they come instead of built anew.
-        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(current_)) {
-            if (spare_) {
-                spare_->deleteLater();
+        if (auto* shown = qobject_cast<CustomerListLoadedItem*>(m_current)) {
+            if (m_spare) {
+                m_spare->deleteLater();
             }
             shown->hide();
             layout()->removeWidget(shown);
-            spare_ = shown;
-            current_ = nullptr;
+            m_spare = shown;
+            m_current = nullptr;
         }
         next = customerListLoadingItem(this);
         break;
     }
-    clearInto(this, current_, next);
+    clearInto(this, m_current, next);
 }
 
 CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const CustomersDependencies& dependencies,
                                    const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                                    QWidget* parent)
     : QWidget(parent)
-    , patientOwners_(dependencies.patientOwners)
-    , cubit_(new CustomerCubit(std::move(patientOwnerId), patientOwners_, this))
+    , m_patientOwners(dependencies.patientOwners)
+    , m_cubit(new CustomerCubit(std::move(patientOwnerId), m_patientOwners, this))
 {
     setObjectName(QStringLiteral("customerListItem"));
     bareColumn(this);
     // Read before the view builds: an answer that is at hand builds the loaded entry alone,
     // without a placeholder first.
-    cubit_->loadCustomer();
-    view_ = new CustomerListItemView(cubit_, dependencies, navigation, std::move(openDetails), this);
-    layout()->addWidget(view_);
+    m_cubit->loadCustomer();
+    m_view = new CustomerListItemView(m_cubit, dependencies, navigation, std::move(openDetails), this);
+    layout()->addWidget(m_view);
 }
 
 CustomerListItem::~CustomerListItem()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 void CustomerListItem::bind(const PatientOwnerId& patientOwnerId)
 {
-    if (cubit_->patientOwnerId() == patientOwnerId && cubit_->state().kind == CustomerState::Kind::loaded) {
+    if (m_cubit->patientOwnerId() == patientOwnerId && m_cubit->state().kind == CustomerState::Kind::loaded) {
         return;
     }
     // A holder of its own, so that a read of the customer shown before cannot land here.
-    CustomerCubit* previous = cubit_;
+    CustomerCubit* previous = m_cubit;
     previous->close();
-    cubit_ = new CustomerCubit(patientOwnerId, patientOwners_, this);
+    m_cubit = new CustomerCubit(patientOwnerId, m_patientOwners, this);
     // Read before the view follows: an answer that is at hand rebinds the shown tile alone.
-    cubit_->loadCustomer();
-    view_->follow(cubit_);
+    m_cubit->loadCustomer();
+    m_view->follow(m_cubit);
     previous->deleteLater();
 }
 

@@ -38,18 +38,18 @@ public:
     // the animal shown before is dropped), the loaded line rebound in place.
     void bind(const TypedAnimalId& id, std::function<void()> onTap);
 
-    AnimalCubit* cubit() const { return cubit_; }
-    QWidget* current() const { return current_; }
+    AnimalCubit* cubit() const { return m_cubit; }
+    QWidget* current() const { return m_current; }
 
 private:
     void follow(const TypedAnimalId& id);
     void rebuild(const AnimalState& state);
 
-    std::shared_ptr<const PatientRepository> patients_;
-    AnimalCubit* cubit_ = nullptr;
-    std::function<void()> onTap_;
-    DisplaySizeWatcher* watcher_;
-    QWidget* current_ = nullptr;
+    std::shared_ptr<const PatientRepository> m_patients;
+    AnimalCubit* m_cubit = nullptr;
+    std::function<void()> m_onTap;
+    DisplaySizeWatcher* m_watcher;
+    QWidget* m_current = nullptr;
 };
 
 // The row of a customer's animals, in the customer's order.
@@ -71,13 +71,13 @@ private:
     void rebuild(DisplaySize size);
     std::function<void()> tapOn(const TypedAnimalId& id) const;
 
-    PatientOwnerPtr patientOwner_;
-    QList<TypedAnimalId> ids_;
-    CustomersDependencies dependencies_;
-    std::function<void(const TypedAnimalId&)> onOpen_;
-    DisplaySizeWatcher* watcher_;
-    DisplaySize builtFor_;
-    QWidget* current_ = nullptr;
+    PatientOwnerPtr m_patientOwner;
+    QList<TypedAnimalId> m_ids;
+    CustomersDependencies m_dependencies;
+    std::function<void(const TypedAnimalId&)> m_onOpen;
+    DisplaySizeWatcher* m_watcher;
+    DisplaySize m_builtFor;
+    QWidget* m_current = nullptr;
 };
 
 // The loaded customer entry: the customer's details beside (large displays) or above the
@@ -90,8 +90,8 @@ public:
                            const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                            QWidget* parent = nullptr);
 
-    QWidget* content() const { return content_; }
-    const PatientOwnerPtr& patientOwner() const { return patientOwner_; }
+    QWidget* content() const { return m_content; }
+    const PatientOwnerPtr& patientOwner() const { return m_patientOwner; }
 
     // Shows another customer from now on, as an entry made for them would; the widgets stay
     // where the layout for the display size allows it.
@@ -100,15 +100,15 @@ public:
 private:
     void rebuild(DisplaySize size);
 
-    PatientOwnerPtr patientOwner_;
-    CustomersDependencies dependencies_;
-    CustomersNavigation navigation_;
-    OpenCustomerDetails openDetails_;
-    DisplaySizeWatcher* watcher_;
-    QWidget* content_ = nullptr;
-    DisplaySize builtFor_ = DisplaySize::large;
-    PatientOwnerDetails* details_ = nullptr;
-    AnimalList* animals_ = nullptr;
+    PatientOwnerPtr m_patientOwner;
+    CustomersDependencies m_dependencies;
+    CustomersNavigation m_navigation;
+    OpenCustomerDetails m_openDetails;
+    DisplaySizeWatcher* m_watcher;
+    QWidget* m_content = nullptr;
+    DisplaySize m_builtFor = DisplaySize::large;
+    PatientOwnerDetails* m_details = nullptr;
+    AnimalList* m_animals = nullptr;
 };
 
 // Shows the tile of the entry's state and hands the customer's change events to its holder.
@@ -120,7 +120,7 @@ public:
                          const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
                          QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
 
     // Follows another holder from now on (the entry rebound to another customer).
     void follow(CustomerCubit* cubit);
@@ -128,13 +128,13 @@ public:
 private:
     void rebuild(const CustomerState& state);
 
-    CustomerCubit* cubit_ = nullptr;
+    CustomerCubit* m_cubit = nullptr;
     // The loaded tile put aside while the customer is read anew.
-    QPointer<CustomerListLoadedItem> spare_;
-    CustomersDependencies dependencies_;
-    CustomersNavigation navigation_;
-    OpenCustomerDetails openDetails_;
-    QWidget* current_ = nullptr;
+    QPointer<CustomerListLoadedItem> m_spare;
+    CustomersDependencies m_dependencies;
+    CustomersNavigation m_navigation;
+    OpenCustomerDetails m_openDetails;
+    QWidget* m_current = nullptr;
 };
 
 // One entry of the customer list: owns the holder of its customer and starts the read.
@@ -152,13 +152,13 @@ public:
     // rebound in place where it can be. A list reuses entries it gives up this way.
     void bind(const PatientOwnerId& patientOwnerId);
 
-    CustomerCubit* cubit() const { return cubit_; }
-    CustomerListItemView* view() const { return view_; }
+    CustomerCubit* cubit() const { return m_cubit; }
+    CustomerListItemView* view() const { return m_view; }
 
 private:
-    std::shared_ptr<const PatientOwnerRepository> patientOwners_;
-    CustomerCubit* cubit_;
-    CustomerListItemView* view_;
+    std::shared_ptr<const PatientOwnerRepository> m_patientOwners;
+    CustomerCubit* m_cubit;
+    CustomerListItemView* m_view;
 };
 
 } // namespace movra

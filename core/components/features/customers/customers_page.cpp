@@ -97,15 +97,15 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
             bloc->add(PaginatedSearchEvent{text});
         }
     };
-    topBar_ = new MovraTopBar(l10n.customer_details_view_title(),
+    m_topBar = new MovraTopBar(l10n.customer_details_view_title(),
                               MovraButtonAction(addLabel, createCustomer(navigation), kAddGlyph, addLabel),
                               bloc->state().query, onSearch, l10n.customers_search_hint_text(), this);
-    topBar_->setObjectName(QStringLiteral("customersTopBar"));
+    m_topBar->setObjectName(QStringLiteral("customersTopBar"));
     // The search text lives in the holder; the field shows it back when it changes there.
-    selectFrom(*bloc, topBar_, [](const PaginatedDataState<PatientOwnerId>& state) { return state.query; },
+    selectFrom(*bloc, m_topBar, [](const PaginatedDataState<PatientOwnerId>& state) { return state.query; },
                [this](const QString& query) {
-                   if (topBar_->searchBar()) {
-                       topBar_->searchBar()->setSearchText(query);
+                   if (m_topBar->searchBar()) {
+                       m_topBar->searchBar()->setSearchText(query);
                    }
                });
 
@@ -132,14 +132,14 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
     builders.noResult = [](QWidget* parent) { return customersSearchNoResultsView(parent); };
     builders.empty = [navigation](QWidget* parent) { return customersEmptyView(createCustomer(navigation), parent); };
     builders.opaqueBackground = true;
-    list_ = new PaginatedList<PatientOwnerId>(bloc, std::move(builders), this);
-    list_->setObjectName(QStringLiteral("customersList"));
+    m_list = new PaginatedList<PatientOwnerId>(bloc, std::move(builders), this);
+    m_list->setObjectName(QStringLiteral("customersList"));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(topBar_);
-    layout->addWidget(list_, 1);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_list, 1);
 }
 
 CustomersView::CustomersView(PaginatedDataBloc<PatientOwnerId>* bloc, const CustomersDependencies& dependencies,
@@ -149,8 +149,8 @@ CustomersView::CustomersView(PaginatedDataBloc<PatientOwnerId>* bloc, const Cust
     setObjectName(QStringLiteral("customersView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout_ = new CustomersLayout(bloc, dependencies, navigation, this);
-    layout->addWidget(layout_);
+    m_layout = new CustomersLayout(bloc, dependencies, navigation, this);
+    layout->addWidget(m_layout);
     const QPointer<QObject> blocGuard(bloc);
     followChangeEvents(dependencies.changeStream, this, ChangeEventFilter::createdHere<PatientOwnerId>(),
                        [bloc, blocGuard](const ChangeEvent& event) {
@@ -171,20 +171,20 @@ CustomersPage::CustomersPage(const CustomersDependencies& dependencies, Customer
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("customersPage"));
-    bloc_ = new PaginatedDataBloc<PatientOwnerId>(
+    m_bloc = new PaginatedDataBloc<PatientOwnerId>(
         std::make_shared<PaginatedCustomersUseCase>(dependencies.patientOwners, dependencies.search),
         PaginatedDataBloc<PatientOwnerId>::kDefaultLimit, std::move(delay), this);
-    ProviderScope::of(this)->provide<PaginatedDataBloc<PatientOwnerId>>(bloc_);
-    view_ = new CustomersView(bloc_, dependencies, navigation);
+    ProviderScope::of(this)->provide<PaginatedDataBloc<PatientOwnerId>>(m_bloc);
+    m_view = new CustomersView(m_bloc, dependencies, navigation);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GridContainer(view_, GridPadding{false, true, true, false}, this));
-    bloc_->add(PaginatedLoadNextPageEvent{});
+    layout->addWidget(new GridContainer(m_view, GridPadding{false, true, true, false}, this));
+    m_bloc->add(PaginatedLoadNextPageEvent{});
 }
 
 CustomersPage::~CustomersPage()
 {
-    bloc_->close();
+    m_bloc->close();
 }
 
 } // namespace movra

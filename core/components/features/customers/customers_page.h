@@ -24,12 +24,12 @@ public:
     CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const CustomersDependencies& dependencies,
                     const CustomersNavigation& navigation, QWidget* parent = nullptr);
 
-    MovraTopBar* topBar() const { return topBar_; }
-    PaginatedList<PatientOwnerId>* list() const { return list_; }
+    MovraTopBar* topBar() const { return m_topBar; }
+    PaginatedList<PatientOwnerId>* list() const { return m_list; }
 
 private:
-    MovraTopBar* topBar_;
-    PaginatedList<PatientOwnerId>* list_;
+    MovraTopBar* m_topBar;
+    PaginatedList<PatientOwnerId>* m_list;
 };
 
 // Follows the change stream: a customer created by this client is focused in the list.
@@ -40,10 +40,10 @@ public:
     CustomersView(PaginatedDataBloc<PatientOwnerId>* bloc, const CustomersDependencies& dependencies,
                   const CustomersNavigation& navigation, QWidget* parent = nullptr);
 
-    CustomersLayout* customersLayout() const { return layout_; }
+    CustomersLayout* customersLayout() const { return m_layout; }
 
 private:
-    CustomersLayout* layout_;
+    CustomersLayout* m_layout;
 };
 
 // The customers with their animals, page by page and searchable. Owns the paged holder, which
@@ -59,12 +59,12 @@ public:
                   std::shared_ptr<AsyncDelay> delay, QWidget* parent = nullptr);
     ~CustomersPage() override;
 
-    PaginatedDataBloc<PatientOwnerId>* bloc() const { return bloc_; }
-    CustomersView* view() const { return view_; }
+    PaginatedDataBloc<PatientOwnerId>* bloc() const { return m_bloc; }
+    CustomersView* view() const { return m_view; }
 
 private:
-    PaginatedDataBloc<PatientOwnerId>* bloc_;
-    CustomersView* view_;
+    PaginatedDataBloc<PatientOwnerId>* m_bloc;
+    CustomersView* m_view;
 };
 
 } // namespace movra

@@ -45,43 +45,43 @@ void later(QWidget* context, std::function<void()> run)
 
 EditTenantView::EditTenantView(EditTenantCubit& cubit, EditTenantImageEditor editImage, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , editImage_(std::move(editImage))
+    , m_cubit(cubit)
+    , m_editImage(std::move(editImage))
 {
     setObjectName(QStringLiteral("editTenantView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     buildFrom<EditTenantState>(
-        cubit_, this, [this](const EditTenantState&) { rebuild(); },
+        m_cubit, this, [this](const EditTenantState&) { rebuild(); },
         [](const EditTenantState& previous, const EditTenantState& current) {
             return previous.isLoading != current.isLoading;
         });
-    listenTo<EditTenantState>(cubit_, this, [this](const EditTenantState& previous, const EditTenantState& current) {
+    listenTo<EditTenantState>(m_cubit, this, [this](const EditTenantState& previous, const EditTenantState& current) {
         follow(previous, current);
     });
 }
 
 void EditTenantView::rebuild()
 {
-    retireContent(this, current_);
-    anchor_ = nullptr;
-    nameForm_ = nullptr;
-    addressSection_ = nullptr;
-    address_ = nullptr;
-    contact_ = nullptr;
-    imageSection_ = nullptr;
-    images_ = nullptr;
-    if (cubit_.state().isLoading) {
-        showContent(this, current_, loadingContent(this, QStringLiteral("editTenantProgress")));
+    retireContent(this, m_current);
+    m_anchor = nullptr;
+    m_nameForm = nullptr;
+    m_addressSection = nullptr;
+    m_address = nullptr;
+    m_contact = nullptr;
+    m_imageSection = nullptr;
+    m_images = nullptr;
+    if (m_cubit.state().isLoading) {
+        showContent(this, m_current, loadingContent(this, QStringLiteral("editTenantProgress")));
     } else {
-        showContent(this, current_, buildDialog());
+        showContent(this, m_current, buildDialog());
     }
 }
 
 QWidget* EditTenantView::buildDialog()
 {
     const auto& texts = L10n::current();
-    QPointer<EditTenantCubit> cubit(&cubit_);
+    QPointer<EditTenantCubit> cubit(&m_cubit);
     QPointer<EditTenantView> self(this);
 
     QList<MovraDialogOption> options;
@@ -89,8 +89,8 @@ QWidget* EditTenantView::buildDialog()
         texts.tenant_sidebar_item_mobile_dialog_title(),
         [this, cubit](QWidget* parent) -> QWidget* {
             const auto& l = L10n::current();
-            const EditTenantState& s = cubit_.state();
-            nameForm_ = new CustomerNameForm(
+            const EditTenantState& s = m_cubit.state();
+            m_nameForm = new CustomerNameForm(
                 NameLine{l.surgery_address_form_company_name(), s.name,
                          forwardTo(cubit, &EditTenantCubit::updateNameMain)},
                 NameLine{l.company_address_form_company_name_suffix(), s.nameAdditionOne,
@@ -98,47 +98,47 @@ QWidget* EditTenantView::buildDialog()
                 NameLine{l.surgery_address_form_company_second_name_suffix(), s.nameAdditionTwo,
                          forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineTwo)},
                 parent);
-            nameForm_->setObjectName(QStringLiteral("tenantNameForm"));
-            return nameForm_;
+            m_nameForm->setObjectName(QStringLiteral("tenantNameForm"));
+            return m_nameForm;
         },
         {}};
     options << MovraDialogOption{texts.create_customer_view_anchor_title_address(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     addressSection_ = new RebuiltSection(
+                                     m_addressSection = new RebuiltSection(
                                          [this](QWidget* host) -> QWidget* {
-                                             address_ = static_cast<AddressForm*>(buildAddressForm(host));
-                                             return address_;
+                                             m_address = static_cast<AddressForm*>(buildAddressForm(host));
+                                             return m_address;
                                          },
                                          parent);
-                                     addressSection_->setObjectName(QStringLiteral("tenantAddressSection"));
-                                     return addressSection_;
+                                     m_addressSection->setObjectName(QStringLiteral("tenantAddressSection"));
+                                     return m_addressSection;
                                  },
                                  {}};
     options << MovraDialogOption{
         texts.create_customer_view_anchor_title_contact_data(),
         [this, cubit](QWidget* parent) -> QWidget* {
-            const EditTenantState& s = cubit_.state();
+            const EditTenantState& s = m_cubit.state();
             ContactDataFormParams p =
                 editContactDataFormParams(this, s.country, s.availableCountries, s.emailAddresses, s.phoneNumbers);
             p.phonePreselection = PreselectPhoneNumberType::businessLandline;
             p.eMailPreselection = PreselectEmailType::business;
             p.onPhoneNumbersChanged = forwardTo(cubit, &EditTenantCubit::updatePhoneNumbers);
             p.onEMailsChanged = forwardTo(cubit, &EditTenantCubit::updateEMails);
-            contact_ = new ContactDataForm(std::move(p), parent);
-            contact_->setObjectName(QStringLiteral("tenantContactDataForm"));
-            return contact_;
+            m_contact = new ContactDataForm(std::move(p), parent);
+            m_contact->setObjectName(QStringLiteral("tenantContactDataForm"));
+            return m_contact;
         },
         {}};
     options << MovraDialogOption{texts.edit_tenant_view_dialog_image_option_title(),
                                  [this](QWidget* parent) -> QWidget* {
-                                     imageSection_ = new RebuiltSection(
+                                     m_imageSection = new RebuiltSection(
                                          [this](QWidget* host) -> QWidget* {
-                                             images_ = static_cast<ImageSectionForm*>(buildImageSection(host));
-                                             return images_;
+                                             m_images = static_cast<ImageSectionForm*>(buildImageSection(host));
+                                             return m_images;
                                          },
                                          parent);
-                                     imageSection_->setObjectName(QStringLiteral("tenantImageSection"));
-                                     return imageSection_;
+                                     m_imageSection->setObjectName(QStringLiteral("tenantImageSection"));
+                                     return m_imageSection;
                                  },
                                  {}};
 
@@ -152,15 +152,15 @@ QWidget* EditTenantView::buildDialog()
             self->save();
         }
     });
-    anchor_ = new MovraAnchorDialog(std::move(o), this);
-    anchor_->setObjectName(QStringLiteral("editTenantDialog"));
-    return anchor_;
+    m_anchor = new MovraAnchorDialog(std::move(o), this);
+    m_anchor->setObjectName(QStringLiteral("editTenantDialog"));
+    return m_anchor;
 }
 
 QWidget* EditTenantView::buildAddressForm(QWidget* parent)
 {
-    const EditTenantState& s = cubit_.state();
-    QPointer<EditTenantCubit> cubit(&cubit_);
+    const EditTenantState& s = m_cubit.state();
+    QPointer<EditTenantCubit> cubit(&m_cubit);
     // A state without an id stands for none chosen.
     const bool hasState = s.countryState && !s.countryState->id().isEmptyUuid();
     AddressFormParams p =
@@ -191,8 +191,8 @@ QWidget* EditTenantView::buildAddressForm(QWidget* parent)
 QWidget* EditTenantView::buildImageSection(QWidget* parent)
 {
     const auto& l = L10n::current();
-    const EditTenantState& s = cubit_.state();
-    QPointer<EditTenantCubit> cubit(&cubit_);
+    const EditTenantState& s = m_cubit.state();
+    QPointer<EditTenantCubit> cubit(&m_cubit);
     ImageSectionFormParams p;
     p.avatar = s.avatar;
     p.logo = s.logo;
@@ -203,7 +203,7 @@ QWidget* EditTenantView::buildImageSection(QWidget* parent)
     if (!s.avatar || !s.logo) {
         p.warning = l.edit_tenant_view_dialog_image_form_alert_text();
     }
-    p.editImage = editImage_;
+    p.editImage = m_editImage;
     p.onAvatarChanged = forwardTo(cubit, &EditTenantCubit::updateAvatar);
     p.onLogoChanged = forwardTo(cubit, &EditTenantCubit::updateLogo);
     auto* form = new ImageSectionForm(std::move(p), parent);
@@ -219,33 +219,33 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
         }
         return;
     }
-    if (!anchor_ || current.isLoading || previous.isLoading) {
+    if (!m_anchor || current.isLoading || previous.isLoading) {
         return;
     }
-    if (nameForm_
+    if (m_nameForm
         && (previous.name != current.name || previous.nameAdditionOne != current.nameAdditionOne
             || previous.nameAdditionTwo != current.nameAdditionTwo)) {
-        nameForm_->setValues(current.name, current.nameAdditionOne, current.nameAdditionTwo);
+        m_nameForm->setValues(current.name, current.nameAdditionOne, current.nameAdditionTwo);
     }
-    if (address_) {
-        address_->showValues(current.streetAndNumber, current.zipCode, current.city);
+    if (m_address) {
+        m_address->showValues(current.streetAndNumber, current.zipCode, current.city);
     }
     if (!(previous.country == current.country) || previous.availableCountries != current.availableCountries) {
         // The address form lists the states of the country it was built for.
         later(this, [this] {
-            if (addressSection_) {
-                addressSection_->rebuild();
+            if (m_addressSection) {
+                m_addressSection->rebuild();
             }
         });
-        if (contact_) {
-            contact_->setCountries(current.country, current.availableCountries);
+        if (m_contact) {
+            m_contact->setCountries(current.country, current.availableCountries);
         }
     }
     if (!sameImage(previous.avatar, current.avatar) || !sameImage(previous.logo, current.logo)) {
         // New pictures on the cards, and the hint only while one is missing.
         later(this, [this] {
-            if (imageSection_) {
-                imageSection_->rebuild();
+            if (m_imageSection) {
+                m_imageSection->rebuild();
             }
         });
     }
@@ -253,10 +253,10 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
 
 void EditTenantView::save()
 {
-    if (!anchor_ || cubit_.state().isLoading || !validateForm(anchor_)) {
+    if (!m_anchor || m_cubit.state().isLoading || !validateForm(m_anchor)) {
         return;
     }
-    cubit_.updateTenant();
+    m_cubit.updateTenant();
 }
 
 EditTenantPage::EditTenantPage(TenantId tenantId, EditTenantDependencies dependencies, QWidget* parent)
@@ -274,20 +274,20 @@ EditTenantPage::EditTenantPage(TenantId tenantId, EditTenantDependencies depende
             dependencies.defaultCountry = settings->state().defaultCountry;
         }
     }
-    cubit_ = new EditTenantCubit(std::move(dependencies.tenants), std::move(dependencies.countries),
+    m_cubit = new EditTenantCubit(std::move(dependencies.tenants), std::move(dependencies.countries),
                                  dependencies.defaultCountry.value_or(CountryEntity{}), std::move(tenantId),
                                  std::move(dependencies.downloadImage), this);
-    ProviderScope::of(this)->provide<EditTenantCubit>(cubit_);
+    ProviderScope::of(this)->provide<EditTenantCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new EditTenantView(*cubit_, std::move(dependencies.editImage), this);
-    layout->addWidget(new BlocFailureListener<EditTenantCubit>(view_, this));
-    cubit_->init();
+    m_view = new EditTenantView(*m_cubit, std::move(dependencies.editImage), this);
+    layout->addWidget(new BlocFailureListener<EditTenantCubit>(m_view, this));
+    m_cubit->init();
 }
 
 EditTenantPage::~EditTenantPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 EditTenantDialog::Query EditTenantDialog::query(const TenantId& tenantId)
@@ -315,27 +315,27 @@ QWidget* EditTenantDialog::build(QWidget* parent, TenantId tenantId, EditTenantI
 
 MovraAnchorDialog* EditTenantView::anchorDialog() const
 {
-    return anchor_;
+    return m_anchor;
 }
 
 CustomerNameForm* EditTenantView::nameForm() const
 {
-    return nameForm_;
+    return m_nameForm;
 }
 
 AddressForm* EditTenantView::addressForm() const
 {
-    return address_;
+    return m_address;
 }
 
 ContactDataForm* EditTenantView::contactDataForm() const
 {
-    return contact_;
+    return m_contact;
 }
 
 ImageSectionForm* EditTenantView::imageSection() const
 {
-    return images_;
+    return m_images;
 }
 
 } // namespace movra

@@ -55,7 +55,7 @@ class EditTenantView : public QWidget
 public:
     EditTenantView(EditTenantCubit& cubit, EditTenantImageEditor editImage, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
     MovraAnchorDialog* anchorDialog() const;
     CustomerNameForm* nameForm() const;
     AddressForm* addressForm() const;
@@ -72,16 +72,16 @@ private:
     QWidget* buildImageSection(QWidget* parent);
     void follow(const EditTenantState& previous, const EditTenantState& current);
 
-    EditTenantCubit& cubit_;
-    EditTenantImageEditor editImage_;
-    QWidget* current_ = nullptr;
-    QPointer<MovraAnchorDialog> anchor_;
-    QPointer<CustomerNameForm> nameForm_;
-    QPointer<RebuiltSection> addressSection_;
-    QPointer<AddressForm> address_;
-    QPointer<ContactDataForm> contact_;
-    QPointer<RebuiltSection> imageSection_;
-    QPointer<ImageSectionForm> images_;
+    EditTenantCubit& m_cubit;
+    EditTenantImageEditor m_editImage;
+    QWidget* m_current = nullptr;
+    QPointer<MovraAnchorDialog> m_anchor;
+    QPointer<CustomerNameForm> m_nameForm;
+    QPointer<RebuiltSection> m_addressSection;
+    QPointer<AddressForm> m_address;
+    QPointer<ContactDataForm> m_contact;
+    QPointer<RebuiltSection> m_imageSection;
+    QPointer<ImageSectionForm> m_images;
 };
 
 // The dialog page: owns the state holder and starts loading.
@@ -92,12 +92,12 @@ public:
     EditTenantPage(TenantId tenantId, EditTenantDependencies dependencies = {}, QWidget* parent = nullptr);
     ~EditTenantPage() override;
 
-    EditTenantCubit* cubit() const { return cubit_; }
-    EditTenantView* view() const { return view_; }
+    EditTenantCubit* cubit() const { return m_cubit; }
+    EditTenantView* view() const { return m_view; }
 
 private:
-    EditTenantCubit* cubit_ = nullptr;
-    EditTenantView* view_ = nullptr;
+    EditTenantCubit* m_cubit = nullptr;
+    EditTenantView* m_view = nullptr;
 };
 
 class EditTenantDialog

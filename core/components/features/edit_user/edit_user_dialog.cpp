@@ -26,14 +26,14 @@ constexpr IconGlyph kUserGlyph = 57407;
 
 EditUserView::EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , hasUserId_(hasUserId)
+    , m_cubit(cubit)
+    , m_hasUserId(hasUserId)
 {
     setObjectName(QStringLiteral("editUserView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    listenTo<EditUserState>(cubit_, this,
+    listenTo<EditUserState>(m_cubit, this,
                             [this](const EditUserState& previous, const EditUserState& current) {
                                 follow(previous, current);
                             });
@@ -41,13 +41,13 @@ EditUserView::EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent
 
 void EditUserView::rebuild()
 {
-    retireContent(this, current_);
-    anchor_ = nullptr;
-    form_ = nullptr;
-    if (cubit_.state().isLoading) {
-        showContent(this, current_, loadingContent(this, QStringLiteral("editUserProgress")));
+    retireContent(this, m_current);
+    m_anchor = nullptr;
+    m_form = nullptr;
+    if (m_cubit.state().isLoading) {
+        showContent(this, m_current, loadingContent(this, QStringLiteral("editUserProgress")));
     } else {
-        showContent(this, current_, buildDialog());
+        showContent(this, m_current, buildDialog());
     }
 }
 
@@ -61,12 +61,12 @@ void EditUserView::follow(const EditUserState& previous, const EditUserState& cu
     if (current.isLoading) {
         return;
     }
-    if (!anchor_ || !(previous.teamMember == current.teamMember)) {
+    if (!m_anchor || !(previous.teamMember == current.teamMember)) {
         rebuild();
         return;
     }
-    if (form_) {
-        form_->setValues(current.salutation, current.role, current.title, current.firstName, current.lastName,
+    if (m_form) {
+        m_form->setValues(current.salutation, current.role, current.title, current.firstName, current.lastName,
                          current.email);
     }
 }
@@ -74,10 +74,10 @@ void EditUserView::follow(const EditUserState& previous, const EditUserState& cu
 QWidget* EditUserView::buildDialog()
 {
     const auto& texts = L10n::current();
-    const EditUserState& s = cubit_.state();
-    const bool member = cubit_.isMemberLayout();
-    const bool readOnly = cubit_.isReadOnly();
-    QPointer<EditUserCubit> cubit(&cubit_);
+    const EditUserState& s = m_cubit.state();
+    const bool member = m_cubit.isMemberLayout();
+    const bool readOnly = m_cubit.isReadOnly();
+    QPointer<EditUserCubit> cubit(&m_cubit);
     QPointer<EditUserView> self(this);
 
     PersonalDataFormParams p;
@@ -112,19 +112,19 @@ QWidget* EditUserView::buildDialog()
     p.onFirstNameChanged = forwardTo(cubit, &EditUserCubit::changeFirstName);
     p.onLastNameChanged = forwardTo(cubit, &EditUserCubit::changeLastName);
 
-    const QString sectionLabel = !hasUserId_ ? texts.create_customer_view_anchor_title_personal_data()
+    const QString sectionLabel = !m_hasUserId ? texts.create_customer_view_anchor_title_personal_data()
                                              : texts.external_pms_add_veterinarian_button();
     QList<MovraDialogOption> options;
     options << MovraDialogOption{sectionLabel,
                                  [this, p](QWidget* parent) -> QWidget* {
-                                     form_ = new PersonalDataForm(p, parent);
-                                     form_->setObjectName(QStringLiteral("editUserForm"));
-                                     return form_;
+                                     m_form = new PersonalDataForm(p, parent);
+                                     m_form->setObjectName(QStringLiteral("editUserForm"));
+                                     return m_form;
                                  },
                                  {}};
 
     MovraAnchorDialogOptions o;
-    o.title = hasUserId_ ? texts.tooltip_edit_team_member() : texts.edit_current_user_dialog_title();
+    o.title = m_hasUserId ? texts.tooltip_edit_team_member() : texts.edit_current_user_dialog_title();
     o.icon = kUserGlyph;
     o.groups = {MovraDialogOptionGroup<MovraDialogOption>{std::nullopt, options}};
     o.hasDataChanged = [cubit] { return cubit && cubit->hasDataChanged(); };
@@ -140,23 +140,23 @@ QWidget* EditUserView::buildDialog()
             }
         });
     }
-    anchor_ = new MovraAnchorDialog(std::move(o), this);
-    anchor_->setObjectName(QStringLiteral("editUserDialog"));
-    return anchor_;
+    m_anchor = new MovraAnchorDialog(std::move(o), this);
+    m_anchor->setObjectName(QStringLiteral("editUserDialog"));
+    return m_anchor;
 }
 
 void EditUserView::save()
 {
-    if (!anchor_ || cubit_.state().isLoading || !validateForm(anchor_)) {
+    if (!m_anchor || m_cubit.state().isLoading || !validateForm(m_anchor)) {
         return;
     }
-    cubit_.save();
+    m_cubit.save();
 }
 
 void EditUserView::confirmRemoval()
 {
     const auto& texts = L10n::current();
-    QPointer<EditUserCubit> cubit(&cubit_);
+    QPointer<EditUserCubit> cubit(&m_cubit);
     showMessageBox(this,
                    MovraBottomButtonBarAction(texts.settings_view_remove_team_member_button(),
                                               [cubit] {
@@ -188,25 +188,25 @@ TenantSettingsEditUserPage::TenantSettingsEditUserPage(std::optional<UserId> use
         users = borrowProvided<MovraUserRepository>(parent);
     }
     const bool hasUserId = userId.has_value();
-    cubit_ = new EditUserCubit(std::move(users), std::move(userId), this);
-    ProviderScope::of(this)->provide<EditUserCubit>(cubit_);
+    m_cubit = new EditUserCubit(std::move(users), std::move(userId), this);
+    ProviderScope::of(this)->provide<EditUserCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new EditUserView(*cubit_, hasUserId, this);
+    m_view = new EditUserView(*m_cubit, hasUserId, this);
     QPointer<TenantSettingsEditUserPage> self(this);
     // Any failure (reading, saving, removing) ends the dialog once its error box is closed.
-    auto* listener = new BlocFailureListener<EditUserCubit>(view_, this, [self](const EditUserState&) {
+    auto* listener = new BlocFailureListener<EditUserCubit>(m_view, this, [self](const EditUserState&) {
         if (DialogRoute* route = self ? DialogRoute::of(self) : nullptr) {
             route->pop();
         }
     });
     layout->addWidget(listener);
-    cubit_->initialize();
+    m_cubit->initialize();
 }
 
 TenantSettingsEditUserPage::~TenantSettingsEditUserPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 EditUserDialog::Query EditUserDialog::query(const std::optional<UserId>& userId)
@@ -236,12 +236,12 @@ QWidget* EditUserDialog::build(QWidget* parent, std::optional<UserId> userId)
 
 MovraAnchorDialog* EditUserView::anchorDialog() const
 {
-    return anchor_;
+    return m_anchor;
 }
 
 PersonalDataForm* EditUserView::form() const
 {
-    return form_;
+    return m_form;
 }
 
 } // namespace movra

@@ -31,7 +31,7 @@ class EditUserView : public QWidget
 public:
     EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
     MovraAnchorDialog* anchorDialog() const;
     PersonalDataForm* form() const;
 
@@ -46,11 +46,11 @@ private:
     QWidget* buildDialog();
     void closeDialog();
 
-    EditUserCubit& cubit_;
-    bool hasUserId_;
-    QWidget* current_ = nullptr;
-    QPointer<MovraAnchorDialog> anchor_;
-    QPointer<PersonalDataForm> form_;
+    EditUserCubit& m_cubit;
+    bool m_hasUserId;
+    QWidget* m_current = nullptr;
+    QPointer<MovraAnchorDialog> m_anchor;
+    QPointer<PersonalDataForm> m_form;
 };
 
 // The dialog page: owns the state holder and starts the read.
@@ -63,12 +63,12 @@ public:
                                QWidget* parent = nullptr);
     ~TenantSettingsEditUserPage() override;
 
-    EditUserCubit* cubit() const { return cubit_; }
-    EditUserView* view() const { return view_; }
+    EditUserCubit* cubit() const { return m_cubit; }
+    EditUserView* view() const { return m_view; }
 
 private:
-    EditUserCubit* cubit_ = nullptr;
-    EditUserView* view_ = nullptr;
+    EditUserCubit* m_cubit = nullptr;
+    EditUserView* m_view = nullptr;
 };
 
 class EditUserDialog

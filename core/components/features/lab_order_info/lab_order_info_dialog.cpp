@@ -84,7 +84,7 @@ LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std:
     // The whole tile retries; the link makes that reachable from the keyboard.
     auto* button = new MovraButton(ButtonType::link, MovraButtonOptions{}.withLabel(titleText).withOnPressed(retry),
                                    this);
-    retry_ = std::move(retry);
+    m_retry = std::move(retry);
     button->setObjectName(QStringLiteral("labOrderInfoRetry"));
     layout->addWidget(title);
     layout->addWidget(text);
@@ -94,8 +94,8 @@ LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std:
 void LabOrderInfoFailureTile::mouseReleaseEvent(QMouseEvent* event)
 {
     QWidget::mouseReleaseEvent(event);
-    if (retry_) {
-        retry_();
+    if (m_retry) {
+        m_retry();
     }
 }
 
@@ -125,39 +125,39 @@ void LabOrderInfoLoadingTile::paintEvent(QPaintEvent*)
 
 LabOrderInfoView::LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
+    , m_cubit(cubit)
 {
     setObjectName(QStringLiteral("labOrderInfoView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<TestGuideEntryState>(cubit_, this, [this](const TestGuideEntryState&) { rebuild(); });
+    buildFrom<TestGuideEntryState>(m_cubit, this, [this](const TestGuideEntryState&) { rebuild(); });
 }
 
 void LabOrderInfoView::rebuild()
 {
-    if (current_) {
-        layout()->removeWidget(current_);
-        current_->deleteLater();
-        current_ = nullptr;
+    if (m_current) {
+        layout()->removeWidget(m_current);
+        m_current->deleteLater();
+        m_current = nullptr;
     }
-    const TestGuideEntryState& state = cubit_.state();
-    QPointer<TestGuideEntryCubit> holder(&cubit_);
+    const TestGuideEntryState& state = m_cubit.state();
+    QPointer<TestGuideEntryCubit> holder(&m_cubit);
     auto retry = [holder] {
         if (holder) {
             holder->init();
         }
     };
     if (state.isLoading) {
-        current_ = new LabOrderInfoLoadingTile(this);
+        m_current = new LabOrderInfoLoadingTile(this);
     } else if (state.failure) {
-        current_ = new LabOrderInfoFailureTile(state.failure, retry, this);
+        m_current = new LabOrderInfoFailureTile(state.failure, retry, this);
     } else if (!state.testGuideEntry) {
-        current_ = new LabOrderInfoFailureTile(
+        m_current = new LabOrderInfoFailureTile(
             makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null")), retry, this);
     } else {
-        current_ = entryDialog(*state.testGuideEntry, this);
+        m_current = entryDialog(*state.testGuideEntry, this);
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
 }
 
 LabOrderInfoPage::LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepository> repository, QWidget* parent)
@@ -167,18 +167,18 @@ LabOrderInfoPage::LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepo
     if (!repository) {
         repository = borrowProvided<TestGuideRepository>(parent);
     }
-    cubit_ = new TestGuideEntryCubit(std::move(id), std::move(repository), this);
-    ProviderScope::of(this)->provide<TestGuideEntryCubit>(cubit_);
+    m_cubit = new TestGuideEntryCubit(std::move(id), std::move(repository), this);
+    ProviderScope::of(this)->provide<TestGuideEntryCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new LabOrderInfoView(*cubit_, this);
-    layout->addWidget(view_);
-    cubit_->init();
+    m_view = new LabOrderInfoView(*m_cubit, this);
+    layout->addWidget(m_view);
+    m_cubit->init();
 }
 
 LabOrderInfoPage::~LabOrderInfoPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 QCoro::Task<> LabOrderInfoDialog::push(Presenter presenter, TestGuideId id)

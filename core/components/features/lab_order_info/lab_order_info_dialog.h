@@ -30,7 +30,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    std::function<void()> retry_;
+    std::function<void()> m_retry;
 };
 
 // The placeholder while the entry is read.
@@ -52,13 +52,13 @@ class LabOrderInfoView : public QWidget
 public:
     explicit LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
 
 private:
     void rebuild();
 
-    TestGuideEntryCubit& cubit_;
-    QWidget* current_ = nullptr;
+    TestGuideEntryCubit& m_cubit;
+    QWidget* m_current = nullptr;
 };
 
 // The dialog page: owns the state holder and starts the read.
@@ -70,12 +70,12 @@ public:
     LabOrderInfoPage(TestGuideId id, std::shared_ptr<TestGuideRepository> repository, QWidget* parent = nullptr);
     ~LabOrderInfoPage() override;
 
-    TestGuideEntryCubit* cubit() const { return cubit_; }
-    LabOrderInfoView* view() const { return view_; }
+    TestGuideEntryCubit* cubit() const { return m_cubit; }
+    LabOrderInfoView* view() const { return m_view; }
 
 private:
-    TestGuideEntryCubit* cubit_ = nullptr;
-    LabOrderInfoView* view_ = nullptr;
+    TestGuideEntryCubit* m_cubit = nullptr;
+    LabOrderInfoView* m_view = nullptr;
 };
 
 class LabOrderInfoDialog

@@ -68,7 +68,7 @@ TestGuideContent::TestGuideContent(const TestGuide& entry, bool isDialog, QWidge
 {
     setObjectName(QStringLiteral("testGuideContent"));
     const QList<TestGuideContentEntryData> entries = testGuideContentEntries(entry, isDialog);
-    entryCount_ = static_cast<int>(entries.size());
+    m_entryCount = static_cast<int>(entries.size());
     auto* layout = new QVBoxLayout(this);
     layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     if (isDialog) {

@@ -38,10 +38,10 @@ class TestGuideContent : public QWidget
 public:
     TestGuideContent(const TestGuide& entry, bool isDialog, QWidget* parent = nullptr);
 
-    int entryCount() const { return entryCount_; }
+    int entryCount() const { return m_entryCount; }
 
 private:
-    int entryCount_ = 0;
+    int m_entryCount = 0;
 };
 
 } // namespace movra

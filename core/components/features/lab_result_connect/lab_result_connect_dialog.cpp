@@ -117,8 +117,8 @@ LabResultConnectFields standardLabResultConnectFields(LabResultConnectServices s
 LabResultConnectForm::LabResultConnectForm(LabResultConnectCubit& cubit, const LabResultConnectFields& fields,
                                            QWidget* parent)
     : QWidget(parent)
-    , cubit_(&cubit)
-    , fields_(fields)
+    , m_cubit(&cubit)
+    , m_fields(fields)
 {
     setObjectName(QStringLiteral("labResultConnectForm"));
     auto* layout = new QVBoxLayout(this);
@@ -132,9 +132,9 @@ LabResultConnectForm::LabResultConnectForm(LabResultConnectCubit& cubit, const L
 
     const LabResultConnectState& state = cubit.state();
     state.formKey.attach(this);
-    if (fields_.patientField) {
+    if (m_fields.patientField) {
         const QPointer<LabResultConnectCubit> holder(&cubit);
-        patientField_ = fields_.patientField(
+        m_patientField = m_fields.patientField(
             state.patientAndOwner,
             [holder](const std::optional<LabResultConnectPatient>& value) {
                 if (!holder) {
@@ -147,9 +147,9 @@ LabResultConnectForm::LabResultConnectForm(LabResultConnectCubit& cubit, const L
                 }
             },
             this);
-        if (patientField_) {
-            patientField_->setObjectName(QStringLiteral("labResultConnectPatient"));
-            layout->addWidget(patientField_);
+        if (m_patientField) {
+            m_patientField->setObjectName(QStringLiteral("labResultConnectPatient"));
+            layout->addWidget(m_patientField);
         }
     }
     buildCaseField();
@@ -163,20 +163,20 @@ LabResultConnectForm::LabResultConnectForm(LabResultConnectCubit& cubit, const L
 
 void LabResultConnectForm::buildCaseField()
 {
-    if (!cubit_ || !fields_.medicalCaseField) {
+    if (!m_cubit || !m_fields.medicalCaseField) {
         return;
     }
-    const LabResultConnectState& state = cubit_->state();
+    const LabResultConnectState& state = m_cubit->state();
     const std::optional<PatientId> patient = patientIdOf(state.patientAndOwner);
-    if (caseField_ && casePatient_ == patient) {
+    if (m_caseField && m_casePatient == patient) {
         return;
     }
-    casePatient_ = patient;
+    m_casePatient = patient;
     auto* box = qobject_cast<QVBoxLayout*>(layout());
-    const int index = caseField_ ? box->indexOf(caseField_) : box->count();
-    dispose(caseField_);
-    const QPointer<LabResultConnectCubit> holder(cubit_);
-    caseField_ = fields_.medicalCaseField(
+    const int index = m_caseField ? box->indexOf(m_caseField) : box->count();
+    dispose(m_caseField);
+    const QPointer<LabResultConnectCubit> holder(m_cubit);
+    m_caseField = m_fields.medicalCaseField(
         state.patientAndOwner, state.selectedMedicalCase,
         [holder](const std::optional<MedicalCaseWithResponsibleUser>& value) {
             if (!holder) {
@@ -189,32 +189,32 @@ void LabResultConnectForm::buildCaseField()
             }
         },
         this);
-    if (caseField_) {
-        caseField_->setObjectName(QStringLiteral("labResultConnectMedicalCase"));
-        box->insertWidget(index, caseField_);
+    if (m_caseField) {
+        m_caseField->setObjectName(QStringLiteral("labResultConnectMedicalCase"));
+        box->insertWidget(index, m_caseField);
     }
 }
 
 LabResultConnectView::LabResultConnectView(LabResultConnectCubit& cubit, LabResultConnectFields fields,
                                            OnConnected onConnected, QWidget* parent)
     : QWidget(parent)
-    , cubit_(&cubit)
-    , fields_(std::move(fields))
-    , onConnected_(std::move(onConnected))
+    , m_cubit(&cubit)
+    , m_fields(std::move(fields))
+    , m_onConnected(std::move(onConnected))
 {
     setObjectName(QStringLiteral("labResultConnectView"));
-    headerHost_ = new QWidget;
-    new QVBoxLayout(headerHost_);
-    headerHost_->layout()->setContentsMargins(0, 0, 0, 0);
-    contentHost_ = new QWidget;
-    new QVBoxLayout(contentHost_);
-    contentHost_->layout()->setContentsMargins(0, 0, 0, 0);
+    m_headerHost = new QWidget;
+    new QVBoxLayout(m_headerHost);
+    m_headerHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_contentHost = new QWidget;
+    new QVBoxLayout(m_contentHost);
+    m_contentHost->layout()->setContentsMargins(0, 0, 0, 0);
 
     const QPointer<LabResultConnectView> self(this);
     MovraSimpleDialogOptions options;
     options.title = L10n::current().connect_patient_with_result_dialog_title();
-    options.header = headerHost_;
-    options.content = contentHost_;
+    options.header = m_headerHost;
+    options.content = m_contentHost;
     options.fullWidth = false;
     options.contentStyle = MovraDialogContentStyle::expanded;
     options.primaryAction = MovraBottomButtonBarAction(L10n::current().common_save(), ActionCallback([self] {
@@ -238,8 +238,8 @@ LabResultConnectView::LabResultConnectView(LabResultConnectCubit& cubit, LabResu
 
 void LabResultConnectView::save()
 {
-    if (cubit_) {
-        cubit_->connectTreatment();
+    if (m_cubit) {
+        m_cubit->connectTreatment();
     }
 }
 
@@ -253,8 +253,8 @@ void LabResultConnectView::onState(const LabResultConnectState& previous, const 
         rebuildContent(current);
     }
     if (current.isComplete && !previous.isComplete) {
-        if (current.selectedMedicalCase && onConnected_) {
-            onConnected_(current.selectedMedicalCase->medicalCase.id);
+        if (current.selectedMedicalCase && m_onConnected) {
+            m_onConnected(current.selectedMedicalCase->medicalCase.id);
         }
         if (DialogRoute* route = DialogRoute::of(this)) {
             route->pop();
@@ -264,7 +264,7 @@ void LabResultConnectView::onState(const LabResultConnectState& previous, const 
 
 void LabResultConnectView::rebuildHeader(const LabResultConnectState& state)
 {
-    dispose(header_);
+    dispose(m_header);
     if (!state.uncategorizedMedicalCase) {
         return;
     }
@@ -272,38 +272,38 @@ void LabResultConnectView::rebuildHeader(const LabResultConnectState& state)
     bar.avatar = MovraCircularAvatar::initialsOf(state.uncategorizedMedicalCase->patientOwnerName);
     bar.title = state.uncategorizedMedicalCase->patientOwnerName;
     bar.subtitle = state.uncategorizedMedicalCase->patientName;
-    header_ = new MovraAvatarBar(std::move(bar), headerHost_);
-    header_->setObjectName(QStringLiteral("labResultConnectHeader"));
-    headerHost_->layout()->addWidget(header_);
+    m_header = new MovraAvatarBar(std::move(bar), m_headerHost);
+    m_header->setObjectName(QStringLiteral("labResultConnectHeader"));
+    m_headerHost->layout()->addWidget(m_header);
 }
 
 void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
 {
-    form_ = nullptr;
-    dispose(content_);
+    m_form = nullptr;
+    dispose(m_content);
     if (state.isLoading || !state.uncategorizedMedicalCase) {
         if (state.failure) {
-            const QPointer<LabResultConnectCubit> holder(cubit_);
-            content_ = loadFailureAlert(
+            const QPointer<LabResultConnectCubit> holder(m_cubit);
+            m_content = loadFailureAlert(
                 state.failure,
                 [holder] {
                     if (holder) {
                         holder->init();
                     }
                 },
-                contentHost_);
-            content_->setObjectName(QStringLiteral("labResultConnectFailure"));
+                m_contentHost);
+            m_content->setObjectName(QStringLiteral("labResultConnectFailure"));
         } else {
-            content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);
-            content_->setObjectName(QStringLiteral("labResultConnectLoading"));
+            m_content = new MovraProgressIndicator(false, std::nullopt, std::nullopt, m_contentHost);
+            m_content->setObjectName(QStringLiteral("labResultConnectLoading"));
         }
-        contentHost_->layout()->addWidget(content_);
-        contentHost_->layout()->setAlignment(content_, Qt::AlignCenter);
+        m_contentHost->layout()->addWidget(m_content);
+        m_contentHost->layout()->setAlignment(m_content, Qt::AlignCenter);
         return;
     }
-    form_ = new LabResultConnectForm(*cubit_, fields_, contentHost_);
-    content_ = form_;
-    contentHost_->layout()->addWidget(content_);
+    m_form = new LabResultConnectForm(*m_cubit, m_fields, m_contentHost);
+    m_content = m_form;
+    m_contentHost->layout()->addWidget(m_content);
 }
 
 LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, QWidget* parent)
@@ -331,19 +331,19 @@ LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, 
             }
         };
     }
-    cubit_ = new LabResultConnectCubit(std::move(options.read), std::move(options.reassign),
+    m_cubit = new LabResultConnectCubit(std::move(options.read), std::move(options.reassign),
                                        std::move(options.medicalTreatmentId), this);
-    ProviderScope::of(this)->provide<LabResultConnectCubit>(cubit_);
+    ProviderScope::of(this)->provide<LabResultConnectCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new LabResultConnectView(*cubit_, std::move(*options.fields), std::move(options.onConnected), this);
-    layout->addWidget(view_);
-    cubit_->init();
+    m_view = new LabResultConnectView(*m_cubit, std::move(*options.fields), std::move(options.onConnected), this);
+    layout->addWidget(m_view);
+    m_cubit->init();
 }
 
 LabResultConnectPage::~LabResultConnectPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 ChangeEvent labResultConnectedEvent(const MedicalCaseId& target)

@@ -77,17 +77,17 @@ class LabResultConnectForm : public QWidget
 public:
     LabResultConnectForm(LabResultConnectCubit& cubit, const LabResultConnectFields& fields, QWidget* parent = nullptr);
 
-    QWidget* patientField() const { return patientField_; }
-    QWidget* medicalCaseField() const { return caseField_; }
+    QWidget* patientField() const { return m_patientField; }
+    QWidget* medicalCaseField() const { return m_caseField; }
 
 private:
     void buildCaseField();
 
-    QPointer<LabResultConnectCubit> cubit_;
-    LabResultConnectFields fields_;
-    QWidget* patientField_ = nullptr;
-    QWidget* caseField_ = nullptr;
-    std::optional<PatientId> casePatient_;
+    QPointer<LabResultConnectCubit> m_cubit;
+    LabResultConnectFields m_fields;
+    QWidget* m_patientField = nullptr;
+    QWidget* m_caseField = nullptr;
+    std::optional<PatientId> m_casePatient;
 };
 
 // The dialog: header with the current case's owner and patient, the form (or the progress
@@ -101,9 +101,9 @@ public:
     LabResultConnectView(LabResultConnectCubit& cubit, LabResultConnectFields fields, OnConnected onConnected,
                          QWidget* parent = nullptr);
 
-    QWidget* content() const { return content_; }
-    QWidget* header() const { return header_; }
-    LabResultConnectForm* form() const { return form_; }
+    QWidget* content() const { return m_content; }
+    QWidget* header() const { return m_header; }
+    LabResultConnectForm* form() const { return m_form; }
     // Runs the primary action as its button does.
     void save();
 
@@ -112,14 +112,14 @@ private:
     void rebuildContent(const LabResultConnectState& state);
     void onState(const LabResultConnectState& previous, const LabResultConnectState& current);
 
-    QPointer<LabResultConnectCubit> cubit_;
-    LabResultConnectFields fields_;
-    OnConnected onConnected_;
-    QWidget* headerHost_ = nullptr;
-    QWidget* contentHost_ = nullptr;
-    QWidget* header_ = nullptr;
-    QWidget* content_ = nullptr;
-    LabResultConnectForm* form_ = nullptr;
+    QPointer<LabResultConnectCubit> m_cubit;
+    LabResultConnectFields m_fields;
+    OnConnected m_onConnected;
+    QWidget* m_headerHost = nullptr;
+    QWidget* m_contentHost = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_content = nullptr;
+    LabResultConnectForm* m_form = nullptr;
 };
 
 struct LabResultConnectPageOptions
@@ -146,12 +146,12 @@ public:
     explicit LabResultConnectPage(LabResultConnectPageOptions options, QWidget* parent = nullptr);
     ~LabResultConnectPage() override;
 
-    LabResultConnectCubit* cubit() const { return cubit_; }
-    LabResultConnectView* view() const { return view_; }
+    LabResultConnectCubit* cubit() const { return m_cubit; }
+    LabResultConnectView* view() const { return m_view; }
 
 private:
-    LabResultConnectCubit* cubit_ = nullptr;
-    LabResultConnectView* view_ = nullptr;
+    LabResultConnectCubit* m_cubit = nullptr;
+    LabResultConnectView* m_view = nullptr;
 };
 
 // The local event that makes open lists of medical cases read the target case again.

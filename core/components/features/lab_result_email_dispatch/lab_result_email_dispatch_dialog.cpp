@@ -47,10 +47,10 @@ QString userLabel(const MovraUserHumanPtr& user)
 EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const EMailInputState& row, bool deletable,
                                OpenCustomerDialog openCustomerDialog, QWidget* parent)
     : QWidget(parent)
-    , dialog_(dialog)
-    , row_(new EMailInputCubit(row, this))
-    , localId_(row.email.localId)
-    , openCustomerDialog_(std::move(openCustomerDialog))
+    , m_dialog(dialog)
+    , m_row(new EMailInputCubit(row, this))
+    , m_localId(row.email.localId)
+    , m_openCustomerDialog(std::move(openCustomerDialog))
 {
     setObjectName(QStringLiteral("emailInputView"));
     auto* layout = new QHBoxLayout(this);
@@ -70,7 +70,7 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     QPointer<EmailInputView> self(this);
     kindParams.onChanged = [self](const std::optional<MovraComboBoxOption<EmailInputType>>& option) {
         if (self) {
-            self->row_->updateEmailInputType(option ? option->value : EmailInputType::patientOwner);
+            self->m_row->updateEmailInputType(option ? option->value : EmailInputType::patientOwner);
         }
     };
     auto* kind = new MovraSimpleComboBox<EmailInputType>(kindParams, this);
@@ -78,14 +78,14 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     layout->addWidget(kind, 4);
 
     auto* addressHost = new QWidget(this);
-    addressSlot_ = new QVBoxLayout(addressHost);
-    addressSlot_->setContentsMargins(0, 0, 0, 0);
+    m_addressSlot = new QVBoxLayout(addressHost);
+    m_addressSlot->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(addressHost, 8);
 
-    mark_ = new MovraIcon(glyphs::error, IconColor::textPrimary, IconSize::m, this);
-    mark_->setObjectName(QStringLiteral("recipientRefusedMark"));
-    mark_->setVisible(false);
-    layout->addWidget(mark_);
+    m_mark = new MovraIcon(glyphs::error, IconColor::textPrimary, IconSize::m, this);
+    m_mark->setObjectName(QStringLiteral("recipientRefusedMark"));
+    m_mark->setVisible(false);
+    layout->addWidget(m_mark);
 
     if (deletable) {
         auto* remove = new MovraButton(
@@ -95,7 +95,7 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
                 .withTooltip(L10n::current().lab_result_email_dispatch_view_email_input_tooltip())
                 .withOnPressed([self] {
                     if (self) {
-                        self->dialog_.deleteEMailField(self->index());
+                        self->m_dialog.deleteEMailField(self->index());
                     }
                 }),
             this);
@@ -106,9 +106,9 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     rebuildAddress();
     showDelivery(row.delivery);
     listenTo<EMailInputState>(
-        *row_, this,
+        *m_row, this,
         [this](const EMailInputState& previous, const EMailInputState& current) {
-            dialog_.updateEmailField(current, index());
+            m_dialog.updateEmailField(current, index());
             if (previous.emailInputType != current.emailInputType) {
                 rebuildAddress();
             }
@@ -120,9 +120,9 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
 
 int EmailInputView::index() const
 {
-    const QList<EMailInputState>& rows = dialog_.state().eMailInputStates;
+    const QList<EMailInputState>& rows = m_dialog.state().eMailInputStates;
     for (int i = 0; i < rows.size(); ++i) {
-        if (rows[i].email.localId == localId_) {
+        if (rows[i].email.localId == m_localId) {
             return i;
         }
     }
@@ -131,17 +131,17 @@ int EmailInputView::index() const
 
 void EmailInputView::showDelivery(RecipientDelivery delivery)
 {
-    mark_->setVisible(delivery == RecipientDelivery::failed || delivery == RecipientDelivery::invalid);
+    m_mark->setVisible(delivery == RecipientDelivery::failed || delivery == RecipientDelivery::invalid);
 }
 
 void EmailInputView::adopt(const EMailInputState& row)
 {
-    const EMailInputState& own = row_->state();
+    const EMailInputState& own = m_row->state();
     if (own.emailInputType == row.emailInputType && own.email == row.email) {
         return;
     }
     const bool kindChanged = own.emailInputType != row.emailInputType;
-    row_->adopt(row);
+    m_row->adopt(row);
     if (!kindChanged) {
         rebuildAddress();
     }
@@ -149,12 +149,12 @@ void EmailInputView::adopt(const EMailInputState& row)
 
 void EmailInputView::rebuildAddress()
 {
-    if (address_) {
-        addressSlot_->removeWidget(address_);
-        address_->deleteLater();
-        address_ = nullptr;
+    if (m_address) {
+        m_addressSlot->removeWidget(m_address);
+        m_address->deleteLater();
+        m_address = nullptr;
     }
-    const EMailInputState& row = row_->state();
+    const EMailInputState& row = m_row->state();
     QPointer<EmailInputView> self(this);
     if (row.emailInputType == EmailInputType::anotherRecipient) {
         MovraTextFormFieldConfig config;
@@ -168,13 +168,13 @@ void EmailInputView::rebuildAddress()
         config.validator = validator;
         config.onChanged = [self](const QString& text) {
             if (self) {
-                self->row_->updateDisplayableAddress(text);
+                self->m_row->updateDisplayableAddress(text);
             }
         };
-        address_ = new MovraTextFormField(config, this);
-        address_->setObjectName(QStringLiteral("recipientAddress"));
+        m_address = new MovraTextFormField(config, this);
+        m_address->setObjectName(QStringLiteral("recipientAddress"));
     } else {
-        const PatientOwnerPtr owner = dialog_.state().patientOwner;
+        const PatientOwnerPtr owner = m_dialog.state().patientOwner;
         MovraSimpleComboBoxParams<EMail> params;
         params.label = L10n::current().external_lab_send_lab_results_dialog_combobox_label();
         if (owner) {
@@ -189,43 +189,43 @@ void EmailInputView::rebuildAddress()
         params.overlayHeight = 300;
         params.onChanged = [self](const std::optional<MovraComboBoxOption<EMail>>& option) {
             if (self && option) {
-                self->row_->updateEmail(option->value);
+                self->m_row->updateEmail(option->value);
             }
         };
-        if (openCustomerDialog_ && owner) {
+        if (m_openCustomerDialog && owner) {
             const PatientOwnerId ownerId = owner->id();
             params.footerAction = MovraComboBoxFooterAction(
                 L10n::current().external_lab_send_lab_results_dialog_combobox_label(), [self, ownerId] {
                     if (!self) {
                         return;
                     }
-                    self->openCustomerDialog_(ownerId).then([self] {
+                    self->m_openCustomerDialog(ownerId).then([self] {
                         if (self) {
-                            self->dialog_.refreshPatientOwner(self->index());
+                            self->m_dialog.refreshPatientOwner(self->index());
                         }
                     });
                 });
         }
-        address_ = new MovraSimpleComboBox<EMail>(params, this);
-        address_->setObjectName(QStringLiteral("recipientOwnerAddress"));
+        m_address = new MovraSimpleComboBox<EMail>(params, this);
+        m_address->setObjectName(QStringLiteral("recipientOwnerAddress"));
     }
-    addressSlot_->addWidget(address_);
+    m_addressSlot->addWidget(m_address);
 }
 
 EmailListView::EmailListView(LabResultEmailDispatchDialogCubit& dialog, OpenCustomerDialog openCustomerDialog,
                              QWidget* parent)
     : QWidget(parent)
-    , dialog_(dialog)
-    , openCustomerDialog_(std::move(openCustomerDialog))
+    , m_dialog(dialog)
+    , m_openCustomerDialog(std::move(openCustomerDialog))
 {
     setObjectName(QStringLiteral("emailListView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     auto* rowsHost = new QWidget(this);
-    rowsLayout_ = new QVBoxLayout(rowsHost);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    rowsLayout_->setSpacing(8);
+    m_rowsLayout = new QVBoxLayout(rowsHost);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rowsLayout->setSpacing(8);
     layout->addWidget(rowsHost);
     QPointer<EmailListView> self(this);
     auto* add = new MovraButton(ButtonType::link,
@@ -234,71 +234,71 @@ EmailListView::EmailListView(LabResultEmailDispatchDialogCubit& dialog, OpenCust
                                     .withLabel(L10n::current().send_lab_results_dialog_add_email_button())
                                     .withOnPressed([self] {
                                         if (self) {
-                                            self->dialog_.addEMailField();
+                                            self->m_dialog.addEMailField();
                                         }
                                     }),
                                 this);
     add->setObjectName(QStringLiteral("recipientAdd"));
     layout->addWidget(add, 0, Qt::AlignLeft);
-    buildFrom<LabResultEmailDispatchDialogState>(dialog_, this,
+    buildFrom<LabResultEmailDispatchDialogState>(m_dialog, this,
                                                  [this](const LabResultEmailDispatchDialogState&) { sync(); });
 }
 
 void EmailListView::sync()
 {
-    const LabResultEmailDispatchDialogState& state = dialog_.state();
+    const LabResultEmailDispatchDialogState& state = m_dialog.state();
     QStringList ids;
     for (const EMailInputState& row : state.eMailInputStates) {
         ids << row.email.localId;
     }
-    if (ids != shownIds_) {
+    if (ids != m_shownIds) {
         // Rows keep their own state holder while others come and go; new rows start from the
         // state (or from the address the last customer refresh chose for them).
         QList<EmailInputView*> kept;
-        for (EmailInputView* view : rows_) {
-            if (ids.contains(view->localId()) && (ids.size() > 1) == (rows_.size() > 1)) {
+        for (EmailInputView* view : m_rows) {
+            if (ids.contains(view->localId()) && (ids.size() > 1) == (m_rows.size() > 1)) {
                 kept << view;
             } else {
-                rowsLayout_->removeWidget(view);
+                m_rowsLayout->removeWidget(view);
                 view->deleteLater();
             }
         }
-        rows_.clear();
+        m_rows.clear();
         for (int i = 0; i < state.eMailInputStates.size(); ++i) {
             EMailInputState row = state.eMailInputStates[i];
             auto found = std::find_if(kept.begin(), kept.end(),
                                       [&](EmailInputView* v) { return v->localId() == row.email.localId; });
             if (found != kept.end()) {
-                rows_ << *found;
+                m_rows << *found;
                 continue;
             }
             if (i == state.lastChangedIndex && state.lastChangedMail) {
                 row.email = *state.lastChangedMail;
             }
-            rows_ << new EmailInputView(dialog_, row, state.eMailInputStates.size() > 1, openCustomerDialog_);
+            m_rows << new EmailInputView(m_dialog, row, state.eMailInputStates.size() > 1, m_openCustomerDialog);
         }
-        for (int i = 0; i < rows_.size(); ++i) {
-            rowsLayout_->insertWidget(i, rows_[i]);
+        for (int i = 0; i < m_rows.size(); ++i) {
+            m_rowsLayout->insertWidget(i, m_rows[i]);
         }
-        shownIds_ = ids;
+        m_shownIds = ids;
     }
-    for (int i = 0; i < rows_.size() && i < state.eMailInputStates.size(); ++i) {
-        rows_[i]->adopt(state.eMailInputStates[i]);
-        rows_[i]->showDelivery(state.eMailInputStates[i].delivery);
+    for (int i = 0; i < m_rows.size() && i < state.eMailInputStates.size(); ++i) {
+        m_rows[i]->adopt(state.eMailInputStates[i]);
+        m_rows[i]->showDelivery(state.eMailInputStates[i].delivery);
     }
 }
 
 LabResultEmailDispatchView::LabResultEmailDispatchView(LabResultEmailDispatchDialogCubit& cubit,
                                                        OpenCustomerDialog openCustomerDialog, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , openCustomerDialog_(std::move(openCustomerDialog))
+    , m_cubit(cubit)
+    , m_openCustomerDialog(std::move(openCustomerDialog))
 {
     setObjectName(QStringLiteral("labResultEmailDispatchView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Only loading and the loaded customer change the frame; everything else updates in place.
-    selectFrom(cubit_, this,
+    selectFrom(m_cubit, this,
                [](const LabResultEmailDispatchDialogState& s) {
                    return std::make_pair(s.isLoading && !s.patientOwner, s.patientOwner.get());
                },
@@ -307,24 +307,24 @@ LabResultEmailDispatchView::LabResultEmailDispatchView(LabResultEmailDispatchDia
 
 void LabResultEmailDispatchView::rebuild()
 {
-    if (current_) {
-        layout()->removeWidget(current_);
-        current_->deleteLater();
-        current_ = nullptr;
-        form_ = nullptr;
+    if (m_current) {
+        layout()->removeWidget(m_current);
+        m_current->deleteLater();
+        m_current = nullptr;
+        m_form = nullptr;
     }
-    const LabResultEmailDispatchDialogState& state = cubit_.state();
+    const LabResultEmailDispatchDialogState& state = m_cubit.state();
     if (state.isLoading || !state.patientOwner) {
         // Without a loaded customer there is no form to show: the cover stays behind the error box.
-        current_ = new MovraProgressIndicatorOverlay(std::nullopt, this);
-        current_->setObjectName(QStringLiteral("labResultEmailDispatchProgress"));
-        layout()->addWidget(current_);
+        m_current = new MovraProgressIndicatorOverlay(std::nullopt, this);
+        m_current->setObjectName(QStringLiteral("labResultEmailDispatchProgress"));
+        layout()->addWidget(m_current);
         return;
     }
     QPointer<LabResultEmailDispatchView> self(this);
-    form_ = new QWidget;
-    form_->setObjectName(QStringLiteral("labResultEmailDispatchForm"));
-    auto* column = new QVBoxLayout(form_);
+    m_form = new QWidget;
+    m_form->setObjectName(QStringLiteral("labResultEmailDispatchForm"));
+    auto* column = new QVBoxLayout(m_form);
     // The dialog's content inset is the only one: the form lines up with the title.
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(kGap);
@@ -340,14 +340,14 @@ void LabResultEmailDispatchView::rebuild()
     contact.validator = MovraFormValidator::required();
     contact.onChanged = [self](const std::optional<MovraComboBoxOption<MovraUserHumanPtr>>& option) {
         if (self) {
-            self->cubit_.updateSelectedUser(option ? option->value : nullptr);
+            self->m_cubit.updateSelectedUser(option ? option->value : nullptr);
         }
     };
-    auto* contactBox = new MovraSimpleComboBox<MovraUserHumanPtr>(contact, form_);
+    auto* contactBox = new MovraSimpleComboBox<MovraUserHumanPtr>(contact, m_form);
     contactBox->setObjectName(QStringLiteral("contactPerson"));
     column->addWidget(contactBox);
 
-    column->addWidget(new EmailListView(cubit_, openCustomerDialog_, form_));
+    column->addWidget(new EmailListView(m_cubit, m_openCustomerDialog, m_form));
 
     MovraTextFormFieldConfig notes;
     notes.label = L10n::current().external_lab_send_lab_results_dialog_addional_notes();
@@ -356,16 +356,16 @@ void LabResultEmailDispatchView::rebuild()
     notes.minLines = 3;
     notes.onChanged = [self](const QString& text) {
         if (self) {
-            self->cubit_.updateAdditionalNotes(text);
+            self->m_cubit.updateAdditionalNotes(text);
         }
     };
-    auto* notesField = new MovraTextFormField(notes, form_);
+    auto* notesField = new MovraTextFormField(notes, m_form);
     notesField->setObjectName(QStringLiteral("additionalNotes"));
     column->addWidget(notesField);
 
     column->addWidget(new MovraText(L10n::current().external_lab_send_lab_results_dialog_addional_attachment(),
-                                    TextLevel::bodyLarge, form_));
-    auto* attachment = new QWidget(form_);
+                                    TextLevel::bodyLarge, m_form));
+    auto* attachment = new QWidget(m_form);
     auto* attachmentRow = new QHBoxLayout(attachment);
     attachmentRow->setContentsMargins(0, 0, 0, 0);
     attachmentRow->setSpacing(8);
@@ -379,7 +379,7 @@ void LabResultEmailDispatchView::rebuild()
     auto* area = new QScrollArea;
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
-    area->setWidget(form_);
+    area->setWidget(m_form);
 
     MovraSimpleDialogOptions options;
     options.title = L10n::current().external_lab_send_lab_results_dialog_title();
@@ -391,17 +391,17 @@ void LabResultEmailDispatchView::rebuild()
                                                                self->send();
                                                            }
                                                        });
-    current_ = new MovraSimpleDialog(std::move(options), this);
-    layout()->addWidget(current_);
+    m_current = new MovraSimpleDialog(std::move(options), this);
+    layout()->addWidget(m_current);
 }
 
 void LabResultEmailDispatchView::send()
 {
-    if (!form_ || cubit_.isSending() || !validateForm(form_)) {
+    if (!m_form || m_cubit.isSending() || !validateForm(m_form)) {
         return;
     }
     QPointer<LabResultEmailDispatchView> self(this);
-    cubit_.sendEmail().then([self](bool allSent) {
+    m_cubit.sendEmail().then([self](bool allSent) {
         // A refused recipient keeps the dialog open, with the refused rows marked.
         if (!self || !allSent) {
             return;
@@ -430,24 +430,24 @@ LabResultEmailDispatchPage::LabResultEmailDispatchPage(MedicalTreatmentId medica
         deps.email = borrowProvided<ExternalLabSendLabResultEmailRepository>(parent);
         deps.patients = borrowProvided<PatientRepository>(parent);
     }
-    cubit_ = new LabResultEmailDispatchDialogCubit(std::move(deps), std::move(medicalTreatmentId), std::move(language),
+    m_cubit = new LabResultEmailDispatchDialogCubit(std::move(deps), std::move(medicalTreatmentId), std::move(language),
                                                    this);
-    ProviderScope::of(this)->provide<LabResultEmailDispatchDialogCubit>(cubit_);
+    ProviderScope::of(this)->provide<LabResultEmailDispatchDialogCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    view_ = new LabResultEmailDispatchView(*cubit_, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog),
+    m_view = new LabResultEmailDispatchView(*m_cubit, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog),
                                            content);
-    contentLayout->addWidget(new BlocFailureListener<LabResultEmailDispatchDialogCubit>(view_, content));
+    contentLayout->addWidget(new BlocFailureListener<LabResultEmailDispatchDialogCubit>(m_view, content));
     layout->addWidget(content);
-    cubit_->init(std::move(patientId), std::move(patientOwnerId));
+    m_cubit->init(std::move(patientId), std::move(patientOwnerId));
 }
 
 LabResultEmailDispatchPage::~LabResultEmailDispatchPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 QCoro::Task<> LabResultEmailDispatchDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId,

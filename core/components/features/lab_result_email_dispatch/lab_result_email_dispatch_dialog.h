@@ -35,8 +35,8 @@ public:
     EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const EMailInputState& row, bool deletable,
                    OpenCustomerDialog openCustomerDialog, QWidget* parent = nullptr);
 
-    EMailInputCubit& rowCubit() { return *row_; }
-    QString localId() const { return localId_; }
+    EMailInputCubit& rowCubit() { return *m_row; }
+    QString localId() const { return m_localId; }
     void showDelivery(RecipientDelivery delivery);
     // Follows a change of the row that did not come from this view.
     void adopt(const EMailInputState& row);
@@ -45,13 +45,13 @@ private:
     void rebuildAddress();
     int index() const;
 
-    LabResultEmailDispatchDialogCubit& dialog_;
-    EMailInputCubit* row_;
-    QString localId_;
-    OpenCustomerDialog openCustomerDialog_;
-    QWidget* address_ = nullptr;
-    QVBoxLayout* addressSlot_ = nullptr;
-    QWidget* mark_ = nullptr;
+    LabResultEmailDispatchDialogCubit& m_dialog;
+    EMailInputCubit* m_row;
+    QString m_localId;
+    OpenCustomerDialog m_openCustomerDialog;
+    QWidget* m_address = nullptr;
+    QVBoxLayout* m_addressSlot = nullptr;
+    QWidget* m_mark = nullptr;
 };
 
 // The recipient rows with the add button; rebuilt only when rows come or go.
@@ -62,16 +62,16 @@ public:
     EmailListView(LabResultEmailDispatchDialogCubit& dialog, OpenCustomerDialog openCustomerDialog,
                   QWidget* parent = nullptr);
 
-    QList<EmailInputView*> rows() const { return rows_; }
+    QList<EmailInputView*> rows() const { return m_rows; }
 
 private:
     void sync();
 
-    LabResultEmailDispatchDialogCubit& dialog_;
-    OpenCustomerDialog openCustomerDialog_;
-    QVBoxLayout* rowsLayout_ = nullptr;
-    QList<EmailInputView*> rows_;
-    QStringList shownIds_;
+    LabResultEmailDispatchDialogCubit& m_dialog;
+    OpenCustomerDialog m_openCustomerDialog;
+    QVBoxLayout* m_rowsLayout = nullptr;
+    QList<EmailInputView*> m_rows;
+    QStringList m_shownIds;
 };
 
 // The progress cover while loading, else the dialog with the form and "Send result".
@@ -85,15 +85,15 @@ public:
     // Validates the form and, when it is valid, sends; closes the dialog once every recipient
     // was accepted.
     void send();
-    QWidget* form() const { return form_; }
+    QWidget* form() const { return m_form; }
 
 private:
     void rebuild();
 
-    LabResultEmailDispatchDialogCubit& cubit_;
-    OpenCustomerDialog openCustomerDialog_;
-    QWidget* current_ = nullptr;
-    QWidget* form_ = nullptr;
+    LabResultEmailDispatchDialogCubit& m_cubit;
+    OpenCustomerDialog m_openCustomerDialog;
+    QWidget* m_current = nullptr;
+    QWidget* m_form = nullptr;
 };
 
 class LabResultEmailDispatchPage : public QWidget
@@ -107,12 +107,12 @@ public:
                                OpenCustomerDialog openCustomerDialog, QWidget* parent = nullptr);
     ~LabResultEmailDispatchPage() override;
 
-    LabResultEmailDispatchDialogCubit* cubit() const { return cubit_; }
-    LabResultEmailDispatchView* view() const { return view_; }
+    LabResultEmailDispatchDialogCubit* cubit() const { return m_cubit; }
+    LabResultEmailDispatchView* view() const { return m_view; }
 
 private:
-    LabResultEmailDispatchDialogCubit* cubit_ = nullptr;
-    LabResultEmailDispatchView* view_ = nullptr;
+    LabResultEmailDispatchDialogCubit* m_cubit = nullptr;
+    LabResultEmailDispatchView* m_view = nullptr;
 };
 
 class LabResultEmailDispatchDialog

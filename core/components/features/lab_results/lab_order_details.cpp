@@ -37,20 +37,20 @@ OrderDetailsHeader::OrderDetailsHeader(std::optional<QString> orderId, std::func
     column->setSpacing(0);
     column->addWidget(new MovraText(
         MovraTextDef::bodyMedium(L10n::current().order_details_header_lab_order(), MovraTextOptions().withMaxLines(1))));
-    orderIdText_ = L10n::current().order_details_header_order_id(
+    m_orderIdText = L10n::current().order_details_header_order_id(
         orderId && !orderId->isEmpty() ? *orderId : emptyValue());
-    auto* id = new MovraText(orderIdText_, TextLevel::bodySmall);
+    auto* id = new MovraText(m_orderIdText, TextLevel::bodySmall);
     id->setObjectName(QStringLiteral("orderDetailsOrderId"));
     column->addWidget(id);
     row->addLayout(column, 1);
     if (onPrint) {
-        printButton_ = MovraButton::link(MovraButtonOptions()
+        m_printButton = MovraButton::link(MovraButtonOptions()
                                              .withIcon(kPrintGlyph)
                                              .withTooltip(L10n::current().tooltip_print_lab_data())
                                              .withOnPressed(std::move(onPrint)),
                                          this);
-        printButton_->setObjectName(QStringLiteral("orderDetailsPrint"));
-        row->addWidget(printButton_, 0, Qt::AlignVCenter);
+        m_printButton->setObjectName(QStringLiteral("orderDetailsPrint"));
+        row->addWidget(m_printButton, 0, Qt::AlignVCenter);
     }
 }
 
@@ -64,8 +64,8 @@ LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent)
     const QString number = order.orderNumber.trimmed().isEmpty()
                                ? QString()
                                : L10n::current().common_order_number_prefix(order.orderNumber);
-    header_ = new OrderDetailsHeader(number, {}, this);
-    layout->addWidget(header_);
+    m_header = new OrderDetailsHeader(number, {}, this);
+    layout->addWidget(m_header);
     auto* entry = MovraLabProfileComboBoxContent::internal(LabProfile::fromLabOrder(order));
     layout->addWidget(new MovraListTile(MovraTileStatus::none, nullptr, entry, nullptr, {}, false, false, this));
 }
@@ -78,8 +78,8 @@ ExternalLabOrderDetails::ExternalLabOrderDetails(const ExternalLabOrder& order, 
     setObjectName(QStringLiteral("externalLabOrderDetails"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(kCardInset, kCardInset, kCardInset, kCardInset);
-    header_ = new OrderDetailsHeader(order.barcode, std::move(onPrint), this);
-    layout->addWidget(header_);
+    m_header = new OrderDetailsHeader(order.barcode, std::move(onPrint), this);
+    layout->addWidget(m_header);
     for (const TestGuide& entry : testGuides) {
         MovraButtonActionIcon info(
             kInfoGlyph,
@@ -91,7 +91,7 @@ ExternalLabOrderDetails::ExternalLabOrderDetails(const ExternalLabOrder& order, 
             QStringLiteral("info"));
         auto* widget = MovraLabProfileComboBoxContent::external(order.invoiceRecipient, std::move(info), entry, true,
                                                                 std::nullopt, this);
-        entries_ << widget;
+        m_entries << widget;
         layout->addWidget(widget);
     }
 }

@@ -28,12 +28,12 @@ class OrderDetailsHeader : public QWidget
 public:
     OrderDetailsHeader(std::optional<QString> orderId, std::function<void()> onPrint, QWidget* parent = nullptr);
 
-    QString orderIdText() const { return orderIdText_; }
-    MovraButton* printButton() const { return printButton_; }
+    QString orderIdText() const { return m_orderIdText; }
+    MovraButton* printButton() const { return m_printButton; }
 
 private:
-    QString orderIdText_;
-    MovraButton* printButton_ = nullptr;
+    QString m_orderIdText;
+    MovraButton* m_printButton = nullptr;
 };
 
 // What was ordered at one of the practice's own lab devices: the order number and the profile.
@@ -43,10 +43,10 @@ class LabOrderDetails : public QWidget
 public:
     explicit LabOrderDetails(const LabOrder& order, QWidget* parent = nullptr);
 
-    OrderDetailsHeader* header() const { return header_; }
+    OrderDetailsHeader* header() const { return m_header; }
 
 private:
-    OrderDetailsHeader* header_ = nullptr;
+    OrderDetailsHeader* m_header = nullptr;
 };
 
 // What was ordered at a reference laboratory: the barcode as order number, the print button and
@@ -59,12 +59,12 @@ public:
     ExternalLabOrderDetails(const ExternalLabOrder& order, const QList<TestGuide>& testGuides,
                             std::function<void()> onPrint, OpenTestGuideInfo onInfo, QWidget* parent = nullptr);
 
-    OrderDetailsHeader* header() const { return header_; }
-    QList<MovraLabProfileComboBoxContent*> entries() const { return entries_; }
+    OrderDetailsHeader* header() const { return m_header; }
+    QList<MovraLabProfileComboBoxContent*> entries() const { return m_entries; }
 
 private:
-    OrderDetailsHeader* header_ = nullptr;
-    QList<MovraLabProfileComboBoxContent*> entries_;
+    OrderDetailsHeader* m_header = nullptr;
+    QList<MovraLabProfileComboBoxContent*> m_entries;
 };
 
 } // namespace movra

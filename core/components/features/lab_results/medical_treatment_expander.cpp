@@ -26,22 +26,22 @@ QString MedicalTreatmentExpander::timeTagText(const MedicalTreatment& treatment)
 
 MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptions options, QWidget* parent)
     : QWidget(parent)
-    , options_(std::move(options))
+    , m_options(std::move(options))
 {
-    const MedicalTreatment& treatment = options_.treatment;
+    const MedicalTreatment& treatment = m_options.treatment;
     setObjectName(QStringLiteral("medicalTreatmentExpander"));
 
     auto* tag = new MovraTag(timeTagText(treatment));
     tag->setObjectName(QStringLiteral("medical-treatment-") + treatment.id.value());
     // The time reads as one piece; it is not wrapped to make room for the title.
     tag->setMinimumWidth(tag->sizeHint().width());
-    tag_ = tag;
-    watcher_ = new VisibilityWatcher(tag, [this](double fraction) { onVisibilityChanged(fraction); });
+    m_tag = tag;
+    m_watcher = new VisibilityWatcher(tag, [this](double fraction) { onVisibilityChanged(fraction); });
 
     MovraAvatarBarOptions bar;
     bar.title = treatment.reason;
-    const HumanUserData person = options_.user ? options_.user->humanUserData() : HumanUserData{};
-    bar.subtitle = options_.user ? displayName(*options_.user) : QString();
+    const HumanUserData person = m_options.user ? m_options.user->humanUserData() : HumanUserData{};
+    bar.subtitle = m_options.user ? displayName(*m_options.user) : QString();
     bar.avatar = MovraCircularAvatar::initials(person.firstName, person.lastName);
     // The row keeps its height for any reason typed: two lines, then an ellipsis and the tooltip.
     bar.maxLines = 2;
@@ -56,34 +56,34 @@ MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptio
     auto* avatarBar = new MovraAvatarBar(std::move(bar));
     avatarBar->setObjectName(QStringLiteral("medicalTreatmentBar"));
 
-    if (lab_results::showsResults(treatment, options_.showResults)) {
-        content_ = new MedicalTreatmentTable(treatment, options_.testGuides, options_.tableActions);
+    if (lab_results::showsResults(treatment, m_options.showResults)) {
+        m_content = new MedicalTreatmentTable(treatment, m_options.testGuides, m_options.tableActions);
     } else if (const ExternalLabOrder* order = treatment.externalLabOrder()) {
-        content_ = new ExternalLabOrderDetails(*order, options_.testGuides, options_.onPrint,
-                                               options_.onTestGuideInfo);
+        m_content = new ExternalLabOrderDetails(*order, m_options.testGuides, m_options.onPrint,
+                                               m_options.onTestGuideInfo);
     } else if (const LabOrder* order = treatment.labOrder()) {
-        content_ = new LabOrderDetails(*order);
+        m_content = new LabOrderDetails(*order);
     }
 
     auto* trailing = new QWidget;
     auto* trailingRow = new QHBoxLayout(trailing);
     trailingRow->setContentsMargins(0, 0, 0, 0);
-    for (QWidget* action : std::as_const(options_.actions)) {
+    for (QWidget* action : std::as_const(m_options.actions)) {
         trailingRow->addWidget(action);
     }
 
-    tile_ = new MovraExpansionTile(MovraTileStatus::none, tag, avatarBar, {trailing}, content_, true, 68,
+    m_tile = new MovraExpansionTile(MovraTileStatus::none, tag, avatarBar, {trailing}, m_content, true, 68,
                                    treatment.id.value(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(tile_);
+    layout->addWidget(m_tile);
 }
 
 void MedicalTreatmentExpander::onVisibilityChanged(double fraction)
 {
     // Only the line seen as a whole counts as read.
-    if (fraction == 1.0 && options_.treatment.unread && options_.onRead) {
-        options_.onRead();
+    if (fraction == 1.0 && m_options.treatment.unread && m_options.onRead) {
+        m_options.onRead();
     }
 }
 

@@ -51,13 +51,13 @@ class MedicalTreatmentExpander : public QWidget
 public:
     explicit MedicalTreatmentExpander(MedicalTreatmentExpanderOptions options, QWidget* parent = nullptr);
 
-    MovraExpansionTile* tile() const { return tile_; }
+    MovraExpansionTile* tile() const { return m_tile; }
     // The leading time tag whose complete visibility marks the treatment as read.
-    QWidget* timeTag() const { return tag_; }
-    VisibilityWatcher* watcher() const { return watcher_; }
+    QWidget* timeTag() const { return m_tag; }
+    VisibilityWatcher* watcher() const { return m_watcher; }
     // The results table or the order details.
-    QWidget* content() const { return content_; }
-    const MedicalTreatment& treatment() const { return options_.treatment; }
+    QWidget* content() const { return m_content; }
+    const MedicalTreatment& treatment() const { return m_options.treatment; }
 
     // The tag's text: " ", the local time, " " and a zero-width space.
     static QString timeTagText(const MedicalTreatment& treatment);
@@ -65,11 +65,11 @@ public:
 private:
     void onVisibilityChanged(double fraction);
 
-    MedicalTreatmentExpanderOptions options_;
-    MovraExpansionTile* tile_ = nullptr;
-    QWidget* tag_ = nullptr;
-    QWidget* content_ = nullptr;
-    VisibilityWatcher* watcher_ = nullptr;
+    MedicalTreatmentExpanderOptions m_options;
+    MovraExpansionTile* m_tile = nullptr;
+    QWidget* m_tag = nullptr;
+    QWidget* m_content = nullptr;
+    VisibilityWatcher* m_watcher = nullptr;
 };
 
 } // namespace movra

@@ -55,10 +55,10 @@ MedicalTreatmentLabResultTable::MedicalTreatmentLabResultTable(const QString& he
     information.subtitle = title;
     information.supplement = subtitleLine;
     information.actions = tableActions;
-    table_ = new KivoTable(lab_results::tableGroups(lines, keepLineOrder), lab_results::headerEntry(),
+    m_table = new KivoTable(lab_results::tableGroups(lines, keepLineOrder), lab_results::headerEntry(),
                            [](int rowIndex, std::optional<bool>) { return lab_results::cellConfiguration(rowIndex); },
                            information, this);
-    layout->addWidget(table_);
+    layout->addWidget(m_table);
 }
 
 MedicalTreatmentLabResultList::MedicalTreatmentLabResultList(const QString& heading, const QString& subtitleLine,
@@ -84,7 +84,7 @@ MedicalTreatmentLabResultList::MedicalTreatmentLabResultList(const QString& head
         if (!labResult.labResultLines.isEmpty()) {
             auto* table = new MedicalTreatmentLabResultTable(heading, subtitleLine, title, labResult.labResultLines,
                                                              keepLineOrder, tableActions, block);
-            tables_ << table;
+            m_tables << table;
             column->addWidget(table);
         }
         for (const LabResultChartData& chart : labResult.chartData) {
@@ -105,9 +105,9 @@ MedicalTreatmentTable::MedicalTreatmentTable(const MedicalTreatment& treatment, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     const lab_results::TreatmentTableTitles titles = lab_results::treatmentTableTitles(treatment, testGuides);
-    list_ = new MedicalTreatmentLabResultList(titles.heading, titles.subtitleLine, titles.title, treatment,
+    m_list = new MedicalTreatmentLabResultList(titles.heading, titles.subtitleLine, titles.title, treatment,
                                               tableActions, this);
-    layout->addWidget(list_);
+    layout->addWidget(m_list);
 }
 
 } // namespace movra

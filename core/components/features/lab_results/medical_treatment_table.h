@@ -36,10 +36,10 @@ public:
                                    const QList<LabResultLine>& lines, bool keepLineOrder,
                                    const QList<kivo_table::TableAction>& tableActions, QWidget* parent = nullptr);
 
-    kivo_table::KivoTable* table() const { return table_; }
+    kivo_table::KivoTable* table() const { return m_table; }
 
 private:
-    kivo_table::KivoTable* table_ = nullptr;
+    kivo_table::KivoTable* m_table = nullptr;
 };
 
 // One block per lab result of the treatment (its table, then its charts), then the order notes.
@@ -51,10 +51,10 @@ public:
                                   const MedicalTreatment& treatment,
                                   const QList<kivo_table::TableAction>& tableActions, QWidget* parent = nullptr);
 
-    QList<MedicalTreatmentLabResultTable*> tables() const { return tables_; }
+    QList<MedicalTreatmentLabResultTable*> tables() const { return m_tables; }
 
 private:
-    QList<MedicalTreatmentLabResultTable*> tables_;
+    QList<MedicalTreatmentLabResultTable*> m_tables;
 };
 
 // A treatment's lab results with the headline made from its order.
@@ -65,10 +65,10 @@ public:
     MedicalTreatmentTable(const MedicalTreatment& treatment, const QList<TestGuide>& testGuides,
                           const QList<kivo_table::TableAction>& tableActions, QWidget* parent = nullptr);
 
-    MedicalTreatmentLabResultList* list() const { return list_; }
+    MedicalTreatmentLabResultList* list() const { return m_list; }
 
 private:
-    MedicalTreatmentLabResultList* list_ = nullptr;
+    MedicalTreatmentLabResultList* m_list = nullptr;
 };
 
 } // namespace movra

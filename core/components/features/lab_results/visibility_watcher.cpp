@@ -7,8 +7,8 @@ namespace movra {
 
 VisibilityWatcher::VisibilityWatcher(QWidget* watched, Callback onChanged)
     : QObject(watched)
-    , watched_(watched)
-    , onChanged_(std::move(onChanged))
+    , m_watched(watched)
+    , m_onChanged(std::move(onChanged))
 {
     watchAncestors();
 }
@@ -39,19 +39,19 @@ double VisibilityWatcher::visibleFraction(const QWidget* widget)
 
 void VisibilityWatcher::check()
 {
-    pending_ = false;
-    if (!watched_) {
+    m_pending = false;
+    if (!m_watched) {
         return;
     }
     // Reparenting changes the chain of ancestors.
     watchAncestors();
-    const double fraction = visibleFraction(watched_);
-    if (fraction == last_) {
+    const double fraction = visibleFraction(m_watched);
+    if (fraction == m_last) {
         return;
     }
-    last_ = fraction;
-    if (onChanged_) {
-        onChanged_(fraction);
+    m_last = fraction;
+    if (m_onChanged) {
+        m_onChanged(fraction);
     }
 }
 
@@ -74,32 +74,32 @@ bool VisibilityWatcher::eventFilter(QObject* watched, QEvent* event)
 void VisibilityWatcher::watchAncestors()
 {
     QList<QPointer<QWidget>> chain;
-    for (QWidget* w = watched_; w; w = w->parentWidget()) {
+    for (QWidget* w = m_watched; w; w = w->parentWidget()) {
         chain << QPointer<QWidget>(w);
         if (w->isWindow()) {
             break;
         }
     }
-    if (chain == ancestors_) {
+    if (chain == m_ancestors) {
         return;
     }
-    for (const QPointer<QWidget>& w : std::as_const(ancestors_)) {
+    for (const QPointer<QWidget>& w : std::as_const(m_ancestors)) {
         if (w) {
             w->removeEventFilter(this);
         }
     }
-    ancestors_ = chain;
-    for (const QPointer<QWidget>& w : std::as_const(ancestors_)) {
+    m_ancestors = chain;
+    for (const QPointer<QWidget>& w : std::as_const(m_ancestors)) {
         w->installEventFilter(this);
     }
 }
 
 void VisibilityWatcher::scheduleCheck()
 {
-    if (pending_) {
+    if (m_pending) {
         return;
     }
-    pending_ = true;
+    m_pending = true;
     // Once per burst of geometry changes, after the layouts have settled.
     QTimer::singleShot(0, this, [this] { check(); });
 }

@@ -25,7 +25,7 @@ public:
 
     // The share of `widget` that lies inside all of its ancestors, from 0 to 1.
     static double visibleFraction(const QWidget* widget);
-    double lastFraction() const { return last_; }
+    double lastFraction() const { return m_last; }
     // Checks now (also used by tests after moving things around).
     void check();
 
@@ -36,11 +36,11 @@ private:
     void watchAncestors();
     void scheduleCheck();
 
-    QPointer<QWidget> watched_;
-    Callback onChanged_;
-    QList<QPointer<QWidget>> ancestors_;
-    double last_ = 0.0;
-    bool pending_ = false;
+    QPointer<QWidget> m_watched;
+    Callback m_onChanged;
+    QList<QPointer<QWidget>> m_ancestors;
+    double m_last = 0.0;
+    bool m_pending = false;
 };
 
 } // namespace movra

@@ -34,22 +34,22 @@ void dispose(QWidget*& child)
 MedicalTreatmentDialogView::MedicalTreatmentDialogView(MedicalTreatmentDialogCubit& cubit, AssignCase assignCase,
                                                        QWidget* parent)
     : QWidget(parent)
-    , cubit_(&cubit)
-    , assignCase_(std::move(assignCase))
+    , m_cubit(&cubit)
+    , m_assignCase(std::move(assignCase))
 {
     setObjectName(QStringLiteral("medicalTreatmentDialogView"));
-    headerHost_ = new QWidget;
-    new QVBoxLayout(headerHost_);
-    headerHost_->layout()->setContentsMargins(0, 0, 0, 0);
-    contentHost_ = new QWidget;
-    new QVBoxLayout(contentHost_);
-    contentHost_->layout()->setContentsMargins(0, 0, 0, 0);
+    m_headerHost = new QWidget;
+    new QVBoxLayout(m_headerHost);
+    m_headerHost->layout()->setContentsMargins(0, 0, 0, 0);
+    m_contentHost = new QWidget;
+    new QVBoxLayout(m_contentHost);
+    m_contentHost->layout()->setContentsMargins(0, 0, 0, 0);
 
     const QPointer<MedicalTreatmentDialogView> self(this);
     MovraSimpleDialogOptions options;
     options.title = L10n::current().lab_order_result_dialog_title();
-    options.header = headerHost_;
-    options.content = contentHost_;
+    options.header = m_headerHost;
+    options.content = m_contentHost;
     options.fullWidth = false;
     options.contentStyle = MovraDialogContentStyle::expanded;
     options.primaryAction =
@@ -67,12 +67,12 @@ MedicalTreatmentDialogView::MedicalTreatmentDialogView(MedicalTreatmentDialogCub
 
 void MedicalTreatmentDialogView::assignCase()
 {
-    if (!cubit_ || !cubit_->state().treatment) {
+    if (!m_cubit || !m_cubit->state().treatment) {
         return;
     }
-    const MedicalTreatmentId id = cubit_->state().treatment->id;
+    const MedicalTreatmentId id = m_cubit->state().treatment->id;
     // Kept aside: closing the route may resume its caller before this returns.
-    const AssignCase assign = assignCase_;
+    const AssignCase assign = m_assignCase;
     // Close first, so that only one of the two dialogs is on screen.
     if (DialogRoute* route = DialogRoute::of(this)) {
         route->pop();
@@ -84,44 +84,44 @@ void MedicalTreatmentDialogView::assignCase()
 
 void MedicalTreatmentDialogView::rebuild(const MedicalTreatmentDialogState& state)
 {
-    dispose(header_);
-    dispose(content_);
+    dispose(m_header);
+    dispose(m_content);
     if (!state.isLoading && state.medicalCase) {
         MovraAvatarBarOptions bar;
         bar.avatar = MovraCircularAvatar::initialsOf(state.medicalCase->patientOwnerName);
         bar.title = state.medicalCase->patientOwnerName;
         bar.subtitle = state.medicalCase->patientName;
-        header_ = new MovraAvatarBar(std::move(bar), headerHost_);
-        header_->setObjectName(QStringLiteral("medicalTreatmentDialogHeader"));
-        headerHost_->layout()->addWidget(header_);
+        m_header = new MovraAvatarBar(std::move(bar), m_headerHost);
+        m_header->setObjectName(QStringLiteral("medicalTreatmentDialogHeader"));
+        m_headerHost->layout()->addWidget(m_header);
     }
     if (!state.isLoading && state.treatment) {
         auto* area = new QScrollArea;
         area->setWidgetResizable(true);
         area->setFrameShape(QFrame::NoFrame);
         area->setWidget(new MedicalTreatmentTable(*state.treatment, {}, {}));
-        content_ = new MovraCard(area, false, contentHost_);
-        content_->setObjectName(QStringLiteral("medicalTreatmentDialogLoaded"));
-        contentHost_->layout()->addWidget(content_);
+        m_content = new MovraCard(area, false, m_contentHost);
+        m_content->setObjectName(QStringLiteral("medicalTreatmentDialogLoaded"));
+        m_contentHost->layout()->addWidget(m_content);
         return;
     }
     if (!state.isLoading && state.failure) {
-        const QPointer<MedicalTreatmentDialogCubit> holder(cubit_);
-        content_ = loadFailureAlert(
+        const QPointer<MedicalTreatmentDialogCubit> holder(m_cubit);
+        m_content = loadFailureAlert(
             state.failure,
             [holder] {
                 if (holder) {
                     holder->init();
                 }
             },
-            contentHost_);
-        content_->setObjectName(QStringLiteral("medicalTreatmentDialogFailure"));
+            m_contentHost);
+        m_content->setObjectName(QStringLiteral("medicalTreatmentDialogFailure"));
     } else {
-        content_ = new MovraProgressIndicator(false, std::nullopt, std::nullopt, contentHost_);
-        content_->setObjectName(QStringLiteral("medicalTreatmentDialogLoading"));
+        m_content = new MovraProgressIndicator(false, std::nullopt, std::nullopt, m_contentHost);
+        m_content->setObjectName(QStringLiteral("medicalTreatmentDialogLoading"));
     }
-    contentHost_->layout()->addWidget(content_);
-    contentHost_->layout()->setAlignment(content_, Qt::AlignCenter);
+    m_contentHost->layout()->addWidget(m_content);
+    m_contentHost->layout()->setAlignment(m_content, Qt::AlignCenter);
 }
 
 MedicalTreatmentDialogPage::MedicalTreatmentDialogPage(MedicalTreatmentDialogPageOptions options, QWidget* parent)
@@ -131,18 +131,18 @@ MedicalTreatmentDialogPage::MedicalTreatmentDialogPage(MedicalTreatmentDialogPag
     if (!options.read) {
         options.read = MedicalTreatmentDialogCubit::readThrough(MedicalTreatmentUseCase::of(parent));
     }
-    cubit_ = new MedicalTreatmentDialogCubit(std::move(options.read), std::move(options.medicalTreatmentId), this);
-    ProviderScope::of(this)->provide<MedicalTreatmentDialogCubit>(cubit_);
+    m_cubit = new MedicalTreatmentDialogCubit(std::move(options.read), std::move(options.medicalTreatmentId), this);
+    ProviderScope::of(this)->provide<MedicalTreatmentDialogCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new MedicalTreatmentDialogView(*cubit_, std::move(options.assignCase), this);
-    layout->addWidget(view_);
-    cubit_->init();
+    m_view = new MedicalTreatmentDialogView(*m_cubit, std::move(options.assignCase), this);
+    layout->addWidget(m_view);
+    m_cubit->init();
 }
 
 MedicalTreatmentDialogPage::~MedicalTreatmentDialogPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 QCoro::Task<> MedicalTreatmentDialog::push(Presenter presenter, MedicalTreatmentId medicalTreatmentId)

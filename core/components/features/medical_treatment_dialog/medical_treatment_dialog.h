@@ -31,20 +31,20 @@ public:
     using AssignCase = std::function<void(const MedicalTreatmentId&)>;
     MedicalTreatmentDialogView(MedicalTreatmentDialogCubit& cubit, AssignCase assignCase, QWidget* parent = nullptr);
 
-    QWidget* header() const { return header_; }
-    QWidget* content() const { return content_; }
+    QWidget* header() const { return m_header; }
+    QWidget* content() const { return m_content; }
     // Runs the primary action as its button does.
     void assignCase();
 
 private:
     void rebuild(const MedicalTreatmentDialogState& state);
 
-    QPointer<MedicalTreatmentDialogCubit> cubit_;
-    AssignCase assignCase_;
-    QWidget* headerHost_ = nullptr;
-    QWidget* contentHost_ = nullptr;
-    QWidget* header_ = nullptr;
-    QWidget* content_ = nullptr;
+    QPointer<MedicalTreatmentDialogCubit> m_cubit;
+    AssignCase m_assignCase;
+    QWidget* m_headerHost = nullptr;
+    QWidget* m_contentHost = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_content = nullptr;
 };
 
 struct MedicalTreatmentDialogPageOptions
@@ -64,12 +64,12 @@ public:
     explicit MedicalTreatmentDialogPage(MedicalTreatmentDialogPageOptions options, QWidget* parent = nullptr);
     ~MedicalTreatmentDialogPage() override;
 
-    MedicalTreatmentDialogCubit* cubit() const { return cubit_; }
-    MedicalTreatmentDialogView* view() const { return view_; }
+    MedicalTreatmentDialogCubit* cubit() const { return m_cubit; }
+    MedicalTreatmentDialogView* view() const { return m_view; }
 
 private:
-    MedicalTreatmentDialogCubit* cubit_ = nullptr;
-    MedicalTreatmentDialogView* view_ = nullptr;
+    MedicalTreatmentDialogCubit* m_cubit = nullptr;
+    MedicalTreatmentDialogView* m_view = nullptr;
 };
 
 class MedicalTreatmentDialog

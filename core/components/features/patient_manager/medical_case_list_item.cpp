@@ -77,12 +77,12 @@ public:
             delete item;
         }
     }
-    void addItem(QLayoutItem* item) override { items_.append(item); }
-    int count() const override { return int(items_.size()); }
-    QLayoutItem* itemAt(int index) const override { return items_.value(index); }
+    void addItem(QLayoutItem* item) override { m_items.append(item); }
+    int count() const override { return int(m_items.size()); }
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override
     {
-        return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
+        return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
     }
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     bool hasHeightForWidth() const override { return true; }
@@ -90,8 +90,8 @@ public:
     QSize sizeHint() const override
     {
         int width = 0;
-        for (int i = 0; i < items_.size(); ++i) {
-            width += (i == 0 ? kOwnerMinimumWidth : items_[i]->sizeHint().width()) + (i > 0 ? kGap : 0);
+        for (int i = 0; i < m_items.size(); ++i) {
+            width += (i == 0 ? kOwnerMinimumWidth : m_items[i]->sizeHint().width()) + (i > 0 ? kGap : 0);
         }
         return {width, heightForWidth(width)};
     }
@@ -112,9 +112,9 @@ private:
         int x = rect.x();
         int y = rect.y();
         int line = 0;
-        for (int i = 0; i < items_.size(); ++i) {
-            QLayoutItem* item = items_[i];
-            const bool last = i == items_.size() - 1;
+        for (int i = 0; i < m_items.size(); ++i) {
+            QLayoutItem* item = m_items[i];
+            const bool last = i == m_items.size() - 1;
             int width = i == 0 ? std::min(rect.width(), std::max(int(rect.width() * 0.3), kOwnerMinimumWidth))
                                : item->sizeHint().width();
             if (x > rect.x() && x + width > right) {
@@ -136,7 +136,7 @@ private:
         return y + line - rect.y();
     }
 
-    QList<QLayoutItem*> items_;
+    QList<QLayoutItem*> m_items;
 };
 
 // The three arrangements of the tile's parts: one wrapping row on large displays, a row and the

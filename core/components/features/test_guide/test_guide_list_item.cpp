@@ -117,57 +117,57 @@ TitleDescription::TitleDescription(const QString& title, const QString& descript
 
 TestGuideHeader::TestGuideHeader(TestGuide entry, QWidget* parent)
     : QWidget(parent)
-    , entry_(std::move(entry))
-    , watcher_(new DisplaySizeWatcher(this))
+    , m_entry(std::move(entry))
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("testGuideHeader"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    rebuild(watcher_->current());
-    connect(watcher_, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
+    rebuild(m_watcher->current());
+    connect(m_watcher, &DisplaySizeWatcher::changed, this, [this](DisplaySize size) { rebuild(size); });
 }
 
 void TestGuideHeader::rebuild(DisplaySize size)
 {
     const L10nInternal& l10n = L10n::current();
     auto* content = new QWidget;
-    isRow_ = size == DisplaySize::large;
-    if (isRow_) {
+    m_isRow = size == DisplaySize::large;
+    if (m_isRow) {
         auto* row = new QHBoxLayout(content);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(40);
-        row->addWidget(share(text(entry_.preferredSpecimenRequirement, TextLevel::bodySmall, false)), 3);
-        row->addWidget(share(text(entry_.turnAroundTime, TextLevel::bodySmall, true)), 1);
-        row->addWidget(share(text(testGuideListPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
-        row->addWidget(share(text(testGuideOwnerPrice(entry_), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
+        row->addWidget(share(text(m_entry.preferredSpecimenRequirement, TextLevel::bodySmall, false)), 3);
+        row->addWidget(share(text(m_entry.turnAroundTime, TextLevel::bodySmall, true)), 1);
+        row->addWidget(share(text(testGuideListPrice(m_entry), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
+        row->addWidget(share(text(testGuideOwnerPrice(m_entry), TextLevel::bodySmall, true, {}, Qt::AlignRight)), 1);
     } else {
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
         column->addWidget(
             pairRow(new TitleDescription(l10n.test_guide_header_large_title_sample_material(),
-                                         entry_.preferredSpecimenRequirement),
-                    new TitleDescription(l10n.test_guide_header_large_title_processing_time(), entry_.turnAroundTime)));
+                                         m_entry.preferredSpecimenRequirement),
+                    new TitleDescription(l10n.test_guide_header_large_title_processing_time(), m_entry.turnAroundTime)));
         column->addWidget(pairRow(
-            new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(entry_)),
-            new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(), testGuideOwnerPrice(entry_))));
+            new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(m_entry)),
+            new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(), testGuideOwnerPrice(m_entry))));
     }
-    replaceContent(this, current_, content);
+    replaceContent(this, m_current, content);
 }
 
 TestGuideListItemView::TestGuideListItemView(TestGuideEntryCubit* cubit, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
+    , m_cubit(cubit)
 {
     setObjectName(QStringLiteral("testGuideListItemView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<TestGuideEntryState>(*cubit_, this, [this](const TestGuideEntryState& state) { rebuild(state); });
+    buildFrom<TestGuideEntryState>(*m_cubit, this, [this](const TestGuideEntryState& state) { rebuild(state); });
 }
 
 void TestGuideListItemView::rebuild(const TestGuideEntryState& state)
 {
-    const QPointer<TestGuideEntryCubit> cubit(cubit_);
+    const QPointer<TestGuideEntryCubit> cubit(m_cubit);
     const auto retry = [cubit] {
         if (cubit) {
             cubit->init();
@@ -187,25 +187,25 @@ void TestGuideListItemView::rebuild(const TestGuideEntryState& state)
     } else {
         next = entryTile(*state.testGuideEntry);
     }
-    replaceContent(this, current_, next);
+    replaceContent(this, m_current, next);
 }
 
 TestGuideListItem::TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
                                      QWidget* parent)
     : QWidget(parent)
-    , cubit_(new TestGuideEntryCubit(std::move(id), std::move(repository), this))
+    , m_cubit(new TestGuideEntryCubit(std::move(id), std::move(repository), this))
 {
     setObjectName(QStringLiteral("testGuideListItem"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new TestGuideListItemView(cubit_, this);
-    layout->addWidget(view_);
-    cubit_->init();
+    m_view = new TestGuideListItemView(m_cubit, this);
+    layout->addWidget(m_view);
+    m_cubit->init();
 }
 
 TestGuideListItem::~TestGuideListItem()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 } // namespace movra

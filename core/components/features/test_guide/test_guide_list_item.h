@@ -29,15 +29,15 @@ class TestGuideHeader : public QWidget
 public:
     explicit TestGuideHeader(TestGuide entry, QWidget* parent = nullptr);
 
-    bool isRow() const { return isRow_; }
+    bool isRow() const { return m_isRow; }
 
 private:
     void rebuild(DisplaySize size);
 
-    TestGuide entry_;
-    DisplaySizeWatcher* watcher_;
-    QWidget* current_ = nullptr;
-    bool isRow_ = false;
+    TestGuide m_entry;
+    DisplaySizeWatcher* m_watcher;
+    QWidget* m_current = nullptr;
+    bool m_isRow = false;
 };
 
 // Shows the row of the holder's state: a placeholder while reading, the failure (tap to retry),
@@ -48,13 +48,13 @@ class TestGuideListItemView : public QWidget
 public:
     explicit TestGuideListItemView(TestGuideEntryCubit* cubit, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
 
 private:
     void rebuild(const TestGuideEntryState& state);
 
-    TestGuideEntryCubit* cubit_;
-    QWidget* current_ = nullptr;
+    TestGuideEntryCubit* m_cubit;
+    QWidget* m_current = nullptr;
 };
 
 // One row of the test guide: owns its holder and reads the entry at once.
@@ -66,12 +66,12 @@ public:
                       QWidget* parent = nullptr);
     ~TestGuideListItem() override;
 
-    TestGuideEntryCubit* cubit() const { return cubit_; }
-    TestGuideListItemView* view() const { return view_; }
+    TestGuideEntryCubit* cubit() const { return m_cubit; }
+    TestGuideListItemView* view() const { return m_view; }
 
 private:
-    TestGuideEntryCubit* cubit_;
-    TestGuideListItemView* view_;
+    TestGuideEntryCubit* m_cubit;
+    TestGuideListItemView* m_view;
 };
 
 } // namespace movra

@@ -140,18 +140,18 @@ TestGuideView::TestGuideView(PaginatedDataBloc<TestGuideId>* bloc,
         return testGuideErrorView(
             makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null")), parent);
     };
-    list_ = new PaginatedList<TestGuideId>(bloc, std::move(builders), this);
-    list_->setObjectName(QStringLiteral("testGuideList"));
+    m_list = new PaginatedList<TestGuideId>(bloc, std::move(builders), this);
+    m_list->setObjectName(QStringLiteral("testGuideList"));
     // Open rows stay open while they scroll out and back in.
     new PageStorage(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(list_);
+    layout->addWidget(m_list);
 }
 
 TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuideView* list, QWidget* parent)
     : QWidget(parent)
-    , watcher_(new DisplaySizeWatcher(this))
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     setObjectName(QStringLiteral("testGuideLayout"));
     const L10nInternal& l10n = L10n::current();
@@ -161,33 +161,33 @@ TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuide
             bloc->add(PaginatedSearchEvent{text});
         }
     };
-    topBar_ = new MovraTopBar(l10n.test_guide_tool_tip(), std::nullopt, bloc->state().query, onSearch,
+    m_topBar = new MovraTopBar(l10n.test_guide_tool_tip(), std::nullopt, bloc->state().query, onSearch,
                               l10n.test_guide_search_hint_text(), this);
-    topBar_->setObjectName(QStringLiteral("testGuideTopBar"));
-    selectFrom(*bloc, topBar_, [](const PaginatedDataState<TestGuideId>& state) { return state.query; },
+    m_topBar->setObjectName(QStringLiteral("testGuideTopBar"));
+    selectFrom(*bloc, m_topBar, [](const PaginatedDataState<TestGuideId>& state) { return state.query; },
                [this](const QString& query) {
-                   if (topBar_->searchBar()) {
-                       topBar_->searchBar()->setSearchText(query);
+                   if (m_topBar->searchBar()) {
+                       m_topBar->searchBar()->setSearchText(query);
                    }
                });
 
-    headerRow_ = new QWidget(this);
-    headerRow_->setObjectName(QStringLiteral("testGuideHeaderRowHost"));
-    auto* headerLayout = new QHBoxLayout(headerRow_);
+    m_headerRow = new QWidget(this);
+    m_headerRow->setObjectName(QStringLiteral("testGuideHeaderRowHost"));
+    auto* headerLayout = new QHBoxLayout(m_headerRow);
     headerLayout->setContentsMargins(0, 0, 0, 0);
-    headerLayout->addWidget(new TestGuideHeaderRow(headerRow_), 1);
-    headerRow_->setVisible(watcher_->current() == DisplaySize::large);
-    connect(watcher_, &DisplaySizeWatcher::changed, this,
-            [this](DisplaySize size) { headerRow_->setVisible(size == DisplaySize::large); });
+    headerLayout->addWidget(new TestGuideHeaderRow(m_headerRow), 1);
+    m_headerRow->setVisible(m_watcher->current() == DisplaySize::large);
+    connect(m_watcher, &DisplaySizeWatcher::changed, this,
+            [this](DisplaySize size) { m_headerRow->setVisible(size == DisplaySize::large); });
     // The rows narrow when the list's scroll bar shows: the titles follow them.
-    list_ = list;
-    list_->list()->installEventFilter(this);
+    m_list = list;
+    m_list->list()->installEventFilter(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(topBar_);
-    layout->addWidget(headerRow_);
+    layout->addWidget(m_topBar);
+    layout->addWidget(m_headerRow);
     layout->addSpacing(8);
     layout->addWidget(list, 1);
 }
@@ -203,15 +203,15 @@ bool TestGuideLayout::eventFilter(QObject* watched, QEvent* event)
 void TestGuideLayout::alignHeaderWithRows()
 {
     int bar = 0;
-    if (PaginatedListViewBase* view = list_->list()->listView()) {
-        if (watchedViewport_ != view->viewport()) {
-            watchedViewport_ = view->viewport();
-            watchedViewport_->installEventFilter(this);
+    if (PaginatedListViewBase* view = m_list->list()->listView()) {
+        if (m_watchedViewport != view->viewport()) {
+            m_watchedViewport = view->viewport();
+            m_watchedViewport->installEventFilter(this);
         }
         // What the scroll bar (or anything else beside the viewport) takes off the rows' width.
         bar = std::max(0, view->width() - (view->viewport()->x() + view->viewport()->width()));
     }
-    auto* layout = headerRow_->layout();
+    auto* layout = m_headerRow->layout();
     if (layout->contentsMargins().right() != bar) {
         layout->setContentsMargins(0, 0, bar, 0);
     }
@@ -227,20 +227,20 @@ TestGuideOverViewPage::TestGuideOverViewPage(const TestGuideDependencies& depend
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("testGuidePage"));
-    bloc_ = new PaginatedDataBloc<TestGuideId>(std::make_shared<PaginatedTestGuideUseCase>(dependencies.search),
+    m_bloc = new PaginatedDataBloc<TestGuideId>(std::make_shared<PaginatedTestGuideUseCase>(dependencies.search),
                                                PaginatedDataBloc<TestGuideId>::kDefaultLimit, std::move(delay), this);
-    ProviderScope::of(this)->provide<PaginatedDataBloc<TestGuideId>>(bloc_);
-    view_ = new TestGuideView(bloc_, dependencies.testGuides);
-    layout_ = new TestGuideLayout(bloc_, view_);
+    ProviderScope::of(this)->provide<PaginatedDataBloc<TestGuideId>>(m_bloc);
+    m_view = new TestGuideView(m_bloc, dependencies.testGuides);
+    m_layout = new TestGuideLayout(m_bloc, m_view);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new GridContainer(layout_, GridPadding{false, true, true, false}, this));
-    bloc_->add(PaginatedLoadNextPageEvent{});
+    layout->addWidget(new GridContainer(m_layout, GridPadding{false, true, true, false}, this));
+    m_bloc->add(PaginatedLoadNextPageEvent{});
 }
 
 TestGuideOverViewPage::~TestGuideOverViewPage()
 {
-    bloc_->close();
+    m_bloc->close();
 }
 
 } // namespace movra

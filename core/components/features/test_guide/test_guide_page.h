@@ -49,10 +49,10 @@ class TestGuideView : public QWidget
 public:
     TestGuideView(PaginatedDataBloc<TestGuideId>* bloc, std::shared_ptr<const TestGuideRepository> testGuides,
                   QWidget* parent = nullptr);
-    PaginatedList<TestGuideId>* list() const { return list_; }
+    PaginatedList<TestGuideId>* list() const { return m_list; }
 
 private:
-    PaginatedList<TestGuideId>* list_;
+    PaginatedList<TestGuideId>* m_list;
 };
 
 // The top bar with the search, the column titles (large displays only) and the list.
@@ -62,8 +62,8 @@ class TestGuideLayout : public QWidget
 public:
     TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuideView* list, QWidget* parent = nullptr);
 
-    MovraTopBar* topBar() const { return topBar_; }
-    QWidget* headerRow() const { return headerRow_; }
+    MovraTopBar* topBar() const { return m_topBar; }
+    QWidget* headerRow() const { return m_headerRow; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -71,11 +71,11 @@ protected:
 private:
     void alignHeaderWithRows();
 
-    MovraTopBar* topBar_;
-    QWidget* headerRow_;
-    DisplaySizeWatcher* watcher_;
-    TestGuideView* list_ = nullptr;
-    QPointer<QWidget> watchedViewport_;
+    MovraTopBar* m_topBar;
+    QWidget* m_headerRow;
+    DisplaySizeWatcher* m_watcher;
+    TestGuideView* m_list = nullptr;
+    QPointer<QWidget> m_watchedViewport;
 };
 
 // The test guide: the catalogue of the reference laboratories, searchable and paged. Owns the
@@ -90,14 +90,14 @@ public:
                           QWidget* parent = nullptr);
     ~TestGuideOverViewPage() override;
 
-    PaginatedDataBloc<TestGuideId>* bloc() const { return bloc_; }
-    TestGuideLayout* pageLayout() const { return layout_; }
-    TestGuideView* view() const { return view_; }
+    PaginatedDataBloc<TestGuideId>* bloc() const { return m_bloc; }
+    TestGuideLayout* pageLayout() const { return m_layout; }
+    TestGuideView* view() const { return m_view; }
 
 private:
-    PaginatedDataBloc<TestGuideId>* bloc_;
-    TestGuideView* view_;
-    TestGuideLayout* layout_;
+    PaginatedDataBloc<TestGuideId>* m_bloc;
+    TestGuideView* m_view;
+    TestGuideLayout* m_layout;
 };
 
 } // namespace movra

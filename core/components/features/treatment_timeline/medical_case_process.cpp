@@ -45,18 +45,18 @@ MedicalCaseProcessModel MedicalCaseProcessModel::of(const MedicalCase& medicalCa
 
 MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidget* parent)
     : QWidget(parent)
-    , model_(MedicalCaseProcessModel::of(options.medicalCase))
-    , moreAction_(kMoreGlyph, {}, MoreButtonType::avatar, {}, L10n::current().medical_treatments_empty_state_action())
+    , m_model(MedicalCaseProcessModel::of(options.medicalCase))
+    , m_moreAction(kMoreGlyph, {}, MoreButtonType::avatar, {}, L10n::current().medical_treatments_empty_state_action())
 {
     setObjectName(QStringLiteral("medicalCaseProcess"));
     const auto& texts = L10n::current();
 
     MovraProcessAction checkIn;
     checkIn.iconData = kCaseOpenedGlyph;
-    checkIn.state = model_.checkInState;
+    checkIn.state = m_model.checkInState;
 
     const auto onTreatmentPressed = options.onTreatmentPressed;
-    for (const MedicalCaseProcessStep& step : model_.treatments) {
+    for (const MedicalCaseProcessStep& step : m_model.treatments) {
         MovraProcessAction action;
         action.iconData = step.icon;
         action.state = step.state;
@@ -68,11 +68,11 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
                 onTreatmentPressed(id);
             }
         };
-        treatmentActions_.append(action);
+        m_treatmentActions.append(action);
     }
 
     QList<MovraButtonAction> menu;
-    if (model_.canAddLabOrders) {
+    if (m_model.canAddLabOrders) {
         const MedicalCaseId caseId = options.medicalCase.id;
         const auto internal = options.actions.openLabProfileDialog;
         const auto external = options.actions.openExternalLabProfileDialog;
@@ -91,13 +91,13 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
                                       },
                                       kExternalOrderGlyph));
     }
-    moreAction_ = MovraButtonActionMore<MovraButtonAction>(kMoreGlyph, menu, MoreButtonType::avatar, {},
+    m_moreAction = MovraButtonActionMore<MovraButtonAction>(kMoreGlyph, menu, MoreButtonType::avatar, {},
                                                            texts.medical_treatments_empty_state_action());
 
-    checkOutAction_.iconData = kCaseClosedGlyph;
-    checkOutAction_.state = model_.checkOutState;
-    if (!model_.isCheckOutDisabled && options.onCheckOut) {
-        checkOutAction_.onPressed = options.onCheckOut;
+    m_checkOutAction.iconData = kCaseClosedGlyph;
+    m_checkOutAction.state = m_model.checkOutState;
+    if (!m_model.isCheckOutDisabled && options.onCheckOut) {
+        m_checkOutAction.onPressed = options.onCheckOut;
     }
 
     auto* layout = new QHBoxLayout(this);
@@ -106,7 +106,7 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* bar = new MovraProcessBar({checkIn}, treatmentActions_, checkOutAction_, moreAction_, options.showCheckIn,
+    auto* bar = new MovraProcessBar({checkIn}, m_treatmentActions, m_checkOutAction, m_moreAction, options.showCheckIn,
                                     scroll);
     bar->setObjectName(QStringLiteral("medicalCaseProcessBar"));
     scroll->setWidget(bar);

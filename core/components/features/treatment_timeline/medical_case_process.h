@@ -61,17 +61,17 @@ class MedicalCaseProcess : public QWidget
 public:
     explicit MedicalCaseProcess(MedicalCaseProcessOptions options, QWidget* parent = nullptr);
 
-    const MedicalCaseProcessModel& model() const { return model_; }
+    const MedicalCaseProcessModel& model() const { return m_model; }
     // The step actions as handed to the bar, for those who press them without a pointer.
-    const QList<MovraProcessAction>& treatmentActions() const { return treatmentActions_; }
-    const MovraProcessAction& checkOutAction() const { return checkOutAction_; }
-    const MovraButtonActionMore<MovraButtonAction>& moreAction() const { return moreAction_; }
+    const QList<MovraProcessAction>& treatmentActions() const { return m_treatmentActions; }
+    const MovraProcessAction& checkOutAction() const { return m_checkOutAction; }
+    const MovraButtonActionMore<MovraButtonAction>& moreAction() const { return m_moreAction; }
 
 private:
-    MedicalCaseProcessModel model_;
-    QList<MovraProcessAction> treatmentActions_;
-    MovraProcessAction checkOutAction_;
-    MovraButtonActionMore<MovraButtonAction> moreAction_;
+    MedicalCaseProcessModel m_model;
+    QList<MovraProcessAction> m_treatmentActions;
+    MovraProcessAction m_checkOutAction;
+    MovraButtonActionMore<MovraButtonAction> m_moreAction;
 };
 
 } // namespace movra

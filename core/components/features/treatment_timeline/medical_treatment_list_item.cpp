@@ -77,19 +77,19 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
                                                    std::shared_ptr<TreatmentTimelineSource> source, QWidget* parent,
                                                    StateHolder<ChangeStreamState>* changeStream)
     : QWidget(parent)
-    , actions_(std::move(actions))
-    , treatmentId_(record.medicalTreatment.id)
+    , m_actions(std::move(actions))
+    , m_treatmentId(record.medicalTreatment.id)
 {
     setObjectName(QStringLiteral("medicalTreatmentListItem"));
     if (!source) {
         source = UseCaseTreatmentTimelineSource::of(parent);
     }
-    cubit_ = new TreatmentCubit(std::move(source), record, this);
+    m_cubit = new TreatmentCubit(std::move(source), record, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
     const QPointer<MedicalTreatmentListItem> self(this);
-    cubit_->setOnDocumentFailure([self](const FailurePtr& failure) {
+    m_cubit->setOnDocumentFailure([self](const FailurePtr& failure) {
         if (!self) {
             return;
         }
@@ -97,13 +97,13 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
             presenter->showMovraErrorMessageBox(self, failure);
         }
     });
-    selectFrom<TreatmentState>(*cubit_, this, &shownOf, [this](const Shown&) { rebuild(cubit_->state()); });
+    selectFrom<TreatmentState>(*m_cubit, this, &shownOf, [this](const Shown&) { rebuild(m_cubit->state()); });
 
     if (!changeStream) {
         changeStream = findProvided<ChangeStreamBloc>(parent);
     }
     if (StateHolder<ChangeStreamState>* changes = changeStream) {
-        const QPointer<TreatmentCubit> cubit = cubit_;
+        const QPointer<TreatmentCubit> cubit = m_cubit;
         followChangeEvents(changes, this, [cubit](const ChangeEvent& event) {
             if (cubit && cubit->concerns(event)) {
                 cubit->refresh(event);
@@ -114,31 +114,31 @@ MedicalTreatmentListItem::MedicalTreatmentListItem(const MedicalTreatmentRecord&
 
 MedicalTreatmentListItem::~MedicalTreatmentListItem()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 void MedicalTreatmentListItem::rebuild(const TreatmentState& state)
 {
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
     }
     if (state.isDeleted) {
-        current_ = new MedicalTreatmentListItemDeleted(this);
+        m_current = new MedicalTreatmentListItemDeleted(this);
     } else {
-        current_ = buildLoaded(state);
+        m_current = buildLoaded(state);
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
 }
 
 QWidget* MedicalTreatmentListItem::buildLoaded(const TreatmentState& state)
 {
     const auto& texts = L10n::current();
     const QPointer<MedicalTreatmentListItem> self(this);
-    const QPointer<TreatmentCubit> cubit = cubit_;
+    const QPointer<TreatmentCubit> cubit = m_cubit;
     const MedicalTreatment& treatment = state.treatment;
     const MedicalTreatmentId id = treatment.id;
-    const auto presenter = actions_.presenter();
+    const auto presenter = m_actions.presenter();
 
     MedicalTreatmentExpanderOptions options;
     options.treatment = treatment;
@@ -208,8 +208,8 @@ QWidget* MedicalTreatmentListItem::buildLoaded(const TreatmentState& state)
 
 QString MedicalTreatmentListItem::languageCode() const
 {
-    if (actions_.languageCode) {
-        return actions_.languageCode();
+    if (m_actions.languageCode) {
+        return m_actions.languageCode();
     }
     // Read when the button is pressed, so a language changed meanwhile is the one sent.
     if (SettingsCubit* settings = findProvided<SettingsCubit>(this)) {
@@ -224,17 +224,17 @@ void MedicalTreatmentListItem::pressOmbrix()
     // Ombrix opens as a dialog for this treatment.
     MedicalTreatmentsCubit* timeline = findProvided<MedicalTreatmentsCubit>(this);
     if (timeline && displaySizeOf(this) == DisplaySize::large) {
-        timeline->setActiveTreatmentId(treatmentId_);
+        timeline->setActiveTreatmentId(m_treatmentId);
         return;
     }
-    OmbrixPage::show(this, treatmentId_, {});
+    OmbrixPage::show(this, m_treatmentId, {});
 }
 
 void MedicalTreatmentListItem::pressEdit()
 {
-    const MedicalTreatment& treatment = cubit_->state().treatment;
-    const auto& open = treatment.type == MedicalTreatmentType::referenceLab ? actions_.openExternalLabProfileDialog
-                                                                             : actions_.openLabProfileDialog;
+    const MedicalTreatment& treatment = m_cubit->state().treatment;
+    const auto& open = treatment.type == MedicalTreatmentType::referenceLab ? m_actions.openExternalLabProfileDialog
+                                                                             : m_actions.openLabProfileDialog;
     if (open) {
         open(treatment.medicalCaseId, treatment.id);
     }

@@ -40,10 +40,10 @@ public:
                              StateHolder<ChangeStreamState>* changeStream = nullptr);
     ~MedicalTreatmentListItem() override;
 
-    TreatmentCubit* cubit() const { return cubit_; }
+    TreatmentCubit* cubit() const { return m_cubit; }
     // The expander, or the deleted row.
-    QWidget* current() const { return current_; }
-    const MedicalTreatmentId& treatmentId() const { return treatmentId_; }
+    QWidget* current() const { return m_current; }
+    const MedicalTreatmentId& treatmentId() const { return m_treatmentId; }
 
 private:
     void rebuild(const TreatmentState& state);
@@ -52,10 +52,10 @@ private:
     void pressOmbrix();
     void pressEdit();
 
-    TreatmentTimelineActions actions_;
-    MedicalTreatmentId treatmentId_;
-    TreatmentCubit* cubit_ = nullptr;
-    QWidget* current_ = nullptr;
+    TreatmentTimelineActions m_actions;
+    MedicalTreatmentId m_treatmentId;
+    TreatmentCubit* m_cubit = nullptr;
+    QWidget* m_current = nullptr;
 };
 
 } // namespace movra

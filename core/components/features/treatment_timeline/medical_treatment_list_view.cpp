@@ -99,7 +99,7 @@ void TimelineProgress::showEvent(QShowEvent* event)
 
 MedicalCaseStatusIcon::MedicalCaseStatusIcon(bool closed, QWidget* parent)
     : QWidget(parent)
-    , closed_(closed)
+    , m_closed(closed)
 {
     setObjectName(closed ? QStringLiteral("caseClosedIcon") : QStringLiteral("caseOpenedIcon"));
     setFixedSize(16, 16);
@@ -108,7 +108,7 @@ MedicalCaseStatusIcon::MedicalCaseStatusIcon(bool closed, QWidget* parent)
 void MedicalCaseStatusIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    IconFont::paint(painter, QRectF(rect()), closed_ ? kCaseClosedGlyph : kCaseOpenedGlyph,
+    IconFont::paint(painter, QRectF(rect()), m_closed ? kCaseClosedGlyph : kCaseOpenedGlyph,
                     QColor::fromRgba(movraOf(this).color.textSecondary));
 }
 
@@ -135,13 +135,13 @@ MedicalCaseHeader::MedicalCaseHeader(const MedicalCase& medicalCase,
     details->addWidget(new MovraText(QStringLiteral(" | "), TextLevel::bodySmall, this));
     details->addWidget(new MedicalCaseStatusIcon(false, this));
     details->addWidget(new MovraText(admitted, TextLevel::bodySmall, this));
-    detailText_ = vetName + QStringLiteral(" | ") + admitted;
+    m_detailText = vetName + QStringLiteral(" | ") + admitted;
     if (medicalCase.state == MedicalCaseStatus::checkedOut && medicalCase.checkOutDateUtc) {
         const QString checkedOut = timeAndDate(*medicalCase.checkOutDateUtc);
         details->addWidget(new MovraText(QStringLiteral(" | "), TextLevel::bodySmall, this));
         details->addWidget(new MedicalCaseStatusIcon(true, this));
         details->addWidget(new MovraText(checkedOut, TextLevel::bodySmall, this));
-        detailText_ += QStringLiteral(" | ") + checkedOut;
+        m_detailText += QStringLiteral(" | ") + checkedOut;
     }
     details->addStretch();
     column->addLayout(details);
@@ -170,70 +170,70 @@ void MedicalCaseHeader::paintEvent(QPaintEvent*)
 MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit, MedicalTreatmentListOptions options,
                                                    QWidget* parent)
     : QWidget(parent)
-    , cubit_(&cubit)
-    , options_(std::move(options))
+    , m_cubit(&cubit)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("medicalTreatmentListView"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
 
-    listArea_ = new QWidget(this);
-    stack_ = new QStackedLayout(listArea_);
-    stack_->setStackingMode(QStackedLayout::StackAll);
+    m_listArea = new QWidget(this);
+    m_stack = new QStackedLayout(m_listArea);
+    m_stack->setStackingMode(QStackedLayout::StackAll);
 
-    auto* column = new QWidget(listArea_);
+    auto* column = new QWidget(m_listArea);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(0);
-    pinnedHeader_ = new QWidget(column);
-    pinnedHeader_->setObjectName(QStringLiteral("pinnedCaseHeader"));
-    fillWithListBackground(pinnedHeader_);
-    pinnedLayout_ = new QVBoxLayout(pinnedHeader_);
-    pinnedLayout_->setContentsMargins(0, 0, 0, 8);
-    columnLayout->addWidget(pinnedHeader_);
+    m_pinnedHeader = new QWidget(column);
+    m_pinnedHeader->setObjectName(QStringLiteral("pinnedCaseHeader"));
+    fillWithListBackground(m_pinnedHeader);
+    m_pinnedLayout = new QVBoxLayout(m_pinnedHeader);
+    m_pinnedLayout->setContentsMargins(0, 0, 0, 8);
+    columnLayout->addWidget(m_pinnedHeader);
 
-    scrollArea_ = new QScrollArea(column);
-    scrollArea_->setObjectName(QStringLiteral("treatmentScrollArea"));
-    scrollArea_->setWidgetResizable(true);
-    scrollArea_->setFrameShape(QFrame::NoFrame);
-    scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    content_ = new QWidget(scrollArea_);
-    sectionsLayout_ = new QVBoxLayout(content_);
-    sectionsLayout_->setContentsMargins(0, 0, 0, 0);
-    sectionsLayout_->setSpacing(0);
+    m_scrollArea = new QScrollArea(column);
+    m_scrollArea->setObjectName(QStringLiteral("treatmentScrollArea"));
+    m_scrollArea->setWidgetResizable(true);
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_content = new QWidget(m_scrollArea);
+    m_sectionsLayout = new QVBoxLayout(m_content);
+    m_sectionsLayout->setContentsMargins(0, 0, 0, 0);
+    m_sectionsLayout->setSpacing(0);
     // Where the treatments not built yet would stand. The keyboard stops here on its way
     // through the list, and the treatment it comes to is built then.
-    rest_ = new QWidget(content_);
-    rest_->setObjectName(QStringLiteral("unbuiltTreatments"));
-    rest_->setFocusPolicy(Qt::TabFocus);
-    rest_->setFixedHeight(0);
-    rest_->installEventFilter(this);
-    sectionsLayout_->addWidget(rest_);
-    sectionsLayout_->addStretch();
-    scrollArea_->setWidget(content_);
-    content_->installEventFilter(this);
-    scrollArea_->viewport()->installEventFilter(this);
-    connect(scrollArea_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
-    columnLayout->addWidget(scrollArea_, 1);
-    stack_->addWidget(column);
+    m_rest = new QWidget(m_content);
+    m_rest->setObjectName(QStringLiteral("unbuiltTreatments"));
+    m_rest->setFocusPolicy(Qt::TabFocus);
+    m_rest->setFixedHeight(0);
+    m_rest->installEventFilter(this);
+    m_sectionsLayout->addWidget(m_rest);
+    m_sectionsLayout->addStretch();
+    m_scrollArea->setWidget(m_content);
+    m_content->installEventFilter(this);
+    m_scrollArea->viewport()->installEventFilter(this);
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+    columnLayout->addWidget(m_scrollArea, 1);
+    m_stack->addWidget(column);
     // Scrolling the list also drives the surrounding page's primary controller, when it has one.
     if (auto* primary = findProvided<ScrollController>(parent)) {
         auto* subordinate = new SubordinateScrollController(primary);
         subordinate->setParent(this);
-        subordinate->attach(scrollArea_);
+        subordinate->attach(m_scrollArea);
     }
 
-    cover_ = new TimelineProgress(listArea_);
-    cover_->setObjectName(QStringLiteral("treatmentLoadingCover"));
-    fillWithListBackground(cover_);
-    stack_->addWidget(cover_);
-    stack_->setCurrentWidget(cover_);
-    row->addWidget(listArea_, 1);
+    m_cover = new TimelineProgress(m_listArea);
+    m_cover->setObjectName(QStringLiteral("treatmentLoadingCover"));
+    fillWithListBackground(m_cover);
+    m_stack->addWidget(m_cover);
+    m_stack->setCurrentWidget(m_cover);
+    row->addWidget(m_listArea, 1);
 
     // A treatment not built yet follows no change of its own; what it would have heard is kept
     // for it until it is built.
-    StateHolder<ChangeStreamState>* changes = options_.changeStream;
+    StateHolder<ChangeStreamState>* changes = m_options.changeStream;
     if (!changes) {
         changes = findProvided<ChangeStreamBloc>(parent);
     }
@@ -264,7 +264,7 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
         [](const MedicalTreatmentsState& state) {
             return state.scrollToTreatmentId.has_value() && !state.hasAllTreatmentsLoaded;
         },
-        [this](bool covered) { cover_->setVisible(covered); });
+        [this](bool covered) { m_cover->setVisible(covered); });
     // A pending target is tried again whenever the groups change (a group was appended).
     listenTo<MedicalTreatmentsState>(
         cubit, this,
@@ -277,48 +277,48 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
             return !(previous.groupedMedicalTreatments == current.groupedMedicalTreatments);
         });
 
-    if (options_.scrollController) {
+    if (m_options.scrollController) {
         const QPointer<MedicalTreatmentListView> self(this);
-        options_.scrollController->setCallback(this, [self](const MedicalTreatmentId& id) {
+        m_options.scrollController->setCallback(this, [self](const MedicalTreatmentId& id) {
             if (self) {
                 self->scrollToTreatment(id, true);
             }
         });
     }
-    if (options_.medicalTreatmentId) {
-        QTimer::singleShot(0, this, [this] { scrollToTreatment(*options_.medicalTreatmentId, true); });
+    if (m_options.medicalTreatmentId) {
+        QTimer::singleShot(0, this, [this] { scrollToTreatment(*m_options.medicalTreatmentId, true); });
     }
     updateSidePanel();
 }
 
 MedicalTreatmentListView::~MedicalTreatmentListView()
 {
-    if (options_.scrollController) {
-        options_.scrollController->clearCallback(this);
+    if (m_options.scrollController) {
+        m_options.scrollController->clearCallback(this);
     }
 }
 
 QWidget* MedicalTreatmentListView::sectionAt(int index) const
 {
-    return index >= 0 && index < sectionCount() ? sections_[static_cast<std::size_t>(index)].widget : nullptr;
+    return index >= 0 && index < sectionCount() ? m_sections[static_cast<std::size_t>(index)].widget : nullptr;
 }
 
 MedicalTreatmentListItem* MedicalTreatmentListView::itemFor(const MedicalTreatmentId& id) const
 {
-    return built_.value(id.value());
+    return m_built.value(id.value());
 }
 
 void MedicalTreatmentListView::rebuildSections(const QList<GroupedMedicalTreatments>& groups)
 {
-    groups_ = groups;
-    const std::size_t builtSections = sections_.size();
+    m_groups = groups;
+    const std::size_t builtSections = m_sections.size();
     for (qsizetype i = 0; i < groups.size() && static_cast<std::size_t>(i) < builtSections; ++i) {
         const auto index = static_cast<std::size_t>(i);
         std::optional<MedicalCaseId> previousCaseId;
         if (i > 0) {
             previousCaseId = groups.at(i - 1).medicalCase.id;
         }
-        Section& old = sections_[index];
+        Section& old = m_sections[index];
         if (old.group == groups.at(i) && old.previousCaseId == previousCaseId) {
             continue;
         }
@@ -329,10 +329,10 @@ void MedicalTreatmentListView::rebuildSections(const QList<GroupedMedicalTreatme
         QWidget* gone = old.widget;
         for (const auto& item : old.items) {
             if (item) {
-                built_.remove(item->treatmentId().value());
+                m_built.remove(item->treatmentId().value());
             }
         }
-        sectionsLayout_->removeWidget(gone);
+        m_sectionsLayout->removeWidget(gone);
         gone->hide();
         gone->deleteLater();
         old = std::move(fresh);
@@ -340,24 +340,24 @@ void MedicalTreatmentListView::rebuildSections(const QList<GroupedMedicalTreatme
         while (!old.isComplete() && (whole || old.items.size() < count)) {
             appendItem(old);
         }
-        if (content_->isVisible() && !old.widget->isVisible()) {
+        if (m_content->isVisible() && !old.widget->isVisible()) {
             reveal(old.widget);
         }
     }
-    while (sections_.size() > static_cast<std::size_t>(groups.size())) {
-        Section& old = sections_.back();
+    while (m_sections.size() > static_cast<std::size_t>(groups.size())) {
+        Section& old = m_sections.back();
         for (const auto& item : old.items) {
             if (item) {
-                built_.remove(item->treatmentId().value());
+                m_built.remove(item->treatmentId().value());
             }
         }
-        sectionsLayout_->removeWidget(old.widget);
+        m_sectionsLayout->removeWidget(old.widget);
         old.widget->hide();
         old.widget->deleteLater();
-        sections_.pop_back();
+        m_sections.pop_back();
     }
-    if (!fill() && !filling_) {
-        updateRest(builtHeight(scrollArea_->viewport()->width()));
+    if (!fill() && !m_filling) {
+        updateRest(builtHeight(m_scrollArea->viewport()->width()));
     }
 }
 
@@ -377,7 +377,7 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
 
     if (index == 0) {
         // The pinned header names the first group from the start.
-        body->setParent(content_);
+        body->setParent(m_content);
         body->setObjectName(QStringLiteral("treatmentGroup"));
         section.widget = body;
         return section;
@@ -385,7 +385,7 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
     const bool withCase = !previousCaseId || *previousCaseId != group.medicalCase.id;
     QWidget* header = buildDayHeader(group, withCase, nullptr);
     const StickyCaseInfo info{group.day, group.medicalCase, group.veterinarian};
-    const QPointer<MedicalTreatmentsCubit> cubit = cubit_;
+    const QPointer<MedicalTreatmentsCubit> cubit = m_cubit;
     auto* sliver = new SliverDynamicHeader(
         header, body,
         [cubit, info](SliverDynamicHeaderState state) {
@@ -398,7 +398,7 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
                 cubit->removeStickyCase();
             }
         },
-        content_);
+        m_content);
     sliver->setObjectName(QStringLiteral("treatmentGroup"));
     section.widget = sliver;
     return section;
@@ -406,14 +406,14 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
 
 void MedicalTreatmentListView::placeSection(Section& section, int index)
 {
-    sectionsLayout_->insertWidget(index, section.widget);
+    m_sectionsLayout->insertWidget(index, section.widget);
 }
 
 void MedicalTreatmentListView::reveal(QWidget* widget)
 {
     // Qt would show it only after this turn, and lay it out once more then; shown at its own
     // size (a new widget is 100 pixels wide) it would lay out its texts for nothing.
-    const int width = scrollArea_->viewport()->width();
+    const int width = m_scrollArea->viewport()->width();
     widget->resize(width, heightAt(widget, width));
     widget->show();
 }
@@ -421,56 +421,56 @@ void MedicalTreatmentListView::reveal(QWidget* widget)
 void MedicalTreatmentListView::appendItem(Section& section)
 {
     const MedicalTreatmentRecord& record = section.group.medicalTreatments.at(static_cast<qsizetype>(section.items.size()));
-    auto* item = new MedicalTreatmentListItem(record, options_.actions, options_.itemSource, section.body,
-                                              options_.changeStream);
+    auto* item = new MedicalTreatmentListItem(record, m_options.actions, m_options.itemSource, section.body,
+                                              m_options.changeStream);
     section.bodyLayout->addWidget(item);
     section.items.emplace_back(item);
-    built_.insert(record.medicalTreatment.id.value(), item);
-    unlaid_.emplace_back(item);
+    m_built.insert(record.medicalTreatment.id.value(), item);
+    m_unlaid.emplace_back(item);
     // What the item would have heard, had it been built: an update re-reads it, a deletion
     // shows it deleted.
-    const auto heard = pending_.constFind(record.medicalTreatment.id.value());
-    if (heard != pending_.cend()) {
+    const auto heard = m_pending.constFind(record.medicalTreatment.id.value());
+    if (heard != m_pending.cend()) {
         const ChangeEvent event = *heard;
-        pending_.erase(heard);
+        m_pending.erase(heard);
         item->cubit()->refresh(event);
     }
     // The section's height is measured before it is laid out again.
     section.body->updateGeometry();
     if (section.widget->isVisible()) {
         reveal(item);
-    } else if (content_->isVisible()) {
+    } else if (m_content->isVisible()) {
         reveal(section.widget);
     }
 }
 
 bool MedicalTreatmentListView::hasUnbuilt() const
 {
-    if (sections_.empty()) {
-        return !groups_.isEmpty();
+    if (m_sections.empty()) {
+        return !m_groups.isEmpty();
     }
-    return !sections_.back().isComplete() || sections_.size() < static_cast<std::size_t>(groups_.size());
+    return !m_sections.back().isComplete() || m_sections.size() < static_cast<std::size_t>(m_groups.size());
 }
 
 bool MedicalTreatmentListView::buildNext()
 {
-    while (sections_.empty() || sections_.back().isComplete()) {
-        const auto index = static_cast<qsizetype>(sections_.size());
-        if (index >= groups_.size()) {
+    while (m_sections.empty() || m_sections.back().isComplete()) {
+        const auto index = static_cast<qsizetype>(m_sections.size());
+        if (index >= m_groups.size()) {
             return false;
         }
         std::optional<MedicalCaseId> previousCaseId;
         if (index > 0) {
-            previousCaseId = groups_.at(index - 1).medicalCase.id;
+            previousCaseId = m_groups.at(index - 1).medicalCase.id;
         }
-        sections_.push_back(buildSection(groups_.at(index), static_cast<int>(index), previousCaseId));
-        placeSection(sections_.back(), static_cast<int>(index));
-        if (sections_.back().group.medicalTreatments.isEmpty() && content_->isVisible()) {
+        m_sections.push_back(buildSection(m_groups.at(index), static_cast<int>(index), previousCaseId));
+        placeSection(m_sections.back(), static_cast<int>(index));
+        if (m_sections.back().group.medicalTreatments.isEmpty() && m_content->isVisible()) {
             // A group none of whose treatments could be read still shows its header.
-            reveal(sections_.back().widget);
+            reveal(m_sections.back().widget);
         }
     }
-    appendItem(sections_.back());
+    appendItem(m_sections.back());
     return true;
 }
 
@@ -478,14 +478,14 @@ void MedicalTreatmentListView::buildThrough(qsizetype group, qsizetype item)
 {
     const auto reached = [&] {
         const auto g = static_cast<std::size_t>(group);
-        return sections_.size() > g && sections_[g].items.size() > static_cast<std::size_t>(item);
+        return m_sections.size() > g && m_sections[g].items.size() > static_cast<std::size_t>(item);
     };
     bool built = false;
     while (!reached() && buildNext()) {
         built = true;
     }
     if (built) {
-        updateRest(builtHeight(scrollArea_->viewport()->width()));
+        updateRest(builtHeight(m_scrollArea->viewport()->width()));
         layOutNow();
     }
 }
@@ -499,7 +499,7 @@ int MedicalTreatmentListView::heightAt(QWidget* widget, int width)
 int MedicalTreatmentListView::builtHeight(int width) const
 {
     int height = 0;
-    for (const Section& section : sections_) {
+    for (const Section& section : m_sections) {
         if (!section.widget->isHidden()) {
             height += heightAt(section.widget, width);
         }
@@ -509,27 +509,27 @@ int MedicalTreatmentListView::builtHeight(int width) const
 
 bool MedicalTreatmentListView::fill()
 {
-    QWidget* viewport = scrollArea_->viewport();
-    if (filling_ || !viewport->isVisible()) {
+    QWidget* viewport = m_scrollArea->viewport();
+    if (m_filling || !viewport->isVisible()) {
         return false;
     }
-    filling_ = true;
+    m_filling = true;
     // The side panel takes its width before the treatments are measured, so that they are laid
     // out once, at the width they keep.
-    for (QWidget* widget : {static_cast<QWidget*>(this), listArea_, scrollArea_->parentWidget()}) {
+    for (QWidget* widget : {static_cast<QWidget*>(this), m_listArea, m_scrollArea->parentWidget()}) {
         widget->layout()->activate();
     }
     const int width = viewport->width();
-    const int wanted = scrollArea_->verticalScrollBar()->value() + viewport->height();
+    const int wanted = m_scrollArea->verticalScrollBar()->value() + viewport->height();
     int height = builtHeight(width);
     while (height < wanted && buildNext()) {
         height = builtHeight(width);
     }
     updateRest(height);
-    if (!unlaid_.empty()) {
+    if (!m_unlaid.empty()) {
         layOutNow();
     }
-    filling_ = false;
+    m_filling = false;
     return true;
 }
 
@@ -549,46 +549,46 @@ void MedicalTreatmentListView::layOutNow()
             layout->activate();
         }
     };
-    for (const QPointer<MedicalTreatmentListItem>& item : std::exchange(unlaid_, {})) {
+    for (const QPointer<MedicalTreatmentListItem>& item : std::exchange(m_unlaid, {})) {
         if (item) {
             layOutInnermostFirst(item);
         }
     }
     // Up to the sections, so that the list knows its height and the scroll range is right ...
-    for (const Section& section : sections_) {
+    for (const Section& section : m_sections) {
         section.body->layout()->activate();
         section.widget->layout()->activate();
     }
     QEvent request(QEvent::LayoutRequest);
-    QCoreApplication::sendEvent(scrollArea_, &request);
+    QCoreApplication::sendEvent(m_scrollArea, &request);
     // ... and down again: the sections in their places take their treatments along.
-    sectionsLayout_->activate();
+    m_sectionsLayout->activate();
 }
 
 void MedicalTreatmentListView::updateRest(int builtHeight)
 {
     if (!hasUnbuilt()) {
-        if (!rest_->isHidden()) {
-            rest_->setFixedHeight(0);
-            rest_->hide();
+        if (!m_rest->isHidden()) {
+            m_rest->setFixedHeight(0);
+            m_rest->hide();
         }
         return;
     }
     // The treatments to come count as tall as the built ones are on average.
     qsizetype remaining = 0;
-    for (qsizetype i = static_cast<qsizetype>(sections_.size()); i < groups_.size(); ++i) {
-        remaining += groups_.at(i).medicalTreatments.size();
+    for (qsizetype i = static_cast<qsizetype>(m_sections.size()); i < m_groups.size(); ++i) {
+        remaining += m_groups.at(i).medicalTreatments.size();
     }
-    if (!sections_.empty()) {
-        remaining += sections_.back().group.medicalTreatments.size() - static_cast<qsizetype>(sections_.back().items.size());
+    if (!m_sections.empty()) {
+        remaining += m_sections.back().group.medicalTreatments.size() - static_cast<qsizetype>(m_sections.back().items.size());
     }
     // Before any is measured, a guess: enough for the scroll bar to be there from the first
     // layout, so that the treatments are not laid out once without it and once with it.
-    const qsizetype builtItems = built_.size();
+    const qsizetype builtItems = m_built.size();
     const qsizetype height = builtItems > 0 ? builtHeight * remaining / builtItems : remaining * kEstimatedItemHeight;
-    rest_->setFixedHeight(static_cast<int>(std::min<qsizetype>(height, QWIDGETSIZE_MAX / 2)));
-    if (rest_->isHidden()) {
-        rest_->show();
+    m_rest->setFixedHeight(static_cast<int>(std::min<qsizetype>(height, QWIDGETSIZE_MAX / 2)));
+    if (m_rest->isHidden()) {
+        m_rest->show();
     }
 }
 
@@ -598,26 +598,26 @@ void MedicalTreatmentListView::enterRest(bool forward)
     if (forward) {
         // The next treatment that takes the focus.
         while (!stop && buildNext()) {
-            const QList<QWidget*> stops = tabStopsInScreenOrder(sections_.back().items.back());
+            const QList<QWidget*> stops = tabStopsInScreenOrder(m_sections.back().items.back());
             stop = stops.isEmpty() ? nullptr : stops.first();
         }
     } else {
         while (buildNext()) {
         }
-        QList<QWidget*> stops = tabStopsInScreenOrder(content_);
-        stops.removeAll(rest_);
+        QList<QWidget*> stops = tabStopsInScreenOrder(m_content);
+        stops.removeAll(m_rest);
         stop = stops.isEmpty() ? nullptr : stops.last();
     }
     if (stop) {
         stop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     } else {
         // Nothing more in the list takes the focus.
-        focusOutOf(content_, forward);
+        focusOutOf(m_content, forward);
     }
-    updateRest(builtHeight(scrollArea_->viewport()->width()));
+    updateRest(builtHeight(m_scrollArea->viewport()->width()));
     layOutNow();
     if (stop) {
-        scrollArea_->ensureWidgetVisible(stop, 0, 0);
+        m_scrollArea->ensureWidgetVisible(stop, 0, 0);
     }
 }
 
@@ -627,28 +627,28 @@ void MedicalTreatmentListView::notePending(const ChangeEvent& event)
         return;
     }
     const QString& id = event.id().value();
-    for (const GroupedMedicalTreatments& group : std::as_const(groups_)) {
+    for (const GroupedMedicalTreatments& group : std::as_const(m_groups)) {
         for (const MedicalTreatmentRecord& record : group.medicalTreatments) {
             const QString& treatmentId = record.medicalTreatment.id.value();
             const bool concerns = id == treatmentId || (record.medicalCase && id == record.medicalCase->id.value());
-            if (!concerns || built_.contains(treatmentId)) {
+            if (!concerns || m_built.contains(treatmentId)) {
                 continue;
             }
             // A deletion is final; an update does not undo it.
-            const auto known = pending_.constFind(treatmentId);
-            if (known != pending_.cend() && known->changeType() == ChangeType::deleted) {
+            const auto known = m_pending.constFind(treatmentId);
+            if (known != m_pending.cend() && known->changeType() == ChangeType::deleted) {
                 continue;
             }
-            pending_.insert(treatmentId, event);
+            m_pending.insert(treatmentId, event);
         }
     }
 }
 
 bool MedicalTreatmentListView::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == content_ || watched == scrollArea_->viewport()) && event->type() == QEvent::Resize) {
+    if ((watched == m_content || watched == m_scrollArea->viewport()) && event->type() == QEvent::Resize) {
         fill();
-    } else if (watched == rest_ && event->type() == QEvent::FocusIn) {
+    } else if (watched == m_rest && event->type() == QEvent::FocusIn) {
         // The focus passes on at once: the block itself is never seen to hold it.
         enterRest(static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
     }
@@ -665,7 +665,7 @@ QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments
     layout->setContentsMargins(0, 8, 0, 8);
     if (withCase) {
         layout->addWidget(
-            new MedicalCaseHeader(group.medicalCase, group.veterinarian, options_.actions.openMedicalCaseReadOnly, header));
+            new MedicalCaseHeader(group.medicalCase, group.veterinarian, m_options.actions.openMedicalCaseReadOnly, header));
     }
     auto* day = new MovraText(group.day, TextLevel::headlineSmall, header);
     day->setObjectName(QStringLiteral("treatmentGroupDay"));
@@ -675,34 +675,34 @@ QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments
 
 void MedicalTreatmentListView::rebuildPinnedHeader(const std::optional<StickyCaseInfo>& info)
 {
-    while (QLayoutItem* item = pinnedLayout_->takeAt(0)) {
+    while (QLayoutItem* item = m_pinnedLayout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
             widget->hide();
             widget->deleteLater();
         }
         delete item;
     }
-    pinnedHeader_->setVisible(info.has_value());
+    m_pinnedHeader->setVisible(info.has_value());
     if (!info) {
         return;
     }
-    pinnedLayout_->addWidget(
-        new MedicalCaseHeader(info->medicalCase, info->veterinarian, options_.actions.openMedicalCaseReadOnly,
-                              pinnedHeader_));
-    auto* day = new MovraText(info->day, TextLevel::headlineSmall, pinnedHeader_);
+    m_pinnedLayout->addWidget(
+        new MedicalCaseHeader(info->medicalCase, info->veterinarian, m_options.actions.openMedicalCaseReadOnly,
+                              m_pinnedHeader));
+    auto* day = new MovraText(info->day, TextLevel::headlineSmall, m_pinnedHeader);
     day->setObjectName(QStringLiteral("pinnedDay"));
-    pinnedLayout_->addWidget(day);
+    m_pinnedLayout->addWidget(day);
 }
 
 void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, bool animate)
 {
-    if (!cubit_) {
+    if (!m_cubit) {
         return;
     }
     qsizetype groupIndex = -1;
     qsizetype itemIndex = -1;
-    for (qsizetype g = 0; g < groups_.size() && groupIndex < 0; ++g) {
-        const QList<MedicalTreatmentRecord>& records = groups_.at(g).medicalTreatments;
+    for (qsizetype g = 0; g < m_groups.size() && groupIndex < 0; ++g) {
+        const QList<MedicalTreatmentRecord>& records = m_groups.at(g).medicalTreatments;
         for (qsizetype j = 0; j < records.size(); ++j) {
             if (records.at(j).medicalTreatment.id == id) {
                 groupIndex = g;
@@ -714,12 +714,12 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
     if (groupIndex < 0) {
         // Not read yet: the target waits in the timeline's state and is tried again as groups
         // are appended (the cover hides the list meanwhile).
-        cubit_->setScrollToTreatmentId(id);
+        m_cubit->setScrollToTreatmentId(id);
         return;
     }
     if (!isVisible()) {
         // Waiting for frames would spin for as long as the list stays hidden.
-        hiddenScroll_ = std::make_pair(id, animate);
+        m_hiddenScroll = std::make_pair(id, animate);
         return;
     }
     MedicalTreatmentListItem* item = itemFor(id);
@@ -732,8 +732,8 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
         QTimer::singleShot(kFrameMs, this, [this, id, animate] { scrollToTreatment(id, animate); });
         return;
     }
-    QScrollBar* bar = scrollArea_->verticalScrollBar();
-    const int target = std::clamp(item->mapTo(scrollArea_->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int target = std::clamp(item->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
     if (animate) {
         auto* animation = new QPropertyAnimation(bar, "value", bar);
         animation->setDuration(kScrollDurationMs);
@@ -744,28 +744,28 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
     } else {
         bar->setValue(target);
     }
-    cubit_->setScrollToTreatmentId(std::nullopt);
-    cubit_->setActiveTreatmentId(id);
+    m_cubit->setScrollToTreatmentId(std::nullopt);
+    m_cubit->setActiveTreatmentId(id);
 }
 
 void MedicalTreatmentListView::updateSidePanel()
 {
     const bool large = displaySizeOf(this) == DisplaySize::large;
-    if (large && !ombrix_ && cubit_) {
-        sideGap_ = new QWidget(this);
-        sideGap_->setFixedWidth(kSidePanelGap);
-        ombrix_ = new OmbrixWrapper(*cubit_, options_.ombrix, this);
-        ombrix_->setFixedWidth(kSidePanelWidth);
+    if (large && !m_ombrix && m_cubit) {
+        m_sideGap = new QWidget(this);
+        m_sideGap->setFixedWidth(kSidePanelGap);
+        m_ombrix = new OmbrixWrapper(*m_cubit, m_options.ombrix, this);
+        m_ombrix->setFixedWidth(kSidePanelWidth);
         auto* row = static_cast<QHBoxLayout*>(layout());
-        row->addWidget(sideGap_);
-        row->addWidget(ombrix_);
-    } else if (!large && ombrix_) {
-        ombrix_->hide();
-        ombrix_->deleteLater();
-        ombrix_ = nullptr;
-        sideGap_->hide();
-        sideGap_->deleteLater();
-        sideGap_ = nullptr;
+        row->addWidget(m_sideGap);
+        row->addWidget(m_ombrix);
+    } else if (!large && m_ombrix) {
+        m_ombrix->hide();
+        m_ombrix->deleteLater();
+        m_ombrix = nullptr;
+        m_sideGap->hide();
+        m_sideGap->deleteLater();
+        m_sideGap = nullptr;
     }
 }
 
@@ -780,10 +780,10 @@ void MedicalTreatmentListView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     updateSidePanel();
     fill();
-    if (hiddenScroll_) {
+    if (m_hiddenScroll) {
         // Before the first frame, so that it shows the treatment and its side panel at once.
-        const auto [id, animate] = *hiddenScroll_;
-        hiddenScroll_.reset();
+        const auto [id, animate] = *m_hiddenScroll;
+        m_hiddenScroll.reset();
         scrollToTreatment(id, animate);
     }
 }

@@ -33,14 +33,14 @@ class MedicalCaseStatusIcon : public QWidget
 public:
     explicit MedicalCaseStatusIcon(bool closed, QWidget* parent = nullptr);
 
-    bool isClosed() const { return closed_; }
+    bool isClosed() const { return m_closed; }
     QSize sizeHint() const override { return {16, 16}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    bool closed_;
+    bool m_closed;
 };
 
 // A case as the timeline names it: reason, veterinarian, admission (and check-out) time, and a
@@ -53,13 +53,13 @@ public:
                       std::function<void(const MedicalCaseId&)> openReadOnly, QWidget* parent = nullptr);
 
     // The line under the reason, as text (the icons left out).
-    QString detailText() const { return detailText_; }
+    QString detailText() const { return m_detailText; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString detailText_;
+    QString m_detailText;
 };
 
 // "Please wait" with a progress indicator in the middle. The indicator is made when the display is
@@ -104,19 +104,19 @@ public:
                              QWidget* parent = nullptr);
     ~MedicalTreatmentListView() override;
 
-    QScrollArea* scrollArea() const { return scrollArea_; }
-    QWidget* pinnedHeader() const { return pinnedHeader_; }
-    QWidget* loadingCover() const { return cover_; }
+    QScrollArea* scrollArea() const { return m_scrollArea; }
+    QWidget* pinnedHeader() const { return m_pinnedHeader; }
+    QWidget* loadingCover() const { return m_cover; }
     // Null unless the display is large.
-    OmbrixWrapper* ombrixPanel() const { return ombrix_; }
+    OmbrixWrapper* ombrixPanel() const { return m_ombrix; }
     // The sections built so far (a section is built with its first treatment).
     QWidget* sectionAt(int index) const;
-    int sectionCount() const { return static_cast<int>(sections_.size()); }
+    int sectionCount() const { return static_cast<int>(m_sections.size()); }
     // Null while the treatment is not built.
     MedicalTreatmentListItem* itemFor(const MedicalTreatmentId& id) const;
-    int builtItemCount() const { return static_cast<int>(built_.size()); }
+    int builtItemCount() const { return static_cast<int>(m_built.size()); }
     // The block that stands for the treatments not built yet; hidden once all are.
-    QWidget* unbuiltRest() const { return rest_; }
+    QWidget* unbuiltRest() const { return m_rest; }
 
     // Scrolls to the treatment and makes it the active one; a treatment not read yet becomes
     // the pending target.
@@ -174,29 +174,29 @@ private:
     // Change events about a treatment that is not built yet: it hears of them when it is.
     void notePending(const ChangeEvent& event);
 
-    QPointer<MedicalTreatmentsCubit> cubit_;
-    MedicalTreatmentListOptions options_;
-    QWidget* listArea_ = nullptr;
-    QStackedLayout* stack_ = nullptr;
-    QWidget* pinnedHeader_ = nullptr;
-    QVBoxLayout* pinnedLayout_ = nullptr;
-    QScrollArea* scrollArea_ = nullptr;
-    QWidget* content_ = nullptr;
-    QVBoxLayout* sectionsLayout_ = nullptr;
-    QWidget* rest_ = nullptr;
-    QWidget* cover_ = nullptr;
-    QWidget* sideGap_ = nullptr;
-    OmbrixWrapper* ombrix_ = nullptr;
-    QList<GroupedMedicalTreatments> groups_;
-    std::vector<Section> sections_;
-    QHash<QString, QPointer<MedicalTreatmentListItem>> built_;
+    QPointer<MedicalTreatmentsCubit> m_cubit;
+    MedicalTreatmentListOptions m_options;
+    QWidget* m_listArea = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    QWidget* m_pinnedHeader = nullptr;
+    QVBoxLayout* m_pinnedLayout = nullptr;
+    QScrollArea* m_scrollArea = nullptr;
+    QWidget* m_content = nullptr;
+    QVBoxLayout* m_sectionsLayout = nullptr;
+    QWidget* m_rest = nullptr;
+    QWidget* m_cover = nullptr;
+    QWidget* m_sideGap = nullptr;
+    OmbrixWrapper* m_ombrix = nullptr;
+    QList<GroupedMedicalTreatments> m_groups;
+    std::vector<Section> m_sections;
+    QHash<QString, QPointer<MedicalTreatmentListItem>> m_built;
     // Built since the list was last laid out.
-    std::vector<QPointer<MedicalTreatmentListItem>> unlaid_;
+    std::vector<QPointer<MedicalTreatmentListItem>> m_unlaid;
     // The last update or the deletion heard for a treatment not built yet, by its identifier.
-    QHash<QString, ChangeEvent> pending_;
-    bool filling_ = false;
+    QHash<QString, ChangeEvent> m_pending;
+    bool m_filling = false;
     // A scroll asked for while the list was hidden (another tab, say); tried when it is shown.
-    std::optional<std::pair<MedicalTreatmentId, bool>> hiddenScroll_;
+    std::optional<std::pair<MedicalTreatmentId, bool>> m_hiddenScroll;
 };
 
 } // namespace movra

@@ -43,15 +43,15 @@ MedicalTreatmentsView::Display displayFor(const Selection& s)
 MedicalTreatmentsView::MedicalTreatmentsView(MedicalTreatmentsCubit& cubit, MedicalTreatmentListOptions listOptions,
                                              std::optional<MedicalCaseId> medicalCaseId, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , listOptions_(std::move(listOptions))
-    , medicalCaseId_(std::move(medicalCaseId))
+    , m_cubit(cubit)
+    , m_listOptions(std::move(listOptions))
+    , m_medicalCaseId(std::move(medicalCaseId))
 {
     setObjectName(QStringLiteral("medicalTreatmentsView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     selectFrom<MedicalTreatmentsState>(
-        cubit_, this,
+        m_cubit, this,
         [](const MedicalTreatmentsState& state) {
             return Selection{static_cast<bool>(state.failure), state.dailyCases.isEmpty(), state.isLoading};
         },
@@ -60,35 +60,35 @@ MedicalTreatmentsView::MedicalTreatmentsView(MedicalTreatmentsCubit& cubit, Medi
 
 MedicalTreatmentListView* MedicalTreatmentsView::listView() const
 {
-    return display_ == Display::list ? static_cast<MedicalTreatmentListView*>(current_) : nullptr;
+    return m_display == Display::list ? static_cast<MedicalTreatmentListView*>(m_current) : nullptr;
 }
 
 void MedicalTreatmentsView::show(Display display)
 {
     // The list keeps its scroll position and controllers while it stays the display.
-    if (current_ && display == display_) {
+    if (m_current && display == m_display) {
         return;
     }
-    display_ = display;
-    if (current_) {
-        current_->hide();
-        current_->deleteLater();
-        current_ = nullptr;
+    m_display = display;
+    if (m_current) {
+        m_current->hide();
+        m_current->deleteLater();
+        m_current = nullptr;
     }
     const auto& texts = L10n::current();
     switch (display) {
     case Display::loading:
-        current_ = new TimelineProgress(this);
-        current_->setObjectName(QStringLiteral("medicalTreatmentsLoadingView"));
+        m_current = new TimelineProgress(this);
+        m_current->setObjectName(QStringLiteral("medicalTreatmentsLoadingView"));
         break;
     case Display::error: {
-        const FailurePtr& failure = cubit_.state().failure;
+        const FailurePtr& failure = m_cubit.state().failure;
         MovraAlertOptions options;
         options.text = L10n::message(failure ? failure->errorCode() : QStringLiteral("error_common_error_description"));
         options.size = AlertSize::large;
         options.style = AlertStyle::error;
-        current_ = new MovraAlert(std::move(options), this);
-        current_->setObjectName(QStringLiteral("medicalTreatmentsErrorView"));
+        m_current = new MovraAlert(std::move(options), this);
+        m_current->setObjectName(QStringLiteral("medicalTreatmentsErrorView"));
         break;
     }
     case Display::empty: {
@@ -96,10 +96,10 @@ void MedicalTreatmentsView::show(Display display)
         options.text = texts.medical_treatments_empty_state_message();
         options.size = AlertSize::large;
         options.style = AlertStyle::info;
-        if (medicalCaseId_) {
+        if (m_medicalCaseId) {
             options.actionLabel = texts.medical_treatments_empty_state_action();
-            const MedicalCaseId caseId = *medicalCaseId_;
-            const auto open = listOptions_.actions.openLabProfileDialog;
+            const MedicalCaseId caseId = *m_medicalCaseId;
+            const auto open = m_listOptions.actions.openLabProfileDialog;
             options.onPressed = [open, caseId] {
                 if (open) {
                     open(caseId, std::nullopt);
@@ -113,15 +113,15 @@ void MedicalTreatmentsView::show(Display display)
         alert->setObjectName(QStringLiteral("medicalTreatmentsEmptyAlert"));
         box->addWidget(alert, 0, Qt::AlignLeft | Qt::AlignTop);
         box->addStretch();
-        current_ = holder;
-        current_->setObjectName(QStringLiteral("medicalTreatmentsEmptyView"));
+        m_current = holder;
+        m_current->setObjectName(QStringLiteral("medicalTreatmentsEmptyView"));
         break;
     }
     case Display::list:
-        current_ = new MedicalTreatmentListView(cubit_, listOptions_, this);
+        m_current = new MedicalTreatmentListView(m_cubit, m_listOptions, this);
         break;
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
 }
 
 MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions options, QWidget* parent)
@@ -130,8 +130,8 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
     setObjectName(QStringLiteral("medicalTreatmentsPage"));
     auto source = options.source ? options.source : UseCaseTreatmentTimelineSource::of(parent);
     const PatientId patientId = options.patient ? options.patient->id() : PatientId();
-    cubit_ = new MedicalTreatmentsCubit(source, patientId, options.medicalCaseId, this, options.dayText);
-    ProviderScope::of(this)->provide<MedicalTreatmentsCubit>(cubit_);
+    m_cubit = new MedicalTreatmentsCubit(source, patientId, options.medicalCaseId, this, options.dayText);
+    ProviderScope::of(this)->provide<MedicalTreatmentsCubit>(m_cubit);
 
     MedicalTreatmentListOptions listOptions;
     listOptions.medicalTreatmentId = options.medicalTreatmentId;
@@ -147,11 +147,11 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new MedicalTreatmentsView(*cubit_, std::move(listOptions), options.medicalCaseId, this);
-    layout->addWidget(view_);
+    m_view = new MedicalTreatmentsView(*m_cubit, std::move(listOptions), options.medicalCaseId, this);
+    layout->addWidget(m_view);
 
     if (StateHolder<ChangeStreamState>* changes = changeStream) {
-        const QPointer<MedicalTreatmentsCubit> cubit = cubit_;
+        const QPointer<MedicalTreatmentsCubit> cubit = m_cubit;
         followChangeEvents(changes, this, ChangeEventFilter::ofType<MedicalTreatmentId>(),
                            [cubit](const ChangeEvent& event) {
                                if (!cubit) {
@@ -170,12 +170,12 @@ MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions option
             }
         });
     }
-    cubit_->init();
+    m_cubit->init();
 }
 
 MedicalTreatmentsPage::~MedicalTreatmentsPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 } // namespace movra

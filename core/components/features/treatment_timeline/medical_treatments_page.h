@@ -48,19 +48,19 @@ public:
                           std::optional<MedicalCaseId> medicalCaseId, QWidget* parent = nullptr);
 
     enum class Display { loading, error, empty, list };
-    Display display() const { return display_; }
-    QWidget* current() const { return current_; }
+    Display display() const { return m_display; }
+    QWidget* current() const { return m_current; }
     // The list, while it is shown.
     MedicalTreatmentListView* listView() const;
 
 private:
     void show(Display display);
 
-    MedicalTreatmentsCubit& cubit_;
-    MedicalTreatmentListOptions listOptions_;
-    std::optional<MedicalCaseId> medicalCaseId_;
-    Display display_ = Display::loading;
-    QWidget* current_ = nullptr;
+    MedicalTreatmentsCubit& m_cubit;
+    MedicalTreatmentListOptions m_listOptions;
+    std::optional<MedicalCaseId> m_medicalCaseId;
+    Display m_display = Display::loading;
+    QWidget* m_current = nullptr;
 };
 
 // The treatment timeline of one patient, for any page to embed. Owns the timeline's state
@@ -73,12 +73,12 @@ public:
     explicit MedicalTreatmentsPage(MedicalTreatmentsPageOptions options, QWidget* parent = nullptr);
     ~MedicalTreatmentsPage() override;
 
-    MedicalTreatmentsCubit* cubit() const { return cubit_; }
-    MedicalTreatmentsView* view() const { return view_; }
+    MedicalTreatmentsCubit* cubit() const { return m_cubit; }
+    MedicalTreatmentsView* view() const { return m_view; }
 
 private:
-    MedicalTreatmentsCubit* cubit_ = nullptr;
-    MedicalTreatmentsView* view_ = nullptr;
+    MedicalTreatmentsCubit* m_cubit = nullptr;
+    MedicalTreatmentsView* m_view = nullptr;
 };
 
 } // namespace movra

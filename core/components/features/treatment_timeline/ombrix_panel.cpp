@@ -122,30 +122,30 @@ CriticalHistoryList::CriticalHistoryList(const PatientHistory& history, bool sho
 
 OmbrixView::OmbrixView(OmbrixCubit& cubit, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
+    , m_cubit(cubit)
 {
     setObjectName(QStringLiteral("ombrixView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    buildFrom<OmbrixState>(cubit_, this, [this](const OmbrixState&) { rebuild(); });
+    buildFrom<OmbrixState>(m_cubit, this, [this](const OmbrixState&) { rebuild(); });
 }
 
 void OmbrixView::rebuild()
 {
     clearLayout(layout());
-    const OmbrixState& state = cubit_.state();
+    const OmbrixState& state = m_cubit.state();
     if (state.isLoading) {
         // A history read at once replaces it before it is ever shown.
-        current_ = new TimelineProgress(this);
-        current_->setObjectName(QStringLiteral("ombrixLoading"));
+        m_current = new TimelineProgress(this);
+        m_current->setObjectName(QStringLiteral("ombrixLoading"));
     } else if (state.criticalHistory) {
-        current_ = new CriticalHistoryList(*state.criticalHistory, displaySizeOf(this) == DisplaySize::large, this);
+        m_current = new CriticalHistoryList(*state.criticalHistory, displaySizeOf(this) == DisplaySize::large, this);
     } else {
         // A failure looks like missing data: Ombrix is a side view and shows no error box.
-        current_ = infoAlert(L10n::current().ombrix_no_data_alert(), AlertSize::large, this);
-        current_->setObjectName(QStringLiteral("ombrixNoDataAlert"));
+        m_current = infoAlert(L10n::current().ombrix_no_data_alert(), AlertSize::large, this);
+        m_current->setObjectName(QStringLiteral("ombrixNoDataAlert"));
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
 }
 
 OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent)
@@ -153,17 +153,17 @@ OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
 {
     setObjectName(QStringLiteral("ombrixHost"));
     const OmbrixRepositories found = repositories.orProvidedAbove(parent);
-    cubit_ = new OmbrixCubit(found.labData, found.medicalCare, std::move(treatmentId), this);
-    ProviderScope::of(this)->provide<OmbrixCubit>(cubit_);
+    m_cubit = new OmbrixCubit(found.labData, found.medicalCare, std::move(treatmentId), this);
+    ProviderScope::of(this)->provide<OmbrixCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    view_ = new OmbrixView(*cubit_, this);
+    m_view = new OmbrixView(*m_cubit, this);
     // A failed read still looks like missing data, but the user is told why in the error box.
-    layout->addWidget(new BlocFailureListener<OmbrixCubit>(view_, this));
-    cubit_->init();
+    layout->addWidget(new BlocFailureListener<OmbrixCubit>(m_view, this));
+    m_cubit->init();
     // Results that came or changed while the stream was down were never announced; the graphs
     // stay on screen while they are read again, as every other page does after an outage.
-    const QPointer<OmbrixCubit> cubit(cubit_);
+    const QPointer<OmbrixCubit> cubit(m_cubit);
     followReconnections(found.changeStream, this, [cubit] {
         if (cubit) {
             cubit->reload();
@@ -173,12 +173,12 @@ OmbrixHost::OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
 
 OmbrixHost::~OmbrixHost()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 OmbrixWrapper::OmbrixWrapper(MedicalTreatmentsCubit& timeline, OmbrixRepositories repositories, QWidget* parent)
     : QWidget(parent)
-    , repositories_(std::move(repositories))
+    , m_repositories(std::move(repositories))
 {
     setObjectName(QStringLiteral("ombrixWrapper"));
     auto* layout = new QVBoxLayout(this);
@@ -190,20 +190,20 @@ OmbrixWrapper::OmbrixWrapper(MedicalTreatmentsCubit& timeline, OmbrixRepositorie
 
 void OmbrixWrapper::show(const std::optional<MedicalTreatmentId>& active)
 {
-    if (current_ && shown_ == active) {
+    if (m_current && m_shown == active) {
         return;
     }
-    shown_ = active;
+    m_shown = active;
     clearLayout(layout());
-    host_ = nullptr;
+    m_host = nullptr;
     if (!active) {
-        current_ = infoAlert(L10n::current().ombrix_not_active_alert(), AlertSize::large, this);
-        current_->setObjectName(QStringLiteral("ombrixNotActiveAlert"));
+        m_current = infoAlert(L10n::current().ombrix_not_active_alert(), AlertSize::large, this);
+        m_current->setObjectName(QStringLiteral("ombrixNotActiveAlert"));
     } else {
-        host_ = new OmbrixHost(*active, repositories_.orProvidedAbove(this), this);
-        current_ = host_;
+        m_host = new OmbrixHost(*active, m_repositories.orProvidedAbove(this), this);
+        m_current = m_host;
     }
-    layout()->addWidget(current_);
+    layout()->addWidget(m_current);
 }
 
 OmbrixPage::OmbrixPage(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent)
@@ -213,8 +213,8 @@ OmbrixPage::OmbrixPage(MedicalTreatmentId treatmentId, OmbrixRepositories reposi
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    host_ = new OmbrixHost(std::move(treatmentId), repositories.orProvidedAbove(parent), content);
-    contentLayout->addWidget(host_);
+    m_host = new OmbrixHost(std::move(treatmentId), repositories.orProvidedAbove(parent), content);
+    contentLayout->addWidget(m_host);
 
     const auto close = [this] {
         if (DialogRoute* route = DialogRoute::of(this)) {

@@ -49,13 +49,13 @@ class OmbrixView : public QWidget
 public:
     explicit OmbrixView(OmbrixCubit& cubit, QWidget* parent = nullptr);
 
-    QWidget* current() const { return current_; }
+    QWidget* current() const { return m_current; }
 
 private:
     void rebuild();
 
-    OmbrixCubit& cubit_;
-    QWidget* current_ = nullptr;
+    OmbrixCubit& m_cubit;
+    QWidget* m_current = nullptr;
 };
 
 // Owns the Ombrix state holder of one treatment, starts its read and shows it.
@@ -66,12 +66,12 @@ public:
     OmbrixHost(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent = nullptr);
     ~OmbrixHost() override;
 
-    OmbrixCubit* cubit() const { return cubit_; }
-    OmbrixView* view() const { return view_; }
+    OmbrixCubit* cubit() const { return m_cubit; }
+    OmbrixView* view() const { return m_view; }
 
 private:
-    OmbrixCubit* cubit_ = nullptr;
-    OmbrixView* view_ = nullptr;
+    OmbrixCubit* m_cubit = nullptr;
+    OmbrixView* m_view = nullptr;
 };
 
 // The side panel beside the timeline: follows the timeline's active treatment. The same
@@ -83,15 +83,15 @@ public:
     OmbrixWrapper(MedicalTreatmentsCubit& timeline, OmbrixRepositories repositories = {}, QWidget* parent = nullptr);
 
     // The host of the active treatment; null while none is active.
-    OmbrixHost* host() const { return host_; }
+    OmbrixHost* host() const { return m_host; }
 
 private:
     void show(const std::optional<MedicalTreatmentId>& active);
 
-    OmbrixRepositories repositories_;
-    QWidget* current_ = nullptr;
-    QPointer<OmbrixHost> host_;
-    std::optional<MedicalTreatmentId> shown_;
+    OmbrixRepositories m_repositories;
+    QWidget* m_current = nullptr;
+    QPointer<OmbrixHost> m_host;
+    std::optional<MedicalTreatmentId> m_shown;
 };
 
 // Ombrix of one treatment as a dialog (small and medium displays).
@@ -101,13 +101,13 @@ class OmbrixPage : public QWidget
 public:
     OmbrixPage(MedicalTreatmentId treatmentId, OmbrixRepositories repositories, QWidget* parent = nullptr);
 
-    OmbrixHost* host() const { return host_; }
+    OmbrixHost* host() const { return m_host; }
 
     // Opens the dialog over the window of `context`; its route completes when it is closed.
     static DialogRoute* show(QWidget* context, MedicalTreatmentId treatmentId, OmbrixRepositories repositories);
 
 private:
-    OmbrixHost* host_ = nullptr;
+    OmbrixHost* m_host = nullptr;
 };
 
 } // namespace movra

@@ -6,23 +6,23 @@ namespace movra {
 
 RebuiltSection::RebuiltSection(Builder build, QWidget* parent)
     : QWidget(parent)
-    , build_(std::move(build))
+    , m_build(std::move(build))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    form_ = build_(this);
-    column->addWidget(form_);
+    m_form = m_build(this);
+    column->addWidget(m_form);
 }
 
 void RebuiltSection::rebuild()
 {
-    if (form_) {
-        form_->hide();
-        layout()->removeWidget(form_);
-        form_->deleteLater();
+    if (m_form) {
+        m_form->hide();
+        layout()->removeWidget(m_form);
+        m_form->deleteLater();
     }
-    form_ = build_(this);
-    layout()->addWidget(form_);
+    m_form = m_build(this);
+    layout()->addWidget(m_form);
 }
 
 } // namespace movra

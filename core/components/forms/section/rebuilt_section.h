@@ -17,12 +17,12 @@ public:
     // Builds the first form at once.
     explicit RebuiltSection(Builder build, QWidget* parent = nullptr);
 
-    QWidget* form() const { return form_; }
+    QWidget* form() const { return m_form; }
     void rebuild();
 
 private:
-    Builder build_;
-    QPointer<QWidget> form_;
+    Builder m_build;
+    QPointer<QWidget> m_form;
 };
 
 } // namespace movra

@@ -16,31 +16,31 @@ namespace {
 class ImageServer : public QObject
 {
 public:
-    explicit ImageServer(QByteArray body, bool answer = true) : body_(std::move(body)), answer_(answer)
+    explicit ImageServer(QByteArray body, bool answer = true) : m_body(std::move(body)), m_answer(answer)
     {
-        server_.listen(QHostAddress::LocalHost);
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++requests;
                 connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
                     socket->readAll();
-                    if (!answer_) {
+                    if (!m_answer) {
                         return;
                     }
                     socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                                  QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_);
+                                  QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
                     socket->disconnectFromHost();
                 });
             }
         });
     }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/a.png").arg(server_.serverPort()); }
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/a.png").arg(m_server.serverPort()); }
     int requests = 0;
 
 private:
-    QTcpServer server_;
-    QByteArray body_;
-    bool answer_;
+    QTcpServer m_server;
+    QByteArray m_body;
+    bool m_answer;
 };
 
 QByteArray png(int side)

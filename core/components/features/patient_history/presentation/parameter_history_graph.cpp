@@ -34,7 +34,7 @@ QColor neutral(int shade, int fallback)
 
 ParameterHistoryGraph::ParameterHistoryGraph(ParameterHistoryGraphModel model, QWidget* parent)
     : QWidget(parent)
-    , model_(std::move(model))
+    , m_model(std::move(model))
 {
     setObjectName(QStringLiteral("parameterHistoryGraph"));
     setMinimumHeight(160);
@@ -56,10 +56,10 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
     painter.setPen(textColor);
     painter.drawText(QRect(area.left(), area.top(), area.width(), kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     model_.title);
+                     m_model.title);
     const QRect plot(area.left() + kAxisWidth, area.top() + kTitleHeight, area.width() - kAxisWidth,
                      area.height() - kTitleHeight - kAxisHeight);
-    if (plot.width() <= 0 || plot.height() <= 0 || model_.end <= model_.start) {
+    if (plot.width() <= 0 || plot.height() <= 0 || m_model.end <= m_model.start) {
         return;
     }
 
@@ -72,13 +72,13 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
             high = std::max(high, v);
         }
     };
-    for (const HistoryBandSeries& series : model_.bands) {
+    for (const HistoryBandSeries& series : m_model.bands) {
         if (series.band) {
             include(series.band->min);
             include(series.band->max);
         }
     }
-    for (const HistoryValuePoint& point : model_.points) {
+    for (const HistoryValuePoint& point : m_model.points) {
         include(point.y);
     }
     if (!std::isfinite(low)) {
@@ -90,14 +90,14 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     low = valueAxis.min;
     high = valueAxis.max;
 
-    const double span = static_cast<double>(model_.end.microsecondsSinceEpoch() - model_.start.microsecondsSinceEpoch());
+    const double span = static_cast<double>(m_model.end.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch());
     auto xOf = [&](const DateTime& x) {
         return plot.left() + plot.width() * (static_cast<double>(x.microsecondsSinceEpoch() -
-                                                                 model_.start.microsecondsSinceEpoch()) / span);
+                                                                 m_model.start.microsecondsSinceEpoch()) / span);
     };
     auto yOf = [&](double y) { return plot.bottom() - plot.height() * ((y - low) / (high - low)); };
 
-    for (const HistoryBandSeries& series : model_.bands) {
+    for (const HistoryBandSeries& series : m_model.bands) {
         if (!series.band) {
             continue;
         }
@@ -134,16 +134,16 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     const QRect axis(plot.left(), plot.bottom() + 2, plot.width(), kAxisHeight);
     painter.drawText(axis, Qt::AlignLeft | Qt::AlignVCenter,
-                     DateTimeExtension::formattedDate(model_.start.toQDateTime().toLocalTime()));
+                     DateTimeExtension::formattedDate(m_model.start.toQDateTime().toLocalTime()));
     painter.drawText(axis, Qt::AlignRight | Qt::AlignVCenter,
-                     DateTimeExtension::formattedDate(model_.end.toQDateTime().toLocalTime()));
+                     DateTimeExtension::formattedDate(m_model.end.toQDateTime().toLocalTime()));
 
-    if (model_.points.isEmpty()) {
+    if (m_model.points.isEmpty()) {
         return;
     }
     QPainterPath line;
-    for (qsizetype i = 0; i < model_.points.size(); ++i) {
-        const QPointF p(xOf(model_.points[i].x), yOf(model_.points[i].y));
+    for (qsizetype i = 0; i < m_model.points.size(); ++i) {
+        const QPointF p(xOf(m_model.points[i].x), yOf(m_model.points[i].y));
         if (i == 0) {
             line.moveTo(p);
         } else {
@@ -153,7 +153,7 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     painter.setPen(QPen(lineColor, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(line);
-    for (const HistoryValuePoint& point : model_.points) {
+    for (const HistoryValuePoint& point : m_model.points) {
         const QPointF p(xOf(point.x), yOf(point.y));
         const QColor mark = point.isOutside() ? QColor(BasicColors::systemCritical().value()) : lineColor;
         painter.setPen(Qt::NoPen);

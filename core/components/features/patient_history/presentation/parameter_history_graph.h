@@ -18,7 +18,7 @@ public:
     {
     }
 
-    const ParameterHistoryGraphModel& model() const { return model_; }
+    const ParameterHistoryGraphModel& model() const { return m_model; }
 
     QSize sizeHint() const override { return {480, 240}; }
     bool hasHeightForWidth() const override { return true; }
@@ -28,7 +28,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    ParameterHistoryGraphModel model_;
+    ParameterHistoryGraphModel m_model;
 };
 
 } // namespace movra

@@ -111,56 +111,56 @@ PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, 
 
 PatientHistoryView::PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent)
     : QWidget(parent)
-    , cubit_(cubit)
-    , activeTab_(isTableTab ? 0 : 1)
+    , m_cubit(cubit)
+    , m_activeTab(isTableTab ? 0 : 1)
 {
     setObjectName(QStringLiteral("patientHistoryView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kTabGap);
-    selectFrom(cubit_, this, [](const PatientHistoryState& s) { return s.history; },
+    selectFrom(m_cubit, this, [](const PatientHistoryState& s) { return s.history; },
                [this](const std::optional<PatientHistory>&) { rebuild(); });
 }
 
 void PatientHistoryView::setActiveTab(int tab)
 {
-    if (tab == activeTab_ || (tab != 0 && tab != 1)) {
+    if (tab == m_activeTab || (tab != 0 && tab != 1)) {
         return;
     }
-    activeTab_ = tab;
+    m_activeTab = tab;
     rebuild();
 }
 
 void PatientHistoryView::rebuild()
 {
     auto* layout = static_cast<QVBoxLayout*>(this->layout());
-    for (QWidget* old : {switcher_, body_}) {
+    for (QWidget* old : {m_switcher, m_body}) {
         if (old) {
             layout->removeWidget(old);
             old->deleteLater();
         }
     }
-    switcher_ = nullptr;
-    body_ = nullptr;
-    const std::optional<PatientHistory>& history = cubit_.state().history;
+    m_switcher = nullptr;
+    m_body = nullptr;
+    const std::optional<PatientHistory>& history = m_cubit.state().history;
     if (!history) {
-        body_ = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
-        body_->setObjectName(QStringLiteral("patientHistoryProgress"));
-        layout->addWidget(body_);
+        m_body = new MovraProgressIndicatorOverlay(L10n::current().common_loading_label(), this);
+        m_body->setObjectName(QStringLiteral("patientHistoryProgress"));
+        layout->addWidget(m_body);
         return;
     }
-    switcher_ = new QWidget(this);
-    auto* switchLayout = new QHBoxLayout(switcher_);
+    m_switcher = new QWidget(this);
+    auto* switchLayout = new QHBoxLayout(m_switcher);
     switchLayout->setContentsMargins(0, 0, 0, 0);
     switchLayout->addStretch(1);
-    auto* group = new QButtonGroup(switcher_);
+    auto* group = new QButtonGroup(m_switcher);
     const std::pair<int, IconGlyph> options[] = {{0, kTableGlyph}, {1, kGraphGlyph}};
     for (const auto& [tab, glyph] : options) {
-        auto* button = new QPushButton(switcher_);
+        auto* button = new QPushButton(m_switcher);
         button->setObjectName(tab == 0 ? QStringLiteral("historyTableTab") : QStringLiteral("historyGraphTab"));
         button->setIcon(QIcon(IconFont::pixmap(glyph, 20, palette().color(QPalette::ButtonText))));
         button->setCheckable(true);
-        button->setChecked(tab == activeTab_);
+        button->setChecked(tab == m_activeTab);
         group->addButton(button, tab);
         switchLayout->addWidget(button);
     }
@@ -168,13 +168,13 @@ void PatientHistoryView::rebuild()
         // The switch is rebuilt with the new tab; leave this click's handler first.
         QMetaObject::invokeMethod(this, [this, id] { setActiveTab(id); }, Qt::QueuedConnection);
     });
-    layout->addWidget(switcher_);
-    if (activeTab_ == 0) {
-        body_ = new PatientHistoryTableView(*history, this);
+    layout->addWidget(m_switcher);
+    if (m_activeTab == 0) {
+        m_body = new PatientHistoryTableView(*history, this);
     } else {
-        body_ = new PatientHistoryGraphView(*history, this);
+        m_body = new PatientHistoryGraphView(*history, this);
     }
-    layout->addWidget(body_, 1);
+    layout->addWidget(m_body, 1);
 }
 
 PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medicalTreatmentId,
@@ -185,14 +185,14 @@ PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medic
     if (!repository) {
         repository = borrowProvided<LabDataRepository>(parent);
     }
-    cubit_ = new PatientHistoryCubit(std::move(repository), std::move(medicalTreatmentId), this);
-    ProviderScope::of(this)->provide<PatientHistoryCubit>(cubit_);
+    m_cubit = new PatientHistoryCubit(std::move(repository), std::move(medicalTreatmentId), this);
+    ProviderScope::of(this)->provide<PatientHistoryCubit>(m_cubit);
 
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    view_ = new PatientHistoryView(isTableTab, *cubit_, content);
-    auto* listener = new BlocFailureListener<PatientHistoryCubit>(view_, content,
+    m_view = new PatientHistoryView(isTableTab, *m_cubit, content);
+    auto* listener = new BlocFailureListener<PatientHistoryCubit>(m_view, content,
                                                                    [this](const PatientHistoryState&) { close(); });
     contentLayout->addWidget(listener);
 
@@ -208,12 +208,12 @@ PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medic
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dialog);
 
-    cubit_->initialize();
+    m_cubit->initialize();
 }
 
 PatientHistoryPage::~PatientHistoryPage()
 {
-    cubit_->close();
+    m_cubit->close();
 }
 
 void PatientHistoryPage::close()

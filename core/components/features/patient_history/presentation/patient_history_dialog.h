@@ -64,16 +64,16 @@ class PatientHistoryView : public QWidget
 public:
     PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent = nullptr);
 
-    int activeTab() const { return activeTab_; }
+    int activeTab() const { return m_activeTab; }
     void setActiveTab(int tab);
 
 private:
     void rebuild();
 
-    PatientHistoryCubit& cubit_;
-    int activeTab_ = 0;
-    QWidget* body_ = nullptr;
-    QWidget* switcher_ = nullptr;
+    PatientHistoryCubit& m_cubit;
+    int m_activeTab = 0;
+    QWidget* m_body = nullptr;
+    QWidget* m_switcher = nullptr;
 };
 
 // The dialog page: owns the state holder, starts the read, shows the view in a simple dialog
@@ -87,14 +87,14 @@ public:
                        std::shared_ptr<LabDataRepository> repository, QWidget* parent = nullptr);
     ~PatientHistoryPage() override;
 
-    PatientHistoryCubit* cubit() const { return cubit_; }
-    PatientHistoryView* view() const { return view_; }
+    PatientHistoryCubit* cubit() const { return m_cubit; }
+    PatientHistoryView* view() const { return m_view; }
 
 private:
     void close();
 
-    PatientHistoryCubit* cubit_ = nullptr;
-    PatientHistoryView* view_ = nullptr;
+    PatientHistoryCubit* m_cubit = nullptr;
+    PatientHistoryView* m_view = nullptr;
 };
 
 class PatientHistoryDialog
