@@ -15,7 +15,8 @@ namespace {
 
 // Runs while the program loads, before main: the application draws its own title bar, so the
 // window-chrome plug-in switches to the custom frame before anything is created.
-struct ConfigureWindowChromeAtLoad {
+struct ConfigureWindowChromeAtLoad
+{
     ConfigureWindowChromeAtLoad() { movra::host::ConfigureWindowChrome(movra::host::kChromeCustomFrame); }
 };
 const ConfigureWindowChromeAtLoad configureWindowChromeAtLoad;

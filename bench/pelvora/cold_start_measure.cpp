@@ -45,8 +45,8 @@ constexpr int kTimeoutMs = 60000;
 
 struct Run
 {
-    double ms = -1;        // to the marker
-    double peakMb = -1;    // the ended process's peak resident memory
+    double ms = -1;     // to the marker
+    double peakMb = -1; // the ended process's peak resident memory
     bool ok = false;
 };
 

@@ -75,8 +75,8 @@ public:
     bool notify(QObject* receiver, QEvent* event) override
     {
         const bool top = m_running && m_depth == m_topDepth;
-        if (top && m_lastEnd >= 0 && event->type() == QEvent::MetaCall
-            && receiver->objectName() == QLatin1String("callGateReplies")) {
+        if (top && m_lastEnd >= 0 && event->type() == QEvent::MetaCall &&
+            receiver->objectName() == QLatin1String("callGateReplies")) {
             m_backendWait += m_clock.nsecsElapsed() - m_lastEnd;
         }
         ++m_depth;
@@ -197,7 +197,8 @@ double plainSwitch(int widgets, const QStringList& texts, const QStringList& oth
     return settled.idle && settled.paints > 0 ? ms : -1;
 }
 
-class LanguageSwitch : public AppUnderTest {
+class LanguageSwitch : public AppUnderTest
+{
 protected:
     QWidget& window() { return host.window; }
 
@@ -210,8 +211,8 @@ protected:
             << backend->log().toStdString();
         button(window(), QStringLiteral("Enter Movra account"))->click();
         ASSERT_TRUE(processUntil([&] {
-            return comboIn(window(), "branch-selection-tenant") != nullptr
-                || find(window(), "patientManagerPage") != nullptr;
+            return comboIn(window(), "branch-selection-tenant") != nullptr ||
+                   find(window(), "patientManagerPage") != nullptr;
         })) << identity->log().toStdString();
         if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
             tenants->setFocus();
@@ -255,7 +256,8 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
     openSection("veterinarianSidebarItem", "tenantSettingsTabs_user");
     ASSERT_FALSE(HasFatalFailure());
     const auto ready = [&] {
-        return editorIn(shown(window(), "languageComboBox")) != nullptr && !loadingIn(shown(window(), "userSettingsTab"));
+        return editorIn(shown(window(), "languageComboBox")) != nullptr &&
+               !loadingIn(shown(window(), "userSettingsTab"));
     };
     ASSERT_TRUE(processUntil(ready)) << "the language field";
     movra::bench::EventCounter counter;
@@ -292,8 +294,8 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         const auto switched = [&] {
             auto* entry = qobject_cast<QAbstractButton*>(shown(window(), "navigationSettings"));
             QLineEdit* now = editorIn(shown(window(), "languageComboBox"));
-            return entry && entry->accessibleName() != title && now && !now->text().isEmpty() && now->text() != language
-                && !loadingIn(shown(window(), "userSettingsTab"));
+            return entry && entry->accessibleName() != title && now && !now->text().isEmpty() &&
+                   now->text() != language && !loadingIn(shown(window(), "userSettingsTab"));
         };
         QElapsedTimer timeout;
         timeout.start();

@@ -61,7 +61,8 @@ double statusMegabytes(const QByteArray& field)
     return -1;
 }
 
-struct Figures {
+struct Figures
+{
     double loadingPage = -1;
     double loaded = -1;
     double baseline = -1;
@@ -164,19 +165,21 @@ double plainListMegabytes(const QStringList& texts, int rows)
     if (!plain.waitForFinished(120000) || plain.exitCode() != 0) {
         return -1;
     }
-    const auto match = QRegularExpression(QStringLiteral("resident ([0-9.]+)")).match(QString::fromUtf8(plain.readAllStandardOutput()));
+    const auto match = QRegularExpression(QStringLiteral("resident ([0-9.]+)"))
+                           .match(QString::fromUtf8(plain.readAllStandardOutput()));
     return match.hasMatch() ? match.captured(1).toDouble() : -1;
 }
 
-class PracticeMemory : public AppUnderTest {
+class PracticeMemory : public AppUnderTest
+{
 public:
     // The harness's peers, with the backend seeding the large practice.
     static void SetUpTestSuite()
     {
-        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
-                           {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--customers"),
-                            QString::number(kCustomers)},
-                           QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+        backend = new Peer(
+            QStringLiteral(MOVRA_SEEDED_BACKEND),
+            {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--customers"), QString::number(kCustomers)},
+            QStringLiteral("listening on 127.0.0.1:(\\d+)"));
         identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
                             QStringLiteral("fake identity provider on (\\S+)"));
         library = dlopen(MOVRA_APP_LIBRARY, RTLD_NOW | RTLD_LOCAL);
@@ -192,8 +195,8 @@ protected:
             << backend->log().toStdString();
         button(window(), QStringLiteral("Enter Movra account"))->click();
         ASSERT_TRUE(processUntil([&] {
-            return comboIn(window(), "branch-selection-tenant") != nullptr
-                || find(window(), "patientManagerPage") != nullptr;
+            return comboIn(window(), "branch-selection-tenant") != nullptr ||
+                   find(window(), "patientManagerPage") != nullptr;
         })) << identity->log().toStdString();
         if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
             tenants->setFocus();

@@ -22,23 +22,27 @@ namespace {
 using movra::fake::FakeReply;
 using movra::fake::FakeTulmBackend;
 
-FakeTulmBackend *backend = nullptr;
+FakeTulmBackend* backend = nullptr;
 
-movra::GrpcConfig config() {
+movra::GrpcConfig config()
+{
     return movra::GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
 }
 
-ReadBoxRequest request() {
+ReadBoxRequest request()
+{
     ReadBoxRequest request;
     request.set_serial_number("SN-0001");
     return request;
 }
 
-class SignedIn : public movra::SessionProvider {
+class SignedIn : public movra::SessionProvider
+{
 public:
     std::optional<QString> tenantId() const override { return QStringLiteral("c0a80001-0000-4000-8000-000000000001"); }
     std::optional<QString> branchId() const override { return QStringLiteral("c0a80001-0000-4000-8000-000000000002"); }
-    std::optional<Credentials> credentials() const override {
+    std::optional<Credentials> credentials() const override
+    {
         return Credentials{QString(800, QLatin1Char('t')), QDateTime::currentDateTimeUtc().addSecs(3600)};
     }
     QCoro::Task<std::optional<Credentials>> refreshCredentials() override { co_return credentials(); }
@@ -46,7 +50,8 @@ public:
 
 // The calls run one after the other inside the application's event loop, as they do in the
 // application (no nested loop per call).
-QCoro::Task<> callInLoop(benchmark::State &state, const movra::BoxDataSourceTulmApi &boxes) {
+QCoro::Task<> callInLoop(benchmark::State& state, const movra::BoxDataSourceTulmApi& boxes)
+{
     for (auto _ : state) {
         auto result = co_await boxes.call(&BoxService::StubInterface::async_interface::ReadBox, request());
         if (!result.isSuccess()) {
@@ -57,7 +62,8 @@ QCoro::Task<> callInLoop(benchmark::State &state, const movra::BoxDataSourceTulm
     QCoreApplication::quit();
 }
 
-void BM_DataSourceCall(benchmark::State &state) {
+void BM_DataSourceCall(benchmark::State& state)
+{
     SignedIn session;
     auto tokens = std::make_shared<movra::SessionTokenSource>(session);
     movra::BoxDataSourceTulmApi boxes(config(), movra::sessionInterceptors(session, tokens));
@@ -65,7 +71,8 @@ void BM_DataSourceCall(benchmark::State &state) {
     QCoreApplication::exec();
 }
 
-void BM_BareStubCall(benchmark::State &state) {
+void BM_BareStubCall(benchmark::State& state)
+{
     auto stub = BoxService::NewStub(movra::createTulmChannel(config()));
     for (auto _ : state) {
         grpc::ClientContext context;
@@ -79,7 +86,8 @@ void BM_BareStubCall(benchmark::State &state) {
 
 // The generated stub's callback API, waited for on a condition variable: the gRPC thread hop
 // without the Qt event loop, to see where our layer's time goes.
-void BM_BareCallbackCall(benchmark::State &state) {
+void BM_BareCallbackCall(benchmark::State& state)
+{
     auto stub = BoxService::NewStub(movra::createTulmChannel(config()));
     for (auto _ : state) {
         grpc::ClientContext context;
@@ -108,7 +116,8 @@ BENCHMARK(BM_DataSourceCall)->UseRealTime()->Repetitions(12)->ReportAggregatesOn
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication app(argc, argv);
     FakeTulmBackend server;
     std::string error;
@@ -125,7 +134,7 @@ int main(int argc, char **argv) {
 
     // The three are compared with each other: interleave their repetitions so that a change of
     // machine load in the middle of the run does not favour one of them.
-    std::vector<char *> args(argv, argv + argc);
+    std::vector<char*> args(argv, argv + argc);
     std::string interleave = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave.data());
     int count = int(args.size());

@@ -26,8 +26,7 @@ using HolderState = std::decay_t<decltype(std::declval<const Holder&>().state())
 // Shows the box, then finds the holder again, awaits its reset and reports the state.
 // Touches nothing after an await without checking it is still there.
 template<class Holder>
-QCoro::Task<> showFailureThenReset(QPointer<QWidget> context, ErrorMessageBoxPresenter* presenter,
-                                   FailurePtr failure,
+QCoro::Task<> showFailureThenReset(QPointer<QWidget> context, ErrorMessageBoxPresenter* presenter, FailurePtr failure,
                                    std::function<void(const HolderState<Holder>&)> onClosed)
 {
     try {

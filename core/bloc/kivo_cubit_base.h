@@ -27,7 +27,7 @@ struct KivoCubitBaseState
 // A single-state holder whose state carries a failure and a loading flag, with the guarded
 // emit. Each holder says how its failure is cleared once the error box has been closed.
 template<class State>
-    requires std::derived_from<State, KivoCubitBaseState>
+requires std::derived_from<State, KivoCubitBaseState>
 class KivoCubitBase : public SafeEmit<Cubit<State>>
 {
 public:

@@ -23,13 +23,13 @@ namespace movra {
 template<class T>
 struct PaginatedDataState
 {
-    QList<T> results;                // the elements of the loaded pages, in page order
-    std::optional<T> focusedResult;  // the element the list was opened at
+    QList<T> results;               // the elements of the loaded pages, in page order
+    std::optional<T> focusedResult; // the element the list was opened at
     int firstPageLoaded = 1;
-    int lastPageLoaded = 0;          // 0: nothing loaded yet
-    int limit = 100;                 // page size; fixed for a holder
-    bool hasNextPage = true;         // loading forwards may still find elements
-    QString query;                   // empty: no search
+    int lastPageLoaded = 0;  // 0: nothing loaded yet
+    int limit = 100;         // page size; fixed for a holder
+    bool hasNextPage = true; // loading forwards may still find elements
+    QString query;           // empty: no search
     bool isLoading = false;
     FailurePtr failure;
 
@@ -44,10 +44,10 @@ struct PaginatedDataState
 
     bool operator==(const PaginatedDataState& other) const
     {
-        return results == other.results && focusedResult == other.focusedResult
-            && firstPageLoaded == other.firstPageLoaded && lastPageLoaded == other.lastPageLoaded
-            && limit == other.limit && hasNextPage == other.hasNextPage && query == other.query
-            && isLoading == other.isLoading && sameFailure(failure, other.failure);
+        return results == other.results && focusedResult == other.focusedResult &&
+               firstPageLoaded == other.firstPageLoaded && lastPageLoaded == other.lastPageLoaded &&
+               limit == other.limit && hasNextPage == other.hasNextPage && query == other.query &&
+               isLoading == other.isLoading && sameFailure(failure, other.failure);
     }
 };
 
@@ -56,7 +56,11 @@ namespace detail {
 template<class T>
 QString elementText(const T& element)
 {
-    if constexpr (requires { { element.toString() } -> std::convertible_to<QString>; }) {
+    if constexpr (requires {
+                      {
+                          element.toString()
+                          } -> std::convertible_to<QString>;
+                  }) {
         return element.toString();
     } else {
         QString text;
@@ -198,7 +202,7 @@ private:
     }
 
     static QCoro::Task<Result<QList<T>>> fetch(std::shared_ptr<PaginatedDataUseCase<T>> useCase, int limit, int page,
-                                        QString query)
+                                               QString query)
     {
         if (query.isEmpty()) {
             co_return co_await useCase->get(limit, page);
@@ -222,8 +226,7 @@ private:
         const State started = this->state();
         const quint64 window = m_window;
         const int page = started.lastPageLoaded + 1;
-        const Result<QList<T>> result =
-            co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
+        const Result<QList<T>> result = co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
         if (m_window != window) {
             co_return; // the window was reset meanwhile; its own load follows
         }
@@ -251,8 +254,7 @@ private:
         const State started = this->state();
         const quint64 window = m_window;
         const int page = started.firstPageLoaded - 1;
-        const Result<QList<T>> result =
-            co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
+        const Result<QList<T>> result = co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
         if (m_window != window) {
             co_return;
         }

@@ -2,8 +2,7 @@
 
 namespace movra {
 
-ProviderScope::ProviderScope(QWidget* host)
-    : QObject(host)
+ProviderScope::ProviderScope(QWidget* host) : QObject(host)
 {
     setObjectName(QStringLiteral("movra_provider_scope"));
 }

@@ -34,7 +34,7 @@ public:
     // Provides a QObject owned elsewhere (typically a child of the page); it stops
     // being found once it is destroyed.
     template<class T>
-        requires std::derived_from<T, QObject>
+    requires std::derived_from<T, QObject>
     void provide(T* object)
     {
         put(std::type_index(typeid(T)), Entry{std::type_index(typeid(T)), nullptr, QPointer<QObject>(object), true});

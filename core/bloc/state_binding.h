@@ -24,8 +24,8 @@ SubscriptionId listenTo(StateHolder<State>& holder, QObject* context,
                         std::function<void(const State& previous, const State& current)> listener,
                         std::function<bool(const State& previous, const State& current)> listenWhen = {})
 {
-    return holder.subscribe(context, [listener = std::move(listener), listenWhen = std::move(listenWhen)](
-                                         const State& previous, const State& current) {
+    return holder.subscribe(context, [listener = std::move(listener),
+                                      listenWhen = std::move(listenWhen)](const State& previous, const State& current) {
         if (!listenWhen || listenWhen(previous, current)) {
             listener(previous, current);
         }
@@ -39,8 +39,8 @@ SubscriptionId buildFrom(StateHolder<State>& holder, QObject* context, std::func
                          std::function<bool(const State& previous, const State& current)> buildWhen = {})
 {
     build(holder.state());
-    return holder.subscribe(context, [build = std::move(build), buildWhen = std::move(buildWhen)](
-                                         const State& previous, const State& current) {
+    return holder.subscribe(context, [build = std::move(build),
+                                      buildWhen = std::move(buildWhen)](const State& previous, const State& current) {
         if (!buildWhen || buildWhen(previous, current)) {
             build(current);
         }
@@ -81,8 +81,8 @@ SubscriptionId bindText(StateHolder<State>& holder, LineEdit* edit, Select selec
 // A callback for a form's field that hands what it is given to `change` of the holder, and
 // does nothing once the holder is gone (a form may outlive the page that owns the holder).
 template<class Holder, class Owner, class... Args>
-    requires std::derived_from<Holder, Owner>
-std::function<void(Args...)> forwardTo(QPointer<Holder> holder, void (Owner::*change)(Args...))
+requires std::derived_from<Holder, Owner> std::function<void(Args...)> forwardTo(QPointer<Holder> holder,
+                                                                                 void (Owner::*change)(Args...))
 {
     return [holder, change](Args... args) {
         if (holder) {

@@ -43,10 +43,7 @@ struct HolderLifetime
 // coroutine of a cubit).
 struct OperationControl
 {
-    explicit OperationControl(std::shared_ptr<HolderLifetime> life)
-        : life(std::move(life))
-    {
-    }
+    explicit OperationControl(std::shared_ptr<HolderLifetime> life) : life(std::move(life)) {}
     bool isDone() const { return cancelled || !life->open; }
 
     std::shared_ptr<HolderLifetime> life;

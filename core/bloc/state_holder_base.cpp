@@ -2,10 +2,7 @@
 
 namespace movra {
 
-StateHolderBase::StateHolderBase(QObject* parent)
-    : QObject(parent)
-{
-}
+StateHolderBase::StateHolderBase(QObject* parent) : QObject(parent) {}
 
 StateHolderBase::~StateHolderBase() = default;
 

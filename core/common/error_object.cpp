@@ -22,10 +22,7 @@ QString errorText(const ErrorPtr& error)
     return error ? error->toString() : QStringLiteral("null");
 }
 
-ExceptionError::ExceptionError(QString text)
-    : m_text(std::move(text))
-{
-}
+ExceptionError::ExceptionError(QString text) : m_text(std::move(text)) {}
 
 ErrorPtr ExceptionError::fromException(const std::exception& exception)
 {

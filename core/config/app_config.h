@@ -11,7 +11,8 @@
 namespace movra {
 
 // How the identity provider is reached beyond `OAuthConfig`.
-struct IdentityProviderAccess {
+struct IdentityProviderAccess
+{
     // "https"; plain "http" only for a provider on this machine (the local fake).
     QString scheme = QStringLiteral("https");
     // Appended to the tenant name to form the provider's tenant directory.
@@ -21,7 +22,8 @@ struct IdentityProviderAccess {
 };
 
 // The over-the-air translation service.
-struct TranslationServiceConfig {
+struct TranslationServiceConfig
+{
     QString distributionId;
     // Secret: never in the repository, never logged. Empty when not configured.
     QString accessToken;
@@ -31,7 +33,8 @@ struct TranslationServiceConfig {
 
 // The whole configuration of the environment this build runs in. Chosen once
 // at start-up; immutable.
-struct AppConfig {
+struct AppConfig
+{
     Environment environment = Environment::dev;
     OAuthConfig oAuthConfig;
     GrpcConfig grpcConfig;
@@ -42,8 +45,7 @@ struct AppConfig {
     QString updateFeedAddress;
     TranslationServiceConfig translation;
 
-    AppConfig copyWith(std::optional<OAuthConfig> oAuth = std::nullopt,
-                       std::optional<GrpcConfig> grpc = std::nullopt,
+    AppConfig copyWith(std::optional<OAuthConfig> oAuth = std::nullopt, std::optional<GrpcConfig> grpc = std::nullopt,
                        std::optional<bool> inContextEditing = std::nullopt) const
     {
         AppConfig copy = *this;

@@ -99,8 +99,8 @@ AppConfig ConfigUtil::storedConfig(Environment environment)
     oauth.winAuthRedirect = loopbackRedirect();
     oauth.loginPageHost = text(provider, "host");
     oauth.webAuthRedirect = entry.value(QStringLiteral("webAuthRedirectIsLoopback")).toBool()
-        ? loopbackRedirect()
-        : withAuthPage(text(entry, "webUrl"));
+                                ? loopbackRedirect()
+                                : withAuthPage(text(entry, "webUrl"));
 
     config.identityProvider.scheme = provider.value(QStringLiteral("scheme")).toString(QStringLiteral("https"));
     config.identityProvider.directorySuffix = text(root, "identityProviderDirectorySuffix");
@@ -110,8 +110,8 @@ AppConfig ConfigUtil::storedConfig(Environment environment)
 
     // The development environments open the staging web application against their own backend.
     config.quarroWebUrl = text(entry, "webUrl");
-    if (environment == Environment::dev || environment == Environment::integration
-        || environment == Environment::stresstest) {
+    if (environment == Environment::dev || environment == Environment::integration ||
+        environment == Environment::stresstest) {
         QUrl web(config.quarroWebUrl);
         QUrlQuery query;
         query.addQueryItem(QStringLiteral("grpcHost"), config.grpcConfig.grpcHost);
@@ -123,11 +123,10 @@ AppConfig ConfigUtil::storedConfig(Environment environment)
     return config;
 }
 
-AppConfig ConfigUtil::createConfig(Environment compiled, const QUrlQuery& baseQuery,
-                                   const ConfigSecrets& secrets)
+AppConfig ConfigUtil::createConfig(Environment compiled, const QUrlQuery& baseQuery, const ConfigSecrets& secrets)
 {
-    const bool inContextEditing =
-        baseQuery.queryItemValue(QLatin1String(kInContextEditingParameter)) == QLatin1String("true");
+    const bool inContextEditing = baseQuery.queryItemValue(QLatin1String(kInContextEditingParameter)) ==
+                                  QLatin1String("true");
 
     auto withSecrets = [&secrets](AppConfig config) {
         config.translation.accessToken = secrets.translationAccessToken;
@@ -156,8 +155,8 @@ AppConfig ConfigUtil::createConfig(Environment compiled, const QUrlQuery& baseQu
         grpc.grpcPort = port;
     }
     if (baseQuery.hasQueryItem(QStringLiteral("grpcTransportSecure"))) {
-        grpc.grpcTransportSecure =
-            baseQuery.queryItemValue(QStringLiteral("grpcTransportSecure")) == QLatin1String("true");
+        grpc.grpcTransportSecure = baseQuery.queryItemValue(QStringLiteral("grpcTransportSecure")) ==
+                                   QLatin1String("true");
     }
     OAuthConfig oauth = config.oAuthConfig;
     if (baseQuery.hasQueryItem(QStringLiteral("webAuthRedirect"))) {

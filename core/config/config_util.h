@@ -11,7 +11,8 @@
 namespace movra {
 
 // Secrets read at run time, never from the repository.
-struct ConfigSecrets {
+struct ConfigSecrets
+{
     QString translationAccessToken;
 
     // MOVRA_TRANSLATION_ACCESS_TOKEN, else the [translation] accessToken entry
@@ -24,13 +25,14 @@ struct ConfigSecrets {
 // Points a test or development build at local peers. Compiled only into builds
 // configured with MOVRA_TEST_OVERRIDES (never "prod"), and ignored when a build
 // asks for the "prod" configuration.
-struct ConfigTestOverrides {
+struct ConfigTestOverrides
+{
     std::optional<QString> identityProviderScheme; // MOVRA_TEST_IDP_SCHEME
     std::optional<QString> identityProviderHost;   // MOVRA_TEST_IDP_HOST ("host" or "host:port")
     std::optional<QString> backendHost;            // MOVRA_TEST_BACKEND_TARGET ("host:port")
     std::optional<int> backendPort;
-    std::optional<bool> backendTransportSecure;    // MOVRA_TEST_BACKEND_TLS ("true"/"false")
-    std::optional<QString> caCertificateFile;      // MOVRA_TEST_CA_FILE
+    std::optional<bool> backendTransportSecure; // MOVRA_TEST_BACKEND_TLS ("true"/"false")
+    std::optional<QString> caCertificateFile;   // MOVRA_TEST_CA_FILE
     // MOVRA_TEST_REDIRECT_PORT: the loopback redirect's port (1–65535), so that test
     // applications signing in at the same time do not compete for one port.
     std::optional<quint16> redirectPort;
@@ -41,7 +43,8 @@ struct ConfigTestOverrides {
 #endif
 
 // Picks the configuration of the environment this build was made for.
-class ConfigUtil {
+class ConfigUtil
+{
 public:
     // The environment named at build time.
     static Environment compiledEnvironment();
@@ -56,8 +59,7 @@ public:
 
     // The selection rules, with every input explicit. `baseQuery` holds the
     // query parameters of the application's base address (none on the desktop).
-    static AppConfig createConfig(Environment compiled, const QUrlQuery& baseQuery,
-                                  const ConfigSecrets& secrets);
+    static AppConfig createConfig(Environment compiled, const QUrlQuery& baseQuery, const ConfigSecrets& secrets);
 
 #ifdef MOVRA_TEST_OVERRIDES
     static AppConfig applyTestOverrides(AppConfig config, const ConfigTestOverrides& overrides);

@@ -5,16 +5,11 @@ namespace movra {
 QString environmentName(Environment environment)
 {
     switch (environment) {
-    case Environment::dev:
-        return QStringLiteral("dev");
-    case Environment::integration:
-        return QStringLiteral("integration");
-    case Environment::stresstest:
-        return QStringLiteral("stresstest");
-    case Environment::staging:
-        return QStringLiteral("staging");
-    case Environment::prod:
-        return QStringLiteral("prod");
+    case Environment::dev: return QStringLiteral("dev");
+    case Environment::integration: return QStringLiteral("integration");
+    case Environment::stresstest: return QStringLiteral("stresstest");
+    case Environment::staging: return QStringLiteral("staging");
+    case Environment::prod: return QStringLiteral("prod");
     }
     return {};
 }

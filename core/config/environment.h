@@ -11,8 +11,7 @@ namespace movra {
 enum class Environment { dev, integration, stresstest, staging, prod };
 
 inline constexpr std::array<Environment, 5> kAllEnvironments{
-    Environment::dev, Environment::integration, Environment::stresstest, Environment::staging,
-    Environment::prod};
+    Environment::dev, Environment::integration, Environment::stresstest, Environment::staging, Environment::prod};
 
 // "dev", "integration", ...
 QString environmentName(Environment environment);

@@ -5,7 +5,8 @@
 namespace movra {
 
 // The identity-provider settings of one environment.
-struct OAuthConfig {
+struct OAuthConfig
+{
     QString tenant;
     QString clientId;
     QString policy;

@@ -21,9 +21,11 @@ class QWidget;
 
 namespace movra {
 
-class AppHost {
+class AppHost
+{
 public:
-    struct Reply {
+    struct Reply
+    {
         int status = MOVRA_APP_NOT_IMPLEMENTED;
         QJsonValue value; // the result, or {"error": text} with MOVRA_APP_ERROR
         bool ok() const { return status == MOVRA_APP_OK; }
@@ -32,10 +34,7 @@ public:
     using EventHandler = std::function<void(const QJsonValue& event)>;
 
     // host must outlive this object (the host keeps it until the shutdown function has run).
-    explicit AppHost(const MovraAppHost* host)
-        : m_host(host)
-    {
-    }
+    explicit AppHost(const MovraAppHost* host) : m_host(host) {}
     ~AppHost()
     {
         for (const auto& [channel, handler] : m_events) {
@@ -47,8 +46,8 @@ public:
 
     static bool IsCompatible(const MovraAppHost* host)
     {
-        return host != nullptr && host->abi_version == MOVRA_APP_ABI_VERSION
-            && host->struct_size >= sizeof(MovraAppHost) && host->view_slot != nullptr;
+        return host != nullptr && host->abi_version == MOVRA_APP_ABI_VERSION &&
+               host->struct_size >= sizeof(MovraAppHost) && host->view_slot != nullptr;
     }
 
     QWidget* ViewSlot() const { return static_cast<QWidget*>(m_host->view_slot); }
@@ -69,7 +68,7 @@ public:
         const QByteArray methodName = method.toUtf8();
         const QByteArray json = ToJson(arguments);
         const int status = m_host->invoke_method(m_host->host_data, channelName.constData(), methodName.constData(),
-                                                json.constData(), &AppHost::KeepReply, &reply);
+                                                 json.constData(), &AppHost::KeepReply, &reply);
         reply.status = status;
         return reply;
     }

@@ -46,7 +46,8 @@ typedef void (*MovraAppReplyFn)(void* user, int status, const char* json, size_t
 /* Receives events that a plug-in sends on a channel (for example files dropped onto the window). */
 typedef void (*MovraAppEventFn)(void* user, const char* channel, const char* json, size_t json_length);
 
-typedef struct MovraAppHost {
+typedef struct MovraAppHost
+{
     uint32_t abi_version; /* MOVRA_APP_ABI_VERSION */
     uint32_t struct_size; /* sizeof(MovraAppHost) as the host knows it */
 
@@ -59,8 +60,8 @@ typedef struct MovraAppHost {
 
     /* Calls a plug-in method synchronously on the UI thread.  reply (may be NULL) is called
        once when the status is MOVRA_APP_OK or MOVRA_APP_ERROR. */
-    int (*invoke_method)(void* host_data, const char* channel, const char* method,
-                         const char* arguments_json, MovraAppReplyFn reply, void* reply_user);
+    int (*invoke_method)(void* host_data, const char* channel, const char* method, const char* arguments_json,
+                         MovraAppReplyFn reply, void* reply_user);
 
     /* Sets (or with handler NULL clears) the receiver of a channel's events. */
     int (*set_event_handler)(void* host_data, const char* channel, MovraAppEventFn handler, void* user);

@@ -70,13 +70,10 @@ std::optional<QJsonValue> FromJson(const char* text)
 
 class LibraryEngine;
 
-class LibraryRegistrar final : public PluginRegistrar {
+class LibraryRegistrar final : public PluginRegistrar
+{
 public:
-    LibraryRegistrar(LibraryEngine& engine, QString name)
-        : m_engine(engine)
-        , m_name(std::move(name))
-    {
-    }
+    LibraryRegistrar(LibraryEngine& engine, QString name) : m_engine(engine), m_name(std::move(name)) {}
     QString PluginName() const override { return m_name; }
     QWidget* View() const override;
     void SetMethodHandler(const QString& channel, MethodHandler handler) override;
@@ -88,10 +85,10 @@ private:
     QString m_name;
 };
 
-class LibraryEngine final : public Engine {
+class LibraryEngine final : public Engine
+{
 public:
-    explicit LibraryEngine(std::vector<std::string> arguments)
-        : m_arguments(std::move(arguments))
+    explicit LibraryEngine(std::vector<std::string> arguments) : m_arguments(std::move(arguments))
     {
         for (const std::string& argument : m_arguments) {
             m_argumentPointers.push_back(argument.c_str());
@@ -208,14 +205,12 @@ private:
         int status = MOVRA_APP_OK;
         QJsonValue payload = result.value;
         switch (result.status) {
-        case MethodResult::Status::NotImplemented:
-            return MOVRA_APP_NOT_IMPLEMENTED;
+        case MethodResult::Status::NotImplemented: return MOVRA_APP_NOT_IMPLEMENTED;
         case MethodResult::Status::Error:
             status = MOVRA_APP_ERROR;
             payload = QJsonObject{{QStringLiteral("error"), result.error}};
             break;
-        case MethodResult::Status::Success:
-            break;
+        case MethodResult::Status::Success: break;
         }
         if (reply != nullptr) {
             const QByteArray json = ToJson(payload);
@@ -269,24 +264,20 @@ void LibraryRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate delega
     m_engine.AddDelegate(std::move(delegate));
 }
 
-class SlotView final : public EngineView {
+class SlotView final : public EngineView
+{
 public:
-    explicit SlotView(WindowHandle handle)
-        : m_handle(handle)
-    {
-    }
+    explicit SlotView(WindowHandle handle) : m_handle(handle) {}
     WindowHandle NativeWindow() override { return m_handle; }
 
 private:
     WindowHandle m_handle;
 };
 
-class LibraryViewController final : public ViewController {
+class LibraryViewController final : public ViewController
+{
 public:
-    explicit LibraryViewController(QtPlatform& platform)
-        : m_platform(platform)
-    {
-    }
+    explicit LibraryViewController(QtPlatform& platform) : m_platform(platform) {}
 
     ~LibraryViewController() override
     {
@@ -317,8 +308,8 @@ public:
     }
 
     // Loads the library and runs its entry point; leaves engine and/or view empty on failure.
-    void Start(const QString& libraryPath, const QString& entrypoint, std::vector<std::string> arguments,
-               int width, int height)
+    void Start(const QString& libraryPath, const QString& entrypoint, std::vector<std::string> arguments, int width,
+               int height)
     {
         // Functions are bound on their first call: binding all of them for the library and the
         // libraries it brings (gRPC, protobuf) up front would hold up the first frame. The
@@ -354,7 +345,8 @@ public:
             status = MOVRA_APP_ERROR; // an exception must not cross into the host
         }
         m_shutdown = m_shutdownCandidate; // the application started: it is shut down on release
-        if (status != MOVRA_APP_OK || !m_slot || (slot->layout() == nullptr && slot->findChildren<QWidget*>().isEmpty())) {
+        if (status != MOVRA_APP_OK || !m_slot ||
+            (slot->layout() == nullptr && slot->findChildren<QWidget*>().isEmpty())) {
             ReportFailure(QStringLiteral("the application did not create its view (status %1)").arg(status));
             return;
         }

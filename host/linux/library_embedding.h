@@ -11,7 +11,8 @@ namespace movra::host {
 
 // The engine of this platform: loads the application library from the program's own folder, gives
 // it a widget to fill and the native plug-ins' channels, and runs it on the Qt event loop.
-class LibraryEmbedding final : public EmbeddingApi {
+class LibraryEmbedding final : public EmbeddingApi
+{
 public:
     // programFolder: the folder the project's relative paths are resolved against.
     LibraryEmbedding(QtPlatform& platform, QString programFolder);
@@ -19,8 +20,7 @@ public:
     // The folder of the running executable (never the working directory); "" if unknown.
     static QString ProgramFolder();
 
-    std::unique_ptr<ViewController> CreateViewController(int width, int height,
-                                                         const EngineProject& project) override;
+    std::unique_ptr<ViewController> CreateViewController(int width, int height, const EngineProject& project) override;
     unsigned DpiForMonitor(MonitorHandle monitor) override;
     void ResyncOutputStreams() override;
 

@@ -81,17 +81,10 @@ void PlatformTopLevelWidget::WatchScreen()
 bool PlatformTopLevelWidget::event(QEvent* event)
 {
     switch (event->type()) {
-    case QEvent::WinIdChange:
-        WatchScreen();
-        break;
-    case QEvent::ThemeChange:
-        Send(MessageOf(message::kColorizationChanged));
-        break;
-    case QEvent::ApplicationFontChange:
-        Send(MessageOf(message::kFontChange));
-        break;
-    default:
-        break;
+    case QEvent::WinIdChange: WatchScreen(); break;
+    case QEvent::ThemeChange: Send(MessageOf(message::kColorizationChanged)); break;
+    case QEvent::ApplicationFontChange: Send(MessageOf(message::kFontChange)); break;
+    default: break;
     }
     return QWidget::event(event);
 }
@@ -400,10 +393,12 @@ MonitorHandle QtPlatform::MonitorNearestPoint(Point point)
     long long nearestDistance = std::numeric_limits<long long>::max();
     for (qsizetype i = 0; i < screens.size(); ++i) {
         const QRect area = screens.at(i)->geometry();
-        const long long dx = target.x() < area.left() ? area.left() - target.x()
-                             : target.x() > area.right() ? target.x() - area.right() : 0;
-        const long long dy = target.y() < area.top() ? area.top() - target.y()
-                             : target.y() > area.bottom() ? target.y() - area.bottom() : 0;
+        const long long dx = target.x() < area.left()    ? area.left() - target.x()
+                             : target.x() > area.right() ? target.x() - area.right()
+                                                         : 0;
+        const long long dy = target.y() < area.top()      ? area.top() - target.y()
+                             : target.y() > area.bottom() ? target.y() - area.bottom()
+                                                          : 0;
         const long long distance = dx * dx + dy * dy;
         if (distance < nearestDistance) {
             nearestDistance = distance;

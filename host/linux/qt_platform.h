@@ -18,7 +18,8 @@ namespace movra::host {
 class QtPlatform;
 
 // A top-level window of the platform layer: turns the widget's events into window messages.
-class PlatformTopLevelWidget final : public QWidget {
+class PlatformTopLevelWidget final : public QWidget
+{
 public:
     PlatformTopLevelWidget(QtPlatform* platform, WindowHandle handle);
     void Detach() { m_platform = nullptr; }
@@ -40,7 +41,8 @@ private:
 };
 
 // The platform layer on Qt: top-level widgets as windows, screens as monitors, a registry file.
-class QtPlatform final : public Platform {
+class QtPlatform final : public Platform
+{
 public:
     // rawArguments: the program's arguments as the system handed them over, program name first.
     QtPlatform(std::vector<QByteArray> rawArguments, QString registryFile);
@@ -85,7 +87,8 @@ public:
 
 private:
     friend class PlatformTopLevelWidget;
-    struct Window {
+    struct Window
+    {
         QPointer<QWidget> widget;
         WindowProcedure procedure = nullptr; // null for adopted child widgets
         void* userData = nullptr;

@@ -51,8 +51,8 @@ QString NormalisedKey(QString key)
 
 QString RegistryStore::KeyId(RegistryRoot root, const QString& key)
 {
-    return (root == RegistryRoot::CurrentUser ? QStringLiteral("hkcu\\") : QStringLiteral("hklm\\"))
-        + NormalisedKey(key);
+    return (root == RegistryRoot::CurrentUser ? QStringLiteral("hkcu\\") : QStringLiteral("hklm\\")) +
+           NormalisedKey(key);
 }
 
 RegistryStore RegistryStore::Parse(const QString& text)

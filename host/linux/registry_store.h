@@ -17,7 +17,8 @@ namespace movra::host {
 //
 // Key and value names compare case-insensitively.  Values of any type other than dword (strings,
 // binary, malformed numbers) are kept but read as absent through ReadDword.
-class RegistryStore {
+class RegistryStore
+{
 public:
     static RegistryStore Parse(const QString& text);
     // A missing or unreadable file is an empty registry.
@@ -29,7 +30,8 @@ public:
     bool KeyExists(RegistryRoot root, const QString& key) const;
 
 private:
-    struct Value {
+    struct Value
+    {
         std::optional<std::uint32_t> dword;
     };
     static QString KeyId(RegistryRoot root, const QString& key);

@@ -17,17 +17,19 @@ class QWidget;
 namespace movra::host {
 
 // What the engine is started with: paths relative to the program's folder.
-struct EngineProject {
+struct EngineProject
+{
     QString assetsPath;
     QString icuDataPath;
     QString aotLibraryPath;
-    QString entrypoint; // empty: the application's default entry point
+    QString entrypoint;                           // empty: the application's default entry point
     std::vector<std::string> entrypointArguments; // UTF-8
     friend bool operator==(const EngineProject&, const EngineProject&) = default;
 };
 
 // The answer of a plug-in method.
-struct MethodResult {
+struct MethodResult
+{
     enum class Status { Success, Error, NotImplemented };
     Status status = Status::NotImplemented;
     QJsonValue value;
@@ -40,11 +42,11 @@ struct MethodResult {
 
 using MethodHandler = std::function<MethodResult(const QString& method, const QJsonValue& arguments)>;
 // Returns a result when the delegate handled the top-level window's message.
-using TopLevelMessageDelegate =
-    std::function<std::optional<std::intptr_t>(WindowHandle, const WindowMessage&)>;
+using TopLevelMessageDelegate = std::function<std::optional<std::intptr_t>(WindowHandle, const WindowMessage&)>;
 
 // Through a registrar a plug-in installs its channels.
-class PluginRegistrar {
+class PluginRegistrar
+{
 public:
     virtual ~PluginRegistrar() = default;
     virtual QString PluginName() const = 0;
@@ -57,18 +59,19 @@ public:
 };
 
 // A running engine.
-class Engine {
+class Engine
+{
 public:
     virtual ~Engine() = default;
-    virtual std::optional<std::intptr_t> HandleTopLevelWindowMessage(WindowHandle window,
-                                                                     const WindowMessage& msg) = 0;
+    virtual std::optional<std::intptr_t> HandleTopLevelWindowMessage(WindowHandle window, const WindowMessage& msg) = 0;
     virtual void ReloadSystemFonts() = 0;
     // Runs once after the next frame; a later call replaces a pending callback.
     virtual void SetNextFrameCallback(std::function<void()> callback) = 0;
     virtual PluginRegistrar* RegistrarForPlugin(const QString& pluginName) = 0;
 };
 
-class EngineView {
+class EngineView
+{
 public:
     virtual ~EngineView() = default;
     virtual WindowHandle NativeWindow() = 0;
@@ -76,16 +79,18 @@ public:
 
 // Owns the engine and its view.  Destroying it releases both: the view goes away and the engine
 // (with the application) shuts down.
-class ViewController {
+class ViewController
+{
 public:
     virtual ~ViewController() = default;
-    virtual Engine* engine() = 0; // null when the engine could not start
+    virtual Engine* engine() = 0;   // null when the engine could not start
     virtual EngineView* view() = 0; // null when the view could not be made
     virtual void ForceRedraw() = 0;
 };
 
 // The engine's embedding interface.
-class EmbeddingApi {
+class EmbeddingApi
+{
 public:
     virtual ~EmbeddingApi() = default;
     virtual std::unique_ptr<ViewController> CreateViewController(int width, int height,

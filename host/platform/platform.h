@@ -13,19 +13,22 @@ using WindowHandle = std::uintptr_t;
 using MonitorHandle = std::uintptr_t;
 inline constexpr WindowHandle kNoWindow = 0;
 
-struct Point {
+struct Point
+{
     int x = 0;
     int y = 0;
     friend bool operator==(const Point&, const Point&) = default;
 };
 
-struct Size {
+struct Size
+{
     int width = 0;
     int height = 0;
     friend bool operator==(const Size&, const Size&) = default;
 };
 
-struct Rect {
+struct Rect
+{
     int left = 0;
     int top = 0;
     int right = 0;
@@ -48,12 +51,13 @@ inline constexpr std::uint32_t kDpiChanged = 0x02E0;
 inline constexpr std::uint32_t kColorizationChanged = 0x0320;
 } // namespace message
 
-struct WindowMessage {
+struct WindowMessage
+{
     std::uint32_t id = 0;
     std::uintptr_t wparam = 0;
     std::intptr_t lparam = 0;
-    Rect suggestedRect;                 // kDpiChanged: where the system wants the window
-    void* creationParameter = nullptr;  // kNcCreate: the object that creates the window
+    Rect suggestedRect;                // kDpiChanged: where the system wants the window
+    void* creationParameter = nullptr; // kNcCreate: the object that creates the window
 };
 
 inline WindowMessage MessageOf(std::uint32_t id)
@@ -66,14 +70,16 @@ inline WindowMessage MessageOf(std::uint32_t id)
 class Platform;
 using WindowProcedure = std::intptr_t (*)(Platform&, WindowHandle, const WindowMessage&);
 
-struct WindowClass {
+struct WindowClass
+{
     QString name;
     WindowProcedure procedure = nullptr;
     int iconResource = 0;
     bool redrawOnResize = true; // redraw the whole window when its width or height changes
 };
 
-struct WindowCreation {
+struct WindowCreation
+{
     QString className;
     QString title;
     Rect bounds; // physical pixels; the window is created hidden
@@ -84,7 +90,8 @@ enum class RegistryRoot { CurrentUser, LocalMachine };
 
 // Windows, messages, monitors, the console, the settings registry and COM: everything the host
 // needs of the operating system.  One implementation uses Qt; tests use a recording fake.
-class Platform {
+class Platform
+{
 public:
     virtual ~Platform() = default;
 

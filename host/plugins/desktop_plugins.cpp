@@ -32,13 +32,10 @@ QJsonArray LocalFiles(const QMimeData* mime)
 }
 
 // Accepts drags that carry local files and reports each drop on the file-drop channel.
-class FileDropFilter final : public QObject {
+class FileDropFilter final : public QObject
+{
 public:
-    FileDropFilter(PluginRegistrar* registrar, QObject* parent)
-        : QObject(parent)
-        , m_registrar(registrar)
-    {
-    }
+    FileDropFilter(PluginRegistrar* registrar, QObject* parent) : QObject(parent), m_registrar(registrar) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -62,14 +59,13 @@ protected:
             drop->acceptProposedAction();
             const QPointF position = drop->position();
             m_registrar->SendEvent(QString::fromUtf16(kFileDropChannel),
-                                  QJsonObject{{QStringLiteral("type"), QStringLiteral("drop")},
-                                              {QStringLiteral("files"), files},
-                                              {QStringLiteral("x"), position.x()},
-                                              {QStringLiteral("y"), position.y()}});
+                                   QJsonObject{{QStringLiteral("type"), QStringLiteral("drop")},
+                                               {QStringLiteral("files"), files},
+                                               {QStringLiteral("x"), position.x()},
+                                               {QStringLiteral("y"), position.y()}});
             return true;
         }
-        default:
-            return QObject::eventFilter(watched, event);
+        default: return QObject::eventFilter(watched, event);
         }
     }
 
@@ -84,12 +80,12 @@ QJsonObject DisplayOf(const QScreen* screen)
     return QJsonObject{
         {QStringLiteral("id"), screen->name()},
         {QStringLiteral("name"), screen->name()},
-        {QStringLiteral("size"), QJsonObject{{QStringLiteral("width"), geometry.width()},
-                                             {QStringLiteral("height"), geometry.height()}}},
-        {QStringLiteral("visiblePosition"), QJsonObject{{QStringLiteral("dx"), available.x()},
-                                                        {QStringLiteral("dy"), available.y()}}},
-        {QStringLiteral("visibleSize"), QJsonObject{{QStringLiteral("width"), available.width()},
-                                                    {QStringLiteral("height"), available.height()}}},
+        {QStringLiteral("size"),
+         QJsonObject{{QStringLiteral("width"), geometry.width()}, {QStringLiteral("height"), geometry.height()}}},
+        {QStringLiteral("visiblePosition"),
+         QJsonObject{{QStringLiteral("dx"), available.x()}, {QStringLiteral("dy"), available.y()}}},
+        {QStringLiteral("visibleSize"),
+         QJsonObject{{QStringLiteral("width"), available.width()}, {QStringLiteral("height"), available.height()}}},
         {QStringLiteral("scaleFactor"), screen->devicePixelRatio()},
     };
 }
@@ -109,29 +105,29 @@ void RegisterFileDropPlugin(PluginRegistrar* registrar)
 
 void RegisterScreenInfoPlugin(PluginRegistrar* registrar)
 {
-    registrar->SetMethodHandler(QString::fromUtf16(kScreenInfoChannel),
-                                [](const QString& method, const QJsonValue&) -> MethodResult {
-        if (method == QLatin1String("getPrimaryDisplay")) {
-            const QScreen* primary = QGuiApplication::primaryScreen();
-            if (primary == nullptr) {
-                return MethodResult::Failure(QStringLiteral("There is no screen."));
+    registrar->SetMethodHandler(
+        QString::fromUtf16(kScreenInfoChannel), [](const QString& method, const QJsonValue&) -> MethodResult {
+            if (method == QLatin1String("getPrimaryDisplay")) {
+                const QScreen* primary = QGuiApplication::primaryScreen();
+                if (primary == nullptr) {
+                    return MethodResult::Failure(QStringLiteral("There is no screen."));
+                }
+                return MethodResult::Success(DisplayOf(primary));
             }
-            return MethodResult::Success(DisplayOf(primary));
-        }
-        if (method == QLatin1String("getAllDisplays")) {
-            QJsonArray displays;
-            for (const QScreen* screen : QGuiApplication::screens()) {
-                displays.append(DisplayOf(screen));
+            if (method == QLatin1String("getAllDisplays")) {
+                QJsonArray displays;
+                for (const QScreen* screen : QGuiApplication::screens()) {
+                    displays.append(DisplayOf(screen));
+                }
+                return MethodResult::Success(QJsonObject{{QStringLiteral("displays"), displays}});
             }
-            return MethodResult::Success(QJsonObject{{QStringLiteral("displays"), displays}});
-        }
-        if (method == QLatin1String("getCursorScreenPoint")) {
-            const QPoint point = QCursor::pos();
-            return MethodResult::Success(
-                QJsonObject{{QStringLiteral("dx"), point.x()}, {QStringLiteral("dy"), point.y()}});
-        }
-        return MethodResult::NotImplemented();
-    });
+            if (method == QLatin1String("getCursorScreenPoint")) {
+                const QPoint point = QCursor::pos();
+                return MethodResult::Success(
+                    QJsonObject{{QStringLiteral("dx"), point.x()}, {QStringLiteral("dy"), point.y()}});
+            }
+            return MethodResult::NotImplemented();
+        });
 }
 
 bool IsLaunchableUrl(const QString& text)
@@ -151,19 +147,20 @@ void RegisterUrlLauncherPlugin(PluginRegistrar* registrar)
 {
     registrar->SetMethodHandler(QString::fromUtf16(kUrlLauncherChannel),
                                 [](const QString& method, const QJsonValue& arguments) -> MethodResult {
-        if (method != QLatin1String("canLaunch") && method != QLatin1String("launch")) {
-            return MethodResult::NotImplemented();
-        }
-        const QJsonValue url = arguments.toObject().value(QLatin1String("url"));
-        if (!url.isString()) {
-            return MethodResult::Failure(QStringLiteral("The address is missing."));
-        }
-        const bool launchable = IsLaunchableUrl(url.toString());
-        if (method == QLatin1String("canLaunch") || !launchable) {
-            return MethodResult::Success(launchable);
-        }
-        return MethodResult::Success(QDesktopServices::openUrl(QUrl(url.toString(), QUrl::StrictMode)));
-    });
+                                    if (method != QLatin1String("canLaunch") && method != QLatin1String("launch")) {
+                                        return MethodResult::NotImplemented();
+                                    }
+                                    const QJsonValue url = arguments.toObject().value(QLatin1String("url"));
+                                    if (!url.isString()) {
+                                        return MethodResult::Failure(QStringLiteral("The address is missing."));
+                                    }
+                                    const bool launchable = IsLaunchableUrl(url.toString());
+                                    if (method == QLatin1String("canLaunch") || !launchable) {
+                                        return MethodResult::Success(launchable);
+                                    }
+                                    return MethodResult::Success(
+                                        QDesktopServices::openUrl(QUrl(url.toString(), QUrl::StrictMode)));
+                                });
 }
 
 } // namespace movra::host

@@ -8,7 +8,8 @@
 
 namespace movra::host {
 
-struct NativePlugin {
+struct NativePlugin
+{
     const char16_t* name;
     // Null for a plug-in whose registrar is requested but which registers nothing.
     void (*registerWith)(PluginRegistrar* registrar);

@@ -75,81 +75,83 @@ void RegisterWindowChromePlugin(PluginRegistrar* registrar)
     }
     registrar->SetMethodHandler(QString::fromUtf16(kWindowChromeChannel),
                                 [registrar](const QString& method, const QJsonValue&) -> MethodResult {
-        QWidget* window = TargetWindow(registrar);
-        if (window == nullptr) {
-            return NoWindow();
-        }
-        if (method == QLatin1String("minimize")) {
-            window->showMinimized();
-        } else if (method == QLatin1String("maximizeOrRestore")) {
-            window->isMaximized() ? window->showNormal() : window->showMaximized();
-        } else if (method == QLatin1String("close")) {
-            window->close();
-        } else if (method == QLatin1String("startDragging")) {
-            const bool started = window->windowHandle() != nullptr && window->windowHandle()->startSystemMove();
-            return MethodResult::Success(started);
-        } else if (method == QLatin1String("isMaximized")) {
-            return MethodResult::Success(window->isMaximized());
-        } else if (method == QLatin1String("hasCustomFrame")) {
-            return MethodResult::Success((g_chrome_flags & kChromeCustomFrame) != 0);
-        } else {
-            return MethodResult::NotImplemented();
-        }
-        return MethodResult::Success();
-    });
+                                    QWidget* window = TargetWindow(registrar);
+                                    if (window == nullptr) {
+                                        return NoWindow();
+                                    }
+                                    if (method == QLatin1String("minimize")) {
+                                        window->showMinimized();
+                                    } else if (method == QLatin1String("maximizeOrRestore")) {
+                                        window->isMaximized() ? window->showNormal() : window->showMaximized();
+                                    } else if (method == QLatin1String("close")) {
+                                        window->close();
+                                    } else if (method == QLatin1String("startDragging")) {
+                                        const bool started = window->windowHandle() != nullptr &&
+                                                             window->windowHandle()->startSystemMove();
+                                        return MethodResult::Success(started);
+                                    } else if (method == QLatin1String("isMaximized")) {
+                                        return MethodResult::Success(window->isMaximized());
+                                    } else if (method == QLatin1String("hasCustomFrame")) {
+                                        return MethodResult::Success((g_chrome_flags & kChromeCustomFrame) != 0);
+                                    } else {
+                                        return MethodResult::NotImplemented();
+                                    }
+                                    return MethodResult::Success();
+                                });
 }
 
 void RegisterWindowManagerPlugin(PluginRegistrar* registrar)
 {
-    registrar->SetMethodHandler(QString::fromUtf16(kWindowManagerChannel),
-                                [registrar](const QString& method, const QJsonValue& arguments) -> MethodResult {
-        QWidget* window = TargetWindow(registrar);
-        if (window == nullptr) {
-            return NoWindow();
-        }
-        if (method == QLatin1String("show")) {
-            window->show();
-        } else if (method == QLatin1String("hide")) {
-            window->hide();
-        } else if (method == QLatin1String("focus")) {
-            RestoreAndActivate(window);
-        } else if (method == QLatin1String("maximize")) {
-            window->showMaximized();
-        } else if (method == QLatin1String("unmaximize")) {
-            window->showNormal();
-        } else if (method == QLatin1String("setFullScreen")) {
-            const QJsonValue value = arguments.toObject().value(QLatin1String("isFullScreen"));
-            if (!value.isBool()) {
-                return MethodResult::Failure(QStringLiteral("setFullScreen needs a boolean \"isFullScreen\"."));
+    registrar->SetMethodHandler(
+        QString::fromUtf16(kWindowManagerChannel),
+        [registrar](const QString& method, const QJsonValue& arguments) -> MethodResult {
+            QWidget* window = TargetWindow(registrar);
+            if (window == nullptr) {
+                return NoWindow();
             }
-            value.toBool() ? window->showFullScreen() : window->showNormal();
-        } else if (method == QLatin1String("isMaximized")) {
-            return MethodResult::Success(window->isMaximized());
-        } else if (method == QLatin1String("isFullScreen")) {
-            return MethodResult::Success(window->isFullScreen());
-        } else if (method == QLatin1String("isVisible")) {
-            return MethodResult::Success(window->isVisible());
-        } else {
-            return MethodResult::NotImplemented();
-        }
-        return MethodResult::Success();
-    });
+            if (method == QLatin1String("show")) {
+                window->show();
+            } else if (method == QLatin1String("hide")) {
+                window->hide();
+            } else if (method == QLatin1String("focus")) {
+                RestoreAndActivate(window);
+            } else if (method == QLatin1String("maximize")) {
+                window->showMaximized();
+            } else if (method == QLatin1String("unmaximize")) {
+                window->showNormal();
+            } else if (method == QLatin1String("setFullScreen")) {
+                const QJsonValue value = arguments.toObject().value(QLatin1String("isFullScreen"));
+                if (!value.isBool()) {
+                    return MethodResult::Failure(QStringLiteral("setFullScreen needs a boolean \"isFullScreen\"."));
+                }
+                value.toBool() ? window->showFullScreen() : window->showNormal();
+            } else if (method == QLatin1String("isMaximized")) {
+                return MethodResult::Success(window->isMaximized());
+            } else if (method == QLatin1String("isFullScreen")) {
+                return MethodResult::Success(window->isFullScreen());
+            } else if (method == QLatin1String("isVisible")) {
+                return MethodResult::Success(window->isVisible());
+            } else {
+                return MethodResult::NotImplemented();
+            }
+            return MethodResult::Success();
+        });
 }
 
 void RegisterWindowToFrontPlugin(PluginRegistrar* registrar)
 {
     registrar->SetMethodHandler(QString::fromUtf16(kWindowToFrontChannel),
                                 [registrar](const QString& method, const QJsonValue&) -> MethodResult {
-        if (method != QLatin1String("activate")) {
-            return MethodResult::NotImplemented();
-        }
-        QWidget* window = TargetWindow(registrar);
-        if (window == nullptr) {
-            return NoWindow();
-        }
-        RestoreAndActivate(window);
-        return MethodResult::Success();
-    });
+                                    if (method != QLatin1String("activate")) {
+                                        return MethodResult::NotImplemented();
+                                    }
+                                    QWidget* window = TargetWindow(registrar);
+                                    if (window == nullptr) {
+                                        return NoWindow();
+                                    }
+                                    RestoreAndActivate(window);
+                                    return MethodResult::Success();
+                                });
 }
 
 } // namespace movra::host

@@ -10,13 +10,15 @@ namespace movra::host {
 class EngineWindow;
 
 // Shows the engine window once the engine has drawn its first frame, so no empty window flashes.
-struct ShowOnFirstFrame {
+struct ShowOnFirstFrame
+{
     EngineWindow* window = nullptr; // not owned
     void operator()() const;
 };
 
 // The main window: a top-level window whose client area is the engine's view.
-class EngineWindow : public Win32Window {
+class EngineWindow : public Win32Window
+{
 public:
     EngineWindow(Platform& platform, EmbeddingApi& embedding, const EngineProject& project);
     ~EngineWindow() override;

@@ -20,9 +20,7 @@ QString HostWindowClassName()
 
 } // namespace
 
-Win32Window::Win32Window(Platform& platform, EmbeddingApi& embedding)
-    : m_platform(platform)
-    , m_embedding(embedding)
+Win32Window::Win32Window(Platform& platform, EmbeddingApi& embedding) : m_platform(platform), m_embedding(embedding)
 {
     ++g_live_window_count;
 }
@@ -151,9 +149,7 @@ std::intptr_t Win32Window::HandleMessage(WindowHandle window, const WindowMessag
             m_platform.PostQuitMessage(0);
         }
         return 0;
-    case message::kDpiChanged:
-        m_platform.SetWindowBounds(window, msg.suggestedRect);
-        return 0;
+    case message::kDpiChanged: m_platform.SetWindowBounds(window, msg.suggestedRect); return 0;
     case message::kSize:
         if (m_child_content != kNoWindow) {
             m_platform.MoveWindow(m_child_content, ClientAreaRect(), true);
@@ -164,11 +160,8 @@ std::intptr_t Win32Window::HandleMessage(WindowHandle window, const WindowMessag
             m_platform.SetFocus(m_child_content);
         }
         return 0;
-    case message::kColorizationChanged:
-        ApplySystemThemeToTitleBar(m_platform, window);
-        return 0;
-    default:
-        return m_platform.DefaultWindowProcedure(window, msg);
+    case message::kColorizationChanged: ApplySystemThemeToTitleBar(m_platform, window); return 0;
+    default: return m_platform.DefaultWindowProcedure(window, msg);
     }
 }
 

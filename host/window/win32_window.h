@@ -16,7 +16,8 @@ inline constexpr int kHostIconResource = 101;
 
 // One top-level window of the host: class registration, creation scaled to the monitor's DPI,
 // the title bar that follows the system theme, the window's own messages and its destruction.
-class Win32Window {
+class Win32Window
+{
 public:
     Win32Window(Platform& platform, EmbeddingApi& embedding);
     virtual ~Win32Window();

@@ -112,8 +112,7 @@ const L10nInternal& sharedCatalogue(Language language)
         return *fr;
     }
     case Language::Nl:
-    case Language::Unsupported:
-        break;
+    case Language::Unsupported: break;
     }
     static const L10nInternal* const nl = new L10nInternalNl();
     return *nl;
@@ -121,10 +120,10 @@ const L10nInternal& sharedCatalogue(Language language)
 
 QString unsupportedMessage(const QString& identifier)
 {
-    return QStringLiteral("L10nInternal.delegate failed to load unsupported locale \"") + identifier
-           + QStringLiteral("\". This is likely an issue with the localizations generation tool. "
-                            "Please report the problem together with a reproducible sample application "
-                            "and the configuration of the catalogue generator.");
+    return QStringLiteral("L10nInternal.delegate failed to load unsupported locale \"") + identifier +
+           QStringLiteral("\". This is likely an issue with the localizations generation tool. "
+                          "Please report the problem together with a reproducible sample application "
+                          "and the configuration of the catalogue generator.");
 }
 
 } // namespace
@@ -149,11 +148,11 @@ L10nLocale L10nLocale::parse(QStringView text)
         for (QStringView subtag : part.tokenize(u'-')) {
             if (index == 0) {
                 locale.languageCode = preferredLanguage(subtag);
-            } else if (subtag.size() == 4 && isLetters(subtag) && locale.scriptCode.isEmpty()
-                       && locale.countryCode.isEmpty()) {
+            } else if (subtag.size() == 4 && isLetters(subtag) && locale.scriptCode.isEmpty() &&
+                       locale.countryCode.isEmpty()) {
                 locale.scriptCode = subtag.toString();
-            } else if (((subtag.size() == 2 && isLetters(subtag)) || (subtag.size() == 3 && isDigits(subtag)))
-                       && locale.countryCode.isEmpty()) {
+            } else if (((subtag.size() == 2 && isLetters(subtag)) || (subtag.size() == 3 && isDigits(subtag))) &&
+                       locale.countryCode.isEmpty()) {
                 locale.countryCode = subtag.toString();
             }
             ++index;
@@ -177,18 +176,12 @@ QString L10nLocale::identifier() const
 std::unique_ptr<L10nInternal> lookupL10nInternal(const L10nLocale& locale)
 {
     switch (selectLanguage(locale)) {
-    case Language::De:
-        return std::make_unique<L10nInternalDe>();
-    case Language::En:
-        return std::make_unique<L10nInternalEn>();
-    case Language::Es:
-        return std::make_unique<L10nInternalEs>();
-    case Language::Fr:
-        return std::make_unique<L10nInternalFr>();
-    case Language::Nl:
-        return std::make_unique<L10nInternalNl>();
-    case Language::Unsupported:
-        break;
+    case Language::De: return std::make_unique<L10nInternalDe>();
+    case Language::En: return std::make_unique<L10nInternalEn>();
+    case Language::Es: return std::make_unique<L10nInternalEs>();
+    case Language::Fr: return std::make_unique<L10nInternalFr>();
+    case Language::Nl: return std::make_unique<L10nInternalNl>();
+    case Language::Unsupported: break;
     }
     throw L10nUnsupportedLocaleError(locale.identifier());
 }

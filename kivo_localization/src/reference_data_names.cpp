@@ -45,7 +45,7 @@ QString ReferenceDataNames::nameOf(QStringView id)
     // The key is built on the stack: naming a known value allocates nothing.
     std::array<char16_t, kBufferSize> buffer; // filled below before it is read
     char16_t* out = std::copy(kPrefix.utf16(), kPrefix.utf16() + kPrefix.size(), buffer.data());
-    for (const char16_t *in = id.utf16(), *end = in + id.size(); in != end; ++in) {
+    for (const char16_t* in = id.utf16(), *end = in + id.size(); in != end; ++in) {
         *out++ = *in == u'-' ? u'_' : *in;
     }
     return nameOfKey(QStringView(buffer.data(), out - buffer.data()));

@@ -6,10 +6,7 @@
 
 namespace movra {
 
-ToolkitTranslations::ToolkitTranslations()
-    : ToolkitTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-{
-}
+ToolkitTranslations::ToolkitTranslations() : ToolkitTranslations(QLibraryInfo::path(QLibraryInfo::TranslationsPath)) {}
 
 ToolkitTranslations::ToolkitTranslations(QString directory) : m_directory(std::move(directory)) {}
 

@@ -15,9 +15,8 @@ namespace movra {
 template<class Work>
 void runAfterQueuedEvents(QObject* context, Work work)
 {
-    QTimer::singleShot(0, context, [context, work = std::move(work)]() mutable {
-        QTimer::singleShot(0, context, std::move(work));
-    });
+    QTimer::singleShot(
+        0, context, [context, work = std::move(work)]() mutable { QTimer::singleShot(0, context, std::move(work)); });
 }
 
 } // namespace movra

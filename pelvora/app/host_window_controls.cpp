@@ -14,19 +14,14 @@ const char* kWindowChrome = "movra/window_chrome";
 
 } // namespace
 
-HostWindowControls::HostWindowControls(const AppHost* host, QWidget* fallback)
-    : m_host(host)
-    , m_fallback(fallback)
-{
-}
+HostWindowControls::HostWindowControls(const AppHost* host, QWidget* fallback) : m_host(host), m_fallback(fallback) {}
 
 bool HostWindowControls::invoke(const char* channel, const char* method, const QJsonValue& arguments) const
 {
     if (m_host == nullptr) {
         return false;
     }
-    const AppHost::Reply reply =
-        m_host->Invoke(QString::fromLatin1(channel), QString::fromLatin1(method), arguments);
+    const AppHost::Reply reply = m_host->Invoke(QString::fromLatin1(channel), QString::fromLatin1(method), arguments);
     if (!reply.ok()) {
         logWarning(QStringLiteral("Window call %1 failed: %2").arg(QString::fromLatin1(method), reply.error()),
                    QStringLiteral("HostWindowControls"));
@@ -63,8 +58,8 @@ void HostWindowControls::maximize()
 
 void HostWindowControls::setFullScreen(bool fullScreen)
 {
-    if (!invoke(kWindowManager, "setFullScreen", QJsonObject{{QStringLiteral("isFullScreen"), fullScreen}})
-        && window()) {
+    if (!invoke(kWindowManager, "setFullScreen", QJsonObject{{QStringLiteral("isFullScreen"), fullScreen}}) &&
+        window()) {
         fullScreen ? window()->showFullScreen() : window()->showNormal();
     }
 }

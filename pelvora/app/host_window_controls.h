@@ -14,7 +14,8 @@ class AppHost;
 
 // The host window through the window-manager and window-chrome plug-ins. Without a host (a test
 // that embeds the application in its own widget) it acts on the top-level window of `fallback`.
-class HostWindowControls final : public WindowControls {
+class HostWindowControls final : public WindowControls
+{
 public:
     HostWindowControls(const AppHost* host, QWidget* fallback);
     void show() override;
@@ -35,7 +36,8 @@ private:
 };
 
 // A crash-reporting client for builds without a reachable service: records nothing.
-class NoCrashReportingClient final : public CrashReportingClient {
+class NoCrashReportingClient final : public CrashReportingClient
+{
 public:
     void captureException(const ErrorPtr&, const std::optional<QString>&, const QMap<QString, QString>&,
                           CrashReportingLevel) override

@@ -123,12 +123,10 @@ private:
 #endif
 
 // The country list reads every country.
-class CountryListReader final : public ReferenceListReader {
+class CountryListReader final : public ReferenceListReader
+{
 public:
-    explicit CountryListReader(std::shared_ptr<CountryRepository> repository)
-        : m_repository(std::move(repository))
-    {
-    }
+    explicit CountryListReader(std::shared_ptr<CountryRepository> repository) : m_repository(std::move(repository)) {}
     QCoro::Task<Result<qsizetype>> readAllCount() override
     {
         auto repository = m_repository;
@@ -207,8 +205,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         if (previous.brightness != current.brightness) {
             applySettings();
         }
-        const bool navigationChanged = previous.userRole != current.userRole
-            || previous.userHasReferenceLabs != current.userHasReferenceLabs;
+        const bool navigationChanged = previous.userRole != current.userRole ||
+                                       previous.userHasReferenceLabs != current.userHasReferenceLabs;
         const bool languageChanged = !(previous.appSystemLanguage == current.appSystemLanguage);
         if (languageChanged) {
             useToolkitTexts(current.appSystemLanguage.languageCode);
@@ -217,8 +215,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         // Only the signed-in pages depend on these; a page with work in progress is left alone. A
         // page that shows a new language in place keeps its state and what it has read.
         const bool onSignedInPage = m_router.match() && m_router.match()->route->kind == router::RouteKind::shellPage;
-        if ((navigationChanged || (languageChanged && !shellPageShowsLanguageInPlace())) && onSignedInPage
-            && m_outlet != nullptr) {
+        if ((navigationChanged || (languageChanged && !shellPageShowsLanguageInPlace())) && onSignedInPage &&
+            m_outlet != nullptr) {
             m_outlet->refreshPage();
         }
     });
@@ -245,8 +243,9 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     scope->provide<PushNotificationCubit>(m_push);
 
     // The routed content inside the window bar; dialogs open over the content, below the bar.
-    m_outlet = new RouterOutlet(
-        m_router, [this](const auto& match, const QString& location, QWidget* p) { return buildPage(match, location, p); });
+    m_outlet = new RouterOutlet(m_router, [this](const auto& match, const QString& location, QWidget* p) {
+        return buildPage(match, location, p);
+    });
     DialogNavigator::markAsHost(m_outlet);
     scope->provide<ErrorMessageBoxPresenter>(std::make_shared<MovraErrorBoxPresenter>(m_outlet));
     auto* layout = new QVBoxLayout(this);
@@ -336,8 +335,8 @@ void Pelvora::useToolkitTexts(const QString& languageCode)
 {
     if (!m_toolkitTexts->use(languageCode)) {
         // Qt's texts then stay English; the application's own texts are not affected.
-        logInfo(QStringLiteral("No translations of the toolkit's own texts for \"") + languageCode
-                    + QStringLiteral("\" in ") + m_toolkitTexts->directory(),
+        logInfo(QStringLiteral("No translations of the toolkit's own texts for \"") + languageCode +
+                    QStringLiteral("\" in ") + m_toolkitTexts->directory(),
                 QStringLiteral("Pelvora"));
     }
 }
@@ -350,14 +349,16 @@ void Pelvora::applySettings()
 
 void Pelvora::onLocationChanged(const QString& location, const QString& previous)
 {
-    const bool leftLoadingPage = QUrl(previous).path() == QLatin1String("/") && QUrl(location).path() != QLatin1String("/");
+    const bool leftLoadingPage = QUrl(previous).path() == QLatin1String("/") &&
+                                 QUrl(location).path() != QLatin1String("/");
     if (!leftLoadingPage || m_services.window == nullptr) {
         return;
     }
     QPointer<Pelvora> self(this);
     QTimer::singleShot(0, this, [self] {
         if (self) {
-            WindowSizeManager::resizeWindow(*self->m_services.window, CheckPlatformDependencies(self->m_services.registry));
+            WindowSizeManager::resizeWindow(*self->m_services.window,
+                                            CheckPlatformDependencies(self->m_services.registry));
         }
     });
 }
@@ -383,14 +384,14 @@ QWidget* Pelvora::buildBarePage(const std::optional<router::RouteMatch>& match, 
                                 QWidget* parent)
 {
     if (!match) {
-        return new RouteErrorPage(location, [this] { m_router.go(QStringLiteral("/")); }, parent);
+        return new RouteErrorPage(
+            location, [this] { m_router.go(QStringLiteral("/")); }, parent);
     }
     const QString& name = match->route->name;
     if (name == router::names::loadingPage) {
         const auto carried = match->queryValue(QStringLiteral("redirect"));
-        const QString redirect = carried && !carried->isEmpty() && router::isSafeTarget(*carried)
-            ? *carried
-            : router::kInitialLocation;
+        const QString redirect =
+            carried && !carried->isEmpty() && router::isSafeTarget(*carried) ? *carried : router::kInitialLocation;
         return new LoadingScaffold(redirect, m_router, parent);
     }
     if (name == router::names::authenticationPage) {

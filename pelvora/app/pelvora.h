@@ -38,7 +38,8 @@ class RouterOutlet;
 class UpdateCheck;
 
 // What the root element needs from start-up and the platform.
-struct PelvoraServices {
+struct PelvoraServices
+{
     AppConfig config;
     std::unique_ptr<AuthenticationCubit> session;
     WindowControls* window = nullptr;
@@ -57,7 +58,8 @@ struct PelvoraServices {
 // The root element: provides the session, the repositories and the application-wide state
 // holders to everything below it, ties the session to the router and the change stream, and
 // shows the routed page inside the window bar.
-class Pelvora : public QWidget {
+class Pelvora : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -106,15 +106,16 @@ QCoro::Task<std::optional<MedicalCaseId>> createCaseFlow(Pelvora::RoutePusher pu
 void Pelvora::registerFeatureDialogs()
 {
     QPointer<Pelvora> self(this);
-    m_dialogs->registerBuilder(QStringLiteral("imageUpload"),
-                               [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
-                                   std::optional<QByteArray> image;
-                                   if (attached.isValid() && attached.canConvert<QByteArray>()) {
-                                       image = attached.toByteArray();
-                                   }
-                                   const auto args = router::ImageUploadArguments::fromMatch(match, image);
-                                   return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
-                               });
+    m_dialogs->registerBuilder(
+        QStringLiteral("imageUpload"),
+        [](const router::RouteMatch& match, const QVariant& attached, QWidget* parent) -> QWidget* {
+            std::optional<QByteArray> image;
+            if (attached.isValid() && attached.canConvert<QByteArray>()) {
+                image = attached.toByteArray();
+            }
+            const auto args = router::ImageUploadArguments::fromMatch(match, image);
+            return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
+        });
     m_dialogs->registerBuilder(QStringLiteral("patientHistory"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::PatientHistoryArguments::fromMatch(match);
@@ -123,65 +124,58 @@ void Pelvora::registerFeatureDialogs()
     m_dialogs->registerBuilder(QString::fromLatin1(AddLaboratoryDeviceDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::AddLabDeviceArguments::fromMatch(match);
-                                   return AddLaboratoryDeviceDialog::build(
-                                       parent, {args.boxSerialNumber, args.boxVersion, args.isUpdatePossible,
-                                                args.labDeviceId});
-                               });
-    m_dialogs->registerBuilder(QStringLiteral("labResultConnect"),
-                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   LabResultConnectPageOptions options;
-                                   options.medicalTreatmentId =
-                                       router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
-                                   if (self) {
-                                       const RoutePusher push = self->routePusher();
-                                       options.addOwner = [push] { return addOwnerFlow(push); };
-                                       options.addAnimal = [push](PatientOwnerId owner) {
-                                           return addAnimalFlow(push, std::move(owner));
-                                       };
-                                       options.createCase = [push](PatientOwnerId owner, TypedAnimalId animal) {
-                                           return createCaseFlow(push, std::move(owner), std::move(animal));
-                                       };
-                                   }
-                                   return LabResultConnectDialog::build(parent, std::move(options));
+                                   return AddLaboratoryDeviceDialog::build(parent,
+                                                                           {args.boxSerialNumber, args.boxVersion,
+                                                                            args.isUpdatePossible, args.labDeviceId});
                                });
     m_dialogs->registerBuilder(
-        QStringLiteral("medicalTreatmentDialogPage"),
+        QStringLiteral("labResultConnect"),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::MedicalTreatmentDialogArguments::fromMatch(match);
-            return MedicalTreatmentDialog::build(
-                parent, args.medicalTreatmentId,
-                MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
-                    if (self) {
-                        const auto query = router::LabResultConnectArguments{id}.query();
-                        self->m_router.push(QStringLiteral("labResultConnect"), query);
-                    }
-                }));
+            LabResultConnectPageOptions options;
+            options.medicalTreatmentId = router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
+            if (self) {
+                const RoutePusher push = self->routePusher();
+                options.addOwner = [push] { return addOwnerFlow(push); };
+                options.addAnimal = [push](PatientOwnerId owner) { return addAnimalFlow(push, std::move(owner)); };
+                options.createCase = [push](PatientOwnerId owner, TypedAnimalId animal) {
+                    return createCaseFlow(push, std::move(owner), std::move(animal));
+                };
+            }
+            return LabResultConnectDialog::build(parent, std::move(options));
         });
-    m_dialogs->registerBuilder(QStringLiteral("inviteTeamMember"),
-                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   return InviteTeamMemberDialog::build(parent,
-                                                                        router::TenantArguments::fromMatch(match).tenantId);
+    m_dialogs->registerBuilder(QStringLiteral("medicalTreatmentDialogPage"),
+                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                                   const auto args = router::MedicalTreatmentDialogArguments::fromMatch(match);
+                                   return MedicalTreatmentDialog::build(
+                                       parent, args.medicalTreatmentId,
+                                       MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
+                                           if (self) {
+                                               const auto query = router::LabResultConnectArguments{id}.query();
+                                               self->m_router.push(QStringLiteral("labResultConnect"), query);
+                                           }
+                                       }));
                                });
-    m_dialogs->registerBuilder(QStringLiteral("resetPassword"),
-                               [](const router::RouteMatch&, const QVariant&, QWidget* parent) {
-                                   return ResetPasswordDialog::build(parent);
-                               });
-    m_dialogs->registerBuilder(QStringLiteral("createBox"),
-                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   return CreateBoxDialog::build(parent,
-                                                                 router::TenantArguments::fromMatch(match).tenantId);
-                               });
+    m_dialogs->registerBuilder(
+        QStringLiteral("inviteTeamMember"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+            return InviteTeamMemberDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
+        });
+    m_dialogs->registerBuilder(
+        QStringLiteral("resetPassword"),
+        [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return ResetPasswordDialog::build(parent); });
+    m_dialogs->registerBuilder(
+        QStringLiteral("createBox"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+            return CreateBoxDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
+        });
     m_dialogs->registerBuilder(QStringLiteral("editBox"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
                                    const auto args = router::EditBoxArguments::fromMatch(match);
                                    return EditBoxDialog::build(parent, args.tenantId, args.boxSerialNumber);
                                });
-    m_dialogs->registerBuilder(QString::fromLatin1(EditAnimalDialog::kRouteName),
-                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::EditAnimalArguments::fromMatch(match);
-                                   return EditAnimalDialog::build(parent, args.patientOwnerId, args.animalId,
-                                                                  args.shouldAddWeight);
-                               });
+    m_dialogs->registerBuilder(QString::fromLatin1(EditAnimalDialog::kRouteName), [](const router::RouteMatch& match,
+                                                                                     const QVariant&, QWidget* parent) {
+        const auto args = router::EditAnimalArguments::fromMatch(match);
+        return EditAnimalDialog::build(parent, args.patientOwnerId, args.animalId, args.shouldAddWeight);
+    });
     m_dialogs->registerBuilder(
         QString::fromLatin1(MedicalCaseEditDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
@@ -208,22 +202,20 @@ void Pelvora::registerFeatureDialogs()
             };
             return EditCustomerDialog::build(parent, args.patientOwnerId, args.hasSecondaryAction, actions);
         });
-    m_dialogs->registerBuilder(QStringLiteral("editUser"),
-                               [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   return EditUserDialog::build(parent, router::EditUserArguments::fromMatch(match).userId);
-                               });
-    m_dialogs->registerBuilder(QStringLiteral("editTenant"),
-                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   return EditTenantDialog::build(parent,
-                                                                  router::EditTenantArguments::fromMatch(match).tenantId,
-                                                                  self ? self->imageEditor() : EditTenantImageEditor{});
-                               });
+    m_dialogs->registerBuilder(
+        QStringLiteral("editUser"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+            return EditUserDialog::build(parent, router::EditUserArguments::fromMatch(match).userId);
+        });
+    m_dialogs->registerBuilder(
+        QStringLiteral("editTenant"), [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
+            return EditTenantDialog::build(parent, router::EditTenantArguments::fromMatch(match).tenantId,
+                                           self ? self->imageEditor() : EditTenantImageEditor{});
+        });
     m_dialogs->registerBuilder(
         QString::fromLatin1(LabResultEmailDispatchDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
             const auto args = router::LabResultEmailDispatchArguments::fromMatch(match);
-            const SystemLanguage language =
-                self ? self->m_settings->state().appSystemLanguage : SystemLanguage{};
+            const SystemLanguage language = self ? self->m_settings->state().appSystemLanguage : SystemLanguage{};
             const RoutePusher push = self ? self->routePusher() : RoutePusher{};
             OpenCustomerDialog openCustomer;
             if (push) {
@@ -237,19 +229,18 @@ void Pelvora::registerFeatureDialogs()
                                    const auto args = router::LabProfileArguments::fromMatch(match);
                                    return LabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId);
                                });
-    m_dialogs->registerBuilder(
-        QString::fromLatin1(ExternalLabProfileEditDialog::kRouteName),
-        [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::LabProfileArguments::fromMatch(match);
-            return ExternalLabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId,
-                                                       [self](const TestGuideId& id) {
-                                                           if (self) {
-                                                               self->m_router.push(
-                                                                   QStringLiteral("labOrderInfo"),
-                                                                   {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
-                                                           }
-                                                       });
-        });
+    m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabProfileEditDialog::kRouteName),
+                               [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
+                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   return ExternalLabProfileEditDialog::build(
+                                       parent, args.medicalCaseId, args.treatmentId, [self](const TestGuideId& id) {
+                                           if (self) {
+                                               self->m_router.push(
+                                                   QStringLiteral("labOrderInfo"),
+                                                   {{QStringLiteral("testGuideIdQueryParam"), id.value()}});
+                                           }
+                                       });
+                               });
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabNextStepsDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    return ExternalLabNextStepsDialog::build(
@@ -315,7 +306,8 @@ QWidget* Pelvora::buildSettingsPage()
     };
     const QString version = m_services.installedVersion;
     services.version = [version] { return PackageInfo{version, QString()}; };
-    auto* page = createTenantSettingsPage(TenantId(m_services.session->tenantId().value_or(QString())), services, nullptr);
+    auto* page =
+        createTenantSettingsPage(TenantId(m_services.session->tenantId().value_or(QString())), services, nullptr);
     page->setObjectName(QStringLiteral("userManagerPage"));
     return page;
 }
@@ -425,7 +417,8 @@ TreatmentTimelineActions Pelvora::timelineActions()
     };
     TreatmentTimelineActions actions;
     actions.pushDialog = push;
-    actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase, const std::optional<MedicalTreatmentId>& t) {
+    actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase,
+                                          const std::optional<MedicalTreatmentId>& t) {
         push(QStringLiteral("createLabProfile"), router::LabProfileArguments{medicalCase, t}.query());
     };
     // A new reference-lab order with tests is followed by its next steps.
@@ -530,9 +523,9 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
     };
     const TreatmentTimelineActions timeline = timelineActions();
     actions.process = [timeline](const MedicalCaseProcessRequest& request, QWidget* processParent) -> QWidget* {
-        return new MedicalCaseProcess({request.medicalCase, request.onTreatmentPressed, request.onCheckOut,
-                                       request.showCheckIn, timeline},
-                                      processParent);
+        return new MedicalCaseProcess(
+            {request.medicalCase, request.onTreatmentPressed, request.onCheckOut, request.showCheckIn, timeline},
+            processParent);
     };
     auto* page = new PatientManagerPage(actions, repositories, parent);
     page->setObjectName(QStringLiteral("patientManagerPage"));
@@ -551,7 +544,8 @@ QWidget* Pelvora::buildMedicalCaseDetailsPage(const router::RouteMatch& match, Q
             self->m_router.goNamed(router::names::patientManagerList);
         }
     };
-    actions.processBar = [timeline](const MedicalCase& medicalCase, std::function<void(const MedicalTreatmentId&)> pressed,
+    actions.processBar = [timeline](const MedicalCase& medicalCase,
+                                    std::function<void(const MedicalTreatmentId&)> pressed,
                                     std::function<void()> checkOut, QWidget* processParent) -> QWidget* {
         MedicalCaseProcessOptions options;
         options.medicalCase = medicalCase;

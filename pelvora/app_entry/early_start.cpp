@@ -65,12 +65,10 @@ ApplicationPart openApplicationPart(const QString& path)
 }
 
 // Tells the first paint of the preview's progress bar.
-class EarlyStart::PaintWatch final : public QObject {
+class EarlyStart::PaintWatch final : public QObject
+{
 public:
-    explicit PaintWatch(std::function<void()> painted)
-        : m_painted(std::move(painted))
-    {
-    }
+    explicit PaintWatch(std::function<void()> painted) : m_painted(std::move(painted)) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override

@@ -19,7 +19,8 @@ class MovraLoadingIndicator;
 class WindowControls;
 
 // The entry points of the application part, or why they could not be had.
-struct ApplicationPart {
+struct ApplicationPart
+{
     MovraAppMainFn main = nullptr;
     MovraAppShutdownFn shutdown = nullptr;
     QString error;
@@ -34,9 +35,11 @@ ApplicationPart openApplicationPart(const QString& path);
 // that needs only the design system, and the part is opened once they are on screen. It then
 // builds the real root element in the same slot and this preview goes. A configuration the part
 // will refuse gets no preview: the part's message is the only thing shown.
-class EarlyStart {
+class EarlyStart
+{
 public:
-    struct Hooks {
+    struct Hooks
+    {
         // Called while the preview's first frame is painted.
         std::function<void()> firstFrame;
         // Called once the part has been asked to start, with whether it did.

@@ -34,7 +34,8 @@ bool setUpOptionalServices(const AppConfig& config, OtaTranslationClient& transl
 // translation client, the router, the caches and the root element in the host's view slot.
 // Everything lives until the host releases the application. A configuration that would send
 // requests without TLS to another machine starts nothing but a message saying so.
-class StartUp {
+class StartUp
+{
 public:
     StartUp(const AppHost* host, QWidget* viewSlot);
     ~StartUp();

@@ -31,22 +31,42 @@ QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibi
 {
     QList<ShellNavigationEntry> entries;
     entries.append({QStringLiteral("navigationPatients"),
-                    text(&L10nInternal::medical_case_list_page_title, "Patients"), 0xE033,
-                    QStringLiteral("patientManagerList"), {}, {}, startsWith(location, "/patient_manager")});
+                    text(&L10nInternal::medical_case_list_page_title, "Patients"),
+                    0xE033,
+                    QStringLiteral("patientManagerList"),
+                    {},
+                    {},
+                    startsWith(location, "/patient_manager")});
     entries.append({QStringLiteral("navigationCustomers"),
-                    text(&L10nInternal::customer_details_view_title, "Clients and animals"), 0xE077,
-                    QStringLiteral("customersListPage"), {}, {}, startsWith(location, "/customers")});
+                    text(&L10nInternal::customer_details_view_title, "Clients and animals"),
+                    0xE077,
+                    QStringLiteral("customersListPage"),
+                    {},
+                    {},
+                    startsWith(location, "/customers")});
     if (visibility.showTestGuide) {
-        entries.append({QStringLiteral("navigationTestGuide"), text(&L10nInternal::test_guide_tool_tip, "Lab catalog"),
-                        0xE034, QStringLiteral("testGuidePage"), {}, {}, startsWith(location, "/test_guide")});
+        entries.append({QStringLiteral("navigationTestGuide"),
+                        text(&L10nInternal::test_guide_tool_tip, "Lab catalog"),
+                        0xE034,
+                        QStringLiteral("testGuidePage"),
+                        {},
+                        {},
+                        startsWith(location, "/test_guide")});
     }
     if (visibility.showDeveloper) {
         entries.append({QStringLiteral("navigationDeviceManager"),
-                        text(&L10nInternal::device_manager_title, "Device management"), 0xE035,
-                        QStringLiteral("deviceManagerPage"), {}, {}, startsWith(location, "/device_manager")});
+                        text(&L10nInternal::device_manager_title, "Device management"),
+                        0xE035,
+                        QStringLiteral("deviceManagerPage"),
+                        {},
+                        {},
+                        startsWith(location, "/device_manager")});
     }
-    entries.append({QStringLiteral("navigationHelp"), text(&L10nInternal::quarro_knowledge_page_tooltip, "Help section"),
-                    0xE029, QString(), {},
+    entries.append({QStringLiteral("navigationHelp"),
+                    text(&L10nInternal::quarro_knowledge_page_tooltip, "Help section"),
+                    0xE029,
+                    QString(),
+                    {},
                     QUrl(text(&L10nInternal::quarro_knowledge_database_link, "https://help.movra.com/hc/en-001")),
                     false});
     return entries;
@@ -55,13 +75,14 @@ QList<ShellNavigationEntry> navigationEntries(const NavigationVisibility& visibi
 ShellNavigationEntry settingsEntry(const QString& location, const std::optional<QString>& tenantId)
 {
     return {QStringLiteral("navigationSettings"), text(&L10nInternal::settings_page_sidebar_title, "Settings"), 0xE053,
-            QStringLiteral("userManagerPage"), {{QStringLiteral("tenantId"), tenantId.value_or(QString())}}, {},
+            QStringLiteral("userManagerPage"),    {{QStringLiteral("tenantId"), tenantId.value_or(QString())}}, {},
             startsWith(location, "/user_manager")};
 }
 
 namespace {
 
-MovraButtonOptions buttonOptions(const ShellNavigationEntry& entry, const AuthenticatedAreaPageScaffold::Actions& actions)
+MovraButtonOptions buttonOptions(const ShellNavigationEntry& entry,
+                                 const AuthenticatedAreaPageScaffold::Actions& actions)
 {
     auto options = MovraButtonOptions().withIcon(entry.icon).withTooltip(entry.tooltip).withSelected(entry.selected);
     options.withOnPressed([actions, entry] {

@@ -19,14 +19,16 @@ class MovraButton;
 class MovraUserAvatarProvider;
 
 // Which optional entries the signed-in user sees.
-struct NavigationVisibility {
+struct NavigationVisibility
+{
     bool showDeveloper = false; // the user is an administrator
     bool showTestGuide = false; // the practice has reference-lab accounts
     bool operator==(const NavigationVisibility&) const = default;
 };
 
 // One button of the navigation bar.
-struct ShellNavigationEntry {
+struct ShellNavigationEntry
+{
     QString id;
     QString tooltip;
     IconGlyph icon = 0;
@@ -44,11 +46,13 @@ ShellNavigationEntry settingsEntry(const QString& location, const std::optional<
 // The frame of every signed-in page: the navigation bar with the signed-in user's avatar, the
 // entries and the settings button, and the page. Give the parent at creation: the avatar finds
 // the user repository and the change stream through it. A new language is shown in place.
-class AuthenticatedAreaPageScaffold : public QWidget {
+class AuthenticatedAreaPageScaffold : public QWidget
+{
     Q_OBJECT
 
 public:
-    struct Actions {
+    struct Actions
+    {
         std::function<void(const QString& routeName, const QList<QPair<QString, QString>>& query)> goNamed;
         std::function<void(const QUrl& url)> openExternal;
     };

@@ -13,7 +13,8 @@
 
 namespace movra {
 
-struct LoadingState : KivoCubitBaseState {
+struct LoadingState : KivoCubitBaseState
+{
     int referenceDataLoadedCount = 0;
     int referenceDataTotalCount = 0;
 
@@ -22,7 +23,8 @@ struct LoadingState : KivoCubitBaseState {
 
 // One reference list read whole at start-up; answers how many entries it has. The lists
 // themselves stay in their repositories' caches.
-class ReferenceListReader {
+class ReferenceListReader
+{
 public:
     virtual ~ReferenceListReader() = default;
     virtual QCoro::Task<Result<qsizetype>> readAllCount() = 0;
@@ -30,12 +32,10 @@ public:
 
 // Reads a repository's list through its `readAll`.
 template<class Repository>
-class RepositoryListReader final : public ReferenceListReader {
+class RepositoryListReader final : public ReferenceListReader
+{
 public:
-    explicit RepositoryListReader(std::shared_ptr<Repository> repository)
-        : m_repository(std::move(repository))
-    {
-    }
+    explicit RepositoryListReader(std::shared_ptr<Repository> repository) : m_repository(std::move(repository)) {}
     QCoro::Task<Result<qsizetype>> readAllCount() override
     {
         auto repository = m_repository;
@@ -51,7 +51,8 @@ private:
 };
 
 // Whether an update offer is to be shown now (the update checker's display rule).
-class UpdateDisplayRule {
+class UpdateDisplayRule
+{
 public:
     virtual ~UpdateDisplayRule() = default;
     virtual bool shouldDisplayUpdate() const = 0;
@@ -59,7 +60,8 @@ public:
 
 // The start-up loading: the reference lists one after the other, then the pending update.
 // While its state is loading the router keeps every navigation on the loading page.
-class LoadingCubit final : public KivoCubitBase<LoadingState> {
+class LoadingCubit final : public KivoCubitBase<LoadingState>
+{
 public:
     LoadingCubit(std::vector<std::shared_ptr<ReferenceListReader>> lists, std::shared_ptr<UpdateDisplayRule> update,
                  std::function<void()> startTranslationUpdate = {}, QObject* parent = nullptr);

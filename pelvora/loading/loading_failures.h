@@ -5,7 +5,8 @@
 namespace movra {
 
 // A reference list came back empty: the forms cannot work without it.
-class ReferenceDataLoadingEmpty final : public Failure {
+class ReferenceDataLoadingEmpty final : public Failure
+{
 public:
     ReferenceDataLoadingEmpty()
         : Failure(3101, QStringLiteral("Error loading reference data: empty"), nullptr, std::nullopt,
@@ -16,7 +17,8 @@ public:
 };
 
 // A reference list could not be read; carries the cause.
-class ReferenceDataLoadingUnknownFailure final : public Failure {
+class ReferenceDataLoadingUnknownFailure final : public Failure
+{
 public:
     explicit ReferenceDataLoadingUnknownFailure(ErrorPtr cause)
         : Failure(3100, QStringLiteral("Error loading reference data: ") + errorText(cause), cause, std::nullopt,

@@ -7,7 +7,8 @@ namespace movra {
 class MovraLoadingIndicator;
 
 // What the loading page paints: the dark branded background with the logo above the progress bar.
-struct LoadingLook {
+struct LoadingLook
+{
     QWidget* background = nullptr; // holds the logo and the progress bar; the caller lays it out
     MovraLoadingIndicator* progress = nullptr;
 };

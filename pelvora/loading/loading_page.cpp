@@ -50,7 +50,8 @@ LoadingScaffold::LoadingScaffold(QString redirect, QuarroRouter& router, QWidget
     LoadingCubit* cubit = findProvided<LoadingCubit>(this);
     const LoadingState initial = cubit ? cubit->state() : LoadingState{};
 
-    const LoadingLook look = buildLoadingLook(this, initial.referenceDataLoadedCount, initial.referenceDataTotalCount - 1);
+    const LoadingLook look =
+        buildLoadingLook(this, initial.referenceDataLoadedCount, initial.referenceDataTotalCount - 1);
     m_progress = look.progress;
     m_progress->installEventFilter(this);
     QWidget* background = look.background;
@@ -67,8 +68,8 @@ LoadingScaffold::LoadingScaffold(QString redirect, QuarroRouter& router, QWidget
         return;
     }
     cubit->subscribe(this, [this](const LoadingState& previous, const LoadingState& current) {
-        if (previous.referenceDataLoadedCount != current.referenceDataLoadedCount
-            || previous.referenceDataTotalCount != current.referenceDataTotalCount) {
+        if (previous.referenceDataLoadedCount != current.referenceDataLoadedCount ||
+            previous.referenceDataTotalCount != current.referenceDataTotalCount) {
             m_progress->setSteps(current.referenceDataLoadedCount, current.referenceDataTotalCount - 1);
         }
         if (!current.isLoading) {

@@ -14,7 +14,8 @@ class QuarroRouter;
 // The page of "/": runs the start-up loading, shows its progress on the dark branded
 // background, shows each failure in the error box and then loads again, and goes on to
 // `redirect` once loading is over.
-class LoadingScaffold : public QWidget {
+class LoadingScaffold : public QWidget
+{
     Q_OBJECT
 
 public:

@@ -30,22 +30,20 @@ void TitledPage::addContent(QWidget* widget)
     column->insertWidget(column->count() - 1, widget, 0, Qt::AlignLeft);
 }
 
-EmptyPage::EmptyPage(QWidget* parent)
-    : QWidget(parent)
+EmptyPage::EmptyPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("emptyPage"));
 }
 
-RouteErrorPage::RouteErrorPage(const QString& location, std::function<void()> goHome, QWidget* parent)
-    : QWidget(parent)
+RouteErrorPage::RouteErrorPage(const QString& location, std::function<void()> goHome, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("routeErrorPage"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->addWidget(new MovraText(QStringLiteral("Page not found: ") + location, TextLevel::bodyLarge, this));
-    auto* home = new MovraButton(ButtonType::primary,
-                                 MovraButtonOptions().withLabel(QStringLiteral("Home")).withOnPressed(std::move(goHome)),
-                                 this);
+    auto* home =
+        new MovraButton(ButtonType::primary,
+                        MovraButtonOptions().withLabel(QStringLiteral("Home")).withOnPressed(std::move(goHome)), this);
     home->setObjectName(QStringLiteral("routeErrorHome"));
     layout->addWidget(home, 0, Qt::AlignLeft);
     layout->addStretch(1);

@@ -8,7 +8,8 @@
 namespace movra {
 
 // A page whose screens are built elsewhere: for now it shows its title.
-class TitledPage : public QWidget {
+class TitledPage : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -22,7 +23,8 @@ private:
 };
 
 // The page of "/home": an empty container.
-class EmptyPage : public QWidget {
+class EmptyPage : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -30,7 +32,8 @@ public:
 };
 
 // The router's page for a location that matches no route; its action goes to "/".
-class RouteErrorPage : public QWidget {
+class RouteErrorPage : public QWidget
+{
     Q_OBJECT
 
 public:

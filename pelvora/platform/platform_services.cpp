@@ -18,10 +18,7 @@ QString rootName(RegistryRoot root)
 
 } // namespace
 
-RegFileRegistryReader::RegFileRegistryReader(QString path)
-    : m_path(std::move(path))
-{
-}
+RegFileRegistryReader::RegFileRegistryReader(QString path) : m_path(std::move(path)) {}
 
 QString RegFileRegistryReader::defaultPath()
 {
@@ -37,8 +34,8 @@ QStringList RegFileRegistryReader::keysOf(const QString& text)
     QStringList keys;
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
-        if (line.size() > 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))
-            && !line.startsWith(QLatin1String("[-"))) {
+        if (line.size() > 2 && line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']')) &&
+            !line.startsWith(QLatin1String("[-"))) {
             keys.append(line.mid(1, line.size() - 2).trimmed().toLower());
         }
     }

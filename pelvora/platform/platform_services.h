@@ -10,7 +10,8 @@ namespace movra {
 enum class RegistryRoot { localMachine, currentUser };
 
 // A read of the system's settings registry: only whether a key opens.
-class RegistryReader {
+class RegistryReader
+{
 public:
     virtual ~RegistryReader() = default;
     virtual bool keyOpens(RegistryRoot root, const QString& key) const = 0;
@@ -19,7 +20,8 @@ public:
 // The registry of this platform: a text file in the registry's export format
 // ("[HKEY_LOCAL_MACHINE\SOFTWARE\…]" key lines), read anew at each question. A missing or
 // unreadable file holds no key.
-class RegFileRegistryReader final : public RegistryReader {
+class RegFileRegistryReader final : public RegistryReader
+{
 public:
     explicit RegFileRegistryReader(QString path = defaultPath());
     // $XDG_CONFIG_HOME/movra-quarro/registry.reg
@@ -34,7 +36,8 @@ private:
 
 // Whether this PC is itself a box: such a PC runs full screen and its sign-in offers the
 // recovery mode. Asked anew every time; nothing is cached.
-class CheckPlatformDependencies {
+class CheckPlatformDependencies
+{
 public:
     static constexpr const char* kBoxKey = "SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin";
     explicit CheckPlatformDependencies(std::shared_ptr<const RegistryReader> registry);
@@ -45,7 +48,8 @@ private:
 };
 
 // The host window as the window-manager and window-chrome plug-ins offer it.
-class WindowControls {
+class WindowControls
+{
 public:
     virtual ~WindowControls() = default;
     virtual void show() = 0;
@@ -60,7 +64,8 @@ public:
 
 // Shows the window when the loading page is left: shown, focused, then full screen on a box
 // PC and maximised everywhere else.
-class WindowSizeManager {
+class WindowSizeManager
+{
 public:
     static void resizeWindow(WindowControls& window, const CheckPlatformDependencies& platform);
 };

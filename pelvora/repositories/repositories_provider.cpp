@@ -43,9 +43,9 @@ AppCaches AppCaches::create()
 
 void AppCaches::clear() const
 {
-    const std::initializer_list<ChangeEventCache*> all{patientOwners.get(),     patients.get(),   boxes.get(),
-                                                        medicalCases.get(),      medicalTreatments.get(),
-                                                        labDevices.get(),        users.get(),      tenant.get()};
+    const std::initializer_list<ChangeEventCache*> all{
+        patientOwners.get(),     patients.get(),   boxes.get(), medicalCases.get(),
+        medicalTreatments.get(), labDevices.get(), users.get(), tenant.get()};
     for (ChangeEventCache* cache : all) {
         if (cache != nullptr) {
             cache->clearCache();
@@ -53,7 +53,8 @@ void AppCaches::clear() const
     }
 }
 
-struct RepositoriesProvider::Wiring {
+struct RepositoriesProvider::Wiring
+{
     AppCaches caches;
     // Reference lists: the client identifier alone (they work before sign-in).
     std::shared_ptr<CountryDataSourceTulmApi> countries;
@@ -158,9 +159,9 @@ RepositoriesProvider::RepositoriesProvider(GrpcConfig grpcConfig, AppCaches cach
     w.boxTimezoneRepository = std::make_shared<BoxTimezoneRepositoryTulmApi>(*w.boxTimezones);
     w.testGuideRepository = std::make_shared<TestGuideRepositoryTulmApi>(*w.testGuides);
 
-    ChangeStreamEntityCaches streamCaches{caches.patientOwners, caches.patients,          caches.boxes,
-                                          caches.medicalCases,  caches.medicalTreatments, caches.labDevices,
-                                          caches.users,         caches.tenant};
+    ChangeStreamEntityCaches streamCaches{
+        caches.patientOwners,     caches.patients,   caches.boxes, caches.medicalCases,
+        caches.medicalTreatments, caches.labDevices, caches.users, caches.tenant};
     w.changeStreamRepository = std::make_shared<ChangeStreamRepositoryTulmApi>(
         *w.stream,
         std::make_shared<const ChangeStreamTransformer>(std::make_shared<SystemMicrosecondClock>(), currentClientId()),

@@ -19,7 +19,8 @@ class AuthenticationCubit;
 class ProviderScope;
 
 // The in-memory caches of the run, one per entity kind; start-up makes them.
-struct AppCaches {
+struct AppCaches
+{
     std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> patientOwners;
     std::shared_ptr<CacheDataSourceInMemory<Patient>> patients;
     std::shared_ptr<CacheDataSourceInMemory<Box>> boxes;
@@ -37,7 +38,8 @@ struct AppCaches {
 // The wiring of the backend: the signed-in user's interceptors, one data source (with its own
 // channel) per service, and every repository, provided by its interface type. Data sources
 // and repositories live for the whole run.
-class RepositoriesProvider {
+class RepositoriesProvider
+{
 public:
     RepositoriesProvider(GrpcConfig grpcConfig, AppCaches caches, AuthenticationCubit& session);
     ~RepositoriesProvider();

@@ -14,7 +14,8 @@ namespace movra {
 
 // The dialog element of each dialog route, by route name: each feature registers the builder of
 // its dialog; the router shows a route without one as a pending dialog with its name.
-class DialogRouteBuilders : public QObject {
+class DialogRouteBuilders : public QObject
+{
     Q_OBJECT
 
 public:

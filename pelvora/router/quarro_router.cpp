@@ -5,10 +5,7 @@
 
 namespace movra {
 
-QuarroRouter::QuarroRouter(QObject* parent)
-    : QObject(parent)
-{
-}
+QuarroRouter::QuarroRouter(QObject* parent) : QObject(parent) {}
 
 void QuarroRouter::go(const QString& location)
 {

@@ -21,7 +21,8 @@ class DialogRoute;
 // The application's router: its current location, the guard every navigation passes, a refresh
 // that re-runs the guard (on each authentication change), and dialogs pushed as routes whose
 // push completes with the dialog's result.
-class QuarroRouter : public QObject {
+class QuarroRouter : public QObject
+{
     Q_OBJECT
 
 public:

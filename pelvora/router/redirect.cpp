@@ -24,8 +24,8 @@ const QStringList& unauthenticatedPaths()
 
 bool isSafeTarget(const QString& target)
 {
-    if (!target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1String("//"))
-        || target.startsWith(QLatin1String("/\\"))) {
+    if (!target.startsWith(QLatin1Char('/')) || target.startsWith(QLatin1String("//")) ||
+        target.startsWith(QLatin1String("/\\"))) {
         return false;
     }
     for (const QChar c : target) {
@@ -72,8 +72,8 @@ std::optional<QString> redirect(const AuthenticationState& authentication, bool 
     }
     if (signedIn && onSignInPage) {
         // The loading page is no destination after sign-in.
-        if (carried && !carried->isEmpty() && isSafeTarget(*carried)
-            && QUrl(*carried, QUrl::TolerantMode).path() != QLatin1String("/")) {
+        if (carried && !carried->isEmpty() && isSafeTarget(*carried) &&
+            QUrl(*carried, QUrl::TolerantMode).path() != QLatin1String("/")) {
             return *carried;
         }
         return kInitialLocation;

@@ -209,7 +209,8 @@ EditBoxArguments EditBoxArguments::fromMatch(const RouteMatch& match)
 
 QueryItems EditBoxArguments::query() const
 {
-    return {{QStringLiteral("tenantId"), tenantId.value()}, {QStringLiteral("boxSerialNumber"), boxSerialNumber.value()}};
+    return {{QStringLiteral("tenantId"), tenantId.value()},
+            {QStringLiteral("boxSerialNumber"), boxSerialNumber.value()}};
 }
 
 AddLabDeviceArguments AddLabDeviceArguments::fromMatch(const RouteMatch& match)

@@ -24,7 +24,8 @@ QString boolText(bool value);
 // identifier travels with its livestock flag under the identifier's key plus "IsLivestock", so
 // a population is never read back as a single animal.
 
-struct EditAnimalArguments {
+struct EditAnimalArguments
+{
     PatientOwnerId patientOwnerId;
     bool shouldAddWeight = false;
     std::optional<TypedAnimalId> animalId;
@@ -32,21 +33,24 @@ struct EditAnimalArguments {
     QueryItems query() const;
 };
 
-struct ImageUploadArguments {
+struct ImageUploadArguments
+{
     bool isAvatar = false;
     std::optional<QByteArray> image; // the navigation's attached object, not a query key
     static ImageUploadArguments fromMatch(const RouteMatch& match, const std::optional<QByteArray>& attached);
     QueryItems query() const;
 };
 
-struct EditCustomerArguments {
+struct EditCustomerArguments
+{
     std::optional<PatientOwnerId> patientOwnerId;
     bool hasSecondaryAction = true; // the key's mere presence turns it off
     static EditCustomerArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct CreateEditMedicalCaseArguments {
+struct CreateEditMedicalCaseArguments
+{
     std::optional<MedicalCaseId> medicalCaseId;
     bool readOnlyMode = false;
     // Only both together form the case's patient.
@@ -55,19 +59,22 @@ struct CreateEditMedicalCaseArguments {
     QueryItems query() const;
 };
 
-struct LabResultConnectArguments {
+struct LabResultConnectArguments
+{
     MedicalTreatmentId medicalTreatmentId;
     static LabResultConnectArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct MedicalTreatmentDialogArguments {
+struct MedicalTreatmentDialogArguments
+{
     MedicalTreatmentId medicalTreatmentId;
     static MedicalTreatmentDialogArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct PatientHistoryArguments {
+struct PatientHistoryArguments
+{
     bool isTableTab = false;
     MedicalTreatmentId medicalTreatmentId;
     static PatientHistoryArguments fromMatch(const RouteMatch& match);
@@ -75,34 +82,39 @@ struct PatientHistoryArguments {
 };
 
 // "/createLabProfile" and "/createExternalLabProfile".
-struct LabProfileArguments {
+struct LabProfileArguments
+{
     MedicalCaseId medicalCaseId;
     std::optional<MedicalTreatmentId> treatmentId;
     static LabProfileArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct ExternalLabNextStepsArguments {
+struct ExternalLabNextStepsArguments
+{
     MedicalTreatmentId treatmentId;
     static ExternalLabNextStepsArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
 // "/createBox" and "/inviteTeamMember".
-struct TenantArguments {
+struct TenantArguments
+{
     TenantId tenantId;
     static TenantArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct EditBoxArguments {
+struct EditBoxArguments
+{
     TenantId tenantId;
     BoxSerialNumber boxSerialNumber;
     static EditBoxArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct AddLabDeviceArguments {
+struct AddLabDeviceArguments
+{
     BoxSerialNumber boxSerialNumber;
     QString boxVersion;
     bool isUpdatePossible = false;
@@ -111,25 +123,29 @@ struct AddLabDeviceArguments {
     QueryItems query() const;
 };
 
-struct EditTenantArguments {
+struct EditTenantArguments
+{
     TenantId tenantId;
     static EditTenantArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct EditUserArguments {
+struct EditUserArguments
+{
     std::optional<UserId> userId;
     static EditUserArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct LabOrderInfoArguments {
+struct LabOrderInfoArguments
+{
     TestGuideId testGuideId;
     static LabOrderInfoArguments fromMatch(const RouteMatch& match);
     QueryItems query() const;
 };
 
-struct LabResultEmailDispatchArguments {
+struct LabResultEmailDispatchArguments
+{
     MedicalTreatmentId medicalTreatmentId;
     PatientOwnerId patientOwnerId;
     TypedAnimalId patientId;
@@ -139,19 +155,22 @@ struct LabResultEmailDispatchArguments {
 };
 
 // Pages inside the shell.
-struct CustomerDetailsArguments {
+struct CustomerDetailsArguments
+{
     PatientOwnerId patientOwnerId;
     std::optional<UniqueId> activeId;
     static CustomerDetailsArguments fromMatch(const RouteMatch& match);
 };
 
-struct MedicalCaseDetailsArguments {
+struct MedicalCaseDetailsArguments
+{
     MedicalCaseId medicalCaseId;
     std::optional<MedicalTreatmentId> initialTreatmentId;
     static MedicalCaseDetailsArguments fromMatch(const RouteMatch& match);
 };
 
-struct UserManagerArguments {
+struct UserManagerArguments
+{
     TenantId tenantId;
     static UserManagerArguments fromMatch(const RouteMatch& match);
 };

@@ -157,8 +157,8 @@ std::optional<QString> locationOf(const QString& name, const QMap<QString, QStri
     if (!query.isEmpty()) {
         QStringList items;
         for (const auto& [key, value] : query) {
-            items.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=')
-                         + QString::fromLatin1(QUrl::toPercentEncoding(value, "/")));
+            items.append(QString::fromLatin1(QUrl::toPercentEncoding(key)) + QLatin1Char('=') +
+                         QString::fromLatin1(QUrl::toPercentEncoding(value, "/")));
         }
         location += QLatin1Char('?') + items.join(QLatin1Char('&'));
     }
@@ -169,8 +169,8 @@ bool sameLocation(const QString& a, const QString& b)
 {
     const QUrl left(a, QUrl::TolerantMode);
     const QUrl right(b, QUrl::TolerantMode);
-    return left.path(QUrl::FullyDecoded) == right.path(QUrl::FullyDecoded)
-        && QUrlQuery(left).queryItems(QUrl::FullyDecoded) == QUrlQuery(right).queryItems(QUrl::FullyDecoded);
+    return left.path(QUrl::FullyDecoded) == right.path(QUrl::FullyDecoded) &&
+           QUrlQuery(left).queryItems(QUrl::FullyDecoded) == QUrlQuery(right).queryItems(QUrl::FullyDecoded);
 }
 
 } // namespace movra::router

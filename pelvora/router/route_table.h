@@ -15,7 +15,8 @@ namespace movra::router {
 enum class RouteKind { topLevel, shell, shellPage, dialog };
 
 // One route of the application as plain data.
-struct RouteDefinition {
+struct RouteDefinition
+{
     QString path; // the full pattern, path parameters as ":name"
     QString name; // empty for the shell
     RouteKind kind = RouteKind::topLevel;
@@ -29,7 +30,8 @@ const QList<RouteDefinition>& quarroRoutes();
 const RouteDefinition* routeByName(const QString& name);
 
 // The route that a location leads to, with what it carries.
-struct RouteMatch {
+struct RouteMatch
+{
     const RouteDefinition* route = nullptr;
     QUrl uri;                // the whole location
     QString matchedLocation; // its path

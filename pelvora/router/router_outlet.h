@@ -13,12 +13,13 @@ namespace movra {
 
 // Shows the router's current page: builds it anew for every new location and drops the old one
 // after the current event (the old page may be the one that asked to navigate).
-class RouterOutlet : public QWidget {
+class RouterOutlet : public QWidget
+{
     Q_OBJECT
 
 public:
-    using PageBuilder =
-        std::function<QWidget*(const std::optional<router::RouteMatch>& match, const QString& location, QWidget* parent)>;
+    using PageBuilder = std::function<QWidget*(const std::optional<router::RouteMatch>& match, const QString& location,
+                                               QWidget* parent)>;
 
     RouterOutlet(QuarroRouter& router, PageBuilder builder, QWidget* parent = nullptr);
     QWidget* currentPage() const { return m_page; }

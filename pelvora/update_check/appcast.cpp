@@ -14,9 +14,9 @@ const QString kSparkleNamespace = QStringLiteral("http://www.andymatuschak.org/x
 // Matches by local name so that a feed with another prefix (or none) still reads.
 bool isSparkle(const QXmlStreamReader& xml, const char* name)
 {
-    return xml.name() == QLatin1String(name)
-        && (xml.namespaceUri() == kSparkleNamespace || xml.prefix() == QLatin1String("sparkle")
-            || xml.namespaceUri().isEmpty());
+    return xml.name() == QLatin1String(name) &&
+           (xml.namespaceUri() == kSparkleNamespace || xml.prefix() == QLatin1String("sparkle") ||
+            xml.namespaceUri().isEmpty());
 }
 
 QString sparkleAttribute(const QXmlStreamAttributes& attributes, const char* name)
@@ -98,8 +98,8 @@ std::optional<AppcastRelease> newestRelease(const QByteArray& document)
             if (item->version.isEmpty()) {
                 item->version = title;
             }
-            if (!item->version.isEmpty() && isForThisSystem(os)
-                && (!newest || compareVersions(item->version, newest->version) > 0)) {
+            if (!item->version.isEmpty() && isForThisSystem(os) &&
+                (!newest || compareVersions(item->version, newest->version) > 0)) {
                 newest = item;
             }
             item.reset();
@@ -121,9 +121,10 @@ UpdateDecision decideUpdate(const std::optional<AppcastRelease>& release, const 
         return decision;
     }
     decision.updateAvailable = appcast::compareVersions(release->version, installedVersion) > 0;
-    decision.mandatory = decision.updateAvailable
-        && (release->isCritical
-            || (release->minimumVersion && appcast::compareVersions(installedVersion, *release->minimumVersion) < 0));
+    decision.mandatory =
+        decision.updateAvailable &&
+        (release->isCritical ||
+         (release->minimumVersion && appcast::compareVersions(installedVersion, *release->minimumVersion) < 0));
     decision.display = decision.updateAvailable && (decision.mandatory || ignoredVersion != release->version);
     return decision;
 }

@@ -9,7 +9,8 @@
 namespace movra {
 
 // One release offered by the update feed.
-struct AppcastRelease {
+struct AppcastRelease
+{
     QString version;
     QString releaseNotes;
     QUrl downloadUrl;
@@ -44,7 +45,8 @@ int compareVersions(const QString& a, const QString& b);
 } // namespace appcast
 
 // What the application decides from the feed, the installed version and the ignored version.
-struct UpdateDecision {
+struct UpdateDecision
+{
     bool updateAvailable = false;
     bool mandatory = false;
     bool display = false;

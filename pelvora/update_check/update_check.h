@@ -15,7 +15,8 @@ class UpdateChecker;
 // it (both only when the update is not mandatory, both end the loading page's wait). A box
 // closed without an action counts as "later" for an optional update; a mandatory one is
 // offered again, so the loading page never waits without a dialog.
-class UpdateCheck : public QObject {
+class UpdateCheck : public QObject
+{
     Q_OBJECT
 
 public:

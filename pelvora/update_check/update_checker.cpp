@@ -20,10 +20,7 @@ const QString kIgnoredVersionKey = QStringLiteral("update_check/ignored_version"
 
 } // namespace
 
-NetworkUpdateFeedSource::NetworkUpdateFeedSource(QNetworkAccessManager* network)
-    : m_network(network)
-{
-}
+NetworkUpdateFeedSource::NetworkUpdateFeedSource(QNetworkAccessManager* network) : m_network(network) {}
 
 bool NetworkUpdateFeedSource::isAllowedFeedAddress(const QUrl& address)
 {
@@ -123,14 +120,13 @@ UpdateDecision UpdateChecker::decision() const
 
 QString UpdateChecker::body() const
 {
-    return updateCheckBody(m_release ? m_release->releaseNotes : QString(),
-                           m_release ? m_release->version : QString());
+    return updateCheckBody(m_release ? m_release->releaseNotes : QString(), m_release ? m_release->version : QString());
 }
 
 bool UpdateChecker::openDownload() const
 {
-    if (!m_release || m_release->downloadUrl.scheme() != QLatin1String("https")
-        || m_release->downloadUrl.host().isEmpty() || !m_opener) {
+    if (!m_release || m_release->downloadUrl.scheme() != QLatin1String("https") ||
+        m_release->downloadUrl.host().isEmpty() || !m_opener) {
         return false;
     }
     return m_opener(m_release->downloadUrl);
@@ -147,18 +143,18 @@ QString updateCheckBody(const QString& releaseNotes, const QString& version)
 {
     const L10nInternal* texts = L10n::currentOrNull();
     const QString shownVersion = !version.isEmpty() ? version
-        : texts != nullptr                          ? texts->update_check_prompt()
+                                 : texts != nullptr ? texts->update_check_prompt()
                                                     : QStringLiteral("A new version");
     const QString notes = !releaseNotes.isEmpty() ? releaseNotes
-        : texts != nullptr                        ? texts->update_check_release_notes_empty()
+                          : texts != nullptr      ? texts->update_check_release_notes_empty()
                                                   : QStringLiteral("• General feature improvements");
     if (texts != nullptr) {
         return texts->update_check_body(notes, shownVersion);
     }
-    return shownVersion
-        + QStringLiteral(" is available now. Update now to use all new functions straight away. What we have "
-                         "improved for you:\n")
-        + notes;
+    return shownVersion +
+           QStringLiteral(" is available now. Update now to use all new functions straight away. What we have "
+                          "improved for you:\n") +
+           notes;
 }
 
 } // namespace movra

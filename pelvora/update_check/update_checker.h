@@ -19,7 +19,8 @@ class QNetworkAccessManager;
 namespace movra {
 
 // Reads the feed document; nothing when it cannot be read.
-class UpdateFeedSource {
+class UpdateFeedSource
+{
 public:
     virtual ~UpdateFeedSource() = default;
     virtual QCoro::Task<std::optional<QByteArray>> read(QUrl address) = 0;
@@ -27,7 +28,8 @@ public:
 
 // The feed over HTTPS (plain HTTP only to this machine, for tests), no redirects, with a
 // time-out and a size cap.
-class NetworkUpdateFeedSource final : public UpdateFeedSource {
+class NetworkUpdateFeedSource final : public UpdateFeedSource
+{
 public:
     static constexpr qint64 kMaximumBytes = 1024 * 1024;
     static constexpr int kTimeoutMs = 15000;
@@ -40,7 +42,8 @@ private:
 };
 
 // The checker's local record across runs: the version the user chose to ignore.
-class UpdateRecordStore {
+class UpdateRecordStore
+{
 public:
     virtual ~UpdateRecordStore() = default;
     virtual std::optional<QString> ignoredVersion() const = 0;
@@ -48,13 +51,15 @@ public:
 };
 
 // Kept in the user's application settings.
-class SettingsUpdateRecordStore final : public UpdateRecordStore {
+class SettingsUpdateRecordStore final : public UpdateRecordStore
+{
 public:
     std::optional<QString> ignoredVersion() const override;
     void setIgnoredVersion(const QString& version) override;
 };
 
-class InMemoryUpdateRecordStore final : public UpdateRecordStore {
+class InMemoryUpdateRecordStore final : public UpdateRecordStore
+{
 public:
     std::optional<QString> ignoredVersion() const override { return m_ignored; }
     void setIgnoredVersion(const QString& version) override { m_ignored = version; }
@@ -65,7 +70,8 @@ private:
 
 // The application's update checker: reads the appcast feed once per run and answers the
 // display rule from the release it found, the installed version and the ignored version.
-class UpdateChecker final : public QObject, public UpdateDisplayRule {
+class UpdateChecker final : public QObject, public UpdateDisplayRule
+{
     Q_OBJECT
 
 public:

@@ -12,9 +12,7 @@
 
 namespace movra {
 
-WindowButton::WindowButton(Kind kind, QWidget* parent)
-    : QAbstractButton(parent)
-    , m_kind(kind)
+WindowButton::WindowButton(Kind kind, QWidget* parent) : QAbstractButton(parent), m_kind(kind)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
@@ -49,12 +47,8 @@ void WindowButton::paintEvent(QPaintEvent*)
     const QPointF c = QRectF(rect()).center();
     const qreal r = 5;
     switch (m_kind) {
-    case Kind::minimize:
-        painter.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y()));
-        break;
-    case Kind::maximize:
-        painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r));
-        break;
+    case Kind::minimize: painter.drawLine(QPointF(c.x() - r, c.y()), QPointF(c.x() + r, c.y())); break;
+    case Kind::maximize: painter.drawRect(QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r)); break;
     case Kind::close:
         painter.drawLine(QPointF(c.x() - r, c.y() - r), QPointF(c.x() + r, c.y() + r));
         painter.drawLine(QPointF(c.x() - r, c.y() + r), QPointF(c.x() + r, c.y() - r));
@@ -62,8 +56,7 @@ void WindowButton::paintEvent(QPaintEvent*)
     }
 }
 
-WindowButtons::WindowButtons(WindowControls* window, QWidget* parent)
-    : QWidget(parent)
+WindowButtons::WindowButtons(WindowControls* window, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("windowButtons"));
     auto* layout = new QHBoxLayout(this);
@@ -77,15 +70,9 @@ WindowButtons::WindowButtons(WindowControls* window, QWidget* parent)
                 return;
             }
             switch (kind) {
-            case WindowButton::Kind::minimize:
-                window->minimize();
-                break;
-            case WindowButton::Kind::maximize:
-                window->maximizeOrRestore();
-                break;
-            case WindowButton::Kind::close:
-                window->close();
-                break;
+            case WindowButton::Kind::minimize: window->minimize(); break;
+            case WindowButton::Kind::maximize: window->maximizeOrRestore(); break;
+            case WindowButton::Kind::close: window->close(); break;
             }
         });
     }
@@ -148,8 +135,7 @@ void CustomWindowBar::showEvent(QShowEvent* event)
 bool CustomWindowBar::eventFilter(QObject* watched, QEvent* event)
 {
     if (m_window != nullptr) {
-        if (event->type() == QEvent::MouseButtonPress
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             m_window->startDragging();
             return true;
         }

@@ -9,7 +9,8 @@ namespace movra {
 class WindowControls;
 
 // One of the three window buttons, drawn in the bar's colours.
-class WindowButton : public QAbstractButton {
+class WindowButton : public QAbstractButton
+{
     Q_OBJECT
 
 public:
@@ -29,7 +30,8 @@ private:
 };
 
 // Minimise, maximise or restore, and close, acting through the window-chrome plug-in.
-class WindowButtons : public QWidget {
+class WindowButtons : public QWidget
+{
     Q_OBJECT
 
 public:
@@ -38,7 +40,8 @@ public:
 
 // The application's own title bar above every page: logo, title and the window buttons on the
 // brand colour; dragging the bar moves the window.
-class CustomWindowBar : public QWidget {
+class CustomWindowBar : public QWidget
+{
     Q_OBJECT
 
 public:

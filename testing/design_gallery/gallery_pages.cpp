@@ -151,9 +151,11 @@ void tokensPage(QWidget* page)
         {"headlineLarge", TextLevel::headlineLarge}};
     for (const auto& [name, level] : levels) {
         const TextStyle& s = typographyStyle(t.typography, level);
-        tl->addWidget(new MovraText(MovraTextDef::make(
-            QStringLiteral("%1 · %2 px · %3 · the patient's lab results").arg(QLatin1String(name)).arg(s.size).arg(s.weight),
-            level)));
+        tl->addWidget(new MovraText(MovraTextDef::make(QStringLiteral("%1 · %2 px · %3 · the patient's lab results")
+                                                           .arg(QLatin1String(name))
+                                                           .arg(s.size)
+                                                           .arg(s.weight),
+                                                       level)));
     }
     section(l, QStringLiteral("Type scale"), types);
     auto* shadows = new FlowBox(32);
@@ -185,8 +187,9 @@ void iconsPage(QWidget* page)
         cl->setContentsMargins(0, 0, 0, 0);
         cl->setSpacing(2);
         cl->addWidget(new MovraIcon(cp, IconColor::textPrimary, IconSize::l), 0, Qt::AlignHCenter);
-        cl->addWidget(new MovraText(MovraTextDef::make(QString::number(cp), TextLevel::labelMedium,
-                                                        MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary))),
+        cl->addWidget(new MovraText(MovraTextDef::make(
+                          QString::number(cp), TextLevel::labelMedium,
+                          MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary))),
                       0, Qt::AlignHCenter);
         // What the glyph stands for, so a drawing chosen for the wrong meaning shows here.
         auto* meaning = new QLabel(QString::fromUtf8(IconFont::source(cp)->meaning));
@@ -223,13 +226,14 @@ void textPage(QWidget* page)
     auto* colors = new QWidget;
     auto* cl = new QVBoxLayout(colors);
     cl->setContentsMargins(0, 0, 0, 0);
-    const std::pair<const char*, TextColor> textColors[] = {
-        {"primary", TextColor::primary},         {"secondary", TextColor::secondary},
-        {"selectionOff", TextColor::selectionOff}, {"placeholder", TextColor::placeholder},
-        {"error", TextColor::error}};
+    const std::pair<const char*, TextColor> textColors[] = {{"primary", TextColor::primary},
+                                                            {"secondary", TextColor::secondary},
+                                                            {"selectionOff", TextColor::selectionOff},
+                                                            {"placeholder", TextColor::placeholder},
+                                                            {"error", TextColor::error}};
     for (const auto& [name, c] : textColors) {
         cl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Text colour %1").arg(QLatin1String(name)),
-                                                             MovraTextOptions().withColor(c))));
+                                                            MovraTextOptions().withColor(c))));
     }
     section(l, QStringLiteral("Text colours"), colors);
     const QString longText = QStringLiteral(
@@ -242,7 +246,7 @@ void textPage(QWidget* page)
     section(l, QStringLiteral("Text with trailing text and tag"),
             new MovraTextWithTrailing(MovraTextDef::headlineSmall(QStringLiteral("Bello")),
                                       MovraTextDef::bodySmall(QStringLiteral("Dog, Labrador, 7 years"),
-                                                               MovraTextOptions().withColor(TextColor::secondary)),
+                                                              MovraTextOptions().withColor(TextColor::secondary)),
                                       QStringLiteral("Livestock"), 2));
     l->addStretch();
 }
@@ -255,12 +259,11 @@ void buttonsPage(QWidget* page)
     gl->setContentsMargins(0, 0, 0, 0);
     gl->setHorizontalSpacing(12);
     gl->setVerticalSpacing(12);
-    const std::pair<const char*, InteractionStates> states[] = {
-        {"rest", {}},
-        {"hovered", {true, false, false, false}},
-        {"pressed", {true, true, false, false}},
-        {"focused", {false, false, true, false}},
-        {"disabled", {false, false, false, true}}};
+    const std::pair<const char*, InteractionStates> states[] = {{"rest", {}},
+                                                                {"hovered", {true, false, false, false}},
+                                                                {"pressed", {true, true, false, false}},
+                                                                {"focused", {false, false, true, false}},
+                                                                {"disabled", {false, false, false, true}}};
     const std::pair<const char*, ButtonType> types[] = {{"primary", ButtonType::primary},
                                                         {"secondary", ButtonType::secondary},
                                                         {"tertiary", ButtonType::tertiary},
@@ -294,7 +297,8 @@ void buttonsPage(QWidget* page)
     auto* icons = new FlowBox(12);
     auto* il = icons;
     for (ButtonType t : {ButtonType::primary, ButtonType::secondary, ButtonType::tertiary, ButtonType::link}) {
-        il->add(new MovraButton(t, MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
+        il->add(new MovraButton(
+            t, MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
     }
     MovraContainerOptions navBg;
     navBg.color = movraOf(page).color.primary;
@@ -303,9 +307,12 @@ void buttonsPage(QWidget* page)
     auto* nl = new QHBoxLayout(nav);
     nl->setContentsMargins(0, 0, 0, 0);
     nl->setSpacing(8);
-    nl->addWidget(new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57395).withOnPressed([] {}).withSelected(true)));
-    nl->addWidget(new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57463).withOnPressed([] {})));
-    auto* focusedNav = new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57427).withOnPressed([] {}));
+    nl->addWidget(new MovraButton(ButtonType::navigationBar,
+                                  MovraButtonOptions().withIcon(57395).withOnPressed([] {}).withSelected(true)));
+    nl->addWidget(
+        new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57463).withOnPressed([] {})));
+    auto* focusedNav =
+        new MovraButton(ButtonType::navigationBar, MovraButtonOptions().withIcon(57427).withOnPressed([] {}));
     focusedNav->setPreviewStates(InteractionStates{false, false, true, false});
     nl->addWidget(focusedNav);
     il->add(new MovraContainer(nav, navBg));
@@ -315,22 +322,32 @@ void buttonsPage(QWidget* page)
     MovraContainerOptions sideBg;
     sideBg.insets = QMargins(8, 8, 8, 8);
     for (bool selected : {false, true}) {
-        auto* side = new MovraButton(ButtonType::anchorSideBar,
-                                     MovraButtonOptions().withLabel(selected ? QStringLiteral("Selected section") : QStringLiteral("Section")).withOnPressed([] {}).withSelected(selected).withLabelAlignment(Qt::AlignLeft));
+        auto* side =
+            new MovraButton(ButtonType::anchorSideBar,
+                            MovraButtonOptions()
+                                .withLabel(selected ? QStringLiteral("Selected section") : QStringLiteral("Section"))
+                                .withOnPressed([] {})
+                                .withSelected(selected)
+                                .withLabelAlignment(Qt::AlignLeft));
         sl->addWidget(side);
     }
     il->add(new MovraContainer(sidebar, sideBg));
     il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, false, [] {}));
-    il->add(AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, std::nullopt, ButtonType::tertiary));
+    il->add(AnimatedRotationIcon::forChevron(
+        glyphs::chevronDown, true, [] {}, std::nullopt, ButtonType::tertiary));
     section(l, QStringLiteral("Icon-only, navigation, sidebar and chevron buttons"), icons);
 
     auto* widths = new QWidget;
     auto* wl = new QVBoxLayout(widths);
     wl->setContentsMargins(0, 0, 0, 0);
-    wl->addWidget(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Expanded primary")).withOnPressed([] {}).withExpanded(true)));
-    wl->addWidget(MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("Expanded link")).withOnPressed([] {}).withExpanded(true)));
-    auto* narrow = MovraButton::secondary(
-        MovraButtonOptions().withLabel(QStringLiteral("A label far too long for the width it is given")).withOnPressed([] {}));
+    wl->addWidget(MovraButton::primary(
+        MovraButtonOptions().withLabel(QStringLiteral("Expanded primary")).withOnPressed([] {}).withExpanded(true)));
+    wl->addWidget(MovraButton::link(
+        MovraButtonOptions().withLabel(QStringLiteral("Expanded link")).withOnPressed([] {}).withExpanded(true)));
+    auto* narrow =
+        MovraButton::secondary(MovraButtonOptions()
+                                   .withLabel(QStringLiteral("A label far too long for the width it is given"))
+                                   .withOnPressed([] {}));
     narrow->setFixedWidth(180);
     wl->addWidget(narrow);
     section(l, QStringLiteral("Expanded buttons and a cut label"), widths);
@@ -410,21 +427,25 @@ void dropdownPage(QWidget* page)
     auto* rl = new QHBoxLayout(row);
     rl->setContentsMargins(0, 0, 0, 0);
     rl->setSpacing(24);
-    const QList<MovraButtonAction> subs = {MovraButtonAction(QStringLiteral("Edit case"), [] {}, glyphs::edit),
-                                           MovraButtonAction(QStringLiteral("Remove case"), [] {}, glyphs::remove),
-                                           MovraButtonAction(QStringLiteral("Lab order info"), [] {}, glyphs::info)};
-    auto* open = new MovraMoreButton(
-        MovraButtonActionMore<MovraButtonAction>(57363 - 6, subs, MoreButtonType::tertiary, {}, QStringLiteral("More")));
+    const QList<MovraButtonAction> subs = {MovraButtonAction(
+                                               QStringLiteral("Edit case"), [] {}, glyphs::edit),
+                                           MovraButtonAction(
+                                               QStringLiteral("Remove case"), [] {}, glyphs::remove),
+                                           MovraButtonAction(
+                                               QStringLiteral("Lab order info"), [] {}, glyphs::info)};
+    auto* open = new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(57363 - 6, subs, MoreButtonType::tertiary,
+                                                                              {}, QStringLiteral("More")));
     rl->addWidget(caption(QStringLiteral("More button (open)")));
     rl->addWidget(open);
     rl->addSpacing(100);
     rl->addWidget(caption(QStringLiteral("Avatar trigger")));
     rl->addWidget(new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(57455, subs, MoreButtonType::avatar)));
     rl->addWidget(caption(QStringLiteral("Chevron trigger")));
-    rl->addWidget(new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(glyphs::chevronDown, subs,
-                                                                               MoreButtonType::tertiary)));
+    rl->addWidget(new MovraMoreButton(
+        MovraButtonActionMore<MovraButtonAction>(glyphs::chevronDown, subs, MoreButtonType::tertiary)));
     rl->addWidget(caption(QStringLiteral("No entries")));
-    rl->addWidget(new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::tertiary)));
+    rl->addWidget(
+        new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::tertiary)));
     rl->addStretch();
     section(l, QStringLiteral("More and dropdown buttons"), row);
     l->addSpacing(200);
@@ -461,20 +482,23 @@ void gridPage(QWidget* page)
     QObject::connect(container, &GridContainer::configChanged, config,
                      [config](const GridConfig& g) { static_cast<MovraText*>(config)->setText(g.toString()); });
     l->addWidget(config);
-    QList<GridItem*> rowItems = {new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground)),
-                                 new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground)),
-                                 new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground))};
+    QList<GridItem*> rowItems = {
+        new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground)),
+        new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground)),
+        new GridItem(3, std::nullopt, std::nullopt, gridCell(QStringLiteral("3"), c.infoBackground))};
     auto* gridRow = new GridRow(rowItems);
     gridRow->setMinimumHeight(40);
     section(l, QStringLiteral("GridRow (space-between)"), new GridContainer(gridRow));
 
-    auto* responsive = new ResponsiveLayout(gridCell(QStringLiteral("ResponsiveLayout: large layout"), c.successBackground),
-                                            gridCell(QStringLiteral("ResponsiveLayout: small layout"), c.cautionBackground));
+    auto* responsive =
+        new ResponsiveLayout(gridCell(QStringLiteral("ResponsiveLayout: large layout"), c.successBackground),
+                             gridCell(QStringLiteral("ResponsiveLayout: small layout"), c.cautionBackground));
     responsive->setFixedHeight(40);
     section(l, QStringLiteral("Responsive layout (own width)"), responsive);
 
     auto* items2 = new ResponsiveItemsList(
-        7, [&c](int i, QWidget* parent) {
+        7,
+        [&c](int i, QWidget* parent) {
             auto* w = gridCell(QStringLiteral("Animal %1").arg(i + 1), c.surface);
             w->setParent(parent);
             return w;
@@ -482,8 +506,8 @@ void gridPage(QWidget* page)
         140);
     items2->setMinimumHeight(40);
     section(l, QStringLiteral("Responsive items list (7 items of 140 px)"), items2);
-    auto* fraction = new FractionallyConstraintedBox(gridCell(QStringLiteral("30 % of the width, 200–400 px"), c.infoBackground),
-                                                     0.3, 200, 400);
+    auto* fraction = new FractionallyConstraintedBox(
+        gridCell(QStringLiteral("30 % of the width, 200–400 px"), c.infoBackground), 0.3, 200, 400);
     fraction->setMinimumHeight(40);
     section(l, QStringLiteral("Fractionally constrained box"), fraction);
     l->addStretch();
@@ -541,9 +565,12 @@ void focusPage(QWidget* page)
     auto* borders = new FlowBox(16);
     borders->add(new BorderSample(field::MovraBorder::all({1, c.border}), QStringLiteral("Rest")));
     borders->add(new BorderSample(field::MovraBorder::all({2, c.focus}), QStringLiteral("Focused")));
-    borders->add(new BorderSample(field::MovraBorder::all({1, c.border}, c.systemCritical.value()), QStringLiteral("Error")));
-    borders->add(new BorderSample(field::MovraBorder::all({1, c.border}, c.systemCaution.value()), QStringLiteral("Warning")));
-    borders->add(new BorderSample(field::MovraBorder::all({1, c.border}, c.systemSuccess.value()), QStringLiteral("Success")));
+    borders->add(
+        new BorderSample(field::MovraBorder::all({1, c.border}, c.systemCritical.value()), QStringLiteral("Error")));
+    borders->add(
+        new BorderSample(field::MovraBorder::all({1, c.border}, c.systemCaution.value()), QStringLiteral("Warning")));
+    borders->add(
+        new BorderSample(field::MovraBorder::all({1, c.border}, c.systemSuccess.value()), QStringLiteral("Success")));
     borders->add(new BorderSample(field::MovraBorder::all({2, c.focus}, c.systemCritical.value()),
                                   QStringLiteral("Error, focused")));
     section(l, QStringLiteral("Form field border with validation line"), borders);
@@ -574,7 +601,8 @@ void brandPage(QWidget* page)
     dark->setPalette(paletteFor(MovraColor::quarro(Brightness::dark)));
     auto* dl = new QHBoxLayout(dark);
     dl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Always dark below the override"))));
-    dl->addWidget(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Continue")).withOnPressed([] {})));
+    dl->addWidget(
+        MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Continue")).withOnPressed([] {})));
     dl->addStretch();
     section(l, QStringLiteral("Brightness override"), dark);
     l->addStretch();
@@ -606,11 +634,16 @@ void olderThemePage(QWidget* page)
 std::vector<Page> pages()
 {
     std::vector<Page> all{
-        {QStringLiteral("tokens"), tokensPage},         {QStringLiteral("icons"), iconsPage},
-        {QStringLiteral("text"), textPage},             {QStringLiteral("buttons"), buttonsPage},
-        {QStringLiteral("button_bar"), buttonBarPage},  {QStringLiteral("surfaces"), surfacesPage},
-        {QStringLiteral("dropdown"), dropdownPage},     {QStringLiteral("grid"), gridPage},
-        {QStringLiteral("focus_and_borders"), focusPage}, {QStringLiteral("brand"), brandPage},
+        {QStringLiteral("tokens"), tokensPage},
+        {QStringLiteral("icons"), iconsPage},
+        {QStringLiteral("text"), textPage},
+        {QStringLiteral("buttons"), buttonsPage},
+        {QStringLiteral("button_bar"), buttonBarPage},
+        {QStringLiteral("surfaces"), surfacesPage},
+        {QStringLiteral("dropdown"), dropdownPage},
+        {QStringLiteral("grid"), gridPage},
+        {QStringLiteral("focus_and_borders"), focusPage},
+        {QStringLiteral("brand"), brandPage},
         {QStringLiteral("older_theme"), olderThemePage},
     };
     for (Page& p : formPages()) {

@@ -162,10 +162,9 @@ void FakeIdentityProvider::handleAuthorize(QTcpSocket* socket, const QUrl& url)
     };
     const QString clientId = item("client_id");
     const QUrl redirect(item("redirect_uri"));
-    if (!redirect.isValid() || redirect.scheme() != QLatin1String("http")
-        || item("response_type") != QLatin1String("code")
-        || item("code_challenge_method") != QLatin1String("S256") || item("code_challenge").isEmpty()
-        || (!m_options.clientId.isEmpty() && clientId != m_options.clientId)) {
+    if (!redirect.isValid() || redirect.scheme() != QLatin1String("http") ||
+        item("response_type") != QLatin1String("code") || item("code_challenge_method") != QLatin1String("S256") ||
+        item("code_challenge").isEmpty() || (!m_options.clientId.isEmpty() && clientId != m_options.clientId)) {
         send(socket, 400, "Bad Request", "text/plain", "invalid authorization request");
         return;
     }
@@ -178,19 +177,16 @@ void FakeIdentityProvider::handleAuthorize(QTcpSocket* socket, const QUrl& url)
         const QString code = QStringLiteral("code-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
         m_codes.insert(code, PendingCode{clientId, item("redirect_uri"), item("code_challenge"), item("scope"),
                                          m_options.subject});
-        const QString sentState = m_options.authorize == AuthorizeAnswer::WrongState
-            ? QStringLiteral("forged-") + state
-            : state;
+        const QString sentState = m_options.authorize == AuthorizeAnswer::WrongState ? QStringLiteral("forged-") + state
+                                                                                     : state;
         query2 = "code=" + encode(code) + "&state=" + encode(sentState);
         break;
     }
     case AuthorizeAnswer::AccessDenied:
-        query2 = "error=access_denied&error_description=" + encode(QStringLiteral("The user cancelled"))
-            + "&state=" + encode(state);
+        query2 = "error=access_denied&error_description=" + encode(QStringLiteral("The user cancelled")) +
+                 "&state=" + encode(state);
         break;
-    case AuthorizeAnswer::NoCode:
-        query2 = "state=" + encode(state);
-        break;
+    case AuthorizeAnswer::NoCode: query2 = "state=" + encode(state); break;
     }
     const QByteArray location = redirect.toString(QUrl::FullyEncoded).toLatin1() + '?' + query2;
     send(socket, 302, "Found", "text/plain", "", "Location: " + location + "\r\n");
@@ -215,8 +211,9 @@ void FakeIdentityProvider::handleToken(QTcpSocket* socket, const QString& path, 
         }
         const PendingCode pending = *found;
         m_codes.remove(code); // a code is good for one exchange only
-        if (m_options.refuseCodeExchange || pending.clientId != clientId || pending.redirectUri != request.value(QStringLiteral("redirect_uri"))
-            || challengeOf(request.value(QStringLiteral("code_verifier"))) != pending.challenge) {
+        if (m_options.refuseCodeExchange || pending.clientId != clientId ||
+            pending.redirectUri != request.value(QStringLiteral("redirect_uri")) ||
+            challengeOf(request.value(QStringLiteral("code_verifier"))) != pending.challenge) {
             sendError(socket, "invalid_grant");
             return;
         }
@@ -247,8 +244,8 @@ void FakeIdentityProvider::issueTokens(QTcpSocket* socket, const QString& scope,
     ++m_serial;
     QJsonObject answer;
     const QString user = subject.isEmpty() ? QString() : QLatin1Char('.') + subject;
-    m_lastAccessToken =
-        QStringLiteral("access-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
+    m_lastAccessToken = QStringLiteral("access-%1-").arg(m_serial) +
+                        QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
     answer.insert(QStringLiteral("access_token"), m_lastAccessToken);
     answer.insert(QStringLiteral("token_type"), QStringLiteral("Bearer"));
     if (m_options.expiresIn) {
@@ -258,17 +255,16 @@ void FakeIdentityProvider::issueTokens(QTcpSocket* socket, const QString& scope,
         answer.insert(QStringLiteral("scope"), scope);
     }
     if (m_options.issueRefreshToken && (m_options.rotateRefreshToken || m_refreshTokens.isEmpty())) {
-        m_lastRefreshToken =
-            QStringLiteral("refresh-%1-").arg(m_serial) + QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
+        m_lastRefreshToken = QStringLiteral("refresh-%1-").arg(m_serial) +
+                             QUuid::createUuid().toString(QUuid::WithoutBraces) + user;
         m_refreshTokens.insert(m_lastRefreshToken);
         answer.insert(QStringLiteral("refresh_token"), m_lastRefreshToken);
     }
     send(socket, 200, "OK", "application/json", QJsonDocument(answer).toJson(QJsonDocument::Compact));
 }
 
-void FakeIdentityProvider::send(QTcpSocket* socket, int status, const QByteArray& reason,
-                                const QByteArray& contentType, const QByteArray& body,
-                                const QByteArray& extraHeaders)
+void FakeIdentityProvider::send(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& contentType,
+                                const QByteArray& body, const QByteArray& extraHeaders)
 {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     response += "Content-Type: " + contentType + "\r\n";

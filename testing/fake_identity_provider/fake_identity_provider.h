@@ -21,7 +21,8 @@ namespace movra::testing {
 // authorization code with PKCE and the refresh grant, over plain HTTP on
 // 127.0.0.1. It consents at once: the authorize endpoint redirects straight
 // back to the client's redirect address.
-class FakeIdentityProvider : public QObject {
+class FakeIdentityProvider : public QObject
+{
     Q_OBJECT
 
 public:
@@ -32,7 +33,8 @@ public:
         NoCode,       // state only
     };
 
-    struct Options {
+    struct Options
+    {
         AuthorizeAnswer authorize = AuthorizeAnswer::Grant;
         bool issueRefreshToken = true;
         std::optional<int> expiresIn = 3600;
@@ -49,7 +51,8 @@ public:
 
     using Form = QList<QPair<QString, QString>>;
 
-    struct TokenRequest {
+    struct TokenRequest
+    {
         QString path;
         Form form;
         QString value(const QString& key) const;
@@ -76,14 +79,16 @@ public:
     void revokeRefreshTokens() { m_refreshTokens.clear(); }
 
 private:
-    struct PendingCode {
+    struct PendingCode
+    {
         QString clientId;
         QString redirectUri;
         QString challenge;
         QString scope;
         QString subject;
     };
-    struct Request {
+    struct Request
+    {
         QByteArray method;
         QByteArray target;
         QByteArray body;
@@ -95,9 +100,8 @@ private:
     void handleAuthorize(QTcpSocket* socket, const QUrl& url);
     void handleToken(QTcpSocket* socket, const QString& path, const QByteArray& body);
     void issueTokens(QTcpSocket* socket, const QString& scope, const QString& subject);
-    static void send(QTcpSocket* socket, int status, const QByteArray& reason,
-                     const QByteArray& contentType, const QByteArray& body,
-                     const QByteArray& extraHeaders = {});
+    static void send(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& contentType,
+                     const QByteArray& body, const QByteArray& extraHeaders = {});
     static void sendError(QTcpSocket* socket, const QByteArray& error);
 
     QTcpServer* m_server = nullptr;

@@ -14,7 +14,8 @@ namespace movra::testing {
 // Stands in for the user's browser: records what it was asked to open and,
 // when following, requests the address and follows one redirect, the way a
 // browser lands on the application's loopback address after consent.
-class TestBrowser : public QObject, public movra::auth::SystemBrowser {
+class TestBrowser : public QObject, public movra::auth::SystemBrowser
+{
     Q_OBJECT
 
 public:

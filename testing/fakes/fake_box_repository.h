@@ -49,19 +49,11 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onRead.answered()
-               + onReadBoxStatus.answered()
-               + onReadBoxConfig.answered()
-               + onReadAll.answered()
-               + onCreateBoxConfig.answered()
-               + onUpdateBoxConfig.answered()
-               + onDeleteBox.answered()
-               + onIsSerialNumberValid.answered()
-               + onReadBoxIsOnlineAsync.answered()
-               + onUpdateBoxVersion.answered()
-               + onReadRemoteAccessBoxInformation.answered()
-               + onLabProfilesAvailable.answered()
-               + onReadAvailableLabProfileGroups.answered();
+        return onRead.answered() + onReadBoxStatus.answered() + onReadBoxConfig.answered() + onReadAll.answered() +
+               onCreateBoxConfig.answered() + onUpdateBoxConfig.answered() + onDeleteBox.answered() +
+               onIsSerialNumberValid.answered() + onReadBoxIsOnlineAsync.answered() + onUpdateBoxVersion.answered() +
+               onReadRemoteAccessBoxInformation.answered() + onLabProfilesAvailable.answered() +
+               onReadAvailableLabProfileGroups.answered();
     }
 
     QCoro::Task<Result<Box>> read(BoxSerialNumber serialNumber) override { return onRead(std::move(serialNumber)); }

@@ -65,16 +65,11 @@ public:
     explicit FakeCall(QString name) : m_state(std::make_shared<State>()) { m_state->name = std::move(name); }
 
     // --- What it answers (the last scripting wins; one-off answers go first) ---
-    FakeCall& returns(Value value)
-        requires(!std::is_void_v<T>)
+    FakeCall& returns(Value value) requires(!std::is_void_v<T>)
     {
         return answers(Result<T>::success(std::move(value)));
     }
-    FakeCall& succeeds()
-        requires std::is_void_v<T>
-    {
-        return answers(Result<T>::success());
-    }
+    FakeCall& succeeds() requires std::is_void_v<T> { return answers(Result<T>::success()); }
     FakeCall& fails(FailurePtr failure) { return answers(Result<T>::failure(std::move(failure))); }
     FakeCall& answers(Result<T> result)
     {

@@ -33,10 +33,8 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onSearchPatientOwner.answered()
-               + onSearchMedicalCases.answered()
-               + onSearchMedicalCasesForPatient.answered()
-               + onSearchTestGuides.answered();
+        return onSearchPatientOwner.answered() + onSearchMedicalCases.answered() +
+               onSearchMedicalCasesForPatient.answered() + onSearchTestGuides.answered();
     }
 
     QCoro::Task<Result<PatientOwnerPage>> searchPatientOwner(int page, int pageSize, QString query) const override
@@ -47,13 +45,11 @@ public:
     {
         return onSearchMedicalCases(std::move(page), std::move(pageSize), std::move(query));
     }
-    QCoro::Task<Result<MedicalCasePage>>
-    searchMedicalCasesForPatient(int page, int pageSize, PatientId patientId, QString query) const override
+    QCoro::Task<Result<MedicalCasePage>> searchMedicalCasesForPatient(int page, int pageSize, PatientId patientId,
+                                                                      QString query) const override
     {
-        return onSearchMedicalCasesForPatient(std::move(page),
-            std::move(pageSize),
-            std::move(patientId),
-            std::move(query));
+        return onSearchMedicalCasesForPatient(std::move(page), std::move(pageSize), std::move(patientId),
+                                              std::move(query));
     }
     QCoro::Task<Result<TestGuidePage>> searchTestGuides(int page, int pageSize, QString query) const override
     {

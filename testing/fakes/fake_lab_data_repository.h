@@ -33,10 +33,9 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadLabDeviceOrderResultHistoryForTreatment.answered()
-               + onReadCriticalLabOrderResultHistoryForTreatment.answered()
-               + onReadParameterConfiguration.answered()
-               + onUpdateParameterConfiguration.answered();
+        return onReadLabDeviceOrderResultHistoryForTreatment.answered() +
+               onReadCriticalLabOrderResultHistoryForTreatment.answered() + onReadParameterConfiguration.answered() +
+               onUpdateParameterConfiguration.answered();
     }
 
     QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id) override
@@ -51,8 +50,8 @@ public:
     {
         return onReadParameterConfiguration();
     }
-    QCoro::Task<Result<LabProfileParameterReferenceId>>
-    updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit) override
+    QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(
+        LabProfileParameterReferenceId parameterId, UnitType unit) override
     {
         return onUpdateParameterConfiguration(std::move(parameterId), std::move(unit));
     }

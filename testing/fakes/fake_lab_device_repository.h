@@ -35,12 +35,8 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onRead.answered()
-               + onCreate.answered()
-               + onUpdate.answered()
-               + onDeleteLabDevice.answered()
-               + onReadLabDeviceIds.answered()
-               + onReadSupportedLabDeviceList.answered();
+        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onDeleteLabDevice.answered() +
+               onReadLabDeviceIds.answered() + onReadSupportedLabDeviceList.answered();
     }
 
     QCoro::Task<Result<LabDevice>> read(LabDeviceId id) override { return onRead(std::move(id)); }

@@ -34,13 +34,7 @@ public:
         QStringLiteral("MedicalCareRepository::readMedicalTreatmentIdsForPatient")};
     FakeCall<bool, MedicalTreatmentId> onMarkMedicalTreatmentAsRead{
         QStringLiteral("MedicalCareRepository::markMedicalTreatmentAsRead")};
-    FakeCall<MedicalTreatmentId,
-             MedicalTreatmentId,
-             PatientId,
-             PatientOwnerId,
-             QString,
-             MedicalCaseId,
-             UserId>
+    FakeCall<MedicalTreatmentId, MedicalTreatmentId, PatientId, PatientOwnerId, QString, MedicalCaseId, UserId>
         onReassignMedicalTreatment{QStringLiteral("MedicalCareRepository::reassignMedicalTreatment")};
     FakeCall<QList<MedicalCaseId>, int, int, PatientId, bool> onReadMedicalCasesForPatient{
         QStringLiteral("MedicalCareRepository::readMedicalCasesForPatient")};
@@ -71,21 +65,13 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadMedicalCase.answered()
-               + onCreateMedicalCase.answered()
-               + onUpdateMedicalCase.answered()
-               + onDeleteMedicalCase.answered()
-               + onReadMedicalTreatment.answered()
-               + onCreateMedicalTreatment.answered()
-               + onUpdateMedicalTreatment.answered()
-               + onDeleteMedicalTreatment.answered()
-               + onReadMedicalTreatmentIds.answered()
-               + onReadMedicalTreatmentIdsForPatient.answered()
-               + onMarkMedicalTreatmentAsRead.answered()
-               + onReassignMedicalTreatment.answered()
-               + onReadMedicalCasesForPatient.answered()
-               + onReadAllMedicalCaseIds.answered()
-               + onFindMedicalCasePageForId.answered();
+        return onReadMedicalCase.answered() + onCreateMedicalCase.answered() + onUpdateMedicalCase.answered() +
+               onDeleteMedicalCase.answered() + onReadMedicalTreatment.answered() +
+               onCreateMedicalTreatment.answered() + onUpdateMedicalTreatment.answered() +
+               onDeleteMedicalTreatment.answered() + onReadMedicalTreatmentIds.answered() +
+               onReadMedicalTreatmentIdsForPatient.answered() + onMarkMedicalTreatmentAsRead.answered() +
+               onReassignMedicalTreatment.answered() + onReadMedicalCasesForPatient.answered() +
+               onReadAllMedicalCaseIds.answered() + onFindMedicalCasePageForId.answered();
     }
 
     QCoro::Task<Result<MedicalCase>> readMedicalCase(MedicalCaseId id) override
@@ -112,8 +98,8 @@ public:
     {
         return onCreateMedicalTreatment(std::move(treatment));
     }
-    QCoro::Task<Result<MedicalTreatmentId>>
-    updateMedicalTreatment(MedicalTreatmentId id, QString reason, UserId userId) override
+    QCoro::Task<Result<MedicalTreatmentId>> updateMedicalTreatment(MedicalTreatmentId id, QString reason,
+                                                                   UserId userId) override
     {
         return onUpdateMedicalTreatment(std::move(id), std::move(reason), std::move(userId));
     }
@@ -133,28 +119,18 @@ public:
     {
         return onMarkMedicalTreatmentAsRead(std::move(id));
     }
-    QCoro::Task<Result<MedicalTreatmentId>> reassignMedicalTreatment(
-        MedicalTreatmentId id,
-        PatientId patientId,
-        PatientOwnerId patientOwnerId,
-        QString reason,
-        MedicalCaseId caseId,
-        UserId userId) override
+    QCoro::Task<Result<MedicalTreatmentId>> reassignMedicalTreatment(MedicalTreatmentId id, PatientId patientId,
+                                                                     PatientOwnerId patientOwnerId, QString reason,
+                                                                     MedicalCaseId caseId, UserId userId) override
     {
-        return onReassignMedicalTreatment(std::move(id),
-            std::move(patientId),
-            std::move(patientOwnerId),
-            std::move(reason),
-            std::move(caseId),
-            std::move(userId));
+        return onReassignMedicalTreatment(std::move(id), std::move(patientId), std::move(patientOwnerId),
+                                          std::move(reason), std::move(caseId), std::move(userId));
     }
-    QCoro::Task<Result<QList<MedicalCaseId>>>
-    readMedicalCasesForPatient(int page, int pageSize, PatientId patientId, bool onlyOpen) override
+    QCoro::Task<Result<QList<MedicalCaseId>>> readMedicalCasesForPatient(int page, int pageSize, PatientId patientId,
+                                                                         bool onlyOpen) override
     {
-        return onReadMedicalCasesForPatient(std::move(page),
-            std::move(pageSize),
-            std::move(patientId),
-            std::move(onlyOpen));
+        return onReadMedicalCasesForPatient(std::move(page), std::move(pageSize), std::move(patientId),
+                                            std::move(onlyOpen));
     }
     QCoro::Task<Result<QList<MedicalCaseId>>> readAllMedicalCaseIds(int page, int pageSize) override
     {

@@ -60,25 +60,16 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadCurrentUserOfKind.answered()
-               + onReadUserOfKind.answered()
-               + onReadAllUsers.answered()
-               + onReadAllTenantsForCurrentUser.answered()
-               + onUpdateCurrentUser.answered()
-               + onUpdateCurrentUserSettings.answered()
-               + onUpdateCurrentUserPassword.answered()
-               + onUpdateUserType.answered()
-               + onDeleteUserFromTenant.answered()
-               + onInviteUser.answered()
-               + onResendUserInvite.answered()
-               + onReadUagAccess.answered()
-               + onRequestUagAccess.answered()
-               + onRenewUagAccess.answered()
-               + onReadWebApiKey.answered();
+        return onReadCurrentUserOfKind.answered() + onReadUserOfKind.answered() + onReadAllUsers.answered() +
+               onReadAllTenantsForCurrentUser.answered() + onUpdateCurrentUser.answered() +
+               onUpdateCurrentUserSettings.answered() + onUpdateCurrentUserPassword.answered() +
+               onUpdateUserType.answered() + onDeleteUserFromTenant.answered() + onInviteUser.answered() +
+               onResendUserInvite.answered() + onReadUagAccess.answered() + onRequestUagAccess.answered() +
+               onRenewUagAccess.answered() + onReadWebApiKey.answered();
     }
 
-    QCoro::Task<Result<MovraUserPtr>>
-    readCurrentUserOfKind(MovraUserKind kind, std::optional<QString> accessToken) override
+    QCoro::Task<Result<MovraUserPtr>> readCurrentUserOfKind(MovraUserKind kind,
+                                                            std::optional<QString> accessToken) override
     {
         return onReadCurrentUserOfKind(std::move(kind), std::move(accessToken));
     }
@@ -91,13 +82,13 @@ public:
     {
         return onReadAllTenantsForCurrentUser(std::move(accessToken));
     }
-    QCoro::Task<Result<UserId>>
-    updateCurrentUser(QString firstName, QString lastName, Salutation salutation, QString title) override
+    QCoro::Task<Result<UserId>> updateCurrentUser(QString firstName, QString lastName, Salutation salutation,
+                                                  QString title) override
     {
         return onUpdateCurrentUser(std::move(firstName), std::move(lastName), std::move(salutation), std::move(title));
     }
-    QCoro::Task<Result<UserId>>
-    updateCurrentUserSettings(SystemColor systemColor, SystemLanguageReference systemLanguage) override
+    QCoro::Task<Result<UserId>> updateCurrentUserSettings(SystemColor systemColor,
+                                                          SystemLanguageReference systemLanguage) override
     {
         return onUpdateCurrentUserSettings(std::move(systemColor), std::move(systemLanguage));
     }
@@ -105,8 +96,8 @@ public:
     {
         return onUpdateCurrentUserPassword(std::move(newPassword), std::move(oldPassword));
     }
-    QCoro::Task<Result<UserId>>
-    updateUserType(TenantId tenantId, UserId userId, MovraTenantUserType tenantUserType) override
+    QCoro::Task<Result<UserId>> updateUserType(TenantId tenantId, UserId userId,
+                                               MovraTenantUserType tenantUserType) override
     {
         return onUpdateUserType(std::move(tenantId), std::move(userId), std::move(tenantUserType));
     }

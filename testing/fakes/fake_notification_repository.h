@@ -31,10 +31,8 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadNotificationSettings.answered()
-               + onUpdateNotificationSettings.answered()
-               + onRegisterDevice.answered()
-               + onDeregisterDevice.answered();
+        return onReadNotificationSettings.answered() + onUpdateNotificationSettings.answered() +
+               onRegisterDevice.answered() + onDeregisterDevice.answered();
     }
 
     QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override

@@ -37,12 +37,8 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onRead.answered()
-               + onCreate.answered()
-               + onUpdate.answered()
-               + onReadAllIds.answered()
-               + onFindPageForId.answered()
-               + onRemove.answered();
+        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onReadAllIds.answered() +
+               onFindPageForId.answered() + onRemove.answered();
     }
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override { return onRead(std::move(id)); }

@@ -27,10 +27,7 @@ public:
         onRemove.after(delay);
     }
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
-    int answered() const
-    {
-        return onRead.answered() + onCreate.answered() + onUpdate.answered() + onRemove.answered();
-    }
+    int answered() const { return onRead.answered() + onCreate.answered() + onUpdate.answered() + onRemove.answered(); }
 
     QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override { return onRead(std::move(id)); }
     QCoro::Task<Result<PatientId>> create(PatientPtr patient) const override { return onCreate(std::move(patient)); }

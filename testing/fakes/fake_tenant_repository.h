@@ -41,14 +41,9 @@ public:
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
-        return onReadCurrentTenant.answered()
-               + onReadTenant.answered()
-               + onReadAllBranchesForTenant.answered()
-               + onUpdateCurrentTenant.answered()
-               + onUpdateLogo.answered()
-               + onDeleteLogo.answered()
-               + onUpdateAvatar.answered()
-               + onDeleteAvatar.answered();
+        return onReadCurrentTenant.answered() + onReadTenant.answered() + onReadAllBranchesForTenant.answered() +
+               onUpdateCurrentTenant.answered() + onUpdateLogo.answered() + onDeleteLogo.answered() +
+               onUpdateAvatar.answered() + onDeleteAvatar.answered();
     }
 
     QCoro::Task<Result<TenantTenant>> readCurrentTenant() override { return onReadCurrentTenant(); }

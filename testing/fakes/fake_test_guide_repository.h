@@ -23,10 +23,7 @@ public:
         onReadAll.after(delay);
     }
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
-    int answered() const
-    {
-        return onReadTestGuide.answered() + onReadAll.answered();
-    }
+    int answered() const { return onReadTestGuide.answered() + onReadAll.answered(); }
 
     QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override
     {

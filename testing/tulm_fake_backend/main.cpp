@@ -18,13 +18,15 @@ namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void onSignal(int) {
+void onSignal(int)
+{
     stopRequested = 1;
 }
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     movra::fake::FakeBackendOptions options;
     bool seeded = true;
     movra::fake::SeedOptions seedOptions;
@@ -36,7 +38,7 @@ int main(int argc, char **argv) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
         if (arg == "--port" && hasValue) {
-            char *end = nullptr;
+            char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) {
                 std::cerr << "invalid port\n";
@@ -48,7 +50,7 @@ int main(int argc, char **argv) {
         } else if (arg == "--key" && hasValue) {
             options.keyFile = argv[++i];
         } else if (arg == "--customers" && hasValue) {
-            char *end = nullptr;
+            char* end = nullptr;
             const long count = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || count < 0 || count > 1000000) {
                 std::cerr << "invalid customer count\n";
@@ -61,7 +63,8 @@ int main(int argc, char **argv) {
             options.certificateFile.clear();
             options.keyFile.clear();
         } else {
-            std::cerr << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext] [--empty] [--customers N]\n";
+            std::cerr
+                << "usage: tulm_fake_backend [--port N] [--cert FILE --key FILE] [--plaintext] [--empty] [--customers N]\n";
             return 2;
         }
     }

@@ -17,13 +17,14 @@ namespace movra::fake {
 
 namespace {
 
-struct SeedBox {
-    const char *serial;
-    const char *practice;
-    const char *name;
+struct SeedBox
+{
+    const char* serial;
+    const char* practice;
+    const char* name;
     BoxStatus status;
-    const char *version;
-    const char *ipAddress; // nullptr: DHCP
+    const char* version;
+    const char* ipAddress; // nullptr: DHCP
 };
 
 const SeedBox kBoxes[] = {
@@ -32,26 +33,30 @@ const SeedBox kBoxes[] = {
     {seed::kBoxHorseClinic, seed::kPracticeHorseClinic, "Stall-Labor", OFFLINE, "3.9.7", nullptr},
 };
 
-const char *const kCurrentVersion = "4.2.1";
+const char* const kCurrentVersion = "4.2.1";
 
-google::protobuf::StringValue wrap(const std::string &value) {
+google::protobuf::StringValue wrap(const std::string& value)
+{
     google::protobuf::StringValue wrapped;
     wrapped.set_value(value);
     return wrapped;
 }
 
-FakeReply noBox() {
+FakeReply noBox()
+{
     return FakeReply::failure(grpc::StatusCode::NOT_FOUND, "box not found", "error_StandardNotFound");
 }
 
-bool wellFormedSerial(const std::string &serial) {
+bool wellFormedSerial(const std::string& serial)
+{
     static const std::regex pattern("QB-[0-9]{4}-[0-9]{6}");
     return std::regex_match(serial, pattern);
 }
 
-void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, const char *group, const char *deviceName,
-                  const char *unit, int sortKey, bool standard) {
-    auto *item = profile.add_parameter_list();
+void addParameter(LabProfile_BoxServiceDto& profile, const char* parameter, const char* group, const char* deviceName,
+                  const char* unit, int sortKey, bool standard)
+{
+    auto* item = profile.add_parameter_list();
     item->set_lab_device_type_id(profile.lab_device_type_identifier());
     if (parameter)
         *item->mutable_lab_parameter_id() = wrap(parameter);
@@ -67,14 +72,15 @@ void addParameter(LabProfile_BoxServiceDto &profile, const char *parameter, cons
     item->set_included_in_kivo_profile(standard);
 }
 
-void seedLabProfiles(FakeStore &store) {
+void seedLabProfiles(FakeStore& store)
+{
     // The standard profile realised on the chemistry analyser as its ammonia slide (with lipase,
     // which the analyser measures along but the standard profile does not hold), and a single
     // haematology profile.
     LabProfileGroup_BoxServiceDto organ;
     *organ.mutable_kivo_profile_id() = wrap(seed::kKivoProfileStandard);
     organ.set_group_type(KIVO);
-    auto *ammonia = organ.add_lab_parameters();
+    auto* ammonia = organ.add_lab_parameters();
     ammonia->set_id(seed::kLabParameterAmmonia);
     ammonia->set_si_unit("µmol/l");
     ammonia->set_conventional_unit("µmol/l");
@@ -82,7 +88,7 @@ void seedLabProfiles(FakeStore &store) {
     ammonia->set_sort_key(1);
     ammonia->set_group_id(seed::kParameterGroupChemistry);
     ammonia->set_group_sort_key(1);
-    auto *organProfile = organ.add_device_specific_lab_profiles();
+    auto* organProfile = organ.add_device_specific_lab_profiles();
     *organProfile->mutable_id() = wrap(seed::kLabProfileAmmoniaSlide);
     *organProfile->mutable_profile_name() = wrap("Einzelclip NH3");
     organProfile->set_lab_device_specific_lab_profile_identifier("NH3-S");
@@ -97,7 +103,7 @@ void seedLabProfiles(FakeStore &store) {
 
     LabProfileGroup_BoxServiceDto haematology;
     haematology.set_group_type(SINGLE);
-    auto *blood = haematology.add_device_specific_lab_profiles();
+    auto* blood = haematology.add_device_specific_lab_profiles();
     *blood->mutable_profile_name() = wrap("Blutbild");
     blood->set_lab_device_specific_lab_profile_identifier("CBC");
     blood->set_lab_device_type_identifier(seed::kDeviceTypeHaematology);
@@ -113,8 +119,9 @@ void seedLabProfiles(FakeStore &store) {
 
 } // namespace
 
-void seedBoxes(FakeStore &store) {
-    for (const SeedBox &seedBox : kBoxes) {
+void seedBoxes(FakeStore& store)
+{
+    for (const SeedBox& seedBox : kBoxes) {
         Box_BoxServiceDto box;
         box.set_box_serial_number(seedBox.serial);
         box.set_name(seedBox.name);
@@ -154,43 +161,46 @@ void seedBoxes(FakeStore &store) {
     seedLabProfiles(store);
 }
 
-std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("ReadBoxStatus", [store](const FakeCall &call) {
-        const auto status =
-            store->get<BoxStatus_BoxServiceDto>(seed::kBoxStatusTable, call.requestAs<ReadBoxStatusRequest>().serial_number());
+    methods->onCall("ReadBoxStatus", [store](const FakeCall& call) {
+        const auto status = store->get<BoxStatus_BoxServiceDto>(seed::kBoxStatusTable,
+                                                                call.requestAs<ReadBoxStatusRequest>().serial_number());
         if (!status)
             return noBox();
         ReadBoxStatusResponse response;
         *response.mutable_box() = *status;
         return FakeReply::of(response);
     });
-    methods->onCall("ReadBox", [store](const FakeCall &call) {
-        const auto box = store->get<Box_BoxServiceDto>(seed::kBoxTable, call.requestAs<ReadBoxRequest>().serial_number());
+    methods->onCall("ReadBox", [store](const FakeCall& call) {
+        const auto box =
+            store->get<Box_BoxServiceDto>(seed::kBoxTable, call.requestAs<ReadBoxRequest>().serial_number());
         if (!box)
             return noBox();
         ReadBoxResponse response;
         *response.mutable_box() = *box;
         return FakeReply::of(response);
     });
-    methods->onCall("ReadAllBoxesForTenant", [store](const FakeCall &call) {
+    methods->onCall("ReadAllBoxesForTenant", [store](const FakeCall& call) {
         const std::string practice = call.requestAs<ReadAllBoxesForTenantRequest>().tenant_id();
         ReadAllBoxesForTenantResponse response;
-        for (const auto &box : store->all<Box_BoxServiceDto>(seed::kBoxTable))
+        for (const auto& box : store->all<Box_BoxServiceDto>(seed::kBoxTable))
             if (box.tenant_id() == practice)
                 response.add_serial_number_list(box.box_serial_number());
         return FakeReply::of(response);
     });
-    methods->onCall("IsSerialNumberValid", [store](const FakeCall &call) {
+    methods->onCall("IsSerialNumberValid", [store](const FakeCall& call) {
         const std::string serial = call.requestAs<IsSerialNumberValidRequest>().serial_number();
         IsSerialNumberValidResponse response;
         response.set_is_valid(wellFormedSerial(serial) && !store->contains(seed::kBoxTable, serial));
         return FakeReply::of(response);
     });
-    methods->onCall("CreateBox", [store](const FakeCall &call) {
+    methods->onCall("CreateBox", [store](const FakeCall& call) {
         auto box = call.requestAs<CreateBoxRequest>().box();
         if (!wellFormedSerial(box.box_serial_number()))
-            return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "invalid serial number", "error_BoxSerialNumberInvalid");
+            return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "invalid serial number",
+                                      "error_BoxSerialNumberInvalid");
         if (store->contains(seed::kBoxTable, box.box_serial_number()))
             return FakeReply::failure(grpc::StatusCode::ALREADY_EXISTS, "box registered", "error_BoxAlreadyRegistered");
         if (box.tenant_id().empty())
@@ -216,7 +226,7 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
         response.set_serial_number(box.box_serial_number());
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateBox", [store](const FakeCall &call) {
+    methods->onCall("UpdateBox", [store](const FakeCall& call) {
         const auto box = call.requestAs<UpdateBoxRequest>().box();
         if (!store->update(seed::kBoxTable, box.box_serial_number(), box, BOX_STREAM, FakeStore::clientIdOf(call)))
             return noBox();
@@ -224,18 +234,18 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
         response.set_serial_number(box.box_serial_number());
         return FakeReply::of(response);
     });
-    methods->onCall("DeleteBox", [store](const FakeCall &call) {
+    methods->onCall("DeleteBox", [store](const FakeCall& call) {
         const std::string serial = call.requestAs<DeleteBoxRequest>().serial_number();
         if (!store->remove(seed::kBoxTable, serial, BOX_STREAM, FakeStore::clientIdOf(call)))
             return noBox();
-        for (const auto &device : store->all<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable))
+        for (const auto& device : store->all<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable))
             if (device.box_serial_number() == serial)
                 store->remove(seed::kLabDeviceTable, device.id(), LAB_DEVICE_STREAM, FakeStore::clientIdOf(call));
         DeleteBoxResponse response;
         response.set_serial_number(serial);
         return FakeReply::of(response);
     });
-    methods->onCall("ReadBoxIsOnline", [store](const FakeCall &call) {
+    methods->onCall("ReadBoxIsOnline", [store](const FakeCall& call) {
         // The check comes before the box is registered, so it answers for any serial number: a new,
         // well-formed one is a box that is plugged in and reporting, a malformed one no box at all.
         const std::string serial = call.requestAs<ReadBoxIsOnlineRequest>().serial_number();
@@ -250,7 +260,7 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
                                status->status() == WARNING_STATE_OUTDATED);
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateBoxVersion", [store](const FakeCall &call) {
+    methods->onCall("UpdateBoxVersion", [store](const FakeCall& call) {
         const std::string serial = call.requestAs<UpdateBoxVersionRequest>().serial_number();
         auto status = store->get<BoxStatus_BoxServiceDto>(seed::kBoxStatusTable, serial);
         if (!status)
@@ -265,7 +275,7 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
         response.set_serial_number(serial);
         return FakeReply::of(response);
     });
-    methods->onCall("ReadBoxTeamviewer", [store](const FakeCall &call) {
+    methods->onCall("ReadBoxTeamviewer", [store](const FakeCall& call) {
         const auto remote = store->get<BoxTeamViewer_BoxServiceDto>(
             seed::kBoxRemoteAccessTable, call.requestAs<ReadBoxTeamviewerRequest>().serial_number());
         if (!remote)
@@ -274,14 +284,14 @@ std::shared_ptr<FakeServiceBehaviour> boxBehaviour(std::shared_ptr<FakeStore> st
         *response.mutable_data() = *remote;
         return FakeReply::of(response);
     });
-    methods->onCall("ReadAvailableLabProfilesV2", [store](const FakeCall &call) {
+    methods->onCall("ReadAvailableLabProfilesV2", [store](const FakeCall& call) {
         // Only the practice whose boxes carry the devices sees their profiles.
         ReadAvailableLabProfilesV2Response response;
         const std::string practice = practiceOf(call);
-        for (const auto &group : store->all<LabProfileGroup_BoxServiceDto>(seed::kLabProfileGroupTable)) {
+        for (const auto& group : store->all<LabProfileGroup_BoxServiceDto>(seed::kLabProfileGroupTable)) {
             LabProfileGroup_BoxServiceDto visible = group;
             visible.clear_device_specific_lab_profiles();
-            for (const auto &profile : group.device_specific_lab_profiles()) {
+            for (const auto& profile : group.device_specific_lab_profiles()) {
                 const auto box = store->get<Box_BoxServiceDto>(seed::kBoxTable, profile.tavrin_box_serialnumber());
                 if (box && (practice.empty() || box->tenant_id() == practice))
                     *visible.add_device_specific_lab_profiles() = profile;

@@ -16,19 +16,22 @@ namespace movra::fake {
 
 namespace {
 
-FakeReply notFound(const std::string &what) {
+FakeReply notFound(const std::string& what)
+{
     return FakeReply::failure(grpc::StatusCode::NOT_FOUND, what + " not found", "error_StandardNotFound");
 }
 
-google::protobuf::StringValue wrap(const std::string &value) {
+google::protobuf::StringValue wrap(const std::string& value)
+{
     google::protobuf::StringValue wrapped;
     wrapped.set_value(value);
     return wrapped;
 }
 
-ParameterConfiguration_LabDataServiceDto configuration(const char *parameter, const char *shortName, const char *si,
-                                                       const char *conventional, double factor, const char *group,
-                                                       long long groupKey, long long sortKey) {
+ParameterConfiguration_LabDataServiceDto configuration(const char* parameter, const char* shortName, const char* si,
+                                                       const char* conventional, double factor, const char* group,
+                                                       long long groupKey, long long sortKey)
+{
     ParameterConfiguration_LabDataServiceDto dto;
     *dto.mutable_lab_parameter_id() = wrap(parameter);
     *dto.mutable_parameter_short_name() = wrap(shortName);
@@ -43,20 +46,23 @@ ParameterConfiguration_LabDataServiceDto configuration(const char *parameter, co
     return dto;
 }
 
-bool isCritical(const LabResultLine_LabDataServiceDto &line) {
+bool isCritical(const LabResultLine_LabDataServiceDto& line)
+{
     if (!line.has_value_numeric())
         return false;
     const double value = line.value_numeric().value();
     return (line.has_min() && value < line.min().value()) || (line.has_max() && value > line.max().value());
 }
 
-std::string pdfObject(int number, const std::string &body) {
+std::string pdfObject(int number, const std::string& body)
+{
     return std::to_string(number) + " 0 obj\n" + body + "\nendobj\n";
 }
 
 } // namespace
 
-std::string minimalPdf(const std::string &title) {
+std::string minimalPdf(const std::string& title)
+{
     // Only plain characters in the content stream, so no escaping is needed.
     std::string text;
     for (char c : title)
@@ -73,7 +79,7 @@ std::string minimalPdf(const std::string &title) {
     };
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
-    for (const std::string &object : objects) {
+    for (const std::string& object : objects) {
         offsets.push_back(pdf.size());
         pdf += object;
     }
@@ -88,7 +94,8 @@ std::string minimalPdf(const std::string &title) {
     return pdf;
 }
 
-void seedLabData(FakeStore &store) {
+void seedLabData(FakeStore& store)
+{
     using namespace seed;
     store.put(kParameterConfigurationTable, kLabParameterAmmonia,
               configuration(kLabParameterAmmonia, "NH3", "µmol/l", "µg/dl", 1.703, kParameterGroupChemistry, 1, 1));
@@ -98,23 +105,24 @@ void seedLabData(FakeStore &store) {
               configuration(kLabParameterPlatelets, "PLT", "10^9/l", "10^3/µl", 1.0, nullptr, 2, 2));
 }
 
-std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("ReadLabDeviceOrderResultHistoryForTreatment", [store](const FakeCall &call) {
+    methods->onCall("ReadLabDeviceOrderResultHistoryForTreatment", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReadLabDeviceOrderResultHistoryForTreatmentRequest>();
         const auto treatment =
             store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, request.treatment_id());
         if (!treatment)
             return notFound("medical treatment");
         ReadLabDeviceOrderResultHistoryForTreatmentResponse response;
-        for (const auto &other : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
+        for (const auto& other : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
             if (other.patient_id() != treatment->patient_id() || other.patient_id().empty())
                 continue;
-            for (const auto &result : other.lab_device_order_result().lab_results()) {
-                for (const auto &line : result.lab_result_lines()) {
+            for (const auto& result : other.lab_device_order_result().lab_results()) {
+                for (const auto& line : result.lab_result_lines()) {
                     if (request.filter() == HISTORICAL_CRITICAL_VALUES && !isCritical(line))
                         continue;
-                    auto *entry = response.add_history();
+                    auto* entry = response.add_history();
                     *entry->mutable_date_time_utc() = result.date_time_utc();
                     if (line.has_value_numeric())
                         *entry->mutable_value_numeric() = line.value_numeric();
@@ -137,13 +145,13 @@ std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore
         }
         return FakeReply::of(response);
     });
-    methods->onCall("ReadParameterConfiguration", [store](const FakeCall &) {
+    methods->onCall("ReadParameterConfiguration", [store](const FakeCall&) {
         ReadParameterConfigurationResponse response;
-        for (auto &dto : store->all<ParameterConfiguration_LabDataServiceDto>(seed::kParameterConfigurationTable))
+        for (auto& dto : store->all<ParameterConfiguration_LabDataServiceDto>(seed::kParameterConfigurationTable))
             *response.add_parameter_configuration() = std::move(dto);
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateParameterConfiguration", [store](const FakeCall &call) {
+    methods->onCall("UpdateParameterConfiguration", [store](const FakeCall& call) {
         const auto request = call.requestAs<UpdateParameterConfigurationRequest>();
         auto dto = store->get<ParameterConfiguration_LabDataServiceDto>(seed::kParameterConfigurationTable,
                                                                         request.parameter_id());
@@ -158,19 +166,20 @@ std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore
     return methods;
 }
 
-std::shared_ptr<FakeServiceBehaviour> externalLabBehaviour(std::shared_ptr<FakeStore>) {
+std::shared_ptr<FakeServiceBehaviour> externalLabBehaviour(std::shared_ptr<FakeStore>)
+{
     auto methods = std::make_shared<FakeMethodTable>();
     methods->on<ReadReferenceLabSpeciesRequest, ReadReferenceLabSpeciesResponse>(
-        "ReadReferenceLabSpecies", [](const ReadReferenceLabSpeciesRequest &request) {
+        "ReadReferenceLabSpecies", [](const ReadReferenceLabSpeciesRequest& request) {
             ReadReferenceLabSpeciesResponse response;
-            auto *dog = response.add_species();
+            auto* dog = response.add_species();
             dog->set_id(seed::kReferenceLabSpeciesDog);
             dog->set_is_selected(request.patient_id() == seed::kAnimalBello);
             *dog->mutable_reference_data_animal_species_id() = wrap(seed::kSpeciesDog);
-            auto *kyiLeo = dog->add_breeds();
+            auto* kyiLeo = dog->add_breeds();
             kyiLeo->set_id(seed::kReferenceLabBreedKyiLeo);
             kyiLeo->set_is_selected(request.patient_id() == seed::kAnimalBello);
-            auto *cat = response.add_species();
+            auto* cat = response.add_species();
             cat->set_id(seed::kReferenceLabSpeciesCat);
             cat->set_is_selected(request.patient_id() == seed::kAnimalMimi);
             *cat->mutable_reference_data_animal_species_id() = wrap(seed::kSpeciesCat);
@@ -179,21 +188,22 @@ std::shared_ptr<FakeServiceBehaviour> externalLabBehaviour(std::shared_ptr<FakeS
     return methods;
 }
 
-std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<FakeStore>) {
+std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<FakeStore>)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("ReadReferenceLabClientsByCurrentTenant", [](const FakeCall &call) {
+    methods->onCall("ReadReferenceLabClientsByCurrentTenant", [](const FakeCall& call) {
         ReadReferenceLabClientsByCurrentTenantResponse response;
         const std::string tenant = call.header("tenant-id").value_or(seed::kPracticeStadtpark);
         // Only the small-animal practice has reference-lab accounts.
         if (tenant != seed::kPracticeStadtpark)
             return FakeReply::of(response);
-        auto *active = response.add_reference_lab_clients();
+        auto* active = response.add_reference_lab_clients();
         active->set_reference_lab_client_number(seed::kReferenceLabClientNumber);
         active->set_reference_lab_id(seed::kReferenceLabVetLab);
         active->set_tenant_id(tenant);
         active->set_status(ACTIVE);
         active->set_language_code("de");
-        auto *lab = active->mutable_reference_lab();
+        auto* lab = active->mutable_reference_lab();
         lab->set_id(seed::kReferenceLabVetLab);
         lab->set_name("VetLab Köln");
         lab->set_code("VLK");
@@ -201,13 +211,13 @@ std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<Fake
         lab->set_zip_code("50667");
         lab->set_city("Köln");
         lab->set_country("DE");
-        auto *inactive = response.add_reference_lab_clients();
+        auto* inactive = response.add_reference_lab_clients();
         inactive->set_reference_lab_client_number("200877");
         inactive->set_reference_lab_id("6f9619ff-8b86-d011-b42d-00cf4fc964ff");
         inactive->set_tenant_id(tenant);
         inactive->set_status(INACTIVE);
         inactive->set_language_code("en");
-        auto *barcodeLab = inactive->mutable_reference_lab();
+        auto* barcodeLab = inactive->mutable_reference_lab();
         barcodeLab->set_id("6f9619ff-8b86-d011-b42d-00cf4fc964ff");
         barcodeLab->set_name("Labor mit Barcode-Etiketten");
         barcodeLab->set_code("LBE");
@@ -216,12 +226,11 @@ std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<Fake
     return methods;
 }
 
-std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    const auto exists = [store](const std::string &id) {
-        return store->contains(seed::kMedicalTreatmentTable, id);
-    };
-    methods->onCall("CreateLabOrderPdf", [exists](const FakeCall &call) {
+    const auto exists = [store](const std::string& id) { return store->contains(seed::kMedicalTreatmentTable, id); };
+    methods->onCall("CreateLabOrderPdf", [exists](const FakeCall& call) {
         const auto request = call.requestAs<CreateLabOrderPdfRequest>();
         if (!exists(request.medical_treatment_id()))
             return notFound("medical treatment");
@@ -230,7 +239,7 @@ std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> st
         response.set_file_name("lab-order-" + request.medical_treatment_id().substr(0, 8) + ".pdf");
         return FakeReply::of(response);
     });
-    methods->onCall("CreateLabResultPdf", [exists](const FakeCall &call) {
+    methods->onCall("CreateLabResultPdf", [exists](const FakeCall& call) {
         const auto request = call.requestAs<CreateLabResultPdfRequest>();
         if (!exists(request.medical_treatment_id()))
             return notFound("medical treatment");
@@ -239,7 +248,7 @@ std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> st
         response.set_file_name("lab-result-" + request.medical_treatment_id().substr(0, 8) + ".pdf");
         return FakeReply::of(response);
     });
-    methods->onCall("SendLabResultEmail", [exists](const FakeCall &call) {
+    methods->onCall("SendLabResultEmail", [exists](const FakeCall& call) {
         const auto request = call.requestAs<SendLabResultEmailRequest>();
         if (!exists(request.medical_treatment_id()))
             return notFound("medical treatment");

@@ -22,33 +22,39 @@ namespace {
 
 using google::protobuf::util::TimeUtil;
 
-FakeReply notFound(const std::string &what) {
+FakeReply notFound(const std::string& what)
+{
     return FakeReply::failure(grpc::StatusCode::NOT_FOUND, what + " not found", "error_StandardNotFound");
 }
 
-FakeReply invalid(const std::string &message) {
+FakeReply invalid(const std::string& message)
+{
     return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, message, "error_StandardValidation");
 }
 
-google::protobuf::Timestamp at(const char *iso) {
+google::protobuf::Timestamp at(const char* iso)
+{
     google::protobuf::Timestamp timestamp;
     TimeUtil::FromString(iso, &timestamp);
     return timestamp;
 }
 
-google::protobuf::StringValue wrap(const std::string &value) {
+google::protobuf::StringValue wrap(const std::string& value)
+{
     google::protobuf::StringValue wrapped;
     wrapped.set_value(value);
     return wrapped;
 }
 
-google::protobuf::DoubleValue number(double value) {
+google::protobuf::DoubleValue number(double value)
+{
     google::protobuf::DoubleValue wrapped;
     wrapped.set_value(value);
     return wrapped;
 }
 
-google::protobuf::Int64Value integer(long long value) {
+google::protobuf::Int64Value integer(long long value)
+{
     google::protobuf::Int64Value wrapped;
     wrapped.set_value(value);
     return wrapped;
@@ -56,10 +62,11 @@ google::protobuf::Int64Value integer(long long value) {
 
 // --- Seed lab results -----------------------------------------------------------------------
 
-void addLine(LabResult_LabDataServiceDto &result, const char *parameter, const char *group, long long groupKey,
-             long long sortKey, const char *shortName, double value, double min, double max, const char *unit,
-             const char *indicator) {
-    auto *line = result.add_lab_result_lines();
+void addLine(LabResult_LabDataServiceDto& result, const char* parameter, const char* group, long long groupKey,
+             long long sortKey, const char* shortName, double value, double min, double max, const char* unit,
+             const char* indicator)
+{
+    auto* line = result.add_lab_result_lines();
     *line->mutable_line_description() = wrap(shortName);
     line->set_lab_parameter_short_name(shortName);
     *line->mutable_value_numeric() = number(value);
@@ -74,13 +81,14 @@ void addLine(LabResult_LabDataServiceDto &result, const char *parameter, const c
         *line->mutable_parameter_group_id() = wrap(group);
     *line->mutable_parameter_group_sort_key() = integer(groupKey);
     *line->mutable_sort_key() = integer(sortKey);
-    auto *text = line->add_value_text_formatted();
+    auto* text = line->add_value_text_formatted();
     text->set_text_element_type(UNFORMATTED_LINE);
     *text->mutable_line() = wrap(std::to_string(value));
 }
 
-LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const char *when, double ammonia,
-                                                       double creatinine) {
+LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char* id, const char* when, double ammonia,
+                                                       double creatinine)
+{
     LabDeviceOrderResult_LabDataServiceDto result;
     *result.mutable_id() = wrap(id);
     result.set_number(4711);
@@ -92,7 +100,7 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const cha
     *result.mutable_patient_name() = wrap("Bello");
     *result.mutable_owner_name() = wrap("Anna Schmidt");
     result.set_source(Internal);
-    auto *lab = result.add_lab_results();
+    auto* lab = result.add_lab_results();
     lab->set_lab_result_name("Chemistry panel");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
@@ -103,30 +111,31 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char *id, const cha
     // The catalogue has no name for creatinine: the analyser reports it by its own code only.
     addLine(*lab, nullptr, seed::kParameterGroupChemistry, 1, 2, "CREA", creatinine, 44, 133, "µmol/l", nullptr);
     // A remark as a small table: header and one row.
-    auto *remark = lab->mutable_lab_result_lines(0)->add_remark_formatted();
+    auto* remark = lab->mutable_lab_result_lines(0)->add_remark_formatted();
     remark->set_text_element_type(TABLE);
     remark->mutable_row_count()->set_value(2);
     remark->mutable_column_count()->set_value(2);
-    for (const char *cell : {"Sample", "Note", "Serum", "slightly lipaemic"})
+    for (const char* cell : {"Sample", "Note", "Serum", "slightly lipaemic"})
         remark->add_cell_text(cell);
-    auto *curve = lab->add_lab_result_curves();
+    auto* curve = lab->add_lab_result_curves();
     curve->set_curve_name("Reaction");
     curve->set_unit_x("s");
     curve->set_unit_y("OD");
     *curve->mutable_range_max_x() = number(60);
     *curve->mutable_range_max_y() = number(2);
     for (int i = 0; i <= 6; ++i) {
-        auto *point = curve->add_points();
+        auto* point = curve->add_points();
         point->set_x(i * 10);
         point->set_y(0.3 * i);
     }
-    auto *marker = curve->add_lab_result_curve_markers();
+    auto* marker = curve->add_lab_result_curve_markers();
     marker->set_name("end");
     marker->set_x(60);
     return result;
 }
 
-LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char *id, const char *when) {
+LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char* id, const char* when)
+{
     LabDeviceOrderResult_LabDataServiceDto result;
     *result.mutable_id() = wrap(id);
     result.set_number(4712);
@@ -135,42 +144,44 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char *id, const ch
     result.set_lab_device_type_id(seed::kDeviceTypeHaematology);
     *result.mutable_transaction_id() = integer(90002);
     result.set_lab_result_type_obsolete(PARTIAL_RESULT);
-    auto *lab = result.add_lab_results();
+    auto* lab = result.add_lab_results();
     lab->set_lab_result_name("Blood count");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
     // The catalogue names no haematology group: the lines come without one.
     addLine(*lab, seed::kLabParameterHaemoglobin, nullptr, 2, 1, "HGB", 9.3, 7.4, 11.2, "mmol/l", nullptr);
     addLine(*lab, seed::kLabParameterPlatelets, nullptr, 2, 2, "PLT", 310, 150, 500, "10^9/l", nullptr);
-    auto *scatter = lab->add_lab_result_scatters();
+    auto* scatter = lab->add_lab_result_scatters();
     scatter->set_scatter_name("WBC");
     scatter->set_description_x_axis("size");
     scatter->set_description_y_axis("granularity");
     *scatter->mutable_max_x() = number(100);
     *scatter->mutable_max_y() = number(100);
-    auto *series = scatter->add_lab_result_scatter_series();
+    auto* series = scatter->add_lab_result_scatter_series();
     series->set_scatter_series_name("Neutrophils");
     series->set_color(0xFF8000);
     for (int i = 0; i < 5; ++i) {
-        auto *point = series->add_points();
+        auto* point = series->add_points();
         point->set_x(40 + i);
         point->set_y(60 - i);
     }
     return result;
 }
 
-LabDeviceOrderResult_LabDataServiceDto referenceLabResult(const char *id, const char *when) {
+LabDeviceOrderResult_LabDataServiceDto referenceLabResult(const char* id, const char* when)
+{
     LabDeviceOrderResult_LabDataServiceDto result = chemistryResult(id, when, 60, 150);
     result.set_source(External);
     result.set_lab_device_type_id("reference-lab");
     *result.mutable_name() = wrap("VetLab Köln");
-    auto *note = result.add_order_notes();
+    auto* note = result.add_order_notes();
     note->set_text_element_type(PARAGRAPH);
     *note->mutable_line() = wrap("Creatinine slightly raised; please repeat in four weeks.");
     return result;
 }
 
-LabDeviceOrder_LabDataServiceDto labOrder(const char *patient, const char *owner, const char *profile) {
+LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner, const char* profile)
+{
     LabDeviceOrder_LabDataServiceDto order;
     *order.mutable_id() = wrap(FakeStore::newId());
     *order.mutable_order_number() = wrap("A-" + std::to_string(std::hash<std::string>{}(order.id().value()) % 100000));
@@ -182,10 +193,10 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char *patient, const char *owner
     order.set_lab_device_configured_name("Analyser 1");
     order.set_patient_owner_id(owner);
     order.set_patient_id(patient);
-    auto *report = order.mutable_lab_report();
+    auto* report = order.mutable_lab_report();
     *report->mutable_id() = wrap(FakeStore::newId());
     *report->mutable_name() = wrap(profile);
-    auto *line = report->add_lab_report_lines();
+    auto* line = report->add_lab_report_lines();
     line->set_line_description("Ammonia");
     line->set_lab_device_type_specific_lab_parameter_identifier("NH3");
     *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterAmmonia);
@@ -193,8 +204,9 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char *patient, const char *owner
     return order;
 }
 
-MedicalTreatment_MedicalCareServiceDto treatment(const char *id, const char *caseId, const char *patient,
-                                                 const char *owner, const char *when, const char *reason) {
+MedicalTreatment_MedicalCareServiceDto treatment(const char* id, const char* caseId, const char* patient,
+                                                 const char* owner, const char* when, const char* reason)
+{
     MedicalTreatment_MedicalCareServiceDto dto;
     dto.set_id(id);
     dto.set_medical_case_id(caseId);
@@ -207,9 +219,10 @@ MedicalTreatment_MedicalCareServiceDto treatment(const char *id, const char *cas
     return dto;
 }
 
-MedicalTreatment_MedicalCareServiceDto internalTreatment(const char *id, const char *caseId, const char *patient,
-                                                         const char *owner, const char *when, const char *reason,
-                                                         ::MedicalTreatmentDetailedType kind) {
+MedicalTreatment_MedicalCareServiceDto internalTreatment(const char* id, const char* caseId, const char* patient,
+                                                         const char* owner, const char* when, const char* reason,
+                                                         ::MedicalTreatmentDetailedType kind)
+{
     auto dto = treatment(id, caseId, patient, owner, when, reason);
     dto.set_medical_treatment_type(POINT_OF_CARE_LAB);
     dto.set_medical_treatment_detailed_type(kind);
@@ -218,9 +231,10 @@ MedicalTreatment_MedicalCareServiceDto internalTreatment(const char *id, const c
     return dto;
 }
 
-MedicalCase_MedicalCareServiceDto medicalCase(const char *id, const char *patient, const char *owner,
-                                              ::MedicalCaseState state, const char *when, const char *reason,
-                                              bool liveStock = false) {
+MedicalCase_MedicalCareServiceDto medicalCase(const char* id, const char* patient, const char* owner,
+                                              ::MedicalCaseState state, const char* when, const char* reason,
+                                              bool liveStock = false)
+{
     MedicalCase_MedicalCareServiceDto dto;
     *dto.mutable_id() = wrap(id);
     dto.set_vet_id(seed::kUserVeterinarian);
@@ -236,18 +250,20 @@ MedicalCase_MedicalCareServiceDto medicalCase(const char *id, const char *patien
 
 // --- Reading ---------------------------------------------------------------------------------
 
-std::vector<MedicalTreatment_MedicalCareServiceDto> treatmentsOfCase(const FakeStore &store, const std::string &caseId) {
+std::vector<MedicalTreatment_MedicalCareServiceDto> treatmentsOfCase(const FakeStore& store, const std::string& caseId)
+{
     std::vector<MedicalTreatment_MedicalCareServiceDto> result;
-    for (auto &dto : store.all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable))
+    for (auto& dto : store.all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable))
         if (dto.medical_case_id() == caseId)
             result.push_back(std::move(dto));
-    std::stable_sort(result.begin(), result.end(), [](const auto &a, const auto &b) {
+    std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
         return a.medical_treatment_date_utc() < b.medical_treatment_date_utc();
     });
     return result;
 }
 
-std::string ownerName(const FakeStore &store, const std::string &ownerId) {
+std::string ownerName(const FakeStore& store, const std::string& ownerId)
+{
     const auto owner = store.get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, ownerId);
     if (!owner)
         return {};
@@ -256,7 +272,8 @@ std::string ownerName(const FakeStore &store, const std::string &ownerId) {
     return owner->first_name() + " " + owner->last_name();
 }
 
-std::string patientName(const FakeStore &store, const std::string &patientId) {
+std::string patientName(const FakeStore& store, const std::string& patientId)
+{
     if (const auto animal = store.get<Animal_PatientServiceDto>(seed::kAnimalTable, patientId))
         return animal->calling_name();
     if (const auto herd = store.get<LiveStock_PatientServiceDto>(seed::kLiveStockTable, patientId))
@@ -264,8 +281,9 @@ std::string patientName(const FakeStore &store, const std::string &patientId) {
     return {};
 }
 
-MedicalCase_MedicalCareServiceDto fullCase(const FakeStore &store, MedicalCase_MedicalCareServiceDto dto) {
-    for (auto &treatment : treatmentsOfCase(store, dto.id().value()))
+MedicalCase_MedicalCareServiceDto fullCase(const FakeStore& store, MedicalCase_MedicalCareServiceDto dto)
+{
+    for (auto& treatment : treatmentsOfCase(store, dto.id().value()))
         *dto.add_medical_treatments_without_childs() = std::move(treatment);
     // A case of results that nobody has assigned yet keeps the names the lab device gave them;
     // every other case is named after its customer and patient as they are now.
@@ -278,15 +296,17 @@ MedicalCase_MedicalCareServiceDto fullCase(const FakeStore &store, MedicalCase_M
 }
 
 // The practice of an unassigned case (it has no customer to tell), as a StringValue per case.
-constexpr const char *kUnassignedCasePracticeTable = "MedicalCareService.unassignedCasePractice";
+constexpr const char* kUnassignedCasePracticeTable = "MedicalCareService.unassignedCasePractice";
 
-std::string practiceOfUnassignedCase(const FakeStore &store, const std::string &caseId) {
+std::string practiceOfUnassignedCase(const FakeStore& store, const std::string& caseId)
+{
     const auto practice = store.get<google::protobuf::StringValue>(kUnassignedCasePracticeTable, caseId);
     return practice ? practice->value() : std::string();
 }
 
 // An unassigned case that holds no result any more is gone: there is nothing left to assign.
-void removeIfEmptiedUnassigned(FakeStore &store, const std::string &caseId, const std::string &client) {
+void removeIfEmptiedUnassigned(FakeStore& store, const std::string& caseId, const std::string& client)
+{
     const auto dto = store.get<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, caseId);
     if (!dto || dto->state() != UNASSIGNED || !treatmentsOfCase(store, caseId).empty()) {
         store.notifyChange(MEDICAL_CASE_STREAM, UPDATED, caseId, client);
@@ -297,16 +317,16 @@ void removeIfEmptiedUnassigned(FakeStore &store, const std::string &caseId, cons
 
 } // namespace
 
-std::vector<std::string> caseIdsOfPractice(const FakeStore &store, const std::string &practice) {
+std::vector<std::string> caseIdsOfPractice(const FakeStore& store, const std::string& practice)
+{
     std::set<std::string> owners;
     if (!practice.empty())
-        for (const auto &id : ownerIdsOfPractice(store, practice))
+        for (const auto& id : ownerIdsOfPractice(store, practice))
             owners.insert(id);
     std::vector<std::string> ids;
-    for (const auto &dto : store.all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
-        const bool visible = dto.state() == UNASSIGNED
-                                 ? practiceOfUnassignedCase(store, dto.id().value()) == practice
-                                 : owners.count(dto.patient_owner_id()) > 0;
+    for (const auto& dto : store.all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
+        const bool visible = dto.state() == UNASSIGNED ? practiceOfUnassignedCase(store, dto.id().value()) == practice
+                                                       : owners.count(dto.patient_owner_id()) > 0;
         if (practice.empty() || visible)
             ids.push_back(dto.id().value());
     }
@@ -315,8 +335,9 @@ std::vector<std::string> caseIdsOfPractice(const FakeStore &store, const std::st
 
 namespace {
 
-template <class Response>
-FakeReply page(const std::vector<std::string> &ids, int page, int pageSize) {
+template<class Response>
+FakeReply page(const std::vector<std::string>& ids, int page, int pageSize)
+{
     if (page < 1 || pageSize < 1)
         return invalid("page and page size start at 1");
     Response response;
@@ -327,14 +348,15 @@ FakeReply page(const std::vector<std::string> &ids, int page, int pageSize) {
 }
 
 // New identifiers for everything a new treatment carries.
-void assignTreatmentIds(MedicalTreatment_MedicalCareServiceDto &dto) {
+void assignTreatmentIds(MedicalTreatment_MedicalCareServiceDto& dto)
+{
     dto.set_id(FakeStore::newId());
     dto.set_unread(true);
     dto.clear_lab_device_order_result();
     if (dto.has_external_lab_order()) {
         dto.set_medical_treatment_type(REFERENCE_LAB);
         dto.set_medical_treatment_detailed_type(REFERENCE_LAB_UNKNOWN);
-        auto *order = dto.mutable_external_lab_order();
+        auto* order = dto.mutable_external_lab_order();
         order->set_id(FakeStore::newId());
         order->set_order_number("R-" + order->id().substr(0, 8));
         *dto.mutable_external_lab_order_id() = wrap(order->id());
@@ -342,7 +364,7 @@ void assignTreatmentIds(MedicalTreatment_MedicalCareServiceDto &dto) {
             *order->mutable_barcode() = wrap("BC" + order->id().substr(0, 8));
     } else {
         dto.set_medical_treatment_type(POINT_OF_CARE_LAB);
-        auto *order = dto.mutable_lab_device_order();
+        auto* order = dto.mutable_lab_device_order();
         *order->mutable_id() = wrap(FakeStore::newId());
         *order->mutable_lab_report()->mutable_id() = wrap(FakeStore::newId());
         *dto.mutable_lab_device_order_id() = order->id();
@@ -353,18 +375,18 @@ void assignTreatmentIds(MedicalTreatment_MedicalCareServiceDto &dto) {
 
 } // namespace
 
-void seedMedicalCare(FakeStore &store) {
+void seedMedicalCare(FakeStore& store)
+{
     using namespace seed;
     store.put(kMedicalCaseTable, kCaseBelloCheckUp,
               medicalCase(kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt, CHECKED_IN, "2026-01-10T08:30:00Z",
                           "Annual check-up, drinks a lot"));
-    store.put(kMedicalCaseTable, kCaseMimiCheckedOut,
-              [] {
-                  auto dto = medicalCase(kCaseMimiCheckedOut, kAnimalMimi, kOwnerAnnaSchmidt, CHECKED_OUT,
-                                         "2026-02-01T10:00:00Z", "Vomiting");
-                  *dto.mutable_check_out_date_utc() = at("2026-02-01T11:15:00Z");
-                  return dto;
-              }());
+    store.put(kMedicalCaseTable, kCaseMimiCheckedOut, [] {
+        auto dto = medicalCase(kCaseMimiCheckedOut, kAnimalMimi, kOwnerAnnaSchmidt, CHECKED_OUT, "2026-02-01T10:00:00Z",
+                               "Vomiting");
+        *dto.mutable_check_out_date_utc() = at("2026-02-01T11:15:00Z");
+        return dto;
+    }());
     store.put(kMedicalCaseTable, kCaseUnassigned, [] {
         // Named as the lab device named the sample; sent by a device of the practice "Stadtpark".
         auto dto = medicalCase(kCaseUnassigned, "", "", UNASSIGNED, "2026-03-01T07:00:00Z", "");
@@ -380,8 +402,8 @@ void seedMedicalCare(FakeStore &store) {
     auto chemistry = internalTreatment(kTreatmentBelloChemistry, kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt,
                                        "2026-01-10T09:00:00.123456Z", "Polydipsia",
                                        POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY);
-    *chemistry.mutable_lab_device_order_result() = chemistryResult("0c11000a-0000-4000-8000-000000000001",
-                                                                  "2026-01-10T09:20:00Z", 142, 120);
+    *chemistry.mutable_lab_device_order_result() =
+        chemistryResult("0c11000a-0000-4000-8000-000000000001", "2026-01-10T09:20:00Z", 142, 120);
     chemistry.set_medical_treatment_result_rating(RATING_NEGATIVE);
     chemistry.set_medical_treatment_progress_state(PROGRESS_STATE_COMPLETED);
     store.put(kMedicalTreatmentTable, kTreatmentBelloChemistry, chemistry);
@@ -391,7 +413,7 @@ void seedMedicalCare(FakeStore &store) {
     external.set_medical_treatment_type(REFERENCE_LAB);
     external.set_medical_treatment_detailed_type(REFERENCE_LAB_UNKNOWN);
     external.set_unread(true);
-    auto *order = external.mutable_external_lab_order();
+    auto* order = external.mutable_external_lab_order();
     order->set_id("0c12000a-0000-4000-8000-000000000001");
     order->set_patient_id(kAnimalBello);
     order->set_patient_owner_id(kOwnerAnnaSchmidt);
@@ -437,9 +459,10 @@ void seedMedicalCare(FakeStore &store) {
     store.put(kMedicalTreatmentTable, kTreatmentUnassigned, unassigned);
 }
 
-std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("ReadMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalCase", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReadMedicalCaseRequest>();
         const auto dto = store->get<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, request.id());
         if (!dto)
@@ -448,7 +471,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         *response.mutable_medical_case() = fullCase(*store, *dto);
         return FakeReply::of(response);
     });
-    methods->onCall("CreateMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("CreateMedicalCase", [store](const FakeCall& call) {
         auto dto = call.requestAs<CreateMedicalCaseRequest>().medical_case();
         if (dto.patient_id().empty())
             return invalid("a medical case needs a patient");
@@ -459,7 +482,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(dto.id().value());
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("UpdateMedicalCase", [store](const FakeCall& call) {
         auto dto = call.requestAs<UpdateMedicalCaseRequest>().medical_case();
         dto.clear_medical_treatments_without_childs();
         if (!store->update(seed::kMedicalCaseTable, dto.id().value(), dto, MEDICAL_CASE_STREAM,
@@ -469,9 +492,9 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(dto.id().value());
         return FakeReply::of(response);
     });
-    methods->onCall("DeleteMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("DeleteMedicalCase", [store](const FakeCall& call) {
         const auto id = call.requestAs<DeleteMedicalCaseRequest>().id();
-        for (const auto &treatment : treatmentsOfCase(*store, id))
+        for (const auto& treatment : treatmentsOfCase(*store, id))
             store->remove(seed::kMedicalTreatmentTable, treatment.id(), MEDICAL_TREATMENT_STREAM,
                           FakeStore::clientIdOf(call));
         if (!store->remove(seed::kMedicalCaseTable, id, MEDICAL_CASE_STREAM, FakeStore::clientIdOf(call)))
@@ -480,7 +503,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(id);
         return FakeReply::of(response);
     });
-    methods->onCall("ReadMedicalTreatment", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalTreatment", [store](const FakeCall& call) {
         const auto id = call.requestAs<ReadMedicalTreatmentRequest>().id();
         const auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, id);
         if (!dto)
@@ -489,7 +512,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         *response.mutable_medical_treatment() = *dto;
         return FakeReply::of(response);
     });
-    methods->onCall("CreateMedicalTreatment", [store](const FakeCall &call) {
+    methods->onCall("CreateMedicalTreatment", [store](const FakeCall& call) {
         auto dto = call.requestAs<CreateMedicalTreatmentRequest>().medical_treatment();
         if (!store->contains(seed::kMedicalCaseTable, dto.medical_case_id()))
             return notFound("medical case");
@@ -502,7 +525,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(dto.id());
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateMedicalTreatment", [store](const FakeCall &call) {
+    methods->onCall("UpdateMedicalTreatment", [store](const FakeCall& call) {
         const auto request = call.requestAs<UpdateMedicalTreatmentRequest>();
         auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable,
                                                                       request.medical_treatment_id());
@@ -517,7 +540,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(dto->id());
         return FakeReply::of(response);
     });
-    methods->onCall("DeleteMedicalTreatment", [store](const FakeCall &call) {
+    methods->onCall("DeleteMedicalTreatment", [store](const FakeCall& call) {
         // An unknown treatment is answered with success false, not with an error.
         const auto id = call.requestAs<DeleteMedicalTreatmentRequest>().id();
         const auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, id);
@@ -528,26 +551,27 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
             removeIfEmptiedUnassigned(*store, dto->medical_case_id(), client);
         return FakeReply::of(response);
     });
-    methods->onCall("ReadMedicalTreatmentsForMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalTreatmentsForMedicalCase", [store](const FakeCall& call) {
         ReadMedicalTreatmentsForMedicalCaseResponse response;
-        for (const auto &dto : treatmentsOfCase(*store, call.requestAs<ReadMedicalTreatmentsForMedicalCaseRequest>().id()))
+        for (const auto& dto :
+             treatmentsOfCase(*store, call.requestAs<ReadMedicalTreatmentsForMedicalCaseRequest>().id()))
             response.add_ids(dto.id());
         return FakeReply::of(response);
     });
-    methods->onCall("ReadMedicalTreatmentsForPatient", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalTreatmentsForPatient", [store](const FakeCall& call) {
         const auto patient = call.requestAs<ReadMedicalTreatmentsForPatientRequest>().patient_id();
         ReadMedicalTreatmentsForPatientResponse response;
-        for (const auto &dto : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
+        for (const auto& dto : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
             if (dto.patient_id() != patient)
                 continue;
-            auto *entry = response.add_medical_treatments();
+            auto* entry = response.add_medical_treatments();
             entry->set_medical_treatment_id(dto.id());
             entry->set_medical_case_id(dto.medical_case_id());
             *entry->mutable_treatment_date_utc() = dto.medical_treatment_date_utc();
         }
         return FakeReply::of(response);
     });
-    methods->onCall("MarkMedicalTreatmentAsRead", [store](const FakeCall &call) {
+    methods->onCall("MarkMedicalTreatmentAsRead", [store](const FakeCall& call) {
         const auto id = call.requestAs<MarkMedicalTreatmentAsReadRequest>().medical_treatment_id();
         auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, id);
         if (!dto)
@@ -563,7 +587,7 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         }
         return FakeReply::of(response);
     });
-    methods->onCall("ReassignMedicalTreatment", [store](const FakeCall &call) {
+    methods->onCall("ReassignMedicalTreatment", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReassignMedicalTreatmentRequest>().medical_treatment();
         auto dto = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable,
                                                                       request.medical_treatment_id());
@@ -588,22 +612,22 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
         response.set_id(dto->id());
         return FakeReply::of(response);
     });
-    methods->onCall("ReadMedicalCasesForPatientWithPaging", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalCasesForPatientWithPaging", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReadMedicalCasesForPatientWithPagingRequest>();
         std::vector<std::string> ids;
-        for (const auto &dto : store->all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
+        for (const auto& dto : store->all<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable)) {
             const bool open = dto.state() == OPENED || dto.state() == CHECKED_IN;
             if (dto.patient_id() == request.patient_id() && (open || !request.include_open_cases_only()))
                 ids.push_back(dto.id().value());
         }
         return page<ReadMedicalCasesForPatientWithPagingResponse>(ids, request.page(), request.page_size());
     });
-    methods->onCall("ReadMedicalCases", [store](const FakeCall &call) {
+    methods->onCall("ReadMedicalCases", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReadMedicalCasesRequest>();
         return page<ReadMedicalCasesResponse>(caseIdsOfPractice(*store, practiceOf(call)), request.page(),
                                               request.page_size());
     });
-    methods->onCall("FindMedicalCase", [store](const FakeCall &call) {
+    methods->onCall("FindMedicalCase", [store](const FakeCall& call) {
         const auto request = call.requestAs<FindMedicalCaseRequest>();
         if (request.page_size() < 1)
             return invalid("page size starts at 1");

@@ -12,23 +12,26 @@ namespace movra::fake {
 
 namespace {
 
-std::string currentUserId(const FakeStore &store) {
+std::string currentUserId(const FakeStore& store)
+{
     const auto id = store.get<google::protobuf::StringValue>(seed::kCurrentUserTable, "current");
     return id ? id->value() : std::string();
 }
 
-FakeReply invalidToken() {
+FakeReply invalidToken()
+{
     return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no device token", "error_StandardValidation");
 }
 
 } // namespace
 
-std::shared_ptr<FakeServiceBehaviour> notificationBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> notificationBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("ReadNotificationSettings", [store](const FakeCall &) {
+    methods->onCall("ReadNotificationSettings", [store](const FakeCall&) {
         ReadNotificationSettingsResponse response;
-        auto settings = store->get<NotificationSetting_NotificationServiceDto>(seed::kNotificationTable,
-                                                                               currentUserId(*store));
+        auto settings =
+            store->get<NotificationSetting_NotificationServiceDto>(seed::kNotificationTable, currentUserId(*store));
         if (!settings) {
             settings.emplace();
             settings->set_isemailnotificationactive(true);
@@ -36,14 +39,14 @@ std::shared_ptr<FakeServiceBehaviour> notificationBehaviour(std::shared_ptr<Fake
         *response.mutable_settings() = *settings;
         return FakeReply::of(response);
     });
-    methods->onCall("UpdateNotificationSettings", [store](const FakeCall &call) {
+    methods->onCall("UpdateNotificationSettings", [store](const FakeCall& call) {
         const auto settings = call.requestAs<UpdateNotificationSettingsRequest>().settings();
         store->put(seed::kNotificationTable, currentUserId(*store), settings);
         UpdateNotificationSettingsResponse response;
         *response.mutable_settings() = settings;
         return FakeReply::of(response);
     });
-    methods->onCall("RegisterDevice", [store](const FakeCall &call) {
+    methods->onCall("RegisterDevice", [store](const FakeCall& call) {
         const std::string token = call.requestAs<RegisterDeviceRequest>().device().device_token();
         if (token.empty())
             return invalidToken();
@@ -54,7 +57,7 @@ std::shared_ptr<FakeServiceBehaviour> notificationBehaviour(std::shared_ptr<Fake
         response.set_id(FakeStore::newId());
         return FakeReply::of(response);
     });
-    methods->onCall("DeregisterDevice", [store](const FakeCall &call) {
+    methods->onCall("DeregisterDevice", [store](const FakeCall& call) {
         const std::string token = call.requestAs<DeregisterDeviceRequest>().device().device_token();
         if (token.empty())
             return invalidToken();

@@ -11,28 +11,31 @@ namespace movra::fake {
 
 namespace {
 
-template <class Message>
-void putEntry(FakeStore &store, const char *table, Message message) {
+template<class Message>
+void putEntry(FakeStore& store, const char* table, Message message)
+{
     store.put(table, message.id(), message);
 }
 
-AnimalSpecies_ReferenceDataServiceDto species(const char *id, const char *identifier,
-                                             std::initializer_list<const char *> breeds,
-                                             std::initializer_list<const char *> genders, bool foodProducing) {
+AnimalSpecies_ReferenceDataServiceDto species(const char* id, const char* identifier,
+                                              std::initializer_list<const char*> breeds,
+                                              std::initializer_list<const char*> genders, bool foodProducing)
+{
     AnimalSpecies_ReferenceDataServiceDto message;
     message.set_id(id);
     message.set_identifier(identifier);
-    for (const char *breed : breeds)
+    for (const char* breed : breeds)
         message.add_breeds()->set_id(breed);
-    for (const char *gender : genders)
+    for (const char* gender : genders)
         message.add_genders()->set_id(gender);
     message.set_is_food_producing_visible(foodProducing);
     return message;
 }
 
-TestGuide_ReferenceDataServiceDto testGuide(const char *id, const char *name, const char *methodology,
-                                           const char *speciesText, std::initializer_list<const char *> speciesIds,
-                                           double listPrice, double ownerPrice) {
+TestGuide_ReferenceDataServiceDto testGuide(const char* id, const char* name, const char* methodology,
+                                            const char* speciesText, std::initializer_list<const char*> speciesIds,
+                                            double listPrice, double ownerPrice)
+{
     TestGuide_ReferenceDataServiceDto message;
     message.set_id(id);
     message.set_language_code("de");
@@ -41,7 +44,7 @@ TestGuide_ReferenceDataServiceDto testGuide(const char *id, const char *name, co
     message.set_name(name);
     message.set_methodology(methodology);
     message.set_species(speciesText);
-    for (const char *speciesId : speciesIds)
+    for (const char* speciesId : speciesIds)
         message.add_species_ids(speciesId);
     message.set_list_price(listPrice);
     message.set_pet_owner_list_price(ownerPrice);
@@ -50,7 +53,8 @@ TestGuide_ReferenceDataServiceDto testGuide(const char *id, const char *name, co
 
 } // namespace
 
-void seedReferenceData(FakeStore &store) {
+void seedReferenceData(FakeStore& store)
+{
     using namespace seed;
     CountryList_ReferenceDataServiceDto germany;
     germany.set_id(kCountryGermany);
@@ -60,15 +64,20 @@ void seedReferenceData(FakeStore &store) {
     germany.set_is_brolo_country(true);
     putEntry(store, kCountryTable, germany);
 
-    putEntry(store, kSpeciesTable, species(kSpeciesDog, "dog", {kBreedKyiLeo}, {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
-    putEntry(store, kSpeciesTable, species(kSpeciesCat, "cat", {kBreedMaineCoon}, {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesDog, "dog", {kBreedKyiLeo},
+                     {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesCat, "cat", {kBreedMaineCoon},
+                     {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
     putEntry(store, kSpeciesTable, species(kSpeciesRabbit, "rabbit", {kBreedLop}, {kGenderMale, kGenderFemale}, true));
-    putEntry(store, kSpeciesTable, species(kSpeciesHorse, "horse", {}, {kGenderStallion, kGenderGelding, kGenderFemale}, true));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesHorse, "horse", {}, {kGenderStallion, kGenderGelding, kGenderFemale}, true));
     putEntry(store, kSpeciesTable, species(kSpeciesCattle, "cattle", {}, {kGenderMale, kGenderFemale}, true));
     putEntry(store, kSpeciesTable, species(kSpeciesPig, "pig", {}, {kGenderMale, kGenderFemale}, true));
     putEntry(store, kSpeciesTable, species(kSpeciesSheep, "sheep", {}, {kGenderMale, kGenderFemale}, true));
 
-    for (const char *id : {kCoatShorthair, kCoatLonghair, kCoatWireHair, kCoatCurly}) {
+    for (const char* id : {kCoatShorthair, kCoatLonghair, kCoatWireHair, kCoatCurly}) {
         AnimalCoat_ReferenceDataServiceDto coat;
         coat.set_id(id);
         putEntry(store, kCoatTable, coat);
@@ -80,12 +89,12 @@ void seedReferenceData(FakeStore &store) {
         type.set_available_for_live_stock(livestock);
         putEntry(store, kIdentificationTypeTable, type);
     }
-    for (const char *id : {kMailTypePrivate, kMailTypeBusiness}) {
+    for (const char* id : {kMailTypePrivate, kMailTypeBusiness}) {
         MailType_ReferenceDataServiceDto type;
         type.set_id(id);
         putEntry(store, kMailTypeTable, type);
     }
-    for (const char *id : {kPhoneTypeMobilePrivate, kPhoneTypeLandlinePrivate, kPhoneTypeMobileBusiness,
+    for (const char* id : {kPhoneTypeMobilePrivate, kPhoneTypeLandlinePrivate, kPhoneTypeMobileBusiness,
                            kPhoneTypeLandlineBusiness, kPhoneTypeFaxBusiness}) {
         PhoneType_ReferenceDataServiceDto type;
         type.set_id(id);
@@ -101,9 +110,9 @@ void seedReferenceData(FakeStore &store) {
         putEntry(store, kSystemLanguageTable, language);
     }
     int hubValue = 0;
-    for (auto [id, code] : {std::pair{kBoxLanguageGerman, "de"}, std::pair{kBoxLanguageEnglish, "en"},
-                            std::pair{kBoxLanguageDutch, "nl"}, std::pair{kBoxLanguageFrench, "fr"},
-                            std::pair{kBoxLanguageSpanish, "es"}}) {
+    for (auto [id, code] :
+         {std::pair{kBoxLanguageGerman, "de"}, std::pair{kBoxLanguageEnglish, "en"}, std::pair{kBoxLanguageDutch, "nl"},
+          std::pair{kBoxLanguageFrench, "fr"}, std::pair{kBoxLanguageSpanish, "es"}}) {
         BoxLanguage_ReferenceDataServiceDto language;
         language.set_id(id);
         language.set_identifier(code);
@@ -111,8 +120,8 @@ void seedReferenceData(FakeStore &store) {
         language.set_translation_service_language_code(code);
         putEntry(store, kBoxLanguageTable, language);
     }
-    for (auto [id, zone] : {std::pair{kTimezoneMidAtlantic, "Atlantic/South_Georgia"},
-                            std::pair{kTimezoneYangon, "Asia/Yangon"}}) {
+    for (auto [id, zone] :
+         {std::pair{kTimezoneMidAtlantic, "Atlantic/South_Georgia"}, std::pair{kTimezoneYangon, "Asia/Yangon"}}) {
         Timezone_ReferenceDataServiceDto timezone;
         timezone.set_id(id);
         timezone.set_time_zone_id(zone);
@@ -121,85 +130,86 @@ void seedReferenceData(FakeStore &store) {
         putEntry(store, kTimezoneTable, timezone);
     }
 
-    auto haematology = testGuide(kTestGuideHaematology, "Haematology, large blood count", "Impedance",
-                                 "Dog, Cat", {kSpeciesDog, kSpeciesCat}, 18.5, 24.9);
+    auto haematology = testGuide(kTestGuideHaematology, "Haematology, large blood count", "Impedance", "Dog, Cat",
+                                 {kSpeciesDog, kSpeciesCat}, 18.5, 24.9);
     haematology.set_client_facing_description("Complete blood count with differential");
     haematology.set_preferred_specimen_requirement("1 ml EDTA blood");
     haematology.set_turn_around_time("1 day");
     haematology.mutable_specimen_stability()->set_value("48 h at 4 °C");
     haematology.mutable_transport_temperature()->set_value("cooled");
     putEntry(store, kTestGuideTable, haematology);
-    auto thyroid = testGuide(kTestGuideThyroid, "Thyroid profile T4", "CLIA", "Dog, Cat",
-                             {kSpeciesDog, kSpeciesCat}, 29.0, 39.9);
+    auto thyroid =
+        testGuide(kTestGuideThyroid, "Thyroid profile T4", "CLIA", "Dog, Cat", {kSpeciesDog, kSpeciesCat}, 29.0, 39.9);
     thyroid.mutable_synonym()->set_value("Thyroxine");
     putEntry(store, kTestGuideTable, thyroid);
-    auto equine = testGuide(kTestGuideEquineSeries, "Equine fitness series", "Photometry", "Horse",
-                            {kSpeciesHorse}, 64.0, 89.0);
+    auto equine =
+        testGuide(kTestGuideEquineSeries, "Equine fitness series", "Photometry", "Horse", {kSpeciesHorse}, 64.0, 89.0);
     equine.set_test_guide_type(SERIES_TEST);
     equine.add_series_add_on_test_code("EQ-SAA");
     equine.add_series_add_on_test_code("EQ-CK");
     putEntry(store, kTestGuideTable, equine);
 }
 
-std::shared_ptr<FakeServiceBehaviour> referenceDataBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> referenceDataBehaviour(std::shared_ptr<FakeStore> store)
+{
     using namespace seed;
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->on<ReadAnimalCoatsRequest, ReadAnimalCoatsResponse>("ReadAnimalCoats", [store](const auto &) {
+    methods->on<ReadAnimalCoatsRequest, ReadAnimalCoatsResponse>("ReadAnimalCoats", [store](const auto&) {
         ReadAnimalCoatsResponse response;
-        for (auto &entry : store->all<AnimalCoat_ReferenceDataServiceDto>(kCoatTable))
+        for (auto& entry : store->all<AnimalCoat_ReferenceDataServiceDto>(kCoatTable))
             *response.add_coats() = std::move(entry);
         return response;
     });
-    methods->on<ReadAnimalSpeciesRequest, ReadAnimalSpeciesResponse>("ReadAnimalSpecies", [store](const auto &) {
+    methods->on<ReadAnimalSpeciesRequest, ReadAnimalSpeciesResponse>("ReadAnimalSpecies", [store](const auto&) {
         ReadAnimalSpeciesResponse response;
-        for (auto &entry : store->all<AnimalSpecies_ReferenceDataServiceDto>(kSpeciesTable))
+        for (auto& entry : store->all<AnimalSpecies_ReferenceDataServiceDto>(kSpeciesTable))
             *response.add_species() = std::move(entry);
         return response;
     });
-    methods->on<ReadBoxLanguagesRequest, ReadBoxLanguagesResponse>("ReadBoxLanguages", [store](const auto &) {
+    methods->on<ReadBoxLanguagesRequest, ReadBoxLanguagesResponse>("ReadBoxLanguages", [store](const auto&) {
         ReadBoxLanguagesResponse response;
-        for (auto &entry : store->all<BoxLanguage_ReferenceDataServiceDto>(kBoxLanguageTable))
+        for (auto& entry : store->all<BoxLanguage_ReferenceDataServiceDto>(kBoxLanguageTable))
             *response.add_box_languages() = std::move(entry);
         return response;
     });
-    methods->on<ReadCountriesRequest, ReadCountriesResponse>("ReadCountries", [store](const auto &) {
+    methods->on<ReadCountriesRequest, ReadCountriesResponse>("ReadCountries", [store](const auto&) {
         ReadCountriesResponse response;
-        for (auto &entry : store->all<CountryList_ReferenceDataServiceDto>(kCountryTable))
+        for (auto& entry : store->all<CountryList_ReferenceDataServiceDto>(kCountryTable))
             *response.add_countries() = std::move(entry);
         return response;
     });
     methods->on<ReadIdentificationTypesRequest, ReadIdentificationTypesResponse>(
-        "ReadIdentificationTypes", [store](const auto &) {
+        "ReadIdentificationTypes", [store](const auto&) {
             ReadIdentificationTypesResponse response;
-            for (auto &entry : store->all<IdentificationType_ReferenceDataServiceDto>(kIdentificationTypeTable))
+            for (auto& entry : store->all<IdentificationType_ReferenceDataServiceDto>(kIdentificationTypeTable))
                 *response.add_identification_types() = std::move(entry);
             return response;
         });
-    methods->on<ReadMailTypesRequest, ReadMailTypesResponse>("ReadMailTypes", [store](const auto &) {
+    methods->on<ReadMailTypesRequest, ReadMailTypesResponse>("ReadMailTypes", [store](const auto&) {
         ReadMailTypesResponse response;
-        for (auto &entry : store->all<MailType_ReferenceDataServiceDto>(kMailTypeTable))
+        for (auto& entry : store->all<MailType_ReferenceDataServiceDto>(kMailTypeTable))
             *response.add_mail_types() = std::move(entry);
         return response;
     });
-    methods->on<ReadPhoneTypesRequest, ReadPhoneTypesResponse>("ReadPhoneTypes", [store](const auto &) {
+    methods->on<ReadPhoneTypesRequest, ReadPhoneTypesResponse>("ReadPhoneTypes", [store](const auto&) {
         ReadPhoneTypesResponse response;
-        for (auto &entry : store->all<PhoneType_ReferenceDataServiceDto>(kPhoneTypeTable))
+        for (auto& entry : store->all<PhoneType_ReferenceDataServiceDto>(kPhoneTypeTable))
             *response.add_phone_types() = std::move(entry);
         return response;
     });
-    methods->on<ReadSystemLanguagesRequest, ReadSystemLanguagesResponse>("ReadSystemLanguages", [store](const auto &) {
+    methods->on<ReadSystemLanguagesRequest, ReadSystemLanguagesResponse>("ReadSystemLanguages", [store](const auto&) {
         ReadSystemLanguagesResponse response;
-        for (auto &entry : store->all<SystemLanguage_ReferenceDataServiceDto>(kSystemLanguageTable))
+        for (auto& entry : store->all<SystemLanguage_ReferenceDataServiceDto>(kSystemLanguageTable))
             *response.add_system_languages() = std::move(entry);
         return response;
     });
-    methods->on<ReadTimezonesRequest, ReadTimezonesResponse>("ReadTimezones", [store](const auto &) {
+    methods->on<ReadTimezonesRequest, ReadTimezonesResponse>("ReadTimezones", [store](const auto&) {
         ReadTimezonesResponse response;
-        for (auto &entry : store->all<Timezone_ReferenceDataServiceDto>(kTimezoneTable))
+        for (auto& entry : store->all<Timezone_ReferenceDataServiceDto>(kTimezoneTable))
             *response.add_timezones() = std::move(entry);
         return response;
     });
-    methods->onCall("ReadTestGuide", [store](const FakeCall &call) {
+    methods->onCall("ReadTestGuide", [store](const FakeCall& call) {
         const auto request = call.requestAs<ReadTestGuideRequest>();
         auto found = store->get<TestGuide_ReferenceDataServiceDto>(kTestGuideTable, request.id());
         if (!found)

@@ -17,34 +17,39 @@ namespace movra::fake {
 
 namespace {
 
-bool matches(const QStringList &words, const QString &haystack) {
-    for (const QString &word : words)
+bool matches(const QStringList& words, const QString& haystack)
+{
+    for (const QString& word : words)
         if (!haystack.contains(word, Qt::CaseInsensitive))
             return false;
     return true;
 }
 
-QStringList wordsOf(const std::string &query) {
+QStringList wordsOf(const std::string& query)
+{
     return QString::fromStdString(query).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString text(const std::string &value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value) + QLatin1Char('\n');
 }
 
-QString ownerText(const PatientOwner_PatientOwnerServiceDto &owner) {
+QString ownerText(const PatientOwner_PatientOwnerServiceDto& owner)
+{
     QString haystack = text(owner.first_name()) + text(owner.last_name()) + text(owner.company_name().value()) +
                        text(owner.street()) + text(owner.zip_code()) + text(owner.city());
-    for (const auto &mail : owner.mail_addresses())
+    for (const auto& mail : owner.mail_addresses())
         haystack += text(mail.mail_address());
-    for (const auto &phone : owner.phone_numbers())
+    for (const auto& phone : owner.phone_numbers())
         haystack += text(phone.phone_number());
     return haystack;
 }
 
 // Fails with INVALID_ARGUMENT for pages before the first or sizes below 1.
-template <class Response>
-FakeReply page(const SearchRequest_ElasticsearchServiceDto &request, const std::vector<std::string> &hits) {
+template<class Response>
+FakeReply page(const SearchRequest_ElasticsearchServiceDto& request, const std::vector<std::string>& hits)
+{
     if (request.page() < 1 || request.page_size() < 1)
         return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "page and page size start at 1",
                                   "error_StandardValidation");
@@ -57,21 +62,22 @@ FakeReply page(const SearchRequest_ElasticsearchServiceDto &request, const std::
 }
 
 // Only the cases of the calling practice are found.
-std::vector<std::string> medicalCaseHits(const FakeStore &store, const QStringList &words, const std::string &practice,
-                                         const std::string &patientId) {
+std::vector<std::string> medicalCaseHits(const FakeStore& store, const QStringList& words, const std::string& practice,
+                                         const std::string& patientId)
+{
     std::vector<std::string> hits;
-    for (const std::string &id : caseIdsOfPractice(store, practice)) {
+    for (const std::string& id : caseIdsOfPractice(store, practice)) {
         const auto found = store.get<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, id);
         if (!found)
             continue;
-        const auto &medicalCase = *found;
+        const auto& medicalCase = *found;
         if (!patientId.empty() && medicalCase.patient_id() != patientId)
             continue;
         // An unassigned case has no customer, only the names the lab device gave.
         QString haystack = text(medicalCase.reason()) + text(medicalCase.patient_owner_name().value()) +
                            text(medicalCase.patient_name().value());
         if (auto owner = store.get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable,
-                                                                       medicalCase.patient_owner_id()))
+                                                                        medicalCase.patient_owner_id()))
             haystack += ownerText(*owner);
         if (auto animal = store.get<Animal_PatientServiceDto>(seed::kAnimalTable, medicalCase.patient_id()))
             haystack += text(animal->calling_name());
@@ -85,42 +91,43 @@ std::vector<std::string> medicalCaseHits(const FakeStore &store, const QStringLi
 
 } // namespace
 
-std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore> store) {
+std::shared_ptr<FakeServiceBehaviour> searchBehaviour(std::shared_ptr<FakeStore> store)
+{
     auto methods = std::make_shared<FakeMethodTable>();
-    methods->onCall("SearchPatientOwner", [store](const FakeCall &call) {
+    methods->onCall("SearchPatientOwner", [store](const FakeCall& call) {
         const auto request = call.requestAs<SearchPatientOwnerRequest>().search_request();
         const QStringList words = wordsOf(request.query());
         std::vector<std::string> hits;
-        for (const std::string &id : ownerIdsOfPractice(*store, practiceOf(call))) {
+        for (const std::string& id : ownerIdsOfPractice(*store, practiceOf(call))) {
             auto owner = store->get<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, id);
             if (!owner)
                 continue;
             QString haystack = ownerText(*owner);
-            for (const PatientOfOwner &patient : patientsOfOwner(*store, id))
+            for (const PatientOfOwner& patient : patientsOfOwner(*store, id))
                 haystack += text(patient.name);
             if (matches(words, haystack))
                 hits.push_back(id);
         }
         return page<SearchPatientOwnerResponse>(request, hits);
     });
-    methods->onCall("SearchMedicalCases", [store](const FakeCall &call) {
+    methods->onCall("SearchMedicalCases", [store](const FakeCall& call) {
         const auto request = call.requestAs<SearchMedicalCasesRequest>().search_request();
-        return page<SearchMedicalCasesResponse>(request, medicalCaseHits(*store, wordsOf(request.query()), practiceOf(call), {}));
+        return page<SearchMedicalCasesResponse>(
+            request, medicalCaseHits(*store, wordsOf(request.query()), practiceOf(call), {}));
     });
-    methods->onCall("SearchMedicalCasesForPatient", [store](const FakeCall &call) {
+    methods->onCall("SearchMedicalCasesForPatient", [store](const FakeCall& call) {
         const auto request = call.requestAs<SearchMedicalCasesForPatientRequest>();
         if (request.patient_id().empty())
             return FakeReply::failure(grpc::StatusCode::INVALID_ARGUMENT, "no patient", "error_StandardValidation");
         return page<SearchMedicalCasesForPatientResponse>(
             request.search_request(),
-            medicalCaseHits(*store, wordsOf(request.search_request().query()), practiceOf(call),
-                            request.patient_id()));
+            medicalCaseHits(*store, wordsOf(request.search_request().query()), practiceOf(call), request.patient_id()));
     });
-    methods->onCall("SearchTestGuide", [store](const FakeCall &call) {
+    methods->onCall("SearchTestGuide", [store](const FakeCall& call) {
         const auto request = call.requestAs<SearchTestGuideRequest>().search_request();
         const QStringList words = wordsOf(request.query());
         std::vector<std::string> hits;
-        for (const auto &guide : store->all<TestGuide_ReferenceDataServiceDto>(seed::kTestGuideTable)) {
+        for (const auto& guide : store->all<TestGuide_ReferenceDataServiceDto>(seed::kTestGuideTable)) {
             const QString haystack = text(guide.name()) + text(guide.synonym().value()) + text(guide.species()) +
                                      text(guide.methodology()) + text(guide.client_facing_description());
             if (matches(words, haystack))

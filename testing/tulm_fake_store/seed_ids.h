@@ -6,183 +6,187 @@
 namespace movra::fake::seed {
 
 // --- Practices and branches (shared by every service) ---------------------------------------
-inline constexpr const char *kPracticeStadtpark = "5e1d0a00-0000-4000-8000-000000000001";
-inline constexpr const char *kPracticeHorseClinic = "5e1d0a00-0000-4000-8000-000000000002";
-inline constexpr const char *kPracticeFarm = "5e1d0a00-0000-4000-8000-000000000003";
-inline constexpr const char *kBranchStadtparkMain = "5e1d0b00-0000-4000-8000-000000000001";
-inline constexpr const char *kBranchHorseClinicMain = "5e1d0b00-0000-4000-8000-000000000002";
-inline constexpr const char *kBranchFarmMain = "5e1d0b00-0000-4000-8000-000000000003";
+inline constexpr const char* kPracticeStadtpark = "5e1d0a00-0000-4000-8000-000000000001";
+inline constexpr const char* kPracticeHorseClinic = "5e1d0a00-0000-4000-8000-000000000002";
+inline constexpr const char* kPracticeFarm = "5e1d0a00-0000-4000-8000-000000000003";
+inline constexpr const char* kBranchStadtparkMain = "5e1d0b00-0000-4000-8000-000000000001";
+inline constexpr const char* kBranchHorseClinicMain = "5e1d0b00-0000-4000-8000-000000000002";
+inline constexpr const char* kBranchFarmMain = "5e1d0b00-0000-4000-8000-000000000003";
 
 // --- Table names of the store, by service ----------------------------------------------------
-inline constexpr const char *kCountryTable = "ReferenceDataService.countries";
-inline constexpr const char *kSpeciesTable = "ReferenceDataService.species";
-inline constexpr const char *kCoatTable = "ReferenceDataService.coats";
-inline constexpr const char *kIdentificationTypeTable = "ReferenceDataService.identificationTypes";
-inline constexpr const char *kMailTypeTable = "ReferenceDataService.mailTypes";
-inline constexpr const char *kPhoneTypeTable = "ReferenceDataService.phoneTypes";
-inline constexpr const char *kSystemLanguageTable = "ReferenceDataService.systemLanguages";
-inline constexpr const char *kBoxLanguageTable = "ReferenceDataService.boxLanguages";
-inline constexpr const char *kTimezoneTable = "ReferenceDataService.timezones";
-inline constexpr const char *kTestGuideTable = "ReferenceDataService.testGuides";
+inline constexpr const char* kCountryTable = "ReferenceDataService.countries";
+inline constexpr const char* kSpeciesTable = "ReferenceDataService.species";
+inline constexpr const char* kCoatTable = "ReferenceDataService.coats";
+inline constexpr const char* kIdentificationTypeTable = "ReferenceDataService.identificationTypes";
+inline constexpr const char* kMailTypeTable = "ReferenceDataService.mailTypes";
+inline constexpr const char* kPhoneTypeTable = "ReferenceDataService.phoneTypes";
+inline constexpr const char* kSystemLanguageTable = "ReferenceDataService.systemLanguages";
+inline constexpr const char* kBoxLanguageTable = "ReferenceDataService.boxLanguages";
+inline constexpr const char* kTimezoneTable = "ReferenceDataService.timezones";
+inline constexpr const char* kTestGuideTable = "ReferenceDataService.testGuides";
 // PatientOwner_PatientOwnerServiceDto rows; the owner's practice in kOwnerPracticeTable
 // (a google.protobuf.StringValue with the practice id per owner).
-inline constexpr const char *kPatientOwnerTable = "PatientOwnerService.owners";
-inline constexpr const char *kOwnerPracticeTable = "PatientOwnerService.ownerPractice";
-inline constexpr const char *kAnimalTable = "PatientService.animals";       // Animal_PatientServiceDto
-inline constexpr const char *kLiveStockTable = "PatientService.liveStock";   // LiveStock_PatientServiceDto
+inline constexpr const char* kPatientOwnerTable = "PatientOwnerService.owners";
+inline constexpr const char* kOwnerPracticeTable = "PatientOwnerService.ownerPractice";
+inline constexpr const char* kAnimalTable = "PatientService.animals";      // Animal_PatientServiceDto
+inline constexpr const char* kLiveStockTable = "PatientService.liveStock"; // LiveStock_PatientServiceDto
 // MedicalCase_MedicalCareServiceDto rows keyed by the case id; the search service reads them.
-inline constexpr const char *kMedicalCaseTable = "MedicalCareService.medicalCases";
+inline constexpr const char* kMedicalCaseTable = "MedicalCareService.medicalCases";
 
 // --- Reference data (identifiers whose names the catalogue knows) ---------------------------
-inline constexpr const char *kCountryGermany = "23bafb81-2351-478e-ac32-a825cc0beca8";
-inline constexpr const char *kSpeciesDog = "9008e7c6-e8bb-41b9-8dac-0cd0da5847cc";
-inline constexpr const char *kSpeciesCat = "962cf42c-96bf-4605-9a0c-9ba6483fb647";
-inline constexpr const char *kSpeciesHorse = "1c16fa3b-7af7-42a7-a4d8-7be7cb87f954";
-inline constexpr const char *kSpeciesCattle = "60737cf6-93ca-4e87-ae69-f73c2319ffb0";
-inline constexpr const char *kSpeciesPig = "88001b02-fad6-46c1-a819-345b21efc164";
-inline constexpr const char *kSpeciesSheep = "0778312e-f432-42cc-80f2-2baa2523eef2";
-inline constexpr const char *kSpeciesRabbit = "46d26b3e-04cd-4b18-abb7-08be3a0dc7d2";
-inline constexpr const char *kBreedMaineCoon = "606900cc-b79b-41d4-90a2-4faffcb40400";
-inline constexpr const char *kBreedKyiLeo = "231530d8-c9c6-4da9-8f81-b26d1aaca093";
-inline constexpr const char *kBreedLop = "54014ffc-1e97-429d-8039-363a850f3ed7";
-inline constexpr const char *kGenderMale = "ad8260d5-91be-4d1c-a4e6-a894dea0b438";
-inline constexpr const char *kGenderFemale = "af269155-36b3-4fa0-b0ce-3a549a509f34";
-inline constexpr const char *kGenderMaleNeutered = "18658079-ff47-481a-a700-b0e683608e4a";
-inline constexpr const char *kGenderFemaleCastrated = "4f295595-d644-4f7d-ac0e-17801672e472";
-inline constexpr const char *kGenderStallion = "608f4ac5-66e9-4485-be2b-3c1c49bfac88";
-inline constexpr const char *kGenderGelding = "4d05264f-539f-4612-a6f2-f0535fbd7c8d";
-inline constexpr const char *kCoatShorthair = "b5a5c7b1-4f71-4630-89b5-8bc2427b9877";
-inline constexpr const char *kCoatLonghair = "2a1f8a2d-f8d8-488e-9460-63d6e7dc42e8";
-inline constexpr const char *kCoatWireHair = "51f6a3fc-25cc-4d0a-a78d-55f7a9a8cbe0";
-inline constexpr const char *kCoatCurly = "3ce56262-6cf2-43d8-8d50-806bcbaaba36";
-inline constexpr const char *kIdentificationChip = "035d53af-6b47-4803-a783-2dc438bdc93d";
-inline constexpr const char *kIdentificationPassport = "55d0d989-5380-4430-8a55-37a7ce79e932";
-inline constexpr const char *kIdentificationLivestockNumber = "868f127c-631a-4a9b-a9b4-0d69580b8287";
-inline constexpr const char *kMailTypePrivate = "23a79bd9-cd1b-4074-aeff-a189beddbb8d";
-inline constexpr const char *kMailTypeBusiness = "4be1683f-fa52-4f7c-99c5-f11bfde7d49c";
-inline constexpr const char *kPhoneTypeMobilePrivate = "d10398cc-7462-4b3e-bc98-6898acb9be3f";
-inline constexpr const char *kPhoneTypeLandlinePrivate = "0a30179e-8019-4d52-b996-6b23f2d90aec";
-inline constexpr const char *kPhoneTypeMobileBusiness = "2d4d4e98-ebb7-4347-910d-4a94d06397af";
-inline constexpr const char *kPhoneTypeLandlineBusiness = "85cb196d-cb57-404e-a5a1-3f031072a220";
-inline constexpr const char *kPhoneTypeFaxBusiness = "0d8b326c-f275-40d4-b87e-a33897d6ef61";
-inline constexpr const char *kSystemLanguageGerman = "b0b81182-99e3-4cd9-aa88-51bc04a6e5f1";
-inline constexpr const char *kSystemLanguageEnglish = "a48e043c-4b3e-4e81-9fb4-869bf82974b3";
-inline constexpr const char *kSystemLanguageFrench = "520a7dc8-1de2-41d3-a148-4fc3b4b9abac";
-inline constexpr const char *kSystemLanguageSpanish = "d5d2416c-3528-48c7-9cb0-54a046cf98f0";
-inline constexpr const char *kSystemLanguageDutch = "98240284-dc0c-4372-8966-7fbf6e8f52e8";
-inline constexpr const char *kBoxLanguageGerman = "e8b3000f-0b9f-4818-a990-cb0bc67692c7";
-inline constexpr const char *kBoxLanguageEnglish = "f07b9fb0-fe0a-485d-a74e-31ba068ac11b";
-inline constexpr const char *kBoxLanguageDutch = "e0b301be-a26b-4e69-a454-c53f2700991f";
-inline constexpr const char *kBoxLanguageFrench = "1aab34a3-bda2-4e21-8a99-380d0783f4a0";
-inline constexpr const char *kBoxLanguageSpanish = "87c90b86-3c93-4a27-a3f5-fe2369dc7559";
-inline constexpr const char *kTimezoneMidAtlantic = "2980c84d-3850-4ab9-8055-b019a690d7f2";
-inline constexpr const char *kTimezoneYangon = "c2d32648-4371-4ade-ab81-fa4398d9a2d5";
-inline constexpr const char *kTestGuideHaematology = "7e57a000-0000-4000-8000-000000000001";
-inline constexpr const char *kTestGuideThyroid = "7e57a000-0000-4000-8000-000000000002";
-inline constexpr const char *kTestGuideEquineSeries = "7e57a000-0000-4000-8000-000000000003";
+inline constexpr const char* kCountryGermany = "23bafb81-2351-478e-ac32-a825cc0beca8";
+inline constexpr const char* kSpeciesDog = "9008e7c6-e8bb-41b9-8dac-0cd0da5847cc";
+inline constexpr const char* kSpeciesCat = "962cf42c-96bf-4605-9a0c-9ba6483fb647";
+inline constexpr const char* kSpeciesHorse = "1c16fa3b-7af7-42a7-a4d8-7be7cb87f954";
+inline constexpr const char* kSpeciesCattle = "60737cf6-93ca-4e87-ae69-f73c2319ffb0";
+inline constexpr const char* kSpeciesPig = "88001b02-fad6-46c1-a819-345b21efc164";
+inline constexpr const char* kSpeciesSheep = "0778312e-f432-42cc-80f2-2baa2523eef2";
+inline constexpr const char* kSpeciesRabbit = "46d26b3e-04cd-4b18-abb7-08be3a0dc7d2";
+inline constexpr const char* kBreedMaineCoon = "606900cc-b79b-41d4-90a2-4faffcb40400";
+inline constexpr const char* kBreedKyiLeo = "231530d8-c9c6-4da9-8f81-b26d1aaca093";
+inline constexpr const char* kBreedLop = "54014ffc-1e97-429d-8039-363a850f3ed7";
+inline constexpr const char* kGenderMale = "ad8260d5-91be-4d1c-a4e6-a894dea0b438";
+inline constexpr const char* kGenderFemale = "af269155-36b3-4fa0-b0ce-3a549a509f34";
+inline constexpr const char* kGenderMaleNeutered = "18658079-ff47-481a-a700-b0e683608e4a";
+inline constexpr const char* kGenderFemaleCastrated = "4f295595-d644-4f7d-ac0e-17801672e472";
+inline constexpr const char* kGenderStallion = "608f4ac5-66e9-4485-be2b-3c1c49bfac88";
+inline constexpr const char* kGenderGelding = "4d05264f-539f-4612-a6f2-f0535fbd7c8d";
+inline constexpr const char* kCoatShorthair = "b5a5c7b1-4f71-4630-89b5-8bc2427b9877";
+inline constexpr const char* kCoatLonghair = "2a1f8a2d-f8d8-488e-9460-63d6e7dc42e8";
+inline constexpr const char* kCoatWireHair = "51f6a3fc-25cc-4d0a-a78d-55f7a9a8cbe0";
+inline constexpr const char* kCoatCurly = "3ce56262-6cf2-43d8-8d50-806bcbaaba36";
+inline constexpr const char* kIdentificationChip = "035d53af-6b47-4803-a783-2dc438bdc93d";
+inline constexpr const char* kIdentificationPassport = "55d0d989-5380-4430-8a55-37a7ce79e932";
+inline constexpr const char* kIdentificationLivestockNumber = "868f127c-631a-4a9b-a9b4-0d69580b8287";
+inline constexpr const char* kMailTypePrivate = "23a79bd9-cd1b-4074-aeff-a189beddbb8d";
+inline constexpr const char* kMailTypeBusiness = "4be1683f-fa52-4f7c-99c5-f11bfde7d49c";
+inline constexpr const char* kPhoneTypeMobilePrivate = "d10398cc-7462-4b3e-bc98-6898acb9be3f";
+inline constexpr const char* kPhoneTypeLandlinePrivate = "0a30179e-8019-4d52-b996-6b23f2d90aec";
+inline constexpr const char* kPhoneTypeMobileBusiness = "2d4d4e98-ebb7-4347-910d-4a94d06397af";
+inline constexpr const char* kPhoneTypeLandlineBusiness = "85cb196d-cb57-404e-a5a1-3f031072a220";
+inline constexpr const char* kPhoneTypeFaxBusiness = "0d8b326c-f275-40d4-b87e-a33897d6ef61";
+inline constexpr const char* kSystemLanguageGerman = "b0b81182-99e3-4cd9-aa88-51bc04a6e5f1";
+inline constexpr const char* kSystemLanguageEnglish = "a48e043c-4b3e-4e81-9fb4-869bf82974b3";
+inline constexpr const char* kSystemLanguageFrench = "520a7dc8-1de2-41d3-a148-4fc3b4b9abac";
+inline constexpr const char* kSystemLanguageSpanish = "d5d2416c-3528-48c7-9cb0-54a046cf98f0";
+inline constexpr const char* kSystemLanguageDutch = "98240284-dc0c-4372-8966-7fbf6e8f52e8";
+inline constexpr const char* kBoxLanguageGerman = "e8b3000f-0b9f-4818-a990-cb0bc67692c7";
+inline constexpr const char* kBoxLanguageEnglish = "f07b9fb0-fe0a-485d-a74e-31ba068ac11b";
+inline constexpr const char* kBoxLanguageDutch = "e0b301be-a26b-4e69-a454-c53f2700991f";
+inline constexpr const char* kBoxLanguageFrench = "1aab34a3-bda2-4e21-8a99-380d0783f4a0";
+inline constexpr const char* kBoxLanguageSpanish = "87c90b86-3c93-4a27-a3f5-fe2369dc7559";
+inline constexpr const char* kTimezoneMidAtlantic = "2980c84d-3850-4ab9-8055-b019a690d7f2";
+inline constexpr const char* kTimezoneYangon = "c2d32648-4371-4ade-ab81-fa4398d9a2d5";
+inline constexpr const char* kTestGuideHaematology = "7e57a000-0000-4000-8000-000000000001";
+inline constexpr const char* kTestGuideThyroid = "7e57a000-0000-4000-8000-000000000002";
+inline constexpr const char* kTestGuideEquineSeries = "7e57a000-0000-4000-8000-000000000003";
 
 // --- Patient owners and patients ------------------------------------------------------------
 // Practice "Stadtpark": eight customers (seven people, one company) with dogs, cats and a rabbit.
-inline constexpr const char *kOwnerAnnaSchmidt = "0a1e0000-0000-4000-8000-000000000001";
-inline constexpr const char *kOwnerJonasWeber = "0a1e0000-0000-4000-8000-000000000002";
-inline constexpr const char *kOwnerTierheim = "0a1e0000-0000-4000-8000-000000000008"; // a company
+inline constexpr const char* kOwnerAnnaSchmidt = "0a1e0000-0000-4000-8000-000000000001";
+inline constexpr const char* kOwnerJonasWeber = "0a1e0000-0000-4000-8000-000000000002";
+inline constexpr const char* kOwnerTierheim = "0a1e0000-0000-4000-8000-000000000008"; // a company
 // Practice "Horse clinic": three customers with horses.
-inline constexpr const char *kOwnerReitstall = "0a1e0000-0000-4000-8000-000000000011"; // a company
+inline constexpr const char* kOwnerReitstall = "0a1e0000-0000-4000-8000-000000000011"; // a company
 // Practice "Farm": three customers, two of them with livestock populations.
-inline constexpr const char *kOwnerHofBauer = "0a1e0000-0000-4000-8000-000000000021";
-inline constexpr const char *kAnimalBello = "0a1f0000-0000-4000-8000-000000000001";   // dog of Anna Schmidt
-inline constexpr const char *kAnimalMimi = "0a1f0000-0000-4000-8000-000000000002";    // cat of Anna Schmidt
-inline constexpr const char *kLiveStockDairyHerd = "0a1f0000-0000-4000-8000-000000000101"; // of Hof Bauer
+inline constexpr const char* kOwnerHofBauer = "0a1e0000-0000-4000-8000-000000000021";
+inline constexpr const char* kAnimalBello = "0a1f0000-0000-4000-8000-000000000001";        // dog of Anna Schmidt
+inline constexpr const char* kAnimalMimi = "0a1f0000-0000-4000-8000-000000000002";         // cat of Anna Schmidt
+inline constexpr const char* kLiveStockDairyHerd = "0a1f0000-0000-4000-8000-000000000101"; // of Hof Bauer
 inline constexpr int kStadtparkOwnerCount = 8;
 inline constexpr int kHorseClinicOwnerCount = 3;
 inline constexpr int kFarmOwnerCount = 3;
 
 // --- Users, practices, branches, notifications, boxes and lab devices ------------------------
-inline constexpr const char *kUserTable = "UserService.users";                 // User_UserServiceDto
-inline constexpr const char *kCurrentUserTable = "UserService.currentUser";    // StringValue under "current"
-inline constexpr const char *kUagAccessTable = "UserService.uagAccess";       // UagApiAccessInformation per practice
-inline constexpr const char *kWebApiKeyTable = "UserService.webApiKey";       // StringValue per practice
-inline constexpr const char *kTenantTable = "TenantService.tenants";          // Tenant_TenantServiceDto
-inline constexpr const char *kBranchTablePrefix = "TenantService.branches.";  // + practice id: Branch_TenantServiceDto
-inline constexpr const char *kNotificationTable = "NotificationService.settings"; // per user id
-inline constexpr const char *kDeviceTokenTable = "NotificationService.devices";   // StringValue user id per token
-inline constexpr const char *kBoxTable = "BoxService.boxes";                  // Box_BoxServiceDto
-inline constexpr const char *kBoxStatusTable = "BoxService.status";           // BoxStatus_BoxServiceDto
-inline constexpr const char *kBoxRemoteAccessTable = "BoxService.remoteAccess"; // BoxTeamViewer_BoxServiceDto
-inline constexpr const char *kLabProfileGroupTable = "BoxService.labProfileGroups"; // LabProfileGroup_BoxServiceDto
-inline constexpr const char *kLabDeviceTable = "LabDeviceService.devices";    // LabDevice_LabDeviceServiceDto
+inline constexpr const char* kUserTable = "UserService.users";               // User_UserServiceDto
+inline constexpr const char* kCurrentUserTable = "UserService.currentUser";  // StringValue under "current"
+inline constexpr const char* kUagAccessTable = "UserService.uagAccess";      // UagApiAccessInformation per practice
+inline constexpr const char* kWebApiKeyTable = "UserService.webApiKey";      // StringValue per practice
+inline constexpr const char* kTenantTable = "TenantService.tenants";         // Tenant_TenantServiceDto
+inline constexpr const char* kBranchTablePrefix = "TenantService.branches."; // + practice id: Branch_TenantServiceDto
+inline constexpr const char* kNotificationTable = "NotificationService.settings";   // per user id
+inline constexpr const char* kDeviceTokenTable = "NotificationService.devices";     // StringValue user id per token
+inline constexpr const char* kBoxTable = "BoxService.boxes";                        // Box_BoxServiceDto
+inline constexpr const char* kBoxStatusTable = "BoxService.status";                 // BoxStatus_BoxServiceDto
+inline constexpr const char* kBoxRemoteAccessTable = "BoxService.remoteAccess";     // BoxTeamViewer_BoxServiceDto
+inline constexpr const char* kLabProfileGroupTable = "BoxService.labProfileGroups"; // LabProfileGroup_BoxServiceDto
+inline constexpr const char* kLabDeviceTable = "LabDeviceService.devices";          // LabDevice_LabDeviceServiceDto
 // Stadtpark has a second branch; the other practices one each.
-inline constexpr const char *kBranchStadtparkNorth = "5e1d0b00-0000-4000-8000-000000000011";
+inline constexpr const char* kBranchStadtparkNorth = "5e1d0b00-0000-4000-8000-000000000011";
 // The Stadtpark team: one person per role, an open invitation and the practice system's account.
 // The administrator is the user the fake backend signs in, also member of the horse clinic.
-inline constexpr const char *kUserAdministrator = "05e40000-0000-4000-8000-000000000001";
-inline constexpr const char *kUserVeterinarian = "05e40000-0000-4000-8000-000000000002";
-inline constexpr const char *kUserEmployee = "05e40000-0000-4000-8000-000000000003";
-inline constexpr const char *kUserInvited = "05e40000-0000-4000-8000-000000000004";
-inline constexpr const char *kUserPracticeSystem = "05e40000-0000-4000-8000-000000000005";
-inline constexpr const char *kUserHorseClinicVeterinarian = "05e40000-0000-4000-8000-000000000011";
-inline constexpr const char *kUserPartnerDistributor = "05e40000-0000-4000-8000-000000000021";
+inline constexpr const char* kUserAdministrator = "05e40000-0000-4000-8000-000000000001";
+inline constexpr const char* kUserVeterinarian = "05e40000-0000-4000-8000-000000000002";
+inline constexpr const char* kUserEmployee = "05e40000-0000-4000-8000-000000000003";
+inline constexpr const char* kUserInvited = "05e40000-0000-4000-8000-000000000004";
+inline constexpr const char* kUserPracticeSystem = "05e40000-0000-4000-8000-000000000005";
+inline constexpr const char* kUserHorseClinicVeterinarian = "05e40000-0000-4000-8000-000000000011";
+inline constexpr const char* kUserPartnerDistributor = "05e40000-0000-4000-8000-000000000021";
 inline constexpr int kStadtparkUserCount = 5;
 // Boxes: two at Stadtpark (one up to date, one with an update waiting), one offline at the horse
 // clinic. Serial numbers the backend has not registered yet but accepts: "QB-2026-0009xx"; such a
 // new box is online (plugged in and reporting) unless it is kBoxUnregisteredOffline.
-inline constexpr const char *kBoxStadtparkLab = "QB-2026-000117";
-inline constexpr const char *kBoxStadtparkReception = "QB-2026-000118";
-inline constexpr const char *kBoxHorseClinic = "QB-2026-000231";
-inline constexpr const char *kBoxUnregistered = "QB-2026-000901";
-inline constexpr const char *kBoxUnregisteredOffline = "QB-2026-000902";
-inline constexpr const char *kLabDeviceChemistry = "1abd0000-0000-4000-8000-000000000001"; // com, lab box
-inline constexpr const char *kLabDeviceHaematology = "1abd0000-0000-4000-8000-000000000002"; // ip, lab box
-inline constexpr const char *kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-000000000003"; // http, lab box
-inline constexpr const char *kLabDeviceFolderReader = "1abd0000-0000-4000-8000-000000000004"; // folder, reception box
-inline constexpr const char *kLabDeviceIdexx = "1abd0000-0000-4000-8000-000000000005";  // idexx, reception box
-inline constexpr const char *kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006"; // ipWithoutServer
+inline constexpr const char* kBoxStadtparkLab = "QB-2026-000117";
+inline constexpr const char* kBoxStadtparkReception = "QB-2026-000118";
+inline constexpr const char* kBoxHorseClinic = "QB-2026-000231";
+inline constexpr const char* kBoxUnregistered = "QB-2026-000901";
+inline constexpr const char* kBoxUnregisteredOffline = "QB-2026-000902";
+inline constexpr const char* kLabDeviceChemistry = "1abd0000-0000-4000-8000-000000000001";    // com, lab box
+inline constexpr const char* kLabDeviceHaematology = "1abd0000-0000-4000-8000-000000000002";  // ip, lab box
+inline constexpr const char* kLabDeviceWebAnalyser = "1abd0000-0000-4000-8000-000000000003";  // http, lab box
+inline constexpr const char* kLabDeviceFolderReader = "1abd0000-0000-4000-8000-000000000004"; // folder, reception box
+inline constexpr const char* kLabDeviceIdexx = "1abd0000-0000-4000-8000-000000000005";        // idexx, reception box
+inline constexpr const char* kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-000000000006";  // ipWithoutServer
 // A device type identifier names the analyser model as its maker names it; the application shows
 // it as it is.
-inline constexpr const char *kDeviceTypeChemistry = "Fuji FDC-NX 700";
-inline constexpr const char *kDeviceTypeHaematology = "Sysmex XT-1800iV";
-inline constexpr const char *kDeviceTypeReferenceLabReader = "IDEXX InterLink";
+inline constexpr const char* kDeviceTypeChemistry = "Fuji FDC-NX 700";
+inline constexpr const char* kDeviceTypeHaematology = "Sysmex XT-1800iV";
+inline constexpr const char* kDeviceTypeReferenceLabReader = "IDEXX InterLink";
 // Lab parameters, parameter groups and lab profiles are shown by their catalogue names, so the
 // seed uses only identifiers the catalogue names, and fittingly: a parameter the catalogue has no
 // name for (creatinine) is reported by the analyser without an identifier, and the haematology
 // lines carry no parameter group, since the catalogue names none for haematology.
-inline constexpr const char *kKivoProfileStandard = "b5cfadf6-fd35-4440-86f9-c3cc8fb20b60"; // "Default Profile for Laboratory Results"
+inline constexpr const char* kKivoProfileStandard =
+    "b5cfadf6-fd35-4440-86f9-c3cc8fb20b60"; // "Default Profile for Laboratory Results"
 // The single slide that measures ammonia: the chemistry analyser's profile and its parameter.
-inline constexpr const char *kLabProfileAmmoniaSlide = "1bdeff0b-2b4f-4e87-9dc8-93da911b4313"; // "Individual Slide: NH3"
-inline constexpr const char *kLabParameterAmmonia = kLabProfileAmmoniaSlide;
-inline constexpr const char *kParameterGroupChemistry = "7e2450bd-a018-4a59-9ff9-68beb52d2ecb"; // "Clinical Chemistry"
+inline constexpr const char* kLabProfileAmmoniaSlide =
+    "1bdeff0b-2b4f-4e87-9dc8-93da911b4313"; // "Individual Slide: NH3"
+inline constexpr const char* kLabParameterAmmonia = kLabProfileAmmoniaSlide;
+inline constexpr const char* kParameterGroupChemistry = "7e2450bd-a018-4a59-9ff9-68beb52d2ecb"; // "Clinical Chemistry"
 
 } // namespace movra::fake::seed
 
 // --- Medical care, lab data, reference labs and documents -----------------------------------
 namespace movra::fake::seed {
 // MedicalTreatment_MedicalCareServiceDto rows keyed by the treatment id (cases hold none inline).
-inline constexpr const char *kMedicalTreatmentTable = "MedicalCareService.medicalTreatments";
+inline constexpr const char* kMedicalTreatmentTable = "MedicalCareService.medicalTreatments";
 // ParameterConfiguration_LabDataServiceDto rows keyed by the lab parameter id.
-inline constexpr const char *kParameterConfigurationTable = "LabDataService.parameterConfigurations";
+inline constexpr const char* kParameterConfigurationTable = "LabDataService.parameterConfigurations";
 // Bello (dog of Anna Schmidt): three treatments over three dates, a critical ammonia value.
-inline constexpr const char *kCaseBelloCheckUp = "0c0a0000-0000-4000-8000-000000000001";
-inline constexpr const char *kTreatmentBelloChemistry = "0c0b0000-0000-4000-8000-000000000001";     // in-house, with result
-inline constexpr const char *kTreatmentBelloReferenceLab = "0c0b0000-0000-4000-8000-000000000002"; // reference lab, with result
-inline constexpr const char *kTreatmentBelloHematology = "0c0b0000-0000-4000-8000-000000000003";   // in-house, with result
+inline constexpr const char* kCaseBelloCheckUp = "0c0a0000-0000-4000-8000-000000000001";
+inline constexpr const char* kTreatmentBelloChemistry = "0c0b0000-0000-4000-8000-000000000001"; // in-house, with result
+inline constexpr const char* kTreatmentBelloReferenceLab =
+    "0c0b0000-0000-4000-8000-000000000002"; // reference lab, with result
+inline constexpr const char* kTreatmentBelloHematology =
+    "0c0b0000-0000-4000-8000-000000000003"; // in-house, with result
 // Mimi (cat of Anna Schmidt): a checked-out case with one order still waiting for its result.
-inline constexpr const char *kCaseMimiCheckedOut = "0c0a0000-0000-4000-8000-000000000002";
-inline constexpr const char *kTreatmentMimiPending = "0c0b0000-0000-4000-8000-000000000004";
+inline constexpr const char* kCaseMimiCheckedOut = "0c0a0000-0000-4000-8000-000000000002";
+inline constexpr const char* kTreatmentMimiPending = "0c0b0000-0000-4000-8000-000000000004";
 // Lab results that arrived without a patient.
-inline constexpr const char *kCaseUnassigned = "0c0a0000-0000-4000-8000-000000000003";
-inline constexpr const char *kTreatmentUnassigned = "0c0b0000-0000-4000-8000-000000000005";
+inline constexpr const char* kCaseUnassigned = "0c0a0000-0000-4000-8000-000000000003";
+inline constexpr const char* kTreatmentUnassigned = "0c0b0000-0000-4000-8000-000000000005";
 // The dairy herd of Hof Bauer (a livestock population), practice "Farm".
-inline constexpr const char *kCaseDairyHerd = "0c0a0000-0000-4000-8000-000000000004";
+inline constexpr const char* kCaseDairyHerd = "0c0a0000-0000-4000-8000-000000000004";
 // Lab parameters of the seed results besides ammonia (kLabParameterAmmonia and
 // kParameterGroupChemistry above); the veterinarian is kUserVeterinarian.
-inline constexpr const char *kLabParameterHaemoglobin = "2b1053c7-951f-4aff-84f8-6928ef56d3e3"; // "Haemoglobin"
-inline constexpr const char *kLabParameterPlatelets = "a2668986-5c78-484e-9afc-229f959c6f68"; // "Platelets (number)"
+inline constexpr const char* kLabParameterHaemoglobin = "2b1053c7-951f-4aff-84f8-6928ef56d3e3"; // "Haemoglobin"
+inline constexpr const char* kLabParameterPlatelets = "a2668986-5c78-484e-9afc-229f959c6f68";   // "Platelets (number)"
 // The reference lab and the practice's account there.
-inline constexpr const char *kReferenceLabVetLab = "0c0e0000-0000-4000-8000-000000000001";
-inline constexpr const char *kReferenceLabClientNumber = "100234";
+inline constexpr const char* kReferenceLabVetLab = "0c0e0000-0000-4000-8000-000000000001";
+inline constexpr const char* kReferenceLabClientNumber = "100234";
 // The lab's species and breed lists are shown by their catalogue names; the catalogue names
 // "Dog", "Cat" and "Kyi Leo" once, so the lab's entries share the practice's identifiers.
-inline constexpr const char *kReferenceLabSpeciesDog = kSpeciesDog;
-inline constexpr const char *kReferenceLabSpeciesCat = kSpeciesCat;
-inline constexpr const char *kReferenceLabBreedKyiLeo = kBreedKyiLeo; // Bello's breed
+inline constexpr const char* kReferenceLabSpeciesDog = kSpeciesDog;
+inline constexpr const char* kReferenceLabSpeciesCat = kSpeciesCat;
+inline constexpr const char* kReferenceLabBreedKyiLeo = kBreedKyiLeo; // Bello's breed
 } // namespace movra::fake::seed

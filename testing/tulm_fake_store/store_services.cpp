@@ -2,7 +2,8 @@
 
 namespace movra::fake {
 
-const std::vector<StoreService> &storeServices() {
+const std::vector<StoreService>& storeServices()
+{
     // One line per service; add yours below.
     static const std::vector<StoreService> services = {
         {"ReferenceDataService", &seedReferenceData, &referenceDataBehaviour},

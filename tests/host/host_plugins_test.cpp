@@ -20,10 +20,11 @@
 namespace movra::host {
 namespace {
 
-using testing::RecordingRegistrar;
 using testing::Recorder;
+using testing::RecordingRegistrar;
 
-struct PluginFixture : ::testing::Test {
+struct PluginFixture : ::testing::Test
+{
     Recorder recorder;
     RecordingRegistrar registrar{recorder, QStringLiteral("plugin")};
 
@@ -95,8 +96,7 @@ TEST_F(PluginFixture, UrlLauncherRefusesWhatItMustNotOpen)
 {
     RegisterUrlLauncherPlugin(&registrar);
     EXPECT_EQ(Call(kUrlLauncherChannel, "launch", QJsonObject{}).status, MethodResult::Status::Error);
-    EXPECT_EQ(Call(kUrlLauncherChannel, "launch", QJsonObject{{"url", "file:///etc/passwd"}}).value,
-              QJsonValue(false));
+    EXPECT_EQ(Call(kUrlLauncherChannel, "launch", QJsonObject{{"url", "file:///etc/passwd"}}).value, QJsonValue(false));
     EXPECT_EQ(Call(kUrlLauncherChannel, "canLaunch", QJsonObject{{"url", "https://example.org"}}).value,
               QJsonValue(true));
 }
@@ -119,14 +119,17 @@ TEST_F(PluginFixture, FileDropReportsOnlyLocalFiles)
     RegisterFileDropPlugin(&registrar);
     EXPECT_TRUE(view.acceptDrops());
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         QList<QUrl> urls;
         bool accepted;
         QJsonArray files;
     };
     const std::vector<Case> cases{
-        {"local files", {QUrl::fromLocalFile("/tmp/a b.pdf"), QUrl("https://example.org/x.png")}, true,
+        {"local files",
+         {QUrl::fromLocalFile("/tmp/a b.pdf"), QUrl("https://example.org/x.png")},
+         true,
          QJsonArray{"/tmp/a b.pdf"}},
         {"web address only", {QUrl("https://example.org/x.png")}, false, {}},
         {"nothing", {}, false, {}},

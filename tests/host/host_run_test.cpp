@@ -11,14 +11,15 @@ namespace movra::host {
 namespace {
 
 using ::testing::ElementsAre;
+using testing::Recorder;
 using testing::RecordingEngine;
 using testing::RecordingPlatform;
-using testing::Recorder;
 
 const std::string kThemeRead =
     "read_registry Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize AppsUseLightTheme";
 
-struct HostFixture : ::testing::Test {
+struct HostFixture : ::testing::Test
+{
     Recorder recorder;
     RecordingPlatform platform{recorder};
     RecordingEngine engine{recorder};
@@ -81,12 +82,13 @@ TEST_F(HostFixture, StartUpOrder)
 
 TEST_F(HostFixture, WindowIsScaledToTheMonitorsDpi)
 {
-    struct Case {
+    struct Case
+    {
         unsigned dpi;
         Rect bounds;
     };
-    for (const Case& c : {Case{96, {10, 10, 1290, 730}}, Case{120, {12, 12, 1612, 912}},
-                          Case{144, {15, 15, 1935, 1095}}}) {
+    for (const Case& c :
+         {Case{96, {10, 10, 1290, 730}}, Case{120, {12, 12, 1612, 912}}, Case{144, {15, 15, 1935, 1095}}}) {
         SCOPED_TRACE(c.dpi);
         engine.dpi = c.dpi;
         {
@@ -138,16 +140,17 @@ TEST_F(HostFixture, PluginsAreRegisteredInOrderAndCrashReportingRegistersNothing
                             "registrar CrashReportingPlugin", "registrar UrlLauncherPlugin",
                             "registrar WindowManagerPlugin", "registrar WindowToFrontPlugin"));
     EXPECT_TRUE(recorder.WithPrefix("channel CrashReportingPlugin").empty());
-    EXPECT_THAT(recorder.WithPrefix("channel "),
-                ElementsAre("channel WindowChromePlugin movra/window_chrome",
-                            "channel ScreenInfoPlugin movra/screen_info", "channel UrlLauncherPlugin movra/url_launcher",
-                            "channel WindowManagerPlugin movra/window_manager",
-                            "channel WindowToFrontPlugin movra/window_to_front"));
+    EXPECT_THAT(recorder.WithPrefix("channel "), ElementsAre("channel WindowChromePlugin movra/window_chrome",
+                                                             "channel ScreenInfoPlugin movra/screen_info",
+                                                             "channel UrlLauncherPlugin movra/url_launcher",
+                                                             "channel WindowManagerPlugin movra/window_manager",
+                                                             "channel WindowToFrontPlugin movra/window_to_front"));
 }
 
 TEST_F(HostFixture, TitleBarFollowsTheThemeSetting)
 {
-    struct Case {
+    struct Case
+    {
         std::optional<std::uint32_t> appsUseLightTheme;
         std::optional<bool> dark; // nullopt: the title bar is left as the system draws it
     };
@@ -176,13 +179,16 @@ TEST_F(HostFixture, ThemeSwitchWhileRunningRereadsTheSetting)
     EXPECT_THAT(recorder.WithPrefix("dark_title_bar"), ElementsAre("dark_title_bar 100 0", "dark_title_bar 100 1"));
 }
 
-struct MessageCase {
+struct MessageCase
+{
     const char* name;
     WindowMessage msg;
     std::string hostReaction; // what the host's own handling records
 };
 
-class WindowMessages : public HostFixture, public ::testing::WithParamInterface<MessageCase> {};
+class WindowMessages : public HostFixture, public ::testing::WithParamInterface<MessageCase>
+{
+};
 
 TEST_P(WindowMessages, HostHandlesUnlessTheEngineClaimsIt)
 {
@@ -252,7 +258,8 @@ TEST_F(HostFixture, ClassIsRegisteredOnceAndUnregisteredWithTheLastWindow)
 
 TEST_F(HostFixture, DebugConsoleOpensOnlyWithoutParentConsoleAndWithADebugger)
 {
-    struct Case {
+    struct Case
+    {
         bool attach;
         bool debugger;
         bool alloc;
@@ -282,8 +289,8 @@ TEST_F(HostFixture, DebugConsoleOpensOnlyWithoutParentConsoleAndWithADebugger)
 
 TEST_F(HostFixture, EntryPointReceivesTheArgumentsAfterTheProgramName)
 {
-    platform.commandLine = QStringList{QStringLiteral("C:\\pelvora.exe"), QStringLiteral("a"),
-                                       QStringLiteral("b c"), QString()};
+    platform.commandLine =
+        QStringList{QStringLiteral("C:\\pelvora.exe"), QStringLiteral("a"), QStringLiteral("b c"), QString()};
     EXPECT_EQ(RunHost(platform, engine), 0);
     ASSERT_TRUE(engine.project);
     EXPECT_EQ(engine.project->entrypointArguments, (std::vector<std::string>{"a", "b c", ""}));

@@ -9,12 +9,13 @@
 namespace movra::host {
 namespace {
 
-using testing::RecordingPlatform;
 using testing::Recorder;
+using testing::RecordingPlatform;
 
 TEST(CommandLine, ArgumentsAfterTheProgramNameKeepOrderAndEmptyOnes)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::optional<QStringList> split;
         std::vector<std::string> expected;
@@ -40,14 +41,15 @@ TEST(CommandLine, ArgumentsAfterTheProgramNameKeepOrderAndEmptyOnes)
 TEST(CommandLine, WideToUtf8RejectsInvalidUtf16)
 {
     EXPECT_EQ(WideToUtf8(QString()), "");
-    EXPECT_EQ(WideToUtf8(QString(QChar(0xDC00))), "");                         // lone low surrogate
-    EXPECT_EQ(WideToUtf8(QStringLiteral("a") + QChar(0xD83D)), "");             // high surrogate at end
+    EXPECT_EQ(WideToUtf8(QString(QChar(0xDC00))), "");                                // lone low surrogate
+    EXPECT_EQ(WideToUtf8(QStringLiteral("a") + QChar(0xD83D)), "");                   // high surrogate at end
     EXPECT_EQ(WideToUtf8(QString::fromUtf8("\xF0\x9F\x90\xB6")), "\xF0\x9F\x90\xB6"); // valid pair
 }
 
 TEST(CommandLine, SystemArgumentBytesDecodeStrictly)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         QByteArray bytes;
         std::string utf8; // after WideToUtf8
@@ -56,7 +58,10 @@ TEST(CommandLine, SystemArgumentBytesDecodeStrictly)
         {"ascii", "--flag=1", "--flag=1"},
         {"utf-8", "\xC3\xA4\xE2\x82\xAC", "\xC3\xA4\xE2\x82\xAC"},
         {"four bytes", "\xF0\x9F\x90\xB6", "\xF0\x9F\x90\xB6"},
-        {"stray byte", "a\xFF" "b", ""},
+        {"stray byte",
+         "a\xFF"
+         "b",
+         ""},
         {"truncated", "\xE2\x82", ""},
         {"overlong slash", "\xC0\xAF", ""},
         {"encoded surrogate", "\xED\xA0\x80", ""},
@@ -68,27 +73,31 @@ TEST(CommandLine, SystemArgumentBytesDecodeStrictly)
         EXPECT_EQ(WideToUtf8(DecodeProgramArgument(c.bytes)), c.utf8);
     }
     // A bad byte keeps a place of its own rather than swallowing its neighbours.
-    EXPECT_EQ(DecodeProgramArgument("a\xFF" "b").size(), 3);
+    EXPECT_EQ(DecodeProgramArgument("a\xFF"
+                                    "b")
+                  .size(),
+              3);
 }
 
 TEST(RegistryStore, ReadsOnlyWellFormedDwords)
 {
-    const RegistryStore store = RegistryStore::Parse(QStringLiteral(
-        "Windows Registry Editor Version 5.00\n"
-        "; the theme\n"
-        "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
-        "\"AppsUseLightTheme\"=dword:00000000\n"
-        "\"SystemUsesLightTheme\"=dword:0000001f\n"
-        "\"Text\"=\"0\"\n"
-        "\"Short\"=dword:0\n"
-        "\"NotHex\"=dword:0000000g\n"
-        "\"Binary\"=hex:00,00,00,00\n"
-        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Movra\\Box]\r\n"
-        "\"Serial\"=dword:FFFFFFFF\r\n"
-        "[HKEY_NOWHERE\\Ignored]\n"
-        "\"Value\"=dword:00000001\n"));
+    const RegistryStore store = RegistryStore::Parse(
+        QStringLiteral("Windows Registry Editor Version 5.00\n"
+                       "; the theme\n"
+                       "[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize]\n"
+                       "\"AppsUseLightTheme\"=dword:00000000\n"
+                       "\"SystemUsesLightTheme\"=dword:0000001f\n"
+                       "\"Text\"=\"0\"\n"
+                       "\"Short\"=dword:0\n"
+                       "\"NotHex\"=dword:0000000g\n"
+                       "\"Binary\"=hex:00,00,00,00\n"
+                       "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Movra\\Box]\r\n"
+                       "\"Serial\"=dword:FFFFFFFF\r\n"
+                       "[HKEY_NOWHERE\\Ignored]\n"
+                       "\"Value\"=dword:00000001\n"));
     const QString personalize = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize");
-    struct Case {
+    struct Case
+    {
         RegistryRoot root;
         QString key;
         QString value;
@@ -122,16 +131,16 @@ TEST(RegistryStore, MissingFileIsAnEmptyRegistry)
 
 TEST(UrlLauncher, OpensOnlyWebAndMailAddresses)
 {
-    struct Case {
+    struct Case
+    {
         const char* url;
         bool launchable;
     };
-    for (const Case& c : {Case{"https://example.org/kivo-datenschutzbestimmungen/#AGB", true},
-                          Case{"http://127.0.0.1:8080/x", true}, Case{"mailto:team@example.org", true},
-                          Case{"HTTPS://EXAMPLE.ORG", true}, Case{"file:///etc/passwd", false},
-                          Case{"javascript:alert(1)", false}, Case{"ssh://host", false},
-                          Case{"https://", false}, Case{"mailto:", false}, Case{"", false},
-                          Case{"/relative/path", false}}) {
+    for (const Case& c :
+         {Case{"https://example.org/kivo-datenschutzbestimmungen/#AGB", true}, Case{"http://127.0.0.1:8080/x", true},
+          Case{"mailto:team@example.org", true}, Case{"HTTPS://EXAMPLE.ORG", true}, Case{"file:///etc/passwd", false},
+          Case{"javascript:alert(1)", false}, Case{"ssh://host", false}, Case{"https://", false},
+          Case{"mailto:", false}, Case{"", false}, Case{"/relative/path", false}}) {
         EXPECT_EQ(IsLaunchableUrl(QString::fromUtf8(c.url)), c.launchable) << c.url;
     }
 }

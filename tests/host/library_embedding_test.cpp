@@ -20,7 +20,8 @@
 namespace movra::host {
 namespace {
 
-struct EngineFixture : ::testing::Test {
+struct EngineFixture : ::testing::Test
+{
     QtPlatform platform{{}, QString()};
     ProgramFolder folder;
 
@@ -33,8 +34,8 @@ struct EngineFixture : ::testing::Test {
     // The host structure that the copy of the test library in our folder received.
     const MovraAppHost* AppHost() const
     {
-        void* library = dlopen(QFile::encodeName(folder.Data(QStringLiteral("app.so"))).constData(),
-                               RTLD_NOW | RTLD_NOLOAD);
+        void* library =
+            dlopen(QFile::encodeName(folder.Data(QStringLiteral("app.so"))).constData(), RTLD_NOW | RTLD_NOLOAD);
         if (library == nullptr) {
             return nullptr;
         }
@@ -46,7 +47,8 @@ struct EngineFixture : ::testing::Test {
 
 TEST_F(EngineFixture, MissingOrMisplacedFilesLeaveNoEngine)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool icu;
         bool assets;
@@ -130,7 +132,8 @@ TEST_F(EngineFixture, ChannelsCarryJsonBothWays)
     const MovraAppHost* host = AppHost();
     ASSERT_NE(host, nullptr);
 
-    struct Reply {
+    struct Reply
+    {
         int status = -1;
         std::string json;
     };
@@ -142,7 +145,8 @@ TEST_F(EngineFixture, ChannelsCarryJsonBothWays)
             },
             &reply);
     };
-    struct Case {
+    struct Case
+    {
         const char* channel;
         const char* method;
         const char* arguments;
@@ -172,8 +176,8 @@ TEST_F(EngineFixture, ChannelsCarryJsonBothWays)
     ASSERT_EQ(host->set_event_handler(
                   host->host_data, "test/events",
                   [](void* user, const char* channel, const char* json, size_t length) {
-                      static_cast<std::vector<std::string>*>(user)->push_back(std::string(channel) + " "
-                                                                              + std::string(json, length));
+                      static_cast<std::vector<std::string>*>(user)->push_back(std::string(channel) + " " +
+                                                                              std::string(json, length));
                   },
                   &events),
               MOVRA_APP_OK);

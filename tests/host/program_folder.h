@@ -6,7 +6,8 @@
 #include <QTemporaryDir>
 
 // A program folder as the build lays it out: <folder>/data/{app.so, icudtl.dat, app_assets/}.
-struct ProgramFolder {
+struct ProgramFolder
+{
     QTemporaryDir dir;
 
     QString Path() const { return dir.path(); }

@@ -15,14 +15,16 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-struct ProgramRun {
+struct ProgramRun
+{
     int exitCode = -1;
     bool crashed = true;
     QByteArray errors;
     std::vector<std::string> marker;
 };
 
-struct ProgramFixture : ::testing::Test {
+struct ProgramFixture : ::testing::Test
+{
     ProgramFolder program;   // pelvora and its data folder
     ProgramFolder elsewhere; // the working directory, with a data folder that must not be used
     QTemporaryDir scratch;
@@ -30,8 +32,8 @@ struct ProgramFixture : ::testing::Test {
     bool CopyProgram()
     {
         const QString target = program.Path() + QStringLiteral("/pelvora");
-        return QFile::copy(QStringLiteral(MOVRA_PELVORA_PATH), target)
-            && QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return QFile::copy(QStringLiteral(MOVRA_PELVORA_PATH), target) &&
+               QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
     ProgramRun Start(const QStringList& arguments)

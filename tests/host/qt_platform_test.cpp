@@ -16,10 +16,11 @@
 namespace movra::host {
 namespace {
 
-using testing::RecordingEngine;
 using testing::Recorder;
+using testing::RecordingEngine;
 
-struct QtWindowFixture : ::testing::Test {
+struct QtWindowFixture : ::testing::Test
+{
     QTemporaryDir config;
     QString registryFile = config.filePath(QStringLiteral("registry.reg"));
     QtPlatform platform{{QByteArray("pelvora")}, registryFile};

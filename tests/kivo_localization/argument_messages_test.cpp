@@ -73,7 +73,8 @@ TEST(ArgumentMessagesTest, TextsAreJoinedWithoutAnythingInBetween)
     EXPECT_EQ(en.chart_marker_lable(1000), QStringLiteral("Marker 1000"));
     EXPECT_EQ(en.chart_marker_lable(-3), QStringLiteral("Marker -3"));
     EXPECT_EQ(en.movra_onboarding_team_members_counter(12), QStringLiteral("Team member 12"));
-    EXPECT_EQ(en.common_date_field_error_message(u" 5/3/2024 "), QStringLiteral("Please enter in the format \" 5/3/2024 \"."));
+    EXPECT_EQ(en.common_date_field_error_message(u" 5/3/2024 "),
+              QStringLiteral("Please enter in the format \" 5/3/2024 \"."));
     // Arguments are inserted unchanged, never interpreted.
     EXPECT_EQ(en.legal_document_accepted_on(u"{dateTime} %1"), QStringLiteral("Accepted on {dateTime} %1"));
 }

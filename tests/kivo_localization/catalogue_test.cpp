@@ -16,7 +16,7 @@ TEST(CatalogueTest, EachLanguageHasItsOwnDatePatternAndLocaleName)
         const char* error;
     };
     const Case cases[] = {
-        {"de", "dd.MM.yyyy", "Fehler"}, {"en", "yMd", "Error"}, {"es", "d/M/y", "Error"},
+        {"de", "dd.MM.yyyy", "Fehler"}, {"en", "yMd", "Error"},  {"es", "d/M/y", "Error"},
         {"fr", "dd/MM/yyyy", "Erreur"}, {"nl", "d-M-y", "Fout"},
     };
     for (const Case& c : cases) {
@@ -57,8 +57,8 @@ TEST(CatalogueTest, UnsupportedLocalesAreRejectedAndTheCurrentCatalogueStays)
     };
     // Upper case is not canonicalised, deprecated codes are replaced before reporting.
     const Case cases[] = {
-        {"it", "it"}, {"DE", "DE"}, {"En", "En"}, {"iw", "he"}, {"pt_BR", "pt_BR"}, {"", ""}, {"de1", "de1"},
-        {"zh-Hant-TW", "zh_Hant_TW"},
+        {"it", "it"},       {"DE", "DE"}, {"En", "En"},   {"iw", "he"},
+        {"pt_BR", "pt_BR"}, {"", ""},     {"de1", "de1"}, {"zh-Hant-TW", "zh_Hant_TW"},
     };
     const L10nInternal& before = L10n::load(u"nl");
     for (const Case& c : cases) {

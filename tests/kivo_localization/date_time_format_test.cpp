@@ -132,10 +132,10 @@ TEST(DateTimeFormatTest, EachLanguageWritesAndReadsItsOwnOrder)
     const struct
     {
         const char* language;
-        const char* written;     // 5 March 2024
-        const char* alsoRead;    // another spelling of the same day
-        const char* digitsOnly;  // the same day typed without separators
-        const char* hint;        // the date field's message for today, 2 July 2025
+        const char* written;    // 5 March 2024
+        const char* alsoRead;   // another spelling of the same day
+        const char* digitsOnly; // the same day typed without separators
+        const char* hint;       // the date field's message for today, 2 July 2025
     } cases[] = {
         {"de", "05.03.2024", "5.3.24", "050324", "Bitte im Format \"02.07.2025\" eintragen."},
         {"en", "3/5/2024", "03/05/24", "030524", "Please enter in the format \"7/2/2025\"."},
@@ -191,8 +191,8 @@ TEST(FormatAgeTest, ShortAgePicksTheLargestFittingUnit)
         const char* expected;
     };
     const Case cases[] = {
-        {0, "0 days"},       {1, "1 day"},       {6.9, "6 days"},       {7, "1 week"},    {29, "4 weeks"},
-        {30, "1 month"},     {364, "12 months"}, {365, "1 year"},       {730, "2 years"}, {-1.5, "-1 days"},
+        {0, "0 days"},   {1, "1 day"},       {6.9, "6 days"}, {7, "1 week"},    {29, "4 weeks"},
+        {30, "1 month"}, {364, "12 months"}, {365, "1 year"}, {730, "2 years"}, {-1.5, "-1 days"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.days);

@@ -17,7 +17,8 @@ struct GeneratorRun
 };
 
 const QString kHeader = QStringLiteral("key\tde\ten\tes\tfr\tnl\n");
-const QString kKeys = kHeader + QStringLiteral("error_B\tB de\t\t\t\t\nerror_c\tc de\tc en\t\t\t\nreference_data_0a\t\t\t\t\t\n");
+const QString kKeys = kHeader +
+                      QStringLiteral("error_B\tB de\t\t\t\t\nerror_c\tc de\tc en\t\t\t\nreference_data_0a\t\t\t\t\t\n");
 
 // Runs the catalogue generator on a data folder made of the given files.
 GeneratorRun generate(const QMap<QString, QString>& files)
@@ -53,10 +54,10 @@ TEST(GeneratorTest, WorksWithoutTextFilesAndCountsTheFilledCells)
 // and changes no text.
 TEST(GeneratorTest, CountsTheTextsMarkedAsWrittenHere)
 {
-    const QString marked = kHeader.chopped(1) + QStringLiteral("\twritten\n")
-        + QStringLiteral("a_b\ta\tb\tc\td\te\tde es\nc_d\ta\tb\tc\td\te\ne_f\ta\tb\tc\td\te\t\n");
-    const GeneratorRun run = generate({{QStringLiteral("message_keys.tsv"), kKeys},
-                                       {QStringLiteral("texts/shared.tsv"), marked}});
+    const QString marked = kHeader.chopped(1) + QStringLiteral("\twritten\n") +
+                           QStringLiteral("a_b\ta\tb\tc\td\te\tde es\nc_d\ta\tb\tc\td\te\ne_f\ta\tb\tc\td\te\t\n");
+    const GeneratorRun run =
+        generate({{QStringLiteral("message_keys.tsv"), kKeys}, {QStringLiteral("texts/shared.tsv"), marked}});
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("2 texts marked as written here"))) << run.out.toStdString();
 }
@@ -74,24 +75,32 @@ TEST(GeneratorTest, RejectsBrokenTablesWithFileLineAndReason)
     const QString args = QStringLiteral("argument_messages.tsv");
     const QString argsHeader = QStringLiteral("key\targuments\tform\tde\ten\tes\tfr\tnl\n");
     const Case cases[] = {
-        {"key with a hyphen", {{keys, kKeys}, {texts, kHeader + QStringLiteral("common-date\ta\tb\tc\td\te\n")}},
+        {"key with a hyphen",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("common-date\ta\tb\tc\td\te\n")}},
          "shared.tsv:2: key \"common-date\" is not a valid identifier"},
-        {"key starting with a digit", {{keys, kKeys}, {texts, kHeader + QStringLiteral("1st\ta\tb\tc\td\te\n")}},
+        {"key starting with a digit",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("1st\ta\tb\tc\td\te\n")}},
          "is not a valid identifier"},
         {"C++ keyword", {{keys, kKeys}, {texts, kHeader + QStringLiteral("delete\ta\tb\tc\td\te\n")}}, "reserved"},
-        {"unsorted map keys", {{keys, kHeader + QStringLiteral("error_b\t\t\t\t\t\nerror_A\t\t\t\t\t\n")}},
+        {"unsorted map keys",
+         {{keys, kHeader + QStringLiteral("error_b\t\t\t\t\t\nerror_A\t\t\t\t\t\n")}},
          "message_keys.tsv:3: key \"error_A\" is out of order"},
         {"key in two files",
-         {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\n")},
+         {{keys, kKeys},
+          {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\n")},
           {QStringLiteral("texts/other.tsv"), kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\n")}},
          "key \"a_b\" is already defined at"},
         {"map key among the named texts",
-         {{keys, kKeys}, {texts, kHeader + QStringLiteral("error_new\ta\tb\tc\td\te\n")}}, "belongs in message_keys.tsv"},
-        {"unknown escape", {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\\x\tb\tc\td\te\n")}},
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("error_new\ta\tb\tc\td\te\n")}},
+         "belongs in message_keys.tsv"},
+        {"unknown escape",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\\x\tb\tc\td\te\n")}},
          "unknown escape \\x"},
-        {"missing cell", {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\n")}},
+        {"missing cell",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\n")}},
          "expected 6 tab-separated cells, found 5"},
-        {"CRLF line ending", {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\r\n")}},
+        {"CRLF line ending",
+         {{keys, kKeys}, {texts, kHeader + QStringLiteral("a_b\ta\tb\tc\td\te\r\n")}},
          "raw control character"},
         {"wrong header", {{keys, kKeys}, {texts, QStringLiteral("key\ten\tde\tes\tfr\tnl\n")}}, "header must be"},
         {"written mark on an empty cell",

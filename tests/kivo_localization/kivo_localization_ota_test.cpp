@@ -15,7 +15,8 @@ namespace {
 // Made-up values of the right shape; real ones come from the build's configuration.
 OtaTranslationSettings validSettings()
 {
-    return {QStringLiteral("0123456789abcdef0123456789abcdef"), QStringLiteral("0123456789abcdef0123456789abcdef01234567")};
+    return {QStringLiteral("0123456789abcdef0123456789abcdef"),
+            QStringLiteral("0123456789abcdef0123456789abcdef01234567")};
 }
 
 TEST(KivoLocalizationTest, InitConfiguresTheClientInOrder)
@@ -28,7 +29,8 @@ TEST(KivoLocalizationTest, InitConfiguresTheClientInOrder)
     EXPECT_EQ(client.distributionId(), validSettings().distributionId);
     EXPECT_EQ(client.preRelease(), false);
     EXPECT_EQ(client.applicationVersion(), QStringLiteral("1.0.0"));
-    EXPECT_EQ(client.metadata(), (QMap<QString, QStringList>{{QStringLiteral("ota_enabled"), {QStringLiteral("true")}}}));
+    EXPECT_EQ(client.metadata(),
+              (QMap<QString, QStringList>{{QStringLiteral("ota_enabled"), {QStringLiteral("true")}}}));
     EXPECT_EQ(client.updateCount(), 0); // init makes no request
 }
 
@@ -70,8 +72,8 @@ TEST(KivoLocalizationTest, FailedUpdateCallsOnErrorOnceAndChangesNoText)
     KivoLocalization::init(client, validSettings());
     client.setUpdateError(QStringLiteral("service unreachable"));
     QStringList errors;
-    EXPECT_FALSE(QCoro::waitFor(
-        KivoLocalization::updateTranslations(client, [&](const QString& error) { errors << error; })));
+    EXPECT_FALSE(
+        QCoro::waitFor(KivoLocalization::updateTranslations(client, [&](const QString& error) { errors << error; })));
     EXPECT_EQ(errors, QStringList{QStringLiteral("service unreachable")});
     EXPECT_EQ(L10n::message(u"error_StandardNotFound"), before);
 

@@ -21,10 +21,10 @@ TEST(NumberFormatterTest, RoundedString)
         const char* expected;
     };
     const Case cases[] = {
-        {1000, "1000"},     {1234.5, "1235"},   {15000, "15000"},   {12, "12"},       {5, "5.00"},
-        {12.5, "12.50"},    {9.125, "9.125"},   {9.1204, "9.12"},   {9.9999, "10.00"}, {999.999, "1,000.00"},
-        {-5000, "-5,000.00"}, {0, "0.00"},      {0.0005, "0.001"},  {-1.2346, "-1.235"}, {-12, "-12.00"},
-        {kNaN, "NaN"},
+        {1000, "1000"},    {1234.5, "1235"},      {15000, "15000"},     {12, "12"},
+        {5, "5.00"},       {12.5, "12.50"},       {9.125, "9.125"},     {9.1204, "9.12"},
+        {9.9999, "10.00"}, {999.999, "1,000.00"}, {-5000, "-5,000.00"}, {0, "0.00"},
+        {0.0005, "0.001"}, {-1.2346, "-1.235"},   {-12, "-12.00"},      {kNaN, "NaN"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NumberFormatterExtension::roundedString(c.value), QString::fromLatin1(c.expected)) << c.value;
@@ -54,10 +54,9 @@ TEST(WeightFormatterTest, KilogramsWithDecimalCommaGramsBelowOne)
         const char* expected;
     };
     const Case cases[] = {
-        {"en", 1, "1,00 kg"},       {"en", 1234.5, "1234,50 kg"}, {"en", 0.25, "250 g"},
-        {"en", 0.9996, "1000 g"},   {"en", 0, "0 g"},             {"en", -0.25, "-250 g"},
-        {"en", -0.0001, "0 g"},     {"en", 1.125, "1,13 kg"},     {"de", 2.5, "2,50 kg"},
-        {"nl", 0.5, "500 g"},       {"en", kNaN, "NaN kg"},
+        {"en", 1, "1,00 kg"},   {"en", 1234.5, "1234,50 kg"}, {"en", 0.25, "250 g"},  {"en", 0.9996, "1000 g"},
+        {"en", 0, "0 g"},       {"en", -0.25, "-250 g"},      {"en", -0.0001, "0 g"}, {"en", 1.125, "1,13 kg"},
+        {"de", 2.5, "2,50 kg"}, {"nl", 0.5, "500 g"},         {"en", kNaN, "NaN kg"},
     };
     for (const Case& c : cases) {
         L10n::load(QString::fromLatin1(c.language));
@@ -74,12 +73,24 @@ TEST(WeightFormatterTest, ParseWeight)
         std::optional<double> expected;
     };
     const Case cases[] = {
-        {u"", std::nullopt},        {u"12.5", 12.5},           {u"1,5", 15.0}, // "," groups digits
-        {u"1,234.5", 1234.5},       {u" 12 . 5 ", 12.5},       {u"-3.25", -3.25},
-        {u".5", 0.5},               {u"5.", 5.0},              {u"0.001", 0.001},
-        {u"12.5 kg", std::nullopt}, {u"12.5.1", std::nullopt}, {u"1-2", std::nullopt},
-        {u"--1", std::nullopt},     {u"-", std::nullopt},      {u".", std::nullopt},
-        {u"+1", std::nullopt},      {u"1e3", std::nullopt},    {u"NaN", std::nullopt},
+        {u"", std::nullopt},
+        {u"12.5", 12.5},
+        {u"1,5", 15.0}, // "," groups digits
+        {u"1,234.5", 1234.5},
+        {u" 12 . 5 ", 12.5},
+        {u"-3.25", -3.25},
+        {u".5", 0.5},
+        {u"5.", 5.0},
+        {u"0.001", 0.001},
+        {u"12.5 kg", std::nullopt},
+        {u"12.5.1", std::nullopt},
+        {u"1-2", std::nullopt},
+        {u"--1", std::nullopt},
+        {u"-", std::nullopt},
+        {u".", std::nullopt},
+        {u"+1", std::nullopt},
+        {u"1e3", std::nullopt},
+        {u"NaN", std::nullopt},
     };
     for (const Case& c : cases) {
         const QString text = QString::fromUtf16(c.text);

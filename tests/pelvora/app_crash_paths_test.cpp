@@ -36,15 +36,16 @@ QAbstractButton* clickableIn(QWidget& root, const char* name, int x)
 {
     for (QWidget* widget : root.findChildren<QWidget*>(QString::fromLatin1(name))) {
         auto* button = widget->isVisible() ? widget->findChild<QAbstractButton*>() : nullptr;
-        if (button != nullptr && button->isVisible()
-            && button->visibleRegion().contains(QPoint(x, button->height() / 2))) {
+        if (button != nullptr && button->isVisible() &&
+            button->visibleRegion().contains(QPoint(x, button->height() / 2))) {
             return button;
         }
     }
     return nullptr;
 }
 
-class ApplicationCrashPaths : public AppUnderTest {
+class ApplicationCrashPaths : public AppUnderTest
+{
 protected:
     QWidget& window() { return host.window; }
 
@@ -71,8 +72,8 @@ protected:
                                            QStringLiteral("Mostrar lista"), QStringLiteral("Afficher la liste"),
                                            QStringLiteral("Lijst weergeven")};
                 for (auto* candidate : box->findChildren<QAbstractButton*>()) {
-                    if (candidate->isVisible() && candidate->isEnabled()
-                        && tooltips.contains(candidate->accessibleName())) {
+                    if (candidate->isVisible() && candidate->isEnabled() &&
+                        tooltips.contains(candidate->accessibleName())) {
                         arrow = candidate;
                     }
                 }
@@ -94,7 +95,8 @@ TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain
         navigate("navigationCustomers");
         // The name: the bar's own button, as a click on the name reaches it.
         QAbstractButton* name = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (name = clickableIn(window(), "customerDetails", 40)) != nullptr; }, 20000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (name = clickableIn(window(), "customerDetails", 40)) != nullptr; }, 20000))
             << "no customer entry";
         QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(40, name->height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));
@@ -103,7 +105,8 @@ TEST_F(ApplicationCrashPaths, ACustomersNameAndAnimalOpenTheDetailsAgainAndAgain
         // Back to the list, then an animal of the entry.
         navigate("navigationCustomers");
         QAbstractButton* animal = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (animal = clickableIn(window(), "animalItemLoaded", 40)) != nullptr; }, 20000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (animal = clickableIn(window(), "animalItemLoaded", 40)) != nullptr; }, 20000))
             << "no animal entry";
         QTest::mouseClick(animal, Qt::LeftButton, {}, QPoint(40, animal->height() / 2));
         ASSERT_TRUE(QTest::qWaitFor([&] { return visible(window(), "customerDetailsLoaded") != nullptr; }, 20000));

@@ -15,7 +15,9 @@ namespace {
 
 using namespace movra::app_test;
 
-class ApplicationEndToEnd : public AppUnderTest {};
+class ApplicationEndToEnd : public AppUnderTest
+{
+};
 
 TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
 {
@@ -43,8 +45,8 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     saveStage(window, "02_sign_in");
     button(window, QStringLiteral("Enter Movra account"))->click();
     ASSERT_TRUE(processUntil([&] {
-        return comboIn(window, "branch-selection-tenant") != nullptr
-            || find(window, "authenticatedAreaPageScaffold") != nullptr;
+        return comboIn(window, "branch-selection-tenant") != nullptr ||
+               find(window, "authenticatedAreaPageScaffold") != nullptr;
     })) << identity->log().toStdString();
     EXPECT_EQ(browser.opened, 1);
     if (QComboBox* tenants = comboIn(window, "branch-selection-tenant")) {
@@ -130,7 +132,6 @@ TEST_F(ApplicationEndToEnd, StartsLoadsSignsInAndShowsTheSignedInArea)
     saveStage(window, "07_settings");
     logout()->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
-
 }
 
 TEST_F(ApplicationEndToEnd, TheArrowKeysMoveTheFocusBetweenTheControlsOfAPage)
@@ -166,7 +167,8 @@ TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
     }
     QWidget& window = host.window;
     ASSERT_TRUE(processUntil([&] { return find(window, "signInPage") != nullptr; }));
-    ASSERT_TRUE(processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:setFullScreen")); }));
+    ASSERT_TRUE(
+        processUntil([&] { return host.calls.contains(QStringLiteral("movra/window_manager:setFullScreen")); }));
     EXPECT_FALSE(host.calls.contains(QStringLiteral("movra/window_manager:maximize")));
     ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Advanced functions")) != nullptr; }));
     button(window, QStringLiteral("Advanced functions"))->click();

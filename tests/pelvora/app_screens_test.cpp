@@ -53,13 +53,14 @@ const QSize kCheckedSize{1280, 720};
 const char* const kAllSizesLanguage = "de";
 const QList<const char*> kLanguages{"de", "en", "es", "fr", "nl"};
 
-struct Look {
+struct Look
+{
     movra::Brightness brightness;
     const char* language;
     QString name() const
     {
-        return QString::fromLatin1(brightness == movra::Brightness::dark ? "dark" : "light") + QLatin1Char('_')
-            + QString::fromLatin1(language);
+        return QString::fromLatin1(brightness == movra::Brightness::dark ? "dark" : "light") + QLatin1Char('_') +
+               QString::fromLatin1(language);
     }
 };
 QList<QSize> sizesOf(const Look& look)
@@ -70,7 +71,8 @@ QList<QSize> sizesOf(const Look& look)
 // The languages of this process: MOVRA_SCREENS_LANGUAGES, or all of them.
 QList<const char*> walkedLanguages()
 {
-    const QStringList asked = qEnvironmentVariable("MOVRA_SCREENS_LANGUAGES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList asked =
+        qEnvironmentVariable("MOVRA_SCREENS_LANGUAGES").split(QLatin1Char(','), Qt::SkipEmptyParts);
     QList<const char*> languages;
     for (const char* language : kLanguages) {
         if (asked.isEmpty() || asked.contains(QLatin1String(language))) {
@@ -101,14 +103,15 @@ QString screensFolder()
 }
 
 // What the one walk found, kept for the three tests of the suite.
-struct WalkResults {
+struct WalkResults
+{
     bool walked = false;
     bool completed = false;
-    QStringList screens;              // in walk order, each once
-    QMap<QString, QString> pictures;  // "<screen>|<look>|<size>" → file name
-    QMap<QString, QString> contrast;  // one entry per widget and text and look
-    QMap<QString, QString> raw;       // one entry per widget and text
-    QMap<QString, QString> emptyBadges; // one entry per screen and avatar
+    QStringList screens;                  // in walk order, each once
+    QMap<QString, QString> pictures;      // "<screen>|<look>|<size>" → file name
+    QMap<QString, QString> contrast;      // one entry per widget and text and look
+    QMap<QString, QString> raw;           // one entry per widget and text
+    QMap<QString, QString> emptyBadges;   // one entry per screen and avatar
     QMap<QString, QString> nestedScrolls; // one entry per screen, size and pair of areas
     QStringList walkProblems;
     qint64 milliseconds = 0;
@@ -120,7 +123,8 @@ WalkResults& results()
     return r;
 }
 
-class ApplicationScreens : public AppUnderTest {
+class ApplicationScreens : public AppUnderTest
+{
 protected:
     QWidget& window() { return host.window; }
 
@@ -158,8 +162,8 @@ protected:
         auto loading = [&] {
             for (QWidget* w : scope.findChildren<QWidget*>()) {
                 const QByteArray cls = w->metaObject()->className();
-                if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading")
-                    && w->isVisible()) {
+                if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading") &&
+                    w->isVisible()) {
                     return true;
                 }
             }
@@ -209,21 +213,23 @@ protected:
             return l.languageCode == QLatin1String(look.language);
         });
         ASSERT_NE(language, languages.cend()) << look.language;
-        const auto color = look.brightness == movra::Brightness::dark ? movra::SystemColor::dark : movra::SystemColor::light;
+        const auto color = look.brightness == movra::Brightness::dark ? movra::SystemColor::dark
+                                                                      : movra::SystemColor::light;
         const auto stored = QCoro::waitFor(users->updateCurrentUserSettings(color, language->reference));
         ASSERT_FALSE(stored.isFailure());
         QCoro::waitFor(settings->fetchCurrentUserSettings());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return settings->state().brightness == look.brightness
-                    && settings->state().appSystemLanguage.languageCode == QLatin1String(look.language);
+                return settings->state().brightness == look.brightness &&
+                       settings->state().appSystemLanguage.languageCode == QLatin1String(look.language);
             },
             10000));
         // The toolkit's colours blend into the new theme for a moment: the pictures show where it ends.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
                 for (QObject* object : root()->findChildren<QObject*>()) {
-                    if (auto* transition = dynamic_cast<movra::ThemeTransition*>(object); transition && transition->isRunning()) {
+                    if (auto* transition = dynamic_cast<movra::ThemeTransition*>(object);
+                        transition && transition->isRunning()) {
                         return false;
                     }
                 }
@@ -249,12 +255,10 @@ protected:
                 settleLayout();
             }
             const QImage image = window().grab().toImage();
-            const QString file = QStringLiteral("%1__%2__%3x%4.png")
-                                     .arg(m_current, m_look.name())
-                                     .arg(size.width())
-                                     .arg(size.height());
-            r.pictures.insert(m_current + QLatin1Char('|') + m_look.name() + QLatin1Char('|')
-                                  + QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+            const QString file =
+                QStringLiteral("%1__%2__%3x%4.png").arg(m_current, m_look.name()).arg(size.width()).arg(size.height());
+            r.pictures.insert(m_current + QLatin1Char('|') + m_look.name() + QLatin1Char('|') +
+                                  QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
                               file);
             const QString path = screensFolder() + QLatin1Char('/') + file;
             QThreadPool::globalInstance()->start([image, path] { (void)image.save(path, "PNG", 85); });
@@ -275,9 +279,9 @@ protected:
         const QPoint origin = scope.mapTo(&window(), QPoint(0, 0));
         const QImage image = windowImage.copy(QRect(origin, scope.size()));
         for (const auto& finding : movra::screens::contrastFindings(scope, image)) {
-            const QString key = m_current + QLatin1Char('|')
-                + QString::fromLatin1(m_look.brightness == movra::Brightness::dark ? "dark" : "light") + QLatin1Char('|')
-                + finding.widget;
+            const QString key = m_current + QLatin1Char('|') +
+                                QString::fromLatin1(m_look.brightness == movra::Brightness::dark ? "dark" : "light") +
+                                QLatin1Char('|') + finding.widget;
             results().contrast.insert(key, QStringLiteral("%1 [%2] %3 \"%4\": %5:1, needs %6:1")
                                                .arg(m_current, m_look.name(), finding.widget, finding.text)
                                                .arg(finding.ratio, 0, 'f', 2)
@@ -287,15 +291,17 @@ protected:
             const QString why = movra::screens::rawTextProblem(text.text);
             if (!why.isEmpty()) {
                 const QString widget = movra::screens::describe(text.widget, &scope);
-                results().raw.insert(m_current + QLatin1Char('|') + widget,
-                                     QStringLiteral("%1 [%2] %3 \"%4\" %5").arg(m_current, m_look.name(), widget, text.text, why));
+                results().raw.insert(
+                    m_current + QLatin1Char('|') + widget,
+                    QStringLiteral("%1 [%2] %3 \"%4\" %5").arg(m_current, m_look.name(), widget, text.text, why));
             }
         }
         for (const auto* avatar : scope.findChildren<movra::MovraCircularAvatar*>()) {
             if (avatar->isVisibleTo(&scope) && showsNothing(*avatar)) {
                 const QString widget = movra::screens::describe(avatar, &scope);
-                results().emptyBadges.insert(m_current + QLatin1Char('|') + widget,
-                                             QStringLiteral("%1 [%2] %3 shows an empty circle").arg(m_current, m_look.name(), widget));
+                results().emptyBadges.insert(
+                    m_current + QLatin1Char('|') + widget,
+                    QStringLiteral("%1 [%2] %3 shows an empty circle").arg(m_current, m_look.name(), widget));
             }
         }
     }
@@ -393,7 +399,8 @@ protected:
                 break;
             }
         }
-        QWidget* editor = combo != nullptr && combo->inlineTextField() != nullptr ? combo->inlineTextField()->editor() : nullptr;
+        QWidget* editor = combo != nullptr && combo->inlineTextField() != nullptr ? combo->inlineTextField()->editor()
+                                                                                  : nullptr;
         if (editor == nullptr) {
             problem(QStringLiteral("no combo box \"%1\"").arg(label));
             return;
@@ -429,7 +436,8 @@ protected:
             } else {
                 QTest::keyClick(top, Qt::Key_Escape);
             }
-            (void)QTest::qWaitFor([&] { return openLayers().size() <= before || openLayers().constLast() != top; }, 1500);
+            (void)QTest::qWaitFor([&] { return openLayers().size() <= before || openLayers().constLast() != top; },
+                                  1500);
         }
         if (!QTest::qWaitFor([&] { return openLayers().size() == before; }, 3000)) {
             problem(QStringLiteral("did not close"));
@@ -456,7 +464,8 @@ protected:
         dialog("medical_treatment", QStringLiteral("medicalTreatmentDialogPage"),
                {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
         dialog("patient_history", QStringLiteral("patientHistory"),
-               {{QStringLiteral("isTableTab"), f}, {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
+               {{QStringLiteral("isTableTab"), f},
+                {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
         dialog("patient_history_table", QStringLiteral("patientHistory"),
                {{QStringLiteral("isTableTab"), QStringLiteral("true")},
                 {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
@@ -481,13 +490,16 @@ protected:
         dialog("edit_customer", QStringLiteral("editCustomer"),
                {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
         dialog("edit_animal", QStringLiteral("editAnimal"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f},
-                {QStringLiteral("animalId"), id(seed::kAnimalBello)}, {QStringLiteral("animalIdIsLivestock"), f}},
+               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)},
+                {QStringLiteral("shouldAddWeight"), f},
+                {QStringLiteral("animalId"), id(seed::kAnimalBello)},
+                {QStringLiteral("animalIdIsLivestock"), f}},
                [&](QWidget& layer) {
                    openList(layer, movra::L10n::current().create_animal_view_breed_field_label(), "edit_animal_breed");
                });
-        dialog("new_animal", QStringLiteral("editAnimal"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
+        dialog(
+            "new_animal", QStringLiteral("editAnimal"),
+            {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
 
         navigate("navigationTestGuide");
         page("testGuidePage", "test_guide");
@@ -498,8 +510,9 @@ protected:
         page("deviceManagerPage", "device_manager");
         dialog("create_box", QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}},
                [&](QWidget& layer) { everyStep(layer); });
-        dialog("edit_box", QStringLiteral("editBox"),
-               {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
+        dialog(
+            "edit_box", QStringLiteral("editBox"),
+            {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
         const Query box{{QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)},
                         {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
                         {QStringLiteral("isUpdatePossible"), f}};
@@ -533,20 +546,21 @@ protected:
                 for (int index = 0; index < tabs->count(); ++index) {
                     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
                     m_current = QStringLiteral("settings_%1_%2")
-                                   .arg(QString::fromLatin1(section).remove(QStringLiteral("SidebarItem")))
-                                   .arg(index + 1);
+                                    .arg(QString::fromLatin1(section).remove(QStringLiteral("SidebarItem")))
+                                    .arg(index + 1);
                     waitUntilLoaded(window());
                     shoot(nullptr);
                 }
             }
         }
         dialog("edit_user", QStringLiteral("editUser"), {});
-        dialog("edit_team_member", QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id(seed::kUserVeterinarian)}});
+        dialog("edit_team_member", QStringLiteral("editUser"),
+               {{QStringLiteral("userIdQueryParam"), id(seed::kUserVeterinarian)}});
         dialog("edit_tenant", QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
         dialog("invite_team_member", QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
         dialog("reset_password", QStringLiteral("resetPassword"), {});
-        dialog("image_upload", QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}}, {},
-               QVariant(samplePicture()));
+        dialog("image_upload", QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}},
+               {}, QVariant(samplePicture()));
     }
 
     // A small photograph-like picture for the image editor to show.
@@ -603,12 +617,14 @@ protected:
                 QString row;
                 bool any = false;
                 for (const Look& look : looks) {
-                    const QString picture = r.pictures.value(screen + QLatin1Char('|') + look.name() + QLatin1Char('|') + sizeName);
+                    const QString picture =
+                        r.pictures.value(screen + QLatin1Char('|') + look.name() + QLatin1Char('|') + sizeName);
                     if (picture.isEmpty()) {
                         row += QStringLiteral("<td>–</td>");
                     } else {
                         any = true;
-                        row += QStringLiteral("<td><a href=\"%1\"><img loading=\"lazy\" src=\"%1\"></a></td>").arg(picture);
+                        row += QStringLiteral("<td><a href=\"%1\"><img loading=\"lazy\" src=\"%1\"></a></td>")
+                                   .arg(picture);
                     }
                 }
                 if (any) {
@@ -724,7 +740,8 @@ void reportAgainstKnown(const char* check, const QMap<QString, QString>& finding
     static const QRegularExpression pair(QStringLiteral("^[^|]*\\|([a-z]+)\\|.*(\\(#[0-9a-f]{6} on #[0-9a-f]{6}\\))$"));
     for (auto it = findings.cbegin(); it != findings.cend(); ++it) {
         const QRegularExpressionMatch colours = pair.match(it.key());
-        const QString byColours = colours.hasMatch() ? colours.captured(1) + QLatin1Char('|') + colours.captured(2) : QString();
+        const QString byColours = colours.hasMatch() ? colours.captured(1) + QLatin1Char('|') + colours.captured(2)
+                                                     : QString();
         if (known.contains(it.key()) || (!byColours.isEmpty() && known.contains(byColours))) {
             ++stillKnown;
         } else {

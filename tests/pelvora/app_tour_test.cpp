@@ -35,7 +35,8 @@ void settle(int ms)
     QTest::qWait(ms);
 }
 
-class ApplicationTour : public AppUnderTest {
+class ApplicationTour : public AppUnderTest
+{
 protected:
     QWidget& window() { return host.window; }
 
@@ -128,7 +129,8 @@ protected:
             } else {
                 QTest::keyClick(top, Qt::Key_Escape);
             }
-            (void)QTest::qWaitFor([&] { return openLayers().size() <= before || openLayers().constLast() != top; }, 1500);
+            (void)QTest::qWaitFor([&] { return openLayers().size() <= before || openLayers().constLast() != top; },
+                                  1500);
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return openLayers().size() == before; }, 20000)) << stage << " did not close";
     }
@@ -171,19 +173,22 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
 
     // The patient manager and a new case from its button.
     page("patientManagerPage", "tour_01_patient_manager");
-    pushDialog("tour_01a_new_medical_case", QStringLiteral("createEditMedicalCase"), {{QStringLiteral("readOnlyMode"), f}});
+    pushDialog("tour_01a_new_medical_case", QStringLiteral("createEditMedicalCase"),
+               {{QStringLiteral("readOnlyMode"), f}});
     pushDialog("tour_01b_lab_result_connect", QStringLiteral("labResultConnect"),
                {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentUnassigned)}});
 
     // A case's details: the treatment record and the process bar, and the dialogs opened from there.
-    router()->goNamed(QStringLiteral("medicalCaseDetailsPage"), {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
+    router()->goNamed(QStringLiteral("medicalCaseDetailsPage"),
+                      {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
     page("medicalCaseDetailsPage", "tour_02_medical_case", 1200);
     pushDialog("tour_02a_edit_medical_case", QStringLiteral("createEditMedicalCase"),
                {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}, {QStringLiteral("readOnlyMode"), f}});
     pushDialog("tour_02b_medical_treatment", QStringLiteral("medicalTreatmentDialogPage"),
                {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
     pushDialog("tour_02c_patient_history", QStringLiteral("patientHistory"),
-               {{QStringLiteral("isTableTab"), f}, {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
+               {{QStringLiteral("isTableTab"), f},
+                {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
     pushDialog("tour_02d_patient_history_table", QStringLiteral("patientHistory"),
                {{QStringLiteral("isTableTab"), QStringLiteral("true")},
                 {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
@@ -204,16 +209,20 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
         either("Add client", "Kunden hinzufügen")->click();
         checkDialog("tour_03a_new_customer", before);
     }
-    router()->goNamed(QStringLiteral("customerDetailsPage"), {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
+    router()->goNamed(QStringLiteral("customerDetailsPage"),
+                      {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
                       {{QStringLiteral("activeId"), id(seed::kAnimalBello)}});
     page("customerDetailsPage", "tour_04_customer_details", 1200);
     pushDialog("tour_04a_edit_customer", QStringLiteral("editCustomer"),
                {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
     pushDialog("tour_04b_edit_animal", QStringLiteral("editAnimal"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f},
-                {QStringLiteral("animalId"), id(seed::kAnimalBello)}, {QStringLiteral("animalIdIsLivestock"), f}});
-    pushDialog("tour_04c_new_animal", QStringLiteral("editAnimal"),
-               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
+               {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)},
+                {QStringLiteral("shouldAddWeight"), f},
+                {QStringLiteral("animalId"), id(seed::kAnimalBello)},
+                {QStringLiteral("animalIdIsLivestock"), f}});
+    pushDialog(
+        "tour_04c_new_animal", QStringLiteral("editAnimal"),
+        {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}});
 
     // The test guide and a lab order's information.
     navigate("navigationTestGuide");
@@ -225,8 +234,9 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
     navigate("navigationDeviceManager");
     page("deviceManagerPage", "tour_06_device_manager");
     pushDialog("tour_06a_create_box", QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}});
-    pushDialog("tour_06b_edit_box", QStringLiteral("editBox"),
-               {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
+    pushDialog(
+        "tour_06b_edit_box", QStringLiteral("editBox"),
+        {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
     const Query box{{QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)},
                     {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
                     {QStringLiteral("isUpdatePossible"), f}};
@@ -268,8 +278,10 @@ TEST_F(ApplicationTour, VisitsEveryPageAndOpensAndClosesEveryDialog)
     pushDialog("tour_07a_edit_user", QStringLiteral("editUser"), {});
     pushDialog("tour_07b_edit_team_member", QStringLiteral("editUser"),
                {{QStringLiteral("userIdQueryParam"), id(seed::kUserVeterinarian)}});
-    pushDialog("tour_07c_edit_tenant", QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
-    pushDialog("tour_07d_invite_team_member", QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
+    pushDialog("tour_07c_edit_tenant", QStringLiteral("editTenant"),
+               {{QStringLiteral("tenantIdQueryParam"), practice}});
+    pushDialog("tour_07d_invite_team_member", QStringLiteral("inviteTeamMember"),
+               {{QStringLiteral("tenantId"), practice}});
     pushDialog("tour_07e_reset_password", QStringLiteral("resetPassword"), {});
 
     // The lab-order dialogs of a case.

@@ -48,7 +48,8 @@ inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 2000
 }
 
 // A program of ours started for the test and ended with it.
-class Peer {
+class Peer
+{
 public:
     Peer(const QString& program, const QStringList& arguments, const QString& readyPattern)
     {
@@ -123,7 +124,8 @@ private:
 
 // Stands in for the system browser: loads the authorize address and follows its redirect to the
 // application's loopback listener, as a browser does after the user has consented.
-class Browser : public QObject {
+class Browser : public QObject
+{
     Q_OBJECT
 
 public:
@@ -152,7 +154,8 @@ private:
 
 // The host side of the entry point: the view slot is a plain top-level widget; window calls are
 // recorded and carried out on it.
-struct TestHost {
+struct TestHost
+{
     QWidget window;
     QStringList calls;
     MovraAppHost abi{};
@@ -248,7 +251,8 @@ inline quint16 freeRedirectPort()
     return any.listen(QHostAddress::LocalHost, 0) ? any.serverPort() : 0;
 }
 
-class AppUnderTest : public ::testing::Test {
+class AppUnderTest : public ::testing::Test
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -331,12 +335,12 @@ protected:
         QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
         ASSERT_TRUE(waitUntil(
             [&] {
-                return comboIn(host.window, "branch-selection-tenant") != nullptr
-                    || find(host.window, "patientManagerPage") != nullptr;
+                return comboIn(host.window, "branch-selection-tenant") != nullptr ||
+                       find(host.window, "patientManagerPage") != nullptr;
             },
             "the practice choice"))
-            << (browser.opened == 0 ? "the browser was never opened: the sign-in could not listen on 127.0.0.1:"
-                                          + std::to_string(redirectPort) + " (taken by another program?)"
+            << (browser.opened == 0 ? "the browser was never opened: the sign-in could not listen on 127.0.0.1:" +
+                                          std::to_string(redirectPort) + " (taken by another program?)"
                                     : std::string());
         if (QComboBox* tenants = comboIn(host.window, "branch-selection-tenant")) {
             reached("practice-choice");

@@ -79,10 +79,12 @@ TEST(BackendOutage, TheChangeStreamReconnectsAndTheDisconnectAlertComesAndGoes)
     const StreamServiceDataSourceTulmApi streamSource{config};
     const auto streams = std::make_shared<ChangeStreamRepositoryTulmApi>(
         streamSource,
-        std::make_shared<ChangeStreamTransformer>(std::make_shared<SystemMicrosecondClock>(), ClientId::instance().value()),
+        std::make_shared<ChangeStreamTransformer>(std::make_shared<SystemMicrosecondClock>(),
+                                                  ClientId::instance().value()),
         ChangeStreamEntityCaches{});
     const auto delay = std::make_shared<OutageDelay>();
-    ChangeStreamBloc bloc(streams, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay);
+    ChangeStreamBloc bloc(
+        streams, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay);
 
     bloc.add(ChangeStreamStart{});
     ASSERT_TRUE(waitUntil([&] { return backend.openStreamCount() == 1 && !bloc.state().isReconnecting; }));
@@ -134,9 +136,12 @@ TEST(BackendOutage, ASaveDuringTheOutageFailsAndTheSameSaveAfterwardsCreatesOneC
     const PatientOwnerDataSourceTulmApi source{config};
     const PatientOwnerRepositoryTulmApi customers{
         source, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(std::make_shared<SystemMicrosecondClock>())};
-    const PatientOwnerPtr typed = PatientOwner::build(
-        {.isPerson = true, .salutationApiValue = 2, .firstName = QStringLiteral("Alex"),
-         .lastName = QStringLiteral("Ausfall"), .country = CountryReference(QString::fromLatin1(fake::seed::kCountryGermany))});
+    const PatientOwnerPtr typed =
+        PatientOwner::build({.isPerson = true,
+                             .salutationApiValue = 2,
+                             .firstName = QStringLiteral("Alex"),
+                             .lastName = QStringLiteral("Ausfall"),
+                             .country = CountryReference(QString::fromLatin1(fake::seed::kCountryGermany))});
     constexpr char kCreate[] = "/PatientOwnerService/CreatePatientOwner";
 
     backend.stop();

@@ -31,13 +31,14 @@
 namespace movra {
 namespace {
 
-using testing::NoRefresh;
-using testing::NoBrowser;
-using testing::NoRegistry;
 using testing::IgnoredWindow;
+using testing::NoBrowser;
+using testing::NoRefresh;
+using testing::NoRegistry;
 
 // A host as the program gives it: a view slot and plug-in channels that answer nothing.
-struct FakeHost {
+struct FakeHost
+{
     FakeHost()
     {
         slot.resize(1024, 768);
@@ -47,14 +48,17 @@ struct FakeHost {
         host.invoke_method = [](void*, const char*, const char*, const char*, MovraAppReplyFn, void*) {
             return static_cast<int>(MOVRA_APP_NOT_IMPLEMENTED);
         };
-        host.set_event_handler = [](void*, const char*, MovraAppEventFn, void*) { return static_cast<int>(MOVRA_APP_OK); };
+        host.set_event_handler = [](void*, const char*, MovraAppEventFn, void*) {
+            return static_cast<int>(MOVRA_APP_OK);
+        };
     }
     QWidget slot;
     MovraAppHost host{};
 };
 
 // The application part: a root element that fills the slot as the real one does.
-struct FakePart {
+struct FakePart
+{
     enum class Start { builds, fails, throws };
     static inline Start start = Start::builds;
     static inline int starts = 0;
@@ -96,7 +100,9 @@ TEST(EarlyStart, PaintsTheLoadingPageFirstThenHandsTheSlotToTheApplicationPart)
     QStringList order;
     EarlyStart::Hooks hooks;
     hooks.firstFrame = [&order] { order << QStringLiteral("frame"); };
-    hooks.handedOver = [&order](bool started) { order << (started ? QStringLiteral("started") : QStringLiteral("failed")); };
+    hooks.handedOver = [&order](bool started) {
+        order << (started ? QStringLiteral("started") : QStringLiteral("failed"));
+    };
     auto start = std::make_unique<EarlyStart>(
         &host.host,
         [&order] {
@@ -132,8 +138,12 @@ TEST(EarlyStart, AWindowThatIsNeverPaintedStillGetsTheApplication)
 {
     FakePart::reset(FakePart::Start::builds);
     FakeHost host; // never shown
-    EarlyStart start(&host.host, [] { return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}}; }, {},
-                     std::chrono::milliseconds(50));
+    EarlyStart start(
+        &host.host,
+        [] {
+            return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}};
+        },
+        {}, std::chrono::milliseconds(50));
     QTRY_VERIFY(start.started());
     EXPECT_EQ(FakePart::starts, 1);
 }
@@ -142,7 +152,8 @@ TEST(EarlyStart, AWindowThatIsNeverPaintedStillGetsTheApplication)
 // closed) with the reason in place of the loading page, and nothing to shut down.
 TEST(EarlyStart, APartThatCannotStartLeavesTheWindowBarAndSaysWhy)
 {
-    struct Case {
+    struct Case
+    {
         const char* name;
         bool opens;
         FakePart::Start start;
@@ -195,7 +206,11 @@ TEST(EarlyStart, ARefusedConfigurationGetsNoPreviewAndGoesStraightToThePart)
     EarlyStart::Hooks hooks;
     hooks.firstFrame = [&framed] { framed = true; };
     auto start = std::make_unique<EarlyStart>(
-        &host.host, [] { return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}}; }, hooks);
+        &host.host,
+        [] {
+            return ApplicationPart{&FakePart::main, &FakePart::shutdown, {}};
+        },
+        hooks);
     qunsetenv("MOVRA_TEST_BACKEND_TARGET");
     qunsetenv("MOVRA_TEST_BACKEND_TLS");
     // Started inside the entry point: the slot is filled when the host looks at it.
@@ -236,7 +251,8 @@ TEST(EarlyStart, OpensOnlyAnApplicationPartGivenByItsFullPath)
 TEST(EarlyStart, ThePreviewPaintsTheRootElementsFirstFrame)
 {
     L10n::load(u"en");
-    struct Case {
+    struct Case
+    {
         QSize size;
         Brightness platform;
     };
@@ -268,8 +284,9 @@ TEST(EarlyStart, ThePreviewPaintsTheRootElementsFirstFrame)
             std::make_unique<AuthenticationCubit>(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
         services.window = &window;
         services.registry = std::make_shared<NoRegistry>();
-        services.signInPlatform = {&browser, &network, std::make_shared<InMemorySecureStore>(),
-                                   std::make_shared<SystemClock>(), &timers, nullptr, nullptr};
+        services.signInPlatform = {
+            &browser, &network, std::make_shared<InMemorySecureStore>(), std::make_shared<SystemClock>(), &timers,
+            nullptr,  nullptr};
         services.updateFeed = std::make_shared<testing::StaticFeed>();
         services.updateRecord = std::make_shared<InMemoryUpdateRecordStore>();
         services.installedVersion = QStringLiteral("1.0.6");
@@ -302,9 +319,11 @@ TEST(EarlyStart, ThePreviewPaintsTheRootElementsFirstFrame)
 
 // The real program: the first frame comes from data/app.so, then the application part beside it
 // starts, or the run ends with the reason.
-class EarlyStartProgram : public ::testing::Test {
+class EarlyStartProgram : public ::testing::Test
+{
 protected:
-    struct Run {
+    struct Run
+    {
         int exitCode = -1;
         QByteArray output;
         QByteArray errors;

@@ -52,7 +52,8 @@ using namespace movra::app_test;
 namespace seed = movra::fake::seed;
 namespace protobuf = google::protobuf;
 
-class EditDialogs : public AppUnderTest {
+class EditDialogs : public AppUnderTest
+{
 protected:
     // The backend takes commands: the test reads rows of its store.
     static void SetUpTestSuite()
@@ -79,7 +80,8 @@ protected:
     template<class Message>
     static std::optional<Message> row(const char* table, const char* id)
     {
-        const QString said = backend->ask(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), QString::fromLatin1(id)));
+        const QString said =
+            backend->ask(QStringLiteral("row %1 %2").arg(QString::fromLatin1(table), QString::fromLatin1(id)));
         if (!said.startsWith(QStringLiteral("row "))) {
             ADD_FAILURE() << table << " " << id << ": " << said.toStdString();
             return std::nullopt;
@@ -152,13 +154,18 @@ protected:
     {
         const QList<movra::PhoneInput*> phones = contact->phoneList()->rows();
         ASSERT_EQ(phones.size(), 1);
-        EXPECT_EQ(textOf(phones.front()->numberField()), QString::fromStdString(stored.phone_numbers(0).phone_number()));
-        EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode, QString::fromStdString(stored.phone_numbers(0).prefix()));
-        EXPECT_EQ(phones.front()->phoneNumber().type.id().value(), QString::fromStdString(stored.phone_numbers(0).type_id()));
+        EXPECT_EQ(textOf(phones.front()->numberField()),
+                  QString::fromStdString(stored.phone_numbers(0).phone_number()));
+        EXPECT_EQ(phones.front()->phoneNumber().countryCallingCode,
+                  QString::fromStdString(stored.phone_numbers(0).prefix()));
+        EXPECT_EQ(phones.front()->phoneNumber().type.id().value(),
+                  QString::fromStdString(stored.phone_numbers(0).type_id()));
         const QList<movra::EMailInput*> mails = contact->eMailList()->rows();
         ASSERT_EQ(mails.size(), 1);
-        EXPECT_EQ(textOf(mails.front()->addressField()), QString::fromStdString(stored.mail_addresses(0).mail_address()));
-        EXPECT_EQ(mails.front()->eMail().typeReference.id().value(), QString::fromStdString(stored.mail_addresses(0).type_id()));
+        EXPECT_EQ(textOf(mails.front()->addressField()),
+                  QString::fromStdString(stored.mail_addresses(0).mail_address()));
+        EXPECT_EQ(mails.front()->eMail().typeReference.id().value(),
+                  QString::fromStdString(stored.mail_addresses(0).type_id()));
     }
 
     // The backend gives every contact entry it is sent a new identifier: the entries themselves
@@ -204,7 +211,7 @@ protected:
     static QString textOf(const movra::MovraTextFormField* field)
     {
         return field && field->textField() && field->textField()->lineEdit() ? field->textField()->lineEdit()->text()
-                                                                            : QStringLiteral("<no field>");
+                                                                             : QStringLiteral("<no field>");
     }
 
     template<class T>
@@ -243,17 +250,19 @@ TEST_F(EditDialogs, CustomerShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->has_title() && before->mail_addresses_size() == 1 && before->phone_numbers_size() == 1);
 
     auto* view = open<movra::EditCustomerView>(
-        QStringLiteral("editCustomer"), {{QStringLiteral("patientOwnerId"), QString::fromLatin1(seed::kOwnerJonasWeber)}},
+        QStringLiteral("editCustomer"),
+        {{QStringLiteral("patientOwnerId"), QString::fromLatin1(seed::kOwnerJonasWeber)}},
         [](movra::EditCustomerView* v) {
             movra::ContactDataForm* contact = v->contactDataForm();
-            return v->anchorDialog() && v->personalDataForm() && v->addressForm() && contact
-                && !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
+            return v->anchorDialog() && v->personalDataForm() && v->addressForm() && contact &&
+                   !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
         },
         "the customer dialog with its contact rows");
     ASSERT_NE(view, nullptr);
 
     movra::PersonalDataForm* person = view->personalDataForm();
-    EXPECT_EQ(person->salutationField()->field()->value().toInt(), int(movra::salutation::fromApiValue(before->salutation())));
+    EXPECT_EQ(person->salutationField()->field()->value().toInt(),
+              int(movra::salutation::fromApiValue(before->salutation())));
     EXPECT_EQ(textOf(person->titleField()), QString::fromStdString(before->title().value()));
     EXPECT_EQ(textOf(person->firstNameField()), QString::fromStdString(before->first_name()));
     EXPECT_EQ(textOf(person->lastNameField()), QString::fromStdString(before->last_name()));
@@ -270,7 +279,8 @@ TEST_F(EditDialogs, CustomerShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(address->cityField(), QStringLiteral("Bonn"));
     view->anchorDialog()->basicDialog()->activatePrimary();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, seed::kOwnerJonasWeber, [&](const auto& now) { return now.city() == "Bonn"; });
+    const auto after = rowOnce<PatientOwner_PatientOwnerServiceDto>(
+        seed::kPatientOwnerTable, seed::kOwnerJonasWeber, [&](const auto& now) { return now.city() == "Bonn"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(withoutContactIds(*before), withoutContactIds(*after)), std::string("city"));
 }
@@ -284,11 +294,12 @@ TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->mail_addresses_size() == 1 && before->phone_numbers_size() == 1);
 
     auto* view = open<movra::EditTenantView>(
-        QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), QString::fromLatin1(seed::kPracticeStadtpark)}},
+        QStringLiteral("editTenant"),
+        {{QStringLiteral("tenantIdQueryParam"), QString::fromLatin1(seed::kPracticeStadtpark)}},
         [](movra::EditTenantView* v) {
             movra::ContactDataForm* contact = v->contactDataForm();
-            return v->anchorDialog() && v->nameForm() && v->addressForm() && contact
-                && !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
+            return v->anchorDialog() && v->nameForm() && v->addressForm() && contact &&
+                   !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
         },
         "the practice dialog with its contact rows");
     ASSERT_NE(view, nullptr);
@@ -306,7 +317,9 @@ TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(view->nameForm()->line(1), QStringLiteral("Kleintiere und Exoten"));
     view->save();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<Tenant_TenantServiceDto>(seed::kTenantTable, seed::kPracticeStadtpark, [&](const auto& now) { return now.name_addition1() == "Kleintiere und Exoten"; });
+    const auto after = rowOnce<Tenant_TenantServiceDto>(
+        seed::kTenantTable, seed::kPracticeStadtpark,
+        [&](const auto& now) { return now.name_addition1() == "Kleintiere und Exoten"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(withoutContactIds(*before), withoutContactIds(*after)), std::string("name_addition1"));
 }
@@ -320,12 +333,14 @@ TEST_F(EditDialogs, TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before->human_user_data().has_title());
 
     auto* view = open<movra::EditUserView>(
-        QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), QString::fromLatin1(seed::kUserVeterinarian)}},
+        QStringLiteral("editUser"),
+        {{QStringLiteral("userIdQueryParam"), QString::fromLatin1(seed::kUserVeterinarian)}},
         [](movra::EditUserView* v) { return v->anchorDialog() && v->form(); }, "the team member dialog");
     ASSERT_NE(view, nullptr);
     movra::PersonalDataForm* person = view->form();
     const HumanUser_UserServiceDto& human = before->human_user_data();
-    EXPECT_EQ(person->salutationField()->field()->value().toInt(), int(movra::salutation::fromApiValue(human.salutation_id())));
+    EXPECT_EQ(person->salutationField()->field()->value().toInt(),
+              int(movra::salutation::fromApiValue(human.salutation_id())));
     EXPECT_EQ(textOf(person->titleField()), QString::fromStdString(human.title().value()));
     EXPECT_EQ(textOf(person->firstNameField()), QString::fromStdString(human.first_name()));
     EXPECT_EQ(textOf(person->lastNameField()), QString::fromStdString(human.last_name()));
@@ -343,11 +358,12 @@ TEST_F(EditDialogs, TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange)
     QCoreApplication::processEvents();
     view->save();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian, [&](const auto& now) { return !protobuf::util::MessageDifferencer::Equals(now.tenant_user_data(), before->tenant_user_data()); });
+    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserVeterinarian, [&](const auto& now) {
+        return !protobuf::util::MessageDifferencer::Equals(now.tenant_user_data(), before->tenant_user_data());
+    });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("tenant_user_data"));
-    EXPECT_EQ(changed(before->tenant_user_data(), after->tenant_user_data()),
-              std::string("tenant_user_type"));
+    EXPECT_EQ(changed(before->tenant_user_data(), after->tenant_user_data()), std::string("tenant_user_type"));
 }
 
 // The signed-in user's own data (the practice's administrator): the name is the user's to change.
@@ -363,7 +379,8 @@ TEST_F(EditDialogs, OwnUserShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_NE(view, nullptr);
     movra::PersonalDataForm* person = view->form();
     const HumanUser_UserServiceDto& human = before->human_user_data();
-    EXPECT_EQ(person->salutationField()->field()->value().toInt(), int(movra::salutation::fromApiValue(human.salutation_id())));
+    EXPECT_EQ(person->salutationField()->field()->value().toInt(),
+              int(movra::salutation::fromApiValue(human.salutation_id())));
     EXPECT_EQ(textOf(person->titleField()), QString::fromStdString(human.title().value()));
     EXPECT_EQ(textOf(person->firstNameField()), QString::fromStdString(human.first_name()));
     EXPECT_EQ(textOf(person->lastNameField()), QString::fromStdString(human.last_name()));
@@ -374,11 +391,12 @@ TEST_F(EditDialogs, OwnUserShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(person->lastNameField(), QStringLiteral("Brandt-Hoffmann"));
     view->save();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator, [&](const auto& now) { return now.human_user_data().last_name() == "Brandt-Hoffmann"; });
+    const auto after = rowOnce<User_UserServiceDto>(seed::kUserTable, seed::kUserAdministrator, [&](const auto& now) {
+        return now.human_user_data().last_name() == "Brandt-Hoffmann";
+    });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("human_user_data"));
-    EXPECT_EQ(changed(before->human_user_data(), after->human_user_data()),
-              std::string("last_name"));
+    EXPECT_EQ(changed(before->human_user_data(), after->human_user_data()), std::string("last_name"));
 }
 
 // Bello's check-up: the patient and customer, the reason and the responsible veterinarian.
@@ -394,8 +412,8 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
         {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
          {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
         [](movra::MedicalCaseEditView* v) {
-            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField()
-                && v->examinationSection()->cubit()->state().isInitialized;
+            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField() &&
+                   v->examinationSection()->cubit()->state().isInitialized;
         },
         "the case dialog");
     ASSERT_NE(view, nullptr);
@@ -404,14 +422,17 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(examination.patientAndOwner && examination.patientAndOwner->patient);
     EXPECT_EQ(examination.patientAndOwner->patient->id().value(), QString::fromStdString(before->patient_id()));
     ASSERT_TRUE(examination.patientAndOwner->patientOwner);
-    EXPECT_EQ(examination.patientAndOwner->patientOwner->id().value(), QString::fromStdString(before->patient_owner_id()));
+    EXPECT_EQ(examination.patientAndOwner->patientOwner->id().value(),
+              QString::fromStdString(before->patient_owner_id()));
     ASSERT_TRUE(examination.veterinarian);
     EXPECT_EQ(examination.veterinarian->userId().value(), QString::fromStdString(before->vet_id()));
 
     retype(view->examinationSection()->reasonField(), QStringLiteral("Kontrolle nach Impfung"));
     view->anchorDialog()->basicDialog()->activatePrimary();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp, [&](const auto& now) { return now.reason() == "Kontrolle nach Impfung"; });
+    const auto after = rowOnce<MedicalCase_MedicalCareServiceDto>(
+        seed::kMedicalCaseTable, seed::kCaseBelloCheckUp,
+        [&](const auto& now) { return now.reason() == "Kontrolle nach Impfung"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
@@ -422,18 +443,18 @@ TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
     signIn();
     const auto before = row<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
     ASSERT_TRUE(before);
-    ASSERT_TRUE(before->has_official_name() && before->has_lineage_name() && before->has_color() && before->has_notes()
-                && before->has_breed_id() && before->has_animal_coat_id() && before->weights_size() == 1
-                && before->identification_marks_size() == 1);
+    ASSERT_TRUE(before->has_official_name() && before->has_lineage_name() && before->has_color() &&
+                before->has_notes() && before->has_breed_id() && before->has_animal_coat_id() &&
+                before->weights_size() == 1 && before->identification_marks_size() == 1);
 
-    movra::router::EditAnimalArguments arguments{movra::PatientOwnerId(QString::fromStdString(before->patient_owner_id())),
-                                                 false,
-                                                 movra::TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)};
+    movra::router::EditAnimalArguments arguments{
+        movra::PatientOwnerId(QString::fromStdString(before->patient_owner_id())), false,
+        movra::TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)};
     auto* view = open<movra::EditAnimalView>(
         QStringLiteral("editAnimal"), arguments.query(),
         [](movra::EditAnimalView* v) {
-            return v->anchorDialog() && v->singleAnimalForm() && v->speciesForm() && v->identificationForm()
-                && v->weightForm() && v->medicalHintsForm();
+            return v->anchorDialog() && v->singleAnimalForm() && v->speciesForm() && v->identificationForm() &&
+                   v->weightForm() && v->medicalHintsForm();
         },
         "the animal dialog");
     ASSERT_NE(view, nullptr);
@@ -472,10 +493,11 @@ TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(view->identificationForm()->hairColorField(), QStringLiteral("schwarz"));
     view->save();
     ASSERT_TRUE(closes(view)) << "the dialog closes";
-    const auto after = rowOnce<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello, [&](const auto& now) { return now.color().value() == "schwarz"; });
+    const auto after = rowOnce<Animal_PatientServiceDto>(
+        seed::kAnimalTable, seed::kAnimalBello, [&](const auto& now) { return now.color().value() == "schwarz"; });
     ASSERT_TRUE(after);
-    EXPECT_EQ(changed(*before, *after), std::string("color"))
-        << before->ShortDebugString() << "\n" << after->ShortDebugString();
+    EXPECT_EQ(changed(*before, *after), std::string("color")) << before->ShortDebugString() << "\n"
+                                                              << after->ShortDebugString();
 }
 
 // The lab box of the Stadtpark: name, serial number, a fixed address and the display settings.
@@ -484,17 +506,17 @@ TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
     signIn();
     const auto before = row<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab);
     ASSERT_TRUE(before);
-    ASSERT_TRUE(before->has_ip_address() && before->has_language_id() && before->has_country_id()
-                && before->has_timezone_id());
+    ASSERT_TRUE(before->has_ip_address() && before->has_language_id() && before->has_country_id() &&
+                before->has_timezone_id());
 
     movra::router::EditBoxArguments arguments{movra::TenantId(QString::fromLatin1(seed::kPracticeStadtpark)),
                                               movra::BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))};
     auto* page = open<movra::EditBoxPage>(
         QStringLiteral("editBox"), arguments.query(),
         [](movra::EditBoxPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->findChild<movra::BoxConfigurationSection*>()
-                && p->view()->findChild<movra::BoxNetworkSettingsSection*>()
-                && p->view()->findChild<movra::BoxLanguageSection*>();
+            return p->view() && p->view()->dialog() && p->view()->findChild<movra::BoxConfigurationSection*>() &&
+                   p->view()->findChild<movra::BoxNetworkSettingsSection*>() &&
+                   p->view()->findChild<movra::BoxLanguageSection*>();
         },
         "the box dialog");
     ASSERT_NE(page, nullptr);
@@ -520,7 +542,8 @@ TEST_F(EditDialogs, BoxShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(configuration->nameField(), QStringLiteral("Labor Erdgeschoss"));
     page->view()->complete();
     ASSERT_TRUE(closes(page)) << "the dialog closes";
-    const auto after = rowOnce<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab, [&](const auto& now) { return now.name() == "Labor Erdgeschoss"; });
+    const auto after = rowOnce<Box_BoxServiceDto>(seed::kBoxTable, seed::kBoxStadtparkLab,
+                                                  [&](const auto& now) { return now.name() == "Labor Erdgeschoss"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("name"));
 }
@@ -540,17 +563,19 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
     auto* page = open<movra::AddLaboratoryDevicePage>(
         QString::fromLatin1(movra::AddLaboratoryDeviceDialog::kRouteName), query,
         [](movra::AddLaboratoryDevicePage* p) {
-            return p->view() && p->view()->dialog() && p->view()->isEditMode()
-                && p->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"));
+            return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
+                   p->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"));
         },
         "the lab device dialog");
     ASSERT_NE(page, nullptr);
     const movra::AddLaboratoryDeviceState& state = page->cubit()->state();
     EXPECT_EQ(textOf(fieldNamed(page->view(), "labDeviceNameField")), QString::fromStdString(before->display_name()));
-    EXPECT_EQ(state.selectedLabDeviceType.value_or(QString()), QString::fromStdString(before->device_type_identifier()));
+    EXPECT_EQ(state.selectedLabDeviceType.value_or(QString()),
+              QString::fromStdString(before->device_type_identifier()));
     EXPECT_TRUE(state.serverNetworkType.has_value()) << "the server's network is chosen";
     QStringList shown;
-    for (auto* field : page->view()->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"))
+    for (auto* field : page->view()
+                           ->findChild<QWidget*>(QStringLiteral("labDeviceConnectionFields"))
                            ->findChildren<movra::MovraTextFormField*>()) {
         shown << textOf(field);
     }
@@ -561,7 +586,9 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(fieldNamed(page->view(), "labDeviceNameField"), QStringLiteral("Blutbild"));
     page->view()->save(false);
     ASSERT_TRUE(closes(page)) << "the dialog closes";
-    const auto after = rowOnce<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology, [&](const auto& now) { return now.display_name() == "Blutbild"; });
+    const auto after =
+        rowOnce<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable, seed::kLabDeviceHaematology,
+                                               [&](const auto& now) { return now.display_name() == "Blutbild"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("display_name"));
 }
@@ -570,30 +597,37 @@ TEST_F(EditDialogs, LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange)
 TEST_F(EditDialogs, LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange)
 {
     signIn();
-    const auto before = row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
+    const auto before =
+        row<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
     ASSERT_TRUE(before);
     ASSERT_TRUE(!before->reason().empty() && !before->user_id().empty());
 
     auto* page = open<movra::LabProfileEditPage>(
         QString::fromLatin1(movra::LabProfileEditDialog::kRouteName),
-        movra::LabProfileEditDialog::query(movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
-                                           movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))),
+        movra::LabProfileEditDialog::query(
+            movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+            movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloChemistry))),
         [](movra::LabProfileEditPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->isEditMode() && fieldNamed(p->view(), "labProfileReason")
-                && p->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"));
+            return p->view() && p->view()->dialog() && p->view()->isEditMode() &&
+                   fieldNamed(p->view(), "labProfileReason") &&
+                   p->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"));
         },
         "the lab order dialog");
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(textOf(fieldNamed(page->view(), "labProfileReason")), QString::fromStdString(before->reason()));
-    const auto responsible = chosen(
-        page->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"))->simpleComboBox());
+    const auto responsible =
+        chosen(page->view()
+                   ->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("labProfileResponsible"))
+                   ->simpleComboBox());
     ASSERT_TRUE(responsible && responsible->user) << "the responsible user is chosen";
     EXPECT_EQ(responsible->user->userId().value(), QString::fromStdString(before->user_id()));
 
     retype(fieldNamed(page->view(), "labProfileReason"), QStringLiteral("Polydipsie, Kontrolle"));
     page->view()->saveOrUpdate();
     ASSERT_TRUE(closes(page)) << "the dialog closes";
-    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry, [&](const auto& now) { return now.reason() == "Polydipsie, Kontrolle"; });
+    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(
+        seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry,
+        [&](const auto& now) { return now.reason() == "Polydipsie, Kontrolle"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
@@ -611,21 +645,26 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
 
     auto* page = open<movra::ExternalLabProfileEditPage>(
         QString::fromLatin1(movra::ExternalLabProfileEditDialog::kRouteName),
-        movra::ExternalLabProfileEditDialog::query(movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
-                                                   movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloReferenceLab))),
+        movra::ExternalLabProfileEditDialog::query(
+            movra::MedicalCaseId(QString::fromLatin1(seed::kCaseBelloCheckUp)),
+            movra::MedicalTreatmentId(QString::fromLatin1(seed::kTreatmentBelloReferenceLab))),
         [](movra::ExternalLabProfileEditPage* p) {
-            return p->view() && p->view()->dialog() && p->view()->form() && fieldNamed(p->view(), "externalLabReason")
-                && p->cubit()->state().selectedReferenceLabClient.has_value();
+            return p->view() && p->view()->dialog() && p->view()->form() &&
+                   fieldNamed(p->view(), "externalLabReason") &&
+                   p->cubit()->state().selectedReferenceLabClient.has_value();
         },
         "the reference-lab order dialog");
     ASSERT_NE(page, nullptr);
     const movra::ExternalLabProfileEditFormState& state = page->cubit()->state();
     EXPECT_EQ(textOf(fieldNamed(page->view(), "externalLabReason")), QString::fromStdString(before->reason()));
-    const auto responsible = chosen(
-        page->view()->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("externalLabResponsible"))->simpleComboBox());
+    const auto responsible =
+        chosen(page->view()
+                   ->findChild<movra::ResponsibleUserComboBox*>(QStringLiteral("externalLabResponsible"))
+                   ->simpleComboBox());
     ASSERT_TRUE(responsible && responsible->user) << "the responsible user is chosen";
     EXPECT_EQ(responsible->user->userId().value(), QString::fromStdString(order.vet_id()));
-    EXPECT_EQ(state.selectedReferenceLabClient->referenceLabId.value(), QString::fromStdString(order.reference_lab_id()));
+    EXPECT_EQ(state.selectedReferenceLabClient->referenceLabId.value(),
+              QString::fromStdString(order.reference_lab_id()));
     ASSERT_TRUE(state.selectedReferenceLabSpecie);
     EXPECT_EQ(state.selectedReferenceLabSpecie->id.value(), QString::fromStdString(order.reference_lab_species_id()));
     ASSERT_TRUE(state.selectedReferenceLabBreed);
@@ -644,7 +683,9 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
     retype(fieldNamed(page->view(), "externalLabReason"), QStringLiteral("Schilddruese und Blutbild"));
     page->view()->save();
     ASSERT_TRUE(closes(page)) << "the dialog closes";
-    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab, [&](const auto& now) { return now.reason() == "Schilddruese und Blutbild"; });
+    const auto after = rowOnce<MedicalTreatment_MedicalCareServiceDto>(
+        seed::kMedicalTreatmentTable, seed::kTreatmentBelloReferenceLab,
+        [&](const auto& now) { return now.reason() == "Schilddruese und Blutbild"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }

@@ -13,13 +13,15 @@ namespace {
 using testing::BackendDown;
 using testing::ScriptedList;
 
-class FixedRule final : public UpdateDisplayRule {
+class FixedRule final : public UpdateDisplayRule
+{
 public:
     bool shouldDisplayUpdate() const override { return display; }
     bool display = false;
 };
 
-struct Fixture {
+struct Fixture
+{
     Fixture()
     {
         std::vector<std::shared_ptr<ReferenceListReader>> readers;
@@ -28,7 +30,8 @@ struct Fixture {
             readers.push_back(lists.back());
         }
         cubit = std::make_unique<LoadingCubit>(readers, rule, [this] { ++translationUpdates; });
-        cubit->subscribe(nullptr, [this](const LoadingState&, const LoadingState& current) { seen.push_back(current); });
+        cubit->subscribe(nullptr,
+                         [this](const LoadingState&, const LoadingState& current) { seen.push_back(current); });
     }
     std::vector<std::shared_ptr<ScriptedList>> lists;
     std::shared_ptr<FixedRule> rule = std::make_shared<FixedRule>();

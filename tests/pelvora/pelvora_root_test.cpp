@@ -37,12 +37,13 @@
 namespace movra {
 namespace {
 
-using testing::NoRefresh;
-using testing::NoBrowser;
-using testing::NoRegistry;
 using testing::IgnoredWindow;
+using testing::NoBrowser;
+using testing::NoRefresh;
+using testing::NoRegistry;
 
-struct Root {
+struct Root
+{
     explicit Root(int port, QString platformLanguage = QStringLiteral("en"))
     {
         L10n::load(u"en");
@@ -52,11 +53,13 @@ struct Root {
         config.grpcConfig.grpcTransportSecure = false;
         PelvoraServices services;
         services.config = config;
-        services.session = std::make_unique<AuthenticationCubit>(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
+        services.session =
+            std::make_unique<AuthenticationCubit>(std::make_shared<NoRefresh>(), std::make_shared<SystemClock>());
         services.window = &window;
         services.registry = std::make_shared<NoRegistry>();
-        services.signInPlatform = {&browser, &network, std::make_shared<InMemorySecureStore>(),
-                                   std::make_shared<SystemClock>(), &timers, nullptr, nullptr};
+        services.signInPlatform = {
+            &browser, &network, std::make_shared<InMemorySecureStore>(), std::make_shared<SystemClock>(), &timers,
+            nullptr,  nullptr};
         services.updateFeed = std::make_shared<testing::StaticFeed>();
         services.updateRecord = std::make_shared<InMemoryUpdateRecordStore>();
         services.installedVersion = QStringLiteral("1.0.6");
@@ -96,7 +99,8 @@ TEST(PelvoraRoot, AnUnreachableBackendShowsTheErrorBoxAndLoadsAgainAfterIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return root.box() != nullptr; }, 10000));
     QPointer<MovraMessageBox> first = root.box();
     EXPECT_EQ(first->title(), QStringLiteral("Data could not be loaded"));
-    EXPECT_EQ(first->text(), QStringLiteral("An error has occurred in our system. Please contact Movra support right away."));
+    EXPECT_EQ(first->text(),
+              QStringLiteral("An error has occurred in our system. Please contact Movra support right away."));
     EXPECT_TRUE(root.pelvora->loading().state().isLoading);
     QTest::keyClick(first, Qt::Key_Escape);
     // Closing the box starts loading again, which fails again and shows a new box.
@@ -125,7 +129,8 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
     ASSERT_TRUE(backend.start(fake::FakeBackendOptions{}));
     {
         Root root(backend.port());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
         EXPECT_EQ(root.router.location(), QStringLiteral("/login?redirect=/patient_manager%3F"));
         EXPECT_FALSE(root.pelvora->changeStream().state().isStarted) << "the initial state starts nothing";
         ASSERT_TRUE(QTest::qWaitFor([&] { return root.window.shown == 1; }, 20000)) << "leaving \"/\" shows the window";
@@ -144,7 +149,8 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
             auto* text = avatar && avatar->avatar() ? qobject_cast<MovraText*>(avatar->avatar()->content()) : nullptr;
             return text ? text->text() : QString();
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return avatarText() == QStringLiteral("AV"); }, 5000)) << avatarText().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return avatarText() == QStringLiteral("AV"); }, 5000))
+            << avatarText().toStdString();
 
         // Dialogs are routes: a registered builder gets the location and the attached object, and
         // the push completes with what the dialog pops.
@@ -153,11 +159,12 @@ TEST(PelvoraRoot, TheSessionDrivesTheGuardAndTheChangeStream)
             QStringLiteral("imageUpload"), [&](const router::RouteMatch& match, const QVariant& attached, QWidget* p) {
                 seenAttached = attached;
                 auto* dialog = new QWidget(p);
-                dialog->setObjectName(QStringLiteral("imageDialog") + match.queryValue(QStringLiteral("isAvatar")).value_or(QString()));
+                dialog->setObjectName(QStringLiteral("imageDialog") +
+                                      match.queryValue(QStringLiteral("isAvatar")).value_or(QString()));
                 return dialog;
             });
-        auto pushed = root.router.push(QStringLiteral("imageUpload"), {{QStringLiteral("isAvatar"), QStringLiteral("true")}},
-                                       QByteArray("png"));
+        auto pushed = root.router.push(QStringLiteral("imageUpload"),
+                                       {{QStringLiteral("isAvatar"), QStringLiteral("true")}}, QByteArray("png"));
         auto* dialog = root.host.findChild<QWidget*>(QStringLiteral("imageDialogtrue"));
         ASSERT_TRUE(dialog);
         EXPECT_EQ(seenAttached, QVariant(QByteArray("png")));
@@ -187,7 +194,8 @@ TEST(PelvoraRoot, ASignedInPageShowsANewLanguageInPlaceOrIsBuiltAnewInIt)
     ASSERT_TRUE(backend.start(fake::FakeBackendOptions{}));
     {
         Root root(backend.port());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return root.router.location().startsWith(QStringLiteral("/login")); }, 10000));
         KivoCredentials credentials;
         credentials.accessToken = QStringLiteral("token");
         credentials.expiration = QDateTime::currentDateTimeUtc().addSecs(3600);
@@ -203,7 +211,9 @@ TEST(PelvoraRoot, ASignedInPageShowsANewLanguageInPlaceOrIsBuiltAnewInIt)
         root.router.goNamed(QStringLiteral("userManagerPage"), {}, {{QStringLiteral("tenantId"), QStringLiteral("t")}});
         QPointer<QWidget> settingsPage;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (settingsPage = root.host.findChild<QWidget*>(QStringLiteral("userManagerPage"))) != nullptr; },
+            [&] {
+                return (settingsPage = root.host.findChild<QWidget*>(QStringLiteral("userManagerPage"))) != nullptr;
+            },
             10000));
         ASSERT_TRUE(settingsEntry());
         EXPECT_EQ(settingsEntry()->toolTip(), QStringLiteral("Settings"));
@@ -233,7 +243,7 @@ QString firstContextMenuText(QWidget* parent)
     std::unique_ptr<QMenu> menu(field.createStandardContextMenu());
     // Without the shortcut that may follow after a tab.
     return menu && !menu->actions().isEmpty() ? menu->actions().first()->text().section(QLatin1Char('\t'), 0, 0)
-                                               : QString();
+                                              : QString();
 }
 
 TEST(PelvoraRoot, QtsOwnTextsFollowTheApplicationLanguage)

@@ -9,7 +9,8 @@
 namespace movra {
 namespace {
 
-class RecordingWindow final : public WindowControls {
+class RecordingWindow final : public WindowControls
+{
 public:
     void show() override { calls.append(QStringLiteral("show")); }
     void focus() override { calls.append(QStringLiteral("focus")); }
@@ -26,7 +27,9 @@ TEST(BoxPcCheck, TheKeyInTheRegistryFileMakesABoxPc)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("registry.reg"));
-    const auto check = [&] { return CheckPlatformDependencies(std::make_shared<RegFileRegistryReader>(path)).isDeviceATavrinBox(); };
+    const auto check = [&] {
+        return CheckPlatformDependencies(std::make_shared<RegFileRegistryReader>(path)).isDeviceATavrinBox();
+    };
     EXPECT_FALSE(check()) << "no file, no box";
 
     const auto write = [&](const QByteArray& text) {
@@ -34,7 +37,8 @@ TEST(BoxPcCheck, TheKeyInTheRegistryFileMakesABoxPc)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
     };
-    write("Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\r\n");
+    write(
+        "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\r\n");
     EXPECT_FALSE(check()) << "the key counts under HKEY_LOCAL_MACHINE only";
     write("[-HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\n");
     EXPECT_FALSE(check()) << "a deletion line is no key";
@@ -45,7 +49,8 @@ TEST(BoxPcCheck, TheKeyInTheRegistryFileMakesABoxPc)
 
     RecordingWindow window;
     WindowSizeManager::resizeWindow(window, CheckPlatformDependencies(std::make_shared<RegFileRegistryReader>(path)));
-    EXPECT_EQ(window.calls, (QStringList{QStringLiteral("show"), QStringLiteral("focus"), QStringLiteral("fullScreen")}));
+    EXPECT_EQ(window.calls,
+              (QStringList{QStringLiteral("show"), QStringLiteral("focus"), QStringLiteral("fullScreen")}));
     write("");
     window.calls.clear();
     WindowSizeManager::resizeWindow(window, CheckPlatformDependencies(std::make_shared<RegFileRegistryReader>(path)));

@@ -15,7 +15,8 @@ AuthenticationState signedOut(bool byUser = false)
     return UnauthorizedState{byUser};
 }
 
-struct Case {
+struct Case
+{
     const char* name;
     AuthenticationState authentication;
     bool isLoading;
@@ -28,7 +29,9 @@ std::optional<QString> go(const char* location)
     return QString::fromUtf8(location);
 }
 
-class RedirectTable : public ::testing::TestWithParam<Case> {};
+class RedirectTable : public ::testing::TestWithParam<Case>
+{
+};
 
 TEST_P(RedirectTable, DecidesWhereTheNavigationLeads)
 {
@@ -69,8 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"carried loading page", signedIn(), false, "/login?redirect=/%3F", go("/patient_manager")},
         Case{"carried foreign address", signedIn(), false, "/login?redirect=https://evil.example/x",
              go("/patient_manager")},
-        Case{"carried protocol-relative", signedIn(), false, "/login?redirect=//evil.example",
-             go("/patient_manager")},
+        Case{"carried protocol-relative", signedIn(), false, "/login?redirect=//evil.example", go("/patient_manager")},
         // Rule 5: stay.
         Case{"signed in inside", signedIn(), false, "/customers", std::nullopt},
         Case{"signed in recovery", signedIn(), false, "/recoveryMode", std::nullopt}),
@@ -129,7 +131,8 @@ TEST(RouteTable, MatchesPathsParametersAndUnknownLocations)
     EXPECT_EQ(details->pathParameters.value(QStringLiteral("medicalCaseId")), QStringLiteral("xyz"));
     EXPECT_FALSE(matchLocation(QStringLiteral("/nowhere")));
     EXPECT_FALSE(matchLocation(QStringLiteral("https://evil.example/customers")));
-    EXPECT_EQ(locationOf(QStringLiteral("customerDetailsPage"), {{QStringLiteral("patientOwnerId"), QStringLiteral("a b")}},
+    EXPECT_EQ(locationOf(QStringLiteral("customerDetailsPage"),
+                         {{QStringLiteral("patientOwnerId"), QStringLiteral("a b")}},
                          {{QStringLiteral("activeId"), QStringLiteral("x&y")}}),
               QStringLiteral("/customers/details/a%20b?activeId=x%26y"));
     EXPECT_FALSE(locationOf(QStringLiteral("customerDetailsPage")));

@@ -19,7 +19,8 @@ namespace {
 
 using testing::NoRefresh;
 
-struct Wired {
+struct Wired
+{
     Wired()
     {
         store = fake::installSeed(backend);

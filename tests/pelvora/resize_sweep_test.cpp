@@ -81,7 +81,8 @@ void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
-class ResizeSweep : public AppUnderTest, public ::testing::WithParamInterface<const char*> {
+class ResizeSweep : public AppUnderTest, public ::testing::WithParamInterface<const char*>
+{
 protected:
     QWidget& window() { return host.window; }
     QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
@@ -114,7 +115,8 @@ protected:
             [&] {
                 for (QWidget* w : scope.findChildren<QWidget*>()) {
                     const QByteArray cls = w->metaObject()->className();
-                    if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading") && w->isVisible()) {
+                    if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading") &&
+                        w->isVisible()) {
                         return false;
                     }
                 }
@@ -181,7 +183,8 @@ protected:
     // width), so wrapping takes part in every layout of the sweep.
     void fillWrappingFields(QWidget& scope)
     {
-        const QString wide = QStringLiteral("Ein sehr langer Befund ohne Zeilenumbruch, der über die ganze Breite läuft, ").repeated(12);
+        const QString wide =
+            QStringLiteral("Ein sehr langer Befund ohne Zeilenumbruch, der über die ganze Breite läuft, ").repeated(12);
         for (auto* edit : scope.findChildren<QPlainTextEdit*>()) {
             if (edit->isVisible() && !edit->isReadOnly()) {
                 edit->setPlainText(wide);
@@ -221,12 +224,12 @@ protected:
         for (const QSize& size : sweepSizes()) {
             window().resize(size);
             const auto settling = movra::testing::settleEventLoop(activity, kSettleBoundMs);
-            const std::string at = what.toStdString() + " at " + std::to_string(size.width()) + " x "
-                + std::to_string(size.height());
-            EXPECT_TRUE(settling.settled) << at << " still busy after " << settling.milliseconds << " ms: "
-                                          << activity.busiest().join(QStringLiteral("; ")).toStdString();
-            EXPECT_EQ(settling.activeTurnsAfter, 0) << at << " did not stay at rest: "
-                                                    << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            const std::string at = what.toStdString() + " at " + std::to_string(size.width()) + " x " +
+                                   std::to_string(size.height());
+            EXPECT_TRUE(settling.settled) << at << " still busy after " << settling.milliseconds
+                                          << " ms: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_EQ(settling.activeTurnsAfter, 0)
+                << at << " did not stay at rest: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
             if (settling.milliseconds > slowest) {
                 slowest = settling.milliseconds;
                 slowestSize = size;
@@ -242,9 +245,9 @@ protected:
         for (const QString& warning : warnings) {
             ADD_FAILURE() << what.toStdString() << ": Qt warning: " << warning.toStdString();
         }
-        std::cout << what.toStdString() << ": " << sweepSizes().size() << " sizes, slowest step " << slowest << " ms at "
-                  << slowestSize.width() << " x " << slowestSize.height() << ", " << overRule << " steps over "
-                  << kSettleRuleMs << " ms\n";
+        std::cout << what.toStdString() << ": " << sweepSizes().size() << " sizes, slowest step " << slowest
+                  << " ms at " << slowestSize.width() << " x " << slowestSize.height() << ", " << overRule
+                  << " steps over " << kSettleRuleMs << " ms\n";
     }
 
     // A treatment of the timeline whose line shows whole is marked read, once: the backend
@@ -290,8 +293,9 @@ protected:
         const QSize opened = window().size();
         window().resize(1920, 1080);
         const QPointer<QWidget> watched(list);
-        ASSERT_TRUE(waitUntil([&] { return watched && !timeline->state().isLoading && !readPending(watched, *timeline); },
-                              "the treatments shown whole being read"));
+        ASSERT_TRUE(
+            waitUntil([&] { return watched && !timeline->state().isLoading && !readPending(watched, *timeline); },
+                      "the treatments shown whole being read"));
         waitUntilLoaded(window());
         window().resize(opened);
     }
@@ -352,12 +356,14 @@ void ResizeSweep::openAndSweep(const QString& screen)
                     {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
                     {QStringLiteral("isUpdatePossible"), f}};
     const auto caseDetails = [&] {
-        router()->goNamed(QStringLiteral("medicalCaseDetailsPage"), {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
+        router()->goNamed(QStringLiteral("medicalCaseDetailsPage"),
+                          {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
         page("medicalCaseDetailsPage");
         readTimeline();
     };
     const auto customerDetails = [&] {
-        router()->goNamed(QStringLiteral("customerDetailsPage"), {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
+        router()->goNamed(QStringLiteral("customerDetailsPage"),
+                          {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
                           {{QStringLiteral("activeId"), id(seed::kAnimalBello)}});
         page("customerDetailsPage");
         readTimeline();
@@ -384,14 +390,16 @@ void ResizeSweep::openAndSweep(const QString& screen)
     } else if (screen == QLatin1String("new_medical_case")) {
         dialog(QStringLiteral("createEditMedicalCase"), {{QStringLiteral("readOnlyMode"), f}});
     } else if (screen == QLatin1String("lab_result_connect")) {
-        dialog(QStringLiteral("labResultConnect"), {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentUnassigned)}});
+        dialog(QStringLiteral("labResultConnect"),
+               {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentUnassigned)}});
     } else if (screen == QLatin1String("edit_medical_case")) {
         caseDetails();
         dialog(QStringLiteral("createEditMedicalCase"),
                {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}, {QStringLiteral("readOnlyMode"), f}});
     } else if (screen == QLatin1String("medical_treatment")) {
         caseDetails();
-        dialog(QStringLiteral("medicalTreatmentDialogPage"), {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
+        dialog(QStringLiteral("medicalTreatmentDialogPage"),
+               {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
     } else if (screen == QLatin1String("patient_history") || screen == QLatin1String("patient_history_table")) {
         caseDetails();
         dialog(QStringLiteral("patientHistory"),
@@ -413,7 +421,8 @@ void ResizeSweep::openAndSweep(const QString& screen)
         dialog(QStringLiteral("createExternalLabProfile"), labCase);
     } else if (screen == QLatin1String("external_lab_next_steps")) {
         caseDetails();
-        dialog(QStringLiteral("externalLabNextSteps"), {{QStringLiteral("treatmentIdQueryParam"), id(seed::kTreatmentBelloReferenceLab)}});
+        dialog(QStringLiteral("externalLabNextSteps"),
+               {{QStringLiteral("treatmentIdQueryParam"), id(seed::kTreatmentBelloReferenceLab)}});
     } else if (screen == QLatin1String("new_customer")) {
         navigate("navigationCustomers", "customersPage");
         dialog(QStringLiteral("editCustomer"), {});
@@ -422,7 +431,8 @@ void ResizeSweep::openAndSweep(const QString& screen)
         dialog(QStringLiteral("editCustomer"), {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
     } else if (screen == QLatin1String("edit_animal") || screen == QLatin1String("new_animal")) {
         customerDetails();
-        Query query{{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}, {QStringLiteral("shouldAddWeight"), f}};
+        Query query{{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)},
+                    {QStringLiteral("shouldAddWeight"), f}};
         if (screen == QLatin1String("edit_animal")) {
             query.append({QStringLiteral("animalId"), id(seed::kAnimalBello)});
             query.append({QStringLiteral("animalIdIsLivestock"), f});
@@ -431,7 +441,8 @@ void ResizeSweep::openAndSweep(const QString& screen)
     } else if (screen == QLatin1String("lab_order_info")) {
         router()->go(QStringLiteral("/test_guide"));
         page("testGuidePage");
-        dialog(QStringLiteral("labOrderInfo"), {{QStringLiteral("testGuideIdQueryParam"), id(seed::kTestGuideHaematology)}});
+        dialog(QStringLiteral("labOrderInfo"),
+               {{QStringLiteral("testGuideIdQueryParam"), id(seed::kTestGuideHaematology)}});
     } else if (screen.startsWith(QLatin1String("create_box_step"))) {
         deviceManager();
         QWidget* layer = dialog(QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}});
@@ -446,7 +457,8 @@ void ResizeSweep::openAndSweep(const QString& screen)
         }
     } else if (screen == QLatin1String("edit_box")) {
         deviceManager();
-        dialog(QStringLiteral("editBox"), {{QStringLiteral("tenantId"), practice}, {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
+        dialog(QStringLiteral("editBox"), {{QStringLiteral("tenantId"), practice},
+                                           {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
     } else if (screen == QLatin1String("new_lab_device") || screen == QLatin1String("edit_lab_device")) {
         deviceManager();
         Query query = box;

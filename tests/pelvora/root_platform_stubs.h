@@ -13,22 +13,26 @@
 
 namespace movra::testing {
 
-class NoRefresh final : public TokenRefresher {
+class NoRefresh final : public TokenRefresher
+{
 public:
     QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override { co_return auth::TokenResult{}; }
 };
 
-class NoBrowser final : public auth::SystemBrowser {
+class NoBrowser final : public auth::SystemBrowser
+{
 public:
     bool open(const QUrl&) override { return false; }
 };
 
-class NoRegistry final : public RegistryReader {
+class NoRegistry final : public RegistryReader
+{
 public:
     bool keyOpens(RegistryRoot, const QString&) const override { return false; }
 };
 
-class IgnoredWindow final : public WindowControls {
+class IgnoredWindow final : public WindowControls
+{
 public:
     void show() override { ++shown; }
     void focus() override {}

@@ -21,15 +21,18 @@ RouteMatch at(const char* location)
 TEST(BoolValue, OnlyExactlyTrueIsTrue)
 {
     const std::vector<std::pair<std::optional<QString>, bool>> cases{
-        {QStringLiteral("true"), true},  {QStringLiteral("True"), false}, {QStringLiteral("1"), false},
-        {QStringLiteral("false"), false}, {QStringLiteral(""), false},    {std::nullopt, false},
+        {QStringLiteral("true"), true},   {QStringLiteral("True"), false}, {QStringLiteral("1"), false},
+        {QStringLiteral("false"), false}, {QStringLiteral(""), false},     {std::nullopt, false},
         {QStringLiteral("true "), false}};
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(boolValue(text), expected) << text.value_or(QStringLiteral("<absent>")).toStdString();
     }
-    EXPECT_TRUE(PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=true&medicalTreatmentId=t")).isTableTab);
-    EXPECT_FALSE(PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=false&medicalTreatmentId=t")).isTableTab);
-    EXPECT_FALSE(PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=yes&medicalTreatmentId=t")).isTableTab);
+    EXPECT_TRUE(
+        PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=true&medicalTreatmentId=t")).isTableTab);
+    EXPECT_FALSE(
+        PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=false&medicalTreatmentId=t")).isTableTab);
+    EXPECT_FALSE(
+        PatientHistoryArguments::fromMatch(at("/patientHistory?isTableTab=yes&medicalTreatmentId=t")).isTableTab);
 }
 
 TEST(DialogArguments, EditCustomerSecondaryActionFollowsThePresenceOfItsKey)
@@ -37,9 +40,9 @@ TEST(DialogArguments, EditCustomerSecondaryActionFollowsThePresenceOfItsKey)
     const auto without = EditCustomerArguments::fromMatch(at("/editCustomer"));
     EXPECT_TRUE(without.hasSecondaryAction);
     EXPECT_FALSE(without.patientOwnerId);
-    for (const char* location : {"/editCustomer?hasSecondaryActionQueryParam=false",
-                                 "/editCustomer?hasSecondaryActionQueryParam=true",
-                                 "/editCustomer?patientOwnerId=p1&hasSecondaryActionQueryParam="}) {
+    for (const char* location :
+         {"/editCustomer?hasSecondaryActionQueryParam=false", "/editCustomer?hasSecondaryActionQueryParam=true",
+          "/editCustomer?patientOwnerId=p1&hasSecondaryActionQueryParam="}) {
         EXPECT_FALSE(EditCustomerArguments::fromMatch(at(location)).hasSecondaryAction) << location;
     }
     EXPECT_EQ(EditCustomerArguments::fromMatch(at("/editCustomer?patientOwnerId=p1")).patientOwnerId,
@@ -87,7 +90,8 @@ TEST(DialogArguments, AnimalIdentifiersKeepTheirLivestockFlag)
     EXPECT_TRUE(*back.animalId == TypedAnimalId(QStringLiteral("h"), true));
     EXPECT_TRUE(back.shouldAddWeight);
 
-    LabResultEmailDispatchArguments email{MedicalTreatmentId(QStringLiteral("t&1")), PatientOwnerId(QStringLiteral("o=1")),
+    LabResultEmailDispatchArguments email{MedicalTreatmentId(QStringLiteral("t&1")),
+                                          PatientOwnerId(QStringLiteral("o=1")),
                                           TypedAnimalId(QStringLiteral("p 1"), true), true};
     const auto emailBack = LabResultEmailDispatchArguments::fromMatch(
         at(*locationOf(QStringLiteral("labResultEmailDispatch"), {}, email.query())));
@@ -99,23 +103,28 @@ TEST(DialogArguments, AnimalIdentifiersKeepTheirLivestockFlag)
 
 TEST(DialogArguments, RequiredAndOptionalIdentifiers)
 {
-    EXPECT_EQ(LabResultConnectArguments::fromMatch(at("/labResultConnect?medicalTreatmentIdQueryParam=t1")).medicalTreatmentId,
+    EXPECT_EQ(LabResultConnectArguments::fromMatch(at("/labResultConnect?medicalTreatmentIdQueryParam=t1"))
+                  .medicalTreatmentId,
               MedicalTreatmentId(QStringLiteral("t1")));
-    EXPECT_EQ(MedicalTreatmentDialogArguments::fromMatch(at("/medicalTreatment?medicalTreatmentId=t2")).medicalTreatmentId,
-              MedicalTreatmentId(QStringLiteral("t2")));
+    EXPECT_EQ(
+        MedicalTreatmentDialogArguments::fromMatch(at("/medicalTreatment?medicalTreatmentId=t2")).medicalTreatmentId,
+        MedicalTreatmentId(QStringLiteral("t2")));
     const auto profile = LabProfileArguments::fromMatch(at("/createLabProfile?medicalCaseIdQueryParam=c1"));
     EXPECT_EQ(profile.medicalCaseId, MedicalCaseId(QStringLiteral("c1")));
     EXPECT_FALSE(profile.treatmentId);
-    EXPECT_EQ(LabProfileArguments::fromMatch(at("/createExternalLabProfile?medicalCaseIdQueryParam=c&treatmentIdQueryParam=t"))
+    EXPECT_EQ(LabProfileArguments::fromMatch(
+                  at("/createExternalLabProfile?medicalCaseIdQueryParam=c&treatmentIdQueryParam=t"))
                   .treatmentId,
               MedicalTreatmentId(QStringLiteral("t")));
-    EXPECT_EQ(ExternalLabNextStepsArguments::fromMatch(at("/externalLabNextSteps?treatmentIdQueryParam=t3")).treatmentId,
-              MedicalTreatmentId(QStringLiteral("t3")));
+    EXPECT_EQ(
+        ExternalLabNextStepsArguments::fromMatch(at("/externalLabNextSteps?treatmentIdQueryParam=t3")).treatmentId,
+        MedicalTreatmentId(QStringLiteral("t3")));
     EXPECT_EQ(TenantArguments::fromMatch(at("/createBox?tenantId=x")).tenantId, TenantId(QStringLiteral("x")));
     EXPECT_EQ(TenantArguments::fromMatch(at("/inviteTeamMember?tenantId=y")).tenantId, TenantId(QStringLiteral("y")));
     const auto box = EditBoxArguments::fromMatch(at("/editBox?tenantId=x&boxSerialNumber=SN"));
     EXPECT_EQ(box.boxSerialNumber, BoxSerialNumber(QStringLiteral("SN")));
-    EXPECT_EQ(EditTenantArguments::fromMatch(at("/editTenant?tenantIdQueryParam=x")).tenantId, TenantId(QStringLiteral("x")));
+    EXPECT_EQ(EditTenantArguments::fromMatch(at("/editTenant?tenantIdQueryParam=x")).tenantId,
+              TenantId(QStringLiteral("x")));
     EXPECT_FALSE(EditUserArguments::fromMatch(at("/editUser")).userId);
     EXPECT_EQ(EditUserArguments::fromMatch(at("/editUser?userIdQueryParam=u")).userId, UserId(QStringLiteral("u")));
     EXPECT_EQ(LabOrderInfoArguments::fromMatch(at("/labOrderInfo?testGuideIdQueryParam=g")).testGuideId,
@@ -140,7 +149,8 @@ TEST(ShellArguments, PathAndQueryParameters)
     EXPECT_FALSE(customer.activeId);
     EXPECT_EQ(CustomerDetailsArguments::fromMatch(at("/customers/details/abc?activeId=456")).activeId,
               UniqueId(QStringLiteral("456")));
-    const auto medicalCase = MedicalCaseDetailsArguments::fromMatch(at("/patient_manager/details/xyz?initialTreatmentId=t1"));
+    const auto medicalCase =
+        MedicalCaseDetailsArguments::fromMatch(at("/patient_manager/details/xyz?initialTreatmentId=t1"));
     EXPECT_EQ(medicalCase.medicalCaseId, MedicalCaseId(QStringLiteral("xyz")));
     EXPECT_EQ(medicalCase.initialTreatmentId, MedicalTreatmentId(QStringLiteral("t1")));
     EXPECT_FALSE(MedicalCaseDetailsArguments::fromMatch(at("/patient_manager/details/xyz")).initialTreatmentId);

@@ -14,7 +14,8 @@
 namespace movra {
 namespace {
 
-struct GuardedRouter {
+struct GuardedRouter
+{
     GuardedRouter()
     {
         router.setGuard([this](const router::RouteMatch& match) { return router::redirect(auth, loading, match); });
@@ -100,7 +101,8 @@ TEST(QuarroRouter, APushedDialogReturnsItsResultWhenPopped)
         presented.append(match.uri.toString() + QLatin1Char('|') + attached.toString());
         DialogRouteOptions options;
         options.barrierDismissible = false;
-        return showMovraDialog(&host, [](QWidget* parent) { return new QWidget(parent); }, options);
+        return showMovraDialog(
+            &host, [](QWidget* parent) { return new QWidget(parent); }, options);
     });
     auto result = r.router.push(QStringLiteral("editAnimal"),
                                 {{QStringLiteral("patientOwnerId"), QStringLiteral("o1")}}, QStringLiteral("extra"));
@@ -129,9 +131,10 @@ TEST(RouterOutlet, APageBuiltWhileADialogIsOpenStaysBelowTheDialog)
     GuardedRouter r;
     r.loading = false;
     r.auth = AuthorizedState{};
-    RouterOutlet outlet(r.router, [](const std::optional<router::RouteMatch>&, const QString&, QWidget* parent) {
-        return new QWidget(parent);
-    }, &window);
+    RouterOutlet outlet(
+        r.router,
+        [](const std::optional<router::RouteMatch>&, const QString&, QWidget* parent) { return new QWidget(parent); },
+        &window);
     outlet.resize(window.size());
     DialogNavigator::markAsHost(&outlet);
     window.show();
@@ -153,7 +156,9 @@ TEST(RouterOutlet, APageBuiltWhileADialogIsOpenStaysBelowTheDialog)
 TEST(DialogRouteBuilders, OnlyDialogRoutesTakeABuilder)
 {
     DialogRouteBuilders builders;
-    const auto builder = [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return new QWidget(parent); };
+    const auto builder = [](const router::RouteMatch&, const QVariant&, QWidget* parent) {
+        return new QWidget(parent);
+    };
     EXPECT_TRUE(builders.registerBuilder(QStringLiteral("editCustomer"), builder));
     EXPECT_FALSE(builders.registerBuilder(QStringLiteral("customersListPage"), builder));
     EXPECT_FALSE(builders.registerBuilder(QStringLiteral("noSuchRoute"), builder));

@@ -221,9 +221,9 @@ QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image
         const double ratio = contrastRatio(text.color, background);
         const double required = text.large ? 3.0 : 4.5;
         if (ratio + 1e-6 < required) {
-            findings.append({describe(text.widget, &root) + QStringLiteral(" (%1 on %2)")
-                                                              .arg(text.color.name(), background.name()),
-                             text.text, ratio, required});
+            findings.append(
+                {describe(text.widget, &root) + QStringLiteral(" (%1 on %2)").arg(text.color.name(), background.name()),
+                 text.text, ratio, required});
         }
     }
     return findings;

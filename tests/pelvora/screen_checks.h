@@ -18,7 +18,8 @@ namespace movra::screens {
 double contrastRatio(const QColor& a, const QColor& b);
 
 // A text as a widget draws it: where, in which colour, how large.
-struct VisibleText {
+struct VisibleText
+{
     const QWidget* widget = nullptr;
     QString text;
     QColor color;
@@ -39,7 +40,8 @@ QColor backgroundBehind(const QImage& image, const QRect& rect, const QColor& te
 // widgets above it up to `root`.
 QString describe(const QWidget* widget, const QWidget* root);
 
-struct ContrastFinding {
+struct ContrastFinding
+{
     QString widget;
     QString text;
     double ratio = 0;

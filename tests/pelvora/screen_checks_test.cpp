@@ -22,7 +22,8 @@ namespace {
 
 TEST(ScreenChecks, ContrastRatioFollowsTheWcagFormula)
 {
-    struct Row {
+    struct Row
+    {
         QRgb a;
         QRgb b;
         double ratio;
@@ -44,15 +45,16 @@ TEST(ScreenChecks, RawKeysAndIdentifiersAreFoundInsideTexts)
     QString named;
     QString name;
     for (const L10nMapEntry& entry : L10nMap::entries()) {
-        if (entry.key.startsWith(QLatin1String("reference_data_")) && entry.accessor() != entry.key.toString()
-            && !entry.accessor().isEmpty()) {
+        if (entry.key.startsWith(QLatin1String("reference_data_")) && entry.accessor() != entry.key.toString() &&
+            !entry.accessor().isEmpty()) {
             named = entry.key.toString();
             name = entry.accessor();
             break;
         }
     }
     ASSERT_FALSE(named.isEmpty());
-    struct Row {
+    struct Row
+    {
         QString text;
         bool flagged;
     };
@@ -87,17 +89,20 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
     auto* layout = new QVBoxLayout(&page);
     auto* readable = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Readable")));
     readable->setObjectName(QStringLiteral("readable"));
-    auto* faint = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Faint"), MovraTextOptions().withCustomColor(0xFFC7C7C7)));
+    auto* faint =
+        new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Faint"), MovraTextOptions().withCustomColor(0xFFC7C7C7)));
     faint->setObjectName(QStringLiteral("faint"));
     auto* button = MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Go")).withOnPressed([] {}));
     button->setObjectName(QStringLiteral("go"));
-    auto* hidden = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Hidden"), MovraTextOptions().withColor(TextColor::placeholder)));
+    auto* hidden = new MovraText(
+        MovraTextDef::bodyLarge(QStringLiteral("Hidden"), MovraTextOptions().withColor(TextColor::placeholder)));
     MovraFormFieldConfig disabled;
     disabled.label = QStringLiteral("Locked");
     disabled.enabled = false;
     auto* field = new MovraFormField(
         [](MovraFormField* f) -> QWidget* {
-            return new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Kept"), MovraTextOptions().withCustomColor(0xFFC7C7C7)), f);
+            return new MovraText(
+                MovraTextDef::bodyLarge(QStringLiteral("Kept"), MovraTextOptions().withCustomColor(0xFFC7C7C7)), f);
         },
         {}, disabled);
     layout->addWidget(readable);
@@ -117,12 +122,14 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
     EXPECT_TRUE(texts.contains(QStringLiteral("Locked*")) || texts.contains(QStringLiteral("Locked")))
         << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Kept")));
-    texts.removeIf([](const QString& t) { return t.startsWith(QLatin1String("Locked")) || t == QLatin1String("Kept"); });
+    texts.removeIf(
+        [](const QString& t) { return t.startsWith(QLatin1String("Locked")) || t == QLatin1String("Kept"); });
     EXPECT_EQ(texts, (QStringList{QStringLiteral("Readable"), QStringLiteral("Faint"), QStringLiteral("Go")}));
 
     const QList<ContrastFinding> findings = contrastFindings(page, page.grab().toImage());
     ASSERT_EQ(findings.size(), 1);
-    EXPECT_TRUE(findings[0].widget.contains(QLatin1String("movra::MovraText#faint"))) << findings[0].widget.toStdString();
+    EXPECT_TRUE(findings[0].widget.contains(QLatin1String("movra::MovraText#faint")))
+        << findings[0].widget.toStdString();
     EXPECT_EQ(findings[0].text, QStringLiteral("Faint"));
     EXPECT_LT(findings[0].ratio, 2.0);
     EXPECT_DOUBLE_EQ(findings[0].required, 4.5);
@@ -133,7 +140,8 @@ TEST(ScreenChecks, ContrastFindingsNameTheFaintTextsAndTheirWidgets)
 namespace {
 
 // A page that scrolls vertically and holds a tall list of its own; `policy` is the page's bar.
-struct NestedScrollFixture {
+struct NestedScrollFixture
+{
     QWidget window;
     QScrollArea* page = new QScrollArea(&window);
     QScrollArea* list = new QScrollArea;
@@ -168,7 +176,8 @@ struct NestedScrollFixture {
 
 TEST(ScreenChecks, AScrollBarInsideAnAreaThatShowsOneIsFoundOnlyWhenBothShow)
 {
-    struct Row {
+    struct Row
+    {
         const char* name;
         Qt::ScrollBarPolicy pagePolicy;
         int pageContentHeight;

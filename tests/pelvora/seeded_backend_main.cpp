@@ -174,7 +174,8 @@ int main(int argc, char** argv)
         } else if (arg == "--control") {
             controlled = true;
         } else {
-            std::cerr << "usage: movra_seeded_backend [--port N] [--plaintext] [--customers N] [--long-case N] [--control]\n";
+            std::cerr
+                << "usage: movra_seeded_backend [--port N] [--plaintext] [--customers N] [--long-case N] [--control]\n";
             return 2;
         }
     }

@@ -22,7 +22,8 @@ namespace {
 using namespace movra::app_test;
 namespace seed = movra::fake::seed;
 
-class SessionData : public AppUnderTest {
+class SessionData : public AppUnderTest
+{
 protected:
     static void SetUpTestSuite()
     {
@@ -102,8 +103,8 @@ protected:
         QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
         ASSERT_TRUE(waitUntil(
             [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr
-                    || visibleChild(window(), "patientManagerPage");
+                return comboIn(window(), "branch-selection-tenant") != nullptr ||
+                       visibleChild(window(), "patientManagerPage");
             },
             "the practice choice"));
         if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {

@@ -41,7 +41,8 @@ QStringList ids(const QList<ShellNavigationEntry>& entries)
 TEST(NavigationEntries, ByRoleAndSelectedByLocation)
 {
     L10n::load(u"en");
-    struct Case {
+    struct Case
+    {
         NavigationVisibility visibility;
         const char* location;
         QStringList expected;
@@ -50,9 +51,14 @@ TEST(NavigationEntries, ByRoleAndSelectedByLocation)
         {{false, false}, "/customers/details/123", {"navigationPatients", "navigationCustomers*", "navigationHelp"}},
         {{true, true},
          "/patient_manager/details/9",
-         {"navigationPatients*", "navigationCustomers", "navigationTestGuide", "navigationDeviceManager", "navigationHelp"}},
-        {{false, true}, "/test_guide", {"navigationPatients", "navigationCustomers", "navigationTestGuide*", "navigationHelp"}},
-        {{true, false}, "/device_manager", {"navigationPatients", "navigationCustomers", "navigationDeviceManager*", "navigationHelp"}},
+         {"navigationPatients*", "navigationCustomers", "navigationTestGuide", "navigationDeviceManager",
+          "navigationHelp"}},
+        {{false, true},
+         "/test_guide",
+         {"navigationPatients", "navigationCustomers", "navigationTestGuide*", "navigationHelp"}},
+        {{true, false},
+         "/device_manager",
+         {"navigationPatients", "navigationCustomers", "navigationDeviceManager*", "navigationHelp"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ids(navigationEntries(c.visibility, QString::fromLatin1(c.location))), c.expected) << c.location;
@@ -78,18 +84,21 @@ TEST(AuthenticatedAreaPageScaffold, EntriesNavigateOrOpenTheHelpCentre)
         actions.append(name + (query.isEmpty() ? QString() : QLatin1Char('?') + query.first().first));
     };
     callbacks.openExternal = [&](const QUrl& url) { actions.append(url.toString()); };
-    AuthenticatedAreaPageScaffold scaffold(new QWidget, QStringLiteral("/patient_manager"), {}, std::nullopt, callbacks);
+    AuthenticatedAreaPageScaffold scaffold(new QWidget, QStringLiteral("/patient_manager"), {}, std::nullopt,
+                                           callbacks);
     for (const char* id : {"navigationCustomers", "navigationHelp", "navigationSettings"}) {
         auto* button = scaffold.findChild<QAbstractButton*>(QString::fromLatin1(id));
         ASSERT_TRUE(button) << id;
         button->click();
     }
-    EXPECT_EQ(actions, (QStringList{QStringLiteral("customersListPage"), QStringLiteral("https://help.movra.com/hc/en-001"),
-                                    QStringLiteral("userManagerPage?tenantId")}));
+    EXPECT_EQ(actions,
+              (QStringList{QStringLiteral("customersListPage"), QStringLiteral("https://help.movra.com/hc/en-001"),
+                           QStringLiteral("userManagerPage?tenantId")}));
     EXPECT_FALSE(scaffold.findChild<QWidget*>(QStringLiteral("navigationDeviceManager")));
 }
 
-class RecordingWindow final : public WindowControls {
+class RecordingWindow final : public WindowControls
+{
 public:
     void show() override { calls.append(QStringLiteral("show")); }
     void focus() override { calls.append(QStringLiteral("focus")); }
@@ -135,12 +144,14 @@ TEST(CustomWindowBar, TheWindowAroundItCannotBecomeSmallerThanThePagesLayOut)
     EXPECT_EQ(window.size(), QSize(1920, 1080));
 }
 
-class NoUpdate final : public UpdateDisplayRule {
+class NoUpdate final : public UpdateDisplayRule
+{
 public:
     bool shouldDisplayUpdate() const override { return false; }
 };
 
-class ClosingPresenter final : public ErrorMessageBoxPresenter {
+class ClosingPresenter final : public ErrorMessageBoxPresenter
+{
 public:
     QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
     {
@@ -184,19 +195,21 @@ TEST(LoadingScaffold, ShowsTheFailureLoadsAgainAndGoesOn)
 QByteArray feed(const char* extra)
 {
     return QByteArray("<rss xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\"><channel><item>"
-                      "<sparkle:version>2.0</sparkle:version>")
-        + extra + "<enclosure url=\"https://updates.example/s.exe\"/></item></channel></rss>";
+                      "<sparkle:version>2.0</sparkle:version>") +
+           extra + "<enclosure url=\"https://updates.example/s.exe\"/></item></channel></rss>";
 }
 
-struct UpdateFixture {
+struct UpdateFixture
+{
     explicit UpdateFixture(const char* extra)
         : checker(QUrl(), QStringLiteral("1.0"), std::make_shared<StaticFeed>(feed(extra)), record,
                   [this](const QUrl& url) {
                       opened.append(url);
                       return true;
                   })
-        , check(checker, &host, [this] { outcomes.append(QStringLiteral("ignore")); },
-                [this] { outcomes.append(QStringLiteral("later")); })
+        , check(
+              checker, &host, [this] { outcomes.append(QStringLiteral("ignore")); },
+              [this] { outcomes.append(QStringLiteral("later")); })
     {
         host.resize(900, 700);
         host.show();

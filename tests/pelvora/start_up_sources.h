@@ -18,16 +18,15 @@
 namespace movra::testing {
 
 // Unavailable backend, as a list read reports it.
-class BackendDown final : public Failure {
+class BackendDown final : public Failure
+{
 public:
-    BackendDown()
-        : Failure(14, QStringLiteral("unavailable"))
-    {
-    }
+    BackendDown() : Failure(14, QStringLiteral("unavailable")) {}
 };
 
 // One reference list: each read takes the next scripted answer, then lists three entries.
-class ScriptedList final : public ReferenceListReader {
+class ScriptedList final : public ReferenceListReader
+{
 public:
     enum Answer { entries, empty, failure, thrown };
 
@@ -39,14 +38,10 @@ public:
             next.erase(next.begin());
         }
         switch (answer) {
-        case empty:
-            co_return Result<qsizetype>::success(0);
-        case failure:
-            co_return Result<qsizetype>::failure(makeFailure<BackendDown>());
-        case thrown:
-            throw std::runtime_error("socket closed");
-        case entries:
-            break;
+        case empty: co_return Result<qsizetype>::success(0);
+        case failure: co_return Result<qsizetype>::failure(makeFailure<BackendDown>());
+        case thrown: throw std::runtime_error("socket closed");
+        case entries: break;
         }
         co_return Result<qsizetype>::success(3);
     }
@@ -57,12 +52,10 @@ public:
 
 // An update feed that hands out the same document (none: unreachable) and keeps the addresses
 // it was asked for.
-class StaticFeed final : public UpdateFeedSource {
+class StaticFeed final : public UpdateFeedSource
+{
 public:
-    explicit StaticFeed(std::optional<QByteArray> document = std::nullopt)
-        : m_document(std::move(document))
-    {
-    }
+    explicit StaticFeed(std::optional<QByteArray> document = std::nullopt) : m_document(std::move(document)) {}
     QCoro::Task<std::optional<QByteArray>> read(QUrl address) override
     {
         asked.append(address);

@@ -16,7 +16,8 @@
 namespace movra {
 namespace {
 
-class OptionalServices : public ::testing::Test {
+class OptionalServices : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

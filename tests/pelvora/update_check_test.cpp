@@ -14,20 +14,22 @@ using testing::StaticFeed;
 QByteArray feed(const QByteArray& items)
 {
     return "<?xml version=\"1.0\"?><rss version=\"2.0\" xmlns:sparkle=\"http://www.andymatuschak.org/xml-namespaces/sparkle\">"
-           "<channel><title>Quarro</title>" + items + "</channel></rss>";
+           "<channel><title>Quarro</title>" +
+           items + "</channel></rss>";
 }
 
 QByteArray item(const char* version, const QByteArray& extra = {}, const char* os = "windows",
                 const char* url = "https://updates.example/setup.exe")
 {
-    return QByteArray("<item><title>Version ") + version + "</title>" + extra + "<enclosure url=\"" + url
-        + "\" sparkle:os=\"" + os + "\" sparkle:version=\"" + version + "\" length=\"1\" type=\"application/octet-stream\"/></item>";
+    return QByteArray("<item><title>Version ") + version + "</title>" + extra + "<enclosure url=\"" + url +
+           "\" sparkle:os=\"" + os + "\" sparkle:version=\"" + version +
+           "\" length=\"1\" type=\"application/octet-stream\"/></item>";
 }
 
 TEST(Appcast, PicksTheNewestReleaseForThisSystem)
 {
-    const auto release = appcast::newestRelease(feed(item("1.9.0") + item("1.10.0", "<description>• Faster</description>")
-                                                     + item("9.0.0", {}, "macos")));
+    const auto release = appcast::newestRelease(
+        feed(item("1.9.0") + item("1.10.0", "<description>• Faster</description>") + item("9.0.0", {}, "macos")));
     ASSERT_TRUE(release);
     EXPECT_EQ(release->version, QStringLiteral("1.10.0"));
     EXPECT_EQ(release->releaseNotes, QStringLiteral("• Faster"));
@@ -41,7 +43,8 @@ TEST(Appcast, ReadsCriticalMarksAndMinimumVersions)
     const auto below = appcast::newestRelease(feed(item("2.0", "<sparkle:criticalUpdate sparkle:version=\"1.5\"/>")));
     EXPECT_FALSE(below->isCritical);
     EXPECT_EQ(below->minimumVersion, QStringLiteral("1.5"));
-    EXPECT_EQ(appcast::newestRelease(feed(item("2.0", "<sparkle:minimumAutoupdateVersion>1.2</sparkle:minimumAutoupdateVersion>")))
+    EXPECT_EQ(appcast::newestRelease(
+                  feed(item("2.0", "<sparkle:minimumAutoupdateVersion>1.2</sparkle:minimumAutoupdateVersion>")))
                   ->minimumVersion,
               QStringLiteral("1.2"));
 }
@@ -71,7 +74,8 @@ TEST(UpdateDecision, DisplayRule)
     minimum.minimumVersion = QStringLiteral("1.5");
     const auto ignored = std::optional<QString>(QStringLiteral("2.0"));
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         std::optional<AppcastRelease> release;
         const char* installed;
@@ -126,7 +130,8 @@ TEST(UpdateChecker, ReadsTheFeedOnceIgnoresAndOpensOnlyHttps)
     EXPECT_FALSE(checker.shouldDisplayUpdate());
 
     for (const char* url : {"http://updates.example/setup.exe", "file:///tmp/setup.exe", "javascript:alert(1)"}) {
-        UpdateChecker other(QUrl(), QStringLiteral("1.0"), std::make_shared<StaticFeed>(feed(item("2.0", {}, "windows", url))),
+        UpdateChecker other(QUrl(), QStringLiteral("1.0"),
+                            std::make_shared<StaticFeed>(feed(item("2.0", {}, "windows", url))),
                             std::make_shared<InMemoryUpdateRecordStore>(), [&](const QUrl& u) {
                                 opened.append(u);
                                 return true;

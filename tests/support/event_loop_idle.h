@@ -46,10 +46,8 @@ public:
         case QEvent::PolishRequest:
         case QEvent::Show:
         case QEvent::Hide:
-        case QEvent::DeferredDelete:
-            return true;
-        default:
-            return false;
+        case QEvent::DeferredDelete: return true;
+        default: return false;
         }
     }
 
@@ -112,7 +110,7 @@ inline void eventLoopTurn()
 struct Settling
 {
     bool settled = false;
-    qint64 milliseconds = 0; // until the quiet stretch began
+    qint64 milliseconds = 0;  // until the quiet stretch began
     int activeTurnsAfter = 0; // turns with activity in the watch that followed
 };
 

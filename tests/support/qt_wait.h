@@ -12,13 +12,13 @@
 #undef QTRY_VERIFY_WITH_TIMEOUT
 #undef QTRY_COMPARE_WITH_TIMEOUT
 
-#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout) \
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                                        \
     ASSERT_TRUE(QTest::qWaitFor([&]() -> bool { return static_cast<bool>(expr); }, timeout)) << #expr
 
-#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                     \
-    do {                                                                                         \
-        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout);        \
-        ASSERT_EQ(actual, expected);                                                             \
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                                                           \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&]() -> bool { return (actual) == (expected); }, timeout);                              \
+        ASSERT_EQ(actual, expected);                                                                                   \
     } while (false)
 
 #define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 20000)

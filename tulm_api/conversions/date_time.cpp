@@ -12,20 +12,23 @@ namespace {
 
 constexpr qint64 kMicrosPerMilli = 1000;
 
-qint64 floorDiv(qint64 a, qint64 b) {
+qint64 floorDiv(qint64 a, qint64 b)
+{
     qint64 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
     return q;
 }
 
-qint64 floorMod(qint64 a, qint64 b) {
+qint64 floorMod(qint64 a, qint64 b)
+{
     return a - floorDiv(a, b) * b;
 }
 
 // Days since 1970-01-01 of a proleptic Gregorian day with astronomical years (year 0 exists, as
 // in ISO 8601), after carrying months and days over as the calendar does.
-qint64 carriedDaysSinceEpoch(qint64 year, qint64 month, qint64 day) {
+qint64 carriedDaysSinceEpoch(qint64 year, qint64 month, qint64 day)
+{
     year += floorDiv(month - 1, 12);
     month = floorMod(month - 1, 12) + 1;
     // Days from civil (H. Hinnant): the year starts in March so the leap day comes last.
@@ -38,7 +41,8 @@ qint64 carriedDaysSinceEpoch(qint64 year, qint64 month, qint64 day) {
 }
 
 // The inverse of carriedDaysSinceEpoch for days in range (civil from days, H. Hinnant).
-DateTime::CivilDay civilFromDays(qint64 daysSinceEpoch) {
+DateTime::CivilDay civilFromDays(qint64 daysSinceEpoch)
+{
     const qint64 z = daysSinceEpoch + 719468;
     const qint64 era = floorDiv(z, 146097);
     const qint64 dayOfEra = z - era * 146097;
@@ -54,7 +58,8 @@ DateTime::CivilDay civilFromDays(qint64 daysSinceEpoch) {
 constexpr qint64 kMicrosPerDay = qint64(86400) * 1000000;
 constexpr qint64 kJulianDayOfEpoch = 2440588;
 
-DateTime fromFields(bool utc, int year, int month, int day, int hour, int minute, int second, int microsecond) {
+DateTime fromFields(bool utc, int year, int month, int day, int hour, int minute, int second, int microsecond)
+{
     const qint64 days = carriedDaysSinceEpoch(year, month, day);
     // About 292,000 years either side of 1970 fit in microseconds; a day beyond is no instant.
     constexpr qint64 kLimit = std::numeric_limits<qint64>::max() / kMicrosPerDay - 1;
@@ -72,73 +77,83 @@ DateTime fromFields(bool utc, int year, int month, int day, int hour, int minute
 
 } // namespace
 
-DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int microsecond) {
+DateTime DateTime::utc(int year, int month, int day, int hour, int minute, int second, int microsecond)
+{
     return fromFields(true, year, month, day, hour, minute, second, microsecond);
 }
 
-DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int microsecond) {
+DateTime DateTime::local(int year, int month, int day, int hour, int minute, int second, int microsecond)
+{
     return fromFields(false, year, month, day, hour, minute, second, microsecond);
 }
 
-DateTime DateTime::fromQDateTime(const QDateTime &value) {
+DateTime DateTime::fromQDateTime(const QDateTime& value)
+{
     const bool utc = value.timeSpec() == Qt::UTC ||
                      (value.timeSpec() == Qt::OffsetFromUTC && value.offsetFromUtc() == 0);
     return DateTime(value.toMSecsSinceEpoch() * kMicrosPerMilli, utc ? Zone::Utc : Zone::Local);
 }
 
-bool DateTime::isUnsetDay() const {
+bool DateTime::isUnsetDay() const
+{
     static const qint64 unset = utc(0, 0, 0).microsecondsSinceEpoch();
     return m_microseconds == unset;
 }
 
-DateTime DateTime::utcDay(QDate date) {
+DateTime DateTime::utcDay(QDate date)
+{
     if (!date.isValid())
         return DateTime();
     return DateTime((date.toJulianDay() - kJulianDayOfEpoch) * kMicrosPerDay, Zone::Utc);
 }
 
-DateTime DateTime::currentUtc() {
+DateTime DateTime::currentUtc()
+{
     return fromQDateTime(QDateTime::currentDateTimeUtc());
 }
 
-QDateTime DateTime::toQDateTime() const {
-    return QDateTime::fromMSecsSinceEpoch(floorDiv(m_microseconds, kMicrosPerMilli),
-                                          isUtc() ? Qt::UTC : Qt::LocalTime);
+QDateTime DateTime::toQDateTime() const
+{
+    return QDateTime::fromMSecsSinceEpoch(floorDiv(m_microseconds, kMicrosPerMilli), isUtc() ? Qt::UTC : Qt::LocalTime);
 }
 
-DateTime::CivilDay DateTime::civilDay() const {
+DateTime::CivilDay DateTime::civilDay() const
+{
     if (isUtc())
         return civilFromDays(floorDiv(m_microseconds, kMicrosPerDay));
     return civilFromDays(date().toJulianDay() - kJulianDayOfEpoch);
 }
 
-QDate DateTime::date() const {
+QDate DateTime::date() const
+{
     if (isUtc())
         return QDate::fromJulianDay(floorDiv(m_microseconds, kMicrosPerDay) + kJulianDayOfEpoch);
     return toQDateTime().date();
 }
 
-QTime DateTime::time() const {
+QTime DateTime::time() const
+{
     return toQDateTime().time();
 }
 
-int DateTime::microsecond() const {
+int DateTime::microsecond() const
+{
     return int(floorMod(m_microseconds, 1000000));
 }
 
-QString DateTime::toString() const {
+QString DateTime::toString() const
+{
     const CivilDay day = civilDay();
     const QTime clock = time();
     const QLatin1Char zero('0');
-    QString text = (day.year < 0 ? QStringLiteral("-") : QString()) +
-                   QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
-                       .arg(qAbs(day.year), 4, 10, zero)
-                       .arg(day.month, 2, 10, zero)
-                       .arg(day.day, 2, 10, zero)
-                       .arg(clock.hour(), 2, 10, zero)
-                       .arg(clock.minute(), 2, 10, zero)
-                       .arg(clock.second(), 2, 10, zero)
-                       .arg(microsecond(), 6, 10, zero);
+    QString text = (day.year < 0 ? QStringLiteral("-") : QString()) + QStringLiteral("%1-%2-%3T%4:%5:%6.%7")
+                                                                          .arg(qAbs(day.year), 4, 10, zero)
+                                                                          .arg(day.month, 2, 10, zero)
+                                                                          .arg(day.day, 2, 10, zero)
+                                                                          .arg(clock.hour(), 2, 10, zero)
+                                                                          .arg(clock.minute(), 2, 10, zero)
+                                                                          .arg(clock.second(), 2, 10, zero)
+                                                                          .arg(microsecond(), 6, 10, zero);
     if (isUtc())
         text += QLatin1Char('Z');
     return text;

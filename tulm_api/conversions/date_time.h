@@ -13,23 +13,26 @@ namespace movra {
 // An instant with microsecond precision, marked as UTC or local time.
 // QDateTime keeps milliseconds only, and the backend's timestamps carry microseconds, so the
 // application keeps its own value and converts to QDateTime only for display.
-class DateTime {
+class DateTime
+{
 public:
     enum class Zone { Utc, Local };
 
     // A day of the proleptic Gregorian calendar with astronomical year numbers: the year before
     // 1 is 0, the one before that -1 (as in ISO 8601). QDate has no year 0, so calendar days
     // travel as these fields or as a QDate's Julian day, never as a QDate's year.
-    struct CivilDay {
+    struct CivilDay
+    {
         int year = 1970;
         int month = 1;
         int day = 1;
-        constexpr bool operator==(const CivilDay &) const = default;
+        constexpr bool operator==(const CivilDay&) const = default;
     };
 
     constexpr DateTime() = default;
 
-    static constexpr DateTime fromMicrosecondsSinceEpoch(qint64 microseconds, Zone zone = Zone::Utc) {
+    static constexpr DateTime fromMicrosecondsSinceEpoch(qint64 microseconds, Zone zone = Zone::Utc)
+    {
         return DateTime(microseconds, zone);
     }
     // Fields out of range carry over as the calendar does (month 13 is January of the next
@@ -39,7 +42,7 @@ public:
                         int microsecond = 0);
     static DateTime local(int year, int month = 1, int day = 1, int hour = 0, int minute = 0, int second = 0,
                           int microsecond = 0);
-    static DateTime fromQDateTime(const QDateTime &value);
+    static DateTime fromQDateTime(const QDateTime& value);
     // Midnight UTC of the day (an invalid date gives the epoch).
     static DateTime utcDay(QDate date);
     static DateTime currentUtc();
@@ -67,8 +70,9 @@ public:
     // does ("0000" is the year before 1, "-0001" the one before that).
     QString toString() const;
 
-    constexpr bool operator==(const DateTime &) const = default;
-    constexpr std::strong_ordering operator<=>(const DateTime &other) const {
+    constexpr bool operator==(const DateTime&) const = default;
+    constexpr std::strong_ordering operator<=>(const DateTime& other) const
+    {
         return m_microseconds <=> other.m_microseconds;
     }
 

@@ -12,7 +12,8 @@ constexpr qint64 kMicrosPerSecond = 1000000;
 
 } // namespace
 
-google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime &value) {
+google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime& value)
+{
     const qint64 micros = value.toUtc().microsecondsSinceEpoch();
     qint64 seconds = micros / kMicrosPerSecond;
     qint64 rest = micros % kMicrosPerSecond;
@@ -26,7 +27,8 @@ google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime &value) {
     return timestamp;
 }
 
-::Date ProtoDateTime::toDate(const DateTime &value) {
+::Date ProtoDateTime::toDate(const DateTime& value)
+{
     ::Date date;
     // The day an all-zero date reads as goes back as the all-zero date: the backend's "no date"
     // survives a read and a save.
@@ -39,13 +41,15 @@ google::protobuf::Timestamp ProtoDateTime::toTimestamp(const DateTime &value) {
     return date;
 }
 
-::DateValue ProtoDateTime::toDateValue(const DateTime &value) {
+::DateValue ProtoDateTime::toDateValue(const DateTime& value)
+{
     ::DateValue wrapped;
     *wrapped.mutable_value() = toDate(value);
     return wrapped;
 }
 
-DateTime ProtoTimestamp::toDateTime(const google::protobuf::Timestamp &value) {
+DateTime ProtoTimestamp::toDateTime(const google::protobuf::Timestamp& value)
+{
     constexpr qint64 kMaxSeconds = std::numeric_limits<qint64>::max() / kMicrosPerSecond - 1;
     if (value.seconds() < -kMaxSeconds || value.seconds() > kMaxSeconds)
         throw std::out_of_range("a timestamp of " + std::to_string(value.seconds()) +
@@ -53,14 +57,16 @@ DateTime ProtoTimestamp::toDateTime(const google::protobuf::Timestamp &value) {
     if (value.nanos() < 0 || value.nanos() > 999'999'999)
         throw std::out_of_range("a timestamp with " + std::to_string(value.nanos()) + " nanoseconds");
     return DateTime::fromMicrosecondsSinceEpoch(value.seconds() * kMicrosPerSecond + value.nanos() / 1000,
-                                               DateTime::Zone::Utc);
+                                                DateTime::Zone::Utc);
 }
 
-DateTime ProtoDate::toDate(const ::Date &value) {
+DateTime ProtoDate::toDate(const ::Date& value)
+{
     return DateTime::utc(value.year(), value.month(), value.day());
 }
 
-DateTime ProtoDateValue::toDateTime(const ::DateValue &value) {
+DateTime ProtoDateValue::toDateTime(const ::DateValue& value)
+{
     return ProtoDate::toDate(value.value());
 }
 

@@ -29,41 +29,44 @@ namespace movra {
 // and setting up gRPC and twenty channels then would hold up its first frame.
 //
 //   auto result = co_await dataSource.call(&BoxService::StubInterface::async_interface::ReadBox, request);
-template <class Service>
-class DataSourceTulmApi {
+template<class Service>
+class DataSourceTulmApi
+{
 public:
     using Stub = typename Service::Stub;
     using Api = typename Service::StubInterface::async_interface;
-    template <class Request, class Response>
-    using UnaryMethod = void (Api::*)(grpc::ClientContext *, const Request *, Response *,
+    template<class Request, class Response>
+    using UnaryMethod = void (Api::*)(grpc::ClientContext*, const Request*, Response*,
                                       std::function<void(grpc::Status)>);
-    template <class Request, class Response>
-    using StreamMethod = void (Api::*)(grpc::ClientContext *, const Request *, grpc::ClientReadReactor<Response> *);
+    template<class Request, class Response>
+    using StreamMethod = void (Api::*)(grpc::ClientContext*, const Request*, grpc::ClientReadReactor<Response>*);
 
     explicit DataSourceTulmApi(GrpcConfig grpcConfig, TulmApiInterceptors interceptors = {},
                                std::function<QString()> clientId = &currentClientId)
-        : m_grpcConfig(std::move(grpcConfig)),
-          m_gate(CallGate::create()) {
+        : m_grpcConfig(std::move(grpcConfig))
+        , m_gate(CallGate::create())
+    {
         m_interceptors.push_back(std::make_shared<TulmApiClientIdInterceptor>(std::move(clientId)));
-        for (auto &interceptor : interceptors)
+        for (auto& interceptor : interceptors)
             m_interceptors.push_back(std::move(interceptor));
     }
     virtual ~DataSourceTulmApi() { m_gate->close(); }
-    DataSourceTulmApi(const DataSourceTulmApi &) = delete;
-    DataSourceTulmApi &operator=(const DataSourceTulmApi &) = delete;
+    DataSourceTulmApi(const DataSourceTulmApi&) = delete;
+    DataSourceTulmApi& operator=(const DataSourceTulmApi&) = delete;
 
-    const GrpcConfig &grpcConfig() const { return m_grpcConfig; }
-    Stub &client() const { return *connection().stub; }
-    const std::shared_ptr<grpc::Channel> &channel() const { return connection().channel; }
+    const GrpcConfig& grpcConfig() const { return m_grpcConfig; }
+    Stub& client() const { return *connection().stub; }
+    const std::shared_ptr<grpc::Channel>& channel() const { return connection().channel; }
 
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
     // token refresh (then nothing was sent). No deadline, no retry. A read belongs to the owner
     // that CallOwner finds for it and ends with that owner: cancelled, it completes with the
     // failure of status CANCELLED (sending nothing when it had not gone out yet).
-    template <class Request, class Response>
+    template<class Request, class Response>
     QCoro::Task<Result<Response>> call(UnaryMethod<Request, Response> method, Request request,
-                                       CallOptions options = {}) const {
+                                       CallOptions options = {}) const
+    {
         auto owned = std::make_shared<OwnedCall>();
         // Only a read ends with its owner. A write (a save, a delete) the user started must reach
         // the backend even when the dialog that sent it closes before the answer comes.
@@ -74,17 +77,17 @@ public:
         auto requestHolder = std::make_unique<Request>(std::move(request));
         FailurePtr failure = co_await prepareCall(m_interceptors, std::move(options.metadata), state->context);
         if (!failure && owned->isCancelled())
-            failure = GrpcFailure::fromError(GrpcError{int(grpc::StatusCode::CANCELLED), QStringLiteral("Cancelled"),
-                                                       std::nullopt});
+            failure = GrpcFailure::fromError(
+                GrpcError{int(grpc::StatusCode::CANCELLED), QStringLiteral("Cancelled"), std::nullopt});
         if (failure) {
             // Awaiters are named: GCC 12 destroys a temporary co_await operand twice.
             ResumeThrough back{m_gate, owned};
             co_await back;
             co_return Result<Response>::failure(failure);
         }
-        Api *api = client().async();
-        const Request *requestPtr = requestHolder.get();
-        UnaryCallState<Response> *statePtr = state.get();
+        Api* api = client().async();
+        const Request* requestPtr = requestHolder.get();
+        UnaryCallState<Response>* statePtr = state.get();
         auto start = [api, method, statePtr, requestPtr](std::function<void(grpc::Status)> done) {
             (api->*method)(&statePtr->context, requestPtr, &statePtr->response, std::move(done));
         };
@@ -100,40 +103,43 @@ public:
 
     // The server-streaming call: sends `request` once and delivers every message, then the end
     // (nullptr) or the failure, on the Qt thread until the returned stream is cancelled or destroyed.
-    template <class Request, class Response>
+    template<class Request, class Response>
     std::unique_ptr<ServerStream<Response>> serverStream(StreamMethod<Request, Response> method, Request request,
-                                                        typename ServerStream<Response>::OnMessage onMessage,
-                                                        typename ServerStream<Response>::OnDone onDone,
-                                                        CallOptions options = {}) const {
-        Api *api = client().async();
+                                                         typename ServerStream<Response>::OnMessage onMessage,
+                                                         typename ServerStream<Response>::OnDone onDone,
+                                                         CallOptions options = {}) const
+    {
+        Api* api = client().async();
         return ServerStream<Response>::template start<Request>(
             m_interceptors, std::move(options.metadata), std::move(request),
-            [api, method](grpc::ClientContext *context, const Request *req, grpc::ClientReadReactor<Response> *reactor) {
-                (api->*method)(context, req, reactor);
-            },
+            [api, method](grpc::ClientContext* context, const Request* req,
+                          grpc::ClientReadReactor<Response>* reactor) { (api->*method)(context, req, reactor); },
             std::move(onMessage), std::move(onDone));
     }
 
     // Every read of the backend's services answers with a message named after its verb.
-    static bool isRead(std::string_view response) {
+    static bool isRead(std::string_view response)
+    {
         for (std::string_view verb : {"Read", "Search", "Find", "Is"}) {
-            if (response.substr(0, verb.size()) == verb && response.size() > verb.size()
-                && response[verb.size()] >= 'A' && response[verb.size()] <= 'Z')
+            if (response.substr(0, verb.size()) == verb && response.size() > verb.size() &&
+                response[verb.size()] >= 'A' && response[verb.size()] <= 'Z')
                 return true;
         }
         return false;
     }
 
 protected:
-    const TulmApiInterceptors &interceptors() const { return m_interceptors; }
+    const TulmApiInterceptors& interceptors() const { return m_interceptors; }
 
 private:
-    struct Connection {
+    struct Connection
+    {
         std::shared_ptr<grpc::Channel> channel;
         std::unique_ptr<Stub> stub;
     };
 
-    const Connection &connection() const {
+    const Connection& connection() const
+    {
         std::call_once(m_connect, [this] {
             m_connection.channel = createTulmChannel(m_grpcConfig);
             m_connection.stub = Service::NewStub(m_connection.channel);

@@ -20,22 +20,24 @@ namespace movra {
 
 // A running server-streaming call. Messages, then the end (a null failure) or the failure, arrive
 // on the Qt thread, in order, until `cancel()` or destruction; after that nothing arrives.
-template <class Response>
-class ServerStream {
+template<class Response>
+class ServerStream
+{
 public:
-    using OnMessage = std::function<void(const Response &)>;
+    using OnMessage = std::function<void(const Response&)>;
     using OnDone = std::function<void(FailurePtr)>;
 
     ~ServerStream() { cancel(); }
-    ServerStream(const ServerStream &) = delete;
-    ServerStream &operator=(const ServerStream &) = delete;
+    ServerStream(const ServerStream&) = delete;
+    ServerStream& operator=(const ServerStream&) = delete;
 
     void cancel() { m_gate->close(); }
     bool isActive() const { return m_gate->isOpen(); }
 
-    template <class Request, class Start>
-    static std::unique_ptr<ServerStream> start(const TulmApiInterceptors &interceptors, CallMetadata metadata,
-                                               Request request, Start startCall, OnMessage onMessage, OnDone onDone) {
+    template<class Request, class Start>
+    static std::unique_ptr<ServerStream> start(const TulmApiInterceptors& interceptors, CallMetadata metadata,
+                                               Request request, Start startCall, OnMessage onMessage, OnDone onDone)
+    {
         std::unique_ptr<ServerStream> stream(new ServerStream());
         auto handlers = std::make_shared<Handlers>(Handlers{std::move(onMessage), std::move(onDone)});
         run<Request>(interceptors, std::move(metadata), std::move(request), std::move(startCall), stream->m_gate,
@@ -44,19 +46,26 @@ public:
     }
 
 private:
-    struct Handlers {
+    struct Handlers
+    {
         OnMessage onMessage;
         OnDone onDone;
     };
 
     // Owns the context, the request and the message buffer; deleted on the Qt thread after OnDone.
-    template <class Request>
-    class Reactor final : public grpc::ClientReadReactor<Response> {
+    template<class Request>
+    class Reactor final : public grpc::ClientReadReactor<Response>
+    {
     public:
         Reactor(Request request, CallGatePtr gate, std::shared_ptr<Handlers> handlers)
-            : request(std::move(request)), m_gate(std::move(gate)), m_handlers(std::move(handlers)) {}
+            : request(std::move(request))
+            , m_gate(std::move(gate))
+            , m_handlers(std::move(handlers))
+        {
+        }
 
-        void OnReadDone(bool ok) override {
+        void OnReadDone(bool ok) override
+        {
             if (!ok)
                 return; // the stream ends; OnDone follows
             auto message = std::make_shared<Response>(std::move(m_incoming));
@@ -68,7 +77,8 @@ private:
             this->StartRead(&m_incoming);
         }
 
-        void OnDone(const grpc::Status &status) override {
+        void OnDone(const grpc::Status& status) override
+        {
             m_gate->untrack(&context);
             FailurePtr failure;
             if (!status.ok())
@@ -78,11 +88,13 @@ private:
                     handlers->onDone(failure);
             });
             // gRPC is done with this object; it must not be destroyed on a gRPC thread.
-            if (QCoreApplication *app = QCoreApplication::instance())
-                QMetaObject::invokeMethod(app, [this] { delete this; }, Qt::QueuedConnection);
+            if (QCoreApplication* app = QCoreApplication::instance())
+                QMetaObject::invokeMethod(
+                    app, [this] { delete this; }, Qt::QueuedConnection);
         }
 
-        void begin() {
+        void begin()
+        {
             m_gate->track(&context);
             this->StartRead(&m_incoming);
             this->StartCall();
@@ -99,10 +111,11 @@ private:
 
     ServerStream() : m_gate(CallGate::create()) {}
 
-    template <class Request, class Start>
+    template<class Request, class Start>
     static QCoro::Task<> run(TulmApiInterceptors interceptors, CallMetadata metadata, Request request, Start startCall,
-                             CallGatePtr gate, std::shared_ptr<Handlers> handlers) {
-        auto *reactor = new Reactor<Request>(std::move(request), gate, handlers);
+                             CallGatePtr gate, std::shared_ptr<Handlers> handlers)
+    {
+        auto* reactor = new Reactor<Request>(std::move(request), gate, handlers);
         FailurePtr failure = co_await prepareCall(interceptors, std::move(metadata), reactor->context);
         if (failure || !gate->isOpen()) {
             delete reactor;

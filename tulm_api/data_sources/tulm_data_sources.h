@@ -15,77 +15,92 @@ namespace movra {
 // builds them with the session interceptors (`sessionInterceptors`); the sign-in page builds its own
 // user and tenant data sources without them and passes the token with each call.
 
-class PatientOwnerDataSourceTulmApi final : public DataSourceTulmApi<::PatientOwnerService> {
+class PatientOwnerDataSourceTulmApi final : public DataSourceTulmApi<::PatientOwnerService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class PatientDataSourceTulmApi final : public DataSourceTulmApi<::PatientService> {
+class PatientDataSourceTulmApi final : public DataSourceTulmApi<::PatientService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class ElasticSearchDataSourceTulmApi final : public DataSourceTulmApi<::ElasticsearchService> {
+class ElasticSearchDataSourceTulmApi final : public DataSourceTulmApi<::ElasticsearchService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class UserDataSourceTulmApi final : public DataSourceTulmApi<::UserService> {
+class UserDataSourceTulmApi final : public DataSourceTulmApi<::UserService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class MedicalCareDataSourceTulmApi final : public DataSourceTulmApi<::MedicalCareService> {
+class MedicalCareDataSourceTulmApi final : public DataSourceTulmApi<::MedicalCareService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class BoxDataSourceTulmApi final : public DataSourceTulmApi<::BoxService> {
+class BoxDataSourceTulmApi final : public DataSourceTulmApi<::BoxService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class LabDataDataSourceTulmApi final : public DataSourceTulmApi<::LabDataService> {
+class LabDataDataSourceTulmApi final : public DataSourceTulmApi<::LabDataService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class LabDeviceServiceDataSourceTulmApi final : public DataSourceTulmApi<::LabDeviceService> {
+class LabDeviceServiceDataSourceTulmApi final : public DataSourceTulmApi<::LabDeviceService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class TenantDataSourceTulmApi final : public DataSourceTulmApi<::TenantService> {
+class TenantDataSourceTulmApi final : public DataSourceTulmApi<::TenantService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class StreamServiceDataSourceTulmApi final : public DataSourceTulmApi<::StreamService> {
+class StreamServiceDataSourceTulmApi final : public DataSourceTulmApi<::StreamService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class ExternalLabDataDataSourceTulmApi final : public DataSourceTulmApi<::LabDataExternalLabService> {
+class ExternalLabDataDataSourceTulmApi final : public DataSourceTulmApi<::LabDataExternalLabService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class ReferenceLabDataSourceTulmApi final : public DataSourceTulmApi<::ReferenceLabService> {
+class ReferenceLabDataSourceTulmApi final : public DataSourceTulmApi<::ReferenceLabService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class ExternalLabEmailServiceDataSourceTulmApi final : public DataSourceTulmApi<::PdfService> {
+class ExternalLabEmailServiceDataSourceTulmApi final : public DataSourceTulmApi<::PdfService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class ExternalLabPdfDataSourceTulmApi final : public DataSourceTulmApi<::PdfService> {
+class ExternalLabPdfDataSourceTulmApi final : public DataSourceTulmApi<::PdfService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };
 
-class NotificationDataSourceTulmApi final : public DataSourceTulmApi<::NotificationService> {
+class NotificationDataSourceTulmApi final : public DataSourceTulmApi<::NotificationService>
+{
 public:
     using DataSourceTulmApi::DataSourceTulmApi;
 };

@@ -35,10 +35,10 @@ bool Failure::equals(const ErrorObject& other) const
         return false;
     }
     const auto& o = static_cast<const Failure&>(other);
-    return m_fields.code == o.m_fields.code && m_fields.message == o.m_fields.message
-        && sameError(m_fields.error, o.m_fields.error) && m_fields.stackTrace == o.m_fields.stackTrace
-        && m_fields.errorCode == o.m_fields.errorCode && m_fields.titleCode == o.m_fields.titleCode
-        && equalOwnFields(o);
+    return m_fields.code == o.m_fields.code && m_fields.message == o.m_fields.message &&
+           sameError(m_fields.error, o.m_fields.error) && m_fields.stackTrace == o.m_fields.stackTrace &&
+           m_fields.errorCode == o.m_fields.errorCode && m_fields.titleCode == o.m_fields.titleCode &&
+           equalOwnFields(o);
 }
 
 size_t Failure::hashCode() const

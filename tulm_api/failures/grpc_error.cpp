@@ -9,9 +9,10 @@ namespace movra {
 QString grpcStatusName(int code)
 {
     static const std::array<const char*, 17> names = {
-        "OK",          "CANCELLED",         "UNKNOWN",   "INVALID_ARGUMENT", "DEADLINE_EXCEEDED", "NOT_FOUND",
-        "ALREADY_EXISTS", "PERMISSION_DENIED", "RESOURCE_EXHAUSTED", "FAILED_PRECONDITION", "ABORTED",
-        "OUT_OF_RANGE", "UNIMPLEMENTED",     "INTERNAL",  "UNAVAILABLE",      "DATA_LOSS",         "UNAUTHENTICATED",
+        "OK",        "CANCELLED",       "UNKNOWN",           "INVALID_ARGUMENT",   "DEADLINE_EXCEEDED",
+        "NOT_FOUND", "ALREADY_EXISTS",  "PERMISSION_DENIED", "RESOURCE_EXHAUSTED", "FAILED_PRECONDITION",
+        "ABORTED",   "OUT_OF_RANGE",    "UNIMPLEMENTED",     "INTERNAL",           "UNAVAILABLE",
+        "DATA_LOSS", "UNAUTHENTICATED",
     };
     if (code < 0 || code >= int(names.size())) {
         return QStringLiteral("UNKNOWN_CODE");
@@ -19,10 +20,7 @@ QString grpcStatusName(int code)
     return QString::fromLatin1(names[size_t(code)]);
 }
 
-GrpcErrorObject::GrpcErrorObject(GrpcError error)
-    : m_error(std::move(error))
-{
-}
+GrpcErrorObject::GrpcErrorObject(GrpcError error) : m_error(std::move(error)) {}
 
 ErrorPtr GrpcErrorObject::make(const GrpcError& error)
 {

@@ -31,10 +31,7 @@ public:
 class GrpcEntityNotFoundFailure : public GrpcFailure
 {
 public:
-    GrpcEntityNotFoundFailure(int code, const QString& message)
-        : GrpcFailure(code, message, entityNotFoundKey())
-    {
-    }
+    GrpcEntityNotFoundFailure(int code, const QString& message) : GrpcFailure(code, message, entityNotFoundKey()) {}
 };
 
 inline FailurePtr GrpcFailure::fromError(const GrpcError& error)

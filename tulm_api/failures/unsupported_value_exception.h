@@ -16,11 +16,7 @@ namespace movra {
 class UnsupportedValueException : public std::exception, public ErrorObject
 {
 public:
-    explicit UnsupportedValueException(QString message)
-        : m_message(std::move(message))
-        , m_what(toString().toUtf8())
-    {
-    }
+    explicit UnsupportedValueException(QString message) : m_message(std::move(message)), m_what(toString().toUtf8()) {}
 
     const QString& message() const { return m_message; }
 

@@ -17,12 +17,14 @@ namespace {
 // Reachable on purpose (see the class comment); guarded because gates close on the Qt thread only
 // but tests may read the count from anywhere.
 QMutex parkedMutex;
-std::vector<std::coroutine_handle<>> &parkedFrames() {
-    static auto *frames = new std::vector<std::coroutine_handle<>>();
+std::vector<std::coroutine_handle<>>& parkedFrames()
+{
+    static auto* frames = new std::vector<std::coroutine_handle<>>();
     return *frames;
 }
 
-void park(std::coroutine_handle<> coroutine) {
+void park(std::coroutine_handle<> coroutine)
+{
     QMutexLocker lock(&parkedMutex);
     parkedFrames().push_back(coroutine);
 }
@@ -30,9 +32,10 @@ void park(std::coroutine_handle<> coroutine) {
 // One receiver serves every gate, made by the first gate on the Qt thread and kept for the run:
 // a receiver of each gate's own had to be deleted later, which never happens once the event loop
 // has ended, and a gate may go away inside a call that the receiver is delivering.
-QObject *qtThreadReceiver() {
-    static auto *receiver = [] {
-        auto *object = new QObject();
+QObject* qtThreadReceiver()
+{
+    static auto* receiver = [] {
+        auto* object = new QObject();
         // Named so that a measure can tell the backend's answers from the client's own work.
         object->setObjectName(QStringLiteral("callGateReplies"));
         return object;
@@ -42,17 +45,20 @@ QObject *qtThreadReceiver() {
 
 } // namespace
 
-std::shared_ptr<CallGate> CallGate::create() {
+std::shared_ptr<CallGate> CallGate::create()
+{
     return std::shared_ptr<CallGate>(new CallGate());
 }
 
 CallGate::CallGate() : m_receiver(qtThreadReceiver()) {}
 
-CallGate::~CallGate() {
+CallGate::~CallGate()
+{
     close();
 }
 
-void CallGate::resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCall> answered) {
+void CallGate::resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCall> answered)
+{
     QMutexLocker lock(&m_mutex);
     QMetaObject::invokeMethod(
         m_receiver,
@@ -71,7 +77,8 @@ void CallGate::resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCa
         Qt::QueuedConnection);
 }
 
-void CallGate::post(std::function<void()> task) {
+void CallGate::post(std::function<void()> task)
+{
     QMutexLocker lock(&m_mutex);
     QMetaObject::invokeMethod(
         m_receiver,
@@ -82,25 +89,28 @@ void CallGate::post(std::function<void()> task) {
         Qt::QueuedConnection);
 }
 
-void CallGate::close() {
+void CallGate::close()
+{
     QMutexLocker lock(&m_mutex);
     if (!m_open)
         return;
     m_open = false;
-    std::unordered_set<grpc::ClientContext *> inFlight;
+    std::unordered_set<grpc::ClientContext*> inFlight;
     inFlight.swap(m_inFlight);
     // A context leaves the set (under this lock) before the frame that owns it can be resumed and
     // destroyed, so every pointer here is alive.
-    for (grpc::ClientContext *context : inFlight)
+    for (grpc::ClientContext* context : inFlight)
         context->TryCancel();
 }
 
-bool CallGate::isOpen() const {
+bool CallGate::isOpen() const
+{
     QMutexLocker lock(&m_mutex);
     return m_open;
 }
 
-void CallGate::track(grpc::ClientContext *context) {
+void CallGate::track(grpc::ClientContext* context)
+{
     QMutexLocker lock(&m_mutex);
     if (m_open)
         m_inFlight.insert(context);
@@ -108,12 +118,14 @@ void CallGate::track(grpc::ClientContext *context) {
         context->TryCancel();
 }
 
-void CallGate::untrack(grpc::ClientContext *context) {
+void CallGate::untrack(grpc::ClientContext* context)
+{
     QMutexLocker lock(&m_mutex);
     m_inFlight.erase(context);
 }
 
-std::size_t CallGate::parkedCount() {
+std::size_t CallGate::parkedCount()
+{
     QMutexLocker lock(&parkedMutex);
     return parkedFrames().size();
 }

@@ -25,12 +25,13 @@ class OwnedCall;
 // leave the frames awaiting it dangling, resuming it would touch the dead owner. (A state holder
 // that goes away cancels its calls through its CallOwner instead; their answers still come back,
 // as failures its guard drops, so nothing of it is parked.)
-class CallGate : public std::enable_shared_from_this<CallGate> {
+class CallGate : public std::enable_shared_from_this<CallGate>
+{
 public:
     static std::shared_ptr<CallGate> create();
     ~CallGate();
-    CallGate(const CallGate &) = delete;
-    CallGate &operator=(const CallGate &) = delete;
+    CallGate(const CallGate&) = delete;
+    CallGate& operator=(const CallGate&) = delete;
 
     // Thread-safe. Resumes `coroutine` later on the Qt thread, unless the gate is closed by then.
     // With `answered`, the resumption is the delivery of that call's answer: calls started during
@@ -44,8 +45,8 @@ public:
     bool isOpen() const;
 
     // In-flight calls, cancelled on close. Thread-safe.
-    void track(grpc::ClientContext *context);
-    void untrack(grpc::ClientContext *context);
+    void track(grpc::ClientContext* context);
+    void untrack(grpc::ClientContext* context);
 
     // Frames abandoned by closed gates (for tests).
     static std::size_t parkedCount();
@@ -56,8 +57,8 @@ private:
     // Recursive: TryCancel may run a completion callback inline, which untracks and posts.
     mutable QRecursiveMutex m_mutex;
     bool m_open = true;
-    QObject *m_receiver; // lives on the Qt thread for the whole run, shared by every gate
-    std::unordered_set<grpc::ClientContext *> m_inFlight;
+    QObject* m_receiver; // lives on the Qt thread for the whole run, shared by every gate
+    std::unordered_set<grpc::ClientContext*> m_inFlight;
 };
 
 using CallGatePtr = std::shared_ptr<CallGate>;

@@ -21,14 +21,16 @@ std::atomic<quint64> lastSequence{0};
 thread_local StartedCalls rootStarted;
 thread_local bool rootFlushPosted = false;
 // The calls started during the delivery under way; null outside one.
-thread_local StartedCalls *deliveryStarted = nullptr;
+thread_local StartedCalls* deliveryStarted = nullptr;
 
-bool onQtThread() {
-    const QCoreApplication *app = QCoreApplication::instance();
+bool onQtThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
-StartedCalls *startedHere() {
+StartedCalls* startedHere()
+{
     if (deliveryStarted)
         return deliveryStarted;
     return onQtThread() ? &rootStarted : nullptr;
@@ -36,7 +38,8 @@ StartedCalls *startedHere() {
 
 } // namespace
 
-void OwnedCall::cancel() {
+void OwnedCall::cancel()
+{
     if (m_cancelled)
         return;
     m_cancelled = true;
@@ -44,7 +47,8 @@ void OwnedCall::cancel() {
         cancelSent();
 }
 
-void OwnedCall::sent(std::function<void()> cancelSent) {
+void OwnedCall::sent(std::function<void()> cancelSent)
+{
     if (m_cancelled) {
         if (cancelSent)
             cancelSent();
@@ -55,26 +59,30 @@ void OwnedCall::sent(std::function<void()> cancelSent) {
 
 CallOwner::CallOwner() : m_createdAt(++lastSequence) {}
 
-std::shared_ptr<CallOwner> CallOwner::create() {
+std::shared_ptr<CallOwner> CallOwner::create()
+{
     return std::shared_ptr<CallOwner>(new CallOwner());
 }
 
-CallOwner::~CallOwner() {
+CallOwner::~CallOwner()
+{
     close();
 }
 
-void CallOwner::close() {
+void CallOwner::close()
+{
     if (!m_open)
         return;
     m_open = false;
     const StartedCalls calls = std::exchange(m_calls, {});
-    for (const auto &weak : calls) {
+    for (const auto& weak : calls) {
         if (const auto call = weak.lock())
             call->cancel();
     }
 }
 
-void CallOwner::take(const std::shared_ptr<OwnedCall> &call) {
+void CallOwner::take(const std::shared_ptr<OwnedCall>& call)
+{
     if (!call || call->m_owned)
         return;
     call->m_owned = true;
@@ -83,15 +91,16 @@ void CallOwner::take(const std::shared_ptr<OwnedCall> &call) {
         call->cancel();
         return;
     }
-    std::erase_if(m_calls, [](const std::weak_ptr<OwnedCall> &weak) { return weak.expired(); });
+    std::erase_if(m_calls, [](const std::weak_ptr<OwnedCall>& weak) { return weak.expired(); });
     m_calls.push_back(call);
 }
 
-void CallOwner::takeUnowned() {
-    StartedCalls *started = startedHere();
+void CallOwner::takeUnowned()
+{
+    StartedCalls* started = startedHere();
     if (!started)
         return;
-    std::erase_if(*started, [this](const std::weak_ptr<OwnedCall> &weak) {
+    std::erase_if(*started, [this](const std::weak_ptr<OwnedCall>& weak) {
         const auto call = weak.lock();
         if (!call || call->m_owned)
             return true;
@@ -102,9 +111,10 @@ void CallOwner::takeUnowned() {
     });
 }
 
-void CallOwner::announce(const std::shared_ptr<OwnedCall> &call) {
+void CallOwner::announce(const std::shared_ptr<OwnedCall>& call)
+{
     call->m_startedAt = ++lastSequence;
-    StartedCalls *started = startedHere();
+    StartedCalls* started = startedHere();
     if (!started)
         return;
     started->push_back(call);
@@ -120,16 +130,17 @@ void CallOwner::announce(const std::shared_ptr<OwnedCall> &call) {
     }
 }
 
-CallOwner::Delivery::Delivery(std::shared_ptr<CallOwner> owner)
-    : m_owner(std::move(owner)), m_outer(deliveryStarted) {
+CallOwner::Delivery::Delivery(std::shared_ptr<CallOwner> owner) : m_owner(std::move(owner)), m_outer(deliveryStarted)
+{
     deliveryStarted = &m_started;
 }
 
-CallOwner::Delivery::~Delivery() {
+CallOwner::Delivery::~Delivery()
+{
     deliveryStarted = m_outer;
     if (!m_owner)
         return;
-    for (const auto &weak : m_started) {
+    for (const auto& weak : m_started) {
         if (const auto call = weak.lock())
             m_owner->take(call);
     }

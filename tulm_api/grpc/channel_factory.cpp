@@ -17,7 +17,8 @@ namespace {
 
 constexpr int kMaxResponseBytes = 64 * 1024 * 1024;
 
-std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &config) {
+std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig& config)
+{
     if (!config.grpcTransportSecure && config.isLoopbackHost())
         return grpc::InsecureChannelCredentials();
     if (!config.grpcTransportSecure) {
@@ -49,15 +50,17 @@ std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig &confi
 
 // gRPC's callback API reports a unary call whose response does not parse as OK, with a partly
 // filled response. This turns such a call into an INTERNAL error before the caller sees it.
-class ResponseCheck final : public grpc::experimental::Interceptor {
+class ResponseCheck final : public grpc::experimental::Interceptor
+{
 public:
     explicit ResponseCheck(bool unary) : m_unary(unary) {}
 
-    void Intercept(grpc::experimental::InterceptorBatchMethods *methods) override {
+    void Intercept(grpc::experimental::InterceptorBatchMethods* methods) override
+    {
         using grpc::experimental::InterceptionHookPoints;
         if (m_unary && methods->QueryInterceptionHookPoint(InterceptionHookPoints::POST_RECV_MESSAGE) &&
             methods->QueryInterceptionHookPoint(InterceptionHookPoints::POST_RECV_STATUS)) {
-            grpc::Status *status = methods->GetRecvStatus();
+            grpc::Status* status = methods->GetRecvStatus();
             if (status && status->ok() && methods->GetRecvMessage() == nullptr)
                 *status = grpc::Status(grpc::StatusCode::INTERNAL, "The response could not be read.");
         }
@@ -68,16 +71,19 @@ private:
     bool m_unary;
 };
 
-class ResponseCheckFactory final : public grpc::experimental::ClientInterceptorFactoryInterface {
+class ResponseCheckFactory final : public grpc::experimental::ClientInterceptorFactoryInterface
+{
 public:
-    grpc::experimental::Interceptor *CreateClientInterceptor(grpc::experimental::ClientRpcInfo *info) override {
+    grpc::experimental::Interceptor* CreateClientInterceptor(grpc::experimental::ClientRpcInfo* info) override
+    {
         return new ResponseCheck(info->type() == grpc::experimental::ClientRpcInfo::Type::UNARY);
     }
 };
 
 } // namespace
 
-std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config) {
+std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config)
+{
     grpc::ChannelArguments arguments;
     arguments.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
     // The change stream retries on its own schedule (2 s steps); gRPC's own back-off of up to
@@ -90,8 +96,8 @@ std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config) {
     arguments.SetMaxReceiveMessageSize(kMaxResponseBytes);
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;
     interceptors.push_back(std::make_unique<ResponseCheckFactory>());
-    return grpc::experimental::CreateCustomChannelWithInterceptors(config.target().toStdString(), credentialsFor(config),
-                                                                   arguments, std::move(interceptors));
+    return grpc::experimental::CreateCustomChannelWithInterceptors(
+        config.target().toStdString(), credentialsFor(config), arguments, std::move(interceptors));
 }
 
 } // namespace movra

@@ -14,6 +14,6 @@ namespace movra {
 // call (INTERNAL) instead of arriving as a success.
 // A configuration without TLS gets a plain-text channel only to a loopback host; to any other
 // host the channel uses TLS all the same, so no call goes out in clear text.
-std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig &config);
+std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config);
 
 } // namespace movra

@@ -10,7 +10,8 @@ namespace movra {
 
 // The backend endpoint. Every environment's configuration uses port 443 with TLS; plain text is
 // accepted only for a loopback host (the local fake backend).
-struct GrpcConfig {
+struct GrpcConfig
+{
     QString grpcHost;
     int grpcPort = 443;
     bool grpcTransportSecure = true;
@@ -20,7 +21,8 @@ struct GrpcConfig {
     QString caCertificateFile;
 
     GrpcConfig copyWith(std::optional<QString> host = std::nullopt, std::optional<int> port = std::nullopt,
-                        std::optional<bool> transportSecure = std::nullopt) const {
+                        std::optional<bool> transportSecure = std::nullopt) const
+    {
         GrpcConfig copy = *this;
         if (host)
             copy.grpcHost = *host;
@@ -32,7 +34,8 @@ struct GrpcConfig {
     }
 
     // Whether the host is this machine's loopback: "localhost", 127.0.0.0/8 or ::1.
-    bool isLoopbackHost() const {
+    bool isLoopbackHost() const
+    {
         QString host = grpcHost.trimmed().toLower();
         if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
             host = host.mid(1, host.size() - 2);
@@ -42,7 +45,7 @@ struct GrpcConfig {
         const QStringList parts = host.split(QLatin1Char('.'));
         if (parts.size() != 4)
             return false;
-        for (const QString &part : parts) {
+        for (const QString& part : parts) {
             bool ok = false;
             const int value = part.toInt(&ok);
             if (!ok || value < 0 || value > 255 || part.isEmpty() || part.size() > 3 ||
@@ -56,7 +59,8 @@ struct GrpcConfig {
     bool isTransportAcceptable() const { return grpcTransportSecure || isLoopbackHost(); }
 
     // Why the configuration is refused, for the user and the log; empty when it is accepted.
-    QString transportRefusal() const {
+    QString transportRefusal() const
+    {
         if (isTransportAcceptable())
             return QString();
         return QStringLiteral("The backend %1 is configured without TLS. Sign-in data would travel unencrypted, "
@@ -66,13 +70,14 @@ struct GrpcConfig {
     }
 
     // "host:port"; an IPv6 address is bracketed.
-    QString target() const {
+    QString target() const
+    {
         const bool bareIpv6 = grpcHost.contains(QLatin1Char(':')) && !grpcHost.startsWith(QLatin1Char('['));
         const QString host = bareIpv6 ? QLatin1Char('[') + grpcHost + QLatin1Char(']') : grpcHost;
         return host + QLatin1Char(':') + QString::number(grpcPort);
     }
 
-    bool operator==(const GrpcConfig &) const = default;
+    bool operator==(const GrpcConfig&) const = default;
 };
 
 } // namespace movra

@@ -18,23 +18,25 @@
 namespace movra {
 
 // Options of one call.
-struct CallOptions {
+struct CallOptions
+{
     // Metadata the caller passes; the data source's interceptors act on top of it.
     CallMetadata metadata;
 };
 
 // Status and "errorcode" trailer of a finished call, as the failure layer takes them.
-GrpcError toGrpcError(const grpc::Status &status, const grpc::ClientContext &context);
+GrpcError toGrpcError(const grpc::Status& status, const grpc::ClientContext& context);
 
 // Runs the interceptors (its own copy of the list: it may wait) and writes the metadata into the
 // context. Metadata that gRPC would refuse (a non-ASCII or control character, a reserved name)
 // fails the call before anything is sent.
 QCoro::Task<FailurePtr> prepareCall(TulmApiInterceptors interceptors, CallMetadata metadata,
-                                    grpc::ClientContext &context);
+                                    grpc::ClientContext& context);
 
 // Resumes the awaiting coroutine on the Qt thread through a gate (never, if the gate closes), as
 // the delivery of `call`'s answer.
-struct ResumeThrough {
+struct ResumeThrough
+{
     CallGatePtr gate;
     std::shared_ptr<OwnedCall> call;
     bool await_ready() const noexcept { return false; }
@@ -45,22 +47,25 @@ struct ResumeThrough {
 // Awaits one unary call made with the callback API. The context, request and response live in
 // the awaiting frame (behind a pointer: the operand of co_await is moved); the completion callback
 // stores the status and hands the frame to the gate, and touches nothing after that.
-template <class Response>
-struct UnaryCallState {
+template<class Response>
+struct UnaryCallState
+{
     grpc::ClientContext context;
     grpc::Status status;
     Response response;
 };
 
-template <class Start, class Response>
-struct UnaryAwaiter {
-    UnaryCallState<Response> *state;
+template<class Start, class Response>
+struct UnaryAwaiter
+{
+    UnaryCallState<Response>* state;
     CallGatePtr gate;
     std::shared_ptr<OwnedCall> call;
     Start start;
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle) {
+    void await_suspend(std::coroutine_handle<> handle)
+    {
         gate->track(&state->context);
         start([state = state, gate = gate, call = call, handle](grpc::Status status) {
             state->status = std::move(status);

@@ -12,10 +12,11 @@
 
 namespace movra {
 
-const std::vector<const google::protobuf::FileDescriptor *> &tulmSchemaFiles() {
+const std::vector<const google::protobuf::FileDescriptor*>& tulmSchemaFiles()
+{
     // Naming one message of each file links that file's generated code, whose descriptors would
     // otherwise be missing from the pool in a program that does not use it directly.
-    static const std::vector<const google::protobuf::FileDescriptor *> files{
+    static const std::vector<const google::protobuf::FileDescriptor*> files{
         ::Date::descriptor()->file(),
         ::PatientOwner_PatientOwnerServiceDto::descriptor()->file(),
         ::MedicalCase_MedicalCareServiceDto::descriptor()->file(),
@@ -27,7 +28,8 @@ const std::vector<const google::protobuf::FileDescriptor *> &tulmSchemaFiles() {
     return files;
 }
 
-const google::protobuf::MethodDescriptor *findTulmMethod(std::string_view path) {
+const google::protobuf::MethodDescriptor* findTulmMethod(std::string_view path)
+{
     if (path.size() < 4 || path.front() != '/')
         return nullptr;
     const auto slash = path.find('/', 1);
@@ -36,7 +38,7 @@ const google::protobuf::MethodDescriptor *findTulmMethod(std::string_view path) 
     tulmSchemaFiles();
     const std::string service(path.substr(1, slash - 1));
     const std::string method(path.substr(slash + 1));
-    const auto *descriptor = google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(service);
+    const auto* descriptor = google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(service);
     if (!descriptor || descriptor->file()->package() != "")
         return nullptr;
     return descriptor->FindMethodByName(method);

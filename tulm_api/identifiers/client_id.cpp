@@ -4,10 +4,7 @@
 
 namespace movra {
 
-ClientId::ClientId()
-    : m_value(QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+ClientId::ClientId() : m_value(QUuid::createUuid().toString(QUuid::WithoutBraces)) {}
 
 const ClientId& ClientId::instance()
 {

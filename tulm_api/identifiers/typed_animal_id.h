@@ -18,11 +18,7 @@ class TypedAnimalId : public PatientId
 {
 public:
     TypedAnimalId() = default;
-    TypedAnimalId(QString value, bool isLivestock)
-        : PatientId(std::move(value))
-        , m_isLivestock(isLivestock)
-    {
-    }
+    TypedAnimalId(QString value, bool isLivestock) : PatientId(std::move(value)), m_isLivestock(isLivestock) {}
 
     bool isLivestock() const { return m_isLivestock; }
 

@@ -23,10 +23,7 @@ public:
     static QString nilUuid() { return QStringLiteral("00000000-0000-0000-0000-000000000000"); }
 
     UniqueId() = default;
-    explicit UniqueId(QString value)
-        : m_value(std::move(value))
-    {
-    }
+    explicit UniqueId(QString value) : m_value(std::move(value)) {}
     UniqueId(const UniqueId&) = default;
     UniqueId(UniqueId&&) noexcept = default;
     UniqueId& operator=(const UniqueId&) = default;

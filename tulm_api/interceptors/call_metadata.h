@@ -16,21 +16,27 @@ inline const QString tenantId = QStringLiteral("tenant-id");
 inline const QString branchId = QStringLiteral("branchid-id");
 inline const QString authorization = QStringLiteral("authorization");
 inline const QString noCacheFirstRequest = QStringLiteral("no-cache-first-req");
-inline QString bearer(const QString &accessToken) { return QStringLiteral("Bearer ") + accessToken; }
+inline QString bearer(const QString& accessToken)
+{
+    return QStringLiteral("Bearer ") + accessToken;
+}
 } // namespace TulmMetadata
 
 // The metadata of one call, in insertion order; setting a name that is already there replaces it.
-class CallMetadata {
+class CallMetadata
+{
 public:
     CallMetadata() = default;
-    CallMetadata(std::initializer_list<std::pair<QString, QString>> entries) {
-        for (const auto &[name, value] : entries)
+    CallMetadata(std::initializer_list<std::pair<QString, QString>> entries)
+    {
+        for (const auto& [name, value] : entries)
             set(name, value);
     }
 
-    void set(const QString &name, const QString &value) {
+    void set(const QString& name, const QString& value)
+    {
         const QString key = name.toLower();
-        for (auto &entry : m_entries) {
+        for (auto& entry : m_entries) {
             if (entry.first == key) {
                 entry.second = value;
                 return;
@@ -39,17 +45,18 @@ public:
         m_entries.emplace_back(key, value);
     }
 
-    std::optional<QString> value(const QString &name) const {
+    std::optional<QString> value(const QString& name) const
+    {
         const QString key = name.toLower();
-        for (const auto &entry : m_entries)
+        for (const auto& entry : m_entries)
             if (entry.first == key)
                 return entry.second;
         return std::nullopt;
     }
 
-    const std::vector<std::pair<QString, QString>> &entries() const { return m_entries; }
+    const std::vector<std::pair<QString, QString>>& entries() const { return m_entries; }
     bool isEmpty() const { return m_entries.empty(); }
-    bool operator==(const CallMetadata &) const = default;
+    bool operator==(const CallMetadata&) const = default;
 
 private:
     std::vector<std::pair<QString, QString>> m_entries;

@@ -5,44 +5,48 @@
 
 namespace movra {
 
-QCoro::Task<FailurePtr> TulmApiInterceptor::provide(CallMetadata &) const {
+QCoro::Task<FailurePtr> TulmApiInterceptor::provide(CallMetadata&) const
+{
     co_return FailurePtr{};
 }
 
-QCoro::Task<FailurePtr> TulmApiClientIdInterceptor::provide(CallMetadata &metadata) const {
+QCoro::Task<FailurePtr> TulmApiClientIdInterceptor::provide(CallMetadata& metadata) const
+{
     metadata.set(TulmMetadata::clientId, m_clientId());
     co_return FailurePtr{};
 }
 
-void TulmApiTenantBranchInterceptor::onCallCreated(CallMetadata &metadata) const {
+void TulmApiTenantBranchInterceptor::onCallCreated(CallMetadata& metadata) const
+{
     if (const std::optional<QString> tenant = m_tenantId())
         metadata.set(TulmMetadata::tenantId, *tenant);
     if (const std::optional<QString> branch = m_branchId())
         metadata.set(TulmMetadata::branchId, *branch);
 }
 
-QCoro::Task<FailurePtr> TulmApiAuthenticationInterceptor::provide(CallMetadata &metadata) const {
+QCoro::Task<FailurePtr> TulmApiAuthenticationInterceptor::provide(CallMetadata& metadata) const
+{
     const SessionTokenSource::Token token = co_await m_tokens->accessToken();
     switch (token.kind) {
-    case SessionTokenSource::Token::Kind::None:
-        co_return FailurePtr{};
+    case SessionTokenSource::Token::Kind::None: co_return FailurePtr{};
     case SessionTokenSource::Token::Kind::Token:
         metadata.set(TulmMetadata::authorization, TulmMetadata::bearer(token.accessToken));
         co_return FailurePtr{};
-    case SessionTokenSource::Token::Kind::RefreshFailed:
-        break;
+    case SessionTokenSource::Token::Kind::RefreshFailed: break;
     }
     // Reported like any metadata provider that fails: the call ends before it is sent.
-    co_return GrpcFailure::fromError(GrpcError{
-        14, QStringLiteral("Error making call: the access token could not be refreshed."), std::nullopt});
+    co_return GrpcFailure::fromError(
+        GrpcError{14, QStringLiteral("Error making call: the access token could not be refreshed."), std::nullopt});
 }
 
-QString currentClientId() {
+QString currentClientId()
+{
     return ClientId::instance().value();
 }
 
-TulmApiInterceptors sessionInterceptors(SessionProvider &session, std::shared_ptr<SessionTokenSource> tokens) {
-    SessionProvider *source = &session;
+TulmApiInterceptors sessionInterceptors(SessionProvider& session, std::shared_ptr<SessionTokenSource> tokens)
+{
+    SessionProvider* source = &session;
     return {
         std::make_shared<TulmApiTenantBranchInterceptor>([source] { return source->tenantId(); },
                                                          [source] { return source->branchId(); }),

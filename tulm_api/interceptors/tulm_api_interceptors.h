@@ -12,10 +12,11 @@
 namespace movra {
 
 // Sets "client-id" on every call.
-class TulmApiClientIdInterceptor final : public TulmApiInterceptor {
+class TulmApiClientIdInterceptor final : public TulmApiInterceptor
+{
 public:
     explicit TulmApiClientIdInterceptor(std::function<QString()> clientId) : m_clientId(std::move(clientId)) {}
-    QCoro::Task<FailurePtr> provide(CallMetadata &metadata) const override;
+    QCoro::Task<FailurePtr> provide(CallMetadata& metadata) const override;
 
 private:
     std::function<QString()> m_clientId;
@@ -23,12 +24,16 @@ private:
 
 // Sets "tenant-id" and "branchid-id" from the session when it has them, read once when the call is
 // created (a call made just before a change of practice carries the old one).
-class TulmApiTenantBranchInterceptor final : public TulmApiInterceptor {
+class TulmApiTenantBranchInterceptor final : public TulmApiInterceptor
+{
 public:
     using Source = std::function<std::optional<QString>()>;
     TulmApiTenantBranchInterceptor(Source tenantId, Source branchId)
-        : m_tenantId(std::move(tenantId)), m_branchId(std::move(branchId)) {}
-    void onCallCreated(CallMetadata &metadata) const override;
+        : m_tenantId(std::move(tenantId))
+        , m_branchId(std::move(branchId))
+    {
+    }
+    void onCallCreated(CallMetadata& metadata) const override;
 
 private:
     Source m_tenantId;
@@ -37,11 +42,13 @@ private:
 
 // Sets "authorization" to the session's bearer token, refreshing an expired one first. Signed out:
 // adds nothing. A refresh that fails fails the call instead of sending it without a token.
-class TulmApiAuthenticationInterceptor final : public TulmApiInterceptor {
+class TulmApiAuthenticationInterceptor final : public TulmApiInterceptor
+{
 public:
-    explicit TulmApiAuthenticationInterceptor(std::shared_ptr<SessionTokenSource> tokens)
-        : m_tokens(std::move(tokens)) {}
-    QCoro::Task<FailurePtr> provide(CallMetadata &metadata) const override;
+    explicit TulmApiAuthenticationInterceptor(std::shared_ptr<SessionTokenSource> tokens) : m_tokens(std::move(tokens))
+    {
+    }
+    QCoro::Task<FailurePtr> provide(CallMetadata& metadata) const override;
 
 private:
     std::shared_ptr<SessionTokenSource> m_tokens;
@@ -52,6 +59,6 @@ QString currentClientId();
 
 // [tenant-branch, authentication] over one session: the list of every signed-in data source.
 // The token source is shared so that all of them share one refresh.
-TulmApiInterceptors sessionInterceptors(SessionProvider &session, std::shared_ptr<SessionTokenSource> tokens);
+TulmApiInterceptors sessionInterceptors(SessionProvider& session, std::shared_ptr<SessionTokenSource> tokens);
 
 } // namespace movra

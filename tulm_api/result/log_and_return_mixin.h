@@ -55,10 +55,7 @@ QCoro::Task<Result<T>> handleResult(QString repositoryName, Body body)
 class LogAndReturnMixin
 {
 protected:
-    explicit LogAndReturnMixin(QString repositoryName)
-        : m_repositoryName(std::move(repositoryName))
-    {
-    }
+    explicit LogAndReturnMixin(QString repositoryName) : m_repositoryName(std::move(repositoryName)) {}
 
     const QString& repositoryName() const { return m_repositoryName; }
 

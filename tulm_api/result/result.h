@@ -31,16 +31,11 @@ public:
     {
     }
 
-    static Result success(Stored data)
-        requires(!std::is_void_v<T>)
+    static Result success(Stored data) requires(!std::is_void_v<T>)
     {
         return Result(std::in_place_index<0>, std::move(data));
     }
-    static Result success()
-        requires std::is_void_v<T>
-    {
-        return Result(std::in_place_index<0>, std::monostate{});
-    }
+    static Result success() requires std::is_void_v<T> { return Result(std::in_place_index<0>, std::monostate{}); }
     // A null failure is a programming error; it is kept as a failure all the same.
     static Result failure(FailurePtr failure) { return Result(std::in_place_index<1>, std::move(failure)); }
 
@@ -48,11 +43,7 @@ public:
     bool isFailure() const { return m_value.index() == 1; }
 
     // Precondition: isSuccess().
-    const Stored& data() const
-        requires(!std::is_void_v<T>)
-    {
-        return std::get<0>(m_value);
-    }
+    const Stored& data() const requires(!std::is_void_v<T>) { return std::get<0>(m_value); }
     // The failure; null on a success.
     FailurePtr failure() const { return isFailure() ? std::get<1>(m_value) : nullptr; }
 
@@ -93,9 +84,9 @@ public:
                 std::invoke(std::forward<F>(onFailure), std::get<1>(m_value));
             }
         } else {
-            return isFailure() ? std::optional<std::decay_t<R>>(std::invoke(std::forward<F>(onFailure),
-                                                                             std::get<1>(m_value)))
-                               : std::nullopt;
+            return isFailure()
+                       ? std::optional<std::decay_t<R>>(std::invoke(std::forward<F>(onFailure), std::get<1>(m_value)))
+                       : std::nullopt;
         }
     }
 
@@ -108,8 +99,8 @@ public:
         return std::get<0>(m_value);
     }
 
-    friend bool operator==(const Result& lhs, const Result& rhs)
-        requires(std::is_void_v<T> || std::equality_comparable<T>)
+    friend bool operator==(const Result& lhs,
+                           const Result& rhs) requires(std::is_void_v<T> || std::equality_comparable<T>)
     {
         if (lhs.m_value.index() != rhs.m_value.index()) {
             return false;
@@ -122,8 +113,7 @@ public:
 
 private:
     template<std::size_t I, class V>
-    Result(std::in_place_index_t<I> index, V&& value)
-        : m_value(index, std::forward<V>(value))
+    Result(std::in_place_index_t<I> index, V&& value) : m_value(index, std::forward<V>(value))
     {
     }
 

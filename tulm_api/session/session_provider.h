@@ -11,13 +11,15 @@ namespace movra {
 
 // The signed-in session as the backend client needs it. The application-wide session state
 // holder implements it; the client reads it at every call.
-class SessionProvider {
+class SessionProvider
+{
 public:
-    struct Credentials {
+    struct Credentials
+    {
         QString accessToken;
         QDateTime expiresAt; // UTC
 
-        bool operator==(const Credentials &) const = default;
+        bool operator==(const Credentials&) const = default;
     };
 
     virtual ~SessionProvider() = default;

@@ -2,16 +2,21 @@
 
 namespace movra {
 
-SessionTokenSource::SessionTokenSource(SessionProvider &session, std::function<QDateTime()> clock)
-    : m_session(session), m_clock(std::move(clock)) {}
+SessionTokenSource::SessionTokenSource(SessionProvider& session, std::function<QDateTime()> clock)
+    : m_session(session)
+    , m_clock(std::move(clock))
+{
+}
 
-SessionTokenSource::Token SessionTokenSource::tokenFrom(const std::optional<SessionProvider::Credentials> &credentials) {
+SessionTokenSource::Token SessionTokenSource::tokenFrom(const std::optional<SessionProvider::Credentials>& credentials)
+{
     if (!credentials)
         return {Token::Kind::RefreshFailed, {}};
     return {Token::Kind::Token, credentials->accessToken};
 }
 
-QCoro::Task<SessionTokenSource::Token> SessionTokenSource::accessToken() {
+QCoro::Task<SessionTokenSource::Token> SessionTokenSource::accessToken()
+{
     const std::optional<SessionProvider::Credentials> current = m_session.credentials();
     if (!current)
         co_return Token{};

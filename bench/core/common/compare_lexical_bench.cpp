@@ -13,7 +13,8 @@ namespace {
 // Names like the customer and reference lists hold: mixed case, some accents.
 QStringList makeNames(int count, bool latin1Only)
 {
-    static const char16_t letters[] = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\u00e4\u00f6\u00fc\u00e9\u00e8\u00e7\u00df \u0153";
+    static const char16_t letters[] =
+        u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ\u00e4\u00f6\u00fc\u00e9\u00e8\u00e7\u00df \u0153";
     const int alphabet = latin1Only ? int(std::size(letters)) - 3 : int(std::size(letters)) - 1;
     QRandomGenerator random(42);
     QStringList names;

@@ -55,8 +55,8 @@ void BM_TextHeightForWidth(benchmark::State& state)
     QWidget root;
     setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
     MovraText text(MovraTextDef::bodyLarge(QStringLiteral("Bello is a seven-year-old Labrador with a history of "
-                                                           "recurring ear infections and a normal blood count."),
-                                            MovraTextOptions().withMaxLines(3)),
+                                                          "recurring ear infections and a normal blood count."),
+                                           MovraTextOptions().withMaxLines(3)),
                    &root);
     for (auto _ : state) {
         benchmark::DoNotOptimize(text.heightForWidth(240));

@@ -58,7 +58,8 @@ std::vector<UpdateStreamResponse> burst()
     std::vector<UpdateStreamResponse> updates(kBurst);
     for (int i = 0; i < kBurst; ++i) {
         auto* update = updates[size_t(i)].mutable_stream_update();
-        update->set_id(QStringLiteral("6f1c2a8e-%1-4c7b-9a57-0d6a3c2b9e01").arg(i, 4, 10, QLatin1Char('0')).toStdString());
+        update->set_id(
+            QStringLiteral("6f1c2a8e-%1-4c7b-9a57-0d6a3c2b9e01").arg(i, 4, 10, QLatin1Char('0')).toStdString());
         update->set_update_type(static_cast<UpdateType>(i % 3));
         update->set_stream_type(kinds[i % 5]);
         update->set_client_id(i % 2 ? "someone-else" : ClientId::instance().value().toStdString());

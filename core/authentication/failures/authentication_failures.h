@@ -11,7 +11,8 @@ namespace movra {
 
 // The sign-in failed (code 401). No text keys of its own: the error box shows
 // the generic error texts.
-class AuthenticationFailure : public Failure {
+class AuthenticationFailure : public Failure
+{
 public:
     static constexpr qint64 kCode = 401;
 
@@ -30,7 +31,8 @@ public:
 // The secure store could not be read or written (code 1500). The error box says that the data
 // could not be loaded because of the user's own system (the desktop's secret service is missing,
 // locked or refusing), not ours; the store's own error text goes to the log only.
-class StorageFailure : public Failure {
+class StorageFailure : public Failure
+{
 public:
     static constexpr qint64 kCode = 1500;
     static constexpr char kTitleKey[] = "error_loading_reference_data_title";

@@ -10,8 +10,7 @@ namespace movra::auth {
 QString AuthorizationCallback::message() const
 {
     switch (kind) {
-    case Kind::Code:
-        return QStringLiteral("Authorization code received");
+    case Kind::Code: return QStringLiteral("Authorization code received");
     case Kind::ProviderError: {
         QString text = QStringLiteral("Authorization error: ") + error;
         if (!description.isEmpty()) {
@@ -19,14 +18,13 @@ QString AuthorizationCallback::message() const
         }
         return text;
     }
-    case Kind::Invalid:
-        return error;
+    case Kind::Invalid: return error;
     }
     return error;
 }
 
-AuthorizationCodeGrant::AuthorizationCodeGrant(QString clientId, QUrl authorizationEndpoint,
-                                               QUrl tokenEndpoint, QString codeVerifier)
+AuthorizationCodeGrant::AuthorizationCodeGrant(QString clientId, QUrl authorizationEndpoint, QUrl tokenEndpoint,
+                                               QString codeVerifier)
     : m_clientId(std::move(clientId))
     , m_authorizationEndpoint(std::move(authorizationEndpoint))
     , m_tokenEndpoint(std::move(tokenEndpoint))
@@ -51,10 +49,8 @@ QByteArray encodeForm(const FormFields& form)
     return body;
 }
 
-std::optional<QUrl> AuthorizationCodeGrant::authorizationUrl(const QUrl& redirectUri,
-                                                             const QStringList& scopes,
-                                                             const QString& state,
-                                                             const FormFields& endpointParameters)
+std::optional<QUrl> AuthorizationCodeGrant::authorizationUrl(const QUrl& redirectUri, const QStringList& scopes,
+                                                             const QString& state, const FormFields& endpointParameters)
 {
     if (m_urlProduced) {
         return std::nullopt;
@@ -97,8 +93,7 @@ AuthorizationCallback AuthorizationCodeGrant::handleCallback(const QUrlQuery& qu
     if (query.hasQueryItem(QStringLiteral("error"))) {
         result.kind = AuthorizationCallback::Kind::ProviderError;
         result.error = query.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded);
-        result.description =
-            query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
+        result.description = query.queryItemValue(QStringLiteral("error_description"), QUrl::FullyDecoded);
         result.errorUri = query.queryItemValue(QStringLiteral("error_uri"), QUrl::FullyDecoded);
         return result;
     }

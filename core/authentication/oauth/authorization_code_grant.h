@@ -16,7 +16,8 @@ namespace movra::auth {
 using FormFields = QList<QPair<QString, QString>>;
 
 // What the provider's redirect said about one authorization request.
-struct AuthorizationCallback {
+struct AuthorizationCallback
+{
     enum class Kind {
         Code,          // a code for this grant
         ProviderError, // the provider answered with "error" (e.g. "access_denied")
@@ -34,10 +35,10 @@ struct AuthorizationCallback {
 
 // One OAuth 2.0 authorization-code grant with PKCE (RFC 6749, RFC 7636)
 // for a public client: no client secret.
-class AuthorizationCodeGrant {
+class AuthorizationCodeGrant
+{
 public:
-    AuthorizationCodeGrant(QString clientId, QUrl authorizationEndpoint, QUrl tokenEndpoint,
-                           QString codeVerifier);
+    AuthorizationCodeGrant(QString clientId, QUrl authorizationEndpoint, QUrl tokenEndpoint, QString codeVerifier);
 
     const QString& clientId() const { return m_clientId; }
     const QUrl& tokenEndpoint() const { return m_tokenEndpoint; }
@@ -48,8 +49,7 @@ public:
     // a second call returns nothing.
     // `endpointParameters` are the authorization endpoint's own query
     // parameters; they come before the grant's.
-    std::optional<QUrl> authorizationUrl(const QUrl& redirectUri, const QStringList& scopes,
-                                         const QString& state,
+    std::optional<QUrl> authorizationUrl(const QUrl& redirectUri, const QStringList& scopes, const QString& state,
                                          const FormFields& endpointParameters = {});
 
     // Checks the redirect's query against this grant's state.

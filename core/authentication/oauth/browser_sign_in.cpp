@@ -66,18 +66,18 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
     // The state ties the redirect to this very request. It must not be
     // guessable, so it is random rather than time-based.
     const QString state = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    AuthorizationCodeGrant grant(m_settings.clientId, m_settings.authorizationEndpoint(),
-                                 m_settings.tokenEndpoint(), pkce::generateCodeVerifier());
+    AuthorizationCodeGrant grant(m_settings.clientId, m_settings.authorizationEndpoint(), m_settings.tokenEndpoint(),
+                                 pkce::generateCodeVerifier());
     const std::optional<QUrl> url = grant.authorizationUrl(
         m_settings.redirectUri, scopes(), state,
-        {{QStringLiteral("prompt"), QStringLiteral("login")},
-         {QStringLiteral("login_hint"), loginHint}});
+        {{QStringLiteral("prompt"), QStringLiteral("login")}, {QStringLiteral("login_hint"), loginHint}});
     // One sign-in at a time: the verifier of an earlier attempt is of no use any more and does
     // not stay in memory.
     m_grants.clear();
     m_grants.insert_or_assign(state, std::move(grant));
     // However this attempt ends, its verifier goes with it.
-    struct ForgetGrant {
+    struct ForgetGrant
+    {
         QPointer<BrowserSignIn> owner;
         QString state;
         ~ForgetGrant()
@@ -95,8 +95,7 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
     }
     m_timeout->cancel();
 
-    QPointer<LoopbackRedirectListener> listener =
-        new LoopbackRedirectListener(m_settings.redirectUri, state, this);
+    QPointer<LoopbackRedirectListener> listener = new LoopbackRedirectListener(m_settings.redirectUri, state, this);
     m_listener = listener;
     if (!url || !listener->listen(m_listenPort)) {
         listener->cancel();
@@ -140,8 +139,8 @@ QCoro::Task<SignInOutcome> BrowserSignIn::exchange(QUrl redirect)
     }
     const AuthorizationCodeGrant& grant = found->second;
     const AuthorizationCallback callback = grant.handleCallback(query);
-    if (callback.kind == AuthorizationCallback::Kind::ProviderError
-        && callback.error == QLatin1String("access_denied")) {
+    if (callback.kind == AuthorizationCallback::Kind::ProviderError &&
+        callback.error == QLatin1String("access_denied")) {
         SignInOutcome denied;
         denied.kind = SignInOutcome::Kind::AccessDenied;
         co_return denied;
@@ -165,8 +164,7 @@ QCoro::Task<SignInOutcome> BrowserSignIn::exchange(QUrl redirect)
     if (!response.refreshToken) {
         co_return failed(QStringLiteral("No refresh token"));
     }
-    const std::optional<KivoCredentials> credentials =
-        credentialsFromResponse(response, requestStart, tokenEndpoint);
+    const std::optional<KivoCredentials> credentials = credentialsFromResponse(response, requestStart, tokenEndpoint);
     if (!credentials) {
         co_return failed(QStringLiteral("Token response without expiry"));
     }

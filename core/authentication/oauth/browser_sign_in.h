@@ -25,7 +25,8 @@ namespace movra::auth {
 class LoopbackRedirectListener;
 
 // How one browser sign-in ended.
-struct SignInOutcome {
+struct SignInOutcome
+{
     enum class Kind {
         SignedIn,     // credentials hold the new tokens
         Cancelled,    // no redirect within the time-out, or a newer sign-in took over
@@ -43,7 +44,8 @@ struct SignInOutcome {
 inline constexpr std::chrono::seconds kBrowserSignInTimeout{300};
 
 // The browser part of the sign-in, as the sign-in state holder sees it.
-class SignInFlowInterface {
+class SignInFlowInterface
+{
 public:
     virtual ~SignInFlowInterface() = default;
     virtual QCoro::Task<SignInOutcome> signIn(QString loginHint) = 0;
@@ -54,11 +56,13 @@ public:
 // The authorization-code flow with PKCE through the system browser and a
 // loopback redirect. One instance serves the sign-in page; a new sign-in
 // ends the one still waiting (as cancelled).
-class BrowserSignIn : public QObject, public SignInFlowInterface {
+class BrowserSignIn : public QObject, public SignInFlowInterface
+{
     Q_OBJECT
 
 public:
-    struct Dependencies {
+    struct Dependencies
+    {
         SystemBrowser* browser = nullptr;
         QNetworkAccessManager* network = nullptr;
         const Clock* clock = nullptr;

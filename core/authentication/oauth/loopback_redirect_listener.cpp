@@ -14,19 +14,20 @@ namespace {
 // A request line plus headers larger than this is not a browser redirect.
 constexpr qsizetype kMaxRequestHeadBytes = 16 * 1024;
 
-const QByteArray kGrantedPage = QByteArrayLiteral(
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Access Granted</title></head>"
-    "<body><p>You may now close this page</p></body></html>");
-const QByteArray kBadRequestPage = QByteArrayLiteral(
-    "<!DOCTYPE html><html><head><title>Bad Request</title></head><body></body></html>");
-const QByteArray kNotFoundPage = QByteArrayLiteral(
-    "<!DOCTYPE html><html><head><title>Not Found</title></head><body></body></html>");
+const QByteArray kGrantedPage =
+    QByteArrayLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Access Granted</title></head>"
+                      "<body><p>You may now close this page</p></body></html>");
+const QByteArray kBadRequestPage =
+    QByteArrayLiteral("<!DOCTYPE html><html><head><title>Bad Request</title></head><body></body></html>");
+const QByteArray kNotFoundPage =
+    QByteArrayLiteral("<!DOCTYPE html><html><head><title>Not Found</title></head><body></body></html>");
 
 } // namespace
 
-LoopbackRedirectListener::LoopbackRedirectListener(QUrl redirectUri, QString expectedState,
-                                                   QObject* parent)
-    : QObject(parent), m_redirectUri(std::move(redirectUri)), m_expectedState(std::move(expectedState))
+LoopbackRedirectListener::LoopbackRedirectListener(QUrl redirectUri, QString expectedState, QObject* parent)
+    : QObject(parent)
+    , m_redirectUri(std::move(redirectUri))
+    , m_expectedState(std::move(expectedState))
 {
 }
 
@@ -119,8 +120,8 @@ void LoopbackRedirectListener::onReadyRead(QTcpSocket* socket)
     const QByteArray path = queryStart < 0 ? target : target.left(queryStart);
     const QByteArray rawQuery = queryStart < 0 ? QByteArray() : target.mid(queryStart + 1);
     const QUrlQuery query(QString::fromLatin1(rawQuery));
-    const bool stateMatches = query.hasQueryItem(QStringLiteral("state"))
-        && query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_expectedState;
+    const bool stateMatches = query.hasQueryItem(QStringLiteral("state")) &&
+                              query.queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded) == m_expectedState;
     if (path != m_redirectUri.path(QUrl::FullyEncoded).toLatin1() || !stateMatches) {
         answer(socket, 404, "Not Found", kNotFoundPage);
         return;
@@ -132,8 +133,7 @@ void LoopbackRedirectListener::onReadyRead(QTcpSocket* socket)
     finish(received);
 }
 
-void LoopbackRedirectListener::answer(QTcpSocket* socket, int status, const QByteArray& reason,
-                                      const QByteArray& html)
+void LoopbackRedirectListener::answer(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& html)
 {
     QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     response += "Content-Type: text/html; charset=utf-8\r\n";

@@ -22,7 +22,8 @@ namespace movra::auth {
 // or hijack a sign-in. Nor can it wear the listener down: a connection that has
 // not sent a whole request head in time is closed, and beyond a handful of
 // open connections the oldest is closed to make room for the newest.
-class LoopbackRedirectListener : public QObject {
+class LoopbackRedirectListener : public QObject
+{
     Q_OBJECT
 
 public:

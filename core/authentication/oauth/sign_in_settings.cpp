@@ -34,8 +34,8 @@ QUrl endpoint(const SignInSettings& settings, const QString& leaf)
     QUrl url;
     url.setScheme(settings.scheme);
     url.setAuthority(settings.loginPageHost);
-    url.setPath(QLatin1Char('/') + settings.tenantDirectory + QLatin1Char('/') + settings.policy
-                + QStringLiteral("/oauth2/v2.0/") + leaf);
+    url.setPath(QLatin1Char('/') + settings.tenantDirectory + QLatin1Char('/') + settings.policy +
+                QStringLiteral("/oauth2/v2.0/") + leaf);
     return url;
 }
 

@@ -13,7 +13,8 @@ inline constexpr quint16 kLoopbackRedirectPort = 55533;
 inline constexpr char kLoopbackRedirectPath[] = "/auth.html";
 
 // What the browser sign-in needs to know about the identity provider.
-struct SignInSettings {
+struct SignInSettings
+{
     QString scheme = QStringLiteral("https");
     QString loginPageHost;   // host, optionally with ":port"
     QString tenantDirectory; // tenant name followed by the provider's directory suffix

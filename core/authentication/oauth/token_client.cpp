@@ -51,8 +51,7 @@ TokenResult parseTokenResponse(int httpStatus, const QByteArray& body)
         // Only the OAuth error code and its description are kept: they carry no secret.
         const QString code = object.value(QStringLiteral("error")).toString();
         if (code.isEmpty()) {
-            return error(TokenError::Kind::Refused,
-                         QStringLiteral("Token endpoint answered HTTP %1").arg(httpStatus));
+            return error(TokenError::Kind::Refused, QStringLiteral("Token endpoint answered HTTP %1").arg(httpStatus));
         }
         QString message = QStringLiteral("Token endpoint refused: ") + code;
         const QString description = object.value(QStringLiteral("error_description")).toString();
@@ -66,8 +65,7 @@ TokenResult parseTokenResponse(int httpStatus, const QByteArray& body)
     }
     if (object.contains(QStringLiteral("error"))) {
         return error(TokenError::Kind::Refused,
-                     QStringLiteral("Token endpoint refused: ")
-                         + object.value(QStringLiteral("error")).toString());
+                     QStringLiteral("Token endpoint refused: ") + object.value(QStringLiteral("error")).toString());
     }
     const QJsonValue accessToken = object.value(QStringLiteral("access_token"));
     if (!accessToken.isString() || accessToken.toString().isEmpty()) {
@@ -101,10 +99,8 @@ TokenResult parseTokenResponse(int httpStatus, const QByteArray& body)
     return response;
 }
 
-std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& response,
-                                                       const QDateTime& requestStart,
-                                                       const QUrl& tokenEndpoint,
-                                                       const QString& previousRefreshToken,
+std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& response, const QDateTime& requestStart,
+                                                       const QUrl& tokenEndpoint, const QString& previousRefreshToken,
                                                        const QStringList& previousScopes)
 {
     if (!response.expiresInSeconds) {
@@ -115,8 +111,7 @@ std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& resp
     credentials.refreshToken = response.refreshToken.value_or(previousRefreshToken);
     credentials.tokenEndpoint = tokenEndpoint.toString(QUrl::FullyEncoded);
     credentials.scopes = response.scopes.isEmpty() ? previousScopes : response.scopes;
-    credentials.expiration =
-        requestStart.addSecs(*response.expiresInSeconds - kExpiryMargin.count());
+    credentials.expiration = requestStart.addSecs(*response.expiresInSeconds - kExpiryMargin.count());
     return credentials;
 }
 
@@ -129,27 +124,24 @@ QCoro::Task<TokenResult> TokenClient::requestToken(QUrl endpoint, FormFields for
                         QStringLiteral("Token endpoint is neither https nor loopback"));
     }
     QNetworkRequest request(endpoint);
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     request.setRawHeader(QByteArrayLiteral("Accept"), QByteArrayLiteral("application/json"));
     request.setTransferTimeout(static_cast<int>(m_timeout.count()));
     // Tokens must never follow a redirect to another host.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        m_network->post(request, encodeForm(form)), [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(m_network->post(request, encodeForm(form)),
+                                                                   [](QNetworkReply* r) { r->deleteLater(); });
     co_await qCoro(reply.get()).waitForFinished();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        co_return error(TokenError::Kind::Network,
-                        QStringLiteral("Token request failed: ") + reply->errorString());
+        co_return error(TokenError::Kind::Network, QStringLiteral("Token request failed: ") + reply->errorString());
     }
     co_return parseTokenResponse(status.toInt(), reply->readAll());
 }
 
-QCoro::Task<TokenResult> TokenClient::refresh(QUrl endpoint, QString refreshToken,
-                                              QStringList scopes, QString clientId)
+QCoro::Task<TokenResult> TokenClient::refresh(QUrl endpoint, QString refreshToken, QStringList scopes, QString clientId)
 {
     FormFields form{
         {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},

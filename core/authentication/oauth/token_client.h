@@ -20,7 +20,8 @@ class QNetworkAccessManager;
 namespace movra::auth {
 
 // A successful answer of the token endpoint (RFC 6749, section 5.1).
-struct TokenResponse {
+struct TokenResponse
+{
     QString accessToken;
     std::optional<QString> refreshToken;
     std::optional<qint64> expiresInSeconds;
@@ -30,11 +31,12 @@ struct TokenResponse {
 
 // Why a token request failed. `message` is safe to log: it never holds a
 // token, a code or a form value.
-struct TokenError {
+struct TokenError
+{
     enum class Kind {
-        Refused,       // the endpoint answered with an OAuth error (e.g. "invalid_grant")
-        Network,       // no answer, time-out, TLS failure
-        BadResponse,   // an answer that is not a token response
+        Refused,     // the endpoint answered with an OAuth error (e.g. "invalid_grant")
+        Network,     // no answer, time-out, TLS failure
+        BadResponse, // an answer that is not a token response
         InsecureEndpoint,
     };
     Kind kind = Kind::Network;
@@ -50,8 +52,7 @@ TokenResult parseTokenResponse(int httpStatus, const QByteArray& body);
 // the request started, less a margin of 10 s, so that a token is refreshed
 // before the backend could see it expire. Without "expires_in" there are
 // no credentials.
-std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& response,
-                                                       const QDateTime& requestStart,
+std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& response, const QDateTime& requestStart,
                                                        const QUrl& tokenEndpoint,
                                                        const QString& previousRefreshToken = {},
                                                        const QStringList& previousScopes = {});
@@ -59,15 +60,15 @@ std::optional<KivoCredentials> credentialsFromResponse(const TokenResponse& resp
 inline constexpr std::chrono::seconds kExpiryMargin{10};
 
 // Posts form-encoded requests to a token endpoint.
-class TokenClient {
+class TokenClient
+{
 public:
     explicit TokenClient(QNetworkAccessManager* network);
 
     QCoro::Task<TokenResult> requestToken(QUrl endpoint, FormFields form);
 
     // The refresh-token grant (RFC 6749, section 6).
-    QCoro::Task<TokenResult> refresh(QUrl endpoint, QString refreshToken, QStringList scopes,
-                                     QString clientId);
+    QCoro::Task<TokenResult> refresh(QUrl endpoint, QString refreshToken, QStringList scopes, QString clientId);
 
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
 

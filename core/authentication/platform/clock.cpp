@@ -6,7 +6,8 @@ namespace movra::auth {
 
 namespace {
 
-class QtOneShotTimer final : public OneShotTimer {
+class QtOneShotTimer final : public OneShotTimer
+{
 public:
     QtOneShotTimer()
     {

@@ -16,7 +16,8 @@ using movra::SystemClock;
 // A one-shot timer that can be cancelled; cancelling or destroying it
 // guarantees the callback never runs. Behind an interface, like the clock,
 // so that tests move time forward instead of waiting for time-outs.
-class OneShotTimer {
+class OneShotTimer
+{
 public:
     virtual ~OneShotTimer() = default;
     virtual void start(std::chrono::milliseconds interval, std::function<void()> onTimeout) = 0;
@@ -24,14 +25,16 @@ public:
     virtual bool isActive() const = 0;
 };
 
-class TimerFactory {
+class TimerFactory
+{
 public:
     virtual ~TimerFactory() = default;
     virtual std::unique_ptr<OneShotTimer> createTimer() = 0;
 };
 
 // QTimer-backed timers on the thread that creates them.
-class QtTimerFactory final : public TimerFactory {
+class QtTimerFactory final : public TimerFactory
+{
 public:
     std::unique_ptr<OneShotTimer> createTimer() override;
 };

@@ -6,7 +6,8 @@ namespace movra::auth {
 
 // Opens an address outside the application. The sign-in goes through the
 // user's own browser so that the application never sees the password.
-class SystemBrowser {
+class SystemBrowser
+{
 public:
     virtual ~SystemBrowser() = default;
     // Returns false when no browser could be started.
@@ -16,7 +17,8 @@ public:
 };
 
 // The platform's default browser (QDesktopServices).
-class DesktopSystemBrowser final : public SystemBrowser {
+class DesktopSystemBrowser final : public SystemBrowser
+{
 public:
     bool open(const QUrl& url) override;
     void raiseApplication() override;

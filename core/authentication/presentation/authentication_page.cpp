@@ -40,7 +40,8 @@ AuthenticationPage::AuthenticationPage(LoginCubit& login, PreviousUsersCubit& pr
 
     m_branches.subscribe(this, [this](const BranchState&, const BranchState&) { m_branchStateStale = false; });
     render(m_login.state(), m_login.state());
-    m_login.subscribe(this, [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
+    m_login.subscribe(this,
+                      [this](const LoginState& previous, const LoginState& current) { render(previous, current); });
 }
 
 AuthenticationPage::~AuthenticationPage()
@@ -102,7 +103,7 @@ auth_ui::LoginView* AuthenticationPage::loginView() const
 auth_ui::BranchSelectionView* AuthenticationPage::branchSelectionView() const
 {
     return m_content == Content::branchSelection ? static_cast<auth_ui::BranchSelectionView*>(m_current.data())
-                                                : nullptr;
+                                                 : nullptr;
 }
 
 QUrl AuthenticationPage::learnMoreUrl()

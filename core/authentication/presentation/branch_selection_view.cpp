@@ -124,7 +124,7 @@ void BranchSelectionForm::refresh()
         };
         const L10nInternal& texts = L10n::current();
         m_dialog->setActions(MovraBottomButtonBarAction(texts.branch_selection_start_app(), logIn),
-                            MovraBottomButtonBarAction(texts.lab_device_delete_dialog_abort_button(), back));
+                             MovraBottomButtonBarAction(texts.lab_device_delete_dialog_abort_button(), back));
     }
 }
 
@@ -147,11 +147,14 @@ bool BranchSelectionForm::eventFilter(QObject* watched, QEvent* event)
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && combo && !combo->view()->isVisible()) {
             if (m_model.canLogIn()) {
                 QPointer<BranchSelectionForm> self(this);
-                QMetaObject::invokeMethod(this, [self] {
-                    if (self) {
-                        self->logIn();
-                    }
-                }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [self] {
+                        if (self) {
+                            self->logIn();
+                        }
+                    },
+                    Qt::QueuedConnection);
             }
             return true;
         }

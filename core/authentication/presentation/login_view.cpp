@@ -37,9 +37,8 @@ LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     render(previousUsers.state(), reportsInitialFailure);
-    previousUsers.subscribe(this, [this](const PreviousUsersState&, const PreviousUsersState& current) {
-        render(current, true);
-    });
+    previousUsers.subscribe(
+        this, [this](const PreviousUsersState&, const PreviousUsersState& current) { render(current, true); });
 }
 
 void LoginView::render(const PreviousUsersState& state, bool report)
@@ -101,8 +100,7 @@ void LoginView::showKind(Kind kind, const QList<User>& users)
             // Line separators: the paragraph's own breaks (a blank line between its two parts).
             QString text = texts.authentication_initial_login_text();
             text.replace(QLatin1Char('\n'), QChar(QChar::LineSeparator));
-            content = new MovraText(MovraTextDef::bodyLarge(text,
-                                                             MovraTextOptions().withColor(TextColor::secondary)));
+            content = new MovraText(MovraTextDef::bodyLarge(text, MovraTextOptions().withColor(TextColor::secondary)));
             content->setObjectName(QStringLiteral("sign-in-initial-text"));
         }
         MovraAuthenticationDialogOptions options;

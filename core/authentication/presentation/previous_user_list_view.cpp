@@ -23,9 +23,9 @@ UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidge
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(16, 12, 16, 12);
     row->setSpacing(16);
-    row->addWidget(MovraCircularAvatar::initials(user.firstName, user.lastName, AvatarSize::medium,
-                                                 AvatarStyle::primary, content),
-                   0, Qt::AlignVCenter);
+    row->addWidget(
+        MovraCircularAvatar::initials(user.firstName, user.lastName, AvatarSize::medium, AvatarStyle::primary, content),
+        0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     const QString name = QStringList{user.firstName, user.lastName}.join(QLatin1Char(' ')).trimmed();
@@ -33,7 +33,8 @@ UserListTile::UserListTile(const User& user, std::function<void()> onTap, QWidge
     nameText->setObjectName(QStringLiteral("previous-user-name"));
     texts->addWidget(nameText);
     auto* email = new MovraText(
-        MovraTextDef::bodyMedium(user.email, MovraTextOptions().withMaxLines(1).withColor(TextColor::secondary)), content);
+        MovraTextDef::bodyMedium(user.email, MovraTextOptions().withMaxLines(1).withColor(TextColor::secondary)),
+        content);
     email->setObjectName(QStringLiteral("previous-user-email"));
     texts->addWidget(email);
     row->addLayout(texts, 1);
@@ -54,7 +55,7 @@ PreviousUserListView::PreviousUserListView(const QList<User>& users, std::functi
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new MovraText(MovraTextDef::bodyLarge(L10n::current().previous_user_list_title(),
-                                                             MovraTextOptions().withColor(TextColor::secondary)),
+                                                            MovraTextOptions().withColor(TextColor::secondary)),
                                     this));
     column->addSpacing(16);
 
@@ -72,7 +73,8 @@ PreviousUserListView::PreviousUserListView(const QList<User>& users, std::functi
     list->setSpacing(8);
     auto select = std::make_shared<std::function<void(const User&)>>(std::move(onSelected));
     for (const User& user : users) {
-        auto* tile = new UserListTile(user, [select, user] { (*select)(user); }, body);
+        auto* tile = new UserListTile(
+            user, [select, user] { (*select)(user); }, body);
         tile->tile()->installEventFilter(this);
         m_tiles.append(tile);
         list->addWidget(tile);
@@ -94,12 +96,8 @@ bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
         }
         if (index >= 0) {
             switch (key->key()) {
-            case Qt::Key_Tab:
-                leaveList(true);
-                return true;
-            case Qt::Key_Backtab:
-                leaveList(false);
-                return true;
+            case Qt::Key_Tab: leaveList(true); return true;
+            case Qt::Key_Backtab: leaveList(false); return true;
             case Qt::Key_Up:
             case Qt::Key_Down: {
                 const int next = index + (key->key() == Qt::Key_Down ? 1 : -1);
@@ -109,8 +107,7 @@ bool PreviousUserListView::eventFilter(QObject* watched, QEvent* event)
                 }
                 return true;
             }
-            default:
-                break;
+            default: break;
             }
         }
     }

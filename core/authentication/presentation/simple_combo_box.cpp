@@ -52,14 +52,13 @@ protected:
 
 } // namespace
 
-SimpleComboBox::SimpleComboBox(const QString& label, int width, QWidget* parent)
-    : QWidget(parent)
+SimpleComboBox::SimpleComboBox(const QString& label, int width, QWidget* parent) : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    m_label = new MovraText(MovraTextDef::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)),
-                           this);
+    m_label = new MovraText(
+        MovraTextDef::make(label, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)), this);
     column->addWidget(m_label);
     m_combo = new ChevronComboBox(this);
     m_combo->setFixedWidth(width);
@@ -120,12 +119,12 @@ void SimpleComboBox::applyTheme()
 {
     const MovraColor& c = movraOf(this).color;
     m_combo->setStyleSheet(QStringLiteral("QComboBox { border: 1px solid %1; border-radius: 4px; padding: 0 12px;"
-                                         " color: %2; background: %3; }"
-                                         "QComboBox:focus { border: 2px solid %4; }"
-                                         "QComboBox:disabled { color: %2; border-color: %5; }"
-                                         "QComboBox::drop-down { border: none; width: 36px; }"
-                                         "QComboBox::down-arrow { image: none; }")
-                              .arg(rgb(c.border), rgb(c.textPrimary), rgb(c.surface), rgb(c.focus), rgb(c.divider)));
+                                          " color: %2; background: %3; }"
+                                          "QComboBox:focus { border: 2px solid %4; }"
+                                          "QComboBox:disabled { color: %2; border-color: %5; }"
+                                          "QComboBox::drop-down { border: none; width: 36px; }"
+                                          "QComboBox::down-arrow { image: none; }")
+                               .arg(rgb(c.border), rgb(c.textPrimary), rgb(c.surface), rgb(c.focus), rgb(c.divider)));
 }
 
 } // namespace movra::auth_ui

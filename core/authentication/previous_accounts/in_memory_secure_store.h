@@ -9,7 +9,8 @@ namespace movra {
 
 // A secure store in memory, for tests and for builds without a secret
 // service. Can be told to fail, like a locked or missing store.
-class InMemorySecureStore final : public SecureStore {
+class InMemorySecureStore final : public SecureStore
+{
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override
     {

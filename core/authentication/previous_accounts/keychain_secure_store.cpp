@@ -12,7 +12,7 @@ namespace {
 
 // Runs a job to its end. The connection is made before start(), so a job
 // that finishes at once is not missed.
-template <class Job>
+template<class Job>
 QCoro::Task<> run(Job* job)
 {
     auto done = std::make_shared<bool>(false);
@@ -23,7 +23,7 @@ QCoro::Task<> run(Job* job)
     }
 }
 
-template <class Job>
+template<class Job>
 std::unique_ptr<Job> makeJob(const QString& service, const QString& key)
 {
     auto job = std::make_unique<Job>(service);

@@ -8,7 +8,8 @@ namespace movra {
 
 // The platform's secret store through QtKeychain (Credential Manager on
 // Windows, Secret Service on Linux).
-class KeychainSecureStore final : public SecureStore {
+class KeychainSecureStore final : public SecureStore
+{
 public:
     explicit KeychainSecureStore(QString service = QStringLiteral("movra_quarro"));
 

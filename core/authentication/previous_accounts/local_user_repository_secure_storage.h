@@ -14,7 +14,8 @@
 namespace movra {
 
 // The previous accounts as entities; every error becomes a StorageFailure.
-class LocalUserRepositorySecureStorage {
+class LocalUserRepositorySecureStorage
+{
 public:
     explicit LocalUserRepositorySecureStorage(std::shared_ptr<UserDataSourceSecureStorage> dataSource);
 

@@ -8,7 +8,8 @@
 namespace movra {
 
 // An account that signed in on this PC before.
-struct User {
+struct User
+{
     UserId id;
     QString email;
     QString firstName;
@@ -23,7 +24,8 @@ struct User {
 };
 
 // The stored form of a `User`.
-struct UserModel {
+struct UserModel
+{
     QString id;
     QString email;
     QString firstName;

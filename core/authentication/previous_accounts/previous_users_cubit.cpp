@@ -4,9 +4,9 @@
 
 namespace movra {
 
-PreviousUsersCubit::PreviousUsersCubit(std::shared_ptr<LocalUserRepositorySecureStorage> repository,
-                                       QObject* parent)
-    : Cubit<PreviousUsersState>(PreviousUsersEmptyState{}, parent), m_repository(std::move(repository))
+PreviousUsersCubit::PreviousUsersCubit(std::shared_ptr<LocalUserRepositorySecureStorage> repository, QObject* parent)
+    : Cubit<PreviousUsersState>(PreviousUsersEmptyState{}, parent)
+    , m_repository(std::move(repository))
 {
     loadAllUsers();
 }

@@ -12,26 +12,31 @@
 
 namespace movra {
 
-struct PreviousUsersEmptyState {
+struct PreviousUsersEmptyState
+{
     bool operator==(const PreviousUsersEmptyState&) const = default;
 };
-struct PreviousUsersLoadingState {
+struct PreviousUsersLoadingState
+{
     bool operator==(const PreviousUsersLoadingState&) const = default;
 };
-struct PreviousUsersLoadedState {
+struct PreviousUsersLoadedState
+{
     QList<User> users; // newest first
     bool operator==(const PreviousUsersLoadedState&) const = default;
 };
-struct PreviousUsersFailureState {
+struct PreviousUsersFailureState
+{
     FailurePtr failure;
     bool operator==(const PreviousUsersFailureState& other) const { return sameFailure(failure, other.failure); }
 };
 
-using PreviousUsersState = std::variant<PreviousUsersEmptyState, PreviousUsersLoadingState,
-                                        PreviousUsersLoadedState, PreviousUsersFailureState>;
+using PreviousUsersState = std::variant<PreviousUsersEmptyState, PreviousUsersLoadingState, PreviousUsersLoadedState,
+                                        PreviousUsersFailureState>;
 
 // The accounts offered on the sign-in page. Starts loading when created.
-class PreviousUsersCubit : public Cubit<PreviousUsersState> {
+class PreviousUsersCubit : public Cubit<PreviousUsersState>
+{
 public:
     explicit PreviousUsersCubit(std::shared_ptr<LocalUserRepositorySecureStorage> repository,
                                 QObject* parent = nullptr);

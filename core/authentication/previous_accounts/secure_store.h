@@ -11,7 +11,8 @@
 namespace movra {
 
 // A store error (locked, no secret service, denied). Carries no secret.
-class SecureStoreException : public std::runtime_error {
+class SecureStoreException : public std::runtime_error
+{
 public:
     explicit SecureStoreException(const QString& message) : std::runtime_error(message.toStdString()) {}
 };
@@ -19,7 +20,8 @@ public:
 // A key-value store whose values the platform keeps encrypted for the
 // current user. Operations throw SecureStoreException on failure; there is
 // deliberately no fallback to an unencrypted file.
-class SecureStore {
+class SecureStore
+{
 public:
     virtual ~SecureStore() = default;
     // Nothing when the key has no entry.

@@ -7,7 +7,8 @@
 namespace movra {
 
 UserDataSourceSecureStorage::UserDataSourceSecureStorage(std::shared_ptr<SecureStore> store, int limit)
-    : m_store(std::move(store)), m_limit(limit)
+    : m_store(std::move(store))
+    , m_limit(limit)
 {
 }
 
@@ -48,9 +49,9 @@ QString UserDataSourceSecureStorage::encode(const QList<UserModel>& models)
     };
     QStringList objects;
     for (const UserModel& model : models) {
-        objects.append(QStringLiteral("{\"id\":%1,\"email\":%2,\"firstName\":%3,\"lastName\":%4}")
-                           .arg(quoted(model.id), quoted(model.email), quoted(model.firstName),
-                                quoted(model.lastName)));
+        objects.append(
+            QStringLiteral("{\"id\":%1,\"email\":%2,\"firstName\":%3,\"lastName\":%4}")
+                .arg(quoted(model.id), quoted(model.email), quoted(model.firstName), quoted(model.lastName)));
     }
     return QLatin1Char('[') + objects.join(QLatin1Char(',')) + QLatin1Char(']');
 }

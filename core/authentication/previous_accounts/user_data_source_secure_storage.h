@@ -14,7 +14,8 @@
 namespace movra {
 
 // The stored entry is not the expected JSON.
-class StoredUsersFormatException : public std::runtime_error {
+class StoredUsersFormatException : public std::runtime_error
+{
 public:
     using std::runtime_error::runtime_error;
 };
@@ -22,7 +23,8 @@ public:
 // The previous accounts as one JSON array under the secure-store key "user",
 // newest first, at most `limit` entries. Running operations keep the store
 // alive, so closing the sign-in page mid-operation is safe.
-class UserDataSourceSecureStorage {
+class UserDataSourceSecureStorage
+{
 public:
     static constexpr const char* kKey = "user";
 

@@ -3,7 +3,8 @@
 namespace movra {
 
 OAuthTokenRefresher::OAuthTokenRefresher(QNetworkAccessManager* network, QString clientId)
-    : m_client(network), m_clientId(std::move(clientId))
+    : m_client(network)
+    , m_clientId(std::move(clientId))
 {
 }
 
@@ -14,8 +15,8 @@ QCoro::Task<auth::TokenResult> OAuthTokenRefresher::refresh(QUrl tokenEndpoint, 
                                         m_clientId);
 }
 
-AuthenticationCubit::AuthenticationCubit(std::shared_ptr<TokenRefresher> refresher,
-                                         std::shared_ptr<const Clock> clock, QObject* parent)
+AuthenticationCubit::AuthenticationCubit(std::shared_ptr<TokenRefresher> refresher, std::shared_ptr<const Clock> clock,
+                                         QObject* parent)
     : Cubit<AuthenticationState>(UnauthorizedState{false}, parent)
     , m_refresher(std::move(refresher))
     , m_clock(std::move(clock))

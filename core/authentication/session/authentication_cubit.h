@@ -21,14 +21,16 @@
 
 namespace movra {
 
-struct AuthorizedState {
+struct AuthorizedState
+{
     KivoCredentials credentials;
     std::optional<TenantId> tenantId;
     std::optional<BranchId> branchId;
     bool operator==(const AuthorizedState&) const = default;
 };
 
-struct UnauthorizedState {
+struct UnauthorizedState
+{
     // True when the user signed out or left the sign-in; false at start-up
     // and after a failed token refresh.
     bool isLoggedOut = false;
@@ -38,14 +40,16 @@ struct UnauthorizedState {
 using AuthenticationState = std::variant<UnauthorizedState, AuthorizedState>;
 
 // Renews an access token with the refresh-token grant.
-class TokenRefresher {
+class TokenRefresher
+{
 public:
     virtual ~TokenRefresher() = default;
     virtual QCoro::Task<auth::TokenResult> refresh(QUrl tokenEndpoint, QString refreshToken, QStringList scopes) = 0;
 };
 
 // The refresh grant at the identity provider, carrying the application's client id.
-class OAuthTokenRefresher final : public TokenRefresher {
+class OAuthTokenRefresher final : public TokenRefresher
+{
 public:
     OAuthTokenRefresher(QNetworkAccessManager* network, QString clientId);
     QCoro::Task<auth::TokenResult> refresh(QUrl tokenEndpoint, QString refreshToken, QStringList scopes) override;
@@ -58,7 +62,8 @@ private:
 // The one application-wide session: signed out at first, authorised by the
 // sign-in with tokens, tenant and branch, refreshed when a call finds the
 // token expired. Lives in memory only.
-class AuthenticationCubit : public Cubit<AuthenticationState>, public SessionProvider {
+class AuthenticationCubit : public Cubit<AuthenticationState>, public SessionProvider
+{
 public:
     AuthenticationCubit(std::shared_ptr<TokenRefresher> refresher, std::shared_ptr<const Clock> clock,
                         QObject* parent = nullptr);
@@ -80,12 +85,14 @@ public:
     QCoro::Task<std::optional<SessionProvider::Credentials>> refreshCredentials() override;
 
 private:
-    struct Flight {
+    struct Flight
+    {
         bool done = false;
         std::optional<KivoCredentials> result;
         std::vector<std::coroutine_handle<>> waiters;
     };
-    struct FlightAwaiter {
+    struct FlightAwaiter
+    {
         std::shared_ptr<Flight> flight;
         bool await_ready() const noexcept { return flight->done; }
         void await_suspend(std::coroutine_handle<> handle) { flight->waiters.push_back(handle); }

@@ -10,7 +10,8 @@ namespace movra {
 
 // The tokens of a signed-in user. Lives in memory only; its text form
 // (QDebug) never shows a token.
-struct KivoCredentials {
+struct KivoCredentials
+{
     QString accessToken;
     QString refreshToken;
     QString tokenEndpoint;

@@ -29,7 +29,7 @@ QString text(const std::string& value)
     return QString::fromStdString(value);
 }
 
-template <class T>
+template<class T>
 Result<T> logged(Result<T> result)
 {
     if (result.isFailure()) {

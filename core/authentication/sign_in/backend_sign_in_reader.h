@@ -14,7 +14,8 @@ class TenantDataSourceTulmApi;
 // The sign-in's backend reads, made before a session exists: each call
 // carries the fresh access token itself, over data sources of its own that
 // have no session interceptors.
-class BackendSignInReader final : public CurrentUserReader, public TenantBranchReader {
+class BackendSignInReader final : public CurrentUserReader, public TenantBranchReader
+{
 public:
     explicit BackendSignInReader(const GrpcConfig& config);
     ~BackendSignInReader() override;

@@ -36,7 +36,8 @@ QCoro::Task<Result<auth::TenantBranches>> TenantBranchUseCase::loadTenantsWithBr
 }
 
 BranchCubit::BranchCubit(std::shared_ptr<TenantBranchReader> reader, QObject* parent)
-    : Cubit<BranchState>(InitialBranchState{}, parent), m_useCase(std::move(reader))
+    : Cubit<BranchState>(InitialBranchState{}, parent)
+    , m_useCase(std::move(reader))
 {
 }
 

@@ -17,16 +17,18 @@ namespace movra {
 
 // The backend reads of the tenant and branch choice, each with the fresh
 // access token of the sign-in (there is no session yet).
-class TenantBranchReader {
+class TenantBranchReader
+{
 public:
     virtual ~TenantBranchReader() = default;
     virtual QCoro::Task<Result<QList<TenantId>>> readAllTenantsForCurrentUser(QString accessToken) = 0;
     virtual QCoro::Task<Result<auth::Tenant>> readTenant(TenantId tenantId, QString accessToken) = 0;
     virtual QCoro::Task<Result<QList<auth::Branch>>> readAllBranchesForTenant(QString accessToken,
-                                                                               QString tenantId) = 0;
+                                                                              QString tenantId) = 0;
 };
 
-class TenantBranchUseCase {
+class TenantBranchUseCase
+{
 public:
     explicit TenantBranchUseCase(std::shared_ptr<TenantBranchReader> reader);
 
@@ -38,32 +40,38 @@ private:
     std::shared_ptr<TenantBranchReader> m_reader;
 };
 
-struct InitialBranchState {
+struct InitialBranchState
+{
     bool operator==(const InitialBranchState&) const = default;
 };
-struct LoadingBranchState {
+struct LoadingBranchState
+{
     bool operator==(const LoadingBranchState&) const = default;
 };
-struct TenantsLoadedState {
+struct TenantsLoadedState
+{
     auth::TenantBranches tenants;
     bool operator==(const TenantsLoadedState&) const = default;
 };
-struct TenantBranchSelectedState {
+struct TenantBranchSelectedState
+{
     auth::Tenant tenant;
     auth::Branch branch;
     bool operator==(const TenantBranchSelectedState&) const = default;
 };
-struct FailureBranchState {
+struct FailureBranchState
+{
     FailurePtr failure;
     bool operator==(const FailureBranchState& other) const { return sameFailure(failure, other.failure); }
 };
 
-using BranchState =
-    std::variant<InitialBranchState, LoadingBranchState, TenantsLoadedState, TenantBranchSelectedState, FailureBranchState>;
+using BranchState = std::variant<InitialBranchState, LoadingBranchState, TenantsLoadedState, TenantBranchSelectedState,
+                                 FailureBranchState>;
 
 // Loads the user's tenants and branches after the browser sign-in; chooses
 // by itself when there is exactly one tenant with exactly one branch.
-class BranchCubit : public Cubit<BranchState> {
+class BranchCubit : public Cubit<BranchState>
+{
 public:
     explicit BranchCubit(std::shared_ptr<TenantBranchReader> reader, QObject* parent = nullptr);
 
@@ -76,7 +84,8 @@ private:
 };
 
 // The choice shown while several tenants or branches are offered.
-class BranchSelectionModel {
+class BranchSelectionModel
+{
 public:
     explicit BranchSelectionModel(auth::TenantBranches tenants);
 

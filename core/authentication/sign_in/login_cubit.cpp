@@ -70,9 +70,7 @@ QCoro::Task<> LoginCubit::login(QString email)
 
     using Kind = auth::SignInOutcome::Kind;
     switch (outcome.kind) {
-    case Kind::SignedIn:
-        transition(AuthorizedLoginState{outcome.credentials});
-        break;
+    case Kind::SignedIn: transition(AuthorizedLoginState{outcome.credentials}); break;
     case Kind::Cancelled:
         logError(QStringLiteral("Exception: ") + outcome.error, nullptr, kLogName);
         transition(UnauthorizedLoginState{});

@@ -17,29 +17,35 @@
 
 namespace movra {
 
-struct UnauthorizedLoginState {
+struct UnauthorizedLoginState
+{
     bool operator==(const UnauthorizedLoginState&) const = default;
 };
-struct LoadingLoginState {
+struct LoadingLoginState
+{
     bool operator==(const LoadingLoginState&) const = default;
 };
-struct AuthorizedLoginState {
+struct AuthorizedLoginState
+{
     KivoCredentials credentials;
     bool operator==(const AuthorizedLoginState&) const = default;
 };
-struct UserAuthorizedLoginState {
+struct UserAuthorizedLoginState
+{
     KivoCredentials credentials;
     SignedInUser user;
     bool operator==(const UserAuthorizedLoginState&) const = default;
 };
-struct BranchSelectedLoginState {
+struct BranchSelectedLoginState
+{
     KivoCredentials credentials;
     SignedInUser user;
     TenantId tenantId;
     auth::Branch branch;
     bool operator==(const BranchSelectedLoginState&) const = default;
 };
-struct FailureLoginState {
+struct FailureLoginState
+{
     FailurePtr failure;
     bool operator==(const FailureLoginState& other) const { return sameFailure(failure, other.failure); }
 };
@@ -51,7 +57,8 @@ using SignInFlow = auth::SignInFlowInterface;
 
 // Reads the signed-in human user with a fresh access token (there is no
 // session yet).
-class CurrentUserReader {
+class CurrentUserReader
+{
 public:
     virtual ~CurrentUserReader() = default;
     virtual QCoro::Task<Result<SignedInUser>> readCurrentUser(QString accessToken) = 0;
@@ -59,13 +66,14 @@ public:
 
 // Signs a team member in on the sign-in page: browser sign-in, tokens, the
 // user, and finally the chosen tenant and branch.
-class LoginCubit : public Cubit<LoginState> {
+class LoginCubit : public Cubit<LoginState>
+{
 public:
     // While the browser is open the page returns to its start view after this long.
     static constexpr std::chrono::seconds kResetDelay{1};
 
-    LoginCubit(std::shared_ptr<SignInFlow> flow, std::shared_ptr<CurrentUserReader> users,
-               auth::TimerFactory& timers, QObject* parent = nullptr);
+    LoginCubit(std::shared_ptr<SignInFlow> flow, std::shared_ptr<CurrentUserReader> users, auth::TimerFactory& timers,
+               QObject* parent = nullptr);
     ~LoginCubit() override;
 
     // Starts a browser sign-in; ignored while one has just started.

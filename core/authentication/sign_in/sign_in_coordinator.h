@@ -16,11 +16,13 @@ namespace movra {
 // after the browser sign-in is remembered as a previous account, then the
 // tenants are loaded; a choice made (by hand or because there was only one)
 // makes the session authorised; a return to the start signs the session out.
-class SignInCoordinator : public QObject {
+class SignInCoordinator : public QObject
+{
     Q_OBJECT
 
 public:
-    struct Hooks {
+    struct Hooks
+    {
         // The user is known (read the user's settings with this token).
         std::function<void(const QString& accessToken)> userAuthorized;
         // The session has just become authorised.

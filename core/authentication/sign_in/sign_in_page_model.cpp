@@ -26,8 +26,8 @@ SignInPageModel::SignInPageModel(const AppConfig& config, AuthenticationCubit& s
     m_previousUsers = std::make_unique<PreviousUsersCubit>(std::make_shared<LocalUserRepositorySecureStorage>(
         std::make_shared<UserDataSourceSecureStorage>(platform.secureStore)));
     m_branches = std::make_unique<BranchCubit>(platform.tenants);
-    m_coordinator = std::make_unique<SignInCoordinator>(*m_login, *m_previousUsers, *m_branches, session,
-                                                        std::move(hooks));
+    m_coordinator =
+        std::make_unique<SignInCoordinator>(*m_login, *m_previousUsers, *m_branches, session, std::move(hooks));
 }
 
 SignInPageModel::~SignInPageModel()
@@ -46,8 +46,8 @@ std::unique_ptr<AuthenticationCubit> makeAuthenticationCubit(const AppConfig& co
                                                              QObject* parent)
 {
     return std::make_unique<AuthenticationCubit>(
-        std::make_shared<OAuthTokenRefresher>(network, config.oAuthConfig.clientId),
-        std::make_shared<SystemClock>(), parent);
+        std::make_shared<OAuthTokenRefresher>(network, config.oAuthConfig.clientId), std::make_shared<SystemClock>(),
+        parent);
 }
 
 } // namespace movra

@@ -19,12 +19,14 @@ namespace movra {
 
 // Everything the sign-in page runs on, without its widgets: built when the
 // page is shown, closed with it.
-class SignInPageModel : public QObject {
+class SignInPageModel : public QObject
+{
     Q_OBJECT
 
 public:
     // The platform services the page uses; tests pass fakes.
-    struct Platform {
+    struct Platform
+    {
         auth::SystemBrowser* browser = nullptr;
         QNetworkAccessManager* network = nullptr;
         std::shared_ptr<SecureStore> secureStore;

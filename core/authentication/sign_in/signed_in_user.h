@@ -8,7 +8,8 @@ namespace movra {
 
 // The human user read right after the browser sign-in: what the sign-in and
 // the previous accounts need of the backend's user.
-struct SignedInUser {
+struct SignedInUser
+{
     UserId userId;
     QString email;
     QString firstName;

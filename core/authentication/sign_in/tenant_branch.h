@@ -9,13 +9,15 @@
 namespace movra::auth {
 
 // What the sign-in shows of a practice and of one of its locations.
-struct Tenant {
+struct Tenant
+{
     TenantId id;
     QString name;
     bool operator==(const Tenant&) const = default;
 };
 
-struct Branch {
+struct Branch
+{
     BranchId id;
     QString name;
     bool operator==(const Branch&) const = default;

@@ -4,10 +4,7 @@
 
 namespace movra {
 
-WeightInputFormatter::WeightInputFormatter()
-    : WeightInputFormatter(QLocale().decimalPoint())
-{
-}
+WeightInputFormatter::WeightInputFormatter() : WeightInputFormatter(QLocale().decimalPoint()) {}
 
 WeightInputFormatter::WeightInputFormatter(const QString& decimalSeparator)
     : m_separator(decimalSeparator)
@@ -22,9 +19,9 @@ QString WeightInputFormatter::format(const QString& newText) const
     // Whoever types the other language's decimal sign means a decimal sign: "12.5" in German
     // is 12,5 kg, not 12 and then 125.
     QString text = newText;
-    const QString other = m_separator == QStringLiteral(",") ? QStringLiteral(".")
+    const QString other = m_separator == QStringLiteral(",")   ? QStringLiteral(".")
                           : m_separator == QStringLiteral(".") ? QStringLiteral(",")
-                                                                : QString();
+                                                               : QString();
     if (!other.isEmpty()) {
         text.replace(other, m_separator);
     }

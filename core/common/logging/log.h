@@ -93,21 +93,24 @@ class IntegrationLogger final : public AppLogger
 {
 public:
     explicit IntegrationLogger(std::shared_ptr<CrashReportingClient> client)
-        : AppLogger(LogLevel::info, std::move(client)) {}
+        : AppLogger(LogLevel::info, std::move(client))
+    {
+    }
 };
 
 class StagingLogger final : public AppLogger
 {
 public:
     explicit StagingLogger(std::shared_ptr<CrashReportingClient> client)
-        : AppLogger(LogLevel::warning, std::move(client)) {}
+        : AppLogger(LogLevel::warning, std::move(client))
+    {
+    }
 };
 
 class ProdLogger final : public AppLogger
 {
 public:
-    explicit ProdLogger(std::shared_ptr<CrashReportingClient> client)
-        : AppLogger(LogLevel::error, std::move(client)) {}
+    explicit ProdLogger(std::shared_ptr<CrashReportingClient> client) : AppLogger(LogLevel::error, std::move(client)) {}
 };
 
 // The logger of a build environment: "prod", "staging", "integration"; anything else

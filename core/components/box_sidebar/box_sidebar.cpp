@@ -216,8 +216,8 @@ BoxSidebarList::BoxSidebarList(const QList<Box>& boxes, std::optional<BoxSerialN
                 break;
             }
         }
-        auto* item = BoxStatusSidebarItemLoaded::fromBox(*shown, isSelected(*shown), pressOf(shown->config.serialNumber),
-                                                         onUpdateBoxVersion, displaySize, this);
+        auto* item = BoxStatusSidebarItemLoaded::fromBox(
+            *shown, isSelected(*shown), pressOf(shown->config.serialNumber), onUpdateBoxVersion, displaySize, this);
         m_items.append(item);
         column->addWidget(item);
         return;
@@ -230,8 +230,7 @@ BoxSidebarList::BoxSidebarList(const QList<Box>& boxes, std::optional<BoxSerialN
     }
 }
 
-AddTavrinBoxButton::AddTavrinBoxButton(std::function<void()> onPressed, QWidget* parent)
-    : QWidget(parent)
+AddTavrinBoxButton::AddTavrinBoxButton(std::function<void()> onPressed, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("addTavrinBoxButton"));
     auto* layout = bareColumn(this);
@@ -282,9 +281,7 @@ int BoxSidebarSection::selectedIndex(const QList<Box>& boxes, const std::optiona
     return 0;
 }
 
-BoxSidebarSection::BoxSidebarSection(Options options, QWidget* parent)
-    : QWidget(parent)
-    , m_options(std::move(options))
+BoxSidebarSection::BoxSidebarSection(Options options, QWidget* parent) : QWidget(parent), m_options(std::move(options))
 {
     setObjectName(QStringLiteral("boxSidebarSection"));
     const L10nInternal& l10n = L10n::current();
@@ -317,10 +314,8 @@ BoxSidebarSection::BoxSidebarSection(Options options, QWidget* parent)
                 })));
         }
     }
-    auto* addButton = MovraButton::link(MovraButtonOptions()
-                                            .withIcon(kAddIcon)
-                                            .withTooltip(l10n.tooltip_add_box())
-                                            .withOnPressed(addBoxCallback));
+    auto* addButton = MovraButton::link(
+        MovraButtonOptions().withIcon(kAddIcon).withTooltip(l10n.tooltip_add_box()).withOnPressed(addBoxCallback));
     addButton->setObjectName(QStringLiteral("addBoxSubtitleButton"));
     m_subtitle = new MovraSidebarSubtitle(
         l10n.tenant_partner_details_view_box_status_sidebar_item_mobile_expanded_dialog_title(), addButton, entries,

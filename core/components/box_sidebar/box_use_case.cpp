@@ -4,10 +4,7 @@
 
 namespace movra {
 
-BoxUseCase::BoxUseCase(std::shared_ptr<BoxRepository> boxes)
-    : m_boxes(std::move(boxes))
-{
-}
+BoxUseCase::BoxUseCase(std::shared_ptr<BoxRepository> boxes) : m_boxes(std::move(boxes)) {}
 
 QCoro::Task<Result<QList<Box>>> BoxUseCase::readAll(TenantId tenantId) const
 {

@@ -6,14 +6,16 @@
 
 namespace movra {
 
-QRgb linePointColour(std::optional<bool> inRange) {
+QRgb linePointColour(std::optional<bool> inRange)
+{
     if (!inRange) {
         return qRgb(0xAE, 0xAE, 0xAE);
     }
     return *inRange ? qRgb(0x64, 0xC7, 0x74) : qRgb(0xDC, 0x58, 0x6E);
 }
 
-QList<int> markerNumbers(const QList<ChartType> &types) {
+QList<int> markerNumbers(const QList<ChartType>& types)
+{
     QList<int> numbers;
     int next = 1;
     for (ChartType type : types) {
@@ -22,13 +24,15 @@ QList<int> markerNumbers(const QList<ChartType> &types) {
     return numbers;
 }
 
-QRgb markerColour(int number, const std::array<QRgb, 5> &palette) {
+QRgb markerColour(int number, const std::array<QRgb, 5>& palette)
+{
     const int index = ((std::max(number, 1) - 1) % int(palette.size()));
     return palette[size_t(index)];
 }
 
-AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> dataMax,
-                           std::optional<double> limitMin, std::optional<double> limitMax, double pad) {
+AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> dataMax, std::optional<double> limitMin,
+                           std::optional<double> limitMax, double pad)
+{
     const auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
     std::optional<double> lo = finite(limitMin) ? finite(limitMin) : finite(dataMin);
     std::optional<double> hi = finite(limitMax) ? finite(limitMax) : finite(dataMax);
@@ -50,11 +54,13 @@ AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> 
     return {*lo, *hi};
 }
 
-bool usesDayInterval(const QList<int> &pointCountsInOrder) {
+bool usesDayInterval(const QList<int>& pointCountsInOrder)
+{
     return !pointCountsInOrder.isEmpty() && pointCountsInOrder.last() == 1;
 }
 
-QString chartNumberText(double value) {
+QString chartNumberText(double value)
+{
     if (std::isnan(value)) {
         return QStringLiteral("NaN");
     }
@@ -70,7 +76,8 @@ QString chartNumberText(double value) {
     return text;
 }
 
-QString qtDateFormat(const QString &pattern) {
+QString qtDateFormat(const QString& pattern)
+{
     // Our patterns write "y" for the full year; Qt needs "yyyy" (and keeps "yy").
     QString format;
     for (qsizetype i = 0; i < pattern.size();) {
@@ -95,14 +102,16 @@ QString qtDateFormat(const QString &pattern) {
     return format;
 }
 
-QString legendTagText(const QString &name) {
+QString legendTagText(const QString& name)
+{
     return u' ' + name + u' ' + QChar(0x200B);
 }
 
-QList<QList<XY>> splitAtGaps(const QList<XY> &points) {
+QList<QList<XY>> splitAtGaps(const QList<XY>& points)
+{
     QList<QList<XY>> parts;
     QList<XY> current;
-    for (const XY &point : points) {
+    for (const XY& point : points) {
         if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
             if (!current.isEmpty()) {
                 parts << current;

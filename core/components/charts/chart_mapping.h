@@ -19,23 +19,24 @@ QRgb linePointColour(std::optional<bool> inRange);
 
 // The number of each marker series in list order (1 for the first marker series, ...); 0 for
 // series of other types.
-QList<int> markerNumbers(const QList<ChartType> &types);
+QList<int> markerNumbers(const QList<ChartType>& types);
 // Marker n takes palette colour n-1, cycling through the palette.
-QRgb markerColour(int number, const std::array<QRgb, 5> &palette);
+QRgb markerColour(int number, const std::array<QRgb, 5>& palette);
 
 // A finite, non-empty axis range. `limitMin`/`limitMax` win where given; the data extent fills
 // the rest; with no data the range is 0..1; a range of one value is widened by `pad` on both
 // sides; reversed limits are swapped.
-struct AxisRange {
+struct AxisRange
+{
     double min = 0;
     double max = 1;
-    bool operator==(const AxisRange &) const = default;
+    bool operator==(const AxisRange&) const = default;
 };
-AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> dataMax,
-                           std::optional<double> limitMin, std::optional<double> limitMax, double pad = 1.0);
+AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> dataMax, std::optional<double> limitMin,
+                           std::optional<double> limitMax, double pad = 1.0);
 
 // On a date-time axis the ticks are 24 hours apart when the last series has exactly one point.
-bool usesDayInterval(const QList<int> &pointCountsInOrder);
+bool usesDayInterval(const QList<int>& pointCountsInOrder);
 inline constexpr double kDayMs = 24.0 * 60 * 60 * 1000;
 
 // A number as the tooltip writes it: the shortest form that reads back the same, with ".0" for
@@ -43,18 +44,19 @@ inline constexpr double kDayMs = 24.0 * 60 * 60 * 1000;
 QString chartNumberText(double value);
 
 // A Qt date-time format from the catalogue's date pattern ("dd.MM.yyyy", "M/d/y").
-QString qtDateFormat(const QString &pattern);
+QString qtDateFormat(const QString& pattern);
 
 // The text of a legend tag: a blank, the name, a blank and a zero-width space.
-QString legendTagText(const QString &name);
+QString legendTagText(const QString& name);
 
 // The y values along the x values of a series, split where a value is missing: each part is
 // drawn on its own so that a missing value leaves a gap and never reaches the chart as NaN.
-struct XY {
+struct XY
+{
     double x = 0;
     double y = 0;
-    bool operator==(const XY &) const = default;
+    bool operator==(const XY&) const = default;
 };
-QList<QList<XY>> splitAtGaps(const QList<XY> &points);
+QList<QList<XY>> splitAtGaps(const QList<XY>& points);
 
 } // namespace movra

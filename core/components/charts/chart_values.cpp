@@ -2,7 +2,8 @@
 
 namespace movra {
 
-std::optional<bool> isWithinRange(double y, const std::optional<PointRange> &range) {
+std::optional<bool> isWithinRange(double y, const std::optional<PointRange>& range)
+{
     if (!range || range->isEmpty()) {
         return std::nullopt;
     }

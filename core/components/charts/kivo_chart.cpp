@@ -33,17 +33,20 @@ namespace {
 constexpr int kMinimumPlotHeight = 240;
 
 // The chart colours of the context; a theme without the older colour set gets the light ones.
-StandardChartTheme chartThemeOf(const QWidget *widget) {
+StandardChartTheme chartThemeOf(const QWidget* widget)
+{
     try {
         return ui::theme(widget).controlTheme.chartTheme;
-    } catch (const std::exception &) {
+    } catch (const std::exception&) {
         return StandardChartTheme::light(QuarroThemeData());
     }
 }
 
-struct Extent {
+struct Extent
+{
     std::optional<double> min, max;
-    void add(double value) {
+    void add(double value)
+    {
         if (!std::isfinite(value)) {
             return;
         }
@@ -54,7 +57,8 @@ struct Extent {
 
 // Axis lines and labels in the chart theme's text colour, grid lines in its grid colour: a dark
 // theme's grid stays in the background instead of crossing the plot in white.
-void styleAxis(QAbstractAxis *axis, const QString &title, const StandardChartTheme &theme) {
+void styleAxis(QAbstractAxis* axis, const QString& title, const StandardChartTheme& theme)
+{
     const QRgb textColour = theme.tooltipText;
     QFont titleFont = axis->titleFont();
     titleFont.setPixelSize(12);
@@ -71,40 +75,46 @@ void styleAxis(QAbstractAxis *axis, const QString &title, const StandardChartThe
 }
 
 // Legend items side by side, centred, wrapping onto further rows when the width runs out.
-class CentredFlowLayout : public QLayout {
+class CentredFlowLayout : public QLayout
+{
 public:
-    explicit CentredFlowLayout(QWidget *parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
-    ~CentredFlowLayout() override {
-        while (QLayoutItem *item = takeAt(0)) {
+    explicit CentredFlowLayout(QWidget* parent) : QLayout(parent) { setContentsMargins(0, 0, 0, 0); }
+    ~CentredFlowLayout() override
+    {
+        while (QLayoutItem* item = takeAt(0)) {
             delete item;
         }
     }
-    void addItem(QLayoutItem *item) override { m_items << item; }
+    void addItem(QLayoutItem* item) override { m_items << item; }
     int count() const override { return int(m_items.size()); }
-    QLayoutItem *itemAt(int index) const override { return m_items.value(index); }
-    QLayoutItem *takeAt(int index) override {
+    QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
+    QLayoutItem* takeAt(int index) override
+    {
         return index >= 0 && index < m_items.size() ? m_items.takeAt(index) : nullptr;
     }
     Qt::Orientations expandingDirections() const override { return {}; }
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
-    QSize sizeHint() const override {
+    QSize sizeHint() const override
+    {
         int width = 0;
         int height = 0;
-        for (QLayoutItem *item : m_items) {
+        for (QLayoutItem* item : m_items) {
             width += item->sizeHint().width() + (width > 0 ? kGap : 0);
             height = std::max(height, item->sizeHint().height());
         }
         return {width, height};
     }
-    QSize minimumSize() const override {
+    QSize minimumSize() const override
+    {
         QSize size;
-        for (QLayoutItem *item : m_items) {
+        for (QLayoutItem* item : m_items) {
             size = size.expandedTo(item->minimumSize());
         }
         return size;
     }
-    void setGeometry(const QRect &rect) override {
+    void setGeometry(const QRect& rect) override
+    {
         QLayout::setGeometry(rect);
         arrange(rect, true);
     }
@@ -112,7 +122,8 @@ public:
 private:
     static constexpr int kGap = 16;
 
-    int arrange(const QRect &rect, bool place) const {
+    int arrange(const QRect& rect, bool place) const
+    {
         int y = rect.y();
         int index = 0;
         while (index < m_items.size()) {
@@ -144,15 +155,17 @@ private:
         return y - rect.y();
     }
 
-    QList<QLayoutItem *> m_items;
+    QList<QLayoutItem*> m_items;
 };
 
-class LegendDot : public QWidget {
+class LegendDot : public QWidget
+{
 public:
     explicit LegendDot(QColor colour) : m_colour(colour) { setFixedSize(20, 20); }
 
 protected:
-    void paintEvent(QPaintEvent *) override {
+    void paintEvent(QPaintEvent*) override
+    {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
@@ -167,14 +180,18 @@ private:
 } // namespace
 
 KivoChartBase::KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
-                             QWidget *parent)
-    : QWidget(parent), m_isDateTime(isDateTimeAxis), m_information(std::move(information)) {
+                             QWidget* parent)
+    : QWidget(parent)
+    , m_isDateTime(isDateTimeAxis)
+    , m_information(std::move(information))
+{
     build(series);
 }
 
-void KivoChartBase::build(const QList<PlainSeries> &series) {
+void KivoChartBase::build(const QList<PlainSeries>& series)
+{
     const StandardChartTheme theme = chartThemeOf(this);
-    auto *column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     m_title = new MovraText(MovraTextDef::make(m_information.title, TextLevel::bodyMedium));
@@ -197,9 +214,9 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     // and non-finite data.
     Extent xs, ys;
     QList<int> pointCounts;
-    for (const PlainSeries &one : series) {
+    for (const PlainSeries& one : series) {
         pointCounts << int(one.points.size());
-        for (const PlainPoint &point : one.points) {
+        for (const PlainPoint& point : one.points) {
             xs.add(point.x);
             if (one.type == ChartType::rangeArea) {
                 if (point.range && !point.range->isEmpty()) {
@@ -214,7 +231,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     AxisRange xRange;
     if (m_isDateTime) {
         xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs);
-        auto *axis = new QDateTimeAxis;
+        auto* axis = new QDateTimeAxis;
         axis->setFormat(qtDateFormat(DateTimeFormats::dateFormat().pattern()));
         if (usesDayInterval(pointCounts)) {
             xRange.min = std::min(xRange.min, (xs.min ? *xs.min : xRange.min) - kDayMs);
@@ -226,7 +243,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         m_xAxis = axis;
     } else {
         xRange = resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX);
-        auto *axis = new QValueAxis;
+        auto* axis = new QValueAxis;
         axis->setRange(xRange.min, xRange.max);
         m_xAxis = axis;
     }
@@ -234,7 +251,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         ys.add(*m_information.maxY);
     }
     const AxisRange yRange = resolveAxisRange(ys.min, ys.max, m_information.minY, m_information.maxY);
-    auto *yAxis = new QValueAxis;
+    auto* yAxis = new QValueAxis;
     yAxis->setRange(yRange.min, yRange.max);
     m_yAxis = yAxis;
     styleAxis(m_xAxis, m_information.xAxisTitle, theme);
@@ -242,43 +259,43 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     m_chart->addAxis(m_xAxis, Qt::AlignBottom);
     m_chart->addAxis(m_yAxis, Qt::AlignLeft);
 
-    const auto attach = [this](QAbstractSeries *s) {
+    const auto attach = [this](QAbstractSeries* s) {
         m_chart->addSeries(s);
         s->attachAxis(m_xAxis);
         s->attachAxis(m_yAxis);
     };
-    const auto tappable = [this](QXYSeries *s) {
-        connect(s, &QXYSeries::clicked, this, [this, s](const QPointF &point) {
+    const auto tappable = [this](QXYSeries* s) {
+        connect(s, &QXYSeries::clicked, this, [this, s](const QPointF& point) {
             showTooltip(point.x(), point.y(), m_chart->mapToPosition(point, s));
         });
     };
 
     const QList<int> markers = markerNumbers([&series] {
         QList<ChartType> types;
-        for (const PlainSeries &one : series) {
+        for (const PlainSeries& one : series) {
             types << one.type;
         }
         return types;
     }());
     QList<std::pair<QString, QRgb>> legendItems;
     for (qsizetype index = 0; index < series.size(); ++index) {
-        const PlainSeries &one = series[index];
+        const PlainSeries& one = series[index];
         const QString name = one.label.value_or(QString());
         const QColor colour = one.colour.value_or(QColor::fromRgba(theme.palette[0]));
         QList<XY> points;
-        for (const PlainPoint &point : one.points) {
+        for (const PlainPoint& point : one.points) {
             points << XY{point.x, point.y};
         }
         switch (one.type) {
         case ChartType::dotPlot: {
-            auto *dots = new QScatterSeries;
+            auto* dots = new QScatterSeries;
             dots->setName(name);
             dots->setMarkerShape(QScatterSeries::MarkerShapeCircle);
             dots->setMarkerSize(8);
             dots->setColor(colour);
             dots->setBorderColor(colour);
-            for (const QList<XY> &part : splitAtGaps(points)) {
-                for (const XY &p : part) {
+            for (const QList<XY>& part : splitAtGaps(points)) {
+                for (const XY& p : part) {
                     dots->append(p.x, p.y);
                 }
             }
@@ -289,24 +306,24 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
         case ChartType::linePlot: {
             // Each stretch between missing values is a line of its own.
             QList<PlainPoint> kept;
-            for (const PlainPoint &point : one.points) {
+            for (const PlainPoint& point : one.points) {
                 if (std::isfinite(point.x) && std::isfinite(point.y)) {
                     kept << point;
                 }
             }
             qsizetype consumed = 0;
-            for (const QList<XY> &part : splitAtGaps(points)) {
-                auto *line = new QLineSeries;
+            for (const QList<XY>& part : splitAtGaps(points)) {
+                auto* line = new QLineSeries;
                 line->setName(name);
                 line->setColor(colour);
-                for (const XY &p : part) {
+                for (const XY& p : part) {
                     line->append(p.x, p.y);
                 }
                 if (one.hasRange) {
                     line->setPointsVisible(true);
                     line->setMarkerSize(6);
                     for (qsizetype i = 0; i < part.size(); ++i) {
-                        const PlainPoint &source = kept[consumed + i];
+                        const PlainPoint& source = kept[consumed + i];
                         line->setPointConfiguration(
                             int(i), QXYSeries::PointConfiguration::Color,
                             QColor::fromRgba(linePointColour(isWithinRange(source.y, source.range))));
@@ -323,11 +340,11 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
             const QString markerName = L10n::current().chart_marker_lable(number);
             const QColor markerColor = QColor::fromRgba(markerColour(number, theme.palette));
             const double top = m_information.maxY.value_or(yRange.max);
-            for (const PlainPoint &point : one.points) {
+            for (const PlainPoint& point : one.points) {
                 if (!std::isfinite(point.x)) {
                     continue;
                 }
-                auto *column = new QLineSeries;
+                auto* column = new QLineSeries;
                 column->setName(markerName);
                 column->setPen(QPen(markerColor, 3));
                 column->append(point.x, yRange.min);
@@ -343,13 +360,13 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
                 if (band.isEmpty()) {
                     return;
                 }
-                auto *upper = new QLineSeries;
-                auto *lower = new QLineSeries;
-                for (const PlainPoint &point : std::as_const(band)) {
+                auto* upper = new QLineSeries;
+                auto* lower = new QLineSeries;
+                for (const PlainPoint& point : std::as_const(band)) {
                     upper->append(point.x, *point.range->max);
                     lower->append(point.x, *point.range->min);
                 }
-                auto *area = new QAreaSeries(upper, lower);
+                auto* area = new QAreaSeries(upper, lower);
                 // The area does not own its bounding lines.
                 upper->setParent(area);
                 lower->setParent(area);
@@ -359,7 +376,7 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
                 attach(area);
                 band.clear();
             };
-            for (const PlainPoint &point : one.points) {
+            for (const PlainPoint& point : one.points) {
                 const bool usable = std::isfinite(point.x) && point.range && !point.range->isEmpty() &&
                                     std::isfinite(*point.range->min) && std::isfinite(*point.range->max);
                 if (usable) {
@@ -376,10 +393,10 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
 
     if (m_information.legendVisible) {
         m_legend = new QWidget;
-        auto *flow = new CentredFlowLayout(m_legend);
-        for (const auto &[name, colour] : std::as_const(legendItems)) {
-            auto *item = new QWidget;
-            auto *itemRow = new QHBoxLayout(item);
+        auto* flow = new CentredFlowLayout(m_legend);
+        for (const auto& [name, colour] : std::as_const(legendItems)) {
+            auto* item = new QWidget;
+            auto* itemRow = new QHBoxLayout(item);
             itemRow->setContentsMargins(0, 0, 0, 0);
             itemRow->setSpacing(12);
             itemRow->addWidget(new LegendDot(QColor::fromRgba(colour)));
@@ -391,14 +408,15 @@ void KivoChartBase::build(const QList<PlainSeries> &series) {
     }
 }
 
-QStringList KivoChartBase::tooltipLines(double x, double y) const {
-    const QString xText = m_isDateTime
-                              ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
-                              : chartNumberText(x);
+QStringList KivoChartBase::tooltipLines(double x, double y) const
+{
+    const QString xText = m_isDateTime ? DateTimeExtension::formattedDateTime(QDateTime::fromMSecsSinceEpoch(qint64(x)))
+                                       : chartNumberText(x);
     return {chartNumberText(y), xText};
 }
 
-bool KivoChartBase::event(QEvent *event) {
+bool KivoChartBase::event(QEvent* event)
+{
     if (event->type() == themeChangeEventType() && m_xAxis && m_yAxis) {
         const StandardChartTheme theme = chartThemeOf(this);
         styleAxis(m_xAxis, m_information.xAxisTitle, theme);
@@ -407,19 +425,20 @@ bool KivoChartBase::event(QEvent *event) {
     return QWidget::event(event);
 }
 
-void KivoChartBase::showTooltip(double x, double y, const QPointF &at) {
+void KivoChartBase::showTooltip(double x, double y, const QPointF& at)
+{
     const StandardChartTheme theme = chartThemeOf(this);
     if (!m_tooltip) {
         m_tooltip = new QLabel(m_view);
         m_tooltip->setObjectName(QStringLiteral("kivo-chart-tooltip"));
         m_tooltip->setTextFormat(Qt::RichText);
     }
-    m_tooltip->setStyleSheet(QStringLiteral("background: %1; color: %2; padding: 6px; border-radius: 4px")
-                                .arg(QColor::fromRgba(theme.tooltipBackground).name(),
-                                     QColor::fromRgba(theme.tooltipText).name()));
+    m_tooltip->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; padding: 6px; border-radius: 4px")
+            .arg(QColor::fromRgba(theme.tooltipBackground).name(), QColor::fromRgba(theme.tooltipText).name()));
     const QStringList lines = tooltipLines(x, y);
     m_tooltip->setText(QStringLiteral("<b style='font-size:14px'>%1</b><br>%2")
-                          .arg(lines[0].toHtmlEscaped(), lines[1].toHtmlEscaped()));
+                           .arg(lines[0].toHtmlEscaped(), lines[1].toHtmlEscaped()));
     m_tooltip->adjustSize();
     m_tooltip->move(at.toPoint() + QPoint(8, -m_tooltip->height() - 8));
     m_tooltip->show();

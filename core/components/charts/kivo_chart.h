@@ -20,22 +20,26 @@ class MovraText;
 
 // The chart element without its x type: x values are axis positions (numbers, or milliseconds
 // since the epoch on a date-time axis).
-class KivoChartBase : public QWidget {
+class KivoChartBase : public QWidget
+{
     Q_OBJECT
 public:
-    struct PlainPoint {
+    struct PlainPoint
+    {
         double x = 0;
         double y = 0;
         std::optional<PointRange> range;
     };
-    struct PlainSeries {
+    struct PlainSeries
+    {
         QList<PlainPoint> points;
         ChartType type = ChartType::linePlot;
         std::optional<QString> label;
         std::optional<QColor> colour;
         bool hasRange = false;
     };
-    struct PlainInformation {
+    struct PlainInformation
+    {
         QString title;
         std::optional<double> minX, maxX, minY, maxY;
         bool legendVisible = false;
@@ -44,48 +48,52 @@ public:
     };
 
     KivoChartBase(bool isDateTimeAxis, PlainInformation information, QList<PlainSeries> series,
-                  QWidget *parent = nullptr);
+                  QWidget* parent = nullptr);
 
-    QChart *chart() const { return m_chart; }
-    QChartView *chartView() const { return m_view; }
-    QAbstractAxis *xAxis() const { return m_xAxis; }
-    QAbstractAxis *yAxis() const { return m_yAxis; }
+    QChart* chart() const { return m_chart; }
+    QChartView* chartView() const { return m_view; }
+    QAbstractAxis* xAxis() const { return m_xAxis; }
+    QAbstractAxis* yAxis() const { return m_yAxis; }
     // The names shown in the legend (only marker series show one).
     QStringList legendNames() const { return m_legendNames; }
-    QWidget *legend() const { return m_legend; }
+    QWidget* legend() const { return m_legend; }
     // The two lines of the tooltip for a tapped point.
     QStringList tooltipLines(double x, double y) const;
-    QLabel *tooltip() const { return m_tooltip; }
-    void showTooltip(double x, double y, const QPointF &at);
+    QLabel* tooltip() const { return m_tooltip; }
+    void showTooltip(double x, double y, const QPointF& at);
 
 protected:
-    bool event(QEvent *event) override;
+    bool event(QEvent* event) override;
 
 private:
-    void build(const QList<PlainSeries> &series);
+    void build(const QList<PlainSeries>& series);
 
     bool m_isDateTime;
     PlainInformation m_information;
-    MovraText *m_title = nullptr;
-    QChart *m_chart = nullptr;
-    QChartView *m_view = nullptr;
-    QAbstractAxis *m_xAxis = nullptr;
-    QAbstractAxis *m_yAxis = nullptr;
-    QWidget *m_legend = nullptr;
+    MovraText* m_title = nullptr;
+    QChart* m_chart = nullptr;
+    QChartView* m_view = nullptr;
+    QAbstractAxis* m_xAxis = nullptr;
+    QAbstractAxis* m_yAxis = nullptr;
+    QWidget* m_legend = nullptr;
     QStringList m_legendNames;
     QPointer<QLabel> m_tooltip;
 };
 
 // A cartesian chart of series under a title; X is double (numeric axis) or QDateTime (date-time
 // axis). Series are drawn in list order.
-template <class X>
-class KivoChart : public KivoChartBase {
+template<class X>
+class KivoChart : public KivoChartBase
+{
 public:
-    KivoChart(ChartInformation<X> information, QList<KivoChartSeries<X>> series, QWidget *parent = nullptr)
-        : KivoChartBase(std::is_same_v<X, QDateTime>, plain(information), plain(series), parent) {}
+    KivoChart(ChartInformation<X> information, QList<KivoChartSeries<X>> series, QWidget* parent = nullptr)
+        : KivoChartBase(std::is_same_v<X, QDateTime>, plain(information), plain(series), parent)
+    {
+    }
 
 private:
-    static PlainInformation plain(const ChartInformation<X> &information) {
+    static PlainInformation plain(const ChartInformation<X>& information)
+    {
         PlainInformation result;
         result.title = information.title;
         result.minX = information.minX();
@@ -97,11 +105,12 @@ private:
         result.yAxisTitle = information.yAxisTitle;
         return result;
     }
-    static QList<PlainSeries> plain(const QList<KivoChartSeries<X>> &series) {
+    static QList<PlainSeries> plain(const QList<KivoChartSeries<X>>& series)
+    {
         QList<PlainSeries> result;
-        for (const KivoChartSeries<X> &one : series) {
+        for (const KivoChartSeries<X>& one : series) {
             PlainSeries plainSeries;
-            for (const Point<X> &point : one.points) {
+            for (const Point<X>& point : one.points) {
                 plainSeries.points << PlainPoint{chartAxisValue(point.x), point.y, point.range};
             }
             plainSeries.type = one.type;

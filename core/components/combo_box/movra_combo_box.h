@@ -64,11 +64,13 @@ public:
     static constexpr int kPageSize = 10;
 
     explicit MovraComboBox(Params params, QWidget* parent = nullptr)
-        : MovraComboBoxViewBase(viewConfigOf(params), parent), m_params(std::move(params))
+        : MovraComboBoxViewBase(viewConfigOf(params), parent)
+        , m_params(std::move(params))
     {
         m_cubit = new Cubit(m_params.excludedOptions, this);
         ProviderScope::of(this)->template provide<Cubit>(m_cubit);
-        m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { onCubitChanged(previous, current); });
+        m_cubit->subscribe(this,
+                           [this](const auto& previous, const auto& current) { onCubitChanged(previous, current); });
         createPagedData();
         initialiseView();
         pushSnapshot();
@@ -100,8 +102,8 @@ public:
         const bool validatorChanged = validatorsOf(next.validator) != validatorsOf(m_params.validator);
         const bool selectionChanged = next.selectedOption != m_params.selectedOption;
         const bool enabledChanged = next.isEnabled != m_params.isEnabled;
-        const bool excludedChanged = next.excludedOptions.constData() != m_params.excludedOptions.constData()
-            || next.excludedOptions.size() != m_params.excludedOptions.size();
+        const bool excludedChanged = next.excludedOptions.constData() != m_params.excludedOptions.constData() ||
+                                     next.excludedOptions.size() != m_params.excludedOptions.size();
         bool replaceUseCase = false;
         const auto oldSimple = std::dynamic_pointer_cast<SimpleComboBoxUseCase<T>>(m_params.useCase);
         const auto newSimple = std::dynamic_pointer_cast<SimpleComboBoxUseCase<T>>(next.useCase);
@@ -177,20 +179,20 @@ protected:
         if (m_params.itemBuilder) {
             return m_params.itemBuilder(option, isFocused, isSelected, parent);
         }
-        return new MovraText(isSelected ? MovraTextDef::bodyMedium(option.label) : MovraTextDef::bodySmall(option.label),
-                             parent);
+        return new MovraText(
+            isSelected ? MovraTextDef::bodyMedium(option.label) : MovraTextDef::bodySmall(option.label), parent);
     }
     QString optionLabel(int p, int o) const override
     {
         const auto& groups = m_cubit->state().optionParents;
         return p >= 0 && p < groups.size() && o >= 0 && o < groups[p].options.size() ? groups[p].options[o].label
-                                                                                      : QString();
+                                                                                     : QString();
     }
     bool isRowSelected(int p, int o) const override
     {
         const auto& s = m_cubit->state();
-        return s.selectedOption && p < s.optionParents.size() && o < s.optionParents[p].options.size()
-            && s.optionParents[p].options[o].value == s.selectedOption->value;
+        return s.selectedOption && p < s.optionParents.size() && o < s.optionParents[p].options.size() &&
+               s.optionParents[p].options[o].value == s.selectedOption->value;
     }
     QWidget* buildParentHeader(int p, QWidget* parent) override
     {

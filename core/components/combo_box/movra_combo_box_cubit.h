@@ -21,9 +21,9 @@ struct MovraComboBoxState
     using Group = MovraComboBoxOptionParent<P, T>;
     using Selected = MovraComboBoxSelectedOption<P, T>;
 
-    QList<Group> optionParents;                 // after exclusion and merging, in display order
+    QList<Group> optionParents; // after exclusion and merging, in display order
     std::optional<Selected> selectedOption;
-    std::optional<QString> searchQuery;         // typed since the last selection or clearing
+    std::optional<QString> searchQuery; // typed since the last selection or clearing
     bool isOverlayVisible = false;
     MovraComboBoxFocusState currentFocus = MovraComboBoxFocusState::textField;
     bool hasFocus = false;
@@ -64,9 +64,9 @@ struct MovraComboBoxState
 
     bool isAddNewOptionFocused() const
     {
-        return currentOptionIndex && currentOptionIndex->parentIndex >= 0
-            && currentOptionIndex->parentIndex < optionParents.size()
-            && currentOptionIndex->optionIndex == optionParents[currentOptionIndex->parentIndex].options.size();
+        return currentOptionIndex && currentOptionIndex->parentIndex >= 0 &&
+               currentOptionIndex->parentIndex < optionParents.size() &&
+               currentOptionIndex->optionIndex == optionParents[currentOptionIndex->parentIndex].options.size();
     }
 
     // The text the field shows while no row is marked.
@@ -97,7 +97,8 @@ public:
     static constexpr bool kHasGroups = !std::is_same_v<P, MovraComboBoxNoParent>;
 
     explicit MovraComboBoxCubit(QList<T> excludedOptions = {}, QObject* parent = nullptr)
-        : Base(State{}, parent), m_excluded(std::move(excludedOptions))
+        : Base(State{}, parent)
+        , m_excluded(std::move(excludedOptions))
     {
     }
 

@@ -32,7 +32,10 @@ constexpr int kMaxLayoutPasses = 6;
 
 MovraComboBoxList::MovraComboBoxList(MovraComboBoxListModel* model, RowFactory factory, bool hasStickyHeaders,
                                      QWidget* parent)
-    : QAbstractScrollArea(parent), m_model(model), m_factory(std::move(factory)), m_sticky(hasStickyHeaders)
+    : QAbstractScrollArea(parent)
+    , m_model(model)
+    , m_factory(std::move(factory))
+    , m_sticky(hasStickyHeaders)
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -326,7 +329,8 @@ void MovraComboBoxList::layoutRows()
     m_laying = false;
     if (m_relayoutAgain) {
         m_relayoutAgain = false;
-        QMetaObject::invokeMethod(this, [this] { layoutRows(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { layoutRows(); }, Qt::QueuedConnection);
     }
     const int lastContent = m_model->lastContentRow();
     if (!m_lastRowSignalled && lastContent >= 0 && m_built.count(lastContent)) {

@@ -5,7 +5,8 @@
 namespace movra {
 
 MovraComboBoxListModel::MovraComboBoxListModel(Sources sources, QObject* parent)
-    : QAbstractListModel(parent), m_sources(std::move(sources))
+    : QAbstractListModel(parent)
+    , m_sources(std::move(sources))
 {
 }
 
@@ -63,19 +64,15 @@ QVariant MovraComboBoxListModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return isOption && m_sources.label ? QVariant(m_sources.label(row.parentIndex, row.optionIndex)) : QVariant();
-    case KindRole:
-        return int(row.kind);
-    case ParentIndexRole:
-        return row.parentIndex;
-    case OptionIndexRole:
-        return row.optionIndex;
+    case KindRole: return int(row.kind);
+    case ParentIndexRole: return row.parentIndex;
+    case OptionIndexRole: return row.optionIndex;
     case FocusedRole:
-        return (isOption || row.kind == MovraComboBoxRowKind::addNew) && m_sources.isFocused
-            && m_sources.isFocused(row.parentIndex, row.optionIndex);
+        return (isOption || row.kind == MovraComboBoxRowKind::addNew) && m_sources.isFocused &&
+               m_sources.isFocused(row.parentIndex, row.optionIndex);
     case SelectedRole:
         return isOption && m_sources.isSelected && m_sources.isSelected(row.parentIndex, row.optionIndex);
-    default:
-        return {};
+    default: return {};
     }
 }
 
@@ -97,8 +94,8 @@ int MovraComboBoxListModel::rowOf(const MovraComboBoxOptionIndex& index) const
     }
     const std::size_t start = std::size_t(m_groupStarts[std::size_t(index.parentIndex)]);
     const std::size_t end = std::size_t(index.parentIndex + 1) < m_groupStarts.size()
-        ? std::size_t(m_groupStarts[std::size_t(index.parentIndex) + 1])
-        : m_rows.size();
+                                ? std::size_t(m_groupStarts[std::size_t(index.parentIndex) + 1])
+                                : m_rows.size();
     const std::size_t row = start + 1 + std::size_t(index.optionIndex);
     if (row >= end || m_rows[row].kind == MovraComboBoxRowKind::loading) {
         return -1;

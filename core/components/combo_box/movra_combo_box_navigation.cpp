@@ -44,8 +44,8 @@ std::optional<MovraComboBoxOptionIndex> lastIndex(const QList<int>& rowCounts)
 
 bool canMark(const MovraComboBoxOptionIndex& index, const QList<int>& rowCounts)
 {
-    return index.parentIndex >= 0 && index.parentIndex < rowCounts.size() && rowCounts[index.parentIndex] > 0
-        && index.optionIndex >= 0 && index.optionIndex < rowCounts[index.parentIndex];
+    return index.parentIndex >= 0 && index.parentIndex < rowCounts.size() && rowCounts[index.parentIndex] > 0 &&
+           index.optionIndex >= 0 && index.optionIndex < rowCounts[index.parentIndex];
 }
 
 } // namespace movra::combo_box_navigation

@@ -74,7 +74,10 @@ void paintTileOutline(QPainter& painter, const QRect& box, const TileBorder& bor
 }
 
 MovraComboBoxRow::MovraComboBoxRow(int indent, bool focused, bool selected, QWidget* parent)
-    : QWidget(parent), m_indent(indent), m_focused(focused), m_selected(selected)
+    : QWidget(parent)
+    , m_indent(indent)
+    , m_focused(focused)
+    , m_selected(selected)
 {
     setFocusPolicy(Qt::NoFocus);
 }
@@ -116,7 +119,9 @@ void MovraComboBoxTileRow::paintEvent(QPaintEvent*)
 
 MovraComboBoxLabelRow::MovraComboBoxLabelRow(QString label, std::function<void()> onTap, int indent, bool focused,
                                              bool selected, QWidget* parent)
-    : MovraComboBoxRow(indent, focused, selected, parent), m_label(std::move(label)), m_onTap(std::move(onTap))
+    : MovraComboBoxRow(indent, focused, selected, parent)
+    , m_label(std::move(label))
+    , m_onTap(std::move(onTap))
 {
     setAttribute(Qt::WA_Hover);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -171,8 +176,8 @@ void MovraComboBoxLabelRow::paintEvent(QPaintEvent*)
     paintTileOutline(painter, box, border);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const int p = border.padding;
-    paragraph().paint(painter, QRectF(box.adjusted(p + kTileInsetX, p + kTileInsetY, -p - kTileInsetX,
-                                                   -p - kTileInsetY)));
+    paragraph().paint(painter,
+                      QRectF(box.adjusted(p + kTileInsetX, p + kTileInsetY, -p - kTileInsetX, -p - kTileInsetY)));
 }
 
 void MovraComboBoxLabelRow::enterEvent(QEnterEvent* event)
@@ -203,8 +208,7 @@ void MovraComboBoxLabelRow::mouseReleaseEvent(QMouseEvent* event)
     const bool wasPressed = m_pressed;
     m_pressed = false;
     update();
-    if (wasPressed && event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint())
-        && m_onTap) {
+    if (wasPressed && event->button() == Qt::LeftButton && tileBox().contains(event->position().toPoint()) && m_onTap) {
         // A copy: the tap may lead to this row being built again.
         auto tap = m_onTap;
         tap();

@@ -61,8 +61,8 @@ struct MovraComboBoxOptionAction
     std::shared_ptr<std::function<void(const std::optional<P>&)>> onPressed;
 
     MovraComboBoxOptionAction(QString label, std::function<void(const std::optional<P>&)> callback)
-        : label(std::move(label)), onPressed(std::make_shared<std::function<void(const std::optional<P>&)>>(
-                                       std::move(callback)))
+        : label(std::move(label))
+        , onPressed(std::make_shared<std::function<void(const std::optional<P>&)>>(std::move(callback)))
     {
     }
     void press(const std::optional<P>& parent) const

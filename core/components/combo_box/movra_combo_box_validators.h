@@ -18,7 +18,8 @@ public:
     using Predicate = std::function<bool(const QVariant& value)>;
 
     MovraComboBoxValidInputValidator(QString message, ValidationState failState, Predicate predicate)
-        : Validator(std::move(message), failState), m_predicate(std::move(predicate))
+        : Validator(std::move(message), failState)
+        , m_predicate(std::move(predicate))
     {
     }
     bool isValid(const QVariant& value) const override { return !m_predicate || m_predicate(value); }

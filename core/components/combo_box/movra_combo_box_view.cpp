@@ -80,7 +80,8 @@ protected:
 } // namespace
 
 MovraComboBoxViewBase::MovraComboBoxViewBase(MovraComboBoxViewConfig config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config))
+    : QWidget(parent)
+    , m_config(std::move(config))
 {
 }
 
@@ -176,8 +177,7 @@ void MovraComboBoxViewBase::initialiseView()
             o.onTapOutside = [this] { dismiss(); };
             m_dropdown = new MovraDropdown(
                 &m_controller, anchor,
-                [this](QWidget* parent, bool isFullScreen) { return buildOverlay(parent, isFullScreen); }, o,
-                column);
+                [this](QWidget* parent, bool isFullScreen) { return buildOverlay(parent, isFullScreen); }, o, column);
             l->addWidget(m_dropdown);
             return column;
         },
@@ -319,14 +319,13 @@ void MovraComboBoxViewBase::applySnapshot(const MovraComboBoxViewSnapshot& next)
         overlayVisibilityChanged(next.isOverlayVisible);
         refreshSelectedField();
     }
-    const bool listChanged = previous.groupsRevision != next.groupsRevision
-        || previous.isLoading != next.isLoading || previous.hasNextPage != next.hasNextPage
-        || !sameFailure(previous.failure, next.failure);
+    const bool listChanged = previous.groupsRevision != next.groupsRevision || previous.isLoading != next.isLoading ||
+                             previous.hasNextPage != next.hasNextPage || !sameFailure(previous.failure, next.failure);
     if (listChanged) {
         rebuildList();
-    } else if (previous.currentOptionIndex != next.currentOptionIndex
-               || previous.isFooterFocused != next.isFooterFocused
-               || previous.selectionRevision != next.selectionRevision) {
+    } else if (previous.currentOptionIndex != next.currentOptionIndex ||
+               previous.isFooterFocused != next.isFooterFocused ||
+               previous.selectionRevision != next.selectionRevision) {
         refreshRows();
     }
     if (m_footerIndicator) {
@@ -392,9 +391,8 @@ void MovraComboBoxViewBase::refreshFields()
     m_formField->setHasFocus(s.hasFocus);
     const auto& result = m_formField->lastResult();
     // The message is shown once, under the field; the text field only takes its colour.
-    m_inlineField->setValidationResult(result ? std::optional<FormValidationResult>(
-                                                   FormValidationResult{result->state, std::nullopt})
-                                             : std::nullopt);
+    m_inlineField->setValidationResult(
+        result ? std::optional<FormValidationResult>(FormValidationResult{result->state, std::nullopt}) : std::nullopt);
 }
 
 void MovraComboBoxViewBase::refreshSelectedField()

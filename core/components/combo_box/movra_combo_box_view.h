@@ -47,8 +47,8 @@ struct MovraComboBoxViewConfig
 // The state of both holders as the view reads it, without the value types.
 struct MovraComboBoxViewSnapshot
 {
-    QList<int> optionCounts; // options per group, add-new entries not counted
-    quint64 groupsRevision = 0; // changes whenever the groups change
+    QList<int> optionCounts;       // options per group, add-new entries not counted
+    quint64 groupsRevision = 0;    // changes whenever the groups change
     quint64 selectionRevision = 0; // changes whenever the selection changes
     std::optional<MovraComboBoxOptionIndex> currentOptionIndex;
     std::optional<MovraComboBoxOptionIndex> selectedOptionIndex;

@@ -27,21 +27,16 @@ bool MovraComboBoxViewBase::isKeyBound(const QKeyEvent* key) const
     const bool open = m_last.isOverlayVisible;
     switch (key->key()) {
     case Qt::Key_Down:
-    case Qt::Key_Up:
-        return mods == Qt::NoModifier || mods == Qt::AltModifier;
+    case Qt::Key_Up: return mods == Qt::NoModifier || mods == Qt::AltModifier;
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Home:
-    case Qt::Key_End:
-        return open && mods == Qt::NoModifier;
+    case Qt::Key_End: return open && mods == Qt::NoModifier;
     case Qt::Key_Escape:
         return mods == Qt::NoModifier && (open || !m_last.textFieldValue.isEmpty() || m_last.hasSelection);
-    case Qt::Key_Tab:
-        return mods == Qt::NoModifier;
-    case Qt::Key_Backtab:
-        return mods == Qt::ShiftModifier || mods == Qt::NoModifier;
-    default:
-        return false;
+    case Qt::Key_Tab: return mods == Qt::NoModifier;
+    case Qt::Key_Backtab: return mods == Qt::ShiftModifier || mods == Qt::NoModifier;
+    default: return false;
     }
 }
 
@@ -89,12 +84,8 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
             submit();
         }
         return true;
-    case Qt::Key_Home:
-        scrollToIndex(kFirstComboBoxRow);
-        return true;
-    case Qt::Key_End:
-        scrollToLastOption();
-        return true;
+    case Qt::Key_Home: scrollToIndex(kFirstComboBoxRow); return true;
+    case Qt::Key_End: scrollToLastOption(); return true;
     case Qt::Key_Escape:
         if (open) {
             dismiss();
@@ -120,8 +111,7 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
         }
         return true;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -133,8 +123,8 @@ void MovraComboBoxViewBase::focusNeighbour(bool next)
         if (w == nullptr || w == this) {
             return;
         }
-        if (owns(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus)
-            || w->window() != window()) {
+        if (owns(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
+            w->window() != window()) {
             continue;
         }
         w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
@@ -172,7 +162,8 @@ void MovraComboBoxViewBase::scrollToPreviousOption()
         updateFooterFocus(false);
         return;
     }
-    if (m_last.currentOptionIndex == kFirstComboBoxRow || (!m_last.currentOptionIndex && m_last.optionCounts.isEmpty())) {
+    if (m_last.currentOptionIndex == kFirstComboBoxRow ||
+        (!m_last.currentOptionIndex && m_last.optionCounts.isEmpty())) {
         toggleOverlay();
         return;
     }

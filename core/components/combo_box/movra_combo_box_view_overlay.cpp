@@ -59,7 +59,8 @@ QWidget* MovraComboBoxViewBase::buildOverlay(QWidget* parent, bool isFullScreen)
     m_listFilledForSearch.reset();
     m_overlayColor = isFullScreen ? movraOf(this).color.background : movraOf(this).color.surface;
     if (isFullScreen) {
-        l->addWidget(new MovraDialogHeadlineBar(m_config.label, [this] { dismiss(); }, std::nullopt, root));
+        l->addWidget(new MovraDialogHeadlineBar(
+            m_config.label, [this] { dismiss(); }, std::nullopt, root));
         l->addWidget(gap(16, root));
         MovraTextFieldConfig c;
         c.label = m_config.label;
@@ -132,7 +133,8 @@ void MovraComboBoxViewBase::rebuildList()
     const bool noGroups = s.optionCounts.isEmpty();
     if (s.isLoading && noGroups) {
         clearListHost();
-        m_listLayout->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0, Qt::AlignCenter);
+        m_listLayout->addWidget(new MovraProgressIndicator(false, std::nullopt, std::nullopt, host), 0,
+                                Qt::AlignCenter);
         return;
     }
     if (noGroups) {
@@ -215,8 +217,7 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
         return box;
     }
     case MovraComboBoxRowKind::addNew:
-    case MovraComboBoxRowKind::option:
-        break;
+    case MovraComboBoxRowKind::option: break;
     }
     const int p = at.parentIndex;
     const int o = at.optionIndex;
@@ -239,8 +240,8 @@ QWidget* MovraComboBoxViewBase::buildListRow(int row, QWidget* parent)
         tileRow->setContent(buildOptionContent(p, o, focused, selected, tileRow), [this, p, o] { selectRow(p, o); });
         widget = tileRow;
     } else {
-        widget = new MovraComboBoxLabelRow(optionLabel(p, o), [this, p, o] { selectRow(p, o); }, indent, focused,
-                                           selected, parent);
+        widget = new MovraComboBoxLabelRow(
+            optionLabel(p, o), [this, p, o] { selectRow(p, o); }, indent, focused, selected, parent);
     }
     widget->setObjectName(QStringLiteral("comboBoxRow-%1-%2").arg(p).arg(o));
     return widget;

@@ -42,7 +42,8 @@ public:
     using Inner = MovraComboBox<P, T>;
 
     explicit MovraMultiSelectComboBox(Params params, QWidget* parent = nullptr)
-        : QWidget(parent), m_params(std::move(params))
+        : QWidget(parent)
+        , m_params(std::move(params))
     {
         m_layout = new QVBoxLayout(this);
         m_layout->setContentsMargins(0, 0, 0, 0);
@@ -62,8 +63,8 @@ public:
     // chosen list and the excluded values, and the field reloads without them.
     void update(Params params)
     {
-        const bool listChanged = params.selectedOptions.constData() != m_params.selectedOptions.constData()
-            || params.selectedOptions.size() != m_params.selectedOptions.size();
+        const bool listChanged = params.selectedOptions.constData() != m_params.selectedOptions.constData() ||
+                                 params.selectedOptions.size() != m_params.selectedOptions.size();
         m_params = std::move(params);
         if (listChanged) {
             takeSelection();

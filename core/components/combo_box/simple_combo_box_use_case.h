@@ -18,8 +18,7 @@ public:
 
     static std::shared_ptr<SimpleComboBoxUseCase> fromOptions(QList<MovraComboBoxOption<T>> options)
     {
-        return std::make_shared<SimpleComboBoxUseCase>(
-            Groups{Group{std::nullopt, QString(), std::move(options)}});
+        return std::make_shared<SimpleComboBoxUseCase>(Groups{Group{std::nullopt, QString(), std::move(options)}});
     }
 
     explicit SimpleComboBoxUseCase(Groups groups) : m_groups(std::move(groups)) {}

@@ -29,7 +29,9 @@ MovraAvatarBar* caseBar(const MedicalCaseWithResponsibleUser& value, QWidget* pa
 } // namespace
 
 GetMedicalCasesCubit::GetMedicalCasesCubit(ReadCase readCase, ReadUser readUser, QObject* parent)
-    : KivoCubitBase(GetMedicalCasesState{}, parent), m_readCase(std::move(readCase)), m_readUser(std::move(readUser))
+    : KivoCubitBase(GetMedicalCasesState{}, parent)
+    , m_readCase(std::move(readCase))
+    , m_readUser(std::move(readUser))
 {
 }
 
@@ -91,7 +93,9 @@ QCoro::Task<> GetMedicalCasesCubit::resetFailure()
     co_return;
 }
 
-medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value, QWidget* parent) : QWidget(parent)
+medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value,
+                                                                 QWidget* parent)
+    : QWidget(parent)
 {
     auto* l = new QHBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -99,14 +103,15 @@ medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCa
     l->addWidget(caseBar(value, this), small ? 2 : 3);
     const MedicalCase& c = value.medicalCase;
     const DateTime moment = c.state == MedicalCaseStatus::checkedOut && c.checkOutDateUtc ? *c.checkOutDateUtc
-                                                                                         : c.medicalCaseDateUtc;
+                                                                                          : c.medicalCaseDateUtc;
     auto* stamp = new MovraTimestamp(moment.toQDateTime(), this);
     stamp->setObjectName(QStringLiteral("medicalCaseTimestamp"));
     l->addWidget(stamp, 1);
 }
 
 MedicalCaseComboBox::MedicalCaseComboBox(MedicalCaseComboBoxParams params, QWidget* parent)
-    : QWidget(parent), m_params(std::move(params))
+    : QWidget(parent)
+    , m_params(std::move(params))
 {
     m_cubit = new GetMedicalCasesCubit(m_params.readCase, m_params.readUser, this);
     ProviderScope::of(this)->provide<GetMedicalCasesCubit>(m_cubit);
@@ -118,13 +123,13 @@ MedicalCaseComboBox::MedicalCaseComboBox(MedicalCaseComboBoxParams params, QWidg
     m_cubit->subscribe(this, [this](const GetMedicalCasesState& previous, const GetMedicalCasesState& current) {
         Inner::Params next = m_combo->params();
         next.selectedOption = current.initialOption
-            ? std::optional(medicalCaseComboBoxSelectedOption(*current.initialOption))
-            : std::nullopt;
+                                  ? std::optional(medicalCaseComboBoxSelectedOption(*current.initialOption))
+                                  : std::nullopt;
         next.isEnabled = m_params.isEnabled && !current.isLoading;
         m_combo->update(next);
         // A case read after a creation is reported once.
-        if (previous.isLoading && !current.isLoading && previous.initialOption != current.initialOption
-            && m_params.onChanged) {
+        if (previous.isLoading && !current.isLoading && previous.initialOption != current.initialOption &&
+            m_params.onChanged) {
             m_params.onChanged(current.initialOption);
         }
     });

@@ -18,15 +18,16 @@ MedicalCaseComboBoxSelectedOption medicalCaseComboBoxSelectedOption(const Medica
 
 MedicalCaseComboBoxUseCase::MedicalCaseComboBoxUseCase(ReadOpenCases readOpenCases, SearchCases searchCases,
                                                        ReadRecord readRecord, std::optional<PatientId> patientId)
-    : m_readOpenCases(std::move(readOpenCases)), m_searchCases(std::move(searchCases)),
-      m_readRecord(std::move(readRecord)), m_patientId(std::move(patientId))
+    : m_readOpenCases(std::move(readOpenCases))
+    , m_searchCases(std::move(searchCases))
+    , m_readRecord(std::move(readRecord))
+    , m_patientId(std::move(patientId))
 {
 }
 
-std::shared_ptr<MedicalCaseComboBoxUseCase>
-MedicalCaseComboBoxUseCase::over(std::shared_ptr<MedicalCareRepository> medicalCare,
-                                 std::shared_ptr<const ElasticSearchRepository> search,
-                                 std::shared_ptr<const MedicalCaseUseCase> cases, std::optional<PatientId> patientId)
+std::shared_ptr<MedicalCaseComboBoxUseCase> MedicalCaseComboBoxUseCase::over(
+    std::shared_ptr<MedicalCareRepository> medicalCare, std::shared_ptr<const ElasticSearchRepository> search,
+    std::shared_ptr<const MedicalCaseUseCase> cases, std::optional<PatientId> patientId)
 {
     return std::make_shared<MedicalCaseComboBoxUseCase>(
         [medicalCare](int page, int limit, PatientId patient) {
@@ -95,8 +96,8 @@ QCoro::Task<Result<MedicalCaseComboBoxUseCase::Groups>> MedicalCaseComboBoxUseCa
     co_return Result<Groups>::success({group});
 }
 
-QCoro::Task<Result<PaginatedData<MedicalCaseComboBoxGroup>>>
-MedicalCaseComboBoxUseCase::getPageForElement(MedicalCaseComboBoxGroup, int)
+QCoro::Task<Result<PaginatedData<MedicalCaseComboBoxGroup>>> MedicalCaseComboBoxUseCase::getPageForElement(
+    MedicalCaseComboBoxGroup, int)
 {
     co_return Result<PaginatedData<MedicalCaseComboBoxGroup>>::success(PaginatedData<MedicalCaseComboBoxGroup>{0, {}});
 }

@@ -19,8 +19,7 @@ struct MedicalCaseWithResponsibleUser
 
     bool operator==(const MedicalCaseWithResponsibleUser& other) const
     {
-        return medicalCase == other.medicalCase
-            && (user == other.user || (user && other.user && *user == *other.user));
+        return medicalCase == other.medicalCase && (user == other.user || (user && other.user && *user == *other.user));
     }
 };
 
@@ -28,7 +27,8 @@ struct MedicalCaseWithResponsibleUser
 QString medicalCaseOptionLabel(const MedicalCaseWithResponsibleUser& value);
 
 using MedicalCaseComboBoxOption = MovraComboBoxOption<MedicalCaseWithResponsibleUser>;
-using MedicalCaseComboBoxSelectedOption = MovraComboBoxSelectedOption<MovraComboBoxNoParent, MedicalCaseWithResponsibleUser>;
+using MedicalCaseComboBoxSelectedOption =
+    MovraComboBoxSelectedOption<MovraComboBoxNoParent, MedicalCaseWithResponsibleUser>;
 using MedicalCaseComboBoxGroup = MovraComboBoxOptionParent<MovraComboBoxNoParent, MedicalCaseWithResponsibleUser>;
 
 MedicalCaseComboBoxSelectedOption medicalCaseComboBoxSelectedOption(const MedicalCaseWithResponsibleUser& value);
@@ -56,7 +56,7 @@ public:
     QCoro::Task<Result<Groups>> search(int limit, int page, QString query) override;
     // Page 0 without groups.
     QCoro::Task<Result<PaginatedData<MedicalCaseComboBoxGroup>>> getPageForElement(MedicalCaseComboBoxGroup element,
-                                                                                int limit) override;
+                                                                                   int limit) override;
 
 private:
     static QCoro::Task<Result<Groups>> withUsers(ReadRecord readRecord, QList<MedicalCaseId> ids);

@@ -105,8 +105,8 @@ MovraLabProfileComboBoxContentData MovraLabProfileComboBoxContent::internalData(
                                           : ownReferenceText(profile);
         data.title += QStringLiteral(" | ") + QString::number(profile.kivoProfileParametersCount());
         const int additional = profile.additionalParametersCount();
-        data.titleTrailing =
-            additional > 0 ? QStringLiteral("(+") + QString::number(additional) + QLatin1Char(')') : QString();
+        data.titleTrailing = additional > 0 ? QStringLiteral("(+") + QString::number(additional) + QLatin1Char(')')
+                                            : QString();
     }
     data.subtitle = QString();
     data.parameters = sortedForDisplay(profile.parameters);
@@ -135,10 +135,9 @@ MovraLabProfileComboBoxContentData MovraLabProfileComboBoxContent::externalData(
     return data;
 }
 
-MovraLabProfileComboBoxContent* MovraLabProfileComboBoxContent::internal(const LabProfile& profile,
-                                                                         bool isWrappedInContainer,
-                                                                         std::optional<MovraButtonActionIcon> primaryAction,
-                                                                         QWidget* parent)
+MovraLabProfileComboBoxContent* MovraLabProfileComboBoxContent::internal(
+    const LabProfile& profile, bool isWrappedInContainer, std::optional<MovraButtonActionIcon> primaryAction,
+    QWidget* parent)
 {
     return new MovraLabProfileComboBoxContent(internalData(profile, isWrappedInContainer), isWrappedInContainer,
                                               std::move(primaryAction), std::nullopt, parent);
@@ -225,8 +224,8 @@ MovraLabProfileComboBoxContent::MovraLabProfileComboBoxContent(MovraLabProfileCo
         columnLayout->addWidget(parameters);
     }
     if (const std::optional<QString> boxLine = m_data.boxLine()) {
-        auto* box = new MovraText(
-            MovraTextDef::bodySmall(*boxLine, MovraTextOptions().withColor(TextColor::secondary)), column);
+        auto* box = new MovraText(MovraTextDef::bodySmall(*boxLine, MovraTextOptions().withColor(TextColor::secondary)),
+                                  column);
         box->setObjectName(QStringLiteral("labProfileContentBox"));
         columnLayout->addWidget(box);
     }

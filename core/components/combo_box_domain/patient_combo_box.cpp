@@ -11,7 +11,8 @@
 namespace movra {
 
 PatientComboBox::PatientComboBox(PatientComboBoxParams params, QWidget* parent)
-    : QWidget(parent), m_params(std::move(params))
+    : QWidget(parent)
+    , m_params(std::move(params))
 {
     m_cubit = new GetNewPatientCubit(m_params.owners, m_params.patients, this);
     ProviderScope::of(this)->provide<GetNewPatientCubit>(m_cubit);
@@ -23,7 +24,8 @@ PatientComboBox::PatientComboBox(PatientComboBoxParams params, QWidget* parent)
     m_combo = new Inner(comboParams(m_cubit->state()));
     l->addWidget(new BlocFailureListener<GetNewPatientCubit>(m_combo, this));
     m_cubit->subscribe(this, [this](const auto& previous, const auto& current) { onState(previous, current); });
-    followChangeEvents(m_params.changeStream, this, [this](const ChangeEvent& event) { m_cubit->onChangeEvent(event); });
+    followChangeEvents(m_params.changeStream, this,
+                       [this](const ChangeEvent& event) { m_cubit->onChangeEvent(event); });
 }
 
 PatientComboBox::~PatientComboBox()
@@ -58,12 +60,13 @@ PatientComboBox::Inner::Params PatientComboBox::comboParams(const GetNewPatientS
                                               parent);
     };
     const QPointer<PatientComboBox> self(this);
-    p.optionAction = MovraComboBoxOptionAction<PatientOwnerPtr>(
-        L10n::current().medical_case_combo_box_add_patient_button(), [self](const std::optional<PatientOwnerPtr>& owner) {
-            if (self && owner && *owner) {
-                self->addAnimalFor((*owner)->id());
-            }
-        });
+    p.optionAction =
+        MovraComboBoxOptionAction<PatientOwnerPtr>(L10n::current().medical_case_combo_box_add_patient_button(),
+                                                   [self](const std::optional<PatientOwnerPtr>& owner) {
+                                                       if (self && owner && *owner) {
+                                                           self->addAnimalFor((*owner)->id());
+                                                       }
+                                                   });
     p.footerAction = MovraComboBoxFooterAction(L10n::current().medical_case_combo_box_add_owner_patient_button(),
                                                ActionCallback([self] {
                                                    if (self) {
@@ -85,8 +88,8 @@ void PatientComboBox::onState(const GetNewPatientState& previous, const GetNewPa
     next.isEnabled = m_params.isEnabled && !current.isLoading;
     m_combo->update(next);
     // A patient read after a creation or a change is reported once.
-    if (previous.isLoading && !current.isLoading && previous.selectedPatient != current.selectedPatient
-        && m_params.onChanged) {
+    if (previous.isLoading && !current.isLoading && previous.selectedPatient != current.selectedPatient &&
+        m_params.onChanged) {
         m_params.onChanged(current.selectedPatient);
     }
 }

@@ -18,7 +18,9 @@ PatientComboBoxSelectedOption patientComboBoxSelectedOption(const PatientPtr& pa
 PatientComboBoxUseCase::PatientComboBoxUseCase(std::shared_ptr<const PatientOwnerRepository> owners,
                                                std::shared_ptr<const ElasticSearchRepository> search,
                                                std::shared_ptr<const PatientRepository> patients)
-    : m_owners(std::move(owners)), m_search(std::move(search)), m_patients(std::move(patients))
+    : m_owners(std::move(owners))
+    , m_search(std::move(search))
+    , m_patients(std::move(patients))
 {
 }
 
@@ -86,7 +88,7 @@ QCoro::Task<Result<PatientComboBoxUseCase::Groups>> PatientComboBoxUseCase::owne
 }
 
 QCoro::Task<Result<PaginatedData<PatientComboBoxGroup>>> PatientComboBoxUseCase::getPageForElement(PatientComboBoxGroup,
-                                                                                                int)
+                                                                                                   int)
 {
     throw std::logic_error("PatientComboBoxUseCase has no page for an element");
     co_return Result<PaginatedData<PatientComboBoxGroup>>::success({});
@@ -94,7 +96,9 @@ QCoro::Task<Result<PaginatedData<PatientComboBoxGroup>>> PatientComboBoxUseCase:
 
 GetNewPatientCubit::GetNewPatientCubit(std::shared_ptr<const PatientOwnerRepository> owners,
                                        std::shared_ptr<const PatientRepository> patients, QObject* parent)
-    : KivoCubitBase(GetNewPatientState{}, parent), m_owners(std::move(owners)), m_patients(std::move(patients))
+    : KivoCubitBase(GetNewPatientState{}, parent)
+    , m_owners(std::move(owners))
+    , m_patients(std::move(patients))
 {
 }
 
@@ -147,7 +151,8 @@ QCoro::Task<> GetNewPatientCubit::onChangeEvent(const ChangeEvent& event)
         co_return;
     }
     const ChangeEventFilter ofHeld = ChangeEventFilter::forEntity(held->value->typedAnimalId());
-    if (ofHeld.withChange(ChangeType::created).matches(event) || ofHeld.withChange(ChangeType::updated).matches(event)) {
+    if (ofHeld.withChange(ChangeType::created).matches(event) ||
+        ofHeld.withChange(ChangeType::updated).matches(event)) {
         co_await loadPatient(*event.idAs<TypedAnimalId>());
     }
 }

@@ -34,12 +34,12 @@ public:
     QCoro::Task<Result<Groups>> search(int limit, int page, QString query) override;
     // Not used by the combo box.
     QCoro::Task<Result<PaginatedData<PatientComboBoxGroup>>> getPageForElement(PatientComboBoxGroup element,
-                                                                            int limit) override;
+                                                                               int limit) override;
 
 private:
     static QCoro::Task<Result<Groups>> ownersWithPatients(std::shared_ptr<const PatientOwnerRepository> owners,
-                                                         std::shared_ptr<const PatientRepository> patients,
-                                                         Result<PatientOwnerPage> ids);
+                                                          std::shared_ptr<const PatientRepository> patients,
+                                                          Result<PatientOwnerPage> ids);
 
     std::shared_ptr<const PatientOwnerRepository> m_owners;
     std::shared_ptr<const ElasticSearchRepository> m_search;

@@ -34,8 +34,8 @@ ResponsibleUserValidator::ResponsibleUserValidator(std::function<HumanUserPtr()>
                                                    std::optional<QString> message)
     : Validator(message ? std::move(message)
                         : std::optional<QString>(L10n::current().common_field_validation_error_message()),
-                ValidationState::error),
-      m_currentUser(std::move(currentUser))
+                ValidationState::error)
+    , m_currentUser(std::move(currentUser))
 {
 }
 
@@ -76,7 +76,8 @@ ResponsibleUserComboBox::Inner::Params ResponsibleUserComboBox::innerParams(cons
             onChanged(option ? option->value.user : nullptr);
         }
     };
-    c.itemBuilder = [](const MovraComboBoxOption<ResponsibleUserValue>& option, bool, bool, QWidget* parent) -> QWidget* {
+    c.itemBuilder = [](const MovraComboBoxOption<ResponsibleUserValue>& option, bool, bool,
+                       QWidget* parent) -> QWidget* {
         return option.value.user ? new PersonDetails(*option.value.user, parent) : nullptr;
     };
     c.selectedOptionBuilder = [](const MovraComboBoxSelectedOption<MovraComboBoxNoParent, ResponsibleUserValue>& s,

@@ -22,9 +22,8 @@ constexpr IconGlyph kGlyphRemove = 57355;
 // regional code as tag, specimen and turnaround time, and the price the invoiced party pays;
 // the info action first, then (when given) the remove action.
 MovraLabProfileComboBoxContent* entryContent(const TestGuide& entry, InvoiceRecipientType recipient,
-                                             const std::function<void()>& onInfo,
-                                             const std::function<void()>& onRemove, bool isWrappedInContainer,
-                                             QWidget* parent)
+                                             const std::function<void()>& onInfo, const std::function<void()>& onRemove,
+                                             bool isWrappedInContainer, QWidget* parent)
 {
     const MovraButtonActionIcon info(kGlyphInfo, ActionCallback(onInfo),
                                      L10n::current().multi_select_combo_box_info_selected_item_tooltip());
@@ -33,8 +32,8 @@ MovraLabProfileComboBoxContent* entryContent(const TestGuide& entry, InvoiceReci
         remove = MovraButtonActionIcon(kGlyphRemove, ActionCallback(onRemove),
                                        L10n::current().multi_select_combo_box_delete_selected_item_tooltip());
     }
-    auto* content = MovraLabProfileComboBoxContent::external(recipient, info, entry, isWrappedInContainer, remove,
-                                                              parent);
+    auto* content =
+        MovraLabProfileComboBoxContent::external(recipient, info, entry, isWrappedInContainer, remove, parent);
     content->setObjectName(QStringLiteral("testGuideEntry"));
     const QList<MovraButton*> buttons = content->actionButtons();
     if (!buttons.isEmpty()) {
@@ -93,7 +92,8 @@ TestGuideComboBoxTotalPrice::TestGuideComboBoxTotalPrice(InvoiceRecipientType re
 }
 
 TestGuideComboBox::TestGuideComboBox(TestGuideComboBoxParams params, QWidget* parent)
-    : QWidget(parent), m_params(std::move(params))
+    : QWidget(parent)
+    , m_params(std::move(params))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -127,10 +127,16 @@ TestGuideComboBox::Inner::Params TestGuideComboBox::innerParams()
     };
     const auto recipient = m_params.invoiceRecipient;
     const auto onInfo = m_params.onInfo;
-    p.itemBuilder = [recipient, onInfo](const TestGuideComboBoxOption& option, bool, bool, QWidget* parent) -> QWidget* {
+    p.itemBuilder = [recipient, onInfo](const TestGuideComboBoxOption& option, bool, bool,
+                                        QWidget* parent) -> QWidget* {
         const TestGuideId id = option.value.id;
-        auto* content = entryContent(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); }, {}, false,
-                                     parent);
+        auto* content = entryContent(
+            option.value, recipient,
+            [onInfo, id] {
+                if (onInfo)
+                    onInfo(id);
+            },
+            {}, false, parent);
         // The keyboard stays in the list: the info action of a row is for the mouse.
         for (MovraButton* button : content->actionButtons()) {
             button->setFocusPolicy(Qt::NoFocus);
@@ -141,8 +147,13 @@ TestGuideComboBox::Inner::Params TestGuideComboBox::innerParams()
     p.selectedItemBuilder = [recipient, onInfo, enabled](const TestGuideComboBoxSelectedOption& option,
                                                          std::function<void()> remove, QWidget* parent) -> QWidget* {
         const TestGuideId id = option.value.id;
-        return entryContent(option.value, recipient, [onInfo, id] { if (onInfo) onInfo(id); },
-                            enabled ? remove : std::function<void()>(), true, parent);
+        return entryContent(
+            option.value, recipient,
+            [onInfo, id] {
+                if (onInfo)
+                    onInfo(id);
+            },
+            enabled ? remove : std::function<void()>(), true, parent);
     };
     p.summaryBuilder = [recipient](const QList<TestGuideComboBoxSelectedOption>& list, QWidget* parent) -> QWidget* {
         if (list.isEmpty()) {

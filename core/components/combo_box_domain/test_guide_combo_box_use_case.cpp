@@ -17,7 +17,8 @@ TestGuideComboBoxSelectedOption testGuideComboBoxSelectedOption(const TestGuide&
 
 TestGuideComboBoxUseCase::TestGuideComboBoxUseCase(std::shared_ptr<const ElasticSearchRepository> search,
                                                    std::shared_ptr<const TestGuideRepository> testGuides)
-    : m_search(std::move(search)), m_testGuides(std::move(testGuides))
+    : m_search(std::move(search))
+    , m_testGuides(std::move(testGuides))
 {
 }
 
@@ -66,8 +67,8 @@ QCoro::Task<Result<TestGuideComboBoxUseCase::Groups>> TestGuideComboBoxUseCase::
     co_return Result<Groups>::success({group});
 }
 
-QCoro::Task<Result<PaginatedData<TestGuideComboBoxGroup>>>
-TestGuideComboBoxUseCase::getPageForElement(TestGuideComboBoxGroup, int)
+QCoro::Task<Result<PaginatedData<TestGuideComboBoxGroup>>> TestGuideComboBoxUseCase::getPageForElement(
+    TestGuideComboBoxGroup, int)
 {
     throw std::logic_error("TestGuideComboBoxUseCase has no page for an element");
     co_return Result<PaginatedData<TestGuideComboBoxGroup>>::success({});

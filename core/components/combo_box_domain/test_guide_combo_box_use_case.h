@@ -29,7 +29,7 @@ public:
     QCoro::Task<Result<Groups>> search(int limit, int page, QString query) override;
     // Not used by the combo box.
     QCoro::Task<Result<PaginatedData<TestGuideComboBoxGroup>>> getPageForElement(TestGuideComboBoxGroup element,
-                                                                              int limit) override;
+                                                                                 int limit) override;
 
 private:
     static QCoro::Task<Result<Groups>> entries(std::shared_ptr<const TestGuideRepository> testGuides,

@@ -131,27 +131,15 @@ void CropEditor::keyPressEvent(QKeyEvent* event)
 {
     const double step = std::max(1.0, 10.0 / scale());
     switch (event->key()) {
-    case Qt::Key_Left:
-        m_area = m_geometry.moved(m_area, QPointF(-step, 0));
-        break;
-    case Qt::Key_Right:
-        m_area = m_geometry.moved(m_area, QPointF(step, 0));
-        break;
-    case Qt::Key_Up:
-        m_area = m_geometry.moved(m_area, QPointF(0, -step));
-        break;
-    case Qt::Key_Down:
-        m_area = m_geometry.moved(m_area, QPointF(0, step));
-        break;
+    case Qt::Key_Left: m_area = m_geometry.moved(m_area, QPointF(-step, 0)); break;
+    case Qt::Key_Right: m_area = m_geometry.moved(m_area, QPointF(step, 0)); break;
+    case Qt::Key_Up: m_area = m_geometry.moved(m_area, QPointF(0, -step)); break;
+    case Qt::Key_Down: m_area = m_geometry.moved(m_area, QPointF(0, step)); break;
     case Qt::Key_Plus: // closer: a smaller part of the image
         m_area = m_geometry.resized(m_area, m_area.width() * 0.9);
         break;
-    case Qt::Key_Minus:
-        m_area = m_geometry.resized(m_area, m_area.width() * 1.1);
-        break;
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    case Qt::Key_Minus: m_area = m_geometry.resized(m_area, m_area.width() * 1.1); break;
+    default: QWidget::keyPressEvent(event); return;
     }
     update();
 }

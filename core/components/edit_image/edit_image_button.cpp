@@ -140,8 +140,8 @@ void EditImageButton::paintEvent(QPaintEvent*)
         painter.restore();
     }
     if (current.borderWidth > 0) {
-        painter.setPen(QPen(QColor::fromRgba(current.borderWidth > 1 ? colors.focus : colors.border),
-                            current.borderWidth));
+        painter.setPen(
+            QPen(QColor::fromRgba(current.borderWidth > 1 ? colors.focus : colors.border), current.borderWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(shape);
     }
@@ -153,8 +153,7 @@ void EditImageButton::paintEvent(QPaintEvent*)
     }
 }
 
-ButtonCard::ButtonCard(const QString& title, const std::optional<QString>& description, QWidget* child,
-                       QWidget* parent)
+ButtonCard::ButtonCard(const QString& title, const std::optional<QString>& description, QWidget* child, QWidget* parent)
     : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -186,8 +185,7 @@ void ButtonCard::paintEvent(QPaintEvent*)
 EditImageCard::EditImageCard(const QString& title, const std::optional<QString>& description,
                              EditImageButtonShape shape, std::optional<QByteArray> image,
                              std::function<void()> onPressed, QWidget* parent)
-    : ButtonCard(title, description,
-                 new EditImageButton(shape, std::move(image), false, std::move(onPressed)), parent)
+    : ButtonCard(title, description, new EditImageButton(shape, std::move(image), false, std::move(onPressed)), parent)
 {
     m_button = findChild<EditImageButton*>();
     if (m_button) {

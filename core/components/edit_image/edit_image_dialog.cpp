@@ -67,17 +67,17 @@ EditImageView::EditImageView(QWidget* parent)
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(40);
     buttons->addStretch(1);
-    m_change = MovraButton::link(MovraButtonOptions()
-                                     .withLabel(text(&L10nInternal::edit_image_dialog_change_image_button,
-                                                     "Change image"))
-                                     .withIcon(kChangeGlyph),
-                                 content);
+    m_change =
+        MovraButton::link(MovraButtonOptions()
+                              .withLabel(text(&L10nInternal::edit_image_dialog_change_image_button, "Change image"))
+                              .withIcon(kChangeGlyph),
+                          content);
     m_change->setObjectName(QStringLiteral("changeImageButton"));
-    m_delete = MovraButton::link(MovraButtonOptions()
-                                     .withLabel(text(&L10nInternal::edit_image_dialog_delete_image_button,
-                                                     "Delete image"))
-                                     .withIcon(kDeleteGlyph),
-                                 content);
+    m_delete =
+        MovraButton::link(MovraButtonOptions()
+                              .withLabel(text(&L10nInternal::edit_image_dialog_delete_image_button, "Delete image"))
+                              .withIcon(kDeleteGlyph),
+                          content);
     m_delete->setObjectName(QStringLiteral("deleteImageButton"));
     buttons->addWidget(m_change);
     buttons->addWidget(m_delete);
@@ -116,36 +116,38 @@ EditImageView::EditImageView(QWidget* parent)
     // The buttons follow whether the dialog holds an image; the overlay follows the busy flag.
     const QPointer<ImageCropperCubit> cropper = m_cropper_cubit;
     const QPointer<EditImageCubit> edit = m_edit;
-    selectFrom(*m_edit, this, [](const EditImageState& state) { return state.image.has_value(); },
-               [this, cropper, edit](bool hasImage) {
-                   m_change->setOnPressed(hasImage ? std::function<void()>([cropper] {
-                       if (cropper) {
-                           cropper->pickImage();
-                       }
-                   })
-                                                   : std::function<void()>());
-                   m_delete->setOnPressed(hasImage ? std::function<void()>([cropper, edit] {
-                       if (edit) {
-                           edit->resetImage();
-                       }
-                       if (cropper) {
-                           cropper->reset();
-                       }
-                   })
-                                                   : std::function<void()>());
-               });
-    selectFrom(*m_edit, this, [](const EditImageState& state) { return state.isLoading; }, [this](bool loading) {
-        m_overlay->setGeometry(rect());
-        m_overlay->setVisible(loading);
-        if (loading) {
-            m_overlay->raise();
-        }
-    });
+    selectFrom(
+        *m_edit, this, [](const EditImageState& state) { return state.image.has_value(); },
+        [this, cropper, edit](bool hasImage) {
+            m_change->setOnPressed(hasImage ? std::function<void()>([cropper] {
+                if (cropper) {
+                    cropper->pickImage();
+                }
+            })
+                                            : std::function<void()>());
+            m_delete->setOnPressed(hasImage ? std::function<void()>([cropper, edit] {
+                if (edit) {
+                    edit->resetImage();
+                }
+                if (cropper) {
+                    cropper->reset();
+                }
+            })
+                                            : std::function<void()>());
+        });
+    selectFrom(
+        *m_edit, this, [](const EditImageState& state) { return state.isLoading; },
+        [this](bool loading) {
+            m_overlay->setGeometry(rect());
+            m_overlay->setVisible(loading);
+            if (loading) {
+                m_overlay->raise();
+            }
+        });
 
     // The cropper's choice and crop become the dialog's; a refused crop ends the busy state.
     listenTo<ImageCropperState>(
-        *m_cropper_cubit, this,
-        [edit](const ImageCropperState& previous, const ImageCropperState& current) {
+        *m_cropper_cubit, this, [edit](const ImageCropperState& previous, const ImageCropperState& current) {
             if (!edit) {
                 return;
             }
@@ -211,8 +213,7 @@ void EditImageView::resizeEvent(QResizeEvent* event)
     }
 }
 
-EditImagePage::EditImagePage(std::optional<QByteArray> image, bool isAvatar, ImageFilePicker picker,
-                             QWidget* parent)
+EditImagePage::EditImagePage(std::optional<QByteArray> image, bool isAvatar, ImageFilePicker picker, QWidget* parent)
     : QWidget(parent)
     , m_edit(new EditImageCubit(image, isAvatar, this))
     , m_cropper(new ImageCropperCubit(std::make_shared<CropController>(), image, isAvatar,
@@ -263,8 +264,8 @@ QCoro::Task<std::optional<QByteArray>> EditImageDialog::show(QWidget* context, s
     if (navigator == nullptr) {
         co_return image;
     }
-    QPointer<DialogRoute> route = navigator->push(
-        [image, isCircular](QWidget* parent) { return buildPage(parent, image, isCircular); }, options);
+    QPointer<DialogRoute> route =
+        navigator->push([image, isCircular](QWidget* parent) { return buildPage(parent, image, isCircular); }, options);
     if (!route) {
         co_return image;
     }
@@ -282,8 +283,8 @@ ImageFilePicker EditImageDialog::systemFilePicker(QWidget* context)
 {
     const QPointer<QWidget> guard(context);
     return [guard]() -> QCoro::Task<std::optional<QByteArray>> {
-        const QString path = co_await MovraFileDialog::getOpenFileName(
-            guard.data(), QString(), QString(), QStringLiteral("Images (*.png *.jpg *.jpeg)"));
+        const QString path = co_await MovraFileDialog::getOpenFileName(guard.data(), QString(), QString(),
+                                                                       QStringLiteral("Images (*.png *.jpg *.jpeg)"));
         if (path.isEmpty()) {
             co_return std::nullopt;
         }

@@ -35,12 +35,9 @@ ImageFormat detectImageFormat(const QByteArray& bytes)
 const char* imageFormatName(ImageFormat format)
 {
     switch (format) {
-    case ImageFormat::png:
-        return "PNG";
-    case ImageFormat::jpeg:
-        return "JPEG";
-    case ImageFormat::unsupported:
-        break;
+    case ImageFormat::png: return "PNG";
+    case ImageFormat::jpeg: return "JPEG";
+    case ImageFormat::unsupported: break;
     }
     return nullptr;
 }

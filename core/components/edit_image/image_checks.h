@@ -41,8 +41,8 @@ bool isImageSizeSufficient(QSize size, int minimumWidth);
 
 struct ImageCheckOutcome
 {
-    FailurePtr failure;          // null when the image was accepted
-    std::optional<QSize> size;   // known once the header could be read
+    FailurePtr failure;        // null when the image was accepted
+    std::optional<QSize> size; // known once the header could be read
     bool accepted() const { return failure == nullptr; }
 };
 

@@ -29,9 +29,9 @@ FailurePtr unknownFailure(const QString& text)
 
 ImageCropperCubit::ImageCropperCubit(std::shared_ptr<CropController> controller, std::optional<QByteArray> image,
                                      bool isAvatar, ImageFilePicker picker, QObject* parent)
-    : KivoCubitBase<ImageCropperState>(initialState(controller ? controller : std::make_shared<CropController>(),
-                                                    std::move(image), isAvatar),
-                                       parent)
+    : KivoCubitBase<ImageCropperState>(
+          initialState(controller ? controller : std::make_shared<CropController>(), std::move(image), isAvatar),
+          parent)
     , m_picker(std::move(picker))
 {
     // The controller outlives nothing of ours: its listeners are removed in the destructor.

@@ -35,8 +35,8 @@ QString firstLocalFile(const QMimeData* data)
 // What decides which child is shown; the drag flag and the crop status only update it.
 bool shapeChanged(const ImageCropperState& previous, const ImageCropperState& current)
 {
-    return previous.isLoading != current.isLoading || previous.newImage != current.newImage
-           || previous.initialImage != current.initialImage;
+    return previous.isLoading != current.isLoading || previous.newImage != current.newImage ||
+           previous.initialImage != current.initialImage;
 }
 
 } // namespace
@@ -59,12 +59,13 @@ MovraImageCropper::MovraImageCropper(double aspectRatio, bool isAvatar, QWidget*
     }
     buildFrom<ImageCropperState>(
         *m_cubit, this, [this](const ImageCropperState& state) { rebuild(state); }, shapeChanged);
-    selectFrom(*m_cubit, this, [](const ImageCropperState& state) { return state.isFileDragged; },
-               [this](bool dragged) {
-                   if (m_button) {
-                       m_button->setFileDragged(dragged);
-                   }
-               });
+    selectFrom(
+        *m_cubit, this, [](const ImageCropperState& state) { return state.isFileDragged; },
+        [this](bool dragged) {
+            if (m_button) {
+                m_button->setFileDragged(dragged);
+            }
+        });
 }
 
 void MovraImageCropper::rebuild(const ImageCropperState& state)

@@ -4,10 +4,7 @@
 
 namespace movra {
 
-FormKey::FormKey()
-    : m_target(std::make_shared<Target>())
-{
-}
+FormKey::FormKey() : m_target(std::make_shared<Target>()) {}
 
 void FormKey::attach(QWidget* form) const
 {

@@ -14,7 +14,7 @@ namespace movra {
 // The state holder of one section. Each section keeps its own initial data and sets
 // hasDataChanged itself; the dialog's holder copies every state it emits.
 template<class S>
-    requires std::derived_from<S, MovraSectionState>
+requires std::derived_from<S, MovraSectionState>
 class MovraSectionCubit : public KivoCubitBase<S>
 {
 public:

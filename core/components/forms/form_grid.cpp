@@ -35,8 +35,8 @@ MovraTextFormField* followingTextField(MovraTextFormFieldConfig config, QWidget*
     return field;
 }
 
-MovraTextFormField* namedTextField(const QString& objectName, const QString& label, const QString& value,
-                                   bool enabled, std::function<void(const QString&)> onChanged,
+MovraTextFormField* namedTextField(const QString& objectName, const QString& label, const QString& value, bool enabled,
+                                   std::function<void(const QString&)> onChanged,
                                    std::optional<MovraFormValidator> validator)
 {
     MovraTextFormFieldConfig config;

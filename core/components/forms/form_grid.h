@@ -35,8 +35,8 @@ namespace movra {
 MovraTextFormField* followingTextField(MovraTextFormFieldConfig config, QWidget* parent = nullptr);
 
 // Such a field of a form, named `objectName` so that tests and the focus order find it.
-MovraTextFormField* namedTextField(const QString& objectName, const QString& label, const QString& value,
-                                   bool enabled, std::function<void(const QString&)> onChanged,
+MovraTextFormField* namedTextField(const QString& objectName, const QString& label, const QString& value, bool enabled,
+                                   std::function<void(const QString&)> onChanged,
                                    std::optional<MovraFormValidator> validator);
 
 } // namespace movra

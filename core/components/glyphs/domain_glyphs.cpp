@@ -7,8 +7,9 @@ namespace movra {
 
 namespace {
 
-struct SpeciesGlyph {
-    const char *id;
+struct SpeciesGlyph
+{
+    const char* id;
     IconGlyph glyph;
 };
 
@@ -76,11 +77,12 @@ constexpr SpeciesGlyph kSpeciesGlyphs[] = {
     {"e0a301e7-df17-4bc6-bb3c-fecaee18b0df", 57461}, // Snail
 };
 
-const QHash<QString, IconGlyph> &speciesGlyphs() {
+const QHash<QString, IconGlyph>& speciesGlyphs()
+{
     static const QHash<QString, IconGlyph> table = [] {
         QHash<QString, IconGlyph> map;
         map.reserve(std::size(kSpeciesGlyphs));
-        for (const SpeciesGlyph &row : kSpeciesGlyphs) {
+        for (const SpeciesGlyph& row : kSpeciesGlyphs) {
             map.insert(QString::fromLatin1(row.id), row.glyph);
         }
         return map;
@@ -90,11 +92,13 @@ const QHash<QString, IconGlyph> &speciesGlyphs() {
 
 } // namespace
 
-IconGlyph icon(const AnimalSpeciesReference &species) {
+IconGlyph icon(const AnimalSpeciesReference& species)
+{
     return speciesGlyphs().value(species.id().value(), glyphs::unknownSpecies);
 }
 
-IconGlyph icon(MedicalTreatmentDetailedType type) {
+IconGlyph icon(MedicalTreatmentDetailedType type)
+{
     switch (type) {
     case MedicalTreatmentDetailedType::referenceLabUnknown: return glyphs::referenceLab;
     case MedicalTreatmentDetailedType::pointOfCareLabUnknown: return 57399;

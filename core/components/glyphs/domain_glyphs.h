@@ -14,7 +14,7 @@ inline constexpr IconGlyph referenceLab = 57468;
 
 // The glyph of a species, by the exact text of its reference identifier (case matters);
 // unknownSpecies for any identifier without a glyph, the nil identifier included.
-IconGlyph icon(const AnimalSpeciesReference &species);
+IconGlyph icon(const AnimalSpeciesReference& species);
 
 // The glyph of a treatment's detailed type; imaging has none of its own and shows the
 // reference-lab glyph.

@@ -14,9 +14,10 @@ namespace movra {
 
 namespace {
 
-QWidget *titles(const QString &title, const QString &subtitle) {
-    auto *column = new QWidget;
-    auto *layout = new QVBoxLayout(column);
+QWidget* titles(const QString& title, const QString& subtitle)
+{
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new MovraText(MovraTextDef::make(title, TextLevel::bodyLarge)));
@@ -25,56 +26,60 @@ QWidget *titles(const QString &title, const QString &subtitle) {
     return column;
 }
 
-void placeAlone(QWidget *host, QWidget *child) {
-    auto *layout = new QVBoxLayout(host);
+void placeAlone(QWidget* host, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
 }
 
 } // namespace
 
-ListTileFailure::ListTileFailure(FailurePtr failure, std::function<void()> retry, QWidget *parent)
-    : QWidget(parent) {
-    const ErrorBoxTexts texts =
-        failure ? errorBoxTexts(*failure) : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
+ListTileFailure::ListTileFailure(FailurePtr failure, std::function<void()> retry, QWidget* parent) : QWidget(parent)
+{
+    const ErrorBoxTexts texts = failure ? errorBoxTexts(*failure)
+                                        : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
     m_title = texts.title;
     m_subtitle = texts.description;
     MovraCircularAvatar::Options options;
     options.style = AvatarStyle::error;
     m_tile = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::failure, options),
-                              titles(m_title, m_subtitle), nullptr, std::move(retry));
+                               titles(m_title, m_subtitle), nullptr, std::move(retry));
     placeAlone(this, m_tile);
 }
 
-ListTileDeleted::ListTileDeleted(const QString &title, const QString &subtitle, QWidget *parent) : QWidget(parent) {
+ListTileDeleted::ListTileDeleted(const QString& title, const QString& subtitle, QWidget* parent) : QWidget(parent)
+{
     m_tile = new MovraListTile(MovraTileStatus::standard, MovraCircularAvatar::icon(list_tile_glyphs::deleted),
-                              titles(title, subtitle), nullptr);
+                               titles(title, subtitle), nullptr);
     placeAlone(this, m_tile);
 }
 
-ListTileShimmerLoading::ListTileShimmerLoading(int actionCount, QWidget *parent)
-    : QWidget(parent), m_actionCount(std::max(actionCount, 0)) {
+ListTileShimmerLoading::ListTileShimmerLoading(int actionCount, QWidget* parent)
+    : QWidget(parent)
+    , m_actionCount(std::max(actionCount, 0))
+{
     const QColor color = QColor::fromRgba(movraOf(this).color.surfaceVariant);
-    auto *shape = new QWidget;
-    auto *row = new QHBoxLayout(shape);
+    auto* shape = new QWidget;
+    auto* row = new QHBoxLayout(shape);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
     row->addWidget(ShimmerLoading::circle(color, 32));
-    auto *bars = new QVBoxLayout;
+    auto* bars = new QVBoxLayout;
     bars->setSpacing(6);
     bars->addWidget(ShimmerLoading::box(color, 14, 80));
     bars->addWidget(ShimmerLoading::box(color, 12, 120));
     row->addLayout(bars);
     row->addStretch();
-    auto *shimmer = new ShimmerLoading(shape);
+    auto* shimmer = new ShimmerLoading(shape);
     shimmer->setFixedWidth(200);
 
     QList<MovraButtonAction> actions;
     for (int i = 0; i < m_actionCount; ++i) {
         actions << MovraButtonAction(QString(), ActionCallback());
     }
-    QWidget *trailing =
-        m_actionCount > 0 ? new MovraListTileActions(kMaxVisibleActions, actions, kActionWidth) : nullptr;
+    QWidget* trailing = m_actionCount > 0 ? new MovraListTileActions(kMaxVisibleActions, actions, kActionWidth)
+                                          : nullptr;
     m_tile = new MovraListTile(MovraTileStatus::standard, nullptr, shimmer, trailing);
     placeAlone(this, m_tile);
 }

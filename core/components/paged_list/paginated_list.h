@@ -20,21 +20,22 @@ class QVBoxLayout;
 namespace movra {
 
 // "PaginatedListView-" and the readable name of a type.
-QString paginatedListViewLabel(const std::type_info &type);
+QString paginatedListViewLabel(const std::type_info& type);
 
 // The element-type independent frame of a paged list: one content at a time.
-class PaginatedListBase : public QWidget {
+class PaginatedListBase : public QWidget
+{
     Q_OBJECT
 public:
-    explicit PaginatedListBase(QWidget *parent = nullptr);
-    QWidget *content() const { return m_content; }
+    explicit PaginatedListBase(QWidget* parent = nullptr);
+    QWidget* content() const { return m_content; }
     PaginatedListContent contentKind() const { return m_kind; }
 
 protected:
-    void setContent(QWidget *content, PaginatedListContent kind);
+    void setContent(QWidget* content, PaginatedListContent kind);
 
 private:
-    QVBoxLayout *m_layout;
+    QVBoxLayout* m_layout;
     QPointer<QWidget> m_content;
     PaginatedListContent m_kind = PaginatedListContent::loading;
 };
@@ -42,19 +43,26 @@ private:
 // The loaded elements of a paged-data holder in a list that can open at any element, loads
 // the page before when its first loaded row is built and the next page when its last row is,
 // and moves the keyboard focus from row to row with the arrow keys.
-template <class T>
-class PaginatedListView : public PaginatedListViewBase {
+template<class T>
+class PaginatedListView : public PaginatedListViewBase
+{
 public:
-    using ItemBuilder = std::function<QWidget *(QWidget *parent, const T &element)>;
-    using ItemRebinder = std::function<bool(QWidget *item, const T &element)>;
-    using PlaceholderBuilder = std::function<QWidget *(QWidget *parent)>;
+    using ItemBuilder = std::function<QWidget*(QWidget* parent, const T& element)>;
+    using ItemRebinder = std::function<bool(QWidget* item, const T& element)>;
+    using PlaceholderBuilder = std::function<QWidget*(QWidget* parent)>;
 
-    PaginatedListView(PaginatedDataBloc<T> *bloc, ItemBuilder itemBuilder, PlaceholderBuilder placeholderBuilder,
-                      QWidget *parent = nullptr)
-        : PaginatedListViewBase(paginatedListViewLabel(typeid(T)), parent), m_bloc(bloc), m_blocGuard(bloc),
-          m_itemBuilder(std::move(itemBuilder)), m_placeholderBuilder(std::move(placeholderBuilder)) {}
+    PaginatedListView(PaginatedDataBloc<T>* bloc, ItemBuilder itemBuilder, PlaceholderBuilder placeholderBuilder,
+                      QWidget* parent = nullptr)
+        : PaginatedListViewBase(paginatedListViewLabel(typeid(T)), parent)
+        , m_bloc(bloc)
+        , m_blocGuard(bloc)
+        , m_itemBuilder(std::move(itemBuilder))
+        , m_placeholderBuilder(std::move(placeholderBuilder))
+    {
+    }
 
-    void update(const PaginatedDataState<T> &state) {
+    void update(const PaginatedDataState<T>& state)
+    {
         const QList<T> previous = m_results;
         m_results = state.results;
         m_state = state;
@@ -68,24 +76,26 @@ public:
         if (state.focusedResult) {
             model.focusedIndex = int(state.results.indexOf(*state.focusedResult));
         }
-        applyModel(model, [&previous, this](int oldIndex, int newIndex) {
-            return previous[oldIndex] == m_results[newIndex];
-        });
+        applyModel(model,
+                   [&previous, this](int oldIndex, int newIndex) { return previous[oldIndex] == m_results[newIndex]; });
     }
 
-    const QList<T> &results() const { return m_results; }
+    const QList<T>& results() const { return m_results; }
     // Rows given up are rebound to new elements with it instead of being deleted.
     void setItemRebinder(ItemRebinder rebinder) { m_itemRebinder = std::move(rebinder); }
 
 protected:
-    QWidget *buildPlaceholder(QWidget *parent) override {
+    QWidget* buildPlaceholder(QWidget* parent) override
+    {
         return m_placeholderBuilder ? m_placeholderBuilder(parent) : nullptr;
     }
-    QWidget *buildElement(int resultIndex, QWidget *parent) override {
+    QWidget* buildElement(int resultIndex, QWidget* parent) override
+    {
         return m_itemBuilder ? m_itemBuilder(parent, m_results[resultIndex]) : nullptr;
     }
     bool rebindsElements() const override { return bool(m_itemRebinder); }
-    bool rebindElement(QWidget *element, int resultIndex) override {
+    bool rebindElement(QWidget* element, int resultIndex) override
+    {
         return m_itemRebinder && element && m_itemRebinder(element, m_results[resultIndex]);
     }
     void requestPreviousPage() override { post(PaginatedLoadPreviousPageEvent{}); }
@@ -94,8 +104,9 @@ protected:
 private:
     // Rows ask while the list is being rebuilt from a state; the request goes to the holder
     // after that, once per state, and not while the holder is loading anyway.
-    template <class Event>
-    void post(Event event) {
+    template<class Event>
+    void post(Event event)
+    {
         if (m_requested || m_state.isLoading) {
             return;
         }
@@ -110,7 +121,7 @@ private:
             Qt::QueuedConnection);
     }
 
-    PaginatedDataBloc<T> *m_bloc;
+    PaginatedDataBloc<T>* m_bloc;
     QPointer<QObject> m_blocGuard;
     ItemBuilder m_itemBuilder;
     ItemRebinder m_itemRebinder;
@@ -122,48 +133,54 @@ private:
 
 // A paged list over a paged-data holder: the loading, failure, empty and no-result views, or
 // the list of loaded elements. It follows every state of the holder.
-template <class T>
-class PaginatedList : public PaginatedListBase {
+template<class T>
+class PaginatedList : public PaginatedListBase
+{
 public:
-    struct Builders {
-        std::function<QWidget *(QWidget *parent)> loading;
-        std::function<QWidget *(QWidget *parent, const T &element)> item;
+    struct Builders
+    {
+        std::function<QWidget*(QWidget* parent)> loading;
+        std::function<QWidget*(QWidget* parent, const T& element)> item;
         // Makes an item built by `item` show another element (false: it cannot); with it the
         // list rebinds the rows it gives up instead of deleting them and building new ones.
-        std::function<bool(QWidget *item, const T &element)> rebind;
-        std::function<QWidget *(QWidget *parent)> placeholder;
-        std::function<QWidget *(QWidget *parent, const FailurePtr &failure)> failure;
-        std::function<QWidget *(QWidget *parent)> noResult;
-        std::function<QWidget *(QWidget *parent)> empty;
+        std::function<bool(QWidget* item, const T& element)> rebind;
+        std::function<QWidget*(QWidget* parent)> placeholder;
+        std::function<QWidget*(QWidget* parent, const FailurePtr& failure)> failure;
+        std::function<QWidget*(QWidget* parent)> noResult;
+        std::function<QWidget*(QWidget* parent)> empty;
         // The list stands on the design's background colour: it paints it and scrolls by moving
         // what it has painted.
         bool opaqueBackground = false;
     };
 
-    PaginatedList(PaginatedDataBloc<T> *bloc, Builders builders, QWidget *parent = nullptr)
-        : PaginatedListBase(parent), m_bloc(bloc), m_builders(std::move(builders)) {
+    PaginatedList(PaginatedDataBloc<T>* bloc, Builders builders, QWidget* parent = nullptr)
+        : PaginatedListBase(parent)
+        , m_bloc(bloc)
+        , m_builders(std::move(builders))
+    {
         if (m_bloc) {
-            buildFrom<PaginatedDataState<T>>(*m_bloc, this, [this](const PaginatedDataState<T> &state) {
-                onState(state);
-            });
+            buildFrom<PaginatedDataState<T>>(*m_bloc, this,
+                                             [this](const PaginatedDataState<T>& state) { onState(state); });
         }
     }
 
     // The holder provided above `parent`.
-    static PaginatedList *provided(QWidget *parent, Builders builders) {
+    static PaginatedList* provided(QWidget* parent, Builders builders)
+    {
         return new PaginatedList(findProvided<PaginatedDataBloc<T>>(parent), std::move(builders), parent);
     }
 
-    PaginatedListView<T> *listView() const { return static_cast<PaginatedListView<T> *>(m_view.data()); }
+    PaginatedListView<T>* listView() const { return static_cast<PaginatedListView<T>*>(m_view.data()); }
 
 private:
-    void onState(const PaginatedDataState<T> &state) {
+    void onState(const PaginatedDataState<T>& state)
+    {
         const PaginatedListContent kind = choosePaginatedListContent(state.isLoading, !state.results.isEmpty(),
                                                                      state.failure != nullptr, state.isSearching());
         if (kind == PaginatedListContent::list) {
             // A new focused element makes a new list that opens at it.
             if (!m_view || contentKind() != kind || m_viewFocus != state.focusedResult) {
-                auto *view = new PaginatedListView<T>(m_bloc, m_builders.item, m_builders.placeholder);
+                auto* view = new PaginatedListView<T>(m_bloc, m_builders.item, m_builders.placeholder);
                 view->setItemRebinder(m_builders.rebind);
                 view->setOpaqueBackground(m_builders.opaqueBackground);
                 m_view = view;
@@ -185,7 +202,8 @@ private:
         setContent(buildFor(kind, state), kind);
     }
 
-    QWidget *buildFor(PaginatedListContent kind, const PaginatedDataState<T> &state) const {
+    QWidget* buildFor(PaginatedListContent kind, const PaginatedDataState<T>& state) const
+    {
         switch (kind) {
         case PaginatedListContent::loading: return m_builders.loading ? m_builders.loading(nullptr) : nullptr;
         case PaginatedListContent::failure:
@@ -197,7 +215,7 @@ private:
         return nullptr;
     }
 
-    PaginatedDataBloc<T> *m_bloc;
+    PaginatedDataBloc<T>* m_bloc;
     Builders m_builders;
     QPointer<PaginatedListViewBase> m_view;
     std::optional<T> m_viewFocus;

@@ -9,35 +9,44 @@
 
 namespace movra {
 
-PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(QWidget *content, bool isFirst, bool isLast,
-                                                                 QWidget *parent)
-    : QWidget(parent), m_isFirst(isFirst), m_isLast(isLast) {
+PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(QWidget* content, bool isFirst, bool isLast,
+                                                                 QWidget* parent)
+    : QWidget(parent)
+    , m_isFirst(isFirst)
+    , m_isLast(isLast)
+{
     adopt(content);
 }
 
 PaginatedListFocusIndicatorItem::PaginatedListFocusIndicatorItem(
-    const std::function<QWidget *(QWidget *parent)> &makeContent, bool isFirst, bool isLast, QWidget *parent)
-    : QWidget(parent), m_isFirst(isFirst), m_isLast(isLast) {
-    QWidget *content = makeContent(this);
+    const std::function<QWidget*(QWidget* parent)>& makeContent, bool isFirst, bool isLast, QWidget* parent)
+    : QWidget(parent)
+    , m_isFirst(isFirst)
+    , m_isLast(isLast)
+{
+    QWidget* content = makeContent(this);
     adopt(content ? content : new QWidget(this));
 }
 
-void PaginatedListFocusIndicatorItem::adopt(QWidget *content) {
+void PaginatedListFocusIndicatorItem::adopt(QWidget* content)
+{
     setObjectName(QStringLiteral("ListItemFocusIndicator"));
     // Reachable by arrow keys and clicks, but not a stop of the Tab order by itself.
     setFocusPolicy(Qt::ClickFocus);
     m_content = content;
-    auto *layout = new QVBoxLayout(this);
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
 }
 
-void PaginatedListFocusIndicatorItem::setEdges(bool isFirst, bool isLast) {
+void PaginatedListFocusIndicatorItem::setEdges(bool isFirst, bool isLast)
+{
     m_isFirst = isFirst;
     m_isLast = isLast;
 }
 
-void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus) {
+void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus)
+{
     if (m_focusFlag == hasFocus) {
         return;
     }
@@ -51,7 +60,8 @@ void PaginatedListFocusIndicatorItem::setFocusFlag(bool hasFocus) {
     }
 }
 
-bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key) {
+bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key)
+{
     switch (key) {
     case Qt::Key_Up:
         if (!m_isFirst) {
@@ -69,7 +79,8 @@ bool PaginatedListFocusIndicatorItem::handleDirectionalKey(int key) {
     }
 }
 
-void PaginatedListFocusIndicatorItem::keyPressEvent(QKeyEvent *event) {
+void PaginatedListFocusIndicatorItem::keyPressEvent(QKeyEvent* event)
+{
     if (event->modifiers() == Qt::NoModifier && handleDirectionalKey(event->key())) {
         event->accept();
         return;
@@ -77,16 +88,18 @@ void PaginatedListFocusIndicatorItem::keyPressEvent(QKeyEvent *event) {
     QWidget::keyPressEvent(event);
 }
 
-QList<QWidget *> PaginatedListFocusIndicatorItem::focusStops() const {
+QList<QWidget*> PaginatedListFocusIndicatorItem::focusStops() const
+{
     // In the order the row shows them: a tile rebound or rebuilt in part leaves Qt's focus chain
     // in the order its widgets were made.
-    QList<QWidget *> result = tabStopsInScreenOrder(const_cast<PaginatedListFocusIndicatorItem *>(this));
-    result.removeIf([this](const QWidget *w) { return w == this || !w->isVisibleTo(window()); });
+    QList<QWidget*> result = tabStopsInScreenOrder(const_cast<PaginatedListFocusIndicatorItem*>(this));
+    result.removeIf([this](const QWidget* w) { return w == this || !w->isVisibleTo(window()); });
     return result;
 }
 
-void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason) {
-    const QList<QWidget *> focusable = focusStops();
+void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason)
+{
+    const QList<QWidget*> focusable = focusStops();
     if (focusable.isEmpty()) {
         setFocus(reason);
     } else {
@@ -94,8 +107,9 @@ void PaginatedListFocusIndicatorItem::focusFirst(Qt::FocusReason reason) {
     }
 }
 
-void PaginatedListFocusIndicatorItem::focusLast(Qt::FocusReason reason) {
-    const QList<QWidget *> focusable = focusStops();
+void PaginatedListFocusIndicatorItem::focusLast(Qt::FocusReason reason)
+{
+    const QList<QWidget*> focusable = focusStops();
     if (focusable.isEmpty()) {
         setFocus(reason);
     } else {
@@ -103,8 +117,9 @@ void PaginatedListFocusIndicatorItem::focusLast(Qt::FocusReason reason) {
     }
 }
 
-void PaginatedListFocusIndicatorItem::moveInside(bool forward) {
-    const QList<QWidget *> focusable = focusStops();
+void PaginatedListFocusIndicatorItem::moveInside(bool forward)
+{
+    const QList<QWidget*> focusable = focusStops();
     if (focusable.isEmpty()) {
         return;
     }

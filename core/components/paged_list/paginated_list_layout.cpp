@@ -5,7 +5,8 @@
 
 namespace movra {
 
-PaginatedListContent choosePaginatedListContent(bool isLoading, bool hasResults, bool hasFailure, bool hasQuery) {
+PaginatedListContent choosePaginatedListContent(bool isLoading, bool hasResults, bool hasFailure, bool hasQuery)
+{
     if (isLoading && !hasResults) {
         return PaginatedListContent::loading;
     }
@@ -19,7 +20,8 @@ PaginatedListContent choosePaginatedListContent(bool isLoading, bool hasResults,
 }
 
 PaginatedListGeometry paginatedListGeometry(int pagesBefore, int limit, int resultCount,
-                                            std::optional<int> focusedIndex) {
+                                            std::optional<int> focusedIndex)
+{
     // A corrupt state (negative counts, a huge page number) must not make a negative or
     // overflowing list.
     const long long before = static_cast<long long>(std::max(pagesBefore, 0)) * std::max(limit, 0);
@@ -31,8 +33,8 @@ PaginatedListGeometry paginatedListGeometry(int pagesBefore, int limit, int resu
     return geometry;
 }
 
-PaginatedListPosition paginatedListPosition(int position, int offset, int resultCount, bool hasNextPage,
-                                            bool isLoading) {
+PaginatedListPosition paginatedListPosition(int position, int offset, int resultCount, bool hasNextPage, bool isLoading)
+{
     PaginatedListPosition result;
     if (position < offset) {
         result.isPlaceholder = true;

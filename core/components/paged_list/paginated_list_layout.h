@@ -12,11 +12,12 @@ PaginatedListContent choosePaginatedListContent(bool isLoading, bool hasResults,
 
 // The positions of a list whose loaded pages may start after page 1: every position of an
 // earlier, not loaded page comes first (a placeholder), then the loaded results.
-struct PaginatedListGeometry {
+struct PaginatedListGeometry
+{
     int offset = 0;        // positions before the first loaded result
     int itemCount = 0;     // offset + loaded results
     int startPosition = 0; // where the list opens (aligned to its top)
-    bool operator==(const PaginatedListGeometry &) const = default;
+    bool operator==(const PaginatedListGeometry&) const = default;
 };
 // `focusedIndex`: index of the focused element in the results; -1 when it is not among them,
 // nothing when there is no focused element.
@@ -24,7 +25,8 @@ PaginatedListGeometry paginatedListGeometry(int pagesBefore, int limit, int resu
                                             std::optional<int> focusedIndex);
 
 // What one position of the list is.
-struct PaginatedListPosition {
+struct PaginatedListPosition
+{
     bool isPlaceholder = false;
     int resultIndex = -1;
     bool isFirst = false;
@@ -32,7 +34,7 @@ struct PaginatedListPosition {
     bool moreMayCome = false;
     // The first loaded result while earlier pages exist: building it asks for the page before.
     bool requestsPreviousPage = false;
-    bool operator==(const PaginatedListPosition &) const = default;
+    bool operator==(const PaginatedListPosition&) const = default;
 };
 PaginatedListPosition paginatedListPosition(int position, int offset, int resultCount, bool hasNextPage,
                                             bool isLoading);

@@ -25,10 +25,12 @@ namespace {
 // Why the focus came to the widget that has it: Qt tells only the widget itself, and the list
 // must know whether Tab brought it in. One watch for the whole application notes the reason of
 // every focus-in; the list reads it in the focus change that follows at once.
-class TabFocusWatch : public QObject {
+class TabFocusWatch : public QObject
+{
 public:
-    static Qt::FocusReason reasonFor(const QWidget *widget) {
-        const TabFocusWatch *watch = instance();
+    static Qt::FocusReason reasonFor(const QWidget* widget)
+    {
+        const TabFocusWatch* watch = instance();
         if (!watch || !widget) {
             return Qt::OtherFocusReason;
         }
@@ -39,46 +41,50 @@ public:
 
     // Qt's focus chain is read only when the focus moves (Tab, Shift+Tab, a widget taking the
     // focus): a list whose rows changed puts them in its chain then, not at every scroll step.
-    static void chainBeforeFocusMoves(PaginatedListViewBase *list) {
-        if (TabFocusWatch *watch = instance(); watch && !watch->m_unchained.contains(list)) {
+    static void chainBeforeFocusMoves(PaginatedListViewBase* list)
+    {
+        if (TabFocusWatch* watch = instance(); watch && !watch->m_unchained.contains(list)) {
             watch->m_unchained.append(list);
         }
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
         if (!m_unchained.isEmpty() && movesFocus(event)) {
             const QList<QPointer<PaginatedListViewBase>> lists = std::exchange(m_unchained, {});
-            for (PaginatedListViewBase *list : lists) {
+            for (PaginatedListViewBase* list : lists) {
                 if (list) {
                     list->updateFocusChain();
                 }
             }
         }
         if (event->type() == QEvent::FocusAboutToChange) {
-            m_pending = static_cast<QFocusEvent *>(event)->reason();
+            m_pending = static_cast<QFocusEvent*>(event)->reason();
         } else if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             // (The widget's style hears of the focus too.)
-            m_widget = static_cast<QWidget *>(watched);
-            m_reason = static_cast<QFocusEvent *>(event)->reason();
+            m_widget = static_cast<QWidget*>(watched);
+            m_reason = static_cast<QFocusEvent*>(event)->reason();
             m_pending = Qt::OtherFocusReason;
         }
         return false;
     }
 
 private:
-    static bool movesFocus(const QEvent *event) {
+    static bool movesFocus(const QEvent* event)
+    {
         if (event->type() == QEvent::FocusAboutToChange) {
             return true;
         }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) {
             return false;
         }
-        const int key = static_cast<const QKeyEvent *>(event)->key();
+        const int key = static_cast<const QKeyEvent*>(event)->key();
         return key == Qt::Key_Tab || key == Qt::Key_Backtab;
     }
 
-    static TabFocusWatch *instance() {
+    static TabFocusWatch* instance()
+    {
         static QPointer<TabFocusWatch> watch;
         if (!watch && QCoreApplication::instance()) {
             watch = new TabFocusWatch;
@@ -97,7 +103,8 @@ private:
 } // namespace
 
 // One position of the list: its height, and once built its placeholder or its row.
-struct PaginatedListViewBase::Slot {
+struct PaginatedListViewBase::Slot
+{
     Slot(bool placeholder, int resultIndex) : isPlaceholder(placeholder), resultIndex(resultIndex) {}
 
     const bool isPlaceholder;
@@ -106,17 +113,19 @@ struct PaginatedListViewBase::Slot {
     // The row's height once built, else the one it had when its row was released, so that
     // nothing around it moves; -1 while it was never measured (it counts with the estimate).
     int height = -1;
-    QWidget *widget = nullptr; // the placeholder or the wrapper, a child of the container
-    QWidget *placeholder = nullptr;
-    LoadMoreWrapper *wrapper = nullptr;
-    PaginatedListFocusIndicatorItem *row = nullptr;
+    QWidget* widget = nullptr; // the placeholder or the wrapper, a child of the container
+    QWidget* placeholder = nullptr;
+    LoadMoreWrapper* wrapper = nullptr;
+    PaginatedListFocusIndicatorItem* row = nullptr;
     bool built() const { return widget != nullptr; }
 };
 
 // The widget the rows are children of, as tall as the whole list.
-class PaginatedListViewBase::Container : public QWidget {
+class PaginatedListViewBase::Container : public QWidget
+{
 public:
-    void setOpaque(bool opaque) {
+    void setOpaque(bool opaque)
+    {
         m_opaque = opaque;
         // Qt moves the pixels of an opaque widget when it scrolls, instead of painting it all.
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
@@ -126,7 +135,8 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent *event) override {
+    void paintEvent(QPaintEvent* event) override
+    {
         if (m_opaque) {
             QPainter painter(this);
             painter.fillRect(event->rect(), QColor::fromRgba(movraOf(this).color.background));
@@ -137,8 +147,10 @@ private:
     bool m_opaque = false;
 };
 
-PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget *parent)
-    : QScrollArea(parent), m_container(new Container) {
+PaginatedListViewBase::PaginatedListViewBase(const QString& debugLabel, QWidget* parent)
+    : QScrollArea(parent)
+    , m_container(new Container)
+{
     setObjectName(debugLabel);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -151,7 +163,8 @@ PaginatedListViewBase::PaginatedListViewBase(const QString &debugLabel, QWidget 
     TabFocusWatch::ensure();
 }
 
-PaginatedListViewBase::~PaginatedListViewBase() {
+PaginatedListViewBase::~PaginatedListViewBase()
+{
     // The rows are deleted after this body, by the widget base: a focused element among them moves
     // the focus as it goes, and that news must not reach the members already destroyed here.
     disconnect(m_focusWatch);
@@ -161,25 +174,30 @@ PaginatedListViewBase::~PaginatedListViewBase() {
     qDeleteAll(m_slots);
 }
 
-void PaginatedListViewBase::setOpaqueBackground(bool opaque) {
-    static_cast<Container *>(m_container)->setOpaque(opaque);
+void PaginatedListViewBase::setOpaqueBackground(bool opaque)
+{
+    static_cast<Container*>(m_container)->setOpaque(opaque);
 }
 
-bool PaginatedListViewBase::isBuilt(int position) const {
+bool PaginatedListViewBase::isBuilt(int position) const
+{
     return position >= 0 && position < m_slots.size() && m_slots[position]->built();
 }
 
-PaginatedListFocusIndicatorItem *PaginatedListViewBase::itemAt(int position) const {
+PaginatedListFocusIndicatorItem* PaginatedListViewBase::itemAt(int position) const
+{
     return position >= 0 && position < m_slots.size() ? m_slots[position]->row : nullptr;
 }
 
-LoadMoreWrapper *PaginatedListViewBase::wrapperAt(int position) const {
+LoadMoreWrapper* PaginatedListViewBase::wrapperAt(int position) const
+{
     return position >= 0 && position < m_slots.size() ? m_slots[position]->wrapper : nullptr;
 }
 
 // The top of `position` in the container (the end of the list for the position after the last):
 // the heights measured above it, the estimate for those not measured, and a gap after each.
-long long PaginatedListViewBase::rawTop(int position) const {
+long long PaginatedListViewBase::rawTop(int position) const
+{
     long long height = 0;
     int count = 0;
     for (int i = position; i > 0; i -= i & -i) {
@@ -189,14 +207,16 @@ long long PaginatedListViewBase::rawTop(int position) const {
     return height + (long long)(position - count) * estimatedHeight() + (long long)position * kGap;
 }
 
-void PaginatedListViewBase::addMeasure(int position, long long height, int count) {
+void PaginatedListViewBase::addMeasure(int position, long long height, int count)
+{
     for (int i = position + 1; i <= int(m_heightSums.size()); i += i & -i) {
         m_heightSums[i - 1] += height;
         m_measuredCounts[i - 1] += count;
     }
 }
 
-void PaginatedListViewBase::rebuildMeasures() {
+void PaginatedListViewBase::rebuildMeasures()
+{
     const size_t n = size_t(m_slots.size());
     m_heightSums.assign(n, 0);
     m_measuredCounts.assign(n, 0);
@@ -213,7 +233,8 @@ void PaginatedListViewBase::rebuildMeasures() {
     }
 }
 
-int PaginatedListViewBase::slotTop(int position) const {
+int PaginatedListViewBase::slotTop(int position) const
+{
     if (position < 0 || position > m_slots.size() || m_heightSums.size() != size_t(m_slots.size())) {
         return 0;
     }
@@ -221,7 +242,8 @@ int PaginatedListViewBase::slotTop(int position) const {
     return int(std::min<long long>(rawTop(position), QWIDGETSIZE_MAX));
 }
 
-int PaginatedListViewBase::positionAt(int y) const {
+int PaginatedListViewBase::positionAt(int y) const
+{
     if (m_slots.isEmpty() || m_heightSums.size() != size_t(m_slots.size())) {
         return 0;
     }
@@ -240,7 +262,8 @@ int PaginatedListViewBase::positionAt(int y) const {
     return low;
 }
 
-int PaginatedListViewBase::firstVisiblePosition() const {
+int PaginatedListViewBase::firstVisiblePosition() const
+{
     // A row is visible while its bottom is below the top of the view; the gap after it is not.
     const int top = verticalScrollBar()->value();
     int position = positionAt(top);
@@ -250,7 +273,8 @@ int PaginatedListViewBase::firstVisiblePosition() const {
     return position;
 }
 
-void PaginatedListViewBase::scrollToPosition(int position) {
+void PaginatedListViewBase::scrollToPosition(int position)
+{
     if (position < 0 || position >= m_slots.size()) {
         return;
     }
@@ -260,21 +284,25 @@ void PaginatedListViewBase::scrollToPosition(int position) {
     // short to scroll that far stays where it can.
 }
 
-PaginatedListViewBase::Slot *PaginatedListViewBase::makeSlot(int position) {
+PaginatedListViewBase::Slot* PaginatedListViewBase::makeSlot(int position)
+{
     const PaginatedListPosition what =
         paginatedListPosition(position, m_geometry.offset, m_model.resultCount, m_model.hasNextPage, m_model.isLoading);
     return new Slot(what.isPlaceholder, what.resultIndex);
 }
 
-int PaginatedListViewBase::estimatedHeight() const {
+int PaginatedListViewBase::estimatedHeight() const
+{
     return m_measuredCount > 0 ? int(m_measuredSum / m_measuredCount) : kEstimatedRowHeight;
 }
 
-int PaginatedListViewBase::extentOf(const Slot *slot) const {
+int PaginatedListViewBase::extentOf(const Slot* slot) const
+{
     return slot->height >= 0 ? slot->height : estimatedHeight();
 }
 
-void PaginatedListViewBase::measured(Slot *slot, int height) {
+void PaginatedListViewBase::measured(Slot* slot, int height)
+{
     if (slot->height == height) {
         return;
     }
@@ -299,24 +327,27 @@ void PaginatedListViewBase::measured(Slot *slot, int height) {
     }
 }
 
-int PaginatedListViewBase::heightOf(const Slot *slot, int width) const {
+int PaginatedListViewBase::heightOf(const Slot* slot, int width) const
+{
     if (!slot->built()) {
         return extentOf(slot);
     }
     // As a layout would size it, also before it is shown: its hint within its minimum and
     // maximum.
-    const QWidget *widget = slot->widget;
+    const QWidget* widget = slot->widget;
     const int hint = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-    return std::max(std::clamp(hint, widget->minimumHeight(), std::max(widget->maximumHeight(), widget->minimumHeight())), 0);
+    return std::max(
+        std::clamp(hint, widget->minimumHeight(), std::max(widget->maximumHeight(), widget->minimumHeight())), 0);
 }
 
-void PaginatedListViewBase::build(Slot *slot) {
+void PaginatedListViewBase::build(Slot* slot)
+{
     if (slot->built()) {
         return;
     }
     // Built inside the container, so that rows that follow the size of their window see the
     // list's window from the start instead of building once for a window of their own.
-    QWidget *widget = nullptr;
+    QWidget* widget = nullptr;
     if (slot->isPlaceholder) {
         slot->placeholder = buildPlaceholder(m_container);
         widget = slot->placeholder ? slot->placeholder : new QWidget(m_container);
@@ -331,9 +362,9 @@ void PaginatedListViewBase::build(Slot *slot) {
             const int resultIndex = slot->resultIndex;
             slot->wrapper = new LoadMoreWrapper(
                 [this] { requestNextPage(); },
-                [this, slot, resultIndex, what](QWidget *wrapper) {
+                [this, slot, resultIndex, what](QWidget* wrapper) {
                     slot->row = new PaginatedListFocusIndicatorItem(
-                        [this, resultIndex](QWidget *row) { return buildElement(resultIndex, row); }, what.isFirst,
+                        [this, resultIndex](QWidget* row) { return buildElement(resultIndex, row); }, what.isFirst,
                         what.isLast, wrapper);
                     return slot->row;
                 },
@@ -356,15 +387,16 @@ void PaginatedListViewBase::build(Slot *slot) {
     m_built << slot;
 }
 
-bool PaginatedListViewBase::reuseSpare(Slot *slot, bool isFirst, bool isLast, bool moreMayCome) {
+bool PaginatedListViewBase::reuseSpare(Slot* slot, bool isFirst, bool isLast, bool moreMayCome)
+{
     while (!m_spare.isEmpty()) {
-        LoadMoreWrapper *wrapper = m_spare.takeFirst();
-        auto *row = qobject_cast<PaginatedListFocusIndicatorItem *>(wrapper->content());
+        LoadMoreWrapper* wrapper = m_spare.takeFirst();
+        auto* row = qobject_cast<PaginatedListFocusIndicatorItem*>(wrapper->content());
         if (row && rebindElement(row->content(), slot->resultIndex)) {
             // As a row built for this position: its edges, the request for more, no focus, and
             // no hover. A row scrolled away from under a still pointer is not told that the
             // pointer left, neither then nor when it is hidden.
-            for (QWidget *widget : row->findChildren<QWidget *>()) {
+            for (QWidget* widget : row->findChildren<QWidget*>()) {
                 if (widget->testAttribute(Qt::WA_Hover) || widget->testAttribute(Qt::WA_UnderMouse)) {
                     widget->setAttribute(Qt::WA_UnderMouse, false);
                     QEvent leave(QEvent::Leave);
@@ -385,7 +417,8 @@ bool PaginatedListViewBase::reuseSpare(Slot *slot, bool isFirst, bool isLast, bo
 
 // Gives the row up (it is built again, or a spare row rebound, when its position comes back
 // into view); the slot keeps its height.
-void PaginatedListViewBase::release(Slot *slot) {
+void PaginatedListViewBase::release(Slot* slot)
+{
     if (!slot->built()) {
         return;
     }
@@ -406,7 +439,8 @@ void PaginatedListViewBase::release(Slot *slot) {
 }
 
 // A slot whose element left the list goes with its row at once.
-void PaginatedListViewBase::discard(Slot *slot) {
+void PaginatedListViewBase::discard(Slot* slot)
+{
     if (m_current == slot) {
         m_current = nullptr;
     }
@@ -416,13 +450,14 @@ void PaginatedListViewBase::discard(Slot *slot) {
     delete slot;
 }
 
-void PaginatedListViewBase::applyModel(const Model &model,
-                                       const std::function<bool(int oldIndex, int newIndex)> &sameElement) {
+void PaginatedListViewBase::applyModel(const Model& model,
+                                       const std::function<bool(int oldIndex, int newIndex)>& sameElement)
+{
     const int oldCount = m_model.resultCount;
     m_model = model;
     m_geometry = paginatedListGeometry(model.pagesBefore, model.limit, model.resultCount, model.focusedIndex);
 
-    Slot *anchor = nullptr;
+    Slot* anchor = nullptr;
     int anchorDelta = 0;
     if (m_positioned && !m_slots.isEmpty()) {
         const int first = firstVisiblePosition();
@@ -432,9 +467,9 @@ void PaginatedListViewBase::applyModel(const Model &model,
 
     // Keep the rows of elements that stay: align the old first element in the new results,
     // then walk both lists, stepping over one removed element at a time.
-    QList<Slot *> oldPlaceholders;
-    QList<Slot *> oldElements(oldCount, nullptr);
-    for (Slot *slot : std::as_const(m_slots)) {
+    QList<Slot*> oldPlaceholders;
+    QList<Slot*> oldElements(oldCount, nullptr);
+    for (Slot* slot : std::as_const(m_slots)) {
         if (slot->isPlaceholder) {
             oldPlaceholders << slot;
         } else if (slot->resultIndex >= 0 && slot->resultIndex < oldCount) {
@@ -443,7 +478,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
             discard(slot);
         }
     }
-    QList<Slot *> newElements(model.resultCount, nullptr);
+    QList<Slot*> newElements(model.resultCount, nullptr);
     if (oldCount > 0) {
         int start = -1;
         for (int n = 0; n < model.resultCount && start < 0; ++n) {
@@ -463,13 +498,13 @@ void PaginatedListViewBase::applyModel(const Model &model,
         }
     }
 
-    QList<Slot *> next;
+    QList<Slot*> next;
     next.reserve(m_geometry.itemCount);
     for (int position = 0; position < m_geometry.offset; ++position) {
         next << (oldPlaceholders.isEmpty() ? makeSlot(position) : oldPlaceholders.takeFirst());
     }
     for (int index = 0; index < model.resultCount; ++index) {
-        Slot *slot = newElements[index] ? newElements[index] : makeSlot(m_geometry.offset + index);
+        Slot* slot = newElements[index] ? newElements[index] : makeSlot(m_geometry.offset + index);
         slot->resultIndex = index;
         next << slot;
     }
@@ -477,10 +512,10 @@ void PaginatedListViewBase::applyModel(const Model &model,
     if (anchor && (oldPlaceholders.contains(anchor) || oldElements.contains(anchor))) {
         anchor = nullptr;
     }
-    for (Slot *slot : std::as_const(oldPlaceholders)) {
+    for (Slot* slot : std::as_const(oldPlaceholders)) {
         discard(slot);
     }
-    for (Slot *slot : std::as_const(oldElements)) {
+    for (Slot* slot : std::as_const(oldElements)) {
         if (slot) {
             discard(slot);
         }
@@ -492,7 +527,7 @@ void PaginatedListViewBase::applyModel(const Model &model,
     rebuildMeasures();
 
     // Rows that stay are rebuilt with their new flags.
-    for (Slot *slot : std::as_const(m_built)) {
+    for (Slot* slot : std::as_const(m_built)) {
         if (slot->isPlaceholder || !slot->row) {
             continue;
         }
@@ -516,9 +551,10 @@ void PaginatedListViewBase::applyModel(const Model &model,
     }
 }
 
-void PaginatedListViewBase::anchoredRelayout() {
+void PaginatedListViewBase::anchoredRelayout()
+{
     const int first = m_slots.isEmpty() ? -1 : firstVisiblePosition();
-    Slot *anchor = first < 0 ? nullptr : m_slots[first];
+    Slot* anchor = first < 0 ? nullptr : m_slots[first];
     const int anchorDelta = anchor ? slotTop(first) - verticalScrollBar()->value() : 0;
     relayout();
     if (anchor) {
@@ -529,12 +565,13 @@ void PaginatedListViewBase::anchoredRelayout() {
 // Every position one below the other, kGap apart. Positions without a row count with their
 // remembered height, so laying out a long list asks only the rows that exist, and only those
 // are moved.
-void PaginatedListViewBase::relayout() {
+void PaginatedListViewBase::relayout()
+{
     const int width = viewport()->width();
-    for (Slot *slot : std::as_const(m_built)) {
+    for (Slot* slot : std::as_const(m_built)) {
         measured(slot, heightOf(slot, width));
     }
-    for (Slot *slot : std::as_const(m_built)) {
+    for (Slot* slot : std::as_const(m_built)) {
         const QRect place(0, slotTop(slot->position), width, slot->height);
         if (slot->widget->geometry() != place) {
             slot->widget->setGeometry(place);
@@ -544,7 +581,8 @@ void PaginatedListViewBase::relayout() {
     m_container->resize(width, int(std::min<long long>(height, QWIDGETSIZE_MAX)));
 }
 
-void PaginatedListViewBase::buildVisible() {
+void PaginatedListViewBase::buildVisible()
+{
     if (m_building || !m_positioned || m_slots.isEmpty()) {
         return;
     }
@@ -557,7 +595,7 @@ void PaginatedListViewBase::buildVisible() {
     for (int round = 0; round < 8; ++round) {
         const int value = verticalScrollBar()->value();
         const int first = firstVisiblePosition();
-        Slot *anchor = m_slots[first];
+        Slot* anchor = m_slots[first];
         const int anchorDelta = slotTop(first) - value;
         const int from = std::max(std::min(positionAt(value - kCacheExtent), first - 1), 0);
         const int to = positionAt(value + viewport()->height() + kCacheExtent);
@@ -582,15 +620,16 @@ void PaginatedListViewBase::buildVisible() {
 // Qt's focus chain holds the rows where they were made, after whatever the window made before
 // them: Shift+Tab from a control after the list would pass over it, and Tab from there would fall
 // into it. The built rows' stops follow the list itself, in their order.
-void PaginatedListViewBase::updateFocusChain() {
-    QList<Slot *> built = m_built;
-    std::sort(built.begin(), built.end(), [](const Slot *a, const Slot *b) { return a->position < b->position; });
-    QWidget *previous = this;
-    for (Slot *slot : std::as_const(built)) {
+void PaginatedListViewBase::updateFocusChain()
+{
+    QList<Slot*> built = m_built;
+    std::sort(built.begin(), built.end(), [](const Slot* a, const Slot* b) { return a->position < b->position; });
+    QWidget* previous = this;
+    for (Slot* slot : std::as_const(built)) {
         if (!slot->row || slot->widget->isHidden()) {
             continue;
         }
-        for (QWidget *stop : slot->row->focusStops()) {
+        for (QWidget* stop : slot->row->focusStops()) {
             QWidget::setTabOrder(previous, stop);
             previous = stop;
         }
@@ -599,13 +638,14 @@ void PaginatedListViewBase::updateFocusChain() {
 
 // Rows far outside the view are given up (a long list would otherwise keep every row it ever
 // showed); the row that holds the focus stays.
-void PaginatedListViewBase::releaseFar() {
+void PaginatedListViewBase::releaseFar()
+{
     const int reach = kReleaseExtent + viewport()->height();
     const int top = verticalScrollBar()->value() - reach;
     const int bottom = verticalScrollBar()->value() + viewport()->height() + reach;
-    QWidget *focus = QApplication::focusWidget();
-    const QList<Slot *> built = m_built;
-    for (Slot *slot : built) {
+    QWidget* focus = QApplication::focusWidget();
+    const QList<Slot*> built = m_built;
+    for (Slot* slot : built) {
         const int y = slotTop(slot->position);
         if ((y + extentOf(slot) < top || y > bottom) && !(focus && slot->widget->isAncestorOf(focus))) {
             release(slot);
@@ -613,7 +653,8 @@ void PaginatedListViewBase::releaseFar() {
     }
 }
 
-void PaginatedListViewBase::positionAtStart() {
+void PaginatedListViewBase::positionAtStart()
+{
     if (m_slots.isEmpty() || viewport()->height() <= 0 || !isVisible()) {
         return;
     }
@@ -622,7 +663,8 @@ void PaginatedListViewBase::positionAtStart() {
     scrollToPosition(std::clamp(m_geometry.startPosition, 0, int(m_slots.size()) - 1));
 }
 
-void PaginatedListViewBase::resizeEvent(QResizeEvent *event) {
+void PaginatedListViewBase::resizeEvent(QResizeEvent* event)
+{
     QScrollArea::resizeEvent(event);
     if (!m_positioned) {
         positionAtStart();
@@ -632,7 +674,8 @@ void PaginatedListViewBase::resizeEvent(QResizeEvent *event) {
     buildVisible();
 }
 
-void PaginatedListViewBase::showEvent(QShowEvent *event) {
+void PaginatedListViewBase::showEvent(QShowEvent* event)
+{
     QScrollArea::showEvent(event);
     if (!m_positioned) {
         positionAtStart();
@@ -642,10 +685,11 @@ void PaginatedListViewBase::showEvent(QShowEvent *event) {
 namespace {
 
 // Arrow keys stay with elements that edit text or values.
-bool ownsArrowKeys(const QObject *widget) {
-    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QTextEdit *>(widget) ||
-           qobject_cast<const QPlainTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget) ||
-           qobject_cast<const QComboBox *>(widget);
+bool ownsArrowKeys(const QObject* widget)
+{
+    return qobject_cast<const QLineEdit*>(widget) || qobject_cast<const QTextEdit*>(widget) ||
+           qobject_cast<const QPlainTextEdit*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget) ||
+           qobject_cast<const QComboBox*>(widget);
 }
 
 } // namespace
@@ -653,10 +697,11 @@ bool ownsArrowKeys(const QObject *widget) {
 // Tab walks the current row's stops; from its last (first) stop it leaves the list for the
 // element after (before) it. Rows are made while the list lives, so their place in Qt's focus
 // chain says nothing about the list's place; the widget tree around the list does.
-bool PaginatedListViewBase::focusNextPrevChild(bool next) {
-    QWidget *focus = QApplication::focusWidget();
-    if (PaginatedListFocusIndicatorItem *row = rowOf(focus)) {
-        const QList<QWidget *> stops = row->focusStops();
+bool PaginatedListViewBase::focusNextPrevChild(bool next)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (PaginatedListFocusIndicatorItem* row = rowOf(focus)) {
+        const QList<QWidget*> stops = row->focusStops();
         const qsizetype at = stops.indexOf(focus);
         // The row itself (a row without stops, or one clicked beside them) goes on to its first.
         const qsizetype target = at >= 0 ? at + (next ? 1 : -1) : (next ? 0 : -1);
@@ -670,35 +715,41 @@ bool PaginatedListViewBase::focusNextPrevChild(bool next) {
     return true;
 }
 
-void PaginatedListViewBase::leave(bool next) {
+void PaginatedListViewBase::leave(bool next)
+{
     focusOutOf(this, next);
 }
 
-PaginatedListFocusIndicatorItem *PaginatedListViewBase::rowOf(QWidget *widget) const {
+PaginatedListFocusIndicatorItem* PaginatedListViewBase::rowOf(QWidget* widget) const
+{
     if (!widget || !isAncestorOf(widget)) {
         return nullptr;
     }
-    for (QWidget *w = widget; w && w != this; w = w->parentWidget()) {
-        if (auto *row = qobject_cast<PaginatedListFocusIndicatorItem *>(w)) {
+    for (QWidget* w = widget; w && w != this; w = w->parentWidget()) {
+        if (auto* row = qobject_cast<PaginatedListFocusIndicatorItem*>(w)) {
             return row;
         }
     }
     return nullptr;
 }
 
-PaginatedListViewBase::Slot *PaginatedListViewBase::slotOfRow(const PaginatedListFocusIndicatorItem *row) const {
+PaginatedListViewBase::Slot* PaginatedListViewBase::slotOfRow(const PaginatedListFocusIndicatorItem* row) const
+{
     if (!row) {
         return nullptr;
     }
-    const auto it = std::find_if(m_built.cbegin(), m_built.cend(), [row](const Slot *slot) { return slot->row == row; });
+    const auto it =
+        std::find_if(m_built.cbegin(), m_built.cend(), [row](const Slot* slot) { return slot->row == row; });
     return it == m_built.cend() ? nullptr : *it;
 }
 
-PaginatedListViewBase::Slot *PaginatedListViewBase::currentSlot() const {
+PaginatedListViewBase::Slot* PaginatedListViewBase::currentSlot() const
+{
     if (m_current) {
         return m_current;
     }
-    if (m_model.focusedIndex && *m_model.focusedIndex >= 0 && m_geometry.offset + *m_model.focusedIndex < m_slots.size()) {
+    if (m_model.focusedIndex && *m_model.focusedIndex >= 0 &&
+        m_geometry.offset + *m_model.focusedIndex < m_slots.size()) {
         return m_slots[m_geometry.offset + *m_model.focusedIndex];
     }
     if (m_slots.size() <= m_geometry.offset) {
@@ -708,13 +759,15 @@ PaginatedListViewBase::Slot *PaginatedListViewBase::currentSlot() const {
     return m_slots[std::max(m_positioned ? firstVisiblePosition() : 0, m_geometry.offset)];
 }
 
-int PaginatedListViewBase::currentPosition() const {
-    const Slot *slot = currentSlot();
+int PaginatedListViewBase::currentPosition() const
+{
+    const Slot* slot = currentSlot();
     return slot ? slot->position : -1;
 }
 
-void PaginatedListViewBase::enterCurrent(bool forward) {
-    Slot *slot = currentSlot();
+void PaginatedListViewBase::enterCurrent(bool forward)
+{
+    Slot* slot = currentSlot();
     if (!slot || slot->isPlaceholder) {
         return;
     }
@@ -734,23 +787,24 @@ void PaginatedListViewBase::enterCurrent(bool forward) {
     }
 }
 
-void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
-    PaginatedListFocusIndicatorItem *oldRow = rowOf(old);
-    PaginatedListFocusIndicatorItem *newRow = rowOf(now);
+void PaginatedListViewBase::onFocusChanged(QWidget* old, QWidget* now)
+{
+    PaginatedListFocusIndicatorItem* oldRow = rowOf(old);
+    PaginatedListFocusIndicatorItem* newRow = rowOf(now);
     // Tab and Shift+Tab come into the list at the row they left it from, not at whichever row
     // Qt's focus chain holds first (or last): Tab at its first stop, Shift+Tab at its last. A click
     // or the application choosing a row keeps its choice.
     const Qt::FocusReason reason = TabFocusWatch::reasonFor(now);
     if (newRow && !oldRow && !m_entering && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
-        Slot *arrived = slotOfRow(newRow);
-        Slot *current = currentSlot();
+        Slot* arrived = slotOfRow(newRow);
+        Slot* current = currentSlot();
         if (arrived && current && arrived != current && !current->isPlaceholder) {
             enterCurrent(reason == Qt::TabFocusReason);
             return;
         }
     }
     if (newRow) {
-        if (Slot *slot = slotOfRow(newRow)) {
+        if (Slot* slot = slotOfRow(newRow)) {
             m_current = slot;
         }
     }
@@ -771,7 +825,8 @@ void PaginatedListViewBase::onFocusChanged(QWidget *old, QWidget *now) {
     }
 }
 
-bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
+bool PaginatedListViewBase::eventFilter(QObject* watched, QEvent* event)
+{
     // A row that changes its height later (a text that wraps, a progress row) must not push
     // the rows in view around.
     if (watched == m_container && event->type() == QEvent::LayoutRequest && m_positioned && !m_building) {
@@ -782,9 +837,9 @@ bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
         return false;
     }
     if (event->type() == QEvent::KeyPress && watched == m_filtered && !ownsArrowKeys(watched)) {
-        auto *key = static_cast<QKeyEvent *>(event);
+        auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (PaginatedListFocusIndicatorItem *row = rowOf(m_filtered)) {
+            if (PaginatedListFocusIndicatorItem* row = rowOf(m_filtered)) {
                 if (row->handleDirectionalKey(key->key())) {
                     return true;
                 }
@@ -794,8 +849,10 @@ bool PaginatedListViewBase::eventFilter(QObject *watched, QEvent *event) {
     return QScrollArea::eventFilter(watched, event);
 }
 
-void PaginatedListViewBase::moveFocus(PaginatedListFocusIndicatorItem *from, int direction) {
-    const auto it = std::find_if(m_built.cbegin(), m_built.cend(), [from](const Slot *slot) { return slot->row == from; });
+void PaginatedListViewBase::moveFocus(PaginatedListFocusIndicatorItem* from, int direction)
+{
+    const auto it =
+        std::find_if(m_built.cbegin(), m_built.cend(), [from](const Slot* slot) { return slot->row == from; });
     if (it == m_built.cend()) {
         return;
     }
@@ -803,7 +860,7 @@ void PaginatedListViewBase::moveFocus(PaginatedListFocusIndicatorItem *from, int
     if (target < m_geometry.offset || target >= m_slots.size()) {
         return;
     }
-    Slot *slot = m_slots[target];
+    Slot* slot = m_slots[target];
     if (!slot->built()) {
         build(slot);
         relayout();

@@ -30,11 +30,13 @@ class PaginatedListFocusIndicatorItem;
 //
 // On an opaque background the list paints that colour itself, and Qt scrolls it by moving the
 // pixels already painted: a step paints only the strip it uncovers.
-class PaginatedListViewBase : public QScrollArea {
+class PaginatedListViewBase : public QScrollArea
+{
     Q_OBJECT
 public:
     // The list as the current state describes it.
-    struct Model {
+    struct Model
+    {
         int pagesBefore = 0;
         int limit = 0;
         int resultCount = 0;
@@ -53,7 +55,7 @@ public:
     // How many given-up rows are kept for rebinding (a jump gives up more at once).
     static constexpr int kSpareRows = 16;
 
-    explicit PaginatedListViewBase(const QString &debugLabel, QWidget *parent = nullptr);
+    explicit PaginatedListViewBase(const QString& debugLabel, QWidget* parent = nullptr);
     ~PaginatedListViewBase() override;
 
     int itemCount() const { return m_slots.size(); }
@@ -63,8 +65,8 @@ public:
     void setOpaqueBackground(bool opaque);
     bool isBuilt(int position) const;
     // The row of a loaded position once built (null for placeholders and unbuilt rows).
-    PaginatedListFocusIndicatorItem *itemAt(int position) const;
-    LoadMoreWrapper *wrapperAt(int position) const;
+    PaginatedListFocusIndicatorItem* itemAt(int position) const;
+    LoadMoreWrapper* wrapperAt(int position) const;
     // The given-up rows kept hidden for rebinding.
     int spareRowCount() const { return int(m_spare.size()); }
     // The position shown at the top of the viewport.
@@ -82,15 +84,16 @@ public:
 protected:
     // Applies a new state; `sameElement(oldIndex, newIndex)` tells whether a loaded row can be
     // kept for the element now at newIndex.
-    void applyModel(const Model &model, const std::function<bool(int oldIndex, int newIndex)> &sameElement);
+    void applyModel(const Model& model, const std::function<bool(int oldIndex, int newIndex)>& sameElement);
 
     // Built as children of `parent`, which is in the list's window already.
-    virtual QWidget *buildPlaceholder(QWidget *parent) = 0;
-    virtual QWidget *buildElement(int resultIndex, QWidget *parent) = 0;
+    virtual QWidget* buildPlaceholder(QWidget* parent) = 0;
+    virtual QWidget* buildElement(int resultIndex, QWidget* parent) = 0;
     // Whether element widgets can be rebound, and the rebinding of one built by buildElement
     // to the element at resultIndex (false: it cannot be, and a new one is built).
     virtual bool rebindsElements() const { return false; }
-    virtual bool rebindElement(QWidget *element, int resultIndex) {
+    virtual bool rebindElement(QWidget* element, int resultIndex)
+    {
         Q_UNUSED(element);
         Q_UNUSED(resultIndex);
         return false;
@@ -99,26 +102,26 @@ protected:
     virtual void requestNextPage() = 0;
 
     bool focusNextPrevChild(bool next) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Slot;
     class Container;
 
-    Slot *makeSlot(int position);
-    void build(Slot *slot);
+    Slot* makeSlot(int position);
+    void build(Slot* slot);
     // Takes a spare row for the slot's element; false when none could be rebound.
-    bool reuseSpare(Slot *slot, bool isFirst, bool isLast, bool moreMayCome);
-    void release(Slot *slot);
-    void discard(Slot *slot);
-    int heightOf(const Slot *slot, int width) const;
+    bool reuseSpare(Slot* slot, bool isFirst, bool isLast, bool moreMayCome);
+    void release(Slot* slot);
+    void discard(Slot* slot);
+    int heightOf(const Slot* slot, int width) const;
     // Positions never measured count with the mean height of those that were, so that the
     // list's length and the rows below move little as rows are built.
     int estimatedHeight() const;
-    int extentOf(const Slot *slot) const;
-    void measured(Slot *slot, int height);
+    int extentOf(const Slot* slot) const;
+    void measured(Slot* slot, int height);
     // The position whose row covers `y` of the container (the last one below the end).
     int positionAt(int y) const;
     void relayout();
@@ -126,15 +129,15 @@ private:
     void buildVisible();
     void releaseFar();
     void positionAtStart();
-    PaginatedListFocusIndicatorItem *rowOf(QWidget *widget) const;
-    Slot *slotOfRow(const PaginatedListFocusIndicatorItem *row) const;
-    Slot *currentSlot() const;
+    PaginatedListFocusIndicatorItem* rowOf(QWidget* widget) const;
+    Slot* slotOfRow(const PaginatedListFocusIndicatorItem* row) const;
+    Slot* currentSlot() const;
     // Gives the focus to the current row (its first or last stop), building it when needed.
     void enterCurrent(bool forward);
     // Moves the focus to the stop after (before) the list, wrapping around the dialog or window.
     void leave(bool next);
-    void onFocusChanged(QWidget *old, QWidget *now);
-    void moveFocus(PaginatedListFocusIndicatorItem *from, int direction);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    void moveFocus(PaginatedListFocusIndicatorItem* from, int direction);
     int slotTop(int position) const;
     // The tops come from running sums over the positions, kept as Fenwick trees, so that a row
     // measured anew costs a few steps instead of a walk over the whole list.
@@ -142,15 +145,15 @@ private:
     void addMeasure(int position, long long height, int count);
     void rebuildMeasures();
 
-    QWidget *m_container;
-    QList<Slot *> m_slots;
+    QWidget* m_container;
+    QList<Slot*> m_slots;
     // Over the positions: the heights of those measured, and how many are measured.
     std::vector<long long> m_heightSums;
     std::vector<int> m_measuredCounts;
     // The slots whose row is built, in no order.
-    QList<Slot *> m_built;
+    QList<Slot*> m_built;
     // Rows given up and kept hidden, to be rebound to the next element built.
-    QList<LoadMoreWrapper *> m_spare;
+    QList<LoadMoreWrapper*> m_spare;
     long long m_measuredSum = 0;
     int m_measuredCount = 0;
     Model m_model;
@@ -158,7 +161,7 @@ private:
     bool m_positioned = false;
     bool m_building = false;
     bool m_entering = false;
-    Slot *m_current = nullptr;
+    Slot* m_current = nullptr;
     QPointer<QWidget> m_filtered;
     QMetaObject::Connection m_focusWatch;
 };

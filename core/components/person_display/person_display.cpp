@@ -10,14 +10,16 @@ namespace movra {
 
 namespace {
 
-void placeAlone(QWidget *host, QWidget *child) {
-    auto *layout = new QVBoxLayout(host);
+void placeAlone(QWidget* host, QWidget* child)
+{
+    auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
 }
 
 // A limit of 0 lines means no limit: the texts are never hidden.
-std::optional<int> lineLimit(int maxLines) {
+std::optional<int> lineLimit(int maxLines)
+{
     return maxLines > 0 ? std::optional(maxLines) : std::nullopt;
 }
 
@@ -27,9 +29,11 @@ constexpr int kDetailsLines = 1;
 
 } // namespace
 
-PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraButtonActionOnPressed> onPressed,
-                               QWidget *parent)
-    : QWidget(parent), m_content(patient ? patientDetailsContent(*patient) : PatientDetailsContent{}) {
+PatientDetails::PatientDetails(const PatientPtr& patient, std::optional<MovraButtonActionOnPressed> onPressed,
+                               QWidget* parent)
+    : QWidget(parent)
+    , m_content(patient ? patientDetailsContent(*patient) : PatientDetailsContent{})
+{
     MovraAvatarBarOptions options;
     options.avatar = MovraCircularAvatar::icon(m_content.glyph);
     options.title = m_content.title;
@@ -40,9 +44,11 @@ PatientDetails::PatientDetails(const PatientPtr &patient, std::optional<MovraBut
     placeAlone(this, m_bar);
 }
 
-PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
-                                         std::optional<MovraButtonActionOnPressed> onPressed, QWidget *parent)
-    : QWidget(parent), m_content(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{}) {
+PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr& owner,
+                                         std::optional<MovraButtonActionOnPressed> onPressed, QWidget* parent)
+    : QWidget(parent)
+    , m_content(owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{})
+{
     MovraAvatarBarOptions options;
     options.avatar = MovraCircularAvatar::initials(m_content.initialsFirstName, m_content.initialsLastName);
     options.title = m_content.title;
@@ -53,9 +59,10 @@ PatientOwnerDetails::PatientOwnerDetails(const PatientOwnerPtr &owner,
     placeAlone(this, m_bar);
 }
 
-bool PatientDetails::setPatient(const PatientPtr &patient) {
+bool PatientDetails::setPatient(const PatientPtr& patient)
+{
     PatientDetailsContent next = patient ? patientDetailsContent(*patient) : PatientDetailsContent{};
-    auto *avatar = qobject_cast<MovraCircularAvatar *>(m_bar->leading());
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(m_bar->leading());
     if (!avatar || !avatar->setIcon(next.glyph) || !m_bar->setSubtitle(next.subtitle)) {
         return false;
     }
@@ -64,9 +71,10 @@ bool PatientDetails::setPatient(const PatientPtr &patient) {
     return true;
 }
 
-bool PatientOwnerDetails::setOwner(const PatientOwnerPtr &owner) {
+bool PatientOwnerDetails::setOwner(const PatientOwnerPtr& owner)
+{
     PatientOwnerDetailsContent next = owner ? patientOwnerDetailsContent(*owner) : PatientOwnerDetailsContent{};
-    auto *avatar = qobject_cast<MovraCircularAvatar *>(m_bar->leading());
+    auto* avatar = qobject_cast<MovraCircularAvatar*>(m_bar->leading());
     if (!avatar || !avatar->setText(avatarInitials(next.initialsFirstName, next.initialsLastName)) ||
         !m_bar->setSubtitle(next.subtitle)) {
         return false;
@@ -76,16 +84,18 @@ bool PatientOwnerDetails::setOwner(const PatientOwnerPtr &owner) {
     return true;
 }
 
-PatientOwnerAndPatientItem::PatientOwnerAndPatientItem(PatientOwnerPtr owner, const PatientPtr &patient,
+PatientOwnerAndPatientItem::PatientOwnerAndPatientItem(PatientOwnerPtr owner, const PatientPtr& patient,
                                                        std::optional<MovraButtonActionIcon> actionIcon, int maxLines,
-                                                       QWidget *parent)
-    : QWidget(parent),
-      m_value(OwnerAndPatient::compute(std::move(owner), patient, std::move(actionIcon), maxLines)),
-      m_bar(build(m_value)) {
+                                                       QWidget* parent)
+    : QWidget(parent)
+    , m_value(OwnerAndPatient::compute(std::move(owner), patient, std::move(actionIcon), maxLines))
+    , m_bar(build(m_value))
+{
     placeAlone(this, m_bar);
 }
 
-MovraAvatarBar *PatientOwnerAndPatientItem::build(const OwnerAndPatient &value, QWidget *parent) {
+MovraAvatarBar* PatientOwnerAndPatientItem::build(const OwnerAndPatient& value, QWidget* parent)
+{
     MovraAvatarBarOptions options;
     options.avatar = MovraCircularAvatar::initials(value.owner ? value.owner->firstName() : QString(),
                                                    value.owner ? value.owner->lastName() : QString());
@@ -99,10 +109,11 @@ MovraAvatarBar *PatientOwnerAndPatientItem::build(const OwnerAndPatient &value, 
     return new MovraAvatarBar(std::move(options), parent);
 }
 
-QList<MovraInfoBar *> PatientSidebarItemInfoItem::items(const ActionCallback &addWeight, const Patient &patient,
-                                                        const IntlFormatter::Clock &clock) {
-    QList<MovraInfoBar *> bars;
-    for (const SidebarInfo &info : patientSidebarInfos(addWeight, patient, clock)) {
+QList<MovraInfoBar*> PatientSidebarItemInfoItem::items(const ActionCallback& addWeight, const Patient& patient,
+                                                       const IntlFormatter::Clock& clock)
+{
+    QList<MovraInfoBar*> bars;
+    for (const SidebarInfo& info : patientSidebarInfos(addWeight, patient, clock)) {
         bars << MovraInfoBar::sidebar(info.glyph, info.text, info.title, info.trailing);
     }
     return bars;

@@ -11,9 +11,10 @@ namespace movra {
 
 namespace {
 
-QString joinPresent(const QList<std::optional<QString>> &parts) {
+QString joinPresent(const QList<std::optional<QString>>& parts)
+{
     QStringList present;
-    for (const auto &part : parts) {
+    for (const auto& part : parts) {
         if (part && !part->isEmpty()) {
             present << *part;
         }
@@ -27,7 +28,8 @@ const QString kNoValue = QStringLiteral(" \u2013 ");
 // line and "kg" at the start of the next read as two values, "Mâle-" above "castré" as a cut word.
 // Spaces become no-break spaces and a hyphen is joined to what follows (a word joiner, drawn as
 // nothing), so the line breaks only between the parts.
-std::optional<QString> keptTogether(std::optional<QString> part) {
+std::optional<QString> keptTogether(std::optional<QString> part)
+{
     if (part) {
         part->replace(QLatin1Char(' '), QChar(0x00A0));
         part->replace(QLatin1Char('-'), QStringLiteral("-\u2060"));
@@ -37,13 +39,14 @@ std::optional<QString> keptTogether(std::optional<QString> part) {
 
 } // namespace
 
-std::optional<double> patientDetailsWeight(const Patient &patient) {
-    if (const auto *liveStock = dynamic_cast<const LiveStock *>(&patient)) {
+std::optional<double> patientDetailsWeight(const Patient& patient)
+{
+    if (const auto* liveStock = dynamic_cast<const LiveStock*>(&patient)) {
         return liveStock->averageWeight();
     }
-    const QList<AnimalWeight> &weights = static_cast<const Animal &>(patient).weights();
-    const AnimalWeight *best = nullptr;
-    for (const AnimalWeight &entry : weights) {
+    const QList<AnimalWeight>& weights = static_cast<const Animal&>(patient).weights();
+    const AnimalWeight* best = nullptr;
+    for (const AnimalWeight& entry : weights) {
         if (entry.date && (!best || *entry.date > *best->date)) {
             best = &entry;
         }
@@ -54,14 +57,15 @@ std::optional<double> patientDetailsWeight(const Patient &patient) {
     return best ? best->weight : std::nullopt;
 }
 
-PatientDetailsContent patientDetailsContent(const Patient &patient, const IntlFormatter::Clock &clock) {
+PatientDetailsContent patientDetailsContent(const Patient& patient, const IntlFormatter::Clock& clock)
+{
     std::optional<DateTime> date;
-    if (const auto *animal = dynamic_cast<const Animal *>(&patient)) {
+    if (const auto* animal = dynamic_cast<const Animal*>(&patient)) {
         if (!animal->birthday().isUnsetDay()) {
             date = animal->birthday();
         }
     } else {
-        date = static_cast<const LiveStock &>(patient).stablingDate();
+        date = static_cast<const LiveStock&>(patient).stablingDate();
     }
     const std::optional<double> weight = patientDetailsWeight(patient);
     PatientDetailsContent content;
@@ -75,11 +79,12 @@ PatientDetailsContent patientDetailsContent(const Patient &patient, const IntlFo
     return content;
 }
 
-PatientOwnerDetailsContent patientOwnerDetailsContent(const PatientOwner &owner) {
+PatientOwnerDetailsContent patientOwnerDetailsContent(const PatientOwner& owner)
+{
     PatientOwnerDetailsContent content;
     content.initialsFirstName = owner.firstName();
     content.initialsLastName = owner.lastName();
-    if (const auto *company = dynamic_cast<const PatientOwnerCompany *>(&owner)) {
+    if (const auto* company = dynamic_cast<const PatientOwnerCompany*>(&owner)) {
         content.title = company->companyName();
     } else {
         content.title = owner.lastName() + QStringLiteral(", ") + owner.firstName();
@@ -88,9 +93,10 @@ PatientOwnerDetailsContent patientOwnerDetailsContent(const PatientOwner &owner)
     return content;
 }
 
-OwnerAndPatient OwnerAndPatient::compute(PatientOwnerPtr owner, const PatientPtr &patient,
+OwnerAndPatient OwnerAndPatient::compute(PatientOwnerPtr owner, const PatientPtr& patient,
                                          std::optional<MovraButtonActionIcon> action, int maxLines,
-                                         const IntlFormatter::Clock &clock) {
+                                         const IntlFormatter::Clock& clock)
+{
     OwnerAndPatient result;
     result.title = owner ? displayName(*owner) : QString();
     result.owner = std::move(owner);
@@ -102,23 +108,24 @@ OwnerAndPatient OwnerAndPatient::compute(PatientOwnerPtr owner, const PatientPtr
         result.glyph = glyphs::unknownSpecies;
         return result;
     }
-    const QString details = joinPresent({patient->speciesReference().name(), patient->breedReference().name(),
-                                         keptTogether(displayAge(*patient, clock)),
-                                         keptTogether(displayLastWeight(*patient)),
-                                         keptTogether(displayGender(*patient))});
+    const QString details =
+        joinPresent({patient->speciesReference().name(), patient->breedReference().name(),
+                     keptTogether(displayAge(*patient, clock)), keptTogether(displayLastWeight(*patient)),
+                     keptTogether(displayGender(*patient))});
     result.subtitle = patient->name() + QStringLiteral(" (") + details + u')';
     result.glyph = icon(patient->speciesReference());
     return result;
 }
 
-QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Patient &patient,
-                                       const IntlFormatter::Clock &clock) {
-    const L10nInternal &l10n = L10n::current();
+QList<SidebarInfo> patientSidebarInfos(const ActionCallback& addWeight, const Patient& patient,
+                                       const IntlFormatter::Clock& clock)
+{
+    const L10nInternal& l10n = L10n::current();
     const MovraButtonActionIcon addWeightAction(sidebar_glyphs::addWeight, addWeight, l10n.tooltip_add_weight());
     const SidebarInfo noWeight{sidebar_glyphs::weight, l10n.animal_weight_input_label(), kNoValue, addWeightAction};
 
     QList<SidebarInfo> infos;
-    if (const auto *animal = dynamic_cast<const Animal *>(&patient)) {
+    if (const auto* animal = dynamic_cast<const Animal*>(&patient)) {
         if (animal->birthday().isUnsetDay()) {
             infos << SidebarInfo{sidebar_glyphs::age, l10n.customer_details_view_patient_label_birthdate(), kNoValue,
                                  std::nullopt};
@@ -135,25 +142,25 @@ QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Pa
             // The latest weighing may lack its weight or its date while it is being edited:
             // show what there is.
             const std::optional<DateTime> date = displayLastWeightDate(*animal);
-            const QString text = joinPresent(
-                {displayLastWeight(*animal),
-                 date ? std::optional(DateTimeExtension::formattedDate(date->date())) : std::nullopt});
+            const QString text =
+                joinPresent({displayLastWeight(*animal),
+                             date ? std::optional(DateTimeExtension::formattedDate(date->date())) : std::nullopt});
             infos << SidebarInfo{sidebar_glyphs::weight, l10n.animal_weight_input_label(),
                                  text.isEmpty() ? kNoValue : text, addWeightAction};
         }
     } else {
-        const auto &liveStock = static_cast<const LiveStock &>(patient);
-        if (const std::optional<DateTime> &stabling = liveStock.stablingDate()) {
+        const auto& liveStock = static_cast<const LiveStock&>(patient);
+        if (const std::optional<DateTime>& stabling = liveStock.stablingDate()) {
             infos << SidebarInfo{sidebar_glyphs::age, l10n.customer_details_view_patient_label_stabling_date(),
                                  IntlFormatter::formatAge(stabling->toQDateTime(), false, clock) +
                                      QStringLiteral(", ") + DateTimeExtension::formattedDate(stabling->date()),
                                  std::nullopt};
         }
         if (liveStock.averageWeight() && *liveStock.averageWeight() > 0) {
-            infos << SidebarInfo{sidebar_glyphs::weight, l10n.animal_identification_population_view_average_weight(),
-                                 displayLastWeight(liveStock).value_or(kNoValue),
-                                 MovraButtonActionIcon(sidebar_glyphs::editWeight, addWeight,
-                                                       l10n.tooltip_add_weight())};
+            infos << SidebarInfo{
+                sidebar_glyphs::weight, l10n.animal_identification_population_view_average_weight(),
+                displayLastWeight(liveStock).value_or(kNoValue),
+                MovraButtonActionIcon(sidebar_glyphs::editWeight, addWeight, l10n.tooltip_add_weight())};
         } else {
             infos << noWeight;
         }

@@ -19,28 +19,31 @@ namespace movra {
 // The weight a patient line shows: the latest dated weighing of an animal (an undated one never
 // beats a dated one, of several on the same latest day the first in the list), the last in the
 // list when none is dated; the average weight of a population.
-std::optional<double> patientDetailsWeight(const Patient &patient);
+std::optional<double> patientDetailsWeight(const Patient& patient);
 
-struct PatientDetailsContent {
+struct PatientDetailsContent
+{
     IconGlyph glyph = 0;
     QString title;
     // Breed, age and short weight, each only when present and not empty, joined with ", ".
     QString subtitle;
-    bool operator==(const PatientDetailsContent &) const = default;
+    bool operator==(const PatientDetailsContent&) const = default;
 };
-PatientDetailsContent patientDetailsContent(const Patient &patient, const IntlFormatter::Clock &clock = {});
+PatientDetailsContent patientDetailsContent(const Patient& patient, const IntlFormatter::Clock& clock = {});
 
-struct PatientOwnerDetailsContent {
+struct PatientOwnerDetailsContent
+{
     QString initialsFirstName; // a company's contact person's names too
     QString initialsLastName;
     QString title;    // the company name, or "last, first"
     QString subtitle; // "street, zip city" as the fields are, separators kept
-    bool operator==(const PatientOwnerDetailsContent &) const = default;
+    bool operator==(const PatientOwnerDetailsContent&) const = default;
 };
-PatientOwnerDetailsContent patientOwnerDetailsContent(const PatientOwner &owner);
+PatientOwnerDetailsContent patientOwnerDetailsContent(const PatientOwner& owner);
 
 // The owner with one of the owner's patients (or with the hint that the owner has none yet).
-struct OwnerAndPatient {
+struct OwnerAndPatient
+{
     PatientOwnerPtr owner;
     bool hasPatient = false;
     QString title;
@@ -49,13 +52,14 @@ struct OwnerAndPatient {
     IconGlyph glyph = 0;
     int maxLines = 0; // 0: no limit
 
-    static OwnerAndPatient compute(PatientOwnerPtr owner, const PatientPtr &patient,
+    static OwnerAndPatient compute(PatientOwnerPtr owner, const PatientPtr& patient,
                                    std::optional<MovraButtonActionIcon> action = {}, int maxLines = 0,
-                                   const IntlFormatter::Clock &clock = {});
+                                   const IntlFormatter::Clock& clock = {});
 };
 
 // One information bar in a sidebar: icon, title, text and an optional trailing action.
-struct SidebarInfo {
+struct SidebarInfo
+{
     IconGlyph glyph = 0;
     QString title;
     QString text;
@@ -72,7 +76,7 @@ inline constexpr IconGlyph medicalNotes = 57458;
 
 // The bars under a patient in a sidebar, in order: age, weight (or the empty weight bar with the
 // add-weight action) and the medical notes when there are any.
-QList<SidebarInfo> patientSidebarInfos(const ActionCallback &addWeight, const Patient &patient,
-                                       const IntlFormatter::Clock &clock = {});
+QList<SidebarInfo> patientSidebarInfos(const ActionCallback& addWeight, const Patient& patient,
+                                       const IntlFormatter::Clock& clock = {});
 
 } // namespace movra

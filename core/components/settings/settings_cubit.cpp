@@ -16,12 +16,14 @@ namespace {
 
 const QString kName = QStringLiteral("SettingsCubit");
 
-void logFailure(const FailurePtr &failure) {
+void logFailure(const FailurePtr& failure)
+{
     logError(failure ? failure->message() : QStringLiteral("Failure"), failure, kName);
 }
 
-template <class T>
-QList<T> dataOrEmpty(const Result<QList<T>> &result) {
+template<class T>
+QList<T> dataOrEmpty(const Result<QList<T>>& result)
+{
     if (result.isFailure()) {
         logFailure(result.failure());
         return {};
@@ -29,7 +31,8 @@ QList<T> dataOrEmpty(const Result<QList<T>> &result) {
     return result.data();
 }
 
-CountryEntity emptyCountry() {
+CountryEntity emptyCountry()
+{
     return CountryEntity{CountryReference(), QString(), QString(), QList<CountryStateReference>(), false};
 }
 
@@ -39,26 +42,34 @@ SettingsCubit::SettingsCubit(Platform platform, std::shared_ptr<const QuarroThem
                              std::shared_ptr<const CountryRepository> countries,
                              std::shared_ptr<const SystemLanguageRepository> languages,
                              std::shared_ptr<MovraUserRepository> users,
-                             std::shared_ptr<ReferenceLabRepository> referenceLabs, QObject *parent)
+                             std::shared_ptr<ReferenceLabRepository> referenceLabs, QObject* parent)
     : SafeEmit<Cubit<SettingsState>>(
-          SettingsState(std::move(theme), platform.brightness ? platform.brightness() : Brightness::light), parent),
-      m_platform(std::move(platform)), m_countries(std::move(countries)), m_languages(std::move(languages)),
-      m_users(std::move(users)), m_referenceLabs(std::move(referenceLabs)) {}
+          SettingsState(std::move(theme), platform.brightness ? platform.brightness() : Brightness::light), parent)
+    , m_platform(std::move(platform))
+    , m_countries(std::move(countries))
+    , m_languages(std::move(languages))
+    , m_users(std::move(users))
+    , m_referenceLabs(std::move(referenceLabs))
+{
+}
 
-SettingsCubit::Platform SettingsCubit::systemPlatform() {
+SettingsCubit::Platform SettingsCubit::systemPlatform()
+{
     // Qt 6.4 has no colour-scheme query; the platform's own palette tells (not the application's,
     // which follows the theme).
     return Platform{[] { return platformBrightness(); },
                     [] { return QLocale::languageToCode(QLocale::system().language()); }};
 }
 
-QCoro::Task<> SettingsCubit::initialize() {
+QCoro::Task<> SettingsCubit::initialize()
+{
     try {
         const QList<CountryEntity> countries = dataOrEmpty(co_await guard(m_countries->readAll(false)));
         QList<SystemLanguage> languages = dataOrEmpty(co_await guard(m_languages->readAll()));
-        const auto german = std::find_if(countries.cbegin(), countries.cend(),
-                                         [](const CountryEntity &country) { return country.iso3 == QLatin1String("DEU"); });
-        std::stable_sort(languages.begin(), languages.end(), [](const SystemLanguage &a, const SystemLanguage &b) {
+        const auto german = std::find_if(countries.cbegin(), countries.cend(), [](const CountryEntity& country) {
+            return country.iso3 == QLatin1String("DEU");
+        });
+        std::stable_sort(languages.begin(), languages.end(), [](const SystemLanguage& a, const SystemLanguage& b) {
             return a.reference.compareLexicalTo(b.reference) < 0;
         });
         SettingsState next = state();
@@ -66,15 +77,16 @@ QCoro::Task<> SettingsCubit::initialize() {
         next.systemLanguageReferences = std::move(languages);
         emitSettings(std::move(next));
         changeLanguageToSystemLanguage();
-    } catch (const OperationCancelled &) {
+    } catch (const OperationCancelled&) {
     }
 }
 
-void SettingsCubit::changeLanguageToSystemLanguage() {
+void SettingsCubit::changeLanguageToSystemLanguage()
+{
     const QString code = m_platform.languageCode ? m_platform.languageCode() : QString();
-    const auto &languages = state().systemLanguageReferences;
+    const auto& languages = state().systemLanguageReferences;
     const auto found = std::find_if(languages.cbegin(), languages.cend(),
-                                    [&code](const SystemLanguage &language) { return language.languageCode == code; });
+                                    [&code](const SystemLanguage& language) { return language.languageCode == code; });
     if (found != languages.cend())
         changeAppLanguage(*found);
     // Without texts for the system's language the application shows English: numbers are read
@@ -82,51 +94,56 @@ void SettingsCubit::changeLanguageToSystemLanguage() {
     QLocale::setDefault(QLocale(state().appSystemLanguage.languageCode));
 }
 
-void SettingsCubit::changeAppLanguage(const SystemLanguage &language) {
+void SettingsCubit::changeAppLanguage(const SystemLanguage& language)
+{
     SettingsState next = state();
     next.appSystemLanguage = language;
     emitSettings(std::move(next));
 }
 
-void SettingsCubit::reloadAppLanguage() {
+void SettingsCubit::reloadAppLanguage()
+{
     loadCatalogue(state().appSystemLanguage);
 }
 
-QCoro::Task<> SettingsCubit::fetchCurrentUserSettings(std::optional<QString> accessToken) {
+QCoro::Task<> SettingsCubit::fetchCurrentUserSettings(std::optional<QString> accessToken)
+{
     try {
         const auto users = m_users;
         const Result<std::shared_ptr<const MovraUserHuman>> result =
             co_await guard(users->readCurrentUser<MovraUserHuman>(std::move(accessToken)));
         initializeUser(result);
-    } catch (const OperationCancelled &) {
+    } catch (const OperationCancelled&) {
     }
 }
 
-void SettingsCubit::initializeUser(const Result<std::shared_ptr<const MovraUserHuman>> &result) {
+void SettingsCubit::initializeUser(const Result<std::shared_ptr<const MovraUserHuman>>& result)
+{
     if (result.isFailure()) {
         logFailure(result.failure());
         return;
     }
-    const std::shared_ptr<const MovraUserHuman> &user = result.data();
+    const std::shared_ptr<const MovraUserHuman>& user = result.data();
     if (!user)
         return;
     SettingsState next = state();
-    const HumanUserData &person = user->humanUserData();
+    const HumanUserData& person = user->humanUserData();
     next.brightness = SystemColorMapper::toBrightness(person.systemColor, m_platform.brightness);
-    const auto &languages = next.systemLanguageReferences;
-    const auto found = std::find_if(languages.cbegin(), languages.cend(), [&person](const SystemLanguage &language) {
+    const auto& languages = next.systemLanguageReferences;
+    const auto found = std::find_if(languages.cbegin(), languages.cend(), [&person](const SystemLanguage& language) {
         return person.systemLanguageId && language.reference == *person.systemLanguageId;
     });
     if (found != languages.cend())
         next.appSystemLanguage = *found;
-    if (const auto *tenantUser = dynamic_cast<const MovraUserTenant *>(user.get()))
+    if (const auto* tenantUser = dynamic_cast<const MovraUserTenant*>(user.get()))
         next.userRole = tenantUser->tenantUserData().tenantUserType;
     else
         next.userRole.reset();
     emitSettings(std::move(next));
 }
 
-QCoro::Task<> SettingsCubit::checkTestGuide() {
+QCoro::Task<> SettingsCubit::checkTestGuide()
+{
     try {
         const auto referenceLabs = m_referenceLabs;
         const Result<QList<ReferenceLabClient>> clients =
@@ -139,11 +156,12 @@ QCoro::Task<> SettingsCubit::checkTestGuide() {
             next.userHasReferenceLabs = !clients.data().isEmpty();
         }
         emitSettings(std::move(next));
-    } catch (const OperationCancelled &) {
+    } catch (const OperationCancelled&) {
     }
 }
 
-bool SettingsCubit::loadCatalogue(const SystemLanguage &language) {
+bool SettingsCubit::loadCatalogue(const SystemLanguage& language)
+{
     QString error;
     if (L10n::tryLoad(language.languageCode, &error)) {
         // Numbers are read and written as the chosen language writes them (a weight of 12,5 kg
@@ -156,7 +174,8 @@ bool SettingsCubit::loadCatalogue(const SystemLanguage &language) {
     return false;
 }
 
-void SettingsCubit::emitSettings(SettingsState next) {
+void SettingsCubit::emitSettings(SettingsState next)
+{
     if (isClosed())
         return;
     if (!(next.appSystemLanguage == state().appSystemLanguage) && !loadCatalogue(next.appSystemLanguage))

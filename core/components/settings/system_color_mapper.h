@@ -9,8 +9,10 @@ namespace movra {
 
 // A user's colour scheme as the appearance to show; `system` asks the platform at the moment of
 // the call.
-struct SystemColorMapper {
-    static Brightness toBrightness(SystemColor color, const std::function<Brightness()> &platformBrightness) {
+struct SystemColorMapper
+{
+    static Brightness toBrightness(SystemColor color, const std::function<Brightness()>& platformBrightness)
+    {
         switch (color) {
         case SystemColor::light: return Brightness::light;
         case SystemColor::dark: return Brightness::dark;

@@ -14,12 +14,14 @@ namespace movra {
 namespace {
 
 // Replaces the colours of what the child paints by a gradient that sweeps from left to right.
-class ShimmerEffect : public QGraphicsEffect {
+class ShimmerEffect : public QGraphicsEffect
+{
 public:
-    explicit ShimmerEffect(ShimmerLoading *owner) : QGraphicsEffect(owner), m_owner(owner) {}
+    explicit ShimmerEffect(ShimmerLoading* owner) : QGraphicsEffect(owner), m_owner(owner) {}
 
 protected:
-    void draw(QPainter *painter) override {
+    void draw(QPainter* painter) override
+    {
         QPoint offset;
         QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &offset, QGraphicsEffect::NoPad);
         if (pixmap.isNull() || !m_owner) {
@@ -48,13 +50,17 @@ private:
 
 } // namespace
 
-ShimmerColors shimmerColors(const MovraThemeData &theme) {
+ShimmerColors shimmerColors(const MovraThemeData& theme)
+{
     return {theme.color.surfaceVariant, theme.color.surface};
 }
 
-ShimmerLoading::ShimmerLoading(QWidget *child, QWidget *parent)
-    : QWidget(parent), m_child(child), m_animation(new QVariantAnimation(this)) {
-    auto *layout = new QVBoxLayout(this);
+ShimmerLoading::ShimmerLoading(QWidget* child, QWidget* parent)
+    : QWidget(parent)
+    , m_child(child)
+    , m_animation(new QVariantAnimation(this))
+{
+    auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (m_child) {
         layout->addWidget(m_child);
@@ -64,7 +70,7 @@ ShimmerLoading::ShimmerLoading(QWidget *child, QWidget *parent)
     m_animation->setEndValue(1.0);
     m_animation->setDuration(kPeriodMs);
     m_animation->setLoopCount(-1);
-    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_phase = value.toDouble();
         if (m_child) {
             m_child->update();
@@ -72,38 +78,48 @@ ShimmerLoading::ShimmerLoading(QWidget *child, QWidget *parent)
     });
 }
 
-ShimmerColors ShimmerLoading::colors() const {
+ShimmerColors ShimmerLoading::colors() const
+{
     return shimmerColors(movraOf(this));
 }
 
-bool ShimmerLoading::isAnimating() const {
+bool ShimmerLoading::isAnimating() const
+{
     return m_animation->state() == QAbstractAnimation::Running;
 }
 
-void ShimmerLoading::showEvent(QShowEvent *event) {
+void ShimmerLoading::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     m_animation->start();
 }
 
-void ShimmerLoading::hideEvent(QHideEvent *event) {
+void ShimmerLoading::hideEvent(QHideEvent* event)
+{
     m_animation->stop();
     QWidget::hideEvent(event);
 }
 
-QWidget *ShimmerLoading::box(const QColor &color, int height, int width, QWidget *parent) {
+QWidget* ShimmerLoading::box(const QColor& color, int height, int width, QWidget* parent)
+{
     return new ShimmerShape(color, QSize(width, height), 4, parent);
 }
 
-QWidget *ShimmerLoading::circle(const QColor &color, int diameter, QWidget *parent) {
+QWidget* ShimmerLoading::circle(const QColor& color, int diameter, QWidget* parent)
+{
     return new ShimmerShape(color, QSize(diameter, diameter), diameter / 2.0, parent);
 }
 
-ShimmerShape::ShimmerShape(const QColor &color, QSize size, double radius, QWidget *parent)
-    : QWidget(parent), m_color(color), m_radius(radius) {
+ShimmerShape::ShimmerShape(const QColor& color, QSize size, double radius, QWidget* parent)
+    : QWidget(parent)
+    , m_color(color)
+    , m_radius(radius)
+{
     setFixedSize(size);
 }
 
-void ShimmerShape::paintEvent(QPaintEvent *) {
+void ShimmerShape::paintEvent(QPaintEvent*)
+{
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);

@@ -5,9 +5,12 @@
 namespace movra {
 
 RenderSliverDynamicHeader::RenderSliverDynamicHeader(StateCallback onStateChanged)
-    : m_onStateChanged(std::move(onStateChanged)) {}
+    : m_onStateChanged(std::move(onStateChanged))
+{
+}
 
-void RenderSliverDynamicHeader::updateScrollDirection(double scrollOffset) {
+void RenderSliverDynamicHeader::updateScrollDirection(double scrollOffset)
+{
     if (m_lastScrollOffset) {
         if (scrollOffset > *m_lastScrollOffset) {
             m_scrollDirection = ScrollDirection::forward;
@@ -20,7 +23,8 @@ void RenderSliverDynamicHeader::updateScrollDirection(double scrollOffset) {
     m_lastScrollOffset = scrollOffset;
 }
 
-SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constraints) {
+SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints& constraints)
+{
     m_constraints = constraints;
     updateScrollDirection(constraints.scrollOffset);
     m_childPaintOffset = QPointF();
@@ -59,7 +63,7 @@ SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constr
             m_geometry.scrollOffsetCorrection = m_childGeometry.scrollOffsetCorrection;
             return m_geometry;
         }
-        const SliverGeometry &cg = m_childGeometry;
+        const SliverGeometry& cg = m_childGeometry;
         geometry.paintExtent =
             std::min(p + std::max(cg.paintExtent, cg.layoutExtent), constraints.remainingPaintExtent);
         geometry.layoutExtent = std::min(p + cg.layoutExtent, geometry.paintExtent);
@@ -91,7 +95,8 @@ SliverGeometry RenderSliverDynamicHeader::layout(const SliverConstraints &constr
     return m_geometry;
 }
 
-void RenderSliverDynamicHeader::updateHeaderState(double scrollOffset) {
+void RenderSliverDynamicHeader::updateHeaderState(double scrollOffset)
+{
     const double h = m_headerExtent;
     if (m_scrollDirection == ScrollDirection::forward && !m_headerHidden) {
         if (scrollOffset >= h) {
@@ -110,7 +115,8 @@ void RenderSliverDynamicHeader::updateHeaderState(double scrollOffset) {
     }
 }
 
-double RenderSliverDynamicHeader::childMainAxisPosition(bool isHeader) const {
+double RenderSliverDynamicHeader::childMainAxisPosition(bool isHeader) const
+{
     if (isHeader) {
         return 0;
     }
@@ -118,7 +124,8 @@ double RenderSliverDynamicHeader::childMainAxisPosition(bool isHeader) const {
 }
 
 bool RenderSliverDynamicHeader::hitTestChildren(double mainAxisPosition,
-                                                const std::function<bool(double)> &hitContent) const {
+                                                const std::function<bool(double)>& hitContent) const
+{
     if (!m_child || m_childGeometry.hitTestExtent <= 0 || !hitContent) {
         return false;
     }

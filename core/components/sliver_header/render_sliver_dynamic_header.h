@@ -15,7 +15,8 @@ enum class SliverDynamicHeaderState { hidden, visible };
 // The layout of a header box followed by a content piece. The header scrolls away with the
 // content; the state callback hears `hidden` once the header has fully left while scrolling
 // forward, and `visible` once at least half of it is back while scrolling back.
-class RenderSliverDynamicHeader : public RenderSliver {
+class RenderSliverDynamicHeader : public RenderSliver
+{
 public:
     using StateCallback = std::function<void(SliverDynamicHeaderState)>;
 
@@ -24,11 +25,11 @@ public:
     // Child slot 0: the header (or none); child slot 1: the content (or none).
     void setHeader(std::shared_ptr<RenderBox> header) { m_header = std::move(header); }
     void setChild(std::shared_ptr<RenderSliver> child) { m_child = std::move(child); }
-    const std::shared_ptr<RenderBox> &header() const { return m_header; }
-    const std::shared_ptr<RenderSliver> &child() const { return m_child; }
+    const std::shared_ptr<RenderBox>& header() const { return m_header; }
+    const std::shared_ptr<RenderSliver>& child() const { return m_child; }
     void setOnStateChanged(StateCallback onStateChanged) { m_onStateChanged = std::move(onStateChanged); }
 
-    SliverGeometry layout(const SliverConstraints &constraints) override;
+    SliverGeometry layout(const SliverConstraints& constraints) override;
 
     double headerExtent() const { return m_header ? m_headerExtent : 0; }
     // Where each child starts in the scroll extent: the content after the header.
@@ -41,11 +42,11 @@ public:
     QPointF headerPaintOffset() const { return m_headerPaintOffset; }
     // A position along the main axis of this piece lands on the content when the content takes
     // hits; `hitContent` gets the position moved into the content.
-    bool hitTestChildren(double mainAxisPosition, const std::function<bool(double)> &hitContent) const;
+    bool hitTestChildren(double mainAxisPosition, const std::function<bool(double)>& hitContent) const;
 
     bool isHeaderHidden() const { return m_headerHidden; }
     ScrollDirection scrollDirection() const { return m_scrollDirection; }
-    const SliverGeometry &geometry() const { return m_geometry; }
+    const SliverGeometry& geometry() const { return m_geometry; }
 
 private:
     void updateScrollDirection(double scrollOffset);

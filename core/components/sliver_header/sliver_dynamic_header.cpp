@@ -12,10 +12,12 @@ namespace {
 
 // The header widget as a box of the layout: the height the widget layout gave it (before it is
 // laid out, the height it asks for at the given width).
-class WidgetBox : public RenderBox {
+class WidgetBox : public RenderBox
+{
 public:
-    explicit WidgetBox(QWidget *widget) : m_widget(widget) {}
-    double layoutMainAxisExtent(double crossAxisExtent) override {
+    explicit WidgetBox(QWidget* widget) : m_widget(widget) {}
+    double layoutMainAxisExtent(double crossAxisExtent) override
+    {
         if (!m_widget) {
             return 0;
         }
@@ -23,7 +25,7 @@ public:
             return m_widget->height();
         }
         return m_widget->hasHeightForWidth() ? m_widget->heightForWidth(int(crossAxisExtent))
-                                            : std::max(m_widget->sizeHint().height(), 0);
+                                             : std::max(m_widget->sizeHint().height(), 0);
     }
 
 private:
@@ -34,17 +36,20 @@ constexpr double kCacheExtent = 250;
 
 } // namespace
 
-SliverDynamicHeader::SliverDynamicHeader(QWidget *header, QWidget *child,
-                                         std::function<void(SliverDynamicHeaderState)> onStateChanged,
-                                         QWidget *parent)
-    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_child(child), m_onStateChanged(std::move(onStateChanged)),
-      m_render([this](SliverDynamicHeaderState state) {
-          if (m_onStateChanged) {
-              m_onStateChanged(state);
-          }
-          emit stateChanged(state);
-      }),
-      m_content(std::make_shared<SliverBoxAdapter>(0)) {
+SliverDynamicHeader::SliverDynamicHeader(QWidget* header, QWidget* child,
+                                         std::function<void(SliverDynamicHeaderState)> onStateChanged, QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QVBoxLayout(this))
+    , m_child(child)
+    , m_onStateChanged(std::move(onStateChanged))
+    , m_render([this](SliverDynamicHeaderState state) {
+        if (m_onStateChanged) {
+            m_onStateChanged(state);
+        }
+        emit stateChanged(state);
+    })
+    , m_content(std::make_shared<SliverBoxAdapter>(0))
+{
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
     if (m_child) {
@@ -54,7 +59,8 @@ SliverDynamicHeader::SliverDynamicHeader(QWidget *header, QWidget *child,
     setHeader(header);
 }
 
-void SliverDynamicHeader::setHeader(QWidget *header) {
+void SliverDynamicHeader::setHeader(QWidget* header)
+{
     if (m_header == header) {
         return;
     }
@@ -68,13 +74,15 @@ void SliverDynamicHeader::setHeader(QWidget *header) {
     }
 }
 
-void SliverDynamicHeader::setOnStateChanged(std::function<void(SliverDynamicHeaderState)> onStateChanged) {
+void SliverDynamicHeader::setOnStateChanged(std::function<void(SliverDynamicHeaderState)> onStateChanged)
+{
     m_onStateChanged = std::move(onStateChanged);
 }
 
-void SliverDynamicHeader::attachToScrollArea() {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
+void SliverDynamicHeader::attachToScrollArea()
+{
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) {
             if (m_area == area) {
                 return;
             }
@@ -86,11 +94,12 @@ void SliverDynamicHeader::attachToScrollArea() {
     }
 }
 
-void SliverDynamicHeader::relayoutFromScrollPosition() {
+void SliverDynamicHeader::relayoutFromScrollPosition()
+{
     if (!m_area) {
         return;
     }
-    QWidget *viewport = m_area->viewport();
+    QWidget* viewport = m_area->viewport();
     const double top = mapTo(viewport, QPoint(0, 0)).y();
     SliverConstraints constraints;
     constraints.axisDirection = AxisDirection::down;
@@ -104,13 +113,15 @@ void SliverDynamicHeader::relayoutFromScrollPosition() {
     m_render.layout(constraints);
 }
 
-void SliverDynamicHeader::showEvent(QShowEvent *event) {
+void SliverDynamicHeader::showEvent(QShowEvent* event)
+{
     QWidget::showEvent(event);
     attachToScrollArea();
     relayoutFromScrollPosition();
 }
 
-void SliverDynamicHeader::resizeEvent(QResizeEvent *event) {
+void SliverDynamicHeader::resizeEvent(QResizeEvent* event)
+{
     QWidget::resizeEvent(event);
     relayoutFromScrollPosition();
 }

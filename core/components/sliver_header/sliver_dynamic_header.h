@@ -17,19 +17,19 @@ namespace movra {
 // header's layout object is laid out from where this element stands in the viewport, and its
 // state changes come out as `stateChanged` (and through the callback): `hidden` once the header
 // has scrolled out, `visible` once half of it is back.
-class SliverDynamicHeader : public QWidget {
+class SliverDynamicHeader : public QWidget
+{
     Q_OBJECT
 public:
-    SliverDynamicHeader(QWidget *header, QWidget *child,
-                        std::function<void(SliverDynamicHeaderState)> onStateChanged = {},
-                        QWidget *parent = nullptr);
+    SliverDynamicHeader(QWidget* header, QWidget* child,
+                        std::function<void(SliverDynamicHeaderState)> onStateChanged = {}, QWidget* parent = nullptr);
 
-    QWidget *header() const { return m_header; }
-    QWidget *child() const { return m_child; }
+    QWidget* header() const { return m_header; }
+    QWidget* child() const { return m_child; }
     // Replaces the header (null: none).
-    void setHeader(QWidget *header);
+    void setHeader(QWidget* header);
     void setOnStateChanged(std::function<void(SliverDynamicHeaderState)> onStateChanged);
-    const RenderSliverDynamicHeader &renderObject() const { return m_render; }
+    const RenderSliverDynamicHeader& renderObject() const { return m_render; }
 
     // Lays out again from the current scroll position.
     void relayoutFromScrollPosition();
@@ -38,15 +38,15 @@ signals:
     void stateChanged(movra::SliverDynamicHeaderState state);
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void attachToScrollArea();
 
-    QVBoxLayout *m_layout;
+    QVBoxLayout* m_layout;
     QPointer<QWidget> m_header;
-    QWidget *m_child;
+    QWidget* m_child;
     std::function<void(SliverDynamicHeaderState)> m_onStateChanged;
     RenderSliverDynamicHeader m_render;
     std::shared_ptr<SliverBoxAdapter> m_content;

@@ -4,7 +4,8 @@
 
 namespace movra {
 
-AxisDirection SliverConstraints::effectiveAxisDirection() const {
+AxisDirection SliverConstraints::effectiveAxisDirection() const
+{
     if (growthDirection == GrowthDirection::forward) {
         return axisDirection;
     }
@@ -17,21 +18,24 @@ AxisDirection SliverConstraints::effectiveAxisDirection() const {
     return axisDirection;
 }
 
-double calculatePaintOffset(const SliverConstraints &constraints, double from, double to) {
+double calculatePaintOffset(const SliverConstraints& constraints, double from, double to)
+{
     const double a = constraints.scrollOffset;
     const double b = constraints.scrollOffset + constraints.remainingPaintExtent;
     const double painted = std::clamp(to, a, std::max(a, b)) - std::clamp(from, a, std::max(a, b));
     return std::clamp(painted, 0.0, std::max(constraints.remainingPaintExtent, 0.0));
 }
 
-double calculateCacheOffset(const SliverConstraints &constraints, double from, double to) {
+double calculateCacheOffset(const SliverConstraints& constraints, double from, double to)
+{
     const double a = constraints.scrollOffset + constraints.cacheOrigin;
     const double b = constraints.scrollOffset + constraints.remainingCacheExtent;
     const double cached = std::clamp(to, a, std::max(a, b)) - std::clamp(from, a, std::max(a, b));
     return std::clamp(cached, 0.0, std::max(constraints.remainingCacheExtent, 0.0));
 }
 
-SliverGeometry SliverBoxAdapter::layout(const SliverConstraints &constraints) {
+SliverGeometry SliverBoxAdapter::layout(const SliverConstraints& constraints)
+{
     m_last = constraints;
     SliverGeometry geometry;
     const double paint = calculatePaintOffset(constraints, 0, m_extent);

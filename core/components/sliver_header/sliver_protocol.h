@@ -12,7 +12,8 @@ enum class AxisDirection { up, right, down, left };
 enum class GrowthDirection { forward, reverse };
 enum class ScrollDirection { idle, forward, reverse };
 
-struct SliverConstraints {
+struct SliverConstraints
+{
     AxisDirection axisDirection = AxisDirection::down;
     GrowthDirection growthDirection = GrowthDirection::forward;
     double scrollOffset = 0;
@@ -27,10 +28,11 @@ struct SliverConstraints {
     // The axis direction with the growth direction applied (a reversed list flips it).
     AxisDirection effectiveAxisDirection() const;
     bool isVertical() const { return axisDirection == AxisDirection::up || axisDirection == AxisDirection::down; }
-    bool operator==(const SliverConstraints &) const = default;
+    bool operator==(const SliverConstraints&) const = default;
 };
 
-struct SliverGeometry {
+struct SliverGeometry
+{
     double scrollExtent = 0;
     double paintExtent = 0;
     double paintOrigin = 0;
@@ -41,34 +43,37 @@ struct SliverGeometry {
     bool visible = false;
     bool hasVisualOverflow = false;
     std::optional<double> scrollOffsetCorrection;
-    bool operator==(const SliverGeometry &) const = default;
+    bool operator==(const SliverGeometry&) const = default;
 };
 
 // How much of the range [from, to] of this piece is painted (or kept in the cache).
-double calculatePaintOffset(const SliverConstraints &constraints, double from, double to);
-double calculateCacheOffset(const SliverConstraints &constraints, double from, double to);
+double calculatePaintOffset(const SliverConstraints& constraints, double from, double to);
+double calculateCacheOffset(const SliverConstraints& constraints, double from, double to);
 
 // A piece of a scrolling list.
-class RenderSliver {
+class RenderSliver
+{
 public:
     virtual ~RenderSliver() = default;
-    virtual SliverGeometry layout(const SliverConstraints &constraints) = 0;
+    virtual SliverGeometry layout(const SliverConstraints& constraints) = 0;
 };
 
 // A box inside a scrolling list: given the cross-axis extent, it reports its main-axis extent.
-class RenderBox {
+class RenderBox
+{
 public:
     virtual ~RenderBox() = default;
     virtual double layoutMainAxisExtent(double crossAxisExtent) = 0;
 };
 
 // A box of a fixed main-axis extent as a piece of a list.
-class SliverBoxAdapter : public RenderSliver {
+class SliverBoxAdapter : public RenderSliver
+{
 public:
     explicit SliverBoxAdapter(double extent) : m_extent(extent) {}
     void setExtent(double extent) { m_extent = extent; }
-    SliverGeometry layout(const SliverConstraints &constraints) override;
-    const SliverConstraints &lastConstraints() const { return m_last; }
+    SliverGeometry layout(const SliverConstraints& constraints) override;
+    const SliverConstraints& lastConstraints() const { return m_last; }
 
 private:
     double m_extent;

@@ -17,7 +17,8 @@ class ExternalLabPdfUseCase
 public:
     // `store`: where opened documents live; the application's one (PdfDocumentStore::providedAbove),
     // so that a document outlives the screen that fetched it.
-    ExternalLabPdfUseCase(std::shared_ptr<ExternalLabPdfRepository> repository, std::shared_ptr<PdfDocumentStore> store);
+    ExternalLabPdfUseCase(std::shared_ptr<ExternalLabPdfRepository> repository,
+                          std::shared_ptr<PdfDocumentStore> store);
 
     QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId treatmentId) const;
     QCoro::Task<Result<ExternalLabPDF>> createLabResultPdf(QString languageCode, MedicalTreatmentId treatmentId) const;

@@ -55,7 +55,8 @@ QCoro::Task<Result<MedicalCaseRecord>> MedicalCaseUseCase::readMedicalCase(Medic
     }
     MedicalCaseRecord record;
     record.medicalCase = read.data();
-    record.medicalCase.medicalTreatmentsWithoutChilds = sortedNewestFirst(record.medicalCase.medicalTreatmentsWithoutChilds);
+    record.medicalCase.medicalTreatmentsWithoutChilds =
+        sortedNewestFirst(record.medicalCase.medicalTreatmentsWithoutChilds);
     if (record.medicalCase.state == MedicalCaseStatus::unassigned) {
         co_return R::success(std::move(record));
     }

@@ -23,9 +23,9 @@ struct MedicalCaseRecord
 {
     MedicalCase medicalCase;
     QList<MedicalTreatment> medicalTreatments;
-    PatientPtr patient;                                  // null: absent
-    PatientOwnerPtr patientOwner;                        // null: absent
-    std::shared_ptr<const MovraUserHuman> veterinarian;  // null: absent
+    PatientPtr patient;                                 // null: absent
+    PatientOwnerPtr patientOwner;                       // null: absent
+    std::shared_ptr<const MovraUserHuman> veterinarian; // null: absent
 };
 
 // Reads, checks out and deletes medical cases and creates treatments in them. Holds no state

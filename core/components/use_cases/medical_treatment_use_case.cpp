@@ -25,9 +25,9 @@ bool sameUserValue(const std::shared_ptr<const MovraUserHuman>& lhs, const std::
 
 bool sameRecord(const MedicalTreatmentRecord& lhs, const MedicalTreatmentRecord& rhs)
 {
-    return lhs.medicalCase == rhs.medicalCase && lhs.medicalTreatment == rhs.medicalTreatment
-        && sameValue(lhs.patient, rhs.patient) && sameValue(lhs.patientOwner, rhs.patientOwner)
-        && lhs.testGuides == rhs.testGuides && sameUserValue(lhs.veterinarian, rhs.veterinarian);
+    return lhs.medicalCase == rhs.medicalCase && lhs.medicalTreatment == rhs.medicalTreatment &&
+           sameValue(lhs.patient, rhs.patient) && sameValue(lhs.patientOwner, rhs.patientOwner) &&
+           lhs.testGuides == rhs.testGuides && sameUserValue(lhs.veterinarian, rhs.veterinarian);
 }
 
 namespace {
@@ -75,8 +75,8 @@ std::shared_ptr<MedicalTreatmentUseCase> MedicalTreatmentUseCase::of(const QWidg
                                                      std::move(users), std::move(testGuides));
 }
 
-MedicalTreatmentUseCase::ReadTreatment
-MedicalTreatmentUseCase::treatmentWithCaseReader(std::shared_ptr<MedicalTreatmentUseCase> useCase)
+MedicalTreatmentUseCase::ReadTreatment MedicalTreatmentUseCase::treatmentWithCaseReader(
+    std::shared_ptr<MedicalTreatmentUseCase> useCase)
 {
     if (!useCase) {
         return {};
@@ -91,8 +91,8 @@ MedicalTreatmentUseCase::treatmentWithCaseReader(std::shared_ptr<MedicalTreatmen
     };
 }
 
-QCoro::Task<Result<MedicalTreatmentRecord>>
-MedicalTreatmentUseCase::readMedicalTreatment(MedicalTreatmentId id, ReadMedicalTreatmentOptions options) const
+QCoro::Task<Result<MedicalTreatmentRecord>> MedicalTreatmentUseCase::readMedicalTreatment(
+    MedicalTreatmentId id, ReadMedicalTreatmentOptions options) const
 {
     using R = Result<MedicalTreatmentRecord>;
     // Copies: the operation may outlive the use case that started it.
@@ -154,7 +154,8 @@ QCoro::Task<Result<MedicalTreatmentId>> MedicalTreatmentUseCase::updateMedicalTr
                                                                                         UserId responsibleUser) const
 {
     const auto medicalCare = m_medicalCare;
-    co_return co_await medicalCare->updateMedicalTreatment(std::move(id), std::move(reason), std::move(responsibleUser));
+    co_return co_await medicalCare->updateMedicalTreatment(std::move(id), std::move(reason),
+                                                           std::move(responsibleUser));
 }
 
 QCoro::Task<Result<bool>> MedicalTreatmentUseCase::deleteMedicalTreatment(MedicalTreatmentId id) const

@@ -24,11 +24,11 @@ struct MedicalTreatmentRecord
 {
     std::optional<MedicalCase> medicalCase;
     MedicalTreatment medicalTreatment;
-    PatientPtr patient;                                  // null: not read
-    PatientOwnerPtr patientOwner;                        // null: not read
+    PatientPtr patient;           // null: not read
+    PatientOwnerPtr patientOwner; // null: not read
     // Only for a reference-lab treatment: its order's entries in the order's sequence.
     std::optional<QList<TestGuide>> testGuides;
-    std::shared_ptr<const MovraUserHuman> veterinarian;  // the ordering user; null: not read
+    std::shared_ptr<const MovraUserHuman> veterinarian; // the ordering user; null: not read
 };
 
 // Equal by value: what the shared pointers point to is compared, not where.
@@ -49,7 +49,8 @@ public:
     MedicalTreatmentUseCase(std::shared_ptr<MedicalCareRepository> medicalCare,
                             std::shared_ptr<PatientRepository> patients,
                             std::shared_ptr<PatientOwnerRepository> patientOwners,
-                            std::shared_ptr<MovraUserRepository> users, std::shared_ptr<TestGuideRepository> testGuides);
+                            std::shared_ptr<MovraUserRepository> users,
+                            std::shared_ptr<TestGuideRepository> testGuides);
 
     // From the repositories provided at or above `from`; null when one of them is missing.
     static std::shared_ptr<MedicalTreatmentUseCase> of(const QWidget* from);

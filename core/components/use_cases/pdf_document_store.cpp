@@ -32,8 +32,8 @@ QString leftUtf8(const QString& name, qsizetype maxBytes)
     qsizetype bytes = 0;
     qsizetype end = 0;
     while (end < name.size()) {
-        const char32_t code = name.at(end).isHighSurrogate() && end + 1 < name.size()
-                                      && name.at(end + 1).isLowSurrogate()
+        const char32_t code = name.at(end).isHighSurrogate() && end + 1 < name.size() &&
+                                      name.at(end + 1).isLowSurrogate()
                                   ? QChar::surrogateToUcs4(name.at(end), name.at(end + 1))
                                   : name.at(end).unicode();
         const qsizetype width = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
@@ -124,10 +124,7 @@ QString safeDocumentBaseName(const QString& backendName)
     return cleaned.isEmpty() ? QStringLiteral("document") : cleaned;
 }
 
-PdfDocumentStore::PdfDocumentStore(std::shared_ptr<DocumentOpener> opener)
-    : m_opener(std::move(opener))
-{
-}
+PdfDocumentStore::PdfDocumentStore(std::shared_ptr<DocumentOpener> opener) : m_opener(std::move(opener)) {}
 
 PdfDocumentStore::PdfDocumentStore(const QString& applicationFolder, std::shared_ptr<DocumentOpener> opener)
     : m_opener(std::move(opener))
@@ -153,8 +150,8 @@ std::shared_ptr<PdfDocumentStore> PdfDocumentStore::providedAbove(const QWidget*
 
 QString PdfDocumentStore::defaultApplicationFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-        + QStringLiteral("/movra-quarro/documents");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/movra-quarro/documents");
 }
 
 bool PdfDocumentStore::makeFolder()
@@ -164,8 +161,8 @@ bool PdfDocumentStore::makeFolder()
         if (!QDir().mkpath(m_applicationFolder)) {
             return false;
         }
-        QFile::setPermissions(m_applicationFolder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                       | QFileDevice::ExeOwner);
+        QFile::setPermissions(m_applicationFolder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         // The lock is taken before the folder exists: a run that starts meanwhile sees a live
         // lock and leaves the folder alone.
         const QString name = QStringLiteral("run-") + QUuid::createUuid().toString(QUuid::Id128).left(12);

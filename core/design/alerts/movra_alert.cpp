@@ -32,7 +32,8 @@ MovraAlert::MovraAlert(MovraAlertOptions o, QWidget* parent) : QWidget(parent)
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
-        column->addWidget(new MovraText(MovraTextDef::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
+        column->addWidget(
+            new MovraText(MovraTextDef::bodyLarge(o.text, MovraTextOptions().withAlign(Qt::AlignHCenter))));
         if (o.onPressed && o.actionLabel) {
             column->addSpacing(16);
             m_button = MovraButton::tertiary(MovraButtonOptions().withLabel(*o.actionLabel).withOnPressed(o.onPressed));
@@ -113,7 +114,8 @@ MovraInfoBar* MovraInfoBar::sidebar(IconGlyph iconData, const QString& value, co
 MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraButtonActionIcon> topAction,
                              std::optional<MovraButtonAction> bottomAction, QList<QWidget*> children,
                              MovraInfoCardStyle style, QWidget* parent)
-    : QWidget(parent), m_avatarTitle(avatarTitle)
+    : QWidget(parent)
+    , m_avatarTitle(avatarTitle)
 {
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -169,7 +171,9 @@ MovraInfoCard::MovraInfoCard(MovraAvatarTitle* avatarTitle, std::optional<MovraB
     auto* box = new ThemedContainer(
         content, co,
         [style](const MovraColor& c) { return style == MovraInfoCardStyle::error ? c.surfaceVariant : c.surface; },
-        [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border}); });
+        [](const MovraColor& c) {
+            return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border});
+        });
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(box);

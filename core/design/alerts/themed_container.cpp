@@ -6,7 +6,9 @@ namespace movra {
 
 ThemedContainer::ThemedContainer(QWidget* child, MovraContainerOptions options, Fill fill, Border border,
                                  QWidget* parent)
-    : MovraContainer(child, std::move(options), parent), m_fill(std::move(fill)), m_border(std::move(border))
+    : MovraContainer(child, std::move(options), parent)
+    , m_fill(std::move(fill))
+    , m_border(std::move(border))
 {
 }
 

@@ -45,7 +45,9 @@ MovraAvatarAccordionExpandedContent::MovraAvatarAccordionExpandedContent(const M
 }
 
 MovraAvatarAccordion::MovraAvatarAccordion(MovraAvatarAccordionOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_isActive(m_options.isActive)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_isActive(m_options.isActive)
 {
     // A dialog action without a label is a programming error: the bottom-bar action throws.
     for (const auto& a : {m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction}) {
@@ -109,8 +111,8 @@ void MovraAvatarAccordion::rebuild()
         bar.maxLines = m_options.maxLines;
         bar.avatar = m_options.avatar ? m_options.avatar() : nullptr;
         if (m_isActive && small) {
-            bar.primaryAction = MovraButtonActionIcon(IconGlyph(0xE011), [this] { m_controller.show(); },
-                                                      showDetailsTooltip());
+            bar.primaryAction = MovraButtonActionIcon(
+                IconGlyph(0xE011), [this] { m_controller.show(); }, showDetailsTooltip());
         }
         auto* barWidget = new MovraAvatarBar(bar);
         if (!barWidget->actionButtons().isEmpty()) {
@@ -147,13 +149,15 @@ void MovraAvatarAccordion::rebuild()
             }
         }
         auto* content = new MovraAvatarAccordionExpandedContent(
-            barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, actions, m_options.onEdit, nullptr,
-            m_options.maxLines);
+            barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, actions, m_options.onEdit,
+            nullptr, m_options.maxLines);
         MovraContainerOptions co;
         co.insets = QMargins(16, 16, 16, 16);
         m_open = new ThemedContainer(
             content, co, [](const MovraColor& c) { return c.surface; },
-            [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.primary}); });
+            [](const MovraColor& c) {
+                return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.primary});
+            });
         m_current = m_open;
     }
     layout()->addWidget(m_current);

@@ -8,10 +8,10 @@
 
 namespace movra {
 
-MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title,
-                                   std::optional<QString> subtitle, std::optional<QString> secondSubtitle,
-                                   bool isLarge, QWidget* parent)
-    : QWidget(parent), m_avatar(avatar)
+MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& title, std::optional<QString> subtitle,
+                                   std::optional<QString> secondSubtitle, bool isLarge, QWidget* parent)
+    : QWidget(parent)
+    , m_avatar(avatar)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -20,14 +20,16 @@ MovraAvatarTitle::MovraAvatarTitle(MovraCircularAvatar* avatar, const QString& t
     column->addSpacing(8);
     // A long title (a dialog's name in French or Spanish) wraps onto a second line before it is cut.
     auto titleDef = MovraTextDef::make(title, isLarge ? TextLevel::headlineLarge : TextLevel::headlineMedium,
-                                         MovraTextOptions().withAlign(Qt::AlignHCenter).withMaxLines(2));
+                                       MovraTextOptions().withAlign(Qt::AlignHCenter).withMaxLines(2));
     column->addWidget(new MovraText(titleDef));
     if (subtitle) {
         // One line that ends in an ellipsis when it is too long: wrapped and cut after its
         // first line, "chemistry-analyser" would read as "chemistry-".
-        column->addWidget(new MovraText(MovraTextDef::bodySmall(
-            *subtitle,
-            MovraTextOptions().withAlign(Qt::AlignHCenter).withColor(TextColor::secondary).withSoftWrap(false).withMaxLines(1))));
+        column->addWidget(new MovraText(MovraTextDef::bodySmall(*subtitle, MovraTextOptions()
+                                                                               .withAlign(Qt::AlignHCenter)
+                                                                               .withColor(TextColor::secondary)
+                                                                               .withSoftWrap(false)
+                                                                               .withMaxLines(1))));
     }
     if (secondSubtitle) {
         column->addWidget(new MovraText(MovraTextDef::bodySmall(
@@ -104,8 +106,8 @@ MovraAvatarBar::MovraAvatarBar(MovraAvatarBarOptions o, QWidget* parent) : QWidg
     if (pressable) {
         auto* outer = new QHBoxLayout(this);
         outer->setContentsMargins(0, 0, 0, 0);
-        auto* button = new MovraButton(ButtonType::link, MovraButtonOptions().withOnPressed(
-                                                             o.onPressed->onPressed().function()).withExpanded());
+        auto* button = new MovraButton(
+            ButtonType::link, MovraButtonOptions().withOnPressed(o.onPressed->onPressed().function()).withExpanded());
         button->setChild(content);
         // The icon actions inside stay pressable; a press anywhere else is not taken by the
         // texts, so it reaches the bar's button.

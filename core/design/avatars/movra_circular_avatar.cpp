@@ -175,7 +175,9 @@ private:
 } // namespace
 
 MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_content(content)
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_content(content)
 {
     const int d = avatarDiameter(m_options.size);
     setFixedSize(d, d);
@@ -206,14 +208,13 @@ MovraCircularAvatar::MovraCircularAvatar(QWidget* content, Options options, QWid
 
 MovraCircularAvatar* MovraCircularAvatar::icon(IconGlyph glyph, Options options, QWidget* parent)
 {
-    const IconColor color =
-        options.style == AvatarStyle::transparent ? IconColor::textPrimary : IconColor::textWhite;
+    const IconColor color = options.style == AvatarStyle::transparent ? IconColor::textPrimary : IconColor::textWhite;
     const IconSize size = options.size == AvatarSize::large ? IconSize::xl : IconSize::m;
     return new MovraCircularAvatar(new MovraIcon(glyph, color, size), std::move(options), parent);
 }
 
-MovraCircularAvatar* MovraCircularAvatar::initials(const QString& firstName, const QString& secondName,
-                                                   AvatarSize size, AvatarStyle style, QWidget* parent)
+MovraCircularAvatar* MovraCircularAvatar::initials(const QString& firstName, const QString& secondName, AvatarSize size,
+                                                   AvatarStyle style, QWidget* parent)
 {
     const QString letters = avatarInitials(firstName, secondName);
     if (letters.isEmpty()) {
@@ -238,8 +239,7 @@ MovraCircularAvatar* MovraCircularAvatar::initialsOf(const QString& fullName, Av
     return initials(words.value(0), words.size() > 1 ? words.constLast() : QString(), size, style, parent);
 }
 
-MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize size, AvatarStyle style,
-                                               QWidget* parent)
+MovraCircularAvatar* MovraCircularAvatar::text(const QString& text, AvatarSize size, AvatarStyle style, QWidget* parent)
 {
     const TextLevel level = size == AvatarSize::large ? TextLevel::headlineLarge : TextLevel::headlineSmall;
     // On the pale tertiary fill the secondary text colour is too faint in the dark theme (4.2:1):
@@ -381,7 +381,10 @@ void MovraCircularAvatar::requestImage()
 }
 
 MovraDoubleAvatar::MovraDoubleAvatar(QWidget* first, QWidget* second, MovraDoubleAvatarType type, QWidget* parent)
-    : QWidget(parent), m_first(first), m_second(second), m_type(type)
+    : QWidget(parent)
+    , m_first(first)
+    , m_second(second)
+    , m_type(type)
 {
     // The first element is painted through the clip in paintEvent, so it stays hidden itself.
     m_first->setParent(this);
@@ -413,8 +416,8 @@ QRectF MovraDoubleAvatar::firstTextRect() const
 {
     auto* avatar = qobject_cast<MovraCircularAvatar*>(m_first);
     QWidget* content = avatar != nullptr ? avatar->content() : nullptr;
-    if (m_type != MovraDoubleAvatarType::standard || qobject_cast<MovraText*>(content) == nullptr
-        || content->width() <= 0 || content->height() <= 0) {
+    if (m_type != MovraDoubleAvatarType::standard || qobject_cast<MovraText*>(content) == nullptr ||
+        content->width() <= 0 || content->height() <= 0) {
         return {};
     }
     const QSizeF circle = m_first->sizeHint();

@@ -34,10 +34,10 @@ AvatarStyleColors avatarStyleColors(AvatarStyle style, const MovraColor& colors)
 struct AvatarCircleLook
 {
     QRgb fill = 0;
-    QRgb ringColor = 0;      // solid ring and dashes
+    QRgb ringColor = 0; // solid ring and dashes
     bool solidRing = false;
     double ringWidth = 0;
-    double darken = 0;       // black over the image or the transparent background
+    double darken = 0; // black over the image or the transparent background
     bool dottedRing = false;
     double circleDiameter = 0; // the filled circle; the whole avatar is avatarDiameter(size)
     bool operator==(const AvatarCircleLook&) const = default;

@@ -23,8 +23,14 @@ NetworkImageCache::NetworkImageCache(QObject* parent) : QObject(parent), m_netwo
 
 NetworkImageCache::~NetworkImageCache() = default;
 
-NetworkImageCache* NetworkImageCache::shared() { return sharedSlot().data(); }
-void NetworkImageCache::setShared(NetworkImageCache* cache) { sharedSlot() = cache; }
+NetworkImageCache* NetworkImageCache::shared()
+{
+    return sharedSlot().data();
+}
+void NetworkImageCache::setShared(NetworkImageCache* cache)
+{
+    sharedSlot() = cache;
+}
 
 bool NetworkImageCache::isAllowed(const QUrl& url) const
 {

@@ -17,19 +17,11 @@ QString loginLogoAssetPath(AppName edition, Brightness brightness)
 {
     QString base;
     switch (edition) {
-    case AppName::movra:
-        base = QStringLiteral("movra");
-        break;
-    case AppName::tavrin:
-        base = QStringLiteral("tavrin");
-        break;
-    case AppName::quarro:
-        base = QStringLiteral("quarro");
-        break;
+    case AppName::movra: base = QStringLiteral("movra"); break;
+    case AppName::tavrin: base = QStringLiteral("tavrin"); break;
+    case AppName::quarro: base = QStringLiteral("quarro"); break;
     case AppName::tulm:
-    case AppName::vakri:
-        base = QStringLiteral("tulm");
-        break;
+    case AppName::vakri: base = QStringLiteral("tulm"); break;
     }
     const QString suffix = brightness == Brightness::light ? QString() : QStringLiteral("_dark");
     return QStringLiteral("assets/images/login_logo_%1%2.svg").arg(base, suffix);
@@ -44,15 +36,11 @@ QString appLogoAssetPath(AppName edition)
 QString backgroundAssetPath(AppName edition)
 {
     switch (edition) {
-    case AppName::tavrin:
-        return QStringLiteral("assets/images/background_tavrin.png");
-    case AppName::quarro:
-        return QStringLiteral("assets/images/background_quarro.png");
-    case AppName::vakri:
-        return QStringLiteral("assets/images/background_vakri.png");
+    case AppName::tavrin: return QStringLiteral("assets/images/background_tavrin.png");
+    case AppName::quarro: return QStringLiteral("assets/images/background_quarro.png");
+    case AppName::vakri: return QStringLiteral("assets/images/background_vakri.png");
     case AppName::movra:
-    case AppName::tulm:
-        break;
+    case AppName::tulm: break;
     }
     return QStringLiteral("assets/images/background_tulm.png");
 }
@@ -67,12 +55,14 @@ QString progressAnimationName(const std::optional<QString>& name, AppName editio
     if (name) {
         return *name;
     }
-    return appNameMember(edition) + (brightness == Brightness::light ? QStringLiteral("Light") : QStringLiteral("Dark"));
+    return appNameMember(edition) +
+           (brightness == Brightness::light ? QStringLiteral("Light") : QStringLiteral("Dark"));
 }
 
 SvgAssetWidget::SvgAssetWidget(const QString& assetPath, std::optional<int> width, std::optional<int> height,
                                QWidget* parent)
-    : QWidget(parent), m_assetPath(assetPath)
+    : QWidget(parent)
+    , m_assetPath(assetPath)
 {
     QSvgRenderer renderer(coreAssetResource(m_assetPath));
     const QSize natural = renderer.isValid() ? renderer.defaultSize() : QSize(0, 0);
@@ -143,9 +133,7 @@ AppLogo::AppLogo(QWidget* context, std::optional<int> width, std::optional<int> 
 {
 }
 
-BackgroundAssetImage::BackgroundAssetImage(AppName edition, QWidget* parent) : QWidget(parent), m_edition(edition)
-{
-}
+BackgroundAssetImage::BackgroundAssetImage(AppName edition, QWidget* parent) : QWidget(parent), m_edition(edition) {}
 
 QString BackgroundAssetImage::assetPath() const
 {
@@ -171,8 +159,7 @@ void BackgroundAssetImage::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // Cover: scale to fill, crop the overflow centred.
     const QSizeF target = QSizeF(pm.size()).scaled(QSizeF(size()), Qt::KeepAspectRatioByExpanding);
-    const QRectF dst((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(),
-                     target.height());
+    const QRectF dst((width() - target.width()) / 2, (height() - target.height()) / 2, target.width(), target.height());
     painter.drawPixmap(dst, pm, QRectF(pm.rect()));
 }
 

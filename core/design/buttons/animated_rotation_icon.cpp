@@ -5,7 +5,9 @@
 namespace movra {
 
 AnimatedRotationIcon::AnimatedRotationIcon(ButtonType type, MovraButtonOptions options, double turns, QWidget* parent)
-    : MovraButton(type, std::move(options), parent), m_animation(new QVariantAnimation(this)), m_target(turns)
+    : MovraButton(type, std::move(options), parent)
+    , m_animation(new QVariantAnimation(this))
+    , m_target(turns)
 {
     m_animation->setDuration(200);
     connect(m_animation, &QVariantAnimation::valueChanged, this,
@@ -14,9 +16,8 @@ AnimatedRotationIcon::AnimatedRotationIcon(ButtonType type, MovraButtonOptions o
 }
 
 AnimatedRotationIcon* AnimatedRotationIcon::forChevron(IconGlyph iconData, bool isExpanded,
-                                                       std::function<void()> onPressed,
-                                                       std::optional<QString> tooltip, ButtonType type,
-                                                       QWidget* parent)
+                                                       std::function<void()> onPressed, std::optional<QString> tooltip,
+                                                       ButtonType type, QWidget* parent)
 {
     MovraButtonOptions o;
     o.iconData = iconData;

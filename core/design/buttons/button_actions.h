@@ -22,7 +22,7 @@ class ActionCallback
 public:
     ActionCallback() = default;
     ActionCallback(std::nullptr_t) {}
-    template <class F, class = std::enable_if_t<std::is_invocable_v<F>>>
+    template<class F, class = std::enable_if_t<std::is_invocable_v<F>>>
     ActionCallback(F f) : m_fn(std::make_shared<std::function<void()>>(std::move(f)))
     {
     }
@@ -55,7 +55,10 @@ public:
     MovraButtonAction() = default;
     MovraButtonAction(std::optional<QString> label, ActionCallback onPressed, std::optional<IconGlyph> iconData = {},
                       std::optional<QString> tooltip = {})
-        : m_label(std::move(label)), m_onPressed(std::move(onPressed)), m_iconData(iconData), m_tooltip(std::move(tooltip))
+        : m_label(std::move(label))
+        , m_onPressed(std::move(onPressed))
+        , m_iconData(iconData)
+        , m_tooltip(std::move(tooltip))
     {
     }
     virtual ~MovraButtonAction() = default;
@@ -111,7 +114,8 @@ class MovraButtonActionBuilder : public MovraButtonAction
 public:
     using Builder = std::function<QWidget*(QWidget* parent, bool isSelected, std::function<void()> onPressed)>;
     MovraButtonActionBuilder(Builder builder, ActionCallback onPressed)
-        : MovraButtonAction({}, std::move(onPressed)), m_builder(std::make_shared<Builder>(std::move(builder)))
+        : MovraButtonAction({}, std::move(onPressed))
+        , m_builder(std::make_shared<Builder>(std::move(builder)))
     {
     }
     QWidget* build(QWidget* parent, bool isSelected, std::function<void()> onPressed) const
@@ -128,14 +132,15 @@ private:
 };
 
 // A button with a list of further actions.
-template <class Sub>
+template<class Sub>
 class MovraButtonActionMore : public MovraButtonActionIcon
 {
 public:
     MovraButtonActionMore(std::optional<IconGlyph> iconData, QList<Sub> actions, MoreButtonType type,
                           ActionCallback onPressed = {}, std::optional<QString> tooltip = {})
-        : MovraButtonActionIcon(iconData, std::move(onPressed), std::move(tooltip)), m_actions(std::move(actions)),
-          m_type(type)
+        : MovraButtonActionIcon(iconData, std::move(onPressed), std::move(tooltip))
+        , m_actions(std::move(actions))
+        , m_type(type)
     {
     }
     const QList<Sub>& actions() const { return m_actions; }

@@ -25,11 +25,9 @@ std::optional<QRgb> background(const ButtonStyleParams& p, const InteractionStat
         }
         return c.primary;
     case ButtonType::secondary:
-    case ButtonType::tertiary:
-        return s.pressed ? c.surfaceVariant : c.surface;
+    case ButtonType::tertiary: return s.pressed ? c.surfaceVariant : c.surface;
     case ButtonType::link:
-    case ButtonType::avatar:
-        return std::nullopt;
+    case ButtonType::avatar: return std::nullopt;
     case ButtonType::navigationBar:
         if (s.disabled) {
             return c.disabled;
@@ -56,8 +54,7 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
     const MovraColor& c = t.color;
     const MovraTypography& ty = t.typography;
     switch (p.type) {
-    case ButtonType::primary:
-        return ty.headlineSmall.withColor(s.disabled ? c.textPlaceholder : kWhite);
+    case ButtonType::primary: return ty.headlineSmall.withColor(s.disabled ? c.textPlaceholder : kWhite);
     case ButtonType::secondary:
         if (s.disabled) {
             return ty.bodyLarge.withColor(c.textPlaceholder);
@@ -91,12 +88,10 @@ TextStyle label(const ButtonStyleParams& p, const InteractionStates& s, const Mo
             return ty.hyperlink.withColor(c.primaryTextHovered);
         }
         return ty.bodyLarge.withColor(c.primaryText);
-    case ButtonType::navigationBar:
-        return ty.bodyLarge.withColor(kTransparent);
+    case ButtonType::navigationBar: return ty.bodyLarge.withColor(kTransparent);
     case ButtonType::anchorSideBar:
     case ButtonType::stepperSideBar:
-    case ButtonType::avatar:
-        break;
+    case ButtonType::avatar: break;
     }
     // These styles leave the label to their content; the toolkit's default text colour.
     return ty.bodyLarge.withColor(s.disabled ? c.textPlaceholder : c.textPrimary);
@@ -109,8 +104,7 @@ QRgb icon(const ButtonStyleParams& p, const InteractionStates& s, const MovraCol
     }
     switch (p.type) {
     case ButtonType::primary:
-    case ButtonType::navigationBar:
-        return kWhite;
+    case ButtonType::navigationBar: return kWhite;
     case ButtonType::secondary:
         return s.pressed ? c.primaryTextPressed : s.hovered ? c.primaryTextHovered : c.primaryText;
     case ButtonType::tertiary:
@@ -125,8 +119,7 @@ QRgb icon(const ButtonStyleParams& p, const InteractionStates& s, const MovraCol
         return p.isIconOnly ? c.textPrimary : c.primaryText;
     case ButtonType::anchorSideBar:
     case ButtonType::stepperSideBar:
-    case ButtonType::avatar:
-        break;
+    case ButtonType::avatar: break;
     }
     return c.textPrimary;
 }
@@ -139,8 +132,7 @@ std::optional<BorderSide> border(const ButtonStyleParams& p, const InteractionSt
     case ButtonType::anchorSideBar:
     case ButtonType::stepperSideBar:
         return s.focused ? std::optional<BorderSide>(BorderSide{2, c.focus}) : std::nullopt;
-    case ButtonType::navigationBar:
-        return s.focused ? std::optional<BorderSide>(BorderSide{2, kWhite}) : std::nullopt;
+    case ButtonType::navigationBar: return s.focused ? std::optional<BorderSide>(BorderSide{2, kWhite}) : std::nullopt;
     case ButtonType::secondary:
         if (s.disabled) {
             return BorderSide{1, c.border};
@@ -169,8 +161,7 @@ std::optional<BorderSide> border(const ButtonStyleParams& p, const InteractionSt
             return BorderSide{1, c.primaryHovered};
         }
         return BorderSide{1, c.border};
-    case ButtonType::avatar:
-        break;
+    case ButtonType::avatar: break;
     }
     return std::nullopt;
 }
@@ -194,10 +185,8 @@ bool buttonIsExpanded(ButtonType type, bool requested)
     case ButtonType::secondary:
     case ButtonType::tertiary:
     case ButtonType::link:
-    case ButtonType::avatar:
-        return requested;
-    default:
-        return false;
+    case ButtonType::avatar: return requested;
+    default: return false;
     }
 }
 

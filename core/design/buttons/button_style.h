@@ -35,8 +35,8 @@ struct ButtonLook
     std::optional<QRgb> background; // none: nothing painted
     TextStyle label;                // style of the label text, with its colour
     QRgb icon = 0;
-    std::optional<BorderSide> border; // none: no outline
-    QSize minimumSize;                // width 0 means "as wide as the content"
+    std::optional<BorderSide> border;   // none: no outline
+    QSize minimumSize;                  // width 0 means "as wide as the content"
     bool minimumWidthUnbounded = false; // expanded buttons take the available width
     QMargins padding;
     bool operator==(const ButtonLook&) const = default;

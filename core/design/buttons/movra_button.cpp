@@ -76,7 +76,9 @@ qreal textWidth(const QFontMetricsF& fm, const QString& text)
 } // namespace
 
 MovraButton::MovraButton(ButtonType type, MovraButtonOptions options, QWidget* parent)
-    : QAbstractButton(parent), m_type(type), m_options(std::move(options))
+    : QAbstractButton(parent)
+    , m_type(type)
+    , m_options(std::move(options))
 {
     ensureDesignResources();
     setFocusPolicy(Qt::StrongFocus);
@@ -402,8 +404,7 @@ void MovraButton::keyPressEvent(QKeyEvent* event)
         // Arrows belong to the application's directional focus, not to button groups.
         event->ignore();
         return;
-    default:
-        QAbstractButton::keyPressEvent(event);
+    default: QAbstractButton::keyPressEvent(event);
     }
 }
 

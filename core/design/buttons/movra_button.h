@@ -23,13 +23,41 @@ struct MovraButtonOptions
     std::optional<Qt::Alignment> labelAlignment;
 
     // Fluent setters, so callers name only what they set.
-    MovraButtonOptions& withLabel(QString v) { label = std::move(v); return *this; }
-    MovraButtonOptions& withIcon(IconGlyph v) { iconData = v; return *this; }
-    MovraButtonOptions& withOnPressed(std::function<void()> v) { onPressed = std::move(v); return *this; }
-    MovraButtonOptions& withExpanded(bool v = true) { isExpanded = v; return *this; }
-    MovraButtonOptions& withTooltip(QString v) { tooltip = std::move(v); return *this; }
-    MovraButtonOptions& withSelected(bool v = true) { isSelected = v; return *this; }
-    MovraButtonOptions& withLabelAlignment(Qt::Alignment v) { labelAlignment = v; return *this; }
+    MovraButtonOptions& withLabel(QString v)
+    {
+        label = std::move(v);
+        return *this;
+    }
+    MovraButtonOptions& withIcon(IconGlyph v)
+    {
+        iconData = v;
+        return *this;
+    }
+    MovraButtonOptions& withOnPressed(std::function<void()> v)
+    {
+        onPressed = std::move(v);
+        return *this;
+    }
+    MovraButtonOptions& withExpanded(bool v = true)
+    {
+        isExpanded = v;
+        return *this;
+    }
+    MovraButtonOptions& withTooltip(QString v)
+    {
+        tooltip = std::move(v);
+        return *this;
+    }
+    MovraButtonOptions& withSelected(bool v = true)
+    {
+        isSelected = v;
+        return *this;
+    }
+    MovraButtonOptions& withLabelAlignment(Qt::Alignment v)
+    {
+        labelAlignment = v;
+        return *this;
+    }
 };
 
 // The one button of the design system. It resolves its whole look from its type and its

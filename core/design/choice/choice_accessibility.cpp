@@ -36,7 +36,8 @@ class CheckboxAccessible : public QAccessibleWidget
 {
 public:
     CheckboxAccessible(QWidget* box, MovraCheckbox* owner)
-        : QAccessibleWidget(box, QAccessible::CheckBox), m_owner(owner)
+        : QAccessibleWidget(box, QAccessible::CheckBox)
+        , m_owner(owner)
     {
     }
 

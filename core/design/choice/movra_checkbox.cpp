@@ -93,11 +93,8 @@ protected:
             update();
             break;
         case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            update();
-            break;
-        default:
-            break;
+        case QEvent::FocusOut: update(); break;
+        default: break;
         }
         return QWidget::event(e);
     }
@@ -107,7 +104,9 @@ private:
 };
 
 MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<void(bool)> onChanged, QWidget* parent)
-    : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged))
+    : QWidget(parent)
+    , m_value(value)
+    , m_onChanged(std::move(onChanged))
 {
     installChoiceAccessibility();
     setAccessibleName(label);
@@ -131,7 +130,8 @@ MovraCheckbox::MovraCheckbox(const QString& label, bool value, std::function<voi
 
 CheckboxStates MovraCheckbox::states() const
 {
-    return {!isActive(), FocusFrames::shownOn(m_box) || m_previewFocus, m_value, static_cast<const CheckboxBox*>(m_box)->hovered};
+    return {!isActive(), FocusFrames::shownOn(m_box) || m_previewFocus, m_value,
+            static_cast<const CheckboxBox*>(m_box)->hovered};
 }
 
 void MovraCheckbox::setPreviewFocus(bool focused)
@@ -221,9 +221,10 @@ MovraFormFieldConfig checkboxFrame(const MovraFormFieldOptions& options, const Q
 
 MovraCheckboxFormField::MovraCheckboxFormField(MovraFormFieldOptions options, const QString& label, bool enabled,
                                                QWidget* parent)
-    : MovraFormField([](MovraFormField* frame) -> QWidget* { return new QWidget(frame); },
-                     QVariant::fromValue(options), checkboxFrame(options, label, enabled), parent),
-      m_options(std::move(options)), m_enabled(enabled)
+    : MovraFormField([](MovraFormField* frame) -> QWidget* { return new QWidget(frame); }, QVariant::fromValue(options),
+                     checkboxFrame(options, label, enabled), parent)
+    , m_options(std::move(options))
+    , m_enabled(enabled)
 {
     new FlowLayout(control(), 16);
     rebuildBoxes();

@@ -50,8 +50,13 @@ QColor mix(QRgb a, QRgb b, double t)
 
 MovraRadioButton::MovraRadioButton(const QString& label, QVariant value, QVariant groupValue,
                                    std::function<void(const QVariant&)> onChanged, QWidget* parent)
-    : QWidget(parent), m_label(label), m_value(std::move(value)), m_groupValue(std::move(groupValue)),
-      m_onChanged(std::move(onChanged)), m_animation(new QVariantAnimation(this)), m_progress(isSelected() ? 1 : 0)
+    : QWidget(parent)
+    , m_label(label)
+    , m_value(std::move(value))
+    , m_groupValue(std::move(groupValue))
+    , m_onChanged(std::move(onChanged))
+    , m_animation(new QVariantAnimation(this))
+    , m_progress(isSelected() ? 1 : 0)
 {
     installChoiceAccessibility();
     setFocusPolicy(Qt::NoFocus);
@@ -166,7 +171,10 @@ MovraRadioButtonFormField::MovraRadioButtonFormField(MovraFormFieldOptions optio
                                                      std::function<void(const QVariant&)> onChanged,
                                                      const QString& label, ValidatorList validators, QVariant value,
                                                      QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_onChanged(std::move(onChanged)), m_value(std::move(value))
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_onChanged(std::move(onChanged))
+    , m_value(std::move(value))
 {
     setObjectName(QStringLiteral("MovraRadioButtonFormField"));
     for (int i = 0; i < m_options.size(); ++i) {

@@ -32,7 +32,10 @@ constexpr int kIconGap = 8;
 MovraSegmentedControlFormField::MovraSegmentedControlFormField(MovraFormFieldOptions options, QVariant value,
                                                                std::function<void(const QVariant&)> onChanged,
                                                                QWidget* parent)
-    : QWidget(parent), m_options(std::move(options)), m_pageValue(std::move(value)), m_onChanged(std::move(onChanged))
+    : QWidget(parent)
+    , m_options(std::move(options))
+    , m_pageValue(std::move(value))
+    , m_onChanged(std::move(onChanged))
 {
     ensureDesignResources();
     setObjectName(QStringLiteral("MovraSegmentedControlFormField-") + QString::fromLatin1(m_pageValue.typeName()));
@@ -161,8 +164,8 @@ QString MovraSegmentedControlFormField::shownLabel(int index) const
         return {};
     }
     const MovraFormFieldOption& o = m_options[index];
-    const TextStyle& s =
-        typographyStyle(movraOf(this).typography, index == m_activeIndex ? TextLevel::headlineSmall : TextLevel::bodyLarge);
+    const TextStyle& s = typographyStyle(movraOf(this).typography,
+                                         index == m_activeIndex ? TextLevel::headlineSmall : TextLevel::bodyLarge);
     const QFontMetricsF fm(s.font());
     const qreal room = labelRect(index).width();
     return fm.horizontalAdvance(o.label) <= room + 0.01 ? o.label : fm.elidedText(o.label, Qt::ElideRight, room);
@@ -297,7 +300,8 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
             x += s + kIconGap;
         }
         if (!o.label.isEmpty()) {
-            const TextStyle& s = typographyStyle(t.typography, active ? TextLevel::headlineSmall : TextLevel::bodyLarge);
+            const TextStyle& s =
+                typographyStyle(t.typography, active ? TextLevel::headlineSmall : TextLevel::bodyLarge);
             TextColor tc = TextColor::selectionOff;
             if (active) {
                 tc = enabled ? TextColor::white : TextColor::secondary;

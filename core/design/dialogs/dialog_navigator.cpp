@@ -98,7 +98,7 @@ protected:
     {
         QPainter p(this);
         const QRgb color = m_route && m_route->options().barrierColor ? *m_route->options().barrierColor
-                                                                     : movraOf(this).color.barrier;
+                                                                      : movraOf(this).color.barrier;
         p.fillRect(rect(), QColor::fromRgba(color));
     }
 
@@ -135,8 +135,10 @@ private:
 };
 
 DialogRoute::DialogRoute(DialogNavigator* navigator, DialogRouteOptions options)
-    : QObject(navigator), m_navigator(navigator), m_options(options),
-      m_state(std::make_shared<detail::DialogResultState>())
+    : QObject(navigator)
+    , m_navigator(navigator)
+    , m_options(options)
+    , m_state(std::make_shared<detail::DialogResultState>())
 {
 }
 
@@ -181,7 +183,8 @@ void DialogRoute::pop(const QVariant& result)
     if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled() &&
         !(m_layer && m_layer->isAncestorOf(m_previousFocus))) {
         back = m_previousFocus;
-    } else if (QWidget* successor = m_previousFocusPath.resolve(); successor && !(m_layer && m_layer->isAncestorOf(successor))) {
+    } else if (QWidget* successor = m_previousFocusPath.resolve();
+               successor && !(m_layer && m_layer->isAncestorOf(successor))) {
         back = successor;
     } else if (m_navigator && m_navigator->top() && m_navigator->top() != this && m_navigator->top()->dialog()) {
         back = m_navigator->top()->dialog();

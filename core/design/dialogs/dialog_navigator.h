@@ -120,7 +120,7 @@ private:
 
 // The result of a route as the caller's type: none when the dialog closed without a result,
 // with a result of another type, or when there is no route.
-template <class T>
+template<class T>
 QCoro::Task<std::optional<T>> dialogResult(QPointer<DialogRoute> route)
 {
     if (!route) {

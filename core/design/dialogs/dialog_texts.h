@@ -6,13 +6,13 @@ namespace movra::dialog_texts {
 
 // The few fixed texts of the dialog frames, in the current language (English before any
 // catalogue is loaded, so tools and tests without a language still read sensibly).
-QString close();            // "Close"
-QString cancel();           // "Cancel" (tooltip of a headline's close button)
-QString back();             // "Back"
-QString showSteps();        // "Show steps"
+QString close();             // "Close"
+QString cancel();            // "Cancel" (tooltip of a headline's close button)
+QString back();              // "Back"
+QString showSteps();         // "Show steps"
 QString advancedFunctions(); // "Advanced functions"
-QString searchLabel();      // "Enter search term"
-QString error();            // "Error"
+QString searchLabel();       // "Enter search term"
+QString error();             // "Error"
 QString dataLossTitle();
 QString dataLossText();
 QString dataLossCancelEditing();

@@ -49,7 +49,9 @@ QWidget* firstFocusableIn(QWidget* root)
 } // namespace
 
 MovraAnchorSidebarEntry::MovraAnchorSidebarEntry(bool isSelected, const QString& title, QWidget* parent)
-    : QWidget(parent), m_selected(isSelected), m_barAnimation(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_selected(isSelected)
+    , m_barAnimation(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     auto* l = new QHBoxLayout(this);
@@ -82,9 +84,9 @@ void MovraAnchorSidebarEntry::setSelected(bool selected)
     m_selected = selected;
     // Selected: bar (4) + 8 of space before the title; otherwise 12 from the left.
     layout()->setContentsMargins(selected ? 12 : 12, 8, 8, 8);
-    m_title->setDef(selected ? MovraTextDef::headlineSmall(m_title->text())
-                             : MovraTextDef::bodyLarge(m_title->text(),
-                                                        MovraTextOptions().withColor(TextColor::selectionOff)));
+    m_title->setDef(
+        selected ? MovraTextDef::headlineSmall(m_title->text())
+                 : MovraTextDef::bodyLarge(m_title->text(), MovraTextOptions().withColor(TextColor::selectionOff)));
     update();
 }
 
@@ -134,7 +136,8 @@ MovraAnchorNavigationList::MovraAnchorNavigationList(const QList<NavigationEntry
 }
 
 MovraAnchorDialog::MovraAnchorDialog(MovraAnchorDialogOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-anchor-dialog"));
     // The sidebar: one navigation list per group; options without a title keep their index.
@@ -290,7 +293,8 @@ void MovraAnchorDialog::showEvent(QShowEvent* event)
         // Only a focus on this dialog's own frame or section list moves; a field the user is
         // in, or anything outside the dialog (a box shown over it), keeps the focus.
         QWidget* now = QApplication::focusWidget();
-        const bool onFrame = now == nullptr || now->isAncestorOf(self) || (self->isAncestorOf(now) && !self->m_scroll->isAncestorOf(now));
+        const bool onFrame = now == nullptr || now->isAncestorOf(self) ||
+                             (self->isAncestorOf(now) && !self->m_scroll->isAncestorOf(now));
         if (!onFrame) {
             return;
         }

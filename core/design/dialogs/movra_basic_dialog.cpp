@@ -55,7 +55,8 @@ class FilledBox : public QWidget
 {
 public:
     FilledBox(std::function<QRgb(const MovraThemeData&)> color, QWidget* parent = nullptr)
-        : QWidget(parent), m_color(std::move(color))
+        : QWidget(parent)
+        , m_color(std::move(color))
     {
     }
 
@@ -76,7 +77,9 @@ class DialogSurface : public QWidget
 {
 public:
     DialogSurface(std::optional<QRgb> color, bool surfaceRole, QWidget* parent)
-        : QWidget(parent), m_color(color), m_surfaceRole(surfaceRole)
+        : QWidget(parent)
+        , m_color(color)
+        , m_surfaceRole(surfaceRole)
     {
     }
 
@@ -212,7 +215,8 @@ MovraChildSize::MovraChildSize(QWidget* child, QWidget* parent) : QWidget(parent
 }
 
 MovraBasicDialog::MovraBasicDialog(MovraBasicDialogOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-basic-dialog"));
     setFocusPolicy(Qt::NoFocus);
@@ -300,8 +304,8 @@ bool MovraBasicDialog::eventFilter(QObject* watched, QEvent* event)
     // The content changed its size needs: place the surface again, once for a burst of requests,
     // and only where the surface's size follows its content (an expanding dialog takes the room
     // it is given whatever the content needs).
-    if (watched == m_surface && event->type() == QEvent::LayoutRequest && !m_relayouting && !m_relayoutPending
-        && surfaceFollowsContent()) {
+    if (watched == m_surface && event->type() == QEvent::LayoutRequest && !m_relayouting && !m_relayoutPending &&
+        surfaceFollowsContent()) {
         m_relayoutPending = true;
         QTimer::singleShot(0, this, [this] {
             m_relayoutPending = false;
@@ -351,7 +355,7 @@ void MovraBasicDialog::setActions(std::optional<MovraBottomButtonBarAction> prim
     }
     if (m_options.primaryAction) {
         m_buttonBar = new MovraBottomButtonBar(*m_options.primaryAction, m_options.secondaryAction,
-                                              m_options.tertiaryAction, m_bottomArea);
+                                               m_options.tertiaryAction, m_bottomArea);
         m_bottomArea->layout()->addWidget(m_buttonBar);
         if (hadFocus && m_buttonBar->primaryButton()) {
             m_buttonBar->primaryButton()->setFocus(Qt::OtherFocusReason);
@@ -501,7 +505,7 @@ void MovraBasicDialog::relayout()
     int height = maxH;
     if (!expands) {
         const int wanted = m_surface->layout()->hasHeightForWidth() ? m_surface->layout()->totalHeightForWidth(width)
-                                                                   : m_surface->sizeHint().height();
+                                                                    : m_surface->sizeHint().height();
         height = qBound(minH, wanted, maxH);
     }
     QRect r(0, 0, width, height);

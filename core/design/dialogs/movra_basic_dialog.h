@@ -96,7 +96,7 @@ struct MovraBasicDialogOptions
     std::function<bool()> hasDataChanged;
     std::optional<MovraDialogConstraints> constraints;
     std::optional<QRgb> backgroundColor; // role `background` when absent
-    bool surfaceRoleBackground = false;   // the role `surface` instead (sign-in dialogs)
+    bool surfaceRoleBackground = false;  // the role `surface` instead (sign-in dialogs)
     std::optional<MovraBottomButtonBarAction> primaryAction;
     std::optional<MovraBottomButtonBarAction> secondaryAction;
     std::optional<MovraBottomButtonBarAction> tertiaryAction;

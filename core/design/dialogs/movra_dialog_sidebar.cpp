@@ -14,7 +14,8 @@ namespace movra {
 
 MovraDialogSideBar::MovraDialogSideBar(IconGlyph icon, const QString& title, QWidget* sidebarSection,
                                        QWidget* navigation, QWidget* parent)
-    : QWidget(parent), m_navigation(navigation)
+    : QWidget(parent)
+    , m_navigation(navigation)
 {
     setObjectName(QStringLiteral("movra-dialog-sidebar-frame"));
     auto* row = new QHBoxLayout(this);
@@ -28,8 +29,8 @@ MovraDialogSideBar::MovraDialogSideBar(IconGlyph icon, const QString& title, QWi
     MovraCircularAvatarOptions avatar;
     avatar.size = AvatarSize::large;
     avatar.style = AvatarStyle::primary;
-    l->addWidget(new MovraAvatarTitle(MovraCircularAvatar::icon(icon, avatar), title, std::nullopt, std::nullopt, true,
-                                      column));
+    l->addWidget(
+        new MovraAvatarTitle(MovraCircularAvatar::icon(icon, avatar), title, std::nullopt, std::nullopt, true, column));
     l->addSpacing(16);
     if (sidebarSection) {
         l->addWidget(sidebarSection);

@@ -19,7 +19,7 @@ struct MovraDialogOption
     std::function<QWidget*(QWidget* parent)> summaryBuilder; // optional; the stepper's completed steps
 };
 
-template <class O>
+template<class O>
 struct MovraDialogOptionGroup
 {
     std::optional<QString> title; // subtitle of the group's navigation list

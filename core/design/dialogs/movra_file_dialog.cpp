@@ -38,14 +38,14 @@ QCoro::Task<QString> run(QWidget* parent, const QString& caption, const QString&
 
 } // namespace
 
-QCoro::Task<QString> MovraFileDialog::getOpenFileName(QWidget* parent, const QString& caption,
-                                                      const QString& directory, const QString& filter)
+QCoro::Task<QString> MovraFileDialog::getOpenFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                                      const QString& filter)
 {
     return run(parent, caption, directory, filter, QFileDialog::AcceptOpen);
 }
 
-QCoro::Task<QString> MovraFileDialog::getSaveFileName(QWidget* parent, const QString& caption,
-                                                      const QString& directory, const QString& filter)
+QCoro::Task<QString> MovraFileDialog::getSaveFileName(QWidget* parent, const QString& caption, const QString& directory,
+                                                      const QString& filter)
 {
     return run(parent, caption, directory, filter, QFileDialog::AcceptSave);
 }

@@ -42,17 +42,10 @@ void answerLater(DialogRoute* route)
         MovraButton* button = nullptr;
         if (box->buttonBar()) {
             switch (*answer) {
-            case MessageBoxAnswer::primary:
-                button = box->buttonBar()->primaryButton();
-                break;
-            case MessageBoxAnswer::secondary:
-                button = box->buttonBar()->secondaryButton();
-                break;
-            case MessageBoxAnswer::tertiary:
-                button = box->buttonBar()->tertiaryButton();
-                break;
-            case MessageBoxAnswer::dismiss:
-                break;
+            case MessageBoxAnswer::primary: button = box->buttonBar()->primaryButton(); break;
+            case MessageBoxAnswer::secondary: button = box->buttonBar()->secondaryButton(); break;
+            case MessageBoxAnswer::tertiary: button = box->buttonBar()->tertiaryButton(); break;
+            case MessageBoxAnswer::dismiss: break;
             }
         }
         if (*answer == MessageBoxAnswer::dismiss) {
@@ -65,8 +58,8 @@ void answerLater(DialogRoute* route)
 
 } // namespace
 
-MovraBasicDialogOptions MovraMessageBox::makeOptions(const QString& title, const QString& text,
-                                                     MessageBoxStyle style, MovraBottomButtonBarAction primary,
+MovraBasicDialogOptions MovraMessageBox::makeOptions(const QString& title, const QString& text, MessageBoxStyle style,
+                                                     MovraBottomButtonBarAction primary,
                                                      std::optional<MovraBottomButtonBarAction> secondary,
                                                      std::optional<MovraBottomButtonBarAction> tertiary)
 {
@@ -93,8 +86,10 @@ MovraMessageBox::MovraMessageBox(const QString& title, const QString& text, Mess
                                  std::optional<MovraBottomButtonBarAction> tertiaryAction, QWidget* parent)
     : MovraBasicDialog(makeOptions(title, text, style, std::move(primaryAction), std::move(secondaryAction),
                                    std::move(tertiaryAction)),
-                       parent),
-      m_title(title), m_text(text), m_style(style)
+                       parent)
+    , m_title(title)
+    , m_text(text)
+    , m_style(style)
 {
     setObjectName(QStringLiteral("movra-message-box"));
     m_textWidget = qobject_cast<MovraText*>(options().content);

@@ -29,13 +29,11 @@ public:
     MovraMessageBox(const QString& title, const QString& text, MessageBoxStyle style,
                     MovraBottomButtonBarAction primaryAction,
                     std::optional<MovraBottomButtonBarAction> secondaryAction = std::nullopt,
-                    std::optional<MovraBottomButtonBarAction> tertiaryAction = std::nullopt,
-                    QWidget* parent = nullptr);
+                    std::optional<MovraBottomButtonBarAction> tertiaryAction = std::nullopt, QWidget* parent = nullptr);
 
     // "Cancel editing?" with "Cancel editing" (primary) and "Continue editing" (secondary).
     static MovraMessageBox* dataLossConfirmation(std::function<void()> onCancelEditing,
-                                                 std::function<void()> onContinueEditing,
-                                                 QWidget* parent = nullptr);
+                                                 std::function<void()> onContinueEditing, QWidget* parent = nullptr);
 
     QString title() const { return m_title; }
     QString text() const { return m_text; }
@@ -51,8 +49,8 @@ public:
     static std::optional<MessageBoxAnswer> takeNextAnswer();
 
 private:
-    static MovraBasicDialogOptions makeOptions(const QString& title, const QString& text,
-                                               MessageBoxStyle style, MovraBottomButtonBarAction primary,
+    static MovraBasicDialogOptions makeOptions(const QString& title, const QString& text, MessageBoxStyle style,
+                                               MovraBottomButtonBarAction primary,
                                                std::optional<MovraBottomButtonBarAction> secondary,
                                                std::optional<MovraBottomButtonBarAction> tertiary);
 
@@ -74,7 +72,8 @@ DialogRoute* showMovraDialog(QWidget* context, const std::function<QWidget*(QWid
 
 // A message box of the standard style; its result is whatever the pressed action pops with.
 DialogRoute* showMessageBox(QWidget* context, MovraBottomButtonBarAction primaryAction, const QString& text,
-                            const QString& title, std::optional<MovraBottomButtonBarAction> secondaryAction = std::nullopt,
+                            const QString& title,
+                            std::optional<MovraBottomButtonBarAction> secondaryAction = std::nullopt,
                             std::optional<MovraBottomButtonBarAction> tertiaryAction = std::nullopt);
 
 // The two texts of the error box for a failure, in the current language, with the generic

@@ -72,10 +72,10 @@ MovraLogoDialogHeadlineBar::MovraLogoDialogHeadlineBar(std::function<void()> onB
     }
     if (onAdvancedFunctions) {
         m_advanced = MovraButton::tertiary(MovraButtonOptions()
-                                              .withIcon(0xE004)
-                                              .withTooltip(dialog_texts::advancedFunctions())
-                                              .withOnPressed(std::move(onAdvancedFunctions)),
-                                          this);
+                                               .withIcon(0xE004)
+                                               .withTooltip(dialog_texts::advancedFunctions())
+                                               .withOnPressed(std::move(onAdvancedFunctions)),
+                                           this);
         m_advanced->setObjectName(QStringLiteral("logo-headline-advanced"));
         l->addWidget(m_advanced, 0, Qt::AlignTop);
     }
@@ -100,7 +100,9 @@ MovraBasicDialogOptions MovraAuthenticationDialog::basicOptions(MovraAuthenticat
     o.surfaceRoleBackground = true;
     auto onBack = options.onBack;
     auto onAdvanced = options.onAdvancedFunctions;
-    o.headlineBuilder = [onBack, onAdvanced](QWidget* p) { return new MovraLogoDialogHeadlineBar(onBack, onAdvanced, p); };
+    o.headlineBuilder = [onBack, onAdvanced](QWidget* p) {
+        return new MovraLogoDialogHeadlineBar(onBack, onAdvanced, p);
+    };
     auto* column = new QWidget;
     auto* l = new QVBoxLayout(column);
     l->setContentsMargins(0, 0, 0, 0);

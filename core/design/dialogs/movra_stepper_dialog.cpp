@@ -68,7 +68,10 @@ private:
 } // namespace
 
 MovraStepAvatar::MovraStepAvatar(int number, MovraStepperState state, AvatarSize size, QWidget* parent)
-    : QWidget(parent), m_number(number), m_size(size), m_style(styleFor(state))
+    : QWidget(parent)
+    , m_number(number)
+    , m_size(size)
+    , m_style(styleFor(state))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -80,12 +83,9 @@ MovraStepAvatar::MovraStepAvatar(int number, MovraStepperState state, AvatarSize
 AvatarStyle MovraStepAvatar::styleFor(MovraStepperState state)
 {
     switch (state) {
-    case MovraStepperState::active:
-        return AvatarStyle::primary;
-    case MovraStepperState::success:
-        return AvatarStyle::success;
-    case MovraStepperState::inactive:
-        break;
+    case MovraStepperState::active: return AvatarStyle::primary;
+    case MovraStepperState::success: return AvatarStyle::success;
+    case MovraStepperState::inactive: break;
     }
     return AvatarStyle::tertiary;
 }
@@ -175,9 +175,9 @@ void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
     m_badge->setState(entry.state());
     static_cast<StepLine*>(m_topLine)->setDrawn(!entry.isFirst);
     static_cast<StepLine*>(m_bottomLine)->setDrawn(!entry.isLast);
-    m_title->setDef(entry.isActive ? MovraTextDef::headlineSmall(entry.title)
-                                   : MovraTextDef::bodyLarge(entry.title,
-                                                              MovraTextOptions().withColor(TextColor::secondary)));
+    m_title->setDef(entry.isActive
+                        ? MovraTextDef::headlineSmall(entry.title)
+                        : MovraTextDef::bodyLarge(entry.title, MovraTextOptions().withColor(TextColor::secondary)));
     if (summaryChanged) {
         while (QLayoutItem* item = m_summaryBox->layout()->takeAt(0)) {
             delete item->widget();
@@ -191,8 +191,8 @@ void MovraStepperNavigationListItem::setEntry(const StepperEntry& entry)
     }
 }
 
-MovraStepperNavigationList::MovraStepperNavigationList(const QList<StepperEntry>& entries,
-                                                       std::optional<QString> title, QWidget* parent)
+MovraStepperNavigationList::MovraStepperNavigationList(const QList<StepperEntry>& entries, std::optional<QString> title,
+                                                       QWidget* parent)
     : QWidget(parent)
 {
     QList<QWidget*> widgets;
@@ -252,9 +252,11 @@ MovraStepperHorizontal::MovraStepperHorizontal(const QList<StepperEntry>& entrie
     strip->setAutoFillBackground(false);
     scroll->setFocusPolicy(Qt::NoFocus);
     row->addWidget(scroll, 1);
-    m_showSteps = MovraButton::link(
-        MovraButtonOptions().withIcon(0xE025).withTooltip(dialog_texts::showSteps()).withOnPressed(std::move(onShowSteps)),
-        this);
+    m_showSteps = MovraButton::link(MovraButtonOptions()
+                                        .withIcon(0xE025)
+                                        .withTooltip(dialog_texts::showSteps())
+                                        .withOnPressed(std::move(onShowSteps)),
+                                    this);
     m_showSteps->setObjectName(QStringLiteral("stepper-show-steps"));
     row->addWidget(m_showSteps);
     setEntries(entries);
@@ -269,7 +271,8 @@ void MovraStepperHorizontal::setEntries(const QList<StepperEntry>& entries)
 }
 
 MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-stepper-dialog"));
     const QList<StepperEntry> initial = entries();
@@ -312,11 +315,14 @@ MovraStepperDialog::MovraStepperDialog(MovraStepperDialogOptions options, QWidge
     o.constraints = MovraDialogConstraints::maxWidthOf(1280);
     const QString title = m_options.title;
     o.headlineBuilder = [title](QWidget* p) {
-        return new MovraDialogHeadlineBar(title, [p] {
-            if (auto* d = MovraBasicDialog::of(p)) {
-                d->requestClose();
-            }
-        }, std::nullopt, p);
+        return new MovraDialogHeadlineBar(
+            title,
+            [p] {
+                if (auto* d = MovraBasicDialog::of(p)) {
+                    d->requestClose();
+                }
+            },
+            std::nullopt, p);
     };
     o.horizontalStepper = m_horizontal;
     o.sidebar = sidebar;
@@ -363,9 +369,8 @@ std::optional<MovraBottomButtonBarAction> MovraStepperDialog::backButtonAction()
         return std::nullopt;
     }
     const auto& option = m_options.optionGroup.options[m_currentIndex];
-    const QString label = option.secondaryAction && option.secondaryAction->label()
-                              ? *option.secondaryAction->label()
-                              : dialog_texts::stepperBack();
+    const QString label = option.secondaryAction && option.secondaryAction->label() ? *option.secondaryAction->label()
+                                                                                    : dialog_texts::stepperBack();
     return MovraBottomButtonBarAction(label, ActionCallback([this] { pressBack(); }));
 }
 
@@ -454,7 +459,7 @@ void MovraStepperDialog::moveTo(int index, bool animated)
 
 namespace {
 
-template <class Button>
+template<class Button>
 QList<QWidget*> ifHolding(const QList<Button*>& buttons, const QWidget* widget)
 {
     if (widget == nullptr || std::find(buttons.begin(), buttons.end(), widget) == buttons.end()) {
@@ -491,8 +496,9 @@ void MovraStepperDialog::focusCurrentPage()
 {
     // The page's first control; its scroll area, a stop of its own, only when it holds none.
     const QList<QWidget*> stops = tabStopsInScreenOrder(m_pages->currentWidget());
-    const auto control = std::find_if(stops.begin(), stops.end(),
-                                      [](const QWidget* w) { return qobject_cast<const QAbstractScrollArea*>(w) == nullptr; });
+    const auto control = std::find_if(stops.begin(), stops.end(), [](const QWidget* w) {
+        return qobject_cast<const QAbstractScrollArea*>(w) == nullptr;
+    });
     if (QWidget* first = control != stops.end() ? *control : stops.value(0)) {
         first->setFocus(Qt::OtherFocusReason);
     }

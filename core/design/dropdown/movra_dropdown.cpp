@@ -149,7 +149,9 @@ class ShadowFrame : public QWidget
 {
 public:
     ShadowFrame(std::optional<BoxShadow> shadow, double radius, QWidget* parent)
-        : QWidget(parent), m_shadow(std::move(shadow)), m_radius(radius)
+        : QWidget(parent)
+        , m_shadow(std::move(shadow))
+        , m_radius(radius)
     {
     }
 
@@ -249,8 +251,11 @@ void setDropdownContainer(QWidget* widget, bool isContainer)
 
 MovraDropdown::MovraDropdown(ListenableOverlayPortalController* controller, QWidget* anchor,
                              OverlayBuilder overlayBuilder, Options options, QWidget* parent)
-    : QWidget(parent), m_controller(controller), m_anchor(anchor), m_builder(std::move(overlayBuilder)),
-      m_options(std::move(options))
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_anchor(anchor)
+    , m_builder(std::move(overlayBuilder))
+    , m_options(std::move(options))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -405,9 +410,9 @@ void MovraDropdown::placeOverlay()
     }
     QWidget* container = placementContainer();
     const QRect anchorBox = m_anchor ? QRect(m_anchor->mapTo(container, QPoint(0, 0)), m_anchor->size())
-                                    : QRect(mapTo(container, QPoint(0, 0)), size());
+                                     : QRect(mapTo(container, QPoint(0, 0)), size());
     m_placement = computeDropdownPlacement(QRectF(anchorBox), QSizeF(container->size()), displaySizeOf(this),
-                                          m_options.anchorHeight);
+                                           m_options.anchorHeight);
     QSizeF contentSize;
     if (m_content) {
         contentSize = QSizeF(m_content->sizeHint().expandedTo(m_content->minimumSizeHint()) + QSize(2, 2));
@@ -426,8 +431,9 @@ void MovraDropdown::placeOverlay()
     m_overlay->setGeometry(box);
     if (auto* shade = static_cast<ShadowFrame*>(m_shade.data()); shade && m_surface) {
         const MovraThemeData& t = movraOf(this);
-        const QMargins reach = t.elevation.level3.empty() ? QMargins()
-                                                          : shadowReach(t.elevation.level3.front(), m_placement->opensUpwards);
+        const QMargins reach = t.elevation.level3.empty()
+                                   ? QMargins()
+                                   : shadowReach(t.elevation.level3.front(), m_placement->opensUpwards);
         // The overlay's painted box: its whole height, less a dynamic overlay's side padding.
         const int side = *m_builtSize == OverlaySize::dynamic ? int(kDynamicSidePadding) : 0;
         const QRect surfaceBox = m_overlay->geometry().marginsRemoved(QMargins(side, 0, side, 0));
@@ -510,8 +516,7 @@ bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
             }
         }
         break;
-    default:
-        break;
+    default: break;
     }
     return false;
 }

@@ -86,8 +86,11 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 
 MovraDropdownButton::MovraDropdownButton(MovraDropdownAction action, QWidget* leading, int selectedIndex,
                                          ButtonBuilder buttonBuilder, QWidget* parent)
-    : QWidget(parent), m_action(std::move(action)), m_leading(leading), m_selectedIndex(selectedIndex),
-      m_buttonBuilder(std::move(buttonBuilder))
+    : QWidget(parent)
+    , m_action(std::move(action))
+    , m_leading(leading)
+    , m_selectedIndex(selectedIndex)
+    , m_buttonBuilder(std::move(buttonBuilder))
 {
     if (!m_action.iconData()) {
         throw std::logic_error("a dropdown button needs an icon");
@@ -257,8 +260,7 @@ void MovraDropdownButton::buildOverlay()
                         {QKeyCombination(Qt::Key_Escape), Intent::dismiss}},
                        {{Intent::directionalFocusUp, [this] { moveInList(-1); }},
                         {Intent::directionalFocusDown, [this] { moveInList(1); }},
-                        {Intent::dismiss,
-                         [this] {
+                        {Intent::dismiss, [this] {
                              m_controller.hide();
                              if (m_trigger) {
                                  m_trigger->setFocus(Qt::OtherFocusReason);
@@ -301,7 +303,7 @@ void MovraDropdownButton::placeOverlay()
     height = std::max(0.0, height);
     const double left = m_placement->extendsRight ? anchor.left() : anchor.left() + anchor.width() - width;
     const double top = m_placement->opensUpwards ? anchor.top() - kGap - height
-                                                : anchor.top() + m_placement->anchorHeight + kGap;
+                                                 : anchor.top() + m_placement->anchorHeight + kGap;
     const QRect inContainer = QRectF(left, top, width, height).toRect();
     m_overlay->setGeometry(QRect(container->mapTo(host, inContainer.topLeft()), inContainer.size()));
 }

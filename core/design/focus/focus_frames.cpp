@@ -24,10 +24,8 @@ bool isModifierOnly(int key)
     case Qt::Key_Super_L:
     case Qt::Key_Super_R:
     case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-        return true;
-    default:
-        return false;
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
     }
 }
 
@@ -90,11 +88,8 @@ bool FocusFrames::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress:
-        set(false);
-        break;
-    default:
-        break;
+    case QEvent::TabletPress: set(false); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

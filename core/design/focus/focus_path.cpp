@@ -62,7 +62,8 @@ bool FocusPath::isSamePlace(QWidget* widget) const
         return false;
     }
     for (qsizetype i = 0; i < m_steps.size(); ++i) {
-        if (other.m_steps[i].className != m_steps[i].className || other.m_steps[i].objectName != m_steps[i].objectName) {
+        if (other.m_steps[i].className != m_steps[i].className ||
+            other.m_steps[i].objectName != m_steps[i].objectName) {
             return false;
         }
     }

@@ -112,7 +112,8 @@ void walk(QWidget* widget, QList<QWidget*>& stops, const QWidget* marker, qsizet
 void reveal(QWidget* widget)
 {
     for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(widget)) {
+        if (auto* area = qobject_cast<QScrollArea*>(parent);
+            area && area->widget() && area->widget()->isAncestorOf(widget)) {
             area->ensureWidgetVisible(widget, 0, 0);
         }
     }

@@ -76,18 +76,17 @@ std::optional<QRgb> validationStateColor(const std::optional<FormValidationResul
         return std::nullopt;
     }
     switch (result->state) {
-    case ValidationState::error:
-        return theme.color.systemCritical.value();
-    case ValidationState::warning:
-        return theme.color.systemCaution.value();
-    case ValidationState::success:
-        return theme.color.systemSuccess.value();
+    case ValidationState::error: return theme.color.systemCritical.value();
+    case ValidationState::warning: return theme.color.systemCaution.value();
+    case ValidationState::success: return theme.color.systemSuccess.value();
     }
     return std::nullopt;
 }
 
 MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraFormFieldConfig config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config)), m_value(std::move(value))
+    : QWidget(parent)
+    , m_config(std::move(config))
+    , m_value(std::move(value))
 {
     setObjectName(QStringLiteral("MovraFormField"));
     auto* column = new QVBoxLayout(this);
@@ -128,15 +127,15 @@ MovraFormField::MovraFormField(const Builder& builder, QVariant value, MovraForm
     m_messageText->setObjectName(QStringLiteral("formFieldMessage"));
     m_messageBox = padded(m_messageText, this);
     column->addWidget(m_messageBox);
-    m_helper = new MovraText(MovraTextDef::make({}, TextLevel::labelMedium,
-                                                MovraTextOptions().withColor(TextColor::secondary)));
+    m_helper = new MovraText(
+        MovraTextDef::make({}, TextLevel::labelMedium, MovraTextOptions().withColor(TextColor::secondary)));
     m_helper->setObjectName(QStringLiteral("formFieldHelper"));
     m_helperBox = padded(m_helper, this);
     column->addWidget(m_helperBox);
 
     // Focus leaving anything inside the frame validates once the current events are done.
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
-                          [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
+                           [this](QWidget* old, QWidget* now) { onFocusChanged(old, now); });
     FocusFrames::watch(this, [this] {
         if (m_config.hasFocus && !m_config.isTextField) {
             m_box->update();
@@ -281,9 +280,9 @@ void MovraFormField::refresh()
     }
     const bool showLabel = framed && !m_config.label.isEmpty();
     m_label->setVisible(showLabel);
-    m_label->setDef(MovraTextDef::make(
-        labelOptionalOrRequired(), TextLevel::labelMedium,
-        MovraTextOptions().withMaxLines(1).withColor(m_config.enabled ? TextColor::secondary : TextColor::placeholder)));
+    m_label->setDef(MovraTextDef::make(labelOptionalOrRequired(), TextLevel::labelMedium,
+                                       MovraTextOptions().withMaxLines(1).withColor(
+                                           m_config.enabled ? TextColor::secondary : TextColor::placeholder)));
     if (m_button) {
         std::function<void()> onPressed;
         if (m_config.enabled && m_config.buttonOnPressed) {

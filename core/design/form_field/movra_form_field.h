@@ -36,7 +36,8 @@ struct MovraFormFieldConfig
 };
 
 // The state colour of a validation answer: systemCritical, systemCaution or systemSuccess.
-std::optional<QRgb> validationStateColor(const std::optional<FormValidationResult>& result, const MovraThemeData& theme);
+std::optional<QRgb> validationStateColor(const std::optional<FormValidationResult>& result,
+                                         const MovraThemeData& theme);
 
 // The frame of every validated input: an optional bordered box with a label line around the
 // control, then the validation message (in the colour of its state) or a helper text.

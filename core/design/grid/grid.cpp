@@ -58,7 +58,9 @@ class MeasuringLayout : public QVBoxLayout
 public:
     using Probe = std::function<int(int containerWidth, const std::function<int()>& measure)>;
     MeasuringLayout(QWidget* parent, std::function<void()> measure, Probe probe)
-        : QVBoxLayout(parent), m_measure(std::move(measure)), m_probe(std::move(probe))
+        : QVBoxLayout(parent)
+        , m_measure(std::move(measure))
+        , m_probe(std::move(probe))
     {
     }
     void setGeometry(const QRect& rect) override
@@ -93,7 +95,8 @@ private:
 
 QString GridConfig::toString() const
 {
-    return QStringLiteral("GridConfig(outerSpacing: %1, columns: %2, columnWidth: %3, innerSpacing: %4, displaySize: %5)")
+    return QStringLiteral(
+               "GridConfig(outerSpacing: %1, columns: %2, columnWidth: %3, innerSpacing: %4, displaySize: %5)")
         .arg(shortestDouble(outerSpacing))
         .arg(columns)
         .arg(shortestDouble(columnWidth), shortestDouble(innerSpacing), displaySizeName(displaySize));
@@ -120,12 +123,9 @@ size_t qHash(const GridConfig& c, size_t seed)
 int gridSpanFor(DisplaySize size, int small, std::optional<int> medium, std::optional<int> large)
 {
     switch (size) {
-    case DisplaySize::small:
-        return small;
-    case DisplaySize::medium:
-        return medium.value_or(small);
-    case DisplaySize::large:
-        return large ? *large : medium.value_or(small);
+    case DisplaySize::small: return small;
+    case DisplaySize::medium: return medium.value_or(small);
+    case DisplaySize::large: return large ? *large : medium.value_or(small);
     }
     return small;
 }
@@ -140,7 +140,9 @@ double gridCellWidth(int span, const GridConfig& config)
 }
 
 GridContainer::GridContainer(QWidget* child, Padding padding, QWidget* parent)
-    : QWidget(parent), m_padding(padding), m_watcher(new DisplaySizeWatcher(this))
+    : QWidget(parent)
+    , m_padding(padding)
+    , m_watcher(new DisplaySizeWatcher(this))
 {
     auto* layout = new MeasuringLayout(
         this, [this] { recompute(); },
@@ -230,7 +232,11 @@ void GridContainer::notifyCells()
 }
 
 GridItem::GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child, QWidget* parent)
-    : QWidget(parent), m_small(small), m_medium(medium), m_large(large), m_child(child)
+    : QWidget(parent)
+    , m_small(small)
+    , m_medium(medium)
+    , m_large(large)
+    , m_child(child)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -259,10 +265,9 @@ QSize GridItem::sizeHint() const
     if (w <= 0) {
         return {0, 0};
     }
-    const int h = !m_child ? 0
-                  : m_child->hasHeightForWidth()
-                      ? m_child->heightForWidth(w)
-                      : m_child->sizeHint().expandedTo(m_child->minimumSize()).height();
+    const int h = !m_child                       ? 0
+                  : m_child->hasHeightForWidth() ? m_child->heightForWidth(w)
+                                                 : m_child->sizeHint().expandedTo(m_child->minimumSize()).height();
     return {w, h};
 }
 
@@ -290,7 +295,9 @@ int GridItem::heightForWidth(int width) const
 }
 
 GridWrap::GridWrap(const QList<GridItem*>& children, std::optional<double> runSpacing, QWidget* parent)
-    : QWidget(parent), m_items(children), m_runSpacing(runSpacing.value_or(8))
+    : QWidget(parent)
+    , m_items(children)
+    , m_runSpacing(runSpacing.value_or(8))
 {
     for (GridItem* item : m_items) {
         item->setParent(this);
@@ -409,7 +416,9 @@ bool GridWrap::event(QEvent* event)
 }
 
 GridRow::GridRow(const QList<GridItem*>& children, MainAxisAlignment alignment, QWidget* parent)
-    : QWidget(parent), m_items(children), m_alignment(alignment)
+    : QWidget(parent)
+    , m_items(children)
+    , m_alignment(alignment)
 {
     for (GridItem* item : m_items) {
         item->setParent(this);
@@ -459,17 +468,10 @@ void GridRow::arrange()
     double x = 0;
     double gap = 0;
     switch (m_alignment) {
-    case MainAxisAlignment::start:
-        break;
-    case MainAxisAlignment::end:
-        x = free;
-        break;
-    case MainAxisAlignment::center:
-        x = free / 2;
-        break;
-    case MainAxisAlignment::spaceBetween:
-        gap = n > 1 ? free / (n - 1) : 0;
-        break;
+    case MainAxisAlignment::start: break;
+    case MainAxisAlignment::end: x = free; break;
+    case MainAxisAlignment::center: x = free / 2; break;
+    case MainAxisAlignment::spaceBetween: gap = n > 1 ? free / (n - 1) : 0; break;
     case MainAxisAlignment::spaceAround:
         gap = n > 0 ? free / n : 0;
         x = gap / 2;
@@ -521,18 +523,18 @@ WidgetDisplaySize widgetDisplaySizeFor(double width, double smallBreakpoint, dou
 QString widgetDisplaySizeName(WidgetDisplaySize size)
 {
     switch (size) {
-    case WidgetDisplaySize::large:
-        return QStringLiteral("WidgetDisplaySize.large");
-    case WidgetDisplaySize::medium:
-        return QStringLiteral("WidgetDisplaySize.medium");
-    case WidgetDisplaySize::small:
-        return QStringLiteral("WidgetDisplaySize.small");
+    case WidgetDisplaySize::large: return QStringLiteral("WidgetDisplaySize.large");
+    case WidgetDisplaySize::medium: return QStringLiteral("WidgetDisplaySize.medium");
+    case WidgetDisplaySize::small: return QStringLiteral("WidgetDisplaySize.small");
     }
     return {};
 }
 
 ResponsiveLayout::ResponsiveLayout(QWidget* largeLayout, QWidget* smallLayout, QWidget* parent)
-    : QWidget(parent), m_large(largeLayout), m_small(smallLayout), m_stack(new QStackedLayout(this))
+    : QWidget(parent)
+    , m_large(largeLayout)
+    , m_small(smallLayout)
+    , m_stack(new QStackedLayout(this))
 {
     m_stack->addWidget(m_large);
     m_stack->addWidget(m_small);

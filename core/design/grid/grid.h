@@ -25,10 +25,7 @@ struct GridConfig
     double innerSpacing = 8;
     DisplaySize displaySize = DisplaySize::small;
 
-    bool operator==(const GridConfig& o) const
-    {
-        return columnWidth == o.columnWidth && displaySize == o.displaySize;
-    }
+    bool operator==(const GridConfig& o) const { return columnWidth == o.columnWidth && displaySize == o.displaySize; }
     QString toString() const;
 
     // floor((((W - P) - 88) / 12) * 100) / 100: eleven 8-pixel gutters, cut to two decimals.
@@ -99,8 +96,7 @@ class GridItem : public QWidget
 {
     Q_OBJECT
 public:
-    GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child,
-             QWidget* parent = nullptr);
+    GridItem(int small, std::optional<int> medium, std::optional<int> large, QWidget* child, QWidget* parent = nullptr);
 
     int small() const { return m_small; }
     int spanFor(DisplaySize size) const { return gridSpanFor(size, m_small, m_medium, m_large); }

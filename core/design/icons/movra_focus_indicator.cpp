@@ -27,7 +27,9 @@ protected:
 } // namespace
 
 MovraFocusIndicator::MovraFocusIndicator(QWidget* child, bool isInside, QObject* parent)
-    : QObject(parent ? parent : child), m_child(child), m_inside(isInside)
+    : QObject(parent ? parent : child)
+    , m_child(child)
+    , m_inside(isInside)
 {
     m_child->installEventFilter(this);
     QWidget* host = m_inside ? m_child.data() : m_child->parentWidget();
@@ -95,17 +97,14 @@ bool MovraFocusIndicator::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
-        case QEvent::Hide:
-            place();
-            break;
+        case QEvent::Hide: place(); break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
             if (m_follow) {
                 setHasFocus(event->type() == QEvent::FocusIn);
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     return false;

@@ -9,12 +9,9 @@ namespace movra {
 int iconSizePixels(IconSize size)
 {
     switch (size) {
-    case IconSize::m:
-        return 20;
-    case IconSize::l:
-        return 24;
-    case IconSize::xl:
-        return 32;
+    case IconSize::m: return 20;
+    case IconSize::l: return 24;
+    case IconSize::xl: return 32;
     }
     return 20;
 }
@@ -22,20 +19,19 @@ int iconSizePixels(IconSize size)
 QRgb iconColorValue(IconColor color, const MovraColor& c)
 {
     switch (color) {
-    case IconColor::textPrimary:
-        return c.textPrimary;
-    case IconColor::textSecondary:
-        return c.textSecondary;
-    case IconColor::textSelectionOff:
-        return c.textSelectionOff;
-    case IconColor::textWhite:
-        return 0xFFFFFFFF;
+    case IconColor::textPrimary: return c.textPrimary;
+    case IconColor::textSecondary: return c.textSecondary;
+    case IconColor::textSelectionOff: return c.textSelectionOff;
+    case IconColor::textWhite: return 0xFFFFFFFF;
     }
     return c.textPrimary;
 }
 
 MovraIcon::MovraIcon(IconGlyph iconData, IconColor iconColor, IconSize size, QWidget* parent)
-    : QWidget(parent), m_glyph(iconData), m_color(iconColor), m_size(size)
+    : QWidget(parent)
+    , m_glyph(iconData)
+    , m_color(iconColor)
+    , m_size(size)
 {
     setFixedSize(sizeHint());
 }

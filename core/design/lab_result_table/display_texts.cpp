@@ -14,10 +14,25 @@ QString lookup(QString (L10nInternal::*getter)() const noexcept, const char* eng
 }
 } // namespace
 
-QString emptyValueText() { return lookup(&L10nInternal::common_empty_value, "N/A"); }
-QString previousColumnTooltip() { return lookup(&L10nInternal::tooltip_action_table_left, "Previous column"); }
-QString nextColumnTooltip() { return lookup(&L10nInternal::tooltip_action_table_right, "Next column"); }
-QString showDetailsTooltip() { return lookup(&L10nInternal::tooltip_info_owner_patient, "Show details"); }
-QString editTooltip() { return lookup(&L10nInternal::tooltip_edit_medical_treatment, "Edit"); }
+QString emptyValueText()
+{
+    return lookup(&L10nInternal::common_empty_value, "N/A");
+}
+QString previousColumnTooltip()
+{
+    return lookup(&L10nInternal::tooltip_action_table_left, "Previous column");
+}
+QString nextColumnTooltip()
+{
+    return lookup(&L10nInternal::tooltip_action_table_right, "Next column");
+}
+QString showDetailsTooltip()
+{
+    return lookup(&L10nInternal::tooltip_info_owner_patient, "Show details");
+}
+QString editTooltip()
+{
+    return lookup(&L10nInternal::tooltip_edit_medical_treatment, "Edit");
+}
 
 } // namespace movra

@@ -20,8 +20,10 @@ namespace movra::kivo_table {
 
 KivoScrollableTableLinkedScrollControllerGroup::KivoScrollableTableLinkedScrollControllerGroup(
     int itemCount, std::function<void()> onSelectedIndexChanged, QObject* parent)
-    : QObject(parent), m_itemCount(std::max(0, itemCount)), m_onSelectedIndexChanged(std::move(onSelectedIndexChanged)),
-      m_animation(new QVariantAnimation(this))
+    : QObject(parent)
+    , m_itemCount(std::max(0, itemCount))
+    , m_onSelectedIndexChanged(std::move(onSelectedIndexChanged))
+    , m_animation(new QVariantAnimation(this))
 {
     m_animation->setDuration(200);
     m_animation->setEasingCurve(QEasingCurve::InOutCubic);
@@ -113,12 +115,14 @@ int swipeDirection(std::optional<double> velocity, int selectedIndex, int itemCo
 
 KivoScrollableTable::KivoScrollableTable(QList<TableGroup> groups, TableEntry headerEntry,
                                          ConfigurationBuilder configurationBuilder, QWidget* parent)
-    : QWidget(parent), m_groups(std::move(groups)), m_headerEntry(std::move(headerEntry)),
-      m_builder(std::move(configurationBuilder))
+    : QWidget(parent)
+    , m_groups(std::move(groups))
+    , m_headerEntry(std::move(headerEntry))
+    , m_builder(std::move(configurationBuilder))
 {
     const int itemCount = std::max<int>(0, static_cast<int>(m_headerEntry.fields.size()) - 1);
-    m_linked = new KivoScrollableTableLinkedScrollControllerGroup(itemCount, [this] { onSelectedIndexChanged(); },
-                                                                 this);
+    m_linked = new KivoScrollableTableLinkedScrollControllerGroup(
+        itemCount, [this] { onSelectedIndexChanged(); }, this);
     m_headerController = m_linked->addController();
     for (const TableGroup& g : m_groups) {
         QList<RowScrollController*> list;
@@ -133,10 +137,10 @@ KivoScrollableTable::KivoScrollableTable(QList<TableGroup> groups, TableEntry he
     row->setSpacing(0);
     m_grid = new GridContainer(nullptr, GridPadding{});
     row->addWidget(m_grid, 1, Qt::AlignTop);
-    m_nextButton = MovraButton::link(MovraButtonOptions()
-                                        .withIcon(glyphs::chevronRight)
-                                        .withTooltip(nextColumnTooltip())
-                                        .withOnPressed([this] { m_linked->animateToNextItem(); }));
+    m_nextButton = MovraButton::link(
+        MovraButtonOptions().withIcon(glyphs::chevronRight).withTooltip(nextColumnTooltip()).withOnPressed([this] {
+            m_linked->animateToNextItem();
+        }));
     row->addWidget(m_nextButton, 0, Qt::AlignTop);
     // The rows are built once the table is shown and its grid measured; building them for the
     // grid's first guess would throw the work away at once.
@@ -197,9 +201,9 @@ void KivoScrollableTable::rebuild()
     column->setSpacing(0);
     auto* linked = m_linked;
     m_header = KivoTableHeader::scrollable([linked] { linked->animateToNextItem(); },
-                                          [linked] { linked->animateToPreviousItem(); }, m_builder, m_headerEntry,
-                                          [linked](int index) { linked->animateToIndex(index); }, m_headerController,
-                                          m_selectedIndex, nullptr, config.displaySize);
+                                           [linked] { linked->animateToPreviousItem(); }, m_builder, m_headerEntry,
+                                           [linked](int index) { linked->animateToIndex(index); }, m_headerController,
+                                           m_selectedIndex, nullptr, config.displaySize);
     if (KivoTableRow* headerRow = m_header->headerRow()) {
         headerRow->setColumnMinimumWidths(minimumWidths);
     }
@@ -260,8 +264,8 @@ KivoTableHeader* KivoTableHeader::scrollable(std::function<void()> onNext, std::
         };
         entry.fields[0] = TableField::headerWithNavigation(navigation, entry.fields[0].text().value_or(QString()));
     }
-    return new KivoTableHeader(std::nullopt, entry, std::move(configurationBuilder), headerController,
-                               std::move(onTap), selectedIndex, true, parent);
+    return new KivoTableHeader(std::nullopt, entry, std::move(configurationBuilder), headerController, std::move(onTap),
+                               selectedIndex, true, parent);
 }
 
 void KivoScrollableTable::handleHorizontalSwipe(std::optional<double> velocity)

@@ -39,8 +39,7 @@ public:
     // itemExtent = column width × span + (span − 1) × 8 + 8 for the span of `configuration`
     // on the grid's display size; a column that needs more than its span (`minimumColumnWidth`)
     // steps by that width instead.
-    void updateConfig(const GridConfig& grid, const TableFieldConfiguration& configuration,
-                      int minimumColumnWidth = 0);
+    void updateConfig(const GridConfig& grid, const TableFieldConfiguration& configuration, int minimumColumnWidth = 0);
     std::optional<GridConfig> gridConfig() const { return m_grid; }
 
     // Selects the column (clamped to the columns there are) and scrolls to it. Without value

@@ -16,8 +16,11 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
                              const QList<QList<RowScrollController*>>& rowScrollControllers,
                              ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                              QWidget* parent)
-    : QWidget(parent), m_groups(groups), m_controllers(rowScrollControllers), m_builder(std::move(configurationBuilder)),
-      m_selectedIndex(selectedIndex)
+    : QWidget(parent)
+    , m_groups(groups)
+    , m_controllers(rowScrollControllers)
+    , m_builder(std::move(configurationBuilder))
+    , m_selectedIndex(selectedIndex)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     for (qsizetype g = 0; g < m_groups.size(); ++g) {
@@ -119,12 +122,9 @@ int KivoTableBody::itemHeight(const Item& item, int width) const
 {
     switch (item.kind) {
     case Item::Kind::gap:
-    case Item::Kind::separator:
-        return item.height;
-    case Item::Kind::title:
-        return std::max(0, item.widget->heightForWidth(width));
-    case Item::Kind::row:
-        return item.widget ? std::max(0, item.widget->heightForWidth(width)) : m_estimatedRowHeight;
+    case Item::Kind::separator: return item.height;
+    case Item::Kind::title: return std::max(0, item.widget->heightForWidth(width));
+    case Item::Kind::row: return item.widget ? std::max(0, item.widget->heightForWidth(width)) : m_estimatedRowHeight;
     }
     return 0;
 }
@@ -292,8 +292,11 @@ void KivoTableBody::realizeVisible()
 
 KivoTable::KivoTable(QList<TableGroup> groups, TableEntry headerEntry, ConfigurationBuilder configurationBuilder,
                      std::optional<TableInformation> information, QWidget* parent)
-    : QWidget(parent), m_groups(std::move(groups)), m_headerEntry(std::move(headerEntry)),
-      m_builder(std::move(configurationBuilder)), m_information(std::move(information))
+    : QWidget(parent)
+    , m_groups(std::move(groups))
+    , m_headerEntry(std::move(headerEntry))
+    , m_builder(std::move(configurationBuilder))
+    , m_information(std::move(information))
 {
     m_grid = new GridContainer(nullptr, GridPadding{true, true, true, true});
     auto* l = new QVBoxLayout(this);
@@ -331,7 +334,7 @@ void KivoTable::rebuild(const GridConfig& config)
         delete m_header;
     }
     m_header = new KivoTableHeader(m_information, m_headerEntry, m_builder, nullptr, {}, std::nullopt,
-                                  config.displaySize == DisplaySize::large, nullptr);
+                                   config.displaySize == DisplaySize::large, nullptr);
     if (KivoTableRow* headerRow = m_header->headerRow()) {
         headerRow->setColumnMinimumWidths(m_minimumWidths);
     }

@@ -226,8 +226,8 @@ private:
     {
         enum class Kind { gap, title, separator, row };
         Kind kind = Kind::gap;
-        int height = 0;              // gap; measured title or row
-        QWidget* widget = nullptr;   // title, or the row once built
+        int height = 0;            // gap; measured title or row
+        QWidget* widget = nullptr; // title, or the row once built
         int group = 0;
         int entry = 0;
         bool measured = false;

@@ -50,9 +50,9 @@ QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isB
     auto* l = new QHBoxLayout(row);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(0);
-    l->addWidget(new MovraValue(value.valueAsString().value_or(QString()), value.unit, state.value_or(ValueState::ok),
-                                isBold),
-                 1, Qt::AlignTop);
+    l->addWidget(
+        new MovraValue(value.valueAsString().value_or(QString()), value.unit, state.value_or(ValueState::ok), isBold),
+        1, Qt::AlignTop);
     if (value.flag) {
         l->addSpacing(kFlagGap);
         l->addWidget(new MovraText(MovraTextDef::bodyLarge(*value.flag)), 0, Qt::AlignTop);
@@ -123,18 +123,12 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
 {
     QWidget* cell = nullptr;
     switch (field.type()) {
-    case TableFieldType::empty:
-        cell = emptyBox();
-        break;
+    case TableFieldType::empty: cell = emptyBox(); break;
     case TableFieldType::description:
         cell = field.texts().isEmpty() ? emptyBox() : padded(new KivoTableTextContent(field.texts()), 8, 8);
         break;
-    case TableFieldType::image:
-        cell = imageCell(field.imageBytes());
-        break;
-    case TableFieldType::value:
-        cell = valueLine(field.fieldValue(), field.valueState(), true);
-        break;
+    case TableFieldType::image: cell = imageCell(field.imageBytes()); break;
+    case TableFieldType::value: cell = valueLine(field.fieldValue(), field.valueState(), true); break;
     case TableFieldType::range:
         cell = new MovraText(MovraTextDef::bodyLarge(unbreakableRangeText(field.fieldRange()),
                                                      MovraTextOptions().withAlign(Qt::AlignHCenter)));
@@ -142,13 +136,11 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
     case TableFieldType::parameter:
         cell = new ParameterLabel(field.text().value_or(QString()), field.abbreviation());
         break;
-    case TableFieldType::rangeGauge:
-        cell = rangeGauge(field, GaugeType::normal);
-        break;
+    case TableFieldType::rangeGauge: cell = rangeGauge(field, GaugeType::normal); break;
     case TableFieldType::header: {
         // A little air inside the tile's outline, so the header text does not touch it.
-        auto* label = padded(new MovraText(MovraTextDef::make(field.text().value_or(QString()), TextLevel::labelMedium)),
-                             4, 4);
+        auto* label =
+            padded(new MovraText(MovraTextDef::make(field.text().value_or(QString()), TextLevel::labelMedium)), 4, 4);
         label->layout()->setContentsMargins(6, 4, 6, 4);
         auto* tile = new MovraTileBuilder(label, onTap);
         if (!onTap) {
@@ -186,9 +178,7 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         cell = field.builder() ? field.builder()(nullptr, text) : text;
         break;
     }
-    case TableFieldType::widget:
-        cell = field.builder() ? field.builder()(nullptr, nullptr) : nullptr;
-        break;
+    case TableFieldType::widget: cell = field.builder() ? field.builder()(nullptr, nullptr) : nullptr; break;
     }
     if (!cell) {
         cell = emptyBox();
@@ -238,8 +228,8 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
         for (const TableEntry& entry : group.entries) {
             const QList<TableField> fields = entry.rowFields();
             for (int i = 1; i < fields.size(); ++i) {
-                if (fields[i].type() == TableFieldType::range && fields[i].fieldRange().isNotEmpty()
-                    && !fields[i].fieldRange().text) {
+                if (fields[i].type() == TableFieldType::range && fields[i].fieldRange().isNotEmpty() &&
+                    !fields[i].fieldRange().text) {
                     const QString text = unbreakableRangeText(fields[i].fieldRange());
                     auto width = rangeWidths.constFind(text);
                     if (width == rangeWidths.cend()) {

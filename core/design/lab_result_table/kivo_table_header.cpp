@@ -51,7 +51,8 @@ KivoTableTextContent::KivoTableTextContent(const QList<TableTextElement>& texts,
             }
             const int span = textTableSpan(static_cast<int>(t.headerCells.size()));
             ConfigurationBuilder builder = [span](int, std::optional<bool>) {
-                return std::optional<TableFieldConfiguration>(TableFieldConfiguration{span, std::nullopt, std::nullopt});
+                return std::optional<TableFieldConfiguration>(
+                    TableFieldConfiguration{span, std::nullopt, std::nullopt});
             };
             column->addWidget(new KivoTable({group}, header, builder, std::nullopt));
             break;
@@ -132,8 +133,8 @@ MovraLabHeadline::MovraLabHeadline(const TableInformation& information, QWidget*
     top->setSpacing(0);
     top->addWidget(new MovraText(MovraTextDef::headlineMedium(information.title)), 1);
     for (const TableAction& a : information.actions) {
-        top->addWidget(MovraButton::link(
-            MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
+        top->addWidget(
+            MovraButton::link(MovraButtonOptions().withIcon(a.icon).withTooltip(a.tooltip).withOnPressed(a.onPressed)));
     }
     column->addLayout(top);
     // The supplement runs on after the subtitle in the same line ("Chemistry | Box 1 | 12.03."); on
@@ -170,8 +171,8 @@ KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& informat
         column->addSpacing(12);
     }
     if (showRow) {
-        m_row = new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap),
-                                selectedIndex);
+        m_row =
+            new KivoTableRow(headerEntry, controller, std::move(configurationBuilder), std::move(onTap), selectedIndex);
         column->addWidget(m_row);
     }
     column->addSpacing(6);

@@ -53,10 +53,14 @@ int textTableSpan(int headerCount)
 }
 
 KivoTableRow::KivoTableRow(const TableEntry& entry, RowScrollController* controller,
-                           ConfigurationBuilder configurationBuilder, TapAction onTap,
-                           std::optional<int> selectedIndex, QWidget* parent)
-    : QWidget(parent), m_rowFields(entry.rowFields()), m_builder(std::move(configurationBuilder)),
-      m_onTap(std::move(onTap)), m_selectedIndex(selectedIndex), m_controller(controller)
+                           ConfigurationBuilder configurationBuilder, TapAction onTap, std::optional<int> selectedIndex,
+                           QWidget* parent)
+    : QWidget(parent)
+    , m_rowFields(entry.rowFields())
+    , m_builder(std::move(configurationBuilder))
+    , m_onTap(std::move(onTap))
+    , m_selectedIndex(selectedIndex)
+    , m_controller(controller)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (!m_rowFields.isEmpty()) {

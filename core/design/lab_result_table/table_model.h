@@ -58,9 +58,9 @@ struct TableTextElement
 {
     enum class Kind { paragraph, unformattedLine, table };
     Kind kind = Kind::paragraph;
-    QString text;                 // paragraph and line
-    QStringList headerCells;      // table
-    QList<QStringList> rows;      // table
+    QString text;            // paragraph and line
+    QStringList headerCells; // table
+    QList<QStringList> rows; // table
 
     static TableTextElement paragraph(QString text) { return {Kind::paragraph, std::move(text), {}, {}}; }
     static TableTextElement line(QString text) { return {Kind::unformattedLine, std::move(text), {}, {}}; }

@@ -11,7 +11,7 @@ namespace movra::kivo_table {
 // Maps the formatted texts of a lab result (a variant of table, paragraph and unformatted line,
 // in that order, as the lab-data entities hold them) onto the table's own text elements. The
 // design layer does not see the entities: the screens instantiate this with theirs.
-template <class Table, class Paragraph, class Line>
+template<class Table, class Paragraph, class Line>
 TableTextElement toTableTextElement(const std::variant<Table, Paragraph, Line>& element)
 {
     return std::visit(
@@ -28,7 +28,7 @@ TableTextElement toTableTextElement(const std::variant<Table, Paragraph, Line>& 
         element);
 }
 
-template <class Table, class Paragraph, class Line>
+template<class Table, class Paragraph, class Line>
 QList<TableTextElement> toTableTextElements(const QList<std::variant<Table, Paragraph, Line>>& elements)
 {
     QList<TableTextElement> out;

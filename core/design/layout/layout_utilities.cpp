@@ -60,7 +60,11 @@ double fractionallyConstrainedWidth(double parentWidth, double widthFactor, doub
 
 FractionallyConstraintedBox::FractionallyConstraintedBox(QWidget* child, double widthFactor, double minWidth,
                                                          double maxWidth, QWidget* parent)
-    : QWidget(parent), m_child(child), m_factor(widthFactor), m_min(minWidth), m_max(maxWidth)
+    : QWidget(parent)
+    , m_child(child)
+    , m_factor(widthFactor)
+    , m_min(minWidth)
+    , m_max(maxWidth)
 {
     m_child->setParent(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -105,8 +109,11 @@ ResponsiveItemsPlan planResponsiveItems(double maxWidth, double itemWidth, int i
 
 ResponsiveItemsList::ResponsiveItemsList(int itemCount, ItemBuilder itemBuilder, double itemWidth,
                                          Qt::Alignment mainAxisAlignment, QWidget* parent)
-    : QWidget(parent), m_count(itemCount), m_builder(std::move(itemBuilder)), m_itemWidth(itemWidth),
-      m_alignment(mainAxisAlignment)
+    : QWidget(parent)
+    , m_count(itemCount)
+    , m_builder(std::move(itemBuilder))
+    , m_itemWidth(itemWidth)
+    , m_alignment(mainAxisAlignment)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto* outer = new QHBoxLayout(this);

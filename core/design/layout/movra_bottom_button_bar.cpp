@@ -12,8 +12,12 @@ namespace movra {
 MovraBottomButtonBar::MovraBottomButtonBar(MovraBottomButtonBarAction primaryAction,
                                            std::optional<MovraBottomButtonBarAction> secondaryAction,
                                            std::optional<MovraBottomButtonBarAction> tertiaryAction, QWidget* parent)
-    : QWidget(parent), m_primaryAction(std::move(primaryAction)), m_secondaryAction(std::move(secondaryAction)),
-      m_tertiaryAction(std::move(tertiaryAction)), m_body(nullptr), m_watcher(nullptr)
+    : QWidget(parent)
+    , m_primaryAction(std::move(primaryAction))
+    , m_secondaryAction(std::move(secondaryAction))
+    , m_tertiaryAction(std::move(tertiaryAction))
+    , m_body(nullptr)
+    , m_watcher(nullptr)
 {
     // Fail before anything is built when a label is missing.
     (void)m_primaryAction.requiredLabel();

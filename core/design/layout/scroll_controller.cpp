@@ -5,10 +5,11 @@
 
 namespace movra {
 
-ScrollController::ScrollController(QString debugLabel, int initialScrollOffset, bool keepScrollOffset,
-                                   QObject* parent)
-    : QObject(parent), m_debugLabel(std::move(debugLabel)), m_initialScrollOffset(initialScrollOffset),
-      m_keepScrollOffset(keepScrollOffset)
+ScrollController::ScrollController(QString debugLabel, int initialScrollOffset, bool keepScrollOffset, QObject* parent)
+    : QObject(parent)
+    , m_debugLabel(std::move(debugLabel))
+    , m_initialScrollOffset(initialScrollOffset)
+    , m_keepScrollOffset(keepScrollOffset)
 {
 }
 
@@ -61,8 +62,8 @@ QString subordinateLabel(const ScrollController* parent)
 
 SubordinateScrollController::SubordinateScrollController(ScrollController* parent)
     : ScrollController(subordinateLabel(parent), parent ? parent->initialScrollOffset() : 0,
-                       parent ? parent->keepScrollOffset() : true),
-      m_parent(parent)
+                       parent ? parent->keepScrollOffset() : true)
+    , m_parent(parent)
 {
 }
 

@@ -55,9 +55,8 @@ QWidget* makeActionRow(const QList<MovraBottomButtonBarAction>& actions, QWidget
     l->addWidget(MovraButton::secondary(o, row), 1);
     if (actions.size() > 1) {
         QList<MovraButtonAction> rest(actions.begin() + 1, actions.end());
-        l->addWidget(new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest,
-                                                                                  MoreButtonType::tertiary),
-                                         row));
+        l->addWidget(new MovraMoreButton(
+            MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest, MoreButtonType::tertiary), row));
     }
     return row;
 }
@@ -76,7 +75,8 @@ QWidget* inset(QWidget* child, QWidget* parent)
 } // namespace
 
 MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     setObjectName(QStringLiteral("movra-master-detail-layout"));
     auto* stack = new QStackedLayout(this);
@@ -133,8 +133,8 @@ MovraMasterDetailLayout::MovraMasterDetailLayout(MovraMasterDetailLayoutOptions 
     m_tabsSlotCompact = new Filled(false);
     new QVBoxLayout(m_tabsSlotCompact);
     m_tabsSlotCompact->layout()->setContentsMargins(0, 0, 0, 0);
-    m_nested = new MovraNestedScrollView(inset(m_options.collapsedHeader, nullptr), inset(m_options.expandedHeader, nullptr),
-                                        m_tabsSlotCompact, m_compactPage);
+    m_nested = new MovraNestedScrollView(inset(m_options.collapsedHeader, nullptr),
+                                         inset(m_options.expandedHeader, nullptr), m_tabsSlotCompact, m_compactPage);
     cl->addWidget(m_nested, 1);
     stack->addWidget(m_compactPage);
 

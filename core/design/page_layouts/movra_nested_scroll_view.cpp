@@ -44,7 +44,10 @@ int measuredHeight(QWidget* w, int width)
 
 MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* expandedHeader, QWidget* body,
                                              QWidget* parent)
-    : QWidget(parent), m_collapsed(collapsedHeader), m_expanded(expandedHeader), m_body(body)
+    : QWidget(parent)
+    , m_collapsed(collapsedHeader)
+    , m_expanded(expandedHeader)
+    , m_body(body)
 {
     setObjectName(QStringLiteral("movra-nested-scroll-view"));
     m_scroll = new QScrollArea(this);

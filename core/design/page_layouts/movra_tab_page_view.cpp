@@ -118,18 +118,11 @@ void MovraTabBar::keyPressEvent(QKeyEvent* event)
         return;
     }
     switch (event->key()) {
-    case Qt::Key_Right:
-        setCurrentIndex((m_current + 1) % count());
-        break;
-    case Qt::Key_Left:
-        setCurrentIndex((m_current - 1 + count()) % count());
-        break;
+    case Qt::Key_Right: setCurrentIndex((m_current + 1) % count()); break;
+    case Qt::Key_Left: setCurrentIndex((m_current - 1 + count()) % count()); break;
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        break; // taken, nothing happens
-    default:
-        QWidget::keyPressEvent(event);
-        return;
+    case Qt::Key_Down: break; // taken, nothing happens
+    default: QWidget::keyPressEvent(event); return;
     }
     event->accept();
 }
@@ -159,7 +152,8 @@ void MovraTabBar::mousePressEvent(QMouseEvent* event)
 }
 
 MovraTabPageView::MovraTabPageView(const QList<MovraTabPageEntry>& entries, QMargins pagePadding, QWidget* parent)
-    : QWidget(parent), m_entries(entries)
+    : QWidget(parent)
+    , m_entries(entries)
 {
     setObjectName(QStringLiteral("movra-tab-page-view"));
     QStringList titles;

@@ -40,7 +40,11 @@ GaugeMetrics gaugeMetrics(GaugeType type, double scale)
 }
 
 MovraGauge::MovraGauge(GaugeType type, double value, double rangeMin, double rangeMax, QWidget* parent)
-    : QWidget(parent), m_type(type), m_value(value), m_min(rangeMin), m_max(rangeMax)
+    : QWidget(parent)
+    , m_type(type)
+    , m_value(value)
+    , m_min(rangeMin)
+    , m_max(rangeMax)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }

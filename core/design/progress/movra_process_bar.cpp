@@ -135,9 +135,7 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
     };
     for (const ProcessSlot& slot : processGroupSlots(static_cast<int>(actions.size()))) {
         switch (slot.kind) {
-        case ProcessSlot::Kind::action:
-            addSlot(new MovraProcessItem(actions[slot.index]));
-            break;
+        case ProcessSlot::Kind::action: addSlot(new MovraProcessItem(actions[slot.index])); break;
         case ProcessSlot::Kind::fold: {
             const MovraProcessAction& r0 = actions[slot.foldIndices[0]];
             if (slot.foldIndices.size() == 1) {
@@ -152,9 +150,7 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
             addSlot(new FoldSlot(pair, slot.foldIndices.size() >= 3));
             break;
         }
-        case ProcessSlot::Kind::empty:
-            addSlot(nullptr);
-            break;
+        case ProcessSlot::Kind::empty: addSlot(nullptr); break;
         }
     }
     addSlot(new MovraMoreButton(moreAction));
@@ -166,7 +162,9 @@ MovraProcessGroup::MovraProcessGroup(QList<MovraProcessAction> actions,
     o.insets = QMargins(4, 0, 4, 0);
     auto* pill = new ThemedContainer(
         row, o, [](const MovraColor& c) { return c.background; },
-        [](const MovraColor& c) { return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border}); });
+        [](const MovraColor& c) {
+            return std::optional<MovraContainerBorder>(MovraContainerBorder{1, c.border});
+        });
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(pill);

@@ -30,8 +30,8 @@ struct ProcessSlot
 {
     enum class Kind { action, fold, empty };
     Kind kind = Kind::empty;
-    int index = -1;          // action
-    QList<int> foldIndices;  // fold: a3, a4, ... (the first two are drawn, dots from three on)
+    int index = -1;         // action
+    QList<int> foldIndices; // fold: a3, a4, ... (the first two are drawn, dots from three on)
     bool operator==(const ProcessSlot&) const = default;
 };
 // The four slots from the left: the latest actions last-first, older ones folded.

@@ -24,7 +24,8 @@ double MovraLoadingIndicator::targetFraction(int currentStep, int maxStep)
 }
 
 MovraLoadingIndicator::MovraLoadingIndicator(int currentStep, int maxStep, QWidget* parent)
-    : QWidget(parent), m_animation(new QPropertyAnimation(this, "fraction", this))
+    : QWidget(parent)
+    , m_animation(new QPropertyAnimation(this, "fraction", this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(8);
@@ -107,7 +108,9 @@ private:
 
 MovraProgressIndicator::MovraProgressIndicator(bool isLarge, std::optional<QString> animationName,
                                                std::optional<QString> label, QWidget* parent)
-    : QWidget(parent), m_isLarge(isLarge), m_animationName(std::move(animationName))
+    : QWidget(parent)
+    , m_isLarge(isLarge)
+    , m_animationName(std::move(animationName))
 {
     ensureDesignResources();
     auto* column = new QVBoxLayout(this);
@@ -117,7 +120,8 @@ MovraProgressIndicator::MovraProgressIndicator(bool isLarge, std::optional<QStri
     column->addWidget(m_view, 0, Qt::AlignHCenter);
     if (label) {
         column->addSpacing(12);
-        column->addWidget(new MovraText(MovraTextDef::bodyLarge(*label, MovraTextOptions().withAlign(Qt::AlignHCenter))));
+        column->addWidget(
+            new MovraText(MovraTextDef::bodyLarge(*label, MovraTextOptions().withAlign(Qt::AlignHCenter))));
     }
     reload();
 }
@@ -159,8 +163,7 @@ MovraProgressIndicatorOverlay::MovraProgressIndicatorOverlay(std::optional<QStri
 {
     auto* layout = new QVBoxLayout(this);
     layout->addStretch();
-    layout->addWidget(new MovraProgressIndicator(true, QStringLiteral("Movra"), std::move(label)), 0,
-                      Qt::AlignHCenter);
+    layout->addWidget(new MovraProgressIndicator(true, QStringLiteral("Movra"), std::move(label)), 0, Qt::AlignHCenter);
     layout->addStretch();
     if (parent) {
         // Covers its parent completely and follows its size.

@@ -26,7 +26,11 @@ bool tabFocusable(const QWidget* w, const QWidget* window)
 
 MovraNavigationBar::MovraNavigationBar(const QList<MovraButton*>& entries, QWidget* userAvatar,
                                        MovraButton* settingsButton, bool isHorizontal, QWidget* parent)
-    : QWidget(parent), m_entries(entries), m_userAvatar(userAvatar), m_settings(settingsButton), m_horizontal(isHorizontal)
+    : QWidget(parent)
+    , m_entries(entries)
+    , m_userAvatar(userAvatar)
+    , m_settings(settingsButton)
+    , m_horizontal(isHorizontal)
 {
     setObjectName(QStringLiteral("movra-navigation-bar"));
     m_layout = new QBoxLayout(QBoxLayout::TopToBottom, this);
@@ -110,9 +114,7 @@ bool MovraNavigationBar::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         return false;
-    case Qt::Key_Backtab:
-        leave(false);
-        return true;
+    case Qt::Key_Backtab: leave(false); return true;
     case Qt::Key_Right:
     case Qt::Key_Left:
         if (!m_horizontal || mods != Qt::NoModifier) {
@@ -127,8 +129,7 @@ bool MovraNavigationBar::eventFilter(QObject* watched, QEvent* event)
         }
         move(from, key->key() == Qt::Key_Down ? 1 : -1);
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -155,9 +156,10 @@ void MovraNavigationBar::leave(bool forward)
     focusOutOf(this, forward);
 }
 
-MovraAppScaffold::MovraAppScaffold(const QList<MovraButton*>& entries, QWidget* userAvatar,
-                                   MovraButton* settingsButton, QWidget* body, QWidget* parent)
-    : QWidget(parent), m_body(body)
+MovraAppScaffold::MovraAppScaffold(const QList<MovraButton*>& entries, QWidget* userAvatar, MovraButton* settingsButton,
+                                   QWidget* body, QWidget* parent)
+    : QWidget(parent)
+    , m_body(body)
 {
     setObjectName(QStringLiteral("movra-app-scaffold"));
     m_bar = new MovraNavigationBar(entries, userAvatar, settingsButton, false, this);
@@ -196,7 +198,10 @@ void MovraAppScaffold::paintEvent(QPaintEvent*)
 
 MovraTopBar::MovraTopBar(const QString& title, std::optional<MovraButtonAction> action, const QString& searchText,
                          std::function<void(const QString&)> onSearch, const QString& searchHint, QWidget* parent)
-    : QWidget(parent), m_title(title), m_action(std::move(action)), m_onSearch(std::move(onSearch))
+    : QWidget(parent)
+    , m_title(title)
+    , m_action(std::move(action))
+    , m_onSearch(std::move(onSearch))
 {
     setObjectName(QStringLiteral("movra-top-bar"));
     m_titleWidget = new MovraText(MovraTextDef::headlineLarge(title), this);
@@ -205,8 +210,8 @@ MovraTopBar::MovraTopBar(const QString& title, std::optional<MovraButtonAction> 
             m_onSearch(text);
         }
     };
-    m_search = new MovraSearchBar(dialog_texts::searchLabel(), searchText, searchHint, [report] { report(QString()); },
-                                 report, this);
+    m_search = new MovraSearchBar(
+        dialog_texts::searchLabel(), searchText, searchHint, [report] { report(QString()); }, report, this);
     m_actionSlot = new QWidget(this);
     auto* slotLayout = new QHBoxLayout(m_actionSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);

@@ -64,9 +64,7 @@ std::optional<Intent> MovraShortcuts::intentFor(const QList<ShortcutEntry>& tabl
     return std::nullopt;
 }
 
-ApplicationShortcuts::ApplicationShortcuts(QObject* parent) : QObject(parent), m_table(MovraShortcuts::create())
-{
-}
+ApplicationShortcuts::ApplicationShortcuts(QObject* parent) : QObject(parent), m_table(MovraShortcuts::create()) {}
 
 ApplicationShortcuts* ApplicationShortcuts::install(QObject* application)
 {
@@ -135,7 +133,8 @@ void focusAndReveal(QWidget* target)
 {
     target->setFocus(Qt::OtherFocusReason);
     for (QWidget* p = target->parentWidget(); p; p = p->parentWidget()) {
-        if (auto* area = qobject_cast<QScrollArea*>(p); area && area->widget() && area->widget()->isAncestorOf(target)) {
+        if (auto* area = qobject_cast<QScrollArea*>(p);
+            area && area->widget() && area->widget()->isAncestorOf(target)) {
             area->ensureWidgetVisible(target, 0, 0);
         }
     }
@@ -196,16 +195,14 @@ QWidget* ApplicationShortcuts::neighbourInDirection(QWidget* from, Intent direct
                 continue;
             }
             break;
-        default:
-            return nullptr;
+        default: return nullptr;
         }
         if (along <= 0) {
             continue;
         }
         // Controls that overlap the current one's band across the direction come first,
         // nearest along it; others only when none does.
-        const bool vertical =
-            direction == Intent::directionalFocusUp || direction == Intent::directionalFocusDown;
+        const bool vertical = direction == Intent::directionalFocusUp || direction == Intent::directionalFocusDown;
         const bool inBand = vertical ? (r.left() <= origin.right() && r.right() >= origin.left())
                                      : (r.top() <= origin.bottom() && r.bottom() >= origin.top());
         const double score = (inBand ? 0.0 : 1e6) + along + (inBand ? 0.0 : std::abs(across));
@@ -265,12 +262,8 @@ bool ApplicationShortcuts::perform(Intent intent, QWidget* origin, QWidget* reac
         case Intent::scrollRightLine:
             area->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
             break;
-        case Intent::scrollUpPage:
-            area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
-            break;
-        default:
-            area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
-            break;
+        case Intent::scrollUpPage: area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub); break;
+        default: area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd); break;
         }
         return true;
     }
@@ -291,7 +284,8 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
     }
     // Qt hands a key press that a widget ignores on to its parent, the same event each time.
     // Its first receiver is where it started; it is looked at only once it comes back unused.
-    const bool propagated = event == m_current && m_lastReceiver && m_origin && m_lastReceiver->parentWidget() == widget;
+    const bool propagated = event == m_current && m_lastReceiver && m_origin &&
+                            m_lastReceiver->parentWidget() == widget;
     if (!propagated) {
         m_current = event;
         m_origin = widget;
@@ -323,7 +317,9 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
 
 ActionDetector::ActionDetector(QWidget* scope, const QList<std::pair<QKeyCombination, Intent>>& shortcuts,
                                Actions actions)
-    : QObject(scope), m_scope(scope), m_actions(std::move(actions))
+    : QObject(scope)
+    , m_scope(scope)
+    , m_actions(std::move(actions))
 {
     for (const auto& [keys, intent] : shortcuts) {
         auto* shortcut = new QShortcut(QKeySequence(keys), scope);

@@ -59,7 +59,7 @@ MovraSidebarSubtitleLayout::MovraSidebarSubtitleLayout(const QString& title, QWi
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(8);
     m_title = new MovraText(MovraTextDef::headlineMedium(title, MovraTextOptions().withMaxLines(1).withSoftWrap(false)),
-                           this);
+                            this);
     l->addWidget(m_title, 0, Qt::AlignVCenter);
     for (QWidget* w : {countAvatar, chevron}) {
         if (w) {
@@ -76,7 +76,8 @@ MovraSidebarSubtitleLayout::MovraSidebarSubtitleLayout(const QString& title, QWi
 
 MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* button,
                                            QList<MovraButtonActionBuilder> items, int selectedIndex, QWidget* parent)
-    : QWidget(parent), m_button(button)
+    : QWidget(parent)
+    , m_button(button)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +89,8 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
     MovraDropdownAction action(kMoreIcon, std::move(items), MoreButtonType::tertiary);
     QPointer<MovraSidebarSubtitle> self(this);
     // The face: title, count and a chevron that turns with the menu and toggles it.
-    auto face = [self, title, count, button](QWidget* parent, bool isExpanded, std::function<void()> onToggle) -> QWidget* {
+    auto face = [self, title, count, button](QWidget* parent, bool isExpanded,
+                                             std::function<void()> onToggle) -> QWidget* {
         auto* badge = MovraCircularAvatar::text(QString::number(count), AvatarSize::small);
         auto* chevron = AnimatedRotationIcon::forChevron(kChevronIcon, isExpanded, onToggle);
         auto* layout = new MovraSidebarSubtitleLayout(title, badge, button, chevron, parent);
@@ -105,7 +107,8 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
 }
 
 MovraSidebarSection::MovraSidebarSection(MovraSidebarSubtitle* subtitle, const QList<QWidget*>& items, QWidget* parent)
-    : QWidget(parent), m_subtitle(subtitle)
+    : QWidget(parent)
+    , m_subtitle(subtitle)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -51,8 +51,7 @@ class MovraSidebarSubtitle : public QWidget
     Q_OBJECT
 public:
     MovraSidebarSubtitle(const QString& title, MovraButton* button = nullptr,
-                         QList<MovraButtonActionBuilder> items = {}, int selectedIndex = 0,
-                         QWidget* parent = nullptr);
+                         QList<MovraButtonActionBuilder> items = {}, int selectedIndex = 0, QWidget* parent = nullptr);
 
     MovraDropdownButton* dropdown() const { return m_dropdown; }
     MovraCircularAvatar* countAvatar() const { return m_count; }

@@ -16,8 +16,8 @@ class MovraTag : public QWidget
 public:
     struct Look
     {
-        TextStyle style;   // labelMedium at line height 1.4, in textSecondary
-        QRgb background;   // surfaceVariant
+        TextStyle style; // labelMedium at line height 1.4, in textSecondary
+        QRgb background; // surfaceVariant
 
         bool operator==(const Look&) const = default;
     };

@@ -88,7 +88,7 @@ QRgb MovraDivider::resolvedColor() const
 QSize MovraDivider::sizeHint() const
 {
     return m_options.horizontal ? QSize(m_options.indent + m_options.endIndent, m_options.thickness)
-                               : QSize(m_options.thickness, m_options.indent + m_options.endIndent);
+                                : QSize(m_options.thickness, m_options.indent + m_options.endIndent);
 }
 
 void MovraDivider::paintEvent(QPaintEvent*)
@@ -104,7 +104,8 @@ void MovraDivider::paintEvent(QPaintEvent*)
 }
 
 MovraContainer::MovraContainer(QWidget* child, Options options, QWidget* parent)
-    : QWidget(parent), m_options(std::move(options))
+    : QWidget(parent)
+    , m_options(std::move(options))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
@@ -183,7 +184,8 @@ void MovraContainer::paintEvent(QPaintEvent*)
 }
 
 MovraCard::MovraCard(QWidget* child, bool isBordered, QWidget* parent)
-    : MovraContainer(child, {}, parent), m_bordered(isBordered)
+    : MovraContainer(child, {}, parent)
+    , m_bordered(isBordered)
 {
 }
 

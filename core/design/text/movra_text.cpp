@@ -201,8 +201,11 @@ bool MovraText::event(QEvent* event)
 
 MovraTextWithTrailing::MovraTextWithTrailing(MovraTextDef text, std::optional<MovraTextDef> trailing,
                                              std::optional<QString> tag, std::optional<int> maxLines, QWidget* parent)
-    : QWidget(parent), m_text(std::move(text)), m_trailing(std::move(trailing)), m_tag(std::move(tag)),
-      m_maxLines(maxLines)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_trailing(std::move(trailing))
+    , m_tag(std::move(tag))
+    , m_maxLines(maxLines)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);

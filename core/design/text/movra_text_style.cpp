@@ -7,26 +7,16 @@ namespace movra {
 const TextStyle& typographyStyle(const MovraTypography& t, TextLevel level)
 {
     switch (level) {
-    case TextLevel::labelMedium:
-        return t.labelMedium;
-    case TextLevel::labelLarge:
-        return t.labelLarge;
-    case TextLevel::bodySmall:
-        return t.bodySmall;
-    case TextLevel::bodyMedium:
-        return t.bodyMedium;
-    case TextLevel::bodyLarge:
-        return t.bodyLarge;
-    case TextLevel::hyperlink:
-        return t.hyperlink;
-    case TextLevel::headlineSmall:
-        return t.headlineSmall;
-    case TextLevel::headlineMedium:
-        return t.headlineMedium;
-    case TextLevel::headlineLarge:
-        return t.headlineLarge;
-    case TextLevel::custom:
-        break;
+    case TextLevel::labelMedium: return t.labelMedium;
+    case TextLevel::labelLarge: return t.labelLarge;
+    case TextLevel::bodySmall: return t.bodySmall;
+    case TextLevel::bodyMedium: return t.bodyMedium;
+    case TextLevel::bodyLarge: return t.bodyLarge;
+    case TextLevel::hyperlink: return t.hyperlink;
+    case TextLevel::headlineSmall: return t.headlineSmall;
+    case TextLevel::headlineMedium: return t.headlineMedium;
+    case TextLevel::headlineLarge: return t.headlineLarge;
+    case TextLevel::custom: break;
     }
     throw std::invalid_argument("Use MovraText.forTextStyle for custom text styles");
 }
@@ -37,20 +27,13 @@ QRgb movraTextColor(std::optional<TextColor> textColor, std::optional<QRgb> cust
         return c.textPrimary;
     }
     switch (*textColor) {
-    case TextColor::primary:
-        return c.textPrimary;
-    case TextColor::secondary:
-        return c.textSecondary;
-    case TextColor::selectionOff:
-        return c.textSelectionOff;
-    case TextColor::placeholder:
-        return c.textPlaceholder;
-    case TextColor::white:
-        return 0xFFFFFFFF;
-    case TextColor::error:
-        return c.systemCritical.value();
-    case TextColor::custom:
-        return customColor ? *customColor : c.textPrimary;
+    case TextColor::primary: return c.textPrimary;
+    case TextColor::secondary: return c.textSecondary;
+    case TextColor::selectionOff: return c.textSelectionOff;
+    case TextColor::placeholder: return c.textPlaceholder;
+    case TextColor::white: return 0xFFFFFFFF;
+    case TextColor::error: return c.systemCritical.value();
+    case TextColor::custom: return customColor ? *customColor : c.textPrimary;
     }
     return c.textPrimary;
 }

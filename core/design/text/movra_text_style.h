@@ -39,11 +39,31 @@ struct MovraTextOptions
     Qt::Alignment textAlign = Qt::AlignLeft;
     std::optional<TextColor> textColor;
 
-    MovraTextOptions& withCustomColor(QRgb v) { customTextColor = v; return *this; }
-    MovraTextOptions& withMaxLines(int v) { maxLines = v; return *this; }
-    MovraTextOptions& withSoftWrap(bool v) { softWrap = v; return *this; }
-    MovraTextOptions& withAlign(Qt::Alignment v) { textAlign = v; return *this; }
-    MovraTextOptions& withColor(TextColor v) { textColor = v; return *this; }
+    MovraTextOptions& withCustomColor(QRgb v)
+    {
+        customTextColor = v;
+        return *this;
+    }
+    MovraTextOptions& withMaxLines(int v)
+    {
+        maxLines = v;
+        return *this;
+    }
+    MovraTextOptions& withSoftWrap(bool v)
+    {
+        softWrap = v;
+        return *this;
+    }
+    MovraTextOptions& withAlign(Qt::Alignment v)
+    {
+        textAlign = v;
+        return *this;
+    }
+    MovraTextOptions& withColor(TextColor v)
+    {
+        textColor = v;
+        return *this;
+    }
 };
 
 // Everything that decides how a text looks and wraps. The element is a thin view over it.

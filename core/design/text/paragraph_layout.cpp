@@ -34,9 +34,11 @@ QString joinedWhole(const QString& text)
 
 } // namespace
 
-ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines,
-                                 Qt::Alignment alignment)
-    : m_spans(std::move(spans)), m_softWrap(softWrap), m_maxLines(maxLines), m_alignment(alignment)
+ParagraphLayout::ParagraphLayout(QList<Span> spans, bool softWrap, std::optional<int> maxLines, Qt::Alignment alignment)
+    : m_spans(std::move(spans))
+    , m_softWrap(softWrap)
+    , m_maxLines(maxLines)
+    , m_alignment(alignment)
 {
     ensureDesignResources();
     for (int i = 0; i < m_spans.size(); ++i) {
@@ -256,8 +258,8 @@ std::optional<qreal> ParagraphLayout::oneLineWidth() const
     qreal total = 0;
     for (const Span& span : m_spans) {
         for (QChar c : span.text) {
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator
-                || c == QChar::ParagraphSeparator) {
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\t') || c == QChar::LineSeparator ||
+                c == QChar::ParagraphSeparator) {
                 return std::nullopt;
             }
         }

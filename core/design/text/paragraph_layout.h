@@ -57,8 +57,8 @@ public:
 private:
     struct Line
     {
-        QString plain;  // used when not wrapping
-        int start = 0;  // used when wrapping
+        QString plain; // used when not wrapping
+        int start = 0; // used when wrapping
         int length = 0;
         qreal width = 0;
         bool cut = false; // the last line of a wrapping text cut by its limit: `plain` is drawn

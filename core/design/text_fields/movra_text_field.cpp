@@ -90,8 +90,8 @@ public:
 
     bool showsEllipsis() const
     {
-        if (hasFocus() || echoMode() != QLineEdit::Normal || text().isEmpty()
-            || (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) {
+        if (hasFocus() || echoMode() != QLineEdit::Normal || text().isEmpty() ||
+            (alignment() & Qt::AlignHorizontal_Mask) != Qt::AlignLeft) {
             return false;
         }
         const int room = textArea().width();
@@ -152,7 +152,8 @@ private:
 } // namespace
 
 MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
-    : QWidget(parent), m_config(std::move(config))
+    : QWidget(parent)
+    , m_config(std::move(config))
 {
     ensureDesignResources();
     setObjectName(QStringLiteral("MovraTextField"));
@@ -180,9 +181,8 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     } else {
         m_line = new ValueLineEdit(this);
         m_line->setFrame(false);
-        m_line->setStyleSheet(
-            QStringLiteral("QLineEdit{background:transparent;border:none;padding:0px;margin:0px;"
-                           "lineedit-password-character:8226;}"));
+        m_line->setStyleSheet(QStringLiteral("QLineEdit{background:transparent;border:none;padding:0px;margin:0px;"
+                                             "lineedit-password-character:8226;}"));
         m_line->setEchoMode(m_config.obscure ? QLineEdit::Password : QLineEdit::Normal);
         m_line->setAccessibleName(accessibleLabel);
         m_line->installEventFilter(this);
@@ -192,15 +192,10 @@ MovraTextField::MovraTextField(MovraTextFieldConfig config, QWidget* parent)
     ed->setObjectName(QStringLiteral("movraTextFieldEditor"));
     Qt::InputMethodHints hints = Qt::ImhNoPredictiveText;
     switch (m_config.keyboardType) {
-    case MovraKeyboardType::numberWithDecimal:
-        hints |= Qt::ImhFormattedNumbersOnly;
-        break;
-    case MovraKeyboardType::dateTime:
-        hints |= Qt::ImhPreferNumbers;
-        break;
+    case MovraKeyboardType::numberWithDecimal: hints |= Qt::ImhFormattedNumbersOnly; break;
+    case MovraKeyboardType::dateTime: hints |= Qt::ImhPreferNumbers; break;
     case MovraKeyboardType::multiline:
-    case MovraKeyboardType::text:
-        break;
+    case MovraKeyboardType::text: break;
     }
     if (m_config.obscure) {
         hints |= Qt::ImhHiddenText | Qt::ImhSensitiveData | Qt::ImhNoAutoUppercase;
@@ -469,7 +464,7 @@ void MovraTextField::buildSuffix()
     row->setSpacing(0);
     if (m_config.unit) {
         auto* unit = new MovraText(MovraTextDef::make(movraUnitName(*m_config.unit), TextLevel::bodySmall,
-                                                       MovraTextOptions().withColor(TextColor::placeholder)),
+                                                      MovraTextOptions().withColor(TextColor::placeholder)),
                                    m_suffix);
         unit->setObjectName(QStringLiteral("movraTextFieldUnit"));
         row->addWidget(unit, 0, Qt::AlignVCenter);
@@ -647,8 +642,8 @@ void MovraTextField::paintEvent(QPaintEvent*)
         p.setFont(s.font());
         p.setPen(QColor::fromRgba(m_config.enabled ? t.color.textSecondary : t.color.textPlaceholder));
         p.drawText(QRectF(kPadH, 6, editor()->geometry().right() - kPadH, s.lineHeightPixels() + 2),
-                   Qt::AlignLeft | Qt::AlignVCenter, p.fontMetrics().elidedText(label, Qt::ElideRight,
-                                                                                 editor()->width()));
+                   Qt::AlignLeft | Qt::AlignVCenter,
+                   p.fontMetrics().elidedText(label, Qt::ElideRight, editor()->width()));
     } else {
         const TextStyle s = editorStyle(t);
         p.setFont(s.font());

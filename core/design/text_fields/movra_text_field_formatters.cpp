@@ -20,8 +20,8 @@ namespace {
 
 bool isLineBreak(QChar c) noexcept
 {
-    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x0085) || c == QChar(0x2028)
-           || c == QChar(0x2029);
+    return c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x0085) || c == QChar(0x2028) ||
+           c == QChar(0x2029);
 }
 
 } // namespace

@@ -117,12 +117,9 @@ MovraTextFormField* MovraTextFormField::weight(const std::optional<QString>& val
 int MovraTextFormField::multilineLines(DisplaySize displaySize)
 {
     switch (displaySize) {
-    case DisplaySize::large:
-        return 3;
-    case DisplaySize::medium:
-        return 4;
-    case DisplaySize::small:
-        return 6;
+    case DisplaySize::large: return 3;
+    case DisplaySize::medium: return 4;
+    case DisplaySize::small: return 6;
     }
     return 3;
 }
@@ -155,7 +152,8 @@ MovraTextFieldAction MovraSearchBar::actionFor(const std::optional<QString>& sea
 MovraSearchBar::MovraSearchBar(const QString& label, const std::optional<QString>& searchText,
                                const std::optional<QString>& hint, std::function<void()> onClear,
                                std::function<void(const QString&)> onChanged, QWidget* parent)
-    : QWidget(parent), m_onClear(std::move(onClear))
+    : QWidget(parent)
+    , m_onClear(std::move(onClear))
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -28,8 +28,7 @@ QPainterPath roundedPath(const QRectF& r, const CornerRadii& c)
     p.lineTo(r.right() - c.topRight, r.top());
     p.arcTo(QRectF(r.right() - 2 * c.topRight, r.top(), 2 * c.topRight, 2 * c.topRight), 90, -90);
     p.lineTo(r.right(), r.bottom() - c.bottomRight);
-    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight,
-                   2 * c.bottomRight),
+    p.arcTo(QRectF(r.right() - 2 * c.bottomRight, r.bottom() - 2 * c.bottomRight, 2 * c.bottomRight, 2 * c.bottomRight),
             0, -90);
     p.lineTo(r.left() + c.bottomLeft, r.bottom());
     p.arcTo(QRectF(r.left(), r.bottom() - 2 * c.bottomLeft, 2 * c.bottomLeft, 2 * c.bottomLeft), 270, -90);
@@ -65,7 +64,8 @@ MovraUnderlineInputBorder MovraUnderlineInputBorder::lerp(const MovraUnderlineIn
     r.side.color = lerpRgb(a.side.color, b.side.color, t);
     r.side.style = t < 0.5 ? a.side.style : b.side.style;
     r.radius = {lerpD(a.radius.topLeft, b.radius.topLeft, t), lerpD(a.radius.topRight, b.radius.topRight, t),
-                lerpD(a.radius.bottomRight, b.radius.bottomRight, t), lerpD(a.radius.bottomLeft, b.radius.bottomLeft, t)};
+                lerpD(a.radius.bottomRight, b.radius.bottomRight, t),
+                lerpD(a.radius.bottomLeft, b.radius.bottomLeft, t)};
     if (a.stateColor || b.stateColor) {
         r.stateColor = lerpRgb(a.stateColor.value_or(qRgba(0, 0, 0, 0)), b.stateColor.value_or(qRgba(0, 0, 0, 0)), t);
     }

@@ -21,7 +21,9 @@ public:
 
     constexpr ColorSwatch() = default;
     constexpr ColorSwatch(QRgb value, std::array<Shade, 8> shades, int count)
-        : m_value(value), m_shades(shades), m_count(count)
+        : m_value(value)
+        , m_shades(shades)
+        , m_count(count)
     {
     }
 

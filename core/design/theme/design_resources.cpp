@@ -31,9 +31,9 @@ QString addFont(const QString& path, const QString& fallback)
     // them instead of keeping a copy of each on the heap.
     const QResource resource(path);
     const int id = resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression
-        ? QFontDatabase::addApplicationFontFromData(
-              QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()))
-        : QFontDatabase::addApplicationFont(path);
+                       ? QFontDatabase::addApplicationFontFromData(
+                             QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size()))
+                       : QFontDatabase::addApplicationFont(path);
     const QStringList families = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
     return families.isEmpty() ? fallback : families.first();
 }
@@ -48,7 +48,8 @@ const Families& families()
     static const Families f = [] {
         initDesignResources();
         QCoreApplication* app = QCoreApplication::instance();
-        const QStringList registered = app != nullptr ? app->property(kRegisteredFamilies).toStringList() : QStringList();
+        const QStringList registered = app != nullptr ? app->property(kRegisteredFamilies).toStringList()
+                                                      : QStringList();
         if (registered.size() == 2) {
             return Families{registered[0], registered[1]};
         }

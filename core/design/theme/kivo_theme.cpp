@@ -22,17 +22,17 @@ QRgb withAlpha(QRgb c, double opacity)
 
 std::array<QRgb, KivoThemeExtension::kColorCount> KivoThemeExtension::colors() const
 {
-    return {white,      neutral200, neutral300, neutral400, neutral500, neutral600, neutral700, neutral800,
-            neutral900, black,      brand400,   brand500,   brand600,   brand700,   success200, success500,
-            caution200, caution500, critical200, critical500, info200,  info500,    transparent};
+    return {white,      neutral200, neutral300,  neutral400,  neutral500, neutral600, neutral700, neutral800,
+            neutral900, black,      brand400,    brand500,    brand600,   brand700,   success200, success500,
+            caution200, caution500, critical200, critical500, info200,    info500,    transparent};
 }
 
 void KivoThemeExtension::setColors(const std::array<QRgb, kColorCount>& c)
 {
-    QRgb* fields[] = {&white,      &neutral200, &neutral300, &neutral400,  &neutral500,  &neutral600,
-                      &neutral700, &neutral800, &neutral900, &black,       &brand400,    &brand500,
-                      &brand600,   &brand700,   &success200, &success500,  &caution200,  &caution500,
-                      &critical200, &critical500, &info200,  &info500,     &transparent};
+    QRgb* fields[] = {&white,       &neutral200,  &neutral300, &neutral400, &neutral500, &neutral600,
+                      &neutral700,  &neutral800,  &neutral900, &black,      &brand400,   &brand500,
+                      &brand600,    &brand700,    &success200, &success500, &caution200, &caution500,
+                      &critical200, &critical500, &info200,    &info500,    &transparent};
     for (int i = 0; i < kColorCount; ++i) {
         *fields[i] = c[i];
     }
@@ -41,18 +41,18 @@ void KivoThemeExtension::setColors(const std::array<QRgb, kColorCount>& c)
 const std::array<const char*, KivoThemeExtension::kColorCount>& KivoThemeExtension::colorNames()
 {
     static const std::array<const char*, kColorCount> names = {
-        "white",      "neutral200", "neutral300", "neutral400", "neutral500",  "neutral600",
-        "neutral700", "neutral800", "neutral900", "black",      "brand400",    "brand500",
-        "brand600",   "brand700",   "success200", "success500", "caution200",  "caution500",
-        "critical200", "critical500", "info200",  "info500",    "transparent"};
+        "white",       "neutral200",  "neutral300", "neutral400", "neutral500", "neutral600",
+        "neutral700",  "neutral800",  "neutral900", "black",      "brand400",   "brand500",
+        "brand600",    "brand700",    "success200", "success500", "caution200", "caution500",
+        "critical200", "critical500", "info200",    "info500",    "transparent"};
     return names;
 }
 
 bool KivoThemeExtension::operator==(const KivoThemeExtension& o) const
 {
     if (m_quarro && o.m_quarro) {
-        return brand400 == o.brand400 && brand500 == o.brand500 && brand600 == o.brand600 &&
-               brand700 == o.brand700 && information == o.information;
+        return brand400 == o.brand400 && brand500 == o.brand500 && brand600 == o.brand600 && brand700 == o.brand700 &&
+               information == o.information;
     }
     return m_quarro == o.m_quarro && colors() == o.colors() && information == o.information;
 }

@@ -179,14 +179,12 @@ MovraColor MovraColor::movra(Brightness brightness)
 
 MovraColor MovraColor::quarro(Brightness brightness)
 {
-    return brightness == Brightness::light ? light(BasicColors::quarroPrimary())
-                                           : dark(BasicColors::quarroPrimary());
+    return brightness == Brightness::light ? light(BasicColors::quarroPrimary()) : dark(BasicColors::quarroPrimary());
 }
 
 MovraColor MovraColor::tavrin(Brightness brightness)
 {
-    return brightness == Brightness::light ? light(BasicColors::tavrinPrimary())
-                                           : dark(BasicColors::tavrinPrimary());
+    return brightness == Brightness::light ? light(BasicColors::tavrinPrimary()) : dark(BasicColors::tavrinPrimary());
 }
 
 QList<std::pair<const char*, QRgb>> MovraColor::namedRoles() const

@@ -7,16 +7,11 @@ namespace movra {
 QString appNameMember(AppName name)
 {
     switch (name) {
-    case AppName::movra:
-        return QStringLiteral("movra");
-    case AppName::tavrin:
-        return QStringLiteral("tavrin");
-    case AppName::tulm:
-        return QStringLiteral("tulm");
-    case AppName::quarro:
-        return QStringLiteral("quarro");
-    case AppName::vakri:
-        return QStringLiteral("vakri");
+    case AppName::movra: return QStringLiteral("movra");
+    case AppName::tavrin: return QStringLiteral("tavrin");
+    case AppName::tulm: return QStringLiteral("tulm");
+    case AppName::quarro: return QStringLiteral("quarro");
+    case AppName::vakri: return QStringLiteral("vakri");
     }
     return {};
 }
@@ -84,14 +79,11 @@ MovraThemeData MovraThemeData::tavrin(Brightness b)
 MovraThemeData MovraThemeData::forEdition(AppName edition, Brightness b)
 {
     switch (edition) {
-    case AppName::tavrin:
-        return tavrin(b);
-    case AppName::quarro:
-        return quarro(b);
+    case AppName::tavrin: return tavrin(b);
+    case AppName::quarro: return quarro(b);
     case AppName::movra:
     case AppName::tulm:
-    case AppName::vakri:
-        break;
+    case AppName::vakri: break;
     }
     return movra(b);
 }
@@ -123,12 +115,9 @@ DisplaySize displaySizeFromScreenSize(const QSizeF& size)
 QString displaySizeName(DisplaySize size)
 {
     switch (size) {
-    case DisplaySize::small:
-        return QStringLiteral("DisplaySize.small");
-    case DisplaySize::medium:
-        return QStringLiteral("DisplaySize.medium");
-    case DisplaySize::large:
-        return QStringLiteral("DisplaySize.large");
+    case DisplaySize::small: return QStringLiteral("DisplaySize.small");
+    case DisplaySize::medium: return QStringLiteral("DisplaySize.medium");
+    case DisplaySize::large: return QStringLiteral("DisplaySize.large");
     }
     return {};
 }

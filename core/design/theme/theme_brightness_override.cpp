@@ -7,7 +7,9 @@
 namespace movra {
 
 ThemeBrightnessOverride::ThemeBrightnessOverride(Brightness brightness, const Builder& builder, QWidget* parent)
-    : QWidget(parent), m_brightness(brightness), m_child(nullptr)
+    : QWidget(parent)
+    , m_brightness(brightness)
+    , m_child(nullptr)
 {
     setThemeBrightnessOverride(this, m_brightness);
     auto* layout = new QVBoxLayout(this);

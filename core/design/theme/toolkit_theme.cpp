@@ -44,15 +44,15 @@ Holders* registered(const QWidget* owner)
     return nullptr;
 }
 
-template <class H>
+template<class H>
 H*& slotOf(Holders& holders);
 
-template <>
+template<>
 ThemeHolder*& slotOf<ThemeHolder>(Holders& holders)
 {
     return holders.theme;
 }
-template <>
+template<>
 OverrideHolder*& slotOf<OverrideHolder>(Holders& holders)
 {
     return holders.override;
@@ -60,14 +60,11 @@ OverrideHolder*& slotOf<OverrideHolder>(Holders& holders)
 
 // Holds what is installed on a widget; a direct child object so it dies with the widget, and
 // leaves the registry as it does.
-template <class Self>
+template<class Self>
 class RegisteredHolder : public QObject
 {
 public:
-    RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), m_owner(owner)
-    {
-        setObjectName(name);
-    }
+    RegisteredHolder(QWidget* owner, const QString& name) : QObject(owner), m_owner(owner) { setObjectName(name); }
     ~RegisteredHolder() override
     {
         Holders* holders = registered(m_owner);
@@ -103,7 +100,8 @@ class ThemeHolder : public RegisteredHolder<ThemeHolder>
 {
 public:
     ThemeHolder(QWidget* owner, ToolkitThemePtr theme)
-        : RegisteredHolder(owner, QStringLiteral("movra-theme-holder")), theme(std::move(theme))
+        : RegisteredHolder(owner, QStringLiteral("movra-theme-holder"))
+        , theme(std::move(theme))
     {
         enrol(this);
     }
@@ -114,7 +112,8 @@ class OverrideHolder : public RegisteredHolder<OverrideHolder>
 {
 public:
     OverrideHolder(QWidget* owner, Brightness brightness)
-        : RegisteredHolder(owner, QStringLiteral("movra-theme-override")), brightness(brightness)
+        : RegisteredHolder(owner, QStringLiteral("movra-theme-override"))
+        , brightness(brightness)
     {
         enrol(this);
     }
@@ -124,7 +123,7 @@ public:
     ToolkitThemePtr cachedResult;
 };
 
-template <class H>
+template<class H>
 H* holderOf(const QWidget* w)
 {
     Holders* holders = registered(w);
@@ -252,8 +251,8 @@ Brightness platformBrightness()
 {
     const QPalette& palette = platformPalette();
     return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness()
-        ? Brightness::dark
-        : Brightness::light;
+               ? Brightness::dark
+               : Brightness::light;
 }
 
 void setApplicationTheme(ToolkitThemePtr theme)
@@ -374,7 +373,9 @@ private:
 } // namespace
 
 DisplaySizeWatcher::DisplaySizeWatcher(QWidget* widget)
-    : QObject(widget), m_widget(widget), m_current(displaySizeOf(widget))
+    : QObject(widget)
+    , m_widget(widget)
+    , m_current(displaySizeOf(widget))
 {
     m_widget->installEventFilter(this);
     rehook();

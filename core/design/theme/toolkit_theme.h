@@ -24,7 +24,7 @@ struct ToolkitTheme
     QPalette palette;
     std::vector<std::any> extensions;
 
-    template <class T>
+    template<class T>
     const T* extension() const
     {
         for (const auto& e : extensions) {
@@ -35,7 +35,7 @@ struct ToolkitTheme
         return nullptr;
     }
 
-    template <class T>
+    template<class T>
     void removeExtensions()
     {
         std::erase_if(extensions, [](const std::any& e) { return std::any_cast<T>(&e) != nullptr; });

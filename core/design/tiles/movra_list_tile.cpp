@@ -26,7 +26,7 @@ constexpr int kHeaderPaddingX = 16;
 constexpr int kHeaderPaddingY = 8;
 constexpr int kHeaderGap = 8;
 constexpr int kChevronSize = 32;
-}
+} // namespace
 
 MovraListTile::MovraListTile(MovraTileStatus status, QWidget* leading, QWidget* content, QWidget* trailing,
                              std::function<void()> onTap, bool isSelected, bool isFocused, QWidget* parent)
@@ -90,7 +90,10 @@ ListTileActionsPlan planListTileActions(int maxVisible, double actionWidth, doub
 
 MovraListTileActions::MovraListTileActions(int maxVisible, QList<MovraButtonAction> actions, double actionWidth,
                                            QWidget* parent)
-    : QWidget(parent), m_maxVisible(std::max(1, maxVisible)), m_actions(std::move(actions)), m_actionWidth(actionWidth)
+    : QWidget(parent)
+    , m_maxVisible(std::max(1, maxVisible))
+    , m_actions(std::move(actions))
+    , m_actionWidth(actionWidth)
 {
     const ListTileActionsPlan plan = planListTileActions(m_maxVisible, m_actionWidth, 0);
     if (std::isfinite(plan.reservedWidth)) {
@@ -185,8 +188,8 @@ void MovraListTileActions::rebuild(int visible)
     l->addStretch();
     if (m_actions.size() > m_visible) {
         QList<MovraButtonAction> rest(m_actions.begin() + m_visible, m_actions.end());
-        m_more = new MovraMoreButton(MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest,
-                                                                              MoreButtonType::tertiary));
+        m_more = new MovraMoreButton(
+            MovraButtonActionMore<MovraButtonAction>(IconGlyph(0xE055), rest, MoreButtonType::tertiary));
         l->addWidget(m_more);
     }
     for (int i = m_visible - 1; i >= 0; --i) {
@@ -265,8 +268,11 @@ std::optional<bool> PageStorage::read(const QString& key) const
 MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, QWidget* subtitle,
                                        QList<QWidget*> trailing, QWidget* content, bool initiallyExpanded,
                                        int subtitleFlex, QString storageKey, QWidget* parent)
-    : QWidget(parent), m_expanded(initiallyExpanded), m_key(std::move(storageKey)),
-      m_animation(new QVariantAnimation(this)), m_bodyAnimation(new QVariantAnimation(this))
+    : QWidget(parent)
+    , m_expanded(initiallyExpanded)
+    , m_key(std::move(storageKey))
+    , m_animation(new QVariantAnimation(this))
+    , m_bodyAnimation(new QVariantAnimation(this))
 {
     m_animation->setDuration(200);
     m_animation->setEasingCurve(QEasingCurve::InCubic);
@@ -282,7 +288,8 @@ MovraExpansionTile::MovraExpansionTile(MovraTileStatus status, QWidget* title, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new ClickableHeader([this] { toggle(); });
-    m_chevron = MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
+    m_chevron =
+        MovraButton::link(MovraButtonOptions().withIcon(glyphs::chevronRight).withOnPressed([this] { toggle(); }));
     m_chevron->setFixedSize(kChevronSize, kChevronSize);
     m_headerGrid = new QGridLayout(header);
     m_headerGrid->setContentsMargins(kHeaderPaddingX, kHeaderPaddingY, kHeaderPaddingX, kHeaderPaddingY);

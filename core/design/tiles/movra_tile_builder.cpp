@@ -42,7 +42,11 @@ TileBorder resolveTileBorder(const TileStates& s, const MovraColor& c)
 
 MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap, bool isSelected, bool isFocused,
                                    QWidget* parent)
-    : QWidget(parent), m_content(content), m_onTap(std::move(onTap)), m_selected(isSelected), m_ownerFocused(isFocused)
+    : QWidget(parent)
+    , m_content(content)
+    , m_onTap(std::move(onTap))
+    , m_selected(isSelected)
+    , m_ownerFocused(isFocused)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
@@ -241,7 +245,8 @@ void MovraTileBuilder::focusOutEvent(QFocusEvent* e)
 }
 
 MovraTileStateIndicator::MovraTileStateIndicator(MovraTileStatus status, QWidget* parent)
-    : QWidget(parent), m_status(status)
+    : QWidget(parent)
+    , m_status(status)
 {
     setFixedWidth(4);
     setAttribute(Qt::WA_TransparentForMouseEvents);

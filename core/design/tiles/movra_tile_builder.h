@@ -44,7 +44,11 @@ public:
     void setSelected(bool selected);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     // Paints the outline itself (true) or leaves it to the content, which reads border().
-    void setPaintsBorder(bool paints) { m_paintsBorder = paints; update(); }
+    void setPaintsBorder(bool paints)
+    {
+        m_paintsBorder = paints;
+        update();
+    }
     TileStates states() const;
     TileBorder border() const;
     QWidget* content() const { return m_content; }

@@ -7,12 +7,9 @@ namespace movra {
 QString validationStateName(ValidationState state)
 {
     switch (state) {
-    case ValidationState::success:
-        return QStringLiteral("ValidationState.success");
-    case ValidationState::warning:
-        return QStringLiteral("ValidationState.warning");
-    case ValidationState::error:
-        return QStringLiteral("ValidationState.error");
+    case ValidationState::success: return QStringLiteral("ValidationState.success");
+    case ValidationState::warning: return QStringLiteral("ValidationState.warning");
+    case ValidationState::error: return QStringLiteral("ValidationState.error");
     }
     return {};
 }

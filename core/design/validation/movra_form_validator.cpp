@@ -51,8 +51,7 @@ MovraFormValidator MovraFormValidator::required(std::optional<QString> message)
     return MovraFormValidator({std::make_shared<RequiredValidator>(std::move(message))});
 }
 
-MovraFormValidator MovraFormValidator::date(const DateTimeFormat& format, const QString& message,
-                                            ValidatorList further)
+MovraFormValidator MovraFormValidator::date(const DateTimeFormat& format, const QString& message, ValidatorList further)
 {
     ValidatorList list{std::make_shared<DateValidator>(format, message, ValidationState::error,
                                                        DateValidator::defaultImpossibleDateMessage())};

@@ -18,7 +18,8 @@ class Validator
 {
 public:
     Validator(std::optional<QString> message, ValidationState failState)
-        : m_message(std::move(message)), m_failState(failState)
+        : m_message(std::move(message))
+        , m_failState(failState)
     {
     }
     virtual ~Validator() = default;

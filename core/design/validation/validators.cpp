@@ -148,8 +148,9 @@ bool RequiredValidator::isValid(const QVariant& value) const
 
 DateValidator::DateValidator(DateTimeFormat format, std::optional<QString> message, ValidationState failState,
                              std::optional<QString> impossibleDateMessage)
-    : Validator(std::move(message), failState), m_format(std::move(format)),
-      m_impossibleDateMessage(std::move(impossibleDateMessage))
+    : Validator(std::move(message), failState)
+    , m_format(std::move(format))
+    , m_impossibleDateMessage(std::move(impossibleDateMessage))
 {
 }
 
@@ -233,7 +234,8 @@ std::optional<QDate> parseDateLeniently(const DateTimeFormat& format, QStringVie
             continue;
         }
         // A field directly followed by another numeric field takes exactly its width.
-        const bool fixed = t + 1 < tokens.size() && !tokens[t + 1].field.isNull() && isNumericField(tokens[t + 1].field);
+        const bool fixed = t + 1 < tokens.size() && !tokens[t + 1].field.isNull() &&
+                           isNumericField(tokens[t + 1].field);
         qsizetype end = pos;
         while (end < text.size() && text.at(end).isDigit() && text.at(end).unicode() < 128 &&
                (!fixed || end - pos < token.count) && end - pos < 9) {
@@ -261,8 +263,9 @@ std::optional<QDate> parseDateLeniently(const DateTimeFormat& format, QStringVie
 
 PastDateValidator::PastDateValidator(DateTimeFormat format, std::shared_ptr<const Clock> clock,
                                      std::optional<QString> message, ValidationState failState)
-    : Validator(std::move(message), failState), m_format(std::move(format)),
-      m_clock(clock ? std::move(clock) : std::make_shared<const SystemClock>())
+    : Validator(std::move(message), failState)
+    , m_format(std::move(format))
+    , m_clock(clock ? std::move(clock) : std::make_shared<const SystemClock>())
 {
 }
 
@@ -371,8 +374,9 @@ WeightValidator::WeightValidator(std::optional<QString> message, ValidationState
 }
 
 WeightValidator::WeightValidator(std::optional<QString> message, ValidationState failState, QString decimalSeparator)
-    : Validator(std::move(message), failState),
-      m_pattern(QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(decimalSeparator)))
+    : Validator(std::move(message), failState)
+    , m_pattern(
+          QStringLiteral("^[-+]?(?:[0-9]+(?:%1[0-9]*)?|%1[0-9]+)$").arg(QRegularExpression::escape(decimalSeparator)))
 {
 }
 
@@ -389,20 +393,21 @@ bool WeightValidator::isValid(const QVariant& value) const
 
 PasswordValidator::PasswordValidator(std::optional<QString> message, ValidationState failState, int threshold,
                                      std::shared_ptr<const PasswordStrengthEstimator> estimator)
-    : Validator(std::move(message), failState), m_threshold(threshold),
-      m_estimator(estimator ? std::move(estimator) : defaultPasswordStrengthEstimator())
+    : Validator(std::move(message), failState)
+    , m_threshold(threshold)
+    , m_estimator(estimator ? std::move(estimator) : defaultPasswordStrengthEstimator())
 {
 }
 
-std::shared_ptr<PasswordValidator> PasswordValidator::warning(std::optional<QString> message,
-                                                              std::shared_ptr<const PasswordStrengthEstimator> estimator)
+std::shared_ptr<PasswordValidator> PasswordValidator::warning(
+    std::optional<QString> message, std::shared_ptr<const PasswordStrengthEstimator> estimator)
 {
     return std::shared_ptr<PasswordValidator>(
         new PasswordValidator(std::move(message), ValidationState::warning, 3, std::move(estimator)));
 }
 
-std::shared_ptr<PasswordValidator> PasswordValidator::success(std::optional<QString> message,
-                                                              std::shared_ptr<const PasswordStrengthEstimator> estimator)
+std::shared_ptr<PasswordValidator> PasswordValidator::success(
+    std::optional<QString> message, std::shared_ptr<const PasswordStrengthEstimator> estimator)
 {
     return std::shared_ptr<PasswordValidator>(
         new PasswordValidator(std::move(message), ValidationState::success, 5, std::move(estimator)));

@@ -103,7 +103,8 @@ class LengthValidator : public Validator
 {
 public:
     LengthValidator(int minLength, std::optional<QString> message, ValidationState failState)
-        : Validator(std::move(message), failState), m_minLength(minLength)
+        : Validator(std::move(message), failState)
+        , m_minLength(minLength)
     {
     }
     bool isValid(const QVariant& value) const override;
@@ -165,7 +166,8 @@ class EqualsValidator : public Validator
 {
 public:
     EqualsValidator(std::function<QVariant()> other, std::optional<QString> message, ValidationState failState)
-        : Validator(std::move(message), failState), m_other(std::move(other))
+        : Validator(std::move(message), failState)
+        , m_other(std::move(other))
     {
     }
     bool isValid(const QVariant& value) const override;
@@ -188,7 +190,8 @@ class RecoveryModeValidator : public Validator
 public:
     RecoveryModeValidator(RecoveryAccessCodeSource currentCode, std::optional<QString> message,
                           ValidationState failState)
-        : Validator(std::move(message), failState), m_currentCode(std::move(currentCode))
+        : Validator(std::move(message), failState)
+        , m_currentCode(std::move(currentCode))
     {
     }
     bool isValid(const QVariant& value) const override;

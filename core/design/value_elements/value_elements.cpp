@@ -57,9 +57,7 @@ protected:
         const MovraThemeData& t = movraOf(this);
         QRgb fill = t.color.systemCaution.value();
         switch (m_style) {
-        case BadgeStyle::warning:
-            fill = t.color.systemCaution.value();
-            break;
+        case BadgeStyle::warning: fill = t.color.systemCaution.value(); break;
         }
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -86,7 +84,9 @@ bool isInside(const QWidget* w, const QWidget* ancestor)
 
 MovraInputHighlightList::MovraInputHighlightList(int itemCount, ItemBuilder itemBuilder, const QString& addLabel,
                                                  std::function<void()> onAdd, bool focusLastOnStart, QWidget* parent)
-    : QWidget(parent), m_count(std::max(0, itemCount)), m_builder(std::move(itemBuilder))
+    : QWidget(parent)
+    , m_count(std::max(0, itemCount))
+    , m_builder(std::move(itemBuilder))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +138,8 @@ void MovraInputHighlightList::buildRows()
             if (QWidget* row = m_builder(scope, i)) {
                 row->setParent(scope);
                 l->addWidget(row);
-                scope->setObjectName(QStringLiteral("{%1}--%2").arg(QString::fromLatin1(row->metaObject()->className())).arg(i));
+                scope->setObjectName(
+                    QStringLiteral("{%1}--%2").arg(QString::fromLatin1(row->metaObject()->className())).arg(i));
             }
         }
         layout->addWidget(scope);
@@ -187,7 +188,8 @@ void MovraInputHighlightList::focusInto(QWidget* scope)
 MovraInputHighlightListItem::MovraInputHighlightListItem(std::optional<MovraTextDef> title,
                                                          std::function<void()> onDelete, const QString& deleteTooltip,
                                                          QWidget* content, QWidget* parent)
-    : QWidget(parent), m_content(content)
+    : QWidget(parent)
+    , m_content(content)
 {
     auto* inner = new QWidget;
     auto* row = new QHBoxLayout(inner);
@@ -273,12 +275,12 @@ MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : 
 // ---------------------------------------------------------------------------------------------
 
 MovraValue::Defs MovraValue::defs(const std::optional<QString>& text, const std::optional<QString>& unit,
-                                    ValueState state, bool isBold)
+                                  ValueState state, bool isBold)
 {
     Defs s;
     const TextColor color = state == ValueState::ok ? TextColor::primary : TextColor::error;
     s.text = MovraTextDef::make(text.value_or(QString()), isBold ? TextLevel::headlineSmall : TextLevel::bodyLarge,
-                                 MovraTextOptions().withColor(color));
+                                MovraTextOptions().withColor(color));
     if (unit && !unit->isEmpty()) {
         // A unit reads as one word: a narrow value column never leaves "µmol/" above and "l"
         // below. It is not wrapped at all, so its text stays what the lab sent.
@@ -301,7 +303,9 @@ MovraValue::MovraValue(std::optional<QString> text, std::optional<QString> unit,
 // ---------------------------------------------------------------------------------------------
 
 MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
-    : QWidget(parent), m_time(DateTimeExtension::formattedTime(moment)), m_date(DateTimeExtension::formattedDate(moment))
+    : QWidget(parent)
+    , m_time(DateTimeExtension::formattedTime(moment))
+    , m_date(DateTimeExtension::formattedDate(moment))
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -309,11 +313,13 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
     row->addWidget(new MovraIcon(glyphs::clock, IconColor::textSecondary, IconSize::m, this), 0, Qt::AlignTop);
     auto* column = new QVBoxLayout();
     column->setSpacing(0);
-    auto* time = new MovraText(MovraTextDef::bodySmall(m_time, MovraTextOptions().withColor(TextColor::secondary)), this);
+    auto* time =
+        new MovraText(MovraTextDef::bodySmall(m_time, MovraTextOptions().withColor(TextColor::secondary)), this);
     time->setObjectName(QStringLiteral("timestampTime"));
     column->addWidget(time);
     auto* date = new MovraText(
-        MovraTextDef::bodySmall(m_date, MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
+        MovraTextDef::bodySmall(m_date,
+                                MovraTextOptions().withColor(TextColor::secondary).withMaxLines(1).withSoftWrap(false)),
         this);
     date->setObjectName(QStringLiteral("timestampDate"));
     column->addWidget(date);
@@ -324,7 +330,8 @@ MovraTimestamp::MovraTimestamp(const QDateTime& moment, QWidget* parent)
 // ---------------------------------------------------------------------------------------------
 
 MovraBadge::MovraBadge(BadgeStyle style, QWidget* avatar, bool isVisible, QWidget* parent)
-    : QWidget(parent), m_avatar(avatar)
+    : QWidget(parent)
+    , m_avatar(avatar)
 {
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);

@@ -92,7 +92,7 @@ public:
         std::optional<MovraTextDef> unit;
     };
     static Defs defs(const std::optional<QString>& text, const std::optional<QString>& unit, ValueState state,
-                       bool isBold);
+                     bool isBold);
 };
 
 // The clock glyph with the time and, below it, the date of a moment, both in local time.

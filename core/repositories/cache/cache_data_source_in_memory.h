@@ -24,10 +24,7 @@ public:
 
     static QString allKey() { return QStringLiteral("all"); }
 
-    explicit CacheDataSourceInMemory(std::shared_ptr<const MicrosecondClock> clock)
-        : m_clock(std::move(clock))
-    {
-    }
+    explicit CacheDataSourceInMemory(std::shared_ptr<const MicrosecondClock> clock) : m_clock(std::move(clock)) {}
 
     // Stores (or replaces) the entry under `id`; its lifetime starts now.
     void setItem(std::shared_ptr<const T> data, const QString& id = allKey())
@@ -37,10 +34,7 @@ public:
             DateTime::fromMicrosecondsSinceEpoch(now.microsecondsSinceEpoch() + kLifetimeMicroseconds, now.zone());
         m_entries.insert(id, CacheItem<T>(std::move(data), expiry));
     }
-    void setItem(T data, const QString& id = allKey())
-    {
-        setItem(std::make_shared<const T>(std::move(data)), id);
-    }
+    void setItem(T data, const QString& id = allKey()) { setItem(std::make_shared<const T>(std::move(data)), id); }
 
     // The data under `id` while it is valid; null when there is none or it has expired
     // (an expired entry is removed here).

@@ -13,9 +13,7 @@ template<class T>
 class CacheItem
 {
 public:
-    CacheItem(std::shared_ptr<const T> data, DateTime expiredDate)
-        : m_data(std::move(data))
-        , m_expiredDate(expiredDate)
+    CacheItem(std::shared_ptr<const T> data, DateTime expiredDate) : m_data(std::move(data)), m_expiredDate(expiredDate)
     {
     }
 

@@ -32,10 +32,7 @@ public:
 class ManualMicrosecondClock final : public MicrosecondClock
 {
 public:
-    explicit ManualMicrosecondClock(DateTime now = DateTime::utc(2026, 1, 1))
-        : m_now(now)
-    {
-    }
+    explicit ManualMicrosecondClock(DateTime now = DateTime::utc(2026, 1, 1)) : m_now(now) {}
 
     DateTime now() const override { return m_now; }
     void set(DateTime now) { m_now = now; }

@@ -68,8 +68,7 @@ bool isValidDate(int year, int month, int day) noexcept
     return day <= limit;
 }
 
-DateTimeFormat::DateTimeFormat(QStringView patternOrSkeleton)
-    : m_pattern(resolveSkeleton(patternOrSkeleton))
+DateTimeFormat::DateTimeFormat(QStringView patternOrSkeleton) : m_pattern(resolveSkeleton(patternOrSkeleton))
 {
     const QString& p = m_pattern;
     qsizetype i = 0;
@@ -144,23 +143,12 @@ QString DateTimeFormat::write(const DateTimeFields& f) const
                 appendPadded(out, f.year, token.count);
             }
             break;
-        case u'M':
-            appendPadded(out, f.month, token.count);
-            break;
-        case u'd':
-            appendPadded(out, f.day, token.count);
-            break;
-        case u'H':
-            appendPadded(out, f.hour, token.count);
-            break;
-        case u'm':
-            appendPadded(out, f.minute, token.count);
-            break;
-        case u's':
-            appendPadded(out, f.second, token.count);
-            break;
-        default:
-            break;
+        case u'M': appendPadded(out, f.month, token.count); break;
+        case u'd': appendPadded(out, f.day, token.count); break;
+        case u'H': appendPadded(out, f.hour, token.count); break;
+        case u'm': appendPadded(out, f.minute, token.count); break;
+        case u's': appendPadded(out, f.second, token.count); break;
+        default: break;
         }
     }
     return out;
@@ -210,33 +198,20 @@ std::optional<DateTimeFields> DateTimeFormat::parseFields(QStringView text) cons
         const int value = text.mid(pos, end - pos).toInt();
         pos = end;
         switch (token.field.unicode()) {
-        case u'y':
-            fields.year = value;
-            break;
-        case u'M':
-            fields.month = value;
-            break;
-        case u'd':
-            fields.day = value;
-            break;
-        case u'H':
-            fields.hour = value;
-            break;
-        case u'm':
-            fields.minute = value;
-            break;
-        case u's':
-            fields.second = value;
-            break;
-        default:
-            break;
+        case u'y': fields.year = value; break;
+        case u'M': fields.month = value; break;
+        case u'd': fields.day = value; break;
+        case u'H': fields.hour = value; break;
+        case u'm': fields.minute = value; break;
+        case u's': fields.second = value; break;
+        default: break;
         }
     }
     if (pos != text.size()) {
         return std::nullopt;
     }
-    if (!isValidDate(fields.year, fields.month, fields.day) || fields.hour > 23 || fields.minute > 59
-        || fields.second > 59) {
+    if (!isValidDate(fields.year, fields.month, fields.day) || fields.hour > 23 || fields.minute > 59 ||
+        fields.second > 59) {
         return std::nullopt;
     }
     return fields;

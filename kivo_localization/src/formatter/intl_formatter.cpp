@@ -105,8 +105,8 @@ qint64 IntlFormatter::ageInDays(const QDateTime& date, const Clock& clock)
 QString IntlFormatter::fullDate(qint64 days, qint64 months, qint64 weeks, qint64 years)
 {
     const L10nInternal& l10n = L10n::current();
-    return l10n.common_years(years) + u' ' + l10n.common_months(months) + u' ' + l10n.common_weeks(weeks) + u' '
-           + l10n.common_days(days);
+    return l10n.common_years(years) + u' ' + l10n.common_months(months) + u' ' + l10n.common_weeks(weeks) + u' ' +
+           l10n.common_days(days);
 }
 
 QString IntlFormatter::formatAge(const std::optional<QDateTime>& date, bool showFull, const Clock& clock)

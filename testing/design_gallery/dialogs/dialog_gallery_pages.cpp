@@ -84,7 +84,10 @@ QVBoxLayout* pageLayout(QWidget* page)
 class DemoFailure : public Failure
 {
 public:
-    DemoFailure() : Failure(14, QStringLiteral("unavailable"), nullptr, std::nullopt, QStringLiteral("error_BoxOffline")) {}
+    DemoFailure()
+        : Failure(14, QStringLiteral("unavailable"), nullptr, std::nullopt, QStringLiteral("error_BoxOffline"))
+    {
+    }
 };
 
 void messageBoxesPage(QWidget* page)
@@ -96,7 +99,8 @@ void messageBoxesPage(QWidget* page)
                                    QStringLiteral("The case and its treatments are removed for every team member. "
                                                   "Lab results already received stay with the patient."),
                                    MessageBoxStyle::standard, popAction(QStringLiteral("Remove case")),
-                                   popAction(QStringLiteral("Cancel")), popAction(QStringLiteral("Archive instead")), p);
+                                   popAction(QStringLiteral("Cancel")), popAction(QStringLiteral("Archive instead")),
+                                   p);
     });
     hostDialog(page, QStringLiteral("Error box of a failure"), 360, [](QWidget* p) {
         const ErrorBoxContent texts = errorBoxContent(DemoFailure());
@@ -155,23 +159,24 @@ void authenticationPage(QWidget* page)
     background->setFixedHeight(800);
     DialogNavigator::markAsHost(background);
     page->layout()->addWidget(background);
-    DialogNavigator::of(background)->push(
-        [](QWidget* p) {
-            MovraAuthenticationDialogOptions o;
-            o.title = QStringLiteral("Choose your practice");
-            o.content = fields({QStringLiteral("Practice"), QStringLiteral("Branch")});
-            o.primaryAction = MovraBottomButtonBarAction(QStringLiteral("Continue"), [] {});
-            o.secondaryAction = MovraBottomButtonBarAction(QStringLiteral("Sign out"), [] {});
-            o.onBack = [] {};
-            o.onAdvancedFunctions = [] {};
-            return new MovraAuthenticationDialog(o, p);
-        },
-        DialogRouteOptions{false, 0x00000000});
+    DialogNavigator::of(background)
+        ->push(
+            [](QWidget* p) {
+                MovraAuthenticationDialogOptions o;
+                o.title = QStringLiteral("Choose your practice");
+                o.content = fields({QStringLiteral("Practice"), QStringLiteral("Branch")});
+                o.primaryAction = MovraBottomButtonBarAction(QStringLiteral("Continue"), [] {});
+                o.secondaryAction = MovraBottomButtonBarAction(QStringLiteral("Sign out"), [] {});
+                o.onBack = [] {};
+                o.onAdvancedFunctions = [] {};
+                return new MovraAuthenticationDialog(o, p);
+            },
+            DialogRouteOptions{false, 0x00000000});
     hostDialog(page, QStringLiteral("About dialog"), 560, [](QWidget* p) {
-        return new MovraAboutDialog(MovraVersionInfo{QStringLiteral("1.0.6"), QStringLiteral("42")},
-                                    {new MovraText(MovraTextDef::bodyMedium(
-                                        QStringLiteral("Kivo GmbH, Musterstraße 1, 12345 Musterstadt")))},
-                                    p);
+        return new MovraAboutDialog(
+            MovraVersionInfo{QStringLiteral("1.0.6"), QStringLiteral("42")},
+            {new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Kivo GmbH, Musterstraße 1, 12345 Musterstadt")))},
+            p);
     });
 }
 
@@ -219,11 +224,12 @@ void stepperPage(QWidget* page)
             if (i == 0) {
                 o.summaryBuilder = [](QWidget* parent) {
                     return new MovraText(MovraTextDef::bodySmall(QStringLiteral("SN 4711-0815"),
-                                                                  MovraTextOptions().withColor(TextColor::secondary)),
+                                                                 MovraTextOptions().withColor(TextColor::secondary)),
                                          parent);
                 };
             }
-            o.primaryAction = MovraBottomButtonBarAction(i == 2 ? QStringLiteral("Finish") : QStringLiteral("Next"), {});
+            o.primaryAction =
+                MovraBottomButtonBarAction(i == 2 ? QStringLiteral("Finish") : QStringLiteral("Next"), {});
             options.append(o);
         }
         MovraStepperDialogOptions so;
@@ -238,9 +244,9 @@ void stepperPage(QWidget* page)
 
 MovraButton* navButton(IconGlyph glyph, const QString& tooltip, bool selected = false)
 {
-    return new MovraButton(ButtonType::navigationBar,
-                           MovraButtonOptions().withIcon(glyph).withTooltip(tooltip).withOnPressed([] {}).withSelected(
-                               selected));
+    return new MovraButton(
+        ButtonType::navigationBar,
+        MovraButtonOptions().withIcon(glyph).withTooltip(tooltip).withOnPressed([] {}).withSelected(selected));
 }
 
 void scaffoldPage(QWidget* page)
@@ -251,19 +257,18 @@ void scaffoldPage(QWidget* page)
     auto* body = new QWidget;
     auto* bl = new QVBoxLayout(body);
     bl->setContentsMargins(16, 0, 16, 0);
-    bl->addWidget(new MovraTopBar(QStringLiteral("Customers"),
-                                  MovraButtonAction(QStringLiteral("Add customer"), [] {}, 57411,
-                                                    QStringLiteral("Add customer")),
-                                  QStringLiteral("Miller"), [](const QString&) {},
-                                  QStringLiteral("Name, animal, phone number")));
+    bl->addWidget(new MovraTopBar(
+        QStringLiteral("Customers"),
+        MovraButtonAction(
+            QStringLiteral("Add customer"), [] {}, 57411, QStringLiteral("Add customer")),
+        QStringLiteral("Miller"), [](const QString&) {}, QStringLiteral("Name, animal, phone number")));
     bl->addWidget(new MovraText(MovraTextDef::bodyLarge(QStringLiteral("The customer list goes here."))));
     bl->addStretch(1);
     auto* avatar = new MovraButton(ButtonType::avatar, MovraButtonOptions().withLabel(QStringLiteral("AM")));
-    auto* scaffold = new MovraAppScaffold({navButton(57395, QStringLiteral("Medical cases"), true),
-                                           navButton(57463, QStringLiteral("Customers")),
-                                           navButton(57396, QStringLiteral("Lab catalog")),
-                                           navButton(57397, QStringLiteral("Device management"))},
-                                          avatar, navButton(57427, QStringLiteral("Settings")), body, page);
+    auto* scaffold = new MovraAppScaffold(
+        {navButton(57395, QStringLiteral("Medical cases"), true), navButton(57463, QStringLiteral("Customers")),
+         navButton(57396, QStringLiteral("Lab catalog")), navButton(57397, QStringLiteral("Device management"))},
+        avatar, navButton(57427, QStringLiteral("Settings")), body, page);
     scaffold->setFixedHeight(640);
     page->layout()->addWidget(scaffold);
     page->layout()->addWidget(caption(QStringLiteral("Top bar without an action")));
@@ -282,21 +287,21 @@ QWidget* masterSidebar()
         l->addWidget(new MovraText(MovraTextDef::bodyMedium(sub, MovraTextOptions().withColor(TextColor::secondary))));
         return w;
     };
-    auto* add = MovraButton::link(MovraButtonOptions().withIcon(57411).withTooltip(QStringLiteral("Add animal")).withOnPressed([] {}));
+    auto* add = MovraButton::link(
+        MovraButtonOptions().withIcon(57411).withTooltip(QStringLiteral("Add animal")).withOnPressed([] {}));
     auto dropdownItem = [](const QString& text) {
-        return MovraButtonActionBuilder([text](QWidget* p, bool, std::function<void()>) {
-            return new MovraText(MovraTextDef::bodyLarge(text), p);
-        }, [] {});
+        return MovraButtonActionBuilder(
+            [text](QWidget* p, bool, std::function<void()>) { return new MovraText(MovraTextDef::bodyLarge(text), p); },
+            [] {});
     };
     return new MovraMasterDetailSidebar(
         nullptr,
         {new MovraSidebarSection(new MovraSidebarSubtitle(QStringLiteral("Customer")),
                                  {item(QStringLiteral("Anna Miller"), QStringLiteral("Musterstraße 1, Musterstadt"))}),
-         new MovraSidebarSection(new MovraSidebarSubtitle(QStringLiteral("Animals"), add,
-                                                          {dropdownItem(QStringLiteral("Bella")),
-                                                           dropdownItem(QStringLiteral("Rex"))},
-                                                          0),
-                                 {item(QStringLiteral("Bella"), QStringLiteral("Cat, 4 years, 4.200 kg"))})});
+         new MovraSidebarSection(
+             new MovraSidebarSubtitle(QStringLiteral("Animals"), add,
+                                      {dropdownItem(QStringLiteral("Bella")), dropdownItem(QStringLiteral("Rex"))}, 0),
+             {item(QStringLiteral("Bella"), QStringLiteral("Cat, 4 years, 4.200 kg"))})});
 }
 
 void masterDetailPage(QWidget* page)
@@ -314,17 +319,19 @@ void masterDetailPage(QWidget* page)
     sl->addWidget(new MovraText(MovraTextDef::headlineMedium(QStringLiteral("Anna Miller"))));
     for (const QString& line : {QStringLiteral("Musterstraße 1, Musterstadt"), QStringLiteral("+49 170 1234567"),
                                 QStringLiteral("anna.miller@example.org")}) {
-        sl->addWidget(new MovraText(MovraTextDef::bodyMedium(line, MovraTextOptions().withColor(TextColor::secondary))));
+        sl->addWidget(
+            new MovraText(MovraTextDef::bodyMedium(line, MovraTextOptions().withColor(TextColor::secondary))));
     }
     o.expandedHeader = summary;
     o.collapsedHeader = new MovraText(MovraTextDef::headlineSmall(QStringLiteral("Anna Miller")));
     auto tab = [](const QString& title) {
         return MovraTabPageEntry{title, [title](QWidget* p) {
-                                     return new MovraText(MovraTextDef::bodyLarge(title + QStringLiteral(" of Bella")), p);
+                                     return new MovraText(MovraTextDef::bodyLarge(title + QStringLiteral(" of Bella")),
+                                                          p);
                                  }};
     };
-    o.tabs = new MovraTabPageView({tab(QStringLiteral("Treatments")), tab(QStringLiteral("Lab values")),
-                                   tab(QStringLiteral("Documents"))});
+    o.tabs = new MovraTabPageView(
+        {tab(QStringLiteral("Treatments")), tab(QStringLiteral("Lab values")), tab(QStringLiteral("Documents"))});
     o.actions = {MovraBottomButtonBarAction(QStringLiteral("Edit customer"), [] {}),
                  MovraBottomButtonBarAction(QStringLiteral("Delete customer"), [] {})};
     auto* layout = new MovraMasterDetailLayout(o, page);
@@ -346,8 +353,8 @@ void sidebarPage(QWidget* page)
     box->setMaximumWidth(360);
     page->layout()->addWidget(box);
     page->layout()->addWidget(caption(QStringLiteral("Branded background")));
-    auto* background = new MovraBackground(new MovraText(MovraTextDef::headlineLarge(
-        QStringLiteral("Welcome"), MovraTextOptions().withColor(TextColor::white))));
+    auto* background = new MovraBackground(new MovraText(
+        MovraTextDef::headlineLarge(QStringLiteral("Welcome"), MovraTextOptions().withColor(TextColor::white))));
     background->setFixedHeight(300);
     page->layout()->addWidget(background);
 }

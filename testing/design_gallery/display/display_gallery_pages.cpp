@@ -144,10 +144,14 @@ void avatarsPage(QWidget* page)
     QVBoxLayout* l = column(page);
     l->addWidget(heading(QStringLiteral("Avatars")));
     QList<QWidget*> styles;
-    const std::pair<AvatarStyle, const char*> all[] = {
-        {AvatarStyle::standard, "standard"}, {AvatarStyle::primary, "primary"}, {AvatarStyle::warning, "warning"},
-        {AvatarStyle::error, "error"},       {AvatarStyle::info, "info"},       {AvatarStyle::success, "success"},
-        {AvatarStyle::transparent, "transparent"}, {AvatarStyle::tertiary, "tertiary"}};
+    const std::pair<AvatarStyle, const char*> all[] = {{AvatarStyle::standard, "standard"},
+                                                       {AvatarStyle::primary, "primary"},
+                                                       {AvatarStyle::warning, "warning"},
+                                                       {AvatarStyle::error, "error"},
+                                                       {AvatarStyle::info, "info"},
+                                                       {AvatarStyle::success, "success"},
+                                                       {AvatarStyle::transparent, "transparent"},
+                                                       {AvatarStyle::tertiary, "tertiary"}};
     for (const auto& [style, name] : all) {
         MovraCircularAvatar::Options o;
         o.style = style;
@@ -158,14 +162,14 @@ void avatarsPage(QWidget* page)
     l->addWidget(row(styles));
 
     l->addWidget(caption(QStringLiteral("Sizes: initials large, medium, small; text; tertiary; empty")));
-    l->addWidget(row({MovraCircularAvatar::initials(QStringLiteral("émile"), QStringLiteral("zola"), AvatarSize::large,
-                                                    AvatarStyle::primary),
-                      MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")),
-                      MovraCircularAvatar::initials(QStringLiteral("tom"), QString(), AvatarSize::small,
-                                                    AvatarStyle::info),
-                      MovraCircularAvatar::text(QStringLiteral("+3"), AvatarSize::medium, AvatarStyle::success),
-                      MovraCircularAvatar::text(QStringLiteral("KB"), AvatarSize::large, AvatarStyle::tertiary),
-                      MovraCircularAvatar::empty()}));
+    l->addWidget(
+        row({MovraCircularAvatar::initials(QStringLiteral("émile"), QStringLiteral("zola"), AvatarSize::large,
+                                           AvatarStyle::primary),
+             MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")),
+             MovraCircularAvatar::initials(QStringLiteral("tom"), QString(), AvatarSize::small, AvatarStyle::info),
+             MovraCircularAvatar::text(QStringLiteral("+3"), AvatarSize::medium, AvatarStyle::success),
+             MovraCircularAvatar::text(QStringLiteral("KB"), AvatarSize::large, AvatarStyle::tertiary),
+             MovraCircularAvatar::empty()}));
 
     l->addWidget(caption(QStringLiteral("Rings: border, dashed (large, medium), dashed transparent")));
     MovraCircularAvatar::Options bordered;
@@ -181,10 +185,12 @@ void avatarsPage(QWidget* page)
     MovraCircularAvatar::Options dashedTransparent;
     dashedTransparent.hasDottedBorder = true;
     dashedTransparent.style = AvatarStyle::transparent;
-    l->addWidget(row({MovraCircularAvatar::icon(glyphs::info, bordered), MovraCircularAvatar::icon(glyphs::clock, dashedLarge),
-                      MovraCircularAvatar::icon(glyphs::add, dashed), MovraCircularAvatar::icon(glyphs::add, dashedTransparent)}));
+    l->addWidget(row(
+        {MovraCircularAvatar::icon(glyphs::info, bordered), MovraCircularAvatar::icon(glyphs::clock, dashedLarge),
+         MovraCircularAvatar::icon(glyphs::add, dashed), MovraCircularAvatar::icon(glyphs::add, dashedTransparent)}));
 
-    l->addWidget(caption(QStringLiteral("Clickable: resting, hovered, pressed, focused (primary, transparent dashed, border)")));
+    l->addWidget(
+        caption(QStringLiteral("Clickable: resting, hovered, pressed, focused (primary, transparent dashed, border)")));
     const InteractionStates rest, hover{true}, press{false, true}, focus{false, false, true};
     QList<QWidget*> states;
     for (AvatarStyle style : {AvatarStyle::primary, AvatarStyle::transparent}) {
@@ -192,24 +198,28 @@ void avatarsPage(QWidget* page)
             states << clickable(style, s, style == AvatarStyle::transparent);
         }
     }
-    states << clickable(AvatarStyle::standard, rest, false, true) << clickable(AvatarStyle::standard, focus, false, true);
+    states << clickable(AvatarStyle::standard, rest, false, true)
+           << clickable(AvatarStyle::standard, focus, false, true);
     l->addWidget(row(states));
 
     l->addWidget(caption(QStringLiteral("Double avatars: standard, process")));
-    l->addWidget(row({new MovraDoubleAvatar(MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")),
-                                            MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary)),
-                                            MovraDoubleAvatarType::standard),
-                      new MovraDoubleAvatar(MovraCircularAvatar::icon(glyphs::clock, styled(AvatarStyle::success)),
-                                            MovraCircularAvatar::icon(glyphs::info, styled(AvatarStyle::warning)),
-                                            MovraDoubleAvatarType::process)}));
+    l->addWidget(
+        row({new MovraDoubleAvatar(MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg")),
+                                   MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary)),
+                                   MovraDoubleAvatarType::standard),
+             new MovraDoubleAvatar(MovraCircularAvatar::icon(glyphs::clock, styled(AvatarStyle::success)),
+                                   MovraCircularAvatar::icon(glyphs::info, styled(AvatarStyle::warning)),
+                                   MovraDoubleAvatarType::process)}));
 
     l->addWidget(caption(QStringLiteral("Avatar title")));
-    l->addWidget(row({new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("Lea"), QStringLiteral("Novak"),
-                                                                         AvatarSize::large, AvatarStyle::primary),
-                                           QStringLiteral("Dr. Lea Novak"), QStringLiteral("Veterinarian"),
-                                           QStringLiteral("lea.novak@example.org"), true),
-                      new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::settings, styled(AvatarStyle::info, AvatarSize::large)),
-                                           QStringLiteral("Analyser 2"), QStringLiteral("Online"))}, 48));
+    l->addWidget(row(
+        {new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("Lea"), QStringLiteral("Novak"),
+                                                            AvatarSize::large, AvatarStyle::primary),
+                              QStringLiteral("Dr. Lea Novak"), QStringLiteral("Veterinarian"),
+                              QStringLiteral("lea.novak@example.org"), true),
+         new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::settings, styled(AvatarStyle::info, AvatarSize::large)),
+                              QStringLiteral("Analyser 2"), QStringLiteral("Online"))},
+        48));
 
     l->addWidget(caption(QStringLiteral("Avatar bars: with tag and actions, double avatar, no avatar")));
     MovraAvatarBarOptions a;
@@ -218,8 +228,10 @@ void avatarsPage(QWidget* page)
     a.subtitle = QStringLiteral("Dog, 4 years, 31.5 kg, male");
     a.secondSubtitle = QStringLiteral("Chip 276098106543210");
     a.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::primary));
-    a.primaryAction = MovraButtonActionIcon(glyphs::edit, [] {}, QStringLiteral("Edit"));
-    a.secondaryAction = MovraButtonActionIcon(glyphs::remove, [] {}, QStringLiteral("Remove"));
+    a.primaryAction = MovraButtonActionIcon(
+        glyphs::edit, [] {}, QStringLiteral("Edit"));
+    a.secondaryAction = MovraButtonActionIcon(
+        glyphs::remove, [] {}, QStringLiteral("Remove"));
     l->addWidget(new MovraAvatarBar(a));
     MovraAvatarBarOptions b;
     b.title = QStringLiteral("Anna Berg");
@@ -258,28 +270,34 @@ void tilesAlertsPage(QWidget* page)
     bar.title = QStringLiteral("Anna Berg");
     bar.subtitle = QStringLiteral("Lindenstraße 4, 10115 Berlin");
     bar.avatar = MovraCircularAvatar::initials(QStringLiteral("Anna"), QStringLiteral("Berg"));
-    l->addWidget(caption(QStringLiteral("List tiles: standard status with three actions (two visible), warning status with one")));
+    l->addWidget(caption(
+        QStringLiteral("List tiles: standard status with three actions (two visible), warning status with one")));
     l->addWidget(new MovraListTile(MovraTileStatus::standard, nullptr, new MovraAvatarBar(bar),
                                    new MovraListTileActions(2, actions, 220), [] {}));
     MovraAvatarBarOptions bar2 = bar;
     bar2.title = QStringLiteral("Bello");
     bar2.subtitle = QStringLiteral("Result outstanding");
     bar2.avatar = MovraCircularAvatar::icon(glyphs::speciesFallback, styled(AvatarStyle::warning));
-    l->addWidget(new MovraListTile(MovraTileStatus::warning, nullptr, new MovraAvatarBar(bar2),
-                                   new MovraListTileActions(2, {actions[0]}, 220), [] {}, true));
+    l->addWidget(new MovraListTile(
+        MovraTileStatus::warning, nullptr, new MovraAvatarBar(bar2), new MovraListTileActions(2, {actions[0]}, 220),
+        [] {}, true));
 
     l->addWidget(caption(QStringLiteral("Expansion tiles: closed and open")));
-    l->addWidget(new MovraExpansionTile(MovraTileStatus::none, new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Haematology"))),
-                                        caption(QStringLiteral("12 parameters")), {}, caption(QStringLiteral("content")),
-                                        false, 1, QStringLiteral("g1")));
+    l->addWidget(new MovraExpansionTile(MovraTileStatus::none,
+                                        new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Haematology"))),
+                                        caption(QStringLiteral("12 parameters")), {},
+                                        caption(QStringLiteral("content")), false, 1, QStringLiteral("g1")));
     auto* body = new QWidget;
     auto* bodyLayout = new QVBoxLayout(body);
     bodyLayout->setContentsMargins(16, 8, 16, 8);
-    bodyLayout->addWidget(new MovraText(MovraTextDef::bodySmall(QStringLiteral("Leukocytes, erythrocytes, haemoglobin, haematocrit"))));
-    l->addWidget(new MovraExpansionTile(MovraTileStatus::standard, new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Clinical chemistry"))),
-                                        caption(QStringLiteral("18 parameters")), {}, body, true, 1, QStringLiteral("g2")));
+    bodyLayout->addWidget(
+        new MovraText(MovraTextDef::bodySmall(QStringLiteral("Leukocytes, erythrocytes, haemoglobin, haematocrit"))));
+    l->addWidget(new MovraExpansionTile(
+        MovraTileStatus::standard, new MovraText(MovraTextDef::bodyMedium(QStringLiteral("Clinical chemistry"))),
+        caption(QStringLiteral("18 parameters")), {}, body, true, 1, QStringLiteral("g2")));
 
-    l->addWidget(caption(QStringLiteral("Avatar accordion: an inactive entry and the active one (open in place; on small displays with \"Show details\")")));
+    l->addWidget(caption(QStringLiteral(
+        "Avatar accordion: an inactive entry and the active one (open in place; on small displays with \"Show details\")")));
     auto accordion = [](bool active, const QString& first, const QString& last) {
         MovraAvatarAccordionOptions o;
         o.avatar = [first, last] { return MovraCircularAvatar::initials(first, last); };
@@ -288,8 +306,9 @@ void tilesAlertsPage(QWidget* page)
         o.subtitle = QStringLiteral("Lindenstraße 4, 10115 Berlin");
         o.onEdit = [] {};
         o.infoBars = [] {
-            return QList<QWidget*>{MovraInfoBar::sidebar(glyphs::info, QStringLiteral("anna.berg@example.org"), QStringLiteral("E-mail")),
-                                   MovraInfoBar::sidebar(glyphs::clock, QStringLiteral("+49 30 1234567"), QStringLiteral("Phone"))};
+            return QList<QWidget*>{
+                MovraInfoBar::sidebar(glyphs::info, QStringLiteral("anna.berg@example.org"), QStringLiteral("E-mail")),
+                MovraInfoBar::sidebar(glyphs::clock, QStringLiteral("+49 30 1234567"), QStringLiteral("Phone"))};
         };
         o.primaryAction = MovraButtonAction(QStringLiteral("Add animal"), [] {});
         o.secondaryAction = MovraButtonAction(QStringLiteral("Send invitation"), [] {});
@@ -303,13 +322,13 @@ void tilesAlertsPage(QWidget* page)
                        accordion(true, QStringLiteral("Anna"), QStringLiteral("Berg"))}));
 
     l->addWidget(heading(QStringLiteral("Alerts")));
-    const std::pair<AlertStyle, const char*> styles[] = {
-        {AlertStyle::warning, "Device offline"}, {AlertStyle::error, "Results not loaded"},
-        {AlertStyle::info, "No lab devices yet"}};
+    const std::pair<AlertStyle, const char*> styles[] = {{AlertStyle::warning, "Device offline"},
+                                                         {AlertStyle::error, "Results not loaded"},
+                                                         {AlertStyle::info, "No lab devices yet"}};
     for (const auto& [style, text] : styles) {
-        l->addWidget(new MovraAlert({QStringLiteral("Check the connection of the box and try again."),
-                                     QString::fromUtf8(text), QStringLiteral("Retry"), [] {}, glyphs::settings,
-                                     std::nullopt, AlertSize::small, style}));
+        l->addWidget(
+            new MovraAlert({QStringLiteral("Check the connection of the box and try again."), QString::fromUtf8(text),
+                            QStringLiteral("Retry"), [] {}, glyphs::settings, std::nullopt, AlertSize::small, style}));
     }
     l->addWidget(new MovraAlert({QStringLiteral("No customers found for \"Berg\"."), std::nullopt,
                                  QStringLiteral("Add customer"), [] {}, std::nullopt, std::nullopt, AlertSize::large,
@@ -317,18 +336,21 @@ void tilesAlertsPage(QWidget* page)
 
     l->addWidget(heading(QStringLiteral("Info bars and cards")));
     l->addWidget(MovraInfoBar::sidebar(glyphs::info, QStringLiteral("anna.berg@example.org"), QStringLiteral("E-mail"),
-                                       MovraButtonActionIcon(glyphs::edit, [] {}, QStringLiteral("Edit"))));
+                                       MovraButtonActionIcon(
+                                           glyphs::edit, [] {}, QStringLiteral("Edit"))));
     l->addWidget(MovraInfoBar::sidebar(glyphs::clock, QStringLiteral("+49 30 1234567"), QStringLiteral("Phone")));
     auto card = [](MovraInfoCardStyle style, bool action, const QString& name) {
-        auto* title = new MovraAvatarTitle(MovraCircularAvatar::initials(name, QStringLiteral("Muster"), AvatarSize::large,
-                                                                         AvatarStyle::primary),
-                                           name + QStringLiteral(" Muster"), QStringLiteral("Assistant"));
+        auto* title = new MovraAvatarTitle(
+            MovraCircularAvatar::initials(name, QStringLiteral("Muster"), AvatarSize::large, AvatarStyle::primary),
+            name + QStringLiteral(" Muster"), QStringLiteral("Assistant"));
         std::optional<MovraButtonAction> bottom;
         if (action) {
             bottom = MovraButtonAction(QStringLiteral("Edit member"), [] {});
         }
-        auto* c = new MovraInfoCard(title, MovraButtonActionIcon(glyphs::remove, [] {}, QStringLiteral("Remove")), bottom,
-                                    {caption(QStringLiteral("Since 2021"))}, style);
+        auto* c = new MovraInfoCard(title,
+                                    MovraButtonActionIcon(
+                                        glyphs::remove, [] {}, QStringLiteral("Remove")),
+                                    bottom, {caption(QStringLiteral("Since 2021"))}, style);
         c->setFixedWidth(260);
         return c;
     };
@@ -401,7 +423,8 @@ void progressPage(QWidget* page)
 TableEntry param(const QString& name, const QString& abbreviation, std::optional<double> number,
                  std::optional<QString> text, const QString& unit, Range range, std::optional<QString> flag = {})
 {
-    const Value v{number, std::move(text), unit.isEmpty() ? std::nullopt : std::optional<QString>(unit), std::move(flag)};
+    const Value v{number, std::move(text), unit.isEmpty() ? std::nullopt : std::optional<QString>(unit),
+                  std::move(flag)};
     return {{TableField::parameter(name, abbreviation), TableField::value(range, v), TableField::range(range),
              TableField::rangeGauge(range, v)}};
 }
@@ -409,27 +432,41 @@ TableEntry param(const QString& name, const QString& abbreviation, std::optional
 QList<TableGroup> labGroups()
 {
     TableGroup haematology{QStringLiteral("Haematology"), {}};
-    haematology.entries << param(QStringLiteral("Leukocytes"), QStringLiteral("WBC"), 11.42, {}, QStringLiteral("10^9/l"), {6.0, 17.0, {}})
-                        << param(QStringLiteral("Erythrocytes"), QStringLiteral("RBC"), 4.91, {}, QStringLiteral("10^12/l"), {5.5, 8.5, {}}, QStringLiteral("L"))
-                        << param(QStringLiteral("Haemoglobin"), QStringLiteral("HGB"), 152, {}, QStringLiteral("g/l"), {120.0, 180.0, {}})
-                        << param(QStringLiteral("Platelets"), QStringLiteral("PLT"), 612, {}, QStringLiteral("10^9/l"), {200.0, 500.0, {}}, QStringLiteral("H"));
+    haematology.entries << param(QStringLiteral("Leukocytes"), QStringLiteral("WBC"), 11.42, {},
+                                 QStringLiteral("10^9/l"), {6.0, 17.0, {}})
+                        << param(QStringLiteral("Erythrocytes"), QStringLiteral("RBC"), 4.91, {},
+                                 QStringLiteral("10^12/l"), {5.5, 8.5, {}}, QStringLiteral("L"))
+                        << param(QStringLiteral("Haemoglobin"), QStringLiteral("HGB"), 152, {}, QStringLiteral("g/l"),
+                                 {120.0, 180.0, {}})
+                        << param(QStringLiteral("Platelets"), QStringLiteral("PLT"), 612, {}, QStringLiteral("10^9/l"),
+                                 {200.0, 500.0, {}}, QStringLiteral("H"));
     TableEntry smear = param(QStringLiteral("Blood smear"), QString(), {}, QStringLiteral("see image"), QString(), {});
     smear.fields << TableField::image(resultImage())
-                 << TableField::description({TableTextElement::paragraph(QStringLiteral("Anisocytosis (+), a few target cells.")),
-                                             TableTextElement::line(QStringLiteral("Assessed by: L. Novak"))});
+                 << TableField::description(
+                        {TableTextElement::paragraph(QStringLiteral("Anisocytosis (+), a few target cells.")),
+                         TableTextElement::line(QStringLiteral("Assessed by: L. Novak"))});
     haematology.entries << smear;
     TableGroup chemistry{QStringLiteral("Clinical chemistry"), {}};
-    chemistry.entries << param(QStringLiteral("Alanine aminotransferase"), QStringLiteral("ALT"), 1480, {}, QStringLiteral("U/l"), {10.0, 125.0, {}}, QStringLiteral("HH"))
-                      << param(QStringLiteral("Creatinine"), QStringLiteral("CREA"), 88, {}, QStringLiteral("µmol/l"), {44.0, 159.0, {}})
-                      << param(QStringLiteral("Glucose"), QStringLiteral("GLU"), 2.1, {}, QStringLiteral("mmol/l"), {4.11, 7.95, {}}, QStringLiteral("LL"))
-                      << param(QStringLiteral("Total protein"), QStringLiteral("TP"), 61, {}, QStringLiteral("g/l"), {52.0, std::nullopt, {}});
+    chemistry.entries << param(QStringLiteral("Alanine aminotransferase"), QStringLiteral("ALT"), 1480, {},
+                               QStringLiteral("U/l"), {10.0, 125.0, {}}, QStringLiteral("HH"))
+                      << param(QStringLiteral("Creatinine"), QStringLiteral("CREA"), 88, {}, QStringLiteral("µmol/l"),
+                               {44.0, 159.0, {}})
+                      << param(QStringLiteral("Glucose"), QStringLiteral("GLU"), 2.1, {}, QStringLiteral("mmol/l"),
+                               {4.11, 7.95, {}}, QStringLiteral("LL"))
+                      << param(QStringLiteral("Total protein"), QStringLiteral("TP"), 61, {}, QStringLiteral("g/l"),
+                               {52.0, std::nullopt, {}});
     TableGroup serology{QStringLiteral("Serology"), {}};
-    serology.entries << param(QStringLiteral("Leishmania antibodies"), QStringLiteral("LEISH"), {}, QStringLiteral("negative"), QString(), {std::nullopt, std::nullopt, QStringLiteral("negative")});
-    TableEntry titre = param(QStringLiteral("Anaplasma"), QString(), {}, QStringLiteral("positive"), QString(), {std::nullopt, std::nullopt, QStringLiteral("negative")}, QStringLiteral("!"));
-    titre.fields << TableField::description({TableTextElement::paragraph(QStringLiteral("Titre course:")),
-                                             TableTextElement::table({QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("Rating")},
-                                                                     {{QStringLiteral("02.02.2026"), QStringLiteral("1:80"), QStringLiteral("borderline")},
-                                                                      {QStringLiteral("03.03.2026"), QStringLiteral("1:320"), QStringLiteral("positive")}})});
+    serology.entries << param(QStringLiteral("Leishmania antibodies"), QStringLiteral("LEISH"), {},
+                              QStringLiteral("negative"), QString(),
+                              {std::nullopt, std::nullopt, QStringLiteral("negative")});
+    TableEntry titre = param(QStringLiteral("Anaplasma"), QString(), {}, QStringLiteral("positive"), QString(),
+                             {std::nullopt, std::nullopt, QStringLiteral("negative")}, QStringLiteral("!"));
+    titre.fields << TableField::description(
+        {TableTextElement::paragraph(QStringLiteral("Titre course:")),
+         TableTextElement::table(
+             {QStringLiteral("Date"), QStringLiteral("Titre"), QStringLiteral("Rating")},
+             {{QStringLiteral("02.02.2026"), QStringLiteral("1:80"), QStringLiteral("borderline")},
+              {QStringLiteral("03.03.2026"), QStringLiteral("1:320"), QStringLiteral("positive")}})});
     serology.entries << titre;
     return {haematology, chemistry, serology};
 }
@@ -448,10 +485,11 @@ void labTablePage(QWidget* page)
 {
     QVBoxLayout* l = column(page);
     l->setContentsMargins(0, 8, 0, 8);
-    const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Result")),
-                             TableField::header(QStringLiteral("Reference range")),
-                             TableField::header(QStringLiteral("Rating"))}};
-    TableInformation info{QStringLiteral("Lab results"), QStringLiteral("Bello, blood panel of 03.03.2026"),
+    const TableEntry header{
+        {TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Result")),
+         TableField::header(QStringLiteral("Reference range")), TableField::header(QStringLiteral("Rating"))}};
+    TableInformation info{QStringLiteral("Lab results"),
+                          QStringLiteral("Bello, blood panel of 03.03.2026"),
                           QStringLiteral("In-house analyser 2, order 2026-0413"),
                           {TableAction{QStringLiteral("Send by e-mail"), glyphs::edit, [] {}},
                            TableAction{QStringLiteral("Settings"), glyphs::settings, [] {}}}};
@@ -493,7 +531,8 @@ void pagedTablePage(QWidget* page)
         }
         group.entries << e;
     }
-    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+    ConfigurationBuilder builder = [](int rowIndex,
+                                      std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{4, 3, 3};
         }

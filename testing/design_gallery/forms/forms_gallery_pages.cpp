@@ -143,18 +143,24 @@ void textFieldsPage(QWidget* page)
     auto* disabled = textField(QStringLiteral("Practice"), QStringLiteral("Kivo Vet"), std::nullopt, false);
     auto* focused = textField(QStringLiteral("Search"), std::nullopt, std::nullopt);
     focused->textField()->setPreviewFocus(true);
-    auto* dateField = MovraTextFormField::date(
-        QStringLiteral("01.02.2024"), QStringLiteral("Birth date"), {}, dateDisplayFormatter(date),
-        MovraFormValidator::date(date, DateValidator::defaultMessage(date)));
-    auto* weight = MovraTextFormField::weight(QStringLiteral("12.500"), QStringLiteral("Weight"), {},
-                                              weightDisplayFormatter());
+    auto* dateField = MovraTextFormField::date(QStringLiteral("01.02.2024"), QStringLiteral("Birth date"), {},
+                                               dateDisplayFormatter(date),
+                                               MovraFormValidator::date(date, DateValidator::defaultMessage(date)));
+    auto* weight =
+        MovraTextFormField::weight(QStringLiteral("12.500"), QStringLiteral("Weight"), {}, weightDisplayFormatter());
     auto* requiredEmpty = textField(QStringLiteral("Last name"), QStringLiteral(" "), MovraFormValidator::required());
     requiredEmpty->validate();
 
     const std::pair<const char*, QWidget*> cells[] = {
-        {"empty, with helper", empty}, {"filled", filled},        {"error", error},
-        {"warning", warning},          {"success", success},      {"disabled", disabled},
-        {"focused", focused},          {"date", dateField},       {"weight", weight},
+        {"empty, with helper", empty},
+        {"filled", filled},
+        {"error", error},
+        {"warning", warning},
+        {"success", success},
+        {"disabled", disabled},
+        {"focused", focused},
+        {"date", dateField},
+        {"weight", weight},
         {"required, blank", requiredEmpty},
     };
     int i = 0;
@@ -170,14 +176,15 @@ void textFieldsPage(QWidget* page)
     l->addWidget(heading(QStringLiteral("Multi-line and search")));
     auto* row = new QHBoxLayout();
     row->setSpacing(24);
-    row->addWidget(cell(QStringLiteral("multi-line (large: 3 lines)"),
-                        MovraTextFormField::multiline(DisplaySize::large, QStringLiteral("Vaccinated in spring.\nNo allergies."),
-                                                      QStringLiteral("Medical hints"), {})),
-                   1);
-    row->addWidget(cell(QStringLiteral("search, empty"),
-                        new MovraSearchBar(QStringLiteral("Search"), std::nullopt,
-                                           L10n::current().common_serach_label(), [] {}, {})),
-                   1);
+    row->addWidget(
+        cell(QStringLiteral("multi-line (large: 3 lines)"),
+             MovraTextFormField::multiline(DisplaySize::large, QStringLiteral("Vaccinated in spring.\nNo allergies."),
+                                           QStringLiteral("Medical hints"), {})),
+        1);
+    row->addWidget(
+        cell(QStringLiteral("search, empty"), new MovraSearchBar(QStringLiteral("Search"), std::nullopt,
+                                                                 L10n::current().common_serach_label(), [] {}, {})),
+        1);
     row->addWidget(cell(QStringLiteral("search, filled"),
                         new MovraSearchBar(QStringLiteral("Search"), QStringLiteral("Bello"), std::nullopt, [] {}, {})),
                    1);
@@ -209,7 +216,10 @@ void choicePage(QWidget* page)
     l->addLayout(boxes);
 
     MovraFormFieldOptions consent{
-        {QStringLiteral("I accept the terms"), std::nullopt, false, OptionCallback([](bool) {}),
+        {QStringLiteral("I accept the terms"),
+         std::nullopt,
+         false,
+         OptionCallback([](bool) {}),
          {std::make_shared<RequiredValidator>()}},
         {QStringLiteral("Send me news"), std::nullopt, true, OptionCallback([](bool) {}), {}}};
     auto* group = new MovraCheckboxFormField(consent, QStringLiteral("Consent"));
@@ -219,16 +229,17 @@ void choicePage(QWidget* page)
     l->addWidget(heading(QStringLiteral("Radio groups")));
     auto* radios = new QGridLayout();
     radios->setHorizontalSpacing(24);
-    auto* chosen = new MovraRadioButtonFormField(speciesOptions(), [](const QVariant&) {}, QStringLiteral("Species"),
-                                                 {}, QStringLiteral("cat"));
-    auto* focusedGroup = new MovraRadioButtonFormField(speciesOptions(), [](const QVariant&) {},
-                                                       QStringLiteral("Species"), {}, QStringLiteral("dog"));
+    auto* chosen = new MovraRadioButtonFormField(
+        speciesOptions(), [](const QVariant&) {}, QStringLiteral("Species"), {}, QStringLiteral("cat"));
+    auto* focusedGroup = new MovraRadioButtonFormField(
+        speciesOptions(), [](const QVariant&) {}, QStringLiteral("Species"), {}, QStringLiteral("dog"));
     focusedGroup->field()->setHasFocus(true);
-    auto* required = new MovraRadioButtonFormField(speciesOptions(), [](const QVariant&) {}, QStringLiteral("Species"),
-                                                   {std::make_shared<RequiredValidator>()}, QVariant());
+    auto* required = new MovraRadioButtonFormField(
+        speciesOptions(), [](const QVariant&) {}, QStringLiteral("Species"), {std::make_shared<RequiredValidator>()},
+        QVariant());
     required->field()->validate();
-    auto* disabledGroup = new MovraRadioButtonFormField(speciesOptions(), {}, QStringLiteral("Species"), {},
-                                                        QStringLiteral("horse"));
+    auto* disabledGroup =
+        new MovraRadioButtonFormField(speciesOptions(), {}, QStringLiteral("Species"), {}, QStringLiteral("horse"));
     radios->addWidget(cell(QStringLiteral("selected"), chosen), 0, 0);
     radios->addWidget(cell(QStringLiteral("focused"), focusedGroup), 0, 1);
     radios->addWidget(cell(QStringLiteral("required, none chosen"), required), 1, 0);
@@ -243,7 +254,8 @@ void choicePage(QWidget* page)
     auto* focusedSeg = new MovraSegmentedControlFormField(kinds, QStringLiteral("livestock"), [](const QVariant&) {});
     focusedSeg->setPreviewFocus(true);
     l->addWidget(cell(QStringLiteral("focused"), focusedSeg));
-    l->addWidget(cell(QStringLiteral("disabled"), new MovraSegmentedControlFormField(kinds, QStringLiteral("animal"), {})));
+    l->addWidget(
+        cell(QStringLiteral("disabled"), new MovraSegmentedControlFormField(kinds, QStringLiteral("animal"), {})));
     l->addStretch();
 }
 
@@ -289,9 +301,9 @@ void valuesPage(QWidget* page)
             MovraTextFieldConfig c;
             c.label = QStringLiteral("E-mail");
             c.value = mails[i];
-            return new MovraInputHighlightListItem(i == 0 ? std::optional(MovraTextDef::bodyLarge(QStringLiteral("Private")))
-                                                          : std::nullopt,
-                                                   [] {}, QStringLiteral("Delete"), new MovraTextField(c), parent);
+            return new MovraInputHighlightListItem(
+                i == 0 ? std::optional(MovraTextDef::bodyLarge(QStringLiteral("Private"))) : std::nullopt, [] {},
+                QStringLiteral("Delete"), new MovraTextField(c), parent);
         },
         QStringLiteral("Add e-mail address"), [] {}));
 

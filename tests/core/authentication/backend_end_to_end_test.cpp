@@ -106,13 +106,15 @@ TEST(BackendSignInReader, OnlyPeopleSignInAndBackendErrorsBecomeFailures)
     FakeTulmBackend backend;
     std::string error;
     ASSERT_TRUE(backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
-    BackendSignInReader reader(GrpcConfig{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)});
+    BackendSignInReader reader(
+        GrpcConfig{QStringLiteral("127.0.0.1"), backend.port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)});
 
-    const struct {
+    const struct
+    {
         UserType type;
         bool accepted;
     } kinds[] = {
-        {TULM_TENANT_USER, true}, {PIMS_TENANT_USER, true}, {PARTNER_USER, true},
+        {TULM_TENANT_USER, true},    {PIMS_TENANT_USER, true},     {PARTNER_USER, true},
         {SYSTEM_TENANT_USER, false}, {SYSTEM_PARTNER_USER, false},
     };
     for (const auto& kind : kinds) {
@@ -130,7 +132,8 @@ TEST(BackendSignInReader, OnlyPeopleSignInAndBackendErrorsBecomeFailures)
 
     backend.script("/TenantService/ReadCurrentTenant",
                    FakeReply::failure(grpc::StatusCode::PERMISSION_DENIED, "no", "error_NotAllowed"));
-    const Result<auth::Tenant> tenant = awaitResult(reader.readTenant(TenantId(QStringLiteral("t-7")), QStringLiteral("tok")));
+    const Result<auth::Tenant> tenant =
+        awaitResult(reader.readTenant(TenantId(QStringLiteral("t-7")), QStringLiteral("tok")));
     ASSERT_TRUE(tenant.isFailure());
     EXPECT_EQ(tenant.failure()->code(), grpc::StatusCode::PERMISSION_DENIED);
     EXPECT_EQ(tenant.failure()->errorCode(), QStringLiteral("error_NotAllowed"));

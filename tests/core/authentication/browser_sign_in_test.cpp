@@ -37,10 +37,12 @@ int rawRequest(quint16 port, const QByteArray& request)
     }
     socket.write(request);
     QByteArray answer;
-    processUntil([&] {
-        answer += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n");
-    }, 3000);
+    processUntil(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n");
+        },
+        3000);
     const QList<QByteArray> statusLine = answer.left(answer.indexOf("\r\n")).split(' ');
     return statusLine.size() > 1 ? statusLine[1].toInt() : 0;
 }
@@ -54,7 +56,8 @@ TEST(LoopbackRedirectListener, AnswersOnlyItsOwnRedirectAndKeepsWaiting)
     int finishedSignals = 0;
     QObject::connect(&listener, &LoopbackRedirectListener::finished, [&] { ++finishedSignals; });
 
-    const struct {
+    const struct
+    {
         const char* request;
     } rejected[] = {
         {"GET /auth.html?code=c&state=other HTTP/1.1\r\nHost: x\r\n\r\n"},
@@ -92,7 +95,8 @@ TEST(LoopbackRedirectListener, AnswersOnlyItsOwnRedirectAndKeepsWaiting)
     EXPECT_EQ(finishedSignals, 1);
 }
 
-class BrowserSignInTest : public ::testing::Test {
+class BrowserSignInTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -103,8 +107,8 @@ protected:
         settings.tenantDirectory = QStringLiteral("movratest.directory.test");
         settings.policy = QStringLiteral("B2C_1_Movra_SignUpSignIn");
         settings.clientId = QString::fromLatin1(kClientId);
-        signIn = std::make_unique<BrowserSignIn>(
-            settings, BrowserSignIn::Dependencies{&browser, &network, &clock, &clock});
+        signIn =
+            std::make_unique<BrowserSignIn>(settings, BrowserSignIn::Dependencies{&browser, &network, &clock, &clock});
     }
 
     void TearDown() override
@@ -165,7 +169,8 @@ TEST_F(BrowserSignInTest, SignsInThroughTheLoopbackRedirect)
 
 TEST_F(BrowserSignInTest, OutcomesOfTheProvidersAnswers)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         std::function<void(FakeIdentityProvider::Options&)> configure;
         SignInOutcome::Kind kind;

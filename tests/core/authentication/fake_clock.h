@@ -19,10 +19,12 @@
 namespace movra::auth::test {
 
 // A clock and timers that move only when the test says so.
-class FakeClock final : public Clock, public TimerFactory {
+class FakeClock final : public Clock, public TimerFactory
+{
 public:
     explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 3, 1), QTime(8, 0), Qt::UTC))
-        : m_now(std::move(start)), m_state(std::make_shared<State>())
+        : m_now(std::move(start))
+        , m_state(std::make_shared<State>())
     {
     }
 
@@ -62,24 +64,28 @@ public:
 
     int activeTimers() const
     {
-        return static_cast<int>(std::count_if(m_state->entries.begin(), m_state->entries.end(),
-                                              [](const Entry* e) { return e->active; }));
+        return static_cast<int>(
+            std::count_if(m_state->entries.begin(), m_state->entries.end(), [](const Entry* e) { return e->active; }));
     }
 
 private:
-    struct Entry {
+    struct Entry
+    {
         bool active = false;
         QDateTime due;
         std::function<void()> callback;
     };
-    struct State {
+    struct State
+    {
         std::vector<Entry*> entries;
     };
 
-    class Timer final : public OneShotTimer {
+    class Timer final : public OneShotTimer
+    {
     public:
         Timer(std::shared_ptr<State> state, std::function<QDateTime()> now)
-            : m_state(std::move(state)), m_now(std::move(now))
+            : m_state(std::move(state))
+            , m_now(std::move(now))
         {
             m_state->entries.push_back(&m_entry);
         }
@@ -127,7 +133,7 @@ inline bool processUntil(const std::function<bool()>& done, int timeoutMs = 2000
 }
 
 // Lets an eagerly started task run while the test drives the event loop.
-template <typename T>
+template<typename T>
 QCoro::Task<> captureInto(QCoro::Task<T> task, std::optional<T>& out)
 {
     out = co_await std::move(task);

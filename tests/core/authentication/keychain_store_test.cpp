@@ -32,7 +32,7 @@ QString freshService()
     return QStringLiteral("movra_quarro_test_") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-template <class T>
+template<class T>
 std::optional<T> attempt(QCoro::Task<T> task, QString* error)
 {
     try {
@@ -62,8 +62,10 @@ TEST(KeychainStore, WritesReadsOverwritesAndRemoves)
     ASSERT_TRUE(missing.has_value()) << error.toStdString();
     EXPECT_FALSE(missing->has_value());
 
-    ASSERT_TRUE(attemptVoid(store->write(QStringLiteral("user"), QStringLiteral("[1]")), &error)) << error.toStdString();
-    ASSERT_TRUE(attemptVoid(store->write(QStringLiteral("user"), QStringLiteral("[2]")), &error)) << error.toStdString();
+    ASSERT_TRUE(attemptVoid(store->write(QStringLiteral("user"), QStringLiteral("[1]")), &error))
+        << error.toStdString();
+    ASSERT_TRUE(attemptVoid(store->write(QStringLiteral("user"), QStringLiteral("[2]")), &error))
+        << error.toStdString();
     const auto overwritten = attempt(store->read(QStringLiteral("user")), &error);
     ASSERT_TRUE(overwritten.has_value()) << error.toStdString();
     EXPECT_EQ(*overwritten, std::optional<QString>(QStringLiteral("[2]")));
@@ -159,9 +161,10 @@ TEST(KeychainUnavailable, SignInStillWorksWithoutKeepingTheAccount)
         }
     };
     SignInPageModel page(config, session,
-                         SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
-                                                   testing::signedInAda(QStringLiteral("user-1"), QStringLiteral("secret-mail@example.test")),
-                                                   testing::onePracticeWithOneBranch()},
+                         SignInPageModel::Platform{
+                             &browser, &network, store, clock, clock.get(),
+                             testing::signedInAda(QStringLiteral("user-1"), QStringLiteral("secret-mail@example.test")),
+                             testing::onePracticeWithOneBranch()},
                          hooks);
 
     ASSERT_TRUE(auth::test::processUntil(

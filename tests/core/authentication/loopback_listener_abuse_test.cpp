@@ -33,10 +33,12 @@ int send(quint16 port, const QByteArray& request)
     }
     socket.write(request);
     QByteArray answer;
-    const bool ended = processUntil([&] {
-        answer += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n");
-    }, 10000);
+    const bool ended = processUntil(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState || answer.contains("\r\n\r\n");
+        },
+        10000);
     if (!ended) {
         return -1;
     }
@@ -44,7 +46,8 @@ int send(quint16 port, const QByteArray& request)
     return statusLine.size() > 1 ? statusLine[1].toInt() : kClosedWithoutAnswer;
 }
 
-class ListenerUnderAbuse : public ::testing::Test {
+class ListenerUnderAbuse : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -82,7 +85,8 @@ protected:
 TEST_F(ListenerUnderAbuse, EveryBadRequestIsRefusedAndTheRealRedirectStillCompletes)
 {
     const QByteArray bigHeader = "X-Filler: " + QByteArray(20 * 1024, 'a') + "\r\n";
-    const struct {
+    const struct
+    {
         const char* what;
         QByteArray request;
         std::vector<int> outcomes; // any of these
@@ -103,7 +107,8 @@ TEST_F(ListenerUnderAbuse, EveryBadRequestIsRefusedAndTheRealRedirectStillComple
         {"broken escapes", "GET /auth.html?code=%ZZ&state=%E0%A4 HTTP/1.1\r\n\r\n", {404}},
         // Closing early may reset the connection before the answer is read: a close counts too.
         {"headers beyond the limit",
-         "GET /auth.html?code=c&state=the-state HTTP/1.1\r\n" + bigHeader + "\r\n", {400, kClosedWithoutAnswer}},
+         "GET /auth.html?code=c&state=the-state HTTP/1.1\r\n" + bigHeader + "\r\n",
+         {400, kClosedWithoutAnswer}},
         {"endless head", "GET /auth.html?code=c&state=the-state HTTP/1.1\r\n" + bigHeader, {400, kClosedWithoutAnswer}},
         {"endless request line", "GET /" + QByteArray(20 * 1024, 'x'), {400, kClosedWithoutAnswer}},
     };
@@ -142,13 +147,15 @@ TEST_F(ListenerUnderAbuse, ManyIdleConnectionsAtOnceMakeRoomForTheBrowser)
         idle.back()->connectToHost(QHostAddress::LocalHost, port);
     }
     const auto count = [&](QAbstractSocket::SocketState state) {
-        return int(std::count_if(idle.begin(), idle.end(), [&](const auto& socket) { return socket->state() == state; }));
+        return int(
+            std::count_if(idle.begin(), idle.end(), [&](const auto& socket) { return socket->state() == state; }));
     };
     // The oldest were closed to make room; as many as the listener holds are still open.
     ASSERT_TRUE(processUntil([&] {
         return count(QAbstractSocket::UnconnectedState) == kIdle - LoopbackRedirectListener::kMaxOpenConnections &&
                count(QAbstractSocket::ConnectedState) == LoopbackRedirectListener::kMaxOpenConnections;
-    })) << count(QAbstractSocket::UnconnectedState) << " closed";
+    })) << count(QAbstractSocket::UnconnectedState)
+        << " closed";
     EXPECT_EQ(listener.openConnections(), LoopbackRedirectListener::kMaxOpenConnections);
     expectTheRealRedirectCompletes();
 }

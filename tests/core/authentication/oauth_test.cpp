@@ -23,7 +23,8 @@ TEST(Pkce, VerifierIs128UnreservedCharactersAndFresh)
     const QString first = pkce::generateCodeVerifier();
     const QString second = pkce::generateCodeVerifier();
     EXPECT_EQ(first.size(), 128);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9._~-]{128}$")).match(first).hasMatch()) << first.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9._~-]{128}$")).match(first).hasMatch())
+        << first.toStdString();
     EXPECT_NE(first, second);
     // Over many draws every class of the alphabet turns up, including the rare punctuation.
     QString many;
@@ -48,10 +49,13 @@ SignInSettings settings()
 TEST(SignInSettings, EndpointsAndRedirect)
 {
     const SignInSettings s = settings();
-    EXPECT_EQ(s.authorizationEndpoint().toString(),
-              QStringLiteral("https://login.example.test/movratest.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/authorize"));
+    EXPECT_EQ(
+        s.authorizationEndpoint().toString(),
+        QStringLiteral(
+            "https://login.example.test/movratest.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/authorize"));
     EXPECT_EQ(s.tokenEndpoint().toString(),
-              QStringLiteral("https://login.example.test/movratest.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/token"));
+              QStringLiteral(
+                  "https://login.example.test/movratest.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/token"));
     EXPECT_EQ(s.redirectUri.toString(), QStringLiteral("http://localhost:55533/auth.html"));
 
     SignInSettings local = s;
@@ -73,25 +77,23 @@ TEST(SignInSettings, FromTheEnvironmentsConfiguration)
     config.identityProvider.directorySuffix = QStringLiteral(".directory.test");
     const SignInSettings s = SignInSettings::fromConfig(config);
     EXPECT_EQ(s.authorizationEndpoint().toString(),
-              QStringLiteral("http://127.0.0.1:55534/movradev.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/authorize"));
+              QStringLiteral(
+                  "http://127.0.0.1:55534/movradev.directory.test/B2C_1_Movra_SignUpSignIn/oauth2/v2.0/authorize"));
     EXPECT_EQ(s.clientId, QStringLiteral("cid"));
     EXPECT_EQ(s.redirectUri, SignInSettings::defaultRedirectUri());
 }
 
 TEST(SignInSettings, TokensOnlyOverTlsOrLoopback)
 {
-    const struct {
+    const struct
+    {
         const char* url;
         bool allowed;
     } cases[] = {
-        {"https://login.example.test/t/token", true},
-        {"http://127.0.0.1:4000/t/token", true},
-        {"http://localhost:4000/t/token", true},
-        {"http://[::1]:4000/t/token", true},
-        {"http://login.example.test/t/token", false},
-        {"http://10.0.0.1/t/token", false},
-        {"ftp://127.0.0.1/t/token", false},
-        {"https:///nohost", false},
+        {"https://login.example.test/t/token", true}, {"http://127.0.0.1:4000/t/token", true},
+        {"http://localhost:4000/t/token", true},      {"http://[::1]:4000/t/token", true},
+        {"http://login.example.test/t/token", false}, {"http://10.0.0.1/t/token", false},
+        {"ftp://127.0.0.1/t/token", false},           {"https:///nohost", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(isAllowedTokenEndpoint(QUrl(QString::fromLatin1(c.url))), c.allowed) << c.url;
@@ -103,10 +105,10 @@ TEST(AuthorizationCodeGrant, UrlCarriesExactlyTheParametersInOrder)
     const SignInSettings s = settings();
     const QString verifier = QStringLiteral("dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk");
     AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(), verifier);
-    const auto url = grant.authorizationUrl(
-        s.redirectUri, {s.clientId, QStringLiteral("offline_access")}, QStringLiteral("state-1"),
-        {{QStringLiteral("prompt"), QStringLiteral("login")},
-         {QStringLiteral("login_hint"), QStringLiteral("vet+one@example.test")}});
+    const auto url = grant.authorizationUrl(s.redirectUri, {s.clientId, QStringLiteral("offline_access")},
+                                            QStringLiteral("state-1"),
+                                            {{QStringLiteral("prompt"), QStringLiteral("login")},
+                                             {QStringLiteral("login_hint"), QStringLiteral("vet+one@example.test")}});
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->toString(QUrl::RemoveQuery), s.authorizationEndpoint().toString());
 
@@ -135,10 +137,11 @@ TEST(AuthorizationCodeGrant, UrlCarriesExactlyTheParametersInOrder)
 TEST(AuthorizationCodeGrant, EmptyLoginHintIsStillSent)
 {
     const SignInSettings s = settings();
-    AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(), pkce::generateCodeVerifier());
-    const auto url = grant.authorizationUrl(s.redirectUri, {}, QStringLiteral("s"),
-                                            {{QStringLiteral("prompt"), QStringLiteral("login")},
-                                             {QStringLiteral("login_hint"), QString()}});
+    AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(),
+                                 pkce::generateCodeVerifier());
+    const auto url = grant.authorizationUrl(
+        s.redirectUri, {}, QStringLiteral("s"),
+        {{QStringLiteral("prompt"), QStringLiteral("login")}, {QStringLiteral("login_hint"), QString()}});
     ASSERT_TRUE(url);
     const QUrlQuery query(*url);
     EXPECT_TRUE(query.hasQueryItem(QStringLiteral("login_hint")));
@@ -151,7 +154,8 @@ TEST(AuthorizationCodeGrant, CallbackOutcomes)
     AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(), QStringLiteral("v"));
     ASSERT_TRUE(grant.authorizationUrl(s.redirectUri, {}, QStringLiteral("good-state")));
     using Kind = AuthorizationCallback::Kind;
-    const struct {
+    const struct
+    {
         const char* query;
         Kind kind;
         const char* error;
@@ -179,7 +183,8 @@ TEST(AuthorizationCodeGrant, CallbackOutcomes)
 TEST(AuthorizationCodeGrant, TokenRequestFormAndEncoding)
 {
     const SignInSettings s = settings();
-    AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(), QStringLiteral("verifier~._-"));
+    AuthorizationCodeGrant grant(s.clientId, s.authorizationEndpoint(), s.tokenEndpoint(),
+                                 QStringLiteral("verifier~._-"));
     ASSERT_TRUE(grant.authorizationUrl(s.redirectUri, {}, QStringLiteral("st")));
     const FormFields form = grant.tokenRequestForm(QStringLiteral("a+b&c=d%"));
     const FormFields expected{
@@ -195,7 +200,8 @@ TEST(AuthorizationCodeGrant, TokenRequestFormAndEncoding)
 
 TEST(TokenResponse, Parsing)
 {
-    const struct {
+    const struct
+    {
         int status;
         const char* body;
         bool ok;
@@ -203,7 +209,9 @@ TEST(TokenResponse, Parsing)
         std::optional<qint64> expiresIn;
         bool hasRefresh;
     } cases[] = {
-        {200, R"({"access_token":"A","refresh_token":"R","expires_in":3600,"scope":"x offline_access","token_type":"Bearer"})", true, "", 3600, true},
+        {200,
+         R"({"access_token":"A","refresh_token":"R","expires_in":3600,"scope":"x offline_access","token_type":"Bearer"})",
+         true, "", 3600, true},
         {200, R"({"access_token":"A","expires_in":"120"})", true, "", 120, false},
         {200, R"({"access_token":"A"})", true, "", std::nullopt, false},
         {200, R"({"access_token":"A","expires_in":-5})", true, "", std::nullopt, false},
@@ -212,7 +220,8 @@ TEST(TokenResponse, Parsing)
         {200, R"({"refresh_token":"R"})", false, "Token response without access token", std::nullopt, false},
         {200, R"(not json)", false, "Token response is not a JSON object", std::nullopt, false},
         {200, R"([1,2])", false, "Token response is not a JSON object", std::nullopt, false},
-        {400, R"({"error":"invalid_grant","error_description":"expired"})", false, "Token endpoint refused: invalid_grant: expired", std::nullopt, false},
+        {400, R"({"error":"invalid_grant","error_description":"expired"})", false,
+         "Token endpoint refused: invalid_grant: expired", std::nullopt, false},
         {500, R"(<html>oops</html>)", false, "Token endpoint answered HTTP 500", std::nullopt, false},
     };
     for (const auto& c : cases) {
@@ -232,7 +241,11 @@ TEST(TokenResponse, Parsing)
 TEST(KivoCredentials, ExpiryIsRequestStartPlusLifetimeLessTenSeconds)
 {
     const QDateTime start(QDate(2026, 1, 2), QTime(10, 0, 0), Qt::UTC);
-    TokenResponse response{QStringLiteral("A"), QStringLiteral("R"), 3600, {QStringLiteral("s1"), QStringLiteral("s2")}, QStringLiteral("Bearer")};
+    TokenResponse response{QStringLiteral("A"),
+                           QStringLiteral("R"),
+                           3600,
+                           {QStringLiteral("s1"), QStringLiteral("s2")},
+                           QStringLiteral("Bearer")};
     const QUrl endpoint(QStringLiteral("https://login.example.test/t/p/oauth2/v2.0/token"));
     const auto credentials = credentialsFromResponse(response, start, endpoint);
     ASSERT_TRUE(credentials);
@@ -244,7 +257,8 @@ TEST(KivoCredentials, ExpiryIsRequestStartPlusLifetimeLessTenSeconds)
 
     // A refresh answer without a new refresh token or scopes keeps the previous ones.
     TokenResponse refreshed{QStringLiteral("A2"), std::nullopt, 60, {}, {}};
-    const auto next = credentialsFromResponse(refreshed, start, endpoint, QStringLiteral("R-old"), {QStringLiteral("s1")});
+    const auto next =
+        credentialsFromResponse(refreshed, start, endpoint, QStringLiteral("R-old"), {QStringLiteral("s1")});
     ASSERT_TRUE(next);
     EXPECT_EQ(next->refreshToken, QStringLiteral("R-old"));
     EXPECT_EQ(next->scopes, QStringList{QStringLiteral("s1")});
@@ -257,8 +271,10 @@ TEST(KivoCredentials, ExpiryIsRequestStartPlusLifetimeLessTenSeconds)
 
 TEST(KivoCredentials, TextFormHidesTokens)
 {
-    KivoCredentials credentials{QStringLiteral("secret-access"), QStringLiteral("secret-refresh"),
-                                QStringLiteral("https://x/token"), {QStringLiteral("s")},
+    KivoCredentials credentials{QStringLiteral("secret-access"),
+                                QStringLiteral("secret-refresh"),
+                                QStringLiteral("https://x/token"),
+                                {QStringLiteral("s")},
                                 QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)};
     QString text;
     QDebug(&text) << credentials;

@@ -27,7 +27,8 @@ QStringList idsOf(const QList<User>& users)
     return ids;
 }
 
-class PreviousAccountsTest : public ::testing::Test {
+class PreviousAccountsTest : public ::testing::Test
+{
 protected:
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<UserDataSourceSecureStorage> dataSource = std::make_shared<UserDataSourceSecureStorage>(store);
@@ -46,8 +47,8 @@ protected:
 TEST_F(PreviousAccountsTest, FirstSignInStoresOneElementArrayInExactFormat)
 {
     EXPECT_TRUE(readAll().isEmpty()); // a missing entry reads as no accounts
-    const SignedInUser user{UserId(QStringLiteral("u-1")), QStringLiteral("a\"b@example.test"),
-                            QStringLiteral("Zoë"), QStringLiteral("O'Neil")};
+    const SignedInUser user{UserId(QStringLiteral("u-1")), QStringLiteral("a\"b@example.test"), QStringLiteral("Zoë"),
+                            QStringLiteral("O'Neil")};
     const Result<UserId> created = QCoro::waitFor(repository->create(user));
     ASSERT_TRUE(created.isSuccess());
     EXPECT_EQ(created.data(), UserId(QStringLiteral("u-1")));
@@ -76,7 +77,8 @@ TEST_F(PreviousAccountsTest, NewestFirstNoDuplicatesAtMostFive)
 
 TEST_F(PreviousAccountsTest, UnreadableEntriesFailWithStorageFailure)
 {
-    const struct {
+    const struct
+    {
         const char* stored;
     } cases[] = {
         {"not json"},
@@ -97,7 +99,8 @@ TEST_F(PreviousAccountsTest, UnreadableEntriesFailWithStorageFailure)
         EXPECT_EQ(store->entry(QStringLiteral("user")), QString::fromUtf8(c.stored));
     }
     // Extra members are ignored; "[]" is no accounts.
-    store->setEntry(QStringLiteral("user"), QStringLiteral(R"([{"id":"a","email":"e","firstName":"f","lastName":"l","x":1}])"));
+    store->setEntry(QStringLiteral("user"),
+                    QStringLiteral(R"([{"id":"a","email":"e","firstName":"f","lastName":"l","x":1}])"));
     EXPECT_EQ(readAll().size(), 1);
     store->setEntry(QStringLiteral("user"), QStringLiteral("[]"));
     EXPECT_TRUE(readAll().isEmpty());

@@ -51,7 +51,8 @@ void captureQtMessage(QtMsgType, const QMessageLogContext&, const QString& messa
 
 // Everything the process logs while it lives: the application's records at every level, Qt's
 // messages of every category, and whatever lands on standard error (gRPC's own log among it).
-class LogCapture {
+class LogCapture
+{
 public:
     LogCapture()
     {
@@ -143,7 +144,8 @@ TEST(SecretsInLogs, NoSecretOfAWholeSessionAppearsInAnyLogLine)
         LoginCubit login(signIn, reader, *clock);
 
         login.login(QStringLiteral("vet@example.test"));
-        ASSERT_TRUE(processUntil([&] { return std::holds_alternative<UserAuthorizedLoginState>(login.state()); }, 30000));
+        ASSERT_TRUE(
+            processUntil([&] { return std::holds_alternative<UserAuthorizedLoginState>(login.state()); }, 30000));
         rememberTokens();
         const QString firstToken = std::get<UserAuthorizedLoginState>(login.state()).credentials.accessToken;
 
@@ -160,8 +162,8 @@ TEST(SecretsInLogs, NoSecretOfAWholeSessionAppearsInAnyLogLine)
         session.authorized(chosen.branch.id, chosen.credentials, chosen.tenantId);
         auto tokens = std::make_shared<SessionTokenSource>(session, [clock] { return clock->now(); });
         auto boxData = std::make_shared<BoxDataSourceTulmApi>(grpc, sessionInterceptors(session, tokens));
-        BoxRepositoryTulmApi boxes(boxData, std::make_shared<CacheDataSourceInMemory<Box>>(
-                                                std::make_shared<SystemMicrosecondClock>()));
+        BoxRepositoryTulmApi boxes(
+            boxData, std::make_shared<CacheDataSourceInMemory<Box>>(std::make_shared<SystemMicrosecondClock>()));
 
         const auto remote = awaitResult(boxes.readRemoteAccessBoxInformation(BoxSerialNumber(QStringLiteral("BX-1"))));
         ASSERT_TRUE(remote.isSuccess());
@@ -170,7 +172,8 @@ TEST(SecretsInLogs, NoSecretOfAWholeSessionAppearsInAnyLogLine)
 
         // A call after the expiry refreshes the session first.
         clock->advance(std::chrono::seconds(900));
-        EXPECT_TRUE(awaitResult(boxes.readRemoteAccessBoxInformation(BoxSerialNumber(QStringLiteral("BX-1")))).isSuccess());
+        EXPECT_TRUE(
+            awaitResult(boxes.readRemoteAccessBoxInformation(BoxSerialNumber(QStringLiteral("BX-1")))).isSuccess());
         EXPECT_EQ(provider.refreshes(), 1);
         rememberTokens();
 
@@ -197,9 +200,9 @@ TEST(SecretsInLogs, NoSecretOfAWholeSessionAppearsInAnyLogLine)
     ASSERT_GE(secrets.size(), 6);
     for (const QString& secret : std::as_const(secrets)) {
         ASSERT_GE(secret.size(), 8) << "a secret this short could match by chance";
-        EXPECT_FALSE(output.contains(secret)) << "a secret (" << secret.left(3).toStdString()
-                                              << "…) appears in the log:\n"
-                                              << output.toStdString();
+        EXPECT_FALSE(output.contains(secret))
+            << "a secret (" << secret.left(3).toStdString() << "…) appears in the log:\n"
+            << output.toStdString();
     }
 }
 

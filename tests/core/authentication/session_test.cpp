@@ -13,16 +13,19 @@ namespace {
 using auth::test::FakeClock;
 
 // A refresh grant that answers when the test says so.
-class ScriptedRefresher final : public TokenRefresher {
+class ScriptedRefresher final : public TokenRefresher
+{
 public:
-    struct Call {
+    struct Call
+    {
         QUrl endpoint;
         QString refreshToken;
         QStringList scopes;
         std::optional<auth::TokenResult> answer;
         std::coroutine_handle<> waiter;
     };
-    struct Awaiter {
+    struct Awaiter
+    {
         std::shared_ptr<Call> call;
         bool await_ready() const noexcept { return call->answer.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) { call->waiter = handle; }
@@ -63,7 +66,8 @@ auth::TokenResult refused()
     return auth::TokenError{auth::TokenError::Kind::Refused, QStringLiteral("Token endpoint refused: invalid_grant")};
 }
 
-class SessionTest : public ::testing::Test {
+class SessionTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -167,7 +171,8 @@ TEST_F(SessionTest, ExpiredTokenIsRefreshedOnceForAllCallersAndKeepsTenantAndBra
 
 TEST_F(SessionTest, FailedRefreshEndsTheSessionQuietly)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         auth::TokenResult answer;
     } cases[] = {

@@ -35,8 +35,9 @@ std::shared_ptr<testing::FakeTenantBranchReader> twoBranchPractice()
     practice->onReadTenant.answersWith([](const TenantId& tenantId, const QString&) {
         return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice")});
     });
-    practice->onReadAllBranchesForTenant.returns({auth::Branch{BranchId(QStringLiteral("branch-1")), QStringLiteral("North")},
-                                                  auth::Branch{BranchId(QStringLiteral("branch-2")), QStringLiteral("South")}});
+    practice->onReadAllBranchesForTenant.returns(
+        {auth::Branch{BranchId(QStringLiteral("branch-1")), QStringLiteral("North")},
+         auth::Branch{BranchId(QStringLiteral("branch-2")), QStringLiteral("South")}});
     return practice;
 }
 
@@ -171,8 +172,7 @@ TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
     SignInCoordinator::Hooks hooks;
     hooks.sessionStarted = [&] { ++started; };
     SignInPageModel page(config, session,
-                         SignInPageModel::Platform{&browser, &network, store, clock, clock.get(),
-                                                   vet(),
+                         SignInPageModel::Platform{&browser, &network, store, clock, clock.get(), vet(),
                                                    testing::onePracticeWithOneBranch()},
                          hooks);
 
@@ -185,7 +185,8 @@ TEST(SignInEndToEnd, PageModelFromTheDevConfigurationSignsInWithOneClick)
     EXPECT_EQ(std::get<PreviousUsersLoadedState>(page.previousUsers().state()).users.first().email,
               QStringLiteral("vet@example.test"));
     const QUrl opened = browser.opened().first();
-    EXPECT_TRUE(opened.path().startsWith(QLatin1Char('/') + config.oAuthConfig.tenant + config.identityProvider.directorySuffix));
+    EXPECT_TRUE(opened.path().startsWith(QLatin1Char('/') + config.oAuthConfig.tenant +
+                                         config.identityProvider.directorySuffix));
 }
 
 // Two applications of a test build, each on the redirect port its environment names, wait for
@@ -195,7 +196,8 @@ TEST(SignInEndToEnd, TwoApplicationsOnTheirOwnRedirectPortsSignInAtOnce)
     FakeIdentityProvider provider;
     ASSERT_TRUE(provider.start());
 
-    struct Application {
+    struct Application
+    {
         AppConfig config;
         TestBrowser browser;
         QNetworkAccessManager network;
@@ -231,15 +233,14 @@ TEST(SignInEndToEnd, TwoApplicationsOnTheirOwnRedirectPortsSignInAtOnce)
             SignInCoordinator::Hooks{});
         application.page->login().login(QStringLiteral("vet@example.test"));
     }
-    ASSERT_TRUE(processUntil([&] {
-        return !applications[0].browser.opened().isEmpty() && !applications[1].browser.opened().isEmpty();
-    }));
+    ASSERT_TRUE(processUntil(
+        [&] { return !applications[0].browser.opened().isEmpty() && !applications[1].browser.opened().isEmpty(); }));
     for (Application& application : applications) {
         application.browser.load(application.browser.opened().first());
     }
     ASSERT_TRUE(processUntil([&] {
-        return std::holds_alternative<AuthorizedState>(applications[0].session->state())
-            && std::holds_alternative<AuthorizedState>(applications[1].session->state());
+        return std::holds_alternative<AuthorizedState>(applications[0].session->state()) &&
+               std::holds_alternative<AuthorizedState>(applications[1].session->state());
     }));
     for (const Application& application : applications) {
         EXPECT_EQ(application.browser.lastStatus(), 200);

@@ -21,14 +21,17 @@ using auth::SignInOutcome;
 using auth::test::FakeClock;
 
 // A browser sign-in that ends when the test says so.
-class ScriptedFlow final : public SignInFlow {
+class ScriptedFlow final : public SignInFlow
+{
 public:
-    struct Pending {
+    struct Pending
+    {
         QString hint;
         std::optional<SignInOutcome> outcome;
         std::coroutine_handle<> waiter;
     };
-    struct Awaiter {
+    struct Awaiter
+    {
         std::shared_ptr<Pending> pending;
         bool await_ready() const noexcept { return pending->outcome.has_value(); }
         void await_suspend(std::coroutine_handle<> handle) { pending->waiter = handle; }
@@ -61,7 +64,8 @@ public:
 };
 
 // Ada Vet, and the tokens she was read with.
-class FakeUsers final : public testing::FakeCurrentUserReader {
+class FakeUsers final : public testing::FakeCurrentUserReader
+{
 public:
     FakeUsers()
     {
@@ -89,7 +93,8 @@ SignInOutcome ended(SignInOutcome::Kind kind, const QString& error = {})
     return outcome;
 }
 
-class LoginCubitTest : public ::testing::Test {
+class LoginCubitTest : public ::testing::Test
+{
 protected:
     std::shared_ptr<ScriptedFlow> flow = std::make_shared<ScriptedFlow>();
     std::shared_ptr<FakeUsers> users = std::make_shared<FakeUsers>();
@@ -136,15 +141,18 @@ TEST_F(LoginCubitTest, FlowEndingWithinTheFirstSecondIsNotResetAfterwards)
 
 TEST_F(LoginCubitTest, OutcomesOfTheBrowserFlow)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         SignInOutcome outcome;
         const char* failure; // empty: back to the start view without a failure
     } cases[] = {
         {"cancelled", ended(SignInOutcome::Kind::Cancelled, "CANCELED: User canceled login"), ""},
         {"access denied", ended(SignInOutcome::Kind::AccessDenied), ""},
-        {"no refresh token", ended(SignInOutcome::Kind::Failed, "No refresh token"), "Authentication failure: No refresh token"},
-        {"platform", ended(SignInOutcome::Kind::Failed, "PlatformException"), "Authentication failure: PlatformException"},
+        {"no refresh token", ended(SignInOutcome::Kind::Failed, "No refresh token"),
+         "Authentication failure: No refresh token"},
+        {"platform", ended(SignInOutcome::Kind::Failed, "PlatformException"),
+         "Authentication failure: PlatformException"},
         {"refused", ended(SignInOutcome::Kind::Failed, "Token endpoint refused: invalid_grant"),
          "Authentication failure: Token endpoint refused: invalid_grant"},
     };
@@ -169,7 +177,8 @@ TEST_F(LoginCubitTest, OutcomesOfTheBrowserFlow)
 
 TEST_F(LoginCubitTest, UserReadFailureAndTenantChoice)
 {
-    const FailurePtr readFailure = makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(QStringLiteral("down")));
+    const FailurePtr readFailure =
+        makeFailure<UnknownFailure>(std::make_shared<ExceptionError>(QStringLiteral("down")));
     users->onReadCurrentUser.answers(Result<SignedInUser>::failure(readFailure));
     cubit.login();
     flow->finish(0, signedIn(QStringLiteral("t")));
@@ -181,7 +190,8 @@ TEST_F(LoginCubitTest, UserReadFailureAndTenantChoice)
     cubit.selectTenantBranch(branch, TenantId(QStringLiteral("t1")));
     EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
 
-    users->onReadCurrentUser.answers(Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("u2")), {}, {}, {}}));
+    users->onReadCurrentUser.answers(
+        Result<SignedInUser>::success(SignedInUser{UserId(QStringLiteral("u2")), {}, {}, {}}));
     cubit.login();
     flow->finish(1, signedIn(QStringLiteral("t2")));
     ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
@@ -209,7 +219,8 @@ TEST_F(LoginCubitTest, NothingHappensAfterClose)
 
 // The practices in `ids`, each named after its identifier, with their `branches`; the branches
 // of `failingTenant` fail. Every read notes itself in `calls`, in order.
-class FakeTenantReader final : public testing::FakeTenantBranchReader {
+class FakeTenantReader final : public testing::FakeTenantBranchReader
+{
 public:
     FakeTenantReader()
     {
@@ -219,7 +230,8 @@ public:
         });
         onReadTenant.answersWith([this](const TenantId& tenantId, const QString& accessToken) {
             calls.append(QStringLiteral("tenant %1 %2").arg(tenantId.value(), accessToken));
-            return Result<auth::Tenant>::success(auth::Tenant{tenantId, QStringLiteral("Practice ") + tenantId.value()});
+            return Result<auth::Tenant>::success(
+                auth::Tenant{tenantId, QStringLiteral("Practice ") + tenantId.value()});
         });
         onReadAllBranchesForTenant.answersWith([this](const QString& accessToken, const QString& tenantId) {
             calls.append(QStringLiteral("branches %1 %2").arg(tenantId, accessToken));
@@ -321,7 +333,8 @@ TEST(BranchSelectionModel, TwoTenants)
     EXPECT_FALSE(model.canLogIn());
 }
 
-class NeverRefreshes final : public TokenRefresher {
+class NeverRefreshes final : public TokenRefresher
+{
 public:
     QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override
     {
@@ -329,7 +342,8 @@ public:
     }
 };
 
-class SignInCoordinatorTest : public ::testing::Test {
+class SignInCoordinatorTest : public ::testing::Test
+{
 protected:
     SignInCoordinatorTest()
     {
@@ -354,8 +368,8 @@ protected:
     std::shared_ptr<InMemorySecureStore> store = std::make_shared<InMemorySecureStore>();
     FakeClock clock;
     LoginCubit login{flow, users, clock};
-    PreviousUsersCubit previousUsers{std::make_shared<LocalUserRepositorySecureStorage>(
-        std::make_shared<UserDataSourceSecureStorage>(store))};
+    PreviousUsersCubit previousUsers{
+        std::make_shared<LocalUserRepositorySecureStorage>(std::make_shared<UserDataSourceSecureStorage>(store))};
     BranchCubit branches{tenants};
     AuthenticationCubit session{std::make_shared<NeverRefreshes>(), std::make_shared<FakeClock>()};
     SignInCoordinator::Hooks hooks;

@@ -49,8 +49,7 @@ struct HandlerTrace
 class CounterBloc : public Bloc<CounterEvent, CounterState>
 {
 public:
-    CounterBloc(EventTransformer transformer, bool useGuard, QObject* parent = nullptr)
-        : Bloc(CounterState{}, parent)
+    CounterBloc(EventTransformer transformer, bool useGuard, QObject* parent = nullptr) : Bloc(CounterState{}, parent)
     {
         on<Load>(
             [this, useGuard, trace = trace](Load event, Emitter<CounterState> emitter) -> QCoro::Task<> {
@@ -229,8 +228,7 @@ TEST_F(BlocTest, closingTheBlocCancelsTheCallsItsHandlersAwait)
     class FetchBloc : public Bloc<Load, CounterState>
     {
     public:
-        FetchBloc(ManualEvent reply, std::shared_ptr<int> cancels)
-            : Bloc(CounterState{})
+        FetchBloc(ManualEvent reply, std::shared_ptr<int> cancels) : Bloc(CounterState{})
         {
             on<Load>([reply, cancels](Load, Emitter<CounterState> emitter) -> QCoro::Task<> {
                 co_await emitter.guard(testing::backendCall(reply, cancels));
@@ -257,13 +255,14 @@ TEST_F(BlocTest, aThrowingHandlerIsLoggedAndTheBlocGoesOn)
     using Event = std::variant<Boom, Tick>;
     struct ThrowingBloc : Bloc<Event, CounterState>
     {
-        ThrowingBloc()
-            : Bloc(CounterState{})
+        ThrowingBloc() : Bloc(CounterState{})
         {
-            on<Boom>([](Boom, Emitter<CounterState>) -> QCoro::Task<> {
-                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
-                throw std::runtime_error("handler failed");
-            }, EventTransformer::sequential);
+            on<Boom>(
+                [](Boom, Emitter<CounterState>) -> QCoro::Task<> {
+                    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+                    throw std::runtime_error("handler failed");
+                },
+                EventTransformer::sequential);
             on<Tick>([this](Tick, Emitter<CounterState> emitter) { emitter(CounterState{{}, state().ticks + 1}); });
         }
     };
@@ -293,8 +292,7 @@ TEST_F(BlocTest, singleEventTypeAndSharedPointerEvents)
     };
     struct PointerBloc : Bloc<std::shared_ptr<const Base>, int>
     {
-        PointerBloc()
-            : Bloc(0)
+        PointerBloc() : Bloc(0)
         {
             on<Add>([this](Add e, Emitter<int> emitter) { emitter(state() + e.n); });
         }

@@ -27,10 +27,7 @@ struct NameState
 class NameCubit : public Cubit<NameState>
 {
 public:
-    explicit NameCubit(QObject* parent = nullptr)
-        : Cubit(NameState{}, parent)
-    {
-    }
+    explicit NameCubit(QObject* parent = nullptr) : Cubit(NameState{}, parent) {}
 
     void set(const QString& name) { emitState(NameState{name, state().isLoading}); }
 
@@ -202,9 +199,8 @@ TEST(Cubit, emitFromAnotherThreadIsAppliedOnTheHolderThread)
 {
     NameCubit cubit;
     Qt::HANDLE notifiedOn = nullptr;
-    cubit.subscribe(nullptr, [&notifiedOn](const NameState&, const NameState&) {
-        notifiedOn = QThread::currentThreadId();
-    });
+    cubit.subscribe(nullptr,
+                    [&notifiedOn](const NameState&, const NameState&) { notifiedOn = QThread::currentThreadId(); });
     std::unique_ptr<QThread> worker(QThread::create([&cubit] { cubit.set(QStringLiteral("from worker")); }));
     worker->start();
     worker->wait();

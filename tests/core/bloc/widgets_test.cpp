@@ -26,10 +26,7 @@ struct FormState
 class FormCubit : public Cubit<FormState>
 {
 public:
-    explicit FormCubit(QObject* parent = nullptr)
-        : Cubit(FormState{}, parent)
-    {
-    }
+    explicit FormCubit(QObject* parent = nullptr) : Cubit(FormState{}, parent) {}
     void nameChanged(const QString& name) { emitState(FormState{name, state().saves}); }
     void saved() { emitState(FormState{state().name, state().saves + 1}); }
 };
@@ -130,8 +127,8 @@ TEST(StateBinding, listenerAndSelectorFireOnlyOnWhatTheyWatch)
     listenTo<FormState>(
         cubit, &context, [&](const FormState&, const FormState& current) { saves.append(current.saves); },
         [](const FormState& previous, const FormState& current) { return previous.saves != current.saves; });
-    selectFrom(cubit, &context, [](const FormState& s) { return s.name; },
-               [&](const QString& name) { names.append(name); });
+    selectFrom(
+        cubit, &context, [](const FormState& s) { return s.name; }, [&](const QString& name) { names.append(name); });
     cubit.nameChanged(QStringLiteral("a"));
     cubit.saved();
     cubit.saved();

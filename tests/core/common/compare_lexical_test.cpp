@@ -18,23 +18,17 @@ TEST(CompareLexical, ordersByRankTableIgnoringCase)
         const char16_t* rhs;
         int expected;
     } cases[] = {
-        {u"Zebra", u"apfel", 1},
-        {u"apfel", u"\u00c4pfel", -1},  // a before ä, also against capital Ä
-        {u"ab", u"\u00e4a", -1},        // accent is a first-order difference
-        {u"ab", u"abc", -1},
-        {u"abc", u"ab", 1},
-        {u"ABC", u"abc", 0},
-        {u"", u"", 0},
-        {u"", u"a", -1},
-        {u"Stra\u00dfe", u"Strasse", 1}, // ß has no rank: 99 beats s
-        {u"a1", u"a2", 0},               // unranked characters tie
-        {u"a b", u"a-b", 0},
-        {u"\u00e7a", u"da", -1},         // ç between c and d
-        {u"\u00e7a", u"ca", 1},
-        {u"\u0153uvre", u"\u00f3", -1},  // œ (32) before ó (33)
-        {u"\u0152", u"\u00f6", 1},       // capital Œ lower-cases to œ, after ö
-        {u"\u0178", u"y", 1},            // capital Ÿ lower-cases to ÿ
-        {u"z", u"\u00e5", -1},           // å has no rank
+        {u"Zebra", u"apfel", 1},   {u"apfel", u"\u00c4pfel", -1}, // a before ä, also against capital Ä
+        {u"ab", u"\u00e4a", -1},                                  // accent is a first-order difference
+        {u"ab", u"abc", -1},       {u"abc", u"ab", 1},
+        {u"ABC", u"abc", 0},       {u"", u"", 0},
+        {u"", u"a", -1},           {u"Stra\u00dfe", u"Strasse", 1}, // ß has no rank: 99 beats s
+        {u"a1", u"a2", 0},                                          // unranked characters tie
+        {u"a b", u"a-b", 0},       {u"\u00e7a", u"da", -1},         // ç between c and d
+        {u"\u00e7a", u"ca", 1},    {u"\u0153uvre", u"\u00f3", -1},  // œ (32) before ó (33)
+        {u"\u0152", u"\u00f6", 1},                                  // capital Œ lower-cases to œ, after ö
+        {u"\u0178", u"y", 1},                                       // capital Ÿ lower-cases to ÿ
+        {u"z", u"\u00e5", -1},                                      // å has no rank
     };
     for (const auto& c : cases) {
         const QString lhs = QString::fromUtf16(c.lhs);
@@ -61,10 +55,9 @@ TEST(CompareLexical, rankTableHasFortyNineEntriesInOrder)
 
 TEST(CompareLexical, sortsNamesWithAccentsAfterTheirBaseLetter)
 {
-    QStringList names = {QStringLiteral("\u00c9lise"), QStringLiteral("emil"), QStringLiteral("Frida"),
-                         QStringLiteral("Eva"), QStringLiteral("\u00e4rger"), QStringLiteral("Anton")};
-    std::sort(names.begin(), names.end(),
-              [](const QString& l, const QString& r) { return compareLexical(l, r) < 0; });
+    QStringList names = {QStringLiteral("\u00c9lise"), QStringLiteral("emil"),       QStringLiteral("Frida"),
+                         QStringLiteral("Eva"),        QStringLiteral("\u00e4rger"), QStringLiteral("Anton")};
+    std::sort(names.begin(), names.end(), [](const QString& l, const QString& r) { return compareLexical(l, r) < 0; });
     EXPECT_EQ(names, (QStringList{QStringLiteral("Anton"), QStringLiteral("\u00e4rger"), QStringLiteral("emil"),
                                   QStringLiteral("Eva"), QStringLiteral("\u00c9lise"), QStringLiteral("Frida")}));
 }

@@ -21,17 +21,10 @@ TEST(WeightInputFormatter, keepsDigitsOneSeparatorAndThreeDecimals)
         const char* typed;
         const char* kept;
     } cases[] = {
-        {",", "12,3456", "12,345"},
-        {",", "12.5", "12,5"}, // the other language's decimal sign is a decimal sign
-        {",", "1.2.3", "1,2"},
-        {",", "abc", ""},
-        {",", ",5", ",5"},
-        {",", "7,", "7,"},
-        {",", "1,2,3", "1,2"},
-        {".", "12.3456", "12.345"},
-        {".", "12a345", "12"},   // the separator is literal, not "any character"
-        {".", "12,5", "12.5"},
-        {".", "\u0661\u0662", ""}, // digits of other scripts are not accepted
+        {",", "12,3456", "12,345"}, {",", "12.5", "12,5"}, // the other language's decimal sign is a decimal sign
+        {",", "1.2.3", "1,2"},      {",", "abc", ""},           {",", ",5", ",5"},     {",", "7,", "7,"},
+        {",", "1,2,3", "1,2"},      {".", "12.3456", "12.345"}, {".", "12a345", "12"}, // the separator is literal, not "any character"
+        {".", "12,5", "12.5"},      {".", "\u0661\u0662", ""}, // digits of other scripts are not accepted
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.separator) + " " + c.typed);

@@ -43,14 +43,10 @@ TEST_F(LoggingTest, eachEnvironmentDropsBelowItsThresholdAndSendsErrorsAsExcepti
         LogLevel level;
         Outcome outcome;
     } cases[] = {
-        {"prod", LogLevel::warning, Outcome::dropped},
-        {"prod", LogLevel::error, Outcome::exception},
-        {"prod", LogLevel::fatal, Outcome::exception},
-        {"staging", LogLevel::info, Outcome::dropped},
-        {"staging", LogLevel::warning, Outcome::message},
-        {"integration", LogLevel::debug, Outcome::dropped},
-        {"integration", LogLevel::info, Outcome::message},
-        {"integration", LogLevel::error, Outcome::exception},
+        {"prod", LogLevel::warning, Outcome::dropped},     {"prod", LogLevel::error, Outcome::exception},
+        {"prod", LogLevel::fatal, Outcome::exception},     {"staging", LogLevel::info, Outcome::dropped},
+        {"staging", LogLevel::warning, Outcome::message},  {"integration", LogLevel::debug, Outcome::dropped},
+        {"integration", LogLevel::info, Outcome::message}, {"integration", LogLevel::error, Outcome::exception},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.environment) + " level " + std::to_string(int(c.level)));
@@ -83,7 +79,8 @@ TEST_F(LoggingTest, anErrorSendsItsObjectAsTheExceptionAndTheMessageOnlyInTheHin
     EXPECT_EQ(sent.exception, error);
     EXPECT_EQ(sent.stackTrace, QStringLiteral("#0 main"));
     EXPECT_EQ(sent.level, CrashReportingLevel::error);
-    EXPECT_EQ(sent.hint, (QMap<QString, QString>{{QStringLiteral("message"), QStringLiteral("PatientOwnerRepositoryTulmApi")}}));
+    EXPECT_EQ(sent.hint,
+              (QMap<QString, QString>{{QStringLiteral("message"), QStringLiteral("PatientOwnerRepositoryTulmApi")}}));
     EXPECT_TRUE(client->messages.isEmpty());
 }
 

@@ -37,10 +37,7 @@ public:
             onMessage(message);
         }
     }
-    void addNavigationBreadcrumb(const QString& from, const QString& to) override
-    {
-        breadcrumbs.append({from, to});
-    }
+    void addNavigationBreadcrumb(const QString& from, const QString& to) override { breadcrumbs.append({from, to}); }
 
     QList<Exception> exceptions;
     QList<Message> messages;
@@ -53,8 +50,7 @@ public:
 class ScopedRecordingLog
 {
 public:
-    ScopedRecordingLog()
-        : m_records(std::make_shared<QList<DeveloperLogRecord>>())
+    ScopedRecordingLog() : m_records(std::make_shared<QList<DeveloperLogRecord>>())
     {
         auto records = m_records;
         LoggerConfig::instance().setLogger(

@@ -48,7 +48,8 @@ TEST(StoredConfig, EveryEnvironmentIsComplete)
         EXPECT_FALSE(config.isInContextEditingEnabled);
         EXPECT_TRUE(config.translation.accessToken.isEmpty()) << "no secret may come from the repository";
         // The translation client refuses anything but 32 lower-case hexadecimal digits.
-        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(config.translation.distributionId).hasMatch())
+        EXPECT_TRUE(
+            QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(config.translation.distributionId).hasMatch())
             << config.translation.distributionId.toStdString();
         // Only the local fake may be reached without TLS.
         if (config.identityProvider.scheme != QLatin1String("https")) {
@@ -112,7 +113,8 @@ TEST(CreateConfig, ProductionIgnoresEveryOverrideButTheInContextFlag)
 TEST(CreateConfig, QueryOverridesOutsideProduction)
 {
     const GrpcConfig stored = ConfigUtil::storedConfig(Environment::staging).grpcConfig;
-    const struct {
+    const struct
+    {
         const char* query;
         Environment environment;
         QString host;
@@ -121,7 +123,8 @@ TEST(CreateConfig, QueryOverridesOutsideProduction)
         bool inContext;
     } cases[] = {
         {"env=STAGING", Environment::staging, stored.grpcHost, 443, true, false},
-        {"env=nowhere", Environment::integration, ConfigUtil::storedConfig(Environment::integration).grpcConfig.grpcHost, 443, true, false},
+        {"env=nowhere", Environment::integration,
+         ConfigUtil::storedConfig(Environment::integration).grpcConfig.grpcHost, 443, true, false},
         {"env=staging&grpcHost=h.example&grpcPort=8443", Environment::staging, "h.example", 8443, true, false},
         {"env=staging&grpcPort=abc", Environment::staging, stored.grpcHost, 443, true, false},
         {"env=staging&grpcTransportSecure=TRUE", Environment::staging, stored.grpcHost, 443, false, false},
@@ -198,18 +201,15 @@ TEST(TestOverrides, PointTheBuildAtLocalPeersButNeverProduction)
 
 TEST(TestOverrides, TheRedirectPortMovesTheLoopbackRedirectsOnlyForAPortNumber)
 {
-    const struct {
+    const struct
+    {
         const char* value;
         const char* redirect;
     } cases[] = {
-        {"40123", "http://localhost:40123/auth.html"},
-        {"1", "http://localhost:1/auth.html"},
-        {"65535", "http://localhost:65535/auth.html"},
-        {"0", "http://localhost:55533/auth.html"},
-        {"65536", "http://localhost:55533/auth.html"},
-        {"-1", "http://localhost:55533/auth.html"},
-        {"4012x", "http://localhost:55533/auth.html"},
-        {"junk", "http://localhost:55533/auth.html"},
+        {"40123", "http://localhost:40123/auth.html"}, {"1", "http://localhost:1/auth.html"},
+        {"65535", "http://localhost:65535/auth.html"}, {"0", "http://localhost:55533/auth.html"},
+        {"65536", "http://localhost:55533/auth.html"}, {"-1", "http://localhost:55533/auth.html"},
+        {"4012x", "http://localhost:55533/auth.html"}, {"junk", "http://localhost:55533/auth.html"},
         {"", "http://localhost:55533/auth.html"},
     };
     for (const auto& c : cases) {
@@ -243,7 +243,8 @@ TEST(TestOverrides, CreateConfigReadsTheRedirectPortFromTheProcessEnvironment)
     const AppConfig config = ConfigUtil::createConfig();
     qunsetenv("MOVRA_TEST_REDIRECT_PORT");
     EXPECT_EQ(config.oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:40124/auth.html"));
-    EXPECT_EQ(ConfigUtil::createConfig().oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:55533/auth.html"));
+    EXPECT_EQ(ConfigUtil::createConfig().oAuthConfig.winAuthRedirect,
+              QStringLiteral("http://localhost:55533/auth.html"));
 }
 #endif
 

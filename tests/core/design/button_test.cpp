@@ -33,8 +33,8 @@ constexpr InteractionStates kDisabled{true, false, false, true};
 // Quarro light: primary A35A8C (as text A05889), hovered 8A4C76, pressed 5E3451 (= focus), white,
 // placeholder 767676.
 constexpr QRgb P = 0xFFA35A8C, PT = 0xFFA05889, PH = 0xFF8A4C76, PP = 0xFF5E3451, W = 0xFFFFFFFF, PL = 0xFF767676,
-               BLACK = 0xFF000000,
-               SURF = 0xFFFFFFFF, SV = 0xFFE5E5E5, DIS = 0xFFE5E5E5, BORDER = 0xFFC7C7C7, BG = 0xFFF5F5F5, T = 0;
+               BLACK = 0xFF000000, SURF = 0xFFFFFFFF, SV = 0xFFE5E5E5, DIS = 0xFFE5E5E5, BORDER = 0xFFC7C7C7,
+               BG = 0xFFF5F5F5, T = 0;
 
 struct Row
 {
@@ -70,7 +70,8 @@ const Row kRows[] = {
     {"tertiary press", ButtonType::tertiary, kPress, false, false, SV, 14, false, PP, PP, BorderSide{1, PP}},
     {"tertiary hover+focus", ButtonType::tertiary, kHoverFocus, false, false, SURF, 14, false, PH, PH,
      BorderSide{2, PP}},
-    {"tertiary disabled", ButtonType::tertiary, kDisabled, false, false, SURF, 14, false, PL, PL, BorderSide{1, BORDER}},
+    {"tertiary disabled", ButtonType::tertiary, kDisabled, false, false, SURF, 14, false, PL, PL,
+     BorderSide{1, BORDER}},
     {"link rest", ButtonType::link, kRest, false, false, std::nullopt, 14, false, PT, PT, std::nullopt},
     {"link rest icon-only", ButtonType::link, kRest, true, false, std::nullopt, 14, false, PT, BLACK, std::nullopt},
     {"link hover", ButtonType::link, kHover, false, false, std::nullopt, 14, true, PH, PH, std::nullopt},
@@ -94,8 +95,7 @@ TEST(ButtonStyleRules, TypeTimesStateTable)
 {
     for (const Row& r : kRows) {
         SCOPED_TRACE(r.name);
-        const ButtonLook look =
-            resolveButtonLook({r.type, r.iconOnly, false, r.selected}, r.states, lightTheme());
+        const ButtonLook look = resolveButtonLook({r.type, r.iconOnly, false, r.selected}, r.states, lightTheme());
         EXPECT_EQ(look.background, r.background);
         EXPECT_EQ(look.label.size, r.labelSize);
         EXPECT_EQ(look.label.underline, r.labelUnderline);
@@ -165,7 +165,8 @@ protected:
 TEST_F(ButtonWidgetTest, KeyboardActivatesWithEnterSpaceAndSelect)
 {
     int presses = 0;
-    auto* b = add(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Save")).withOnPressed([&] { ++presses; })));
+    auto* b = add(
+        MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Save")).withOnPressed([&] { ++presses; })));
     showWindow();
     b->setFocus();
     QTest::keyClick(b, Qt::Key_Return);
@@ -181,8 +182,10 @@ TEST_F(ButtonWidgetTest, DisabledButtonsIgnoreClicksAndAreSkippedByTab)
 {
     int first = 0;
     int middle = 0;
-    auto* a = add(MovraButton::secondary(MovraButtonOptions().withLabel(QStringLiteral("A")).withOnPressed([&] { ++first; })));
-    auto* b = add(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("B")).withOnPressed([&] { ++middle; })));
+    auto* a = add(
+        MovraButton::secondary(MovraButtonOptions().withLabel(QStringLiteral("A")).withOnPressed([&] { ++first; })));
+    auto* b =
+        add(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("B")).withOnPressed([&] { ++middle; })));
     auto* c = add(MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("C")).withOnPressed([] {})));
     showWindow();
     // Rebuilt without a callback: disabled, not clickable, skipped by Tab.
@@ -201,8 +204,10 @@ TEST_F(ButtonWidgetTest, DisabledButtonsIgnoreClicksAndAreSkippedByTab)
 TEST_F(ButtonWidgetTest, ClickRunsCallbackAndLeavesTheButtonFocused)
 {
     int presses = 0;
-    auto* other = add(MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Other")).withOnPressed([] {})));
-    auto* b = add(MovraButton::secondary(MovraButtonOptions().withLabel(QStringLiteral("Go")).withOnPressed([&] { ++presses; })));
+    auto* other =
+        add(MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("Other")).withOnPressed([] {})));
+    auto* b = add(
+        MovraButton::secondary(MovraButtonOptions().withLabel(QStringLiteral("Go")).withOnPressed([&] { ++presses; })));
     showWindow();
     other->setFocus();
     QTest::mouseClick(b, Qt::LeftButton);
@@ -216,9 +221,13 @@ TEST_F(ButtonWidgetTest, ClickRunsCallbackAndLeavesTheButtonFocused)
 
 TEST_F(ButtonWidgetTest, IconOnlyShowsTooltipAndLabelButtonsDoNot)
 {
-    auto* icon = add(MovraButton::tertiary(MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
-    auto* label = add(MovraButton::tertiary(
-        MovraButtonOptions().withLabel(QStringLiteral("Edit")).withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
+    auto* icon = add(MovraButton::tertiary(
+        MovraButtonOptions().withIcon(glyphs::edit).withOnPressed([] {}).withTooltip(QStringLiteral("Edit"))));
+    auto* label = add(MovraButton::tertiary(MovraButtonOptions()
+                                                .withLabel(QStringLiteral("Edit"))
+                                                .withIcon(glyphs::edit)
+                                                .withOnPressed([] {})
+                                                .withTooltip(QStringLiteral("Edit"))));
     showWindow();
     EXPECT_EQ(icon->toolTip(), QStringLiteral("Edit"));
     EXPECT_GE(icon->width(), 40);
@@ -230,12 +239,15 @@ TEST_F(ButtonWidgetTest, IconOnlyShowsTooltipAndLabelButtonsDoNot)
 
 TEST_F(ButtonWidgetTest, ExpandedLinkFillsItsParentAndLongLabelsShrink)
 {
-    auto* linkButton = add(MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("More")).withOnPressed([] {}).withExpanded(true)));
+    auto* linkButton = add(MovraButton::link(
+        MovraButtonOptions().withLabel(QStringLiteral("More")).withOnPressed([] {}).withExpanded(true)));
     showWindow();
     EXPECT_EQ(linkButton->height(), 32);
     EXPECT_GE(linkButton->width(), 600 - 2 * layout->contentsMargins().left());
     auto* longOne = MovraButton::primary(
-        MovraButtonOptions().withLabel(QStringLiteral("A label far too long to fit into the small space it is given")).withOnPressed([] {}));
+        MovraButtonOptions()
+            .withLabel(QStringLiteral("A label far too long to fit into the small space it is given"))
+            .withOnPressed([] {}));
     EXPECT_LT(longOne->minimumSizeHint().width(), longOne->sizeHint().width());
     delete longOne;
 }
@@ -317,8 +329,8 @@ TEST(AnimatedRotationIcon, TurnsHalfWhenExpandedWithinTheAnimation)
 {
     QWidget root;
     setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
-    auto* chevron = AnimatedRotationIcon::forChevron(glyphs::chevronDown, false, [] {}, std::nullopt,
-                                                     ButtonType::link, &root);
+    auto* chevron = AnimatedRotationIcon::forChevron(
+        glyphs::chevronDown, false, [] {}, std::nullopt, ButtonType::link, &root);
     EXPECT_EQ(chevron->toolTip(), QStringLiteral("Show list"));
     EXPECT_EQ(chevron->type(), ButtonType::link);
     EXPECT_EQ(chevron->iconTurns(), 0.0);
@@ -327,8 +339,8 @@ TEST(AnimatedRotationIcon, TurnsHalfWhenExpandedWithinTheAnimation)
     // The turn ends when the animation does, however busy the machine is.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !chevron->isAnimating(); }, 20000));
     EXPECT_DOUBLE_EQ(chevron->iconTurns(), 0.5);
-    auto* tertiary = AnimatedRotationIcon::forChevron(glyphs::chevronDown, true, [] {}, QStringLiteral("Open"),
-                                                      ButtonType::avatar, &root);
+    auto* tertiary = AnimatedRotationIcon::forChevron(
+        glyphs::chevronDown, true, [] {}, QStringLiteral("Open"), ButtonType::avatar, &root);
     EXPECT_EQ(tertiary->type(), ButtonType::tertiary);
     EXPECT_DOUBLE_EQ(tertiary->iconTurns(), 0.5);
 }
@@ -342,7 +354,8 @@ TEST(ButtonTooltip, ACutLabelShowsItselfWholeOnHover)
 {
     const QString label = QStringLiteral("Ajouter un appareil de laboratoire");
     QWidget window;
-    auto* button = new MovraButton(ButtonType::primary, MovraButtonOptions().withLabel(label).withOnPressed([] {}), &window);
+    auto* button =
+        new MovraButton(ButtonType::primary, MovraButtonOptions().withLabel(label).withOnPressed([] {}), &window);
     window.resize(400, 60);
     window.show();
     button->setGeometry(0, 0, 120, 40);

@@ -22,13 +22,33 @@ TEST(DesignGallery, RendersEveryPageInBothBrightnessesAndThreeSizes)
     EXPECT_EQ(gallery.exitCode(), 0) << gallery.readAllStandardError().toStdString();
 
     const QStringList reported = QString::fromUtf8(gallery.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    const QStringList pages = {"tokens", "icons", "text", "buttons", "button_bar", "surfaces",
-                               "dropdown", "grid", "focus_and_borders", "brand", "older_theme",
-                               "form_text_fields", "form_choice", "form_dropdown_and_values",
-                               "dialog_message_boxes", "dialog_simple", "dialog_authentication_about",
-                               "dialog_anchor", "dialog_stepper", "scaffold_top_bar", "master_detail",
-                               "sidebar_background", "display_avatars", "display_tiles_alerts",
-                               "display_progress", "display_lab_table", "display_paged_table"};
+    const QStringList pages = {"tokens",
+                               "icons",
+                               "text",
+                               "buttons",
+                               "button_bar",
+                               "surfaces",
+                               "dropdown",
+                               "grid",
+                               "focus_and_borders",
+                               "brand",
+                               "older_theme",
+                               "form_text_fields",
+                               "form_choice",
+                               "form_dropdown_and_values",
+                               "dialog_message_boxes",
+                               "dialog_simple",
+                               "dialog_authentication_about",
+                               "dialog_anchor",
+                               "dialog_stepper",
+                               "scaffold_top_bar",
+                               "master_detail",
+                               "sidebar_background",
+                               "display_avatars",
+                               "display_tiles_alerts",
+                               "display_progress",
+                               "display_lab_table",
+                               "display_paged_table"};
     const QList<std::pair<QString, int>> sizes = {{"small", 600}, {"medium", 1024}, {"large", 1440}};
     QSet<QString> expected;
     for (const QString& page : pages) {

@@ -136,7 +136,9 @@ TEST(DropdownButton, ChevronTriggersRotateAndDefaultTooltip)
         57371,
         {MovraButtonActionBuilder(
             [](QWidget* parent, bool, std::function<void()> onPressed) {
-                return MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("Entry")).withOnPressed(std::move(onPressed)), parent);
+                return MovraButton::link(
+                    MovraButtonOptions().withLabel(QStringLiteral("Entry")).withOnPressed(std::move(onPressed)),
+                    parent);
             },
             [] {})},
         MoreButtonType::tertiary);
@@ -184,10 +186,7 @@ struct DialogContentBox
         more->adjustSize();
         window.show();
     }
-    QRect triggerInWindow() const
-    {
-        return {more->trigger()->mapTo(&window, QPoint(0, 0)), more->trigger()->size()};
-    }
+    QRect triggerInWindow() const { return {more->trigger()->mapTo(&window, QPoint(0, 0)), more->trigger()->size()}; }
     QWidget window;
     MovraChildSize* box;
     MovraMoreButton* more;
@@ -199,7 +198,7 @@ TEST(DropdownButton, OpensUpwardsWhenLessThanHalfOfItsContainerLiesBelow)
 {
     struct Case
     {
-        QPoint at;         // in the content box
+        QPoint at; // in the content box
         bool upwards;
         bool extendsRight;
     };

@@ -57,7 +57,8 @@ QString focusName()
 
 // A page built the way pages get built: the content column first, the headline and the sidebar
 // after it, and the header put in front of the content later; the sidebar rebuilt on demand.
-struct Page {
+struct Page
+{
     Page()
     {
         window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -143,7 +144,8 @@ TEST(ScreenOrder, FollowsTheLayoutsNotTheOrderTheWidgetsWereMadeIn)
     // Qt's own chain has the sidebar last: it was made last.
     p.find(QStringLiteral("back"))->setFocus();
     QStringList chain;
-    for (QWidget* w = QApplication::focusWidget()->nextInFocusChain(); w != p.find(QStringLiteral("back")); w = w->nextInFocusChain()) {
+    for (QWidget* w = QApplication::focusWidget()->nextInFocusChain(); w != p.find(QStringLiteral("back"));
+         w = w->nextInFocusChain()) {
         if (w->focusPolicy() & Qt::TabFocus && w->isVisible()) {
             chain.append(w->objectName());
         }
@@ -162,7 +164,8 @@ TEST(ScreenOrder, FollowsTheLayoutsNotTheOrderTheWidgetsWereMadeIn)
     grid->addWidget(button(QStringLiteral("r0c0")), 0, 0);
     box->addLayout(grid);
     reversed.show();
-    EXPECT_EQ(names(tabStopsInScreenOrder(&reversed)), (QStringList{"r0c0", "r0c1", "r1c0", "shownFirst", "shownLast"}));
+    EXPECT_EQ(names(tabStopsInScreenOrder(&reversed)),
+              (QStringList{"r0c0", "r0c1", "r1c0", "shownFirst", "shownLast"}));
 }
 
 TEST(ScreenOrder, TabWalksThePageAndLeavesItRoundTheWindow)

@@ -254,8 +254,8 @@ protected:
         ASSERT_GT(bar, 2);
         // Half a line at the full width holds the content; half a line beside the bar does not.
         const auto half = [](int width) {
-            return static_cast<int>(std::floor(gridCellWidth(6, GridConfig{16, 12, GridConfig::columnWidthFor(width, 0), 8,
-                                                                           DisplaySize::medium})));
+            return static_cast<int>(std::floor(
+                gridCellWidth(6, GridConfig{16, 12, GridConfig::columnWidthFor(width, 0), 8, DisplaySize::medium})));
         };
         const int least = fitting ? 0 : half(kWindowWidth) - 1;
         ASSERT_LT(half(kWindowWidth - bar), fitting ? 1000 : least);
@@ -323,8 +323,9 @@ TEST_F(GridInScrollArea, TheScrollBarSettlesOnOneSideOfTheWrapAndStaysThere)
     build(false);
     // The sizes that once recursed: opening at the default size, growing from a small window,
     // and back and forth over the width where the pairs start to stack.
-    const QSize sizes[] = {{kWindowWidth, 480}, {800, 600}, {kWindowWidth, 480}, {kWindowWidth, 300},
-                           {kWindowWidth, 700}, {kWindowWidth - 7, 480}, {kWindowWidth, 480}};
+    const QSize sizes[] = {{kWindowWidth, 480}, {800, 600},          {kWindowWidth, 480},
+                           {kWindowWidth, 300}, {kWindowWidth, 700}, {kWindowWidth - 7, 480},
+                           {kWindowWidth, 480}};
     for (const QSize& size : sizes) {
         SCOPED_TRACE(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toStdString());
         ASSERT_TRUE(resizeAndSettle(size.width(), size.height())) << resizes << " resizes of the form";
@@ -371,7 +372,8 @@ TEST_F(GridInScrollArea, EveryWindowSizeSettles)
         build(fitting);
         for (int height = 300; height <= 720; height += 30) {
             for (int width = kWindowWidth - 40; width <= kWindowWidth + 40; width += 3) {
-                ASSERT_TRUE(resizeAndSettle(width, height)) << width << " x " << height << ": " << resizes << " resizes";
+                ASSERT_TRUE(resizeAndSettle(width, height))
+                    << width << " x " << height << ": " << resizes << " resizes";
             }
         }
         delete window.layout();
@@ -421,9 +423,9 @@ public:
 // parent layout is told is the height the content takes once the grid is laid out at that width.
 TEST(PaddedGridContainer, ReportsTheHeightItsContentTakesAtTheWidthAsked)
 {
-    for (const GridPadding padding : {GridPadding{.top = true, .left = true, .right = true, .bottom = true},
-                                      GridPadding{.left = true, .right = true},
-                                      GridPadding{.top = true, .left = true, .bottom = true}}) {
+    for (const GridPadding padding :
+         {GridPadding{.top = true, .left = true, .right = true, .bottom = true},
+          GridPadding{.left = true, .right = true}, GridPadding{.top = true, .left = true, .bottom = true}}) {
         const int side = (padding.left ? 16 : 0) + (padding.right ? 16 : 0);
         const int ends = (padding.top ? 16 : 0) + (padding.bottom ? 16 : 0);
         SCOPED_TRACE(side);

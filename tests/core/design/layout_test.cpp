@@ -58,7 +58,8 @@ QRect in(QWidget* w, QWidget* root)
 TEST(BottomButtonBar, WideDisplaysSplitTheActionsToBothEdges)
 {
     Window win(1000); // medium
-    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}}, MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}},
+                                         MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
                                          MovraBottomButtonBarAction(QStringLiteral("Cancel"), [] {}));
     win.layout->addStretch();
     win.layout->addWidget(bar);
@@ -75,7 +76,8 @@ TEST(BottomButtonBar, WideDisplaysSplitTheActionsToBothEdges)
 TEST(BottomButtonBar, SmallDisplaysStackFullWidthButtons)
 {
     Window win(700);
-    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}}, MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
+    auto* bar = new MovraBottomButtonBar({QStringLiteral("Save"), [] {}},
+                                         MovraBottomButtonBarAction(QStringLiteral("Delete"), [] {}),
                                          MovraBottomButtonBarAction(QStringLiteral("Cancel"), [] {}));
     win.layout->addStretch();
     win.layout->addWidget(bar);
@@ -180,7 +182,8 @@ TEST(ApplicationShortcuts, ControlArrowsAndPagesScrollTheFocusedScrollable)
     area.resize(200, 200);
     auto* content = new QWidget;
     content->setFixedSize(600, 2000);
-    auto* button = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("In")).withOnPressed([] {}), content);
+    auto* button =
+        MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("In")).withOnPressed([] {}), content);
     button->move(10, 10);
     area.setWidget(content);
     auto* shortcuts = ApplicationShortcuts::install(qApp);
@@ -263,13 +266,16 @@ TEST(ApplicationShortcuts, ControlsUnderAnOverlayAreSkipped)
 {
     QWidget window;
     window.resize(400, 300);
-    auto* left = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("L")).withOnPressed([] {}), &window);
-    auto* covered = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("C")).withOnPressed([] {}), &window);
+    auto* left =
+        MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("L")).withOnPressed([] {}), &window);
+    auto* covered =
+        MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("C")).withOnPressed([] {}), &window);
     left->setGeometry(10, 10, 80, 30);
     covered->setGeometry(150, 10, 80, 30);
     auto* layer = new QWidget(&window);
     layer->setGeometry(120, 0, 280, 300);
-    auto* inside = MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("I")).withOnPressed([] {}), layer);
+    auto* inside =
+        MovraButton::tertiary(MovraButtonOptions().withLabel(QStringLiteral("I")).withOnPressed([] {}), layer);
     inside->setGeometry(150, 200, 80, 30);
     std::unique_ptr<ApplicationShortcuts> shortcuts(ApplicationShortcuts::install(qApp));
     window.show();
@@ -320,19 +326,16 @@ TEST(LayoutUtilities, ResponsiveItemsPlans)
         ResponsiveItemsPlan plan;
     };
     const Case cases[] = {
-        {400, 100, 5, {2, 100, 3}},
-        {100, 100, 5, {1, 28, 4}},
-        {100, 100, 1, {1, 52, 0}},
-        {1000, 100, 3, {3, 100, 0}},
-        {400, 100, 0, {0, 0, 0}},
+        {400, 100, 5, {2, 100, 3}},  {100, 100, 5, {1, 28, 4}}, {100, 100, 1, {1, 52, 0}},
+        {1000, 100, 3, {3, 100, 0}}, {400, 100, 0, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(planResponsiveItems(c.width, c.itemWidth, c.count), c.plan) << c.width << " " << c.count;
     }
     QWidget root;
     setWidgetTheme(&root, std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
-    auto* list = new ResponsiveItemsList(5, [](int, QWidget* parent) { return new QWidget(parent); }, 100,
-                                         Qt::AlignLeft, &root);
+    auto* list = new ResponsiveItemsList(
+        5, [](int, QWidget* parent) { return new QWidget(parent); }, 100, Qt::AlignLeft, &root);
     root.show();
     list->resize(400, 40);
     ASSERT_EQ(list->shownItems().size(), 2);
@@ -402,16 +405,14 @@ TEST(LayoutUtilities, ResponsiveItemsListTakesANewItemCountAsANewListWouldShowIt
         bool refuse = false;
     };
     const Case cases[] = {
-        {1, 1, 1000, true},  // one animal for another
-        {3, 3, 1000, true},
-        {5, 7, 400, true},   // two show either way: only the badge counts anew
-        {1, 3, 1000, false}, // more items show
-        {4, 2, 1000, false}, // fewer
-        {3, 2, 400, false},  // as many show, but the badge goes
-        {2, 3, 400, false},  // as many show, but the badge comes
-        {2, 0, 400, false},  // nothing left to show
-        {0, 2, 400, false},
-        {3, 3, 1000, false, true},
+        {1, 1, 1000, true},                     // one animal for another
+        {3, 3, 1000, true},  {5, 7, 400, true}, // two show either way: only the badge counts anew
+        {1, 3, 1000, false},                    // more items show
+        {4, 2, 1000, false},                    // fewer
+        {3, 2, 400, false},                     // as many show, but the badge goes
+        {2, 3, 400, false},                     // as many show, but the badge comes
+        {2, 0, 400, false},                     // nothing left to show
+        {0, 2, 400, false},  {3, 3, 1000, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.before << " -> " << c.after << " at " << c.width);
@@ -456,7 +457,7 @@ TEST(FieldBorder, ValidationLineAlongTheBottom)
     const auto isError = [&](QRgb p) { return qRed(p) > 200 && qGreen(p) < 140 && qBlue(p) < 160; };
     EXPECT_TRUE(isError(img.pixel(50, 39)));
     EXPECT_TRUE(isError(img.pixel(50, 38))); // 2 pixels thick
-    EXPECT_FALSE(isError(img.pixel(50, 0)));  // the other sides keep their colour
+    EXPECT_FALSE(isError(img.pixel(50, 0))); // the other sides keep their colour
 
     const field::MovraBorder focused = field::MovraBorder::all({2, 0xFF5E3451}, error);
     EXPECT_FALSE(focused.paintsValidation());

@@ -65,7 +65,10 @@ int pixelsOf(QWidget& w, QRgb color)
 class Headline : public MovraText
 {
 public:
-    explicit Headline(QWidget* parent) : MovraText(L10n::current().settings_page_sidebar_title(), TextLevel::bodyLarge, parent) {}
+    explicit Headline(QWidget* parent)
+        : MovraText(L10n::current().settings_page_sidebar_title(), TextLevel::bodyLarge, parent)
+    {
+    }
     int heard = 0;
     int readAgain = 0;
 
@@ -232,7 +235,8 @@ TEST(MovraTextWidget, WrappingLineLimitsAndEllipsis)
     EXPECT_GT(free->lineCount(), 2);
     EXPECT_FALSE(free->isElided());
     // A cut text shows whole in its tooltip; one shown whole needs none.
-    for (QWidget* text : {static_cast<QWidget*>(noWrap), static_cast<QWidget*>(twoLines), static_cast<QWidget*>(free)}) {
+    for (QWidget* text :
+         {static_cast<QWidget*>(noWrap), static_cast<QWidget*>(twoLines), static_cast<QWidget*>(free)}) {
         text->show();
     }
     EXPECT_EQ(noWrap->toolTip(), longText);
@@ -285,13 +289,13 @@ TEST(MovraTextWidget, ALineBreakInTheTextStartsANewLine)
     QWidget root;
     setWidgetTheme(&root, themeFor(Brightness::light));
     for (bool softWrap : {true, false}) {
-        auto* text = new MovraText(
-            MovraTextDef::bodyLarge(QStringLiteral("Connect with this:\n\nID: 42\nPassword: x"),
-                                    MovraTextOptions().withSoftWrap(softWrap)),
-            &root);
+        auto* text = new MovraText(MovraTextDef::bodyLarge(QStringLiteral("Connect with this:\n\nID: 42\nPassword: x"),
+                                                           MovraTextOptions().withSoftWrap(softWrap)),
+                                   &root);
         text->resize(600, text->heightForWidth(600));
         EXPECT_EQ(text->lineCount(), 4) << softWrap;
-        EXPECT_EQ(text->heightForWidth(600), MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(600) + 3 * 20);
+        EXPECT_EQ(text->heightForWidth(600),
+                  MovraText(MovraTextDef::bodyLarge("x"), &root).heightForWidth(600) + 3 * 20);
     }
 }
 
@@ -304,7 +308,8 @@ TEST(MovraTextWidget, DrawsInTheRoleOfItsContext)
         auto* text = new MovraText(MovraTextDef::headlineLarge("Movra"), &root);
         text->resize(text->sizeHint());
         EXPECT_EQ(text->resolvedStyle().color, b == Brightness::light ? 0xFF000000u : 0xFFFFFFFFu);
-        auto* error = new MovraText(MovraTextDef::headlineLarge("Error", MovraTextOptions().withColor(TextColor::error)), &root);
+        auto* error =
+            new MovraText(MovraTextDef::headlineLarge("Error", MovraTextOptions().withColor(TextColor::error)), &root);
         error->resize(error->sizeHint());
         EXPECT_GT(pixelsOf(*error, 0xFFDC586E), 5);
     }
@@ -344,11 +349,15 @@ TEST(MovraTextWithTrailing, HeightsMatchThePaintedLinesAtEveryWidth)
         {"plain", [&] { return new MovraText(MovraTextDef::bodyLarge("Alkaline phosphatase total"), &root); }},
         {"trailing and tag",
          [&] {
-             return new MovraTextWithTrailing(MovraTextDef::bodyLarge("Glucose 12.5"), MovraTextDef::bodySmall("mmol/l"),
-                                              QStringLiteral(" GLU \u200B"), std::nullopt, &root);
+             return new MovraTextWithTrailing(MovraTextDef::bodyLarge("Glucose 12.5"),
+                                              MovraTextDef::bodySmall("mmol/l"), QStringLiteral(" GLU \u200B"),
+                                              std::nullopt, &root);
          }},
-        {"one word", [&] { return new MovraTextWithTrailing(MovraTextDef::headlineSmall("1234.56"), std::nullopt,
-                                                           std::nullopt, std::nullopt, &root); }},
+        {"one word",
+         [&] {
+             return new MovraTextWithTrailing(MovraTextDef::headlineSmall("1234.56"), std::nullopt, std::nullopt,
+                                              std::nullopt, &root);
+         }},
     };
     for (const Case& c : cases) {
         QWidget* text = c.make();
@@ -382,7 +391,8 @@ TEST(ParagraphLayoutTest, TextsThatFitOnOneLineMeasureAsTheLineBreakerSetsThem)
         {"empty", {Span{QString(), body, std::nullopt, 0}}, std::nullopt},
         {"two lines given", {Span{QStringLiteral("Glucose\nmmol/l"), body, std::nullopt, 0}}, std::nullopt},
         {"spans with a gap and a line limit",
-         {Span{QStringLiteral("Glucose 12.5"), body, std::nullopt, 0}, Span{QStringLiteral("mmol/l"), small, std::nullopt, 4}},
+         {Span{QStringLiteral("Glucose 12.5"), body, std::nullopt, 0},
+          Span{QStringLiteral("mmol/l"), small, std::nullopt, 4}},
          1},
     };
     for (const Case& c : cases) {
@@ -434,7 +444,8 @@ static QMap<IconGlyph, QString> codePointsUsedBySources()
             const QString text = QString::fromUtf8(file.readAll());
             for (auto it = literal.globalMatch(text); it.hasNext();) {
                 const QRegularExpressionMatch m = it.next();
-                const IconGlyph cp = m.captured(1).isEmpty() ? m.captured(2).toUInt(nullptr, 16) : m.captured(1).toUInt();
+                const IconGlyph cp = m.captured(1).isEmpty() ? m.captured(2).toUInt(nullptr, 16)
+                                                             : m.captured(1).toUInt();
                 if (cp >= IconFont::kFirst && cp <= IconFont::kLast) {
                     used.insert(cp, path.mid(int(qstrlen(MOVRA_SOURCE_DIR)) + 1));
                 }

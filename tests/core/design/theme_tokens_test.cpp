@@ -265,8 +265,12 @@ TEST(ThemeData, ElevationScalesAndEquality)
 TEST(DisplaySize, ClassifiesTheWidthAtTheBoundaries)
 {
     const std::pair<double, DisplaySize> cases[] = {
-        {0, DisplaySize::small},       {767, DisplaySize::small},    {767.5, DisplaySize::medium},
-        {1279, DisplaySize::medium},   {1279.01, DisplaySize::large}, {4000, DisplaySize::large},
+        {0, DisplaySize::small},
+        {767, DisplaySize::small},
+        {767.5, DisplaySize::medium},
+        {1279, DisplaySize::medium},
+        {1279.01, DisplaySize::large},
+        {4000, DisplaySize::large},
         {std::numeric_limits<double>::quiet_NaN(), DisplaySize::large},
     };
     for (const auto& [w, expected] : cases) {
@@ -335,10 +339,10 @@ TEST(OlderTheme, QuarroPaletteAndToolkitThemes)
 {
     const QuarroThemeData q;
     const auto names = KivoThemeExtension::colorNames();
-    const std::array<QRgb, 23> expected = {
-        0xFFFFFFFF, 0xFFF5F5F5, 0xFFE5E5E5, 0xFFC7C7C7, 0xFFAEAEAE, 0xFF666666, 0xFF474747, 0xFF333333,
-        0xFF242424, 0xFF000000, 0xFFBD68A2, 0xFFA35A8C, 0xFF8A4C76, 0xFF5E3451, 0xFFD0EED5, 0xFF64C774,
-        0xFFFFE5BE, 0xFFE1A100, 0xFFF4CCD3, 0xFFDC586E, 0xFFC8E6EF, 0xFF49AECC, 0x00000000};
+    const std::array<QRgb, 23> expected = {0xFFFFFFFF, 0xFFF5F5F5, 0xFFE5E5E5, 0xFFC7C7C7, 0xFFAEAEAE, 0xFF666666,
+                                           0xFF474747, 0xFF333333, 0xFF242424, 0xFF000000, 0xFFBD68A2, 0xFFA35A8C,
+                                           0xFF8A4C76, 0xFF5E3451, 0xFFD0EED5, 0xFF64C774, 0xFFFFE5BE, 0xFFE1A100,
+                                           0xFFF4CCD3, 0xFFDC586E, 0xFFC8E6EF, 0xFF49AECC, 0x00000000};
     const auto colors = q.colors();
     for (int i = 0; i < 23; ++i) {
         EXPECT_EQ(colors[i], expected[i]) << names[i];
@@ -418,4 +422,3 @@ TEST(ThemeBrightnessOverride, WidgetBuildsItsChildUnderTheOverride)
     EXPECT_EQ(movraOf(override->child()).color.surface, 0xFF333333u);
     EXPECT_EQ(movraOf(&root).color.surface, 0xFFFFFFFFu);
 }
-

@@ -13,8 +13,8 @@ std::string Text(const QString& text)
 
 std::string RectText(const Rect& r)
 {
-    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " "
-        + std::to_string(r.bottom);
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " + std::to_string(r.right) + " " +
+           std::to_string(r.bottom);
 }
 
 } // namespace
@@ -99,9 +99,9 @@ std::optional<std::uint32_t> RecordingPlatform::ReadRegistryDword(RegistryRoot r
                                                                   const QString& valueName)
 {
     m_recorder.Add("read_registry " + Text(key) + " " + Text(valueName));
-    if (root == RegistryRoot::CurrentUser
-        && key == QLatin1String("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize")
-        && valueName == QLatin1String("AppsUseLightTheme")) {
+    if (root == RegistryRoot::CurrentUser &&
+        key == QLatin1String("Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize") &&
+        valueName == QLatin1String("AppsUseLightTheme")) {
         return appsUseLightTheme;
     }
     return std::nullopt;
@@ -252,13 +252,10 @@ void RecordingRegistrar::AddTopLevelMessageDelegate(TopLevelMessageDelegate)
     m_recorder.Add("delegate " + Text(m_name));
 }
 
-class RecordingController final : public ViewController, public Engine, public EngineView {
+class RecordingController final : public ViewController, public Engine, public EngineView
+{
 public:
-    explicit RecordingController(RecordingEngine& owner)
-        : m_owner(owner)
-    {
-        m_owner.controllerAlive = true;
-    }
+    explicit RecordingController(RecordingEngine& owner) : m_owner(owner) { m_owner.controllerAlive = true; }
     ~RecordingController() override
     {
         m_owner.m_recorder.Add("release_controller");
@@ -309,8 +306,7 @@ void RecordingEngine::DrawFrame()
     }
 }
 
-std::unique_ptr<ViewController> RecordingEngine::CreateViewController(int width, int height,
-                                                                      const EngineProject& p)
+std::unique_ptr<ViewController> RecordingEngine::CreateViewController(int width, int height, const EngineProject& p)
 {
     m_recorder.Add("create_controller " + std::to_string(width) + " " + std::to_string(height));
     project = p;

@@ -15,7 +15,8 @@
 namespace movra::host::testing {
 
 // One log shared by the fake platform and the fake engine, so tests can check their order.
-struct Recorder {
+struct Recorder
+{
     std::vector<std::string> events;
     void Add(std::string event) { events.push_back(std::move(event)); }
     // Index of the first event equal to the text, or -1.
@@ -25,12 +26,10 @@ struct Recorder {
     std::vector<std::string> WithPrefix(const std::string& prefix) const;
 };
 
-class RecordingPlatform final : public Platform {
+class RecordingPlatform final : public Platform
+{
 public:
-    explicit RecordingPlatform(Recorder& recorder)
-        : m_recorder(recorder)
-    {
-    }
+    explicit RecordingPlatform(Recorder& recorder) : m_recorder(recorder) {}
 
     // Knobs.
     bool attachConsole = true;
@@ -42,7 +41,8 @@ public:
     std::function<void()> loopScript; // runs inside RunMessageLoop
 
     // State.
-    struct Window {
+    struct Window
+    {
         QString className;
         WindowProcedure procedure = nullptr;
         void* userData = nullptr;
@@ -93,13 +93,10 @@ private:
 
 class RecordingEngine;
 
-class RecordingRegistrar final : public PluginRegistrar {
+class RecordingRegistrar final : public PluginRegistrar
+{
 public:
-    RecordingRegistrar(Recorder& recorder, QString name)
-        : m_recorder(recorder)
-        , m_name(std::move(name))
-    {
-    }
+    RecordingRegistrar(Recorder& recorder, QString name) : m_recorder(recorder), m_name(std::move(name)) {}
     QString PluginName() const override { return m_name; }
     QWidget* View() const override { return view; }
     void SetMethodHandler(const QString& channel, MethodHandler handler) override;
@@ -116,12 +113,10 @@ private:
 };
 
 // The embedding interface, its engine and controller, recording every call.
-class RecordingEngine final : public EmbeddingApi {
+class RecordingEngine final : public EmbeddingApi
+{
 public:
-    explicit RecordingEngine(Recorder& recorder)
-        : m_recorder(recorder)
-    {
-    }
+    explicit RecordingEngine(Recorder& recorder) : m_recorder(recorder) {}
 
     // Knobs.
     unsigned dpi = 96;
@@ -139,8 +134,7 @@ public:
     // Runs the pending next-frame callback, as the engine does after drawing.
     void DrawFrame();
 
-    std::unique_ptr<ViewController> CreateViewController(int width, int height,
-                                                         const EngineProject& project) override;
+    std::unique_ptr<ViewController> CreateViewController(int width, int height, const EngineProject& project) override;
     unsigned DpiForMonitor(MonitorHandle monitor) override;
     void ResyncOutputStreams() override;
 

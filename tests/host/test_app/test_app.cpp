@@ -39,8 +39,7 @@ std::unique_ptr<movra::AppHost> g_app;
 // "<status>" or "<status> <reply as JSON>".
 QByteArray Invoke(const char* channel, const char* method, const QJsonValue& arguments = {})
 {
-    const movra::AppHost::Reply reply =
-        g_app->Invoke(QString::fromUtf8(channel), QString::fromUtf8(method), arguments);
+    const movra::AppHost::Reply reply = g_app->Invoke(QString::fromUtf8(channel), QString::fromUtf8(method), arguments);
     QByteArray text = QByteArray::number(reply.status);
     if (reply.status == MOVRA_APP_OK || reply.status == MOVRA_APP_ERROR) {
         const QByteArray json = QJsonDocument(QJsonArray{reply.value}).toJson(QJsonDocument::Compact);
@@ -49,7 +48,8 @@ QByteArray Invoke(const char* channel, const char* method, const QJsonValue& arg
     return text;
 }
 
-class ShowWatcher final : public QObject {
+class ShowWatcher final : public QObject
+{
 public:
     using QObject::QObject;
 
@@ -59,9 +59,9 @@ protected:
         if (event->type() == QEvent::Show && !m_shown) {
             m_shown = true;
             QWidget* window = static_cast<QWidget*>(watched)->window();
-            Mark("shown [" + window->windowTitle().toUtf8() + "] visible=" + QByteArray::number(window->isVisible())
-                 + " frameless=" + QByteArray::number((window->windowFlags() & Qt::FramelessWindowHint) != 0)
-                 + " dark=" + QByteArray::number(window->property("movraDarkTitleBar").toBool()));
+            Mark("shown [" + window->windowTitle().toUtf8() + "] visible=" + QByteArray::number(window->isVisible()) +
+                 " frameless=" + QByteArray::number((window->windowFlags() & Qt::FramelessWindowHint) != 0) +
+                 " dark=" + QByteArray::number(window->property("movraDarkTitleBar").toBool()));
             Mark("window_manager.isVisible " + Invoke("movra/window_manager", "isVisible"));
             Mark("window_manager.setFullScreen " + Invoke("movra/window_manager", "setFullScreen", QJsonObject{}));
             Mark("window_chrome.hasCustomFrame " + Invoke("movra/window_chrome", "hasCustomFrame"));

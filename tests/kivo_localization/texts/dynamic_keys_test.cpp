@@ -17,7 +17,8 @@ namespace {
 
 // Keys that code names on purpose without a text: the default title key (the box shows
 // common_error for it) and a backend code that is compared, never shown.
-const QSet<QString> kKeysWithoutText{QStringLiteral("error_common_error"), QStringLiteral("error_UserUagAccessNotFound")};
+const QSet<QString> kKeysWithoutText{QStringLiteral("error_common_error"),
+                                     QStringLiteral("error_UserUagAccessNotFound")};
 
 // Literals that look like error keys but are field names of a wire protocol (the OAuth 2.0
 // error response).
@@ -72,11 +73,13 @@ TEST(DynamicKeys, EveryErrorKeyNamedInCodeHasTexts)
             if (kKeysWithoutText.contains(it.key()) || kProtocolFields.contains(it.key())) {
                 continue;
             }
-            EXPECT_NE(L10nMap::find(it.key()), nullptr) << it.key().toStdString() << " (named in " << it.value().toStdString()
-                                                        << ") is not a key of the message map";
+            EXPECT_NE(L10nMap::find(it.key()), nullptr)
+                << it.key().toStdString() << " (named in " << it.value().toStdString()
+                << ") is not a key of the message map";
             const QString text = L10n::message(it.key());
             EXPECT_FALSE(text.isEmpty() || text == it.key())
-                << it.key().toStdString() << " (named in " << it.value().toStdString() << ") has no text in " << language;
+                << it.key().toStdString() << " (named in " << it.value().toStdString() << ") has no text in "
+                << language;
         }
     }
 }

@@ -35,19 +35,23 @@ TEST(ErrorBoxTexts, TitleAndDescriptionInEnglish)
 {
     L10n::load(u"en");
     const BoxCase cases[] = {
-        {"no keys", std::make_shared<UnknownFailure>(500, QStringLiteral("Unknown failure: x")), QStringLiteral("Error"), kGeneralDescriptionEn},
+        {"no keys", std::make_shared<UnknownFailure>(500, QStringLiteral("Unknown failure: x")),
+         QStringLiteral("Error"), kGeneralDescriptionEn},
         {"backend failure without trailer", GrpcFailure::fromError({14, QStringLiteral("unavailable"), std::nullopt}),
          QStringLiteral("Error"), kGeneralDescriptionEn},
-        {"backend key the map does not hold", GrpcFailure::fromError({7, QString(), QStringLiteral("error_UserUagAccessNotFound")}),
-         QStringLiteral("Error"), kGeneralDescriptionEn},
+        {"backend key the map does not hold",
+         GrpcFailure::fromError({7, QString(), QStringLiteral("error_UserUagAccessNotFound")}), QStringLiteral("Error"),
+         kGeneralDescriptionEn},
         {"known backend key", GrpcFailure::fromError({5, QString(), QStringLiteral("error_StandardNotFound")}),
          QStringLiteral("Error"), QStringLiteral("This entry has been deleted by someone else.")},
-        {"backend key with the general text", GrpcFailure::fromError({5, QString(), QStringLiteral("error_TenantNotFound")}),
-         QStringLiteral("Error"), kGeneralDescriptionEn},
-        {"backend key with a line break", GrpcFailure::fromError({13, QString(), QStringLiteral("error_StandardBoxService")}),
-         QStringLiteral("Error"),
-         QStringLiteral("An error has occurred during connection to the Movra Tavrin box. Please try again a little later. \n"
-                        "If this error occurs repeatedly, please contact Movra support.")},
+        {"backend key with the general text",
+         GrpcFailure::fromError({5, QString(), QStringLiteral("error_TenantNotFound")}), QStringLiteral("Error"),
+         kGeneralDescriptionEn},
+        {"backend key with a line break",
+         GrpcFailure::fromError({13, QString(), QStringLiteral("error_StandardBoxService")}), QStringLiteral("Error"),
+         QStringLiteral(
+             "An error has occurred during connection to the Movra Tavrin box. Please try again a little later. \n"
+             "If this error occurs repeatedly, please contact Movra support.")},
         {"own title and description",
          std::make_shared<OwnKeysFailure>(QStringLiteral("error_edit_image_dialog_user_hint_file_to_large"),
                                           QStringLiteral("error_edit_image_dialog_user_hint_file_to_large_title")),
@@ -57,13 +61,17 @@ TEST(ErrorBoxTexts, TitleAndDescriptionInEnglish)
                                           QStringLiteral("error_edit_image_dialog_user_hint_unsupported_file_title")),
          QStringLiteral("Image in incorrect file format "), QStringLiteral("Select an image in JPG or PNG format.")},
         {"own description, default title",
-         std::make_shared<OwnKeysFailure>(QStringLiteral("error_tavrin_box_dialog_configuration_box_offline_error"), std::nullopt),
-         QStringLiteral("Error"), QStringLiteral("This Movra Tavrin box is currently offline. Please check the connection and try again.")},
+         std::make_shared<OwnKeysFailure>(QStringLiteral("error_tavrin_box_dialog_configuration_box_offline_error"),
+                                          std::nullopt),
+         QStringLiteral("Error"),
+         QStringLiteral("This Movra Tavrin box is currently offline. Please check the connection and try again.")},
         {"unknown title and description keys",
-         std::make_shared<OwnKeysFailure>(QStringLiteral("error_no_such_description"), QStringLiteral("error_no_such_title")),
+         std::make_shared<OwnKeysFailure>(QStringLiteral("error_no_such_description"),
+                                          QStringLiteral("error_no_such_title")),
          QStringLiteral("Error"), kGeneralDescriptionEn},
         {"keys that are no error keys at all",
-         std::make_shared<OwnKeysFailure>(QString(), QStringLiteral("common_error")), QStringLiteral("Error"), kGeneralDescriptionEn},
+         std::make_shared<OwnKeysFailure>(QString(), QStringLiteral("common_error")), QStringLiteral("Error"),
+         kGeneralDescriptionEn},
     };
     for (const BoxCase& c : cases) {
         const ErrorBoxTexts texts = errorBoxTexts(*c.failure);
@@ -75,20 +83,27 @@ TEST(ErrorBoxTexts, TitleAndDescriptionInEnglish)
 TEST(ErrorBoxTexts, FallbacksFollowTheCurrentLanguage)
 {
     const OwnKeysFailure unknown(QStringLiteral("error_no_such_description"), std::nullopt);
-    const OwnKeysFailure loading(QStringLiteral("error_loading_reference_data_empty"), QStringLiteral("error_loading_reference_data_title"));
+    const OwnKeysFailure loading(QStringLiteral("error_loading_reference_data_empty"),
+                                 QStringLiteral("error_loading_reference_data_title"));
 
     L10n::load(u"de");
-    EXPECT_EQ(errorBoxTexts(unknown),
-              (ErrorBoxTexts{QStringLiteral("Fehler"),
-                             QStringLiteral("In unserem System ist ein Fehler aufgetreten. Bitte versuchen Sie es etwas später erneut. Falls dieser "
-                                            "Fehler mehrfach auftritt, wenden Sie sich bitte an den Movra Support.")}));
+    EXPECT_EQ(
+        errorBoxTexts(unknown),
+        (ErrorBoxTexts{
+            QStringLiteral("Fehler"),
+            QStringLiteral(
+                "In unserem System ist ein Fehler aufgetreten. Bitte versuchen Sie es etwas später erneut. Falls dieser "
+                "Fehler mehrfach auftritt, wenden Sie sich bitte an den Movra Support.")}));
     EXPECT_EQ(errorBoxTexts(loading).title, QStringLiteral("Daten konnten nicht geladen werden"));
 
     L10n::load(u"fr");
-    EXPECT_EQ(errorBoxTexts(unknown),
-              (ErrorBoxTexts{QStringLiteral("Erreur"),
-                             QStringLiteral("Une erreur est survenue dans notre système. Veuillez réessayer un peu plus tard. Si cette erreur se "
-                                            "produit plusieurs fois, veuillez contacter le support Movra.")}));
+    EXPECT_EQ(
+        errorBoxTexts(unknown),
+        (ErrorBoxTexts{
+            QStringLiteral("Erreur"),
+            QStringLiteral(
+                "Une erreur est survenue dans notre système. Veuillez réessayer un peu plus tard. Si cette erreur se "
+                "produit plusieurs fois, veuillez contacter le support Movra.")}));
     EXPECT_EQ(errorBoxTexts(loading).title, QStringLiteral("Les données n’ont pas pu être chargées"));
 
     L10n::load(u"nl");
@@ -109,9 +124,12 @@ TEST(ErrorBoxTexts, ApplicationFailureKeysHaveTheirOwnTexts)
         {"error_loading_reference_data_empty", "error_loading_reference_data_title"},
         {"error_tavrin_box_dialog_configuration_serialnumber_error", nullptr},
         {"error_tavrin_box_dialog_configuration_box_offline_error", nullptr},
-        {"error_edit_image_dialog_user_hint_unsupported_file", "error_edit_image_dialog_user_hint_unsupported_file_title"},
-        {"error_edit_image_dialog_picture_dimenson_to_small", "error_edit_image_dialog_picture_dimenson_to_small_title"},
-        {"error_edit_image_dialog_picture_dimenson_to_small_logo", "error_edit_image_dialog_picture_dimenson_to_small_title"},
+        {"error_edit_image_dialog_user_hint_unsupported_file",
+         "error_edit_image_dialog_user_hint_unsupported_file_title"},
+        {"error_edit_image_dialog_picture_dimenson_to_small",
+         "error_edit_image_dialog_picture_dimenson_to_small_title"},
+        {"error_edit_image_dialog_picture_dimenson_to_small_logo",
+         "error_edit_image_dialog_picture_dimenson_to_small_title"},
         {"error_edit_image_dialog_user_hint_file_to_large", "error_edit_image_dialog_user_hint_file_to_large_title"},
         {"error_form_field_not_completed_description", "error_form_field_not_completed_title"},
         {"error_onboarding_wrong_account_dialog_body", "error_onboarding_wrong_account_dialog_title"},
@@ -120,12 +138,16 @@ TEST(ErrorBoxTexts, ApplicationFailureKeysHaveTheirOwnTexts)
         const L10nInternal& catalogue = L10n::load(QString::fromLatin1(language));
         for (const Keys& keys : failures) {
             const OwnKeysFailure failure(QString::fromLatin1(keys.description),
-                                         keys.title ? std::optional<QString>(QString::fromLatin1(keys.title)) : std::nullopt);
+                                         keys.title ? std::optional<QString>(QString::fromLatin1(keys.title))
+                                                    : std::nullopt);
             const ErrorBoxTexts texts = errorBoxTexts(failure);
-            EXPECT_EQ(texts.description, L10n::message(QString::fromLatin1(keys.description))) << keys.description << " in " << language;
-            EXPECT_NE(texts.description, catalogue.error_common_error_description()) << keys.description << " in " << language;
+            EXPECT_EQ(texts.description, L10n::message(QString::fromLatin1(keys.description)))
+                << keys.description << " in " << language;
+            EXPECT_NE(texts.description, catalogue.error_common_error_description())
+                << keys.description << " in " << language;
             if (keys.title) {
-                EXPECT_EQ(texts.title, L10n::message(QString::fromLatin1(keys.title))) << keys.title << " in " << language;
+                EXPECT_EQ(texts.title, L10n::message(QString::fromLatin1(keys.title)))
+                    << keys.title << " in " << language;
                 EXPECT_NE(texts.title, catalogue.common_error()) << keys.title << " in " << language;
             } else {
                 EXPECT_EQ(texts.title, catalogue.common_error()) << keys.description << " in " << language;

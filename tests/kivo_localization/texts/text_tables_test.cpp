@@ -29,7 +29,8 @@ const Table& allTables()
 Table ownTable(const char* file)
 {
     QString error;
-    std::optional<Table> t = readTextTable(sourceDir() + QStringLiteral("/kivo_localization/data/texts/") + QLatin1String(file), &error);
+    std::optional<Table> t =
+        readTextTable(sourceDir() + QStringLiteral("/kivo_localization/data/texts/") + QLatin1String(file), &error);
     if (!t) {
         ADD_FAILURE() << error.toStdString();
         return {};
@@ -72,8 +73,7 @@ const QSet<QString> kGermanOnly{
 TEST(GivenTexts, AreInTheTablesByteForByte)
 {
     QString error;
-    const std::optional<QList<GivenText>> given =
-        readGivenTexts(QStringLiteral(MOVRA_TEXTS_FIXTURE), &error);
+    const std::optional<QList<GivenText>> given = readGivenTexts(QStringLiteral(MOVRA_TEXTS_FIXTURE), &error);
     ASSERT_TRUE(given.has_value()) << error.toStdString();
     ASSERT_GT(given->size(), 500);
     for (const GivenText& g : *given) {
@@ -95,7 +95,8 @@ TEST(OwnTables, EveryMessageHasItsFiveTexts)
                 if (kGermanOnly.contains(key)) {
                     EXPECT_TRUE(row[l].isEmpty()) << key.toStdString() << " must stay empty in " << kLanguages[l];
                 } else {
-                    EXPECT_FALSE(row[l].isEmpty()) << file << ": " << key.toStdString() << " has no text in " << kLanguages[l];
+                    EXPECT_FALSE(row[l].isEmpty())
+                        << file << ": " << key.toStdString() << " has no text in " << kLanguages[l];
                 }
             }
         }
@@ -157,8 +158,8 @@ TEST(OwnTables, SpanishKeepsTheEnglishTextWhereIntended)
     }
     int testGuideTitles = 0;
     for (const QString& key : allTables().keys) {
-        if (key.startsWith(QLatin1String("test_guide_header_large_title_"))
-            || key.startsWith(QLatin1String("test_guide_list_item_content_title_"))) {
+        if (key.startsWith(QLatin1String("test_guide_header_large_title_")) ||
+            key.startsWith(QLatin1String("test_guide_list_item_content_title_"))) {
             ++testGuideTitles;
             EXPECT_EQ(cell(key, "es"), cell(key, "en")) << key.toStdString();
         }
@@ -173,16 +174,20 @@ TEST(OwnTables, RelatedMessagesAgreeWhereIntended)
     {
         const char* a;
         const char* b;
-        const char* equalIn;   // languages where the two texts are equal
-        const char* differIn;  // languages where they differ
+        const char* equalIn;  // languages where the two texts are equal
+        const char* differIn; // languages where they differ
     };
     const Relation relations[] = {
         {"tooltip_add_box", "box_sidebar_add_box_button_label", "de en fr nl", "es"},
-        {"medical_case_list_page_anchor_dialog_title_primary_label", "medical_case_list_page_button_title", "de en fr nl", "es"},
-        {"medical_case_list_page_anchor_dialog_title", "medical_case_list_page_anchor_dialog_title_connect_patient", "es fr nl", "de en"},
-        {"connect_patient_with_result_dialog_medical_cases", "medical_case_dialog_patient_view_section_item_patient_examination", "de en", "es fr nl"},
+        {"medical_case_list_page_anchor_dialog_title_primary_label", "medical_case_list_page_button_title",
+         "de en fr nl", "es"},
+        {"medical_case_list_page_anchor_dialog_title", "medical_case_list_page_anchor_dialog_title_connect_patient",
+         "es fr nl", "de en"},
+        {"connect_patient_with_result_dialog_medical_cases",
+         "medical_case_dialog_patient_view_section_item_patient_examination", "de en", "es fr nl"},
         {"common_role_administrator", "common_partner_type_administrator", "de en", "es fr nl"},
-        {"medical_case_dialog_patient_view_section_choose_lab_order_external", "medical_case_process_external_lab_request", "de en es fr", "nl"},
+        {"medical_case_dialog_patient_view_section_choose_lab_order_external",
+         "medical_case_process_external_lab_request", "de en es fr", "nl"},
     };
     for (const Relation& r : relations) {
         for (const QString& l : QString::fromLatin1(r.equalIn).split(QLatin1Char(' '))) {
@@ -216,7 +221,8 @@ TEST(OwnTables, FrenchPunctuationUsesNoBreakSpaces)
         for (const QString& key : table.keys) {
             const QString& fr = table.rows[key][3];
             EXPECT_FALSE(looseBlank.match(fr).hasMatch()) << key.toStdString() << ": " << show(fr);
-            EXPECT_EQ(fr.contains(QLatin1Char('\'')), straightApostrophe.contains(key)) << key.toStdString() << ": " << show(fr);
+            EXPECT_EQ(fr.contains(QLatin1Char('\'')), straightApostrophe.contains(key))
+                << key.toStdString() << ": " << show(fr);
         }
     }
 }
@@ -225,7 +231,8 @@ TEST(OwnTables, FrenchPunctuationUsesNoBreakSpaces)
 // language (error texts included).
 TEST(OwnTables, ProductNamesStayUntranslated)
 {
-    const QStringList products{QStringLiteral("Movra Tavrin box"), QStringLiteral("Ombrix"), QStringLiteral("Movra Quarro")};
+    const QStringList products{QStringLiteral("Movra Tavrin box"), QStringLiteral("Ombrix"),
+                               QStringLiteral("Movra Quarro")};
     QStringList keys;
     for (const char* file : kOwnTables) {
         keys += ownTable(file).keys;
@@ -244,7 +251,8 @@ TEST(OwnTables, ProductNamesStayUntranslated)
             ++checked;
             for (const char* l : kLanguages) {
                 const QString text = cell(key, l);
-                EXPECT_TRUE(text.isEmpty() || text.contains(product)) << key.toStdString() << " in " << l << ": " << show(text);
+                EXPECT_TRUE(text.isEmpty() || text.contains(product))
+                    << key.toStdString() << " in " << l << ": " << show(text);
             }
         }
     }

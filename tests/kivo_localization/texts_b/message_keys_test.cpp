@@ -73,26 +73,33 @@ TEST(ReferenceDataTexts, NamesFollowTheCurrentLanguage)
           u"Heure standard de la région du Mid-Atlantique", u"Mid-Atlantic Standard Time"}},
         // Same identifier without "mid_": the zone's display name.
         {"reference_data_2980c84d_3850_4ab9_8055_b019a690d7f2",
-         {u"(UTC-02:00) Mittelatlantik - Alt", u"(UTC-02:00) Mid-Atlantic - Old", u"(UTC-02:00) Hora estándar del Atlántico",
-          u"(UTC-02:00) Moyen-Atlantique - Ancien", u"(UTC-02:00) Midden-Atlantisch - oud"}},
+         {u"(UTC-02:00) Mittelatlantik - Alt", u"(UTC-02:00) Mid-Atlantic - Old",
+          u"(UTC-02:00) Hora estándar del Atlántico", u"(UTC-02:00) Moyen-Atlantique - Ancien",
+          u"(UTC-02:00) Midden-Atlantisch - oud"}},
         {"reference_data_1ad39f96_5d52_4efb_bef5_2d8cc79dfe2d",
          {u"North Carolina", u"North Carolina", u"Carolina del Norte", u"Caroline du Nord", u"North Carolina"}},
         {"reference_data_c9a52e80_798f_41a3_ae08_e81c88dbae16",
-         {u"Rind (Milchprobe)", u"Bovine (milk)", u"Rind (Milchprobe)", u"Bovin (échantillon de lait)", u"Rund (melk)"}},
-        {"reference_data_87c90b86_3c93_4a27_a3f5_fe2369dc7559", {u"Español", u"Español", u"Español", u"Español", u"Español"}},
+         {u"Rind (Milchprobe)", u"Bovine (milk)", u"Rind (Milchprobe)", u"Bovin (échantillon de lait)",
+          u"Rund (melk)"}},
+        {"reference_data_87c90b86_3c93_4a27_a3f5_fe2369dc7559",
+         {u"Español", u"Español", u"Español", u"Español", u"Español"}},
         // A language is named in the language shown; in Spanish this one keeps its English name.
-        {"reference_data_d5d2416c_3528_48c7_9cb0_54a046cf98f0", {u"Spanisch", u"Spanish", u"Spanish", u"Espagnol", u"Spaans"}},
-        {"reference_data_b0b81182_99e3_4cd9_aa88_51bc04a6e5f1", {u"Deutsch", u"German", u"Alemán", u"Allemand", u"Duits"}},
+        {"reference_data_d5d2416c_3528_48c7_9cb0_54a046cf98f0",
+         {u"Spanisch", u"Spanish", u"Spanish", u"Espagnol", u"Spaans"}},
+        {"reference_data_b0b81182_99e3_4cd9_aa88_51bc04a6e5f1",
+         {u"Deutsch", u"German", u"Alemán", u"Allemand", u"Duits"}},
         // Leading blanks are part of the names.
         {"reference_data_10acef59_e72c_470a_b709_c409fe27a55b",
          {u" Autorefraction", u"Autorefraction", u"Autorefraction", u"Autorefraction", u"Autorefraction"}},
-        {"reference_data_7eedb648_d76c_46e5_870a_1c7e37e2528e", {u" Other", u" Other", u" Other", u" Other", u" Other"}},
+        {"reference_data_7eedb648_d76c_46e5_870a_1c7e37e2528e",
+         {u" Other", u" Other", u" Other", u" Other", u" Other"}},
         {"reference_data_1744be96_1fe0_4664_821d_c4428f49d620", {u"Ra", u"Ra", u"Ra", u"Ra", u"Ra"}},
     };
     for (std::size_t i = 0; i < kLanguages.size(); ++i) {
         L10n::load(QString::fromLatin1(kLanguages[i]));
         for (const LanguageTexts& row : table) {
-            EXPECT_EQ(L10n::message(QString::fromLatin1(row.key)), row.texts[i].toString()) << row.key << " in " << kLanguages[i];
+            EXPECT_EQ(L10n::message(QString::fromLatin1(row.key)), row.texts[i].toString())
+                << row.key << " in " << kLanguages[i];
         }
     }
 }
@@ -102,7 +109,8 @@ TEST(ErrorTexts, KeysThatShareTheirTextsDoSoInEveryLanguage)
     const std::pair<const char*, std::vector<const char*>> groups[] = {
         {"error_common_error_description",
          {"error_StandardAzureB2CService", "error_StandardPartnerService", "error_StandardTenantService",
-          "error_StandardTranslationService", "error_StandardUserService", "error_TenantNotFound", "error_UserNotFound"}},
+          "error_StandardTranslationService", "error_StandardUserService", "error_TenantNotFound",
+          "error_UserNotFound"}},
         {"error_BoxAlreadyInUse", {"error_tavrin_box_dialog_configuration_serialnumber_error"}},
         {"error_StandardDatabaseService", {"error_StandardTypeNotSupported"}},
     };
@@ -122,9 +130,10 @@ TEST(ErrorTexts, KeysThatShareTheirTextsDoSoInEveryLanguage)
 // product deliberately keeps in English may equal it.
 TEST(ErrorTexts, EveryErrorKeyIsTranslatedUnlessKeptInEnglishOnPurpose)
 {
-    const QSet<QString> keptInAllThree{
-        QStringLiteral("error_BoxAlreadyUpToDate"), QStringLiteral("error_BoxInMaintenanceMode"),
-        QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small_logo"), QStringLiteral("error_loading_reference_data")};
+    const QSet<QString> keptInAllThree{QStringLiteral("error_BoxAlreadyUpToDate"),
+                                       QStringLiteral("error_BoxInMaintenanceMode"),
+                                       QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small_logo"),
+                                       QStringLiteral("error_loading_reference_data")};
     const QSet<QString> keptInSpanish{QStringLiteral("error_ExternalLabAccountInactive"),
                                       QStringLiteral("error_PetOwnerCountryNotSupported"),
                                       QStringLiteral("error_edit_image_dialog_picture_dimenson_to_small"),
@@ -153,7 +162,8 @@ TEST(ErrorTexts, EveryErrorKeyIsTranslatedUnlessKeptInEnglishOnPurpose)
     for (const char* language : {"es", "fr", "nl"}) {
         L10n::load(QString::fromLatin1(language));
         for (const QString& key : keys) {
-            const bool kept = keptInAllThree.contains(key) || (QLatin1String(language) == QLatin1String("es") && keptInSpanish.contains(key));
+            const bool kept = keptInAllThree.contains(key) ||
+                              (QLatin1String(language) == QLatin1String("es") && keptInSpanish.contains(key));
             const QString text = L10n::message(key);
             if (kept) {
                 EXPECT_EQ(text, english.value(key)) << key.toStdString() << " in " << language;
@@ -168,18 +178,21 @@ TEST(ErrorTexts, BlanksAndLineBreaksAreKept)
 {
     L10n::load(u"en");
     EXPECT_EQ(L10n::message(u"error_StandardBoxService"),
-              QStringLiteral("An error has occurred during connection to the Movra Tavrin box. Please try again a little later. \n"
-                             "If this error occurs repeatedly, please contact Movra support."));
+              QStringLiteral(
+                  "An error has occurred during connection to the Movra Tavrin box. Please try again a little later. \n"
+                  "If this error occurs repeatedly, please contact Movra support."));
     EXPECT_EQ(L10n::message(u"error_edit_image_dialog_user_hint_file_to_large"),
               QString::fromUtf16(u"Select a smaller image with a maximum size of 3\u00A0MB."));
     for (const char* language : kLanguages) {
         L10n::load(QString::fromLatin1(language));
-        EXPECT_TRUE(L10n::message(u"error_edit_image_dialog_user_hint_unsupported_file_title").endsWith(QLatin1Char(' ')))
+        EXPECT_TRUE(
+            L10n::message(u"error_edit_image_dialog_user_hint_unsupported_file_title").endsWith(QLatin1Char(' ')))
             << language;
         EXPECT_EQ(L10n::message(u"error_loading_reference_data"), QStringLiteral("????")) << language;
     }
     L10n::load(u"fr");
-    EXPECT_TRUE(L10n::message(u"error_PmsStandardCreateFailed").contains(QStringLiteral("plus tard. \nSi cette erreur")));
+    EXPECT_TRUE(
+        L10n::message(u"error_PmsStandardCreateFailed").contains(QStringLiteral("plus tard. \nSi cette erreur")));
 }
 
 } // namespace

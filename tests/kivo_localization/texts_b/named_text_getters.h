@@ -17,7 +17,11 @@ struct NamedText
     NamedTextGetter getter;
 };
 
-#define MOVRA_NAMED_TEXT(key) NamedText{QStringView(u"" #key), &L10nInternal::key}
+#define MOVRA_NAMED_TEXT(key)                                                                                          \
+    NamedText                                                                                                          \
+    {                                                                                                                  \
+        QStringView(u"" #key), &L10nInternal::key                                                                      \
+    }
 
 inline constexpr NamedText kNamedTexts[] = {
     // settings.tsv

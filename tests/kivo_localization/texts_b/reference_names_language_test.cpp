@@ -13,7 +13,7 @@ namespace {
 
 struct SameAsEnglish
 {
-    QStringList keys;     // without the prefix "reference_data_"
+    QStringList keys;      // without the prefix "reference_data_"
     QStringList languages; // de, es, fr, nl
     const char* reason;
 };
@@ -65,17 +65,20 @@ const QList<SameAsEnglish>& sameAsEnglish()
         {split("0b950d7a_b28d_4c0d_b06e_6e307b52d015 67f4a686_c105_4a7f_8431_76d3c091b21e "
                "d5d2416c_3528_48c7_9cb0_54a046cf98f0 e0b3ee17_2a44_4f56_b06c_3f662a5f6707"),
          split("es"), "Polish, Slovenian, Spanish and Norwegian keep their English names in Spanish"},
-        {split("1ad39f96_5d52_4efb_bef5_2d8cc79dfe2d"), split("de nl"), "North Carolina keeps its name in German and Dutch"},
+        {split("1ad39f96_5d52_4efb_bef5_2d8cc79dfe2d"), split("de nl"),
+         "North Carolina keeps its name in German and Dutch"},
         {split("mid_2980c84d_3850_4ab9_8055_b019a690d7f2"), split("de nl"),
          "the standard name of a time zone, kept in German and Dutch"},
-        {split("c2d32648_4371_4ade_ab81_fa4398d9a2d5"), split("fr nl"), "Yangon (Rangoon) reads the same in French and Dutch"},
+        {split("c2d32648_4371_4ade_ab81_fa4398d9a2d5"), split("fr nl"),
+         "Yangon (Rangoon) reads the same in French and Dutch"},
         {split("1744be96_1fe0_4664_821d_c4428f49d620"), kAll, "\"Ra\" is an abbreviation"},
         {split("231530d8_c9c6_4da9_8f81_b26d1aaca093 606900cc_b79b_41d4_90a2_4faffcb40400"), kAll,
          "a breed's proper name (Kyi Leo, Maine Coon)"},
         {split("d6b8b148_d0fe_40ef_9aee_f989deddd9b3 93088ddc_b831_45ea_a7f3_9b7731e32769"), kAll,
          "an analyser or connection named as its maker names it"},
         {split("a1fc0ea0_a774_4996_85ce_603b3ecd513c"), split("de es fr"), "a rapid test's product name"},
-        {split("d07a1a52_3d9d_47bc_8a6f_2b9c06de6b9e"), split("es"), "the Spanish text of the Bactrian camel is the English one"},
+        {split("d07a1a52_3d9d_47bc_8a6f_2b9c06de6b9e"), split("es"),
+         "the Spanish text of the Bactrian camel is the English one"},
         {split("39220a2f_e454_4b81_840d_e8e47bda6273"), kAll, "Alaska is Alaska in every language"},
         // Words that are spelt the same in the other language.
         {split("23cdb6fa_22fa_426b_9354_a653b835014e 4b1f0713_bec1_470f_85c9_7d90556e2989 "

@@ -7,7 +7,8 @@
 namespace movra::journey {
 namespace {
 
-class CaseJourney : public Journey {
+class CaseJourney : public Journey
+{
 protected:
     // Picks an entry of a search field with the keyboard alone: the search text typed (or Down to
     // open the whole list), Down marks the first entry, Enter takes it. Returns what the field
@@ -137,8 +138,8 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     // The list jumps to the new customer, who shows the new animal.
     ASSERT_TRUE(waitFor(
         [&] {
-            return partShows("customersList", QStringLiteral("Lindqvist, Greta"))
-                && partShows("customersList", QStringLiteral("Fiete"));
+            return partShows("customersList", QStringLiteral("Lindqvist, Greta")) &&
+                   partShows("customersList", QStringLiteral("Fiete"));
         },
         "the new customer with the animal in the customer list"));
     shot("customer-created");
@@ -151,10 +152,11 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     ASSERT_TRUE(waitFor([&] { return shown("examinationPatient", dialog) != nullptr; }, "the case form"));
     shot("case-dialog-open");
     pickByKeys(shown("examinationPatient", dialog), "the patient", QStringLiteral("Fiete"));
-    EXPECT_TRUE(waitFor([&] { return partShows("examinationPatient", QStringLiteral("Fiete"), dialog); },
-                        "the animal chosen"));
+    EXPECT_TRUE(
+        waitFor([&] { return partShows("examinationPatient", QStringLiteral("Fiete"), dialog); }, "the animal chosen"));
     typeInto(shown("examinationReason", dialog), QStringLiteral("Limps on the left foreleg"), "the reason");
-    ASSERT_TRUE(waitFor([&] { return enabledEditor("examinationResponsible", dialog) != nullptr; }, "the responsible vet"));
+    ASSERT_TRUE(
+        waitFor([&] { return enabledEditor("examinationResponsible", dialog) != nullptr; }, "the responsible vet"));
     if (enabledEditor("examinationResponsible", dialog)->text().isEmpty()) {
         EXPECT_FALSE(pickByKeys(shown("examinationResponsible", dialog), "the responsible vet").isEmpty());
     }
@@ -170,7 +172,8 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     // The case's entry in the patient list, looked up anew: the list rebuilds entries it reads again.
     const auto caseEntry = [&]() -> QWidget* {
         QWidget* list = shown("medicalCasesList");
-        for (QWidget* item : list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
+        for (QWidget* item :
+             list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
             if (showing(item) && showsText(QStringLiteral("Limps on the left foreleg"), item)) {
                 return item;
             }
@@ -189,7 +192,8 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     clickButton(texts(&L10nInternal::medical_treatments_empty_state_action), shown("medicalTreatmentsEmptyView"));
     dialog = waitForDialog(0, "the internal lab order dialog");
     ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(waitFor([&] { return shown("labProfileEditDialog", dialog) != nullptr; }, "the internal lab order form"));
+    ASSERT_TRUE(
+        waitFor([&] { return shown("labProfileEditDialog", dialog) != nullptr; }, "the internal lab order form"));
     shot("internal-order-dialog-open");
     typeInto(shown("labProfileReason", dialog), QStringLiteral("Inflammation values"), "the order's description");
     {
@@ -207,8 +211,12 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the internal lab order dialog closes"));
     // The timeline shows the new order at once.
-    ASSERT_TRUE(waitFor([&] { return partShows("treatmentRecord", QStringLiteral("Inflammation values"), shown("medicalCaseDetailsLoaded")); },
-                        "the internal order in the case's timeline"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return partShows("treatmentRecord", QStringLiteral("Inflammation values"),
+                             shown("medicalCaseDetailsLoaded"));
+        },
+        "the internal order in the case's timeline"));
     // The case's process in the sidebar gains the order's step.
     EXPECT_TRUE(waitFor([&] { return processSteps(shown("medicalCaseDetailsLoaded")) == stepsBefore + 1; },
                         "the internal order in the case's process"));
@@ -237,13 +245,15 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     typeInto(shown("externalLabReason", external), QStringLiteral("Joint fluid culture"), "the order's description");
     EXPECT_FALSE(pickByKeys(shown("externalLabLaboratory", external), "the laboratory").isEmpty());
     ASSERT_TRUE(waitFor([&] { return shown("externalLabTestGuides", external) != nullptr; }, "the order's fields"));
-    ASSERT_TRUE(waitFor([&] { return enabledEditor("externalLabSpecies", external) != nullptr; }, "the laboratory's species"));
+    ASSERT_TRUE(
+        waitFor([&] { return enabledEditor("externalLabSpecies", external) != nullptr; }, "the laboratory's species"));
     if (enabledEditor("externalLabSpecies", external)->text().isEmpty()) {
         EXPECT_FALSE(pickByKeys(shown("externalLabSpecies", external), "the laboratory's species").isEmpty());
     }
     pickByKeys(shown("externalLabTestGuides", external), "the test", QStringLiteral("Thyroid"));
-    EXPECT_TRUE(waitFor([&] { return partShows("externalLabTestGuides", QStringLiteral("Thyroid profile T4"), external); },
-                        "the chosen test"));
+    EXPECT_TRUE(
+        waitFor([&] { return partShows("externalLabTestGuides", QStringLiteral("Thyroid profile T4"), external); },
+                "the chosen test"));
     shot("external-order-dialog");
     clickNamed("primaryButton", external);
     // A new order with tests is followed by its next steps.
@@ -257,8 +267,12 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     shot("case-dialog-with-orders");
     clickNamed("close-button-dialog-headline-bar", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the case dialog closes"));
-    EXPECT_TRUE(waitFor([&] { return partShows("treatmentRecord", QStringLiteral("Joint fluid culture"), shown("medicalCaseDetailsLoaded")); },
-                        "the reference-lab order in the case's timeline"));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            return partShows("treatmentRecord", QStringLiteral("Joint fluid culture"),
+                             shown("medicalCaseDetailsLoaded"));
+        },
+        "the reference-lab order in the case's timeline"));
     EXPECT_TRUE(waitFor([&] { return processSteps(shown("medicalCaseDetailsLoaded")) == stepsBefore + 2; },
                         "the reference-lab order in the case's process"));
     shot("external-order-created");
@@ -282,11 +296,12 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     pickByKeys(shown("labResultConnectPatient", dialog), "the animal", QStringLiteral("Fiete"));
     ASSERT_TRUE(waitFor([&] { return partShows("labResultConnectPatient", QStringLiteral("Fiete"), dialog); },
                         "the animal chosen"));
-    ASSERT_TRUE(waitFor([&] { return enabledEditor("labResultConnectMedicalCase", dialog) != nullptr; },
-                        "the case field"));
+    ASSERT_TRUE(
+        waitFor([&] { return enabledEditor("labResultConnectMedicalCase", dialog) != nullptr; }, "the case field"));
     pickByKeys(shown("labResultConnectMedicalCase", dialog), "the case", QStringLiteral("Limps"));
-    ASSERT_TRUE(waitFor([&] { return partShows("labResultConnectMedicalCase", QStringLiteral("Limps on the left foreleg"), dialog); },
-                        "the case chosen"));
+    ASSERT_TRUE(waitFor(
+        [&] { return partShows("labResultConnectMedicalCase", QStringLiteral("Limps on the left foreleg"), dialog); },
+        "the case chosen"));
     shot("assign-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the assignment dialog closes"));
@@ -296,8 +311,9 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
                         "the assigned result in the case's entry"));
     EXPECT_TRUE(waitFor(
         [&] {
-            return unassignedEntry() == nullptr
-                || buttonLabelled(texts(&L10nInternal::lab_order_result_dialog_assign_button_label), unassignedEntry()) == nullptr;
+            return unassignedEntry() == nullptr ||
+                   buttonLabelled(texts(&L10nInternal::lab_order_result_dialog_assign_button_label),
+                                  unassignedEntry()) == nullptr;
         },
         "no assignment offered for the assigned result"));
     // Its only result assigned, the unassigned case is gone: no entry stays behind without

@@ -9,7 +9,8 @@
 namespace movra::journey {
 namespace {
 
-class CaseLifeJourney : public Journey {
+class CaseLifeJourney : public Journey
+{
 protected:
     static QString caseReason() { return QStringLiteral("Annual check-up, drinks a lot"); }
 
@@ -17,7 +18,8 @@ protected:
     QWidget* caseEntry()
     {
         QWidget* list = shown("medicalCasesList");
-        for (QWidget* item : list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
+        for (QWidget* item :
+             list ? list->findChildren<QWidget*>(QStringLiteral("medicalCaseListItem")) : QList<QWidget*>{}) {
             if (showing(item) && showsText(caseReason(), item)) {
                 return item;
             }
@@ -36,7 +38,8 @@ protected:
     void scrollTimelineDown()
     {
         QWidget* record = timeline();
-        auto* area = record != nullptr ? record->findChild<QScrollArea*>(QStringLiteral("treatmentScrollArea")) : nullptr;
+        auto* area = record != nullptr ? record->findChild<QScrollArea*>(QStringLiteral("treatmentScrollArea"))
+                                       : nullptr;
         if (area != nullptr && showing(area)) {
             area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
         }
@@ -46,8 +49,8 @@ protected:
     QWidget* treatmentShowing(const QString& text)
     {
         QWidget* record = timeline();
-        for (QWidget* row : record ? record->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander"))
-                                   : QList<QWidget*>{}) {
+        for (QWidget* row :
+             record ? record->findChildren<QWidget*>(QStringLiteral("medicalTreatmentExpander")) : QList<QWidget*>{}) {
             if (showing(row) && showsText(text, row)) {
                 return row;
             }
@@ -60,8 +63,8 @@ protected:
     {
         int count = 0;
         QWidget* record = timeline();
-        for (QWidget* button : record ? record->findChildren<QWidget*>(QStringLiteral("editTreatmentButton"))
-                                      : QList<QWidget*>{}) {
+        for (QWidget* button :
+             record ? record->findChildren<QWidget*>(QStringLiteral("editTreatmentButton")) : QList<QWidget*>{}) {
             count += showing(button) ? 1 : 0;
         }
         return count;
@@ -98,7 +101,8 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     navigate("navigationPatients", "patientManagerPage");
     ASSERT_TRUE(waitFor([&] { return caseEntry() != nullptr; }, "Bello's check-up in the patient list"));
     shot("patient-list");
-    clickText(caseReason(), [&] { return caseEntry(); }, "Bello's check-up");
+    clickText(
+        caseReason(), [&] { return caseEntry(); }, "Bello's check-up");
     ASSERT_TRUE(waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia")) != nullptr; },
                         "the chemistry order in the case's timeline"));
     const int editable = editButtonsShown();
@@ -122,8 +126,9 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     shot("order-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the order's dialog closes"));
-    ASSERT_TRUE(waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr; },
-                        "the corrected description in the timeline"));
+    ASSERT_TRUE(
+        waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr; },
+                "the corrected description in the timeline"));
     EXPECT_EQ(errorBox(), nullptr);
     shot("order-edited");
 
@@ -177,10 +182,10 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     // The case is read-only now: no order can be edited or added.
     ASSERT_TRUE(waitFor(
         [&] {
-            return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr && editButtonsShown() == 0
-                && buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order),
-                                  shown("medicalCaseDetailsLoaded"))
-                == nullptr;
+            return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr &&
+                   editButtonsShown() == 0 &&
+                   buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order),
+                                  shown("medicalCaseDetailsLoaded")) == nullptr;
         },
         "the checked-out case read-only"));
     // Its process offers no new order either: the add button is there, disabled.
@@ -198,22 +203,23 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     ASSERT_TRUE(waitFor(
         [&] {
             QWidget* entry = caseEntry();
-            return entry == nullptr
-                || buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order), entry) == nullptr;
+            return entry == nullptr ||
+                   buttonLabelled(texts(&L10nInternal::medical_case_details_action_create_lab_order), entry) == nullptr;
         },
         "the checked-out case in the patient list"));
     shot("patient-list-after");
 
     // Reopened, the case still shows its history read-only.
     if (caseEntry() != nullptr) {
-        clickText(caseReason(), [&] { return caseEntry(); }, "Bello's checked-out case");
+        clickText(
+            caseReason(), [&] { return caseEntry(); }, "Bello's checked-out case");
         // Every order of the case, none lost with the check-out.
         ASSERT_TRUE(waitFor(
             [&] {
                 scrollTimelineDown();
-                return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr
-                    && treatmentShowing(QStringLiteral("Thyroid and blood count")) != nullptr
-                    && treatmentShowing(QStringLiteral("Control")) != nullptr && !loadingIn(timeline());
+                return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr &&
+                       treatmentShowing(QStringLiteral("Thyroid and blood count")) != nullptr &&
+                       treatmentShowing(QStringLiteral("Control")) != nullptr && !loadingIn(timeline());
             },
             "the checked-out case's timeline"));
         EXPECT_EQ(editButtonsShown(), 0);

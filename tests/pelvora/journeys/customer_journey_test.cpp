@@ -6,13 +6,14 @@
 namespace movra::journey {
 namespace {
 
-class CustomerJourney : public Journey {
+class CustomerJourney : public Journey
+{
 protected:
     // Jonas with the given last name, as a list ("Weber, Jonas") or a heading shows him.
     bool showsJonas(const QString& lastName, QWidget* root)
     {
-        return root != nullptr
-            && (showsText(lastName + QStringLiteral(", Jonas"), root) || showsText(QStringLiteral("Jonas ") + lastName, root));
+        return root != nullptr && (showsText(lastName + QStringLiteral(", Jonas"), root) ||
+                                   showsText(QStringLiteral("Jonas ") + lastName, root));
     }
 
     // The customers page's entries on screen that show Jonas with the given last name.
@@ -68,8 +69,8 @@ protected:
             return nullptr;
         }
         for (QWidget* item : sidebar->findChildren<QWidget*>()) {
-            if (item->objectName().startsWith(prefix) && showing(item)
-                && (customer ? showsJonas(text, item) : showsText(text, item))) {
+            if (item->objectName().startsWith(prefix) && showing(item) &&
+                (customer ? showsJonas(text, item) : showsText(text, item))) {
                 return item;
             }
         }
@@ -124,8 +125,9 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
 
     // An animal opened from the sidebar: its treatments.
     QWidget* rex = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (rex = sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"))); },
-                        "the animal in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return (rex = sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"))); },
+                "the animal in the sidebar"));
     const QString rexId = rex->objectName().mid(QStringLiteral("patientSidebarItem-").size());
     clickTile(rex, "the animal");
     ASSERT_TRUE(waitFor([&] { return shown(qPrintable(QStringLiteral("treatmentsPage-") + rexId)) != nullptr; },
@@ -133,11 +135,15 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     shot("animal");
 
     // The animal edited: the sidebar and the header show its new name at once.
-    QWidget* dialog = editFromSidebar(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"), "the animal dialog");
+    QWidget* dialog =
+        editFromSidebar(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex"), "the animal dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* animalName = nullptr;
     ASSERT_TRUE(waitFor(
-        [&] { return (animalName = editorIn(shown("single-animal-form-name", dialog))) && animalName->text() == QStringLiteral("Rex"); },
+        [&] {
+            return (animalName = editorIn(shown("single-animal-form-name", dialog))) &&
+                   animalName->text() == QStringLiteral("Rex");
+        },
         "the animal's name in the dialog"));
     // The weight is written as the application's language writes numbers (31,000 kg in German),
     // whatever the language of the machine.
@@ -152,13 +158,18 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     // The seeded dog has no breed yet, which the dialog requires: picked from the list by keyboard.
     ASSERT_NO_FATAL_FAILURE(pick("animalBreedInput", 0, dialog));
     QString breed;
-    ASSERT_TRUE(waitFor([&] { return editorIn(shown("animalBreedInput", dialog)) && !(breed = editorIn(shown("animalBreedInput", dialog))->text()).isEmpty(); },
-                        "the breed picked"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return editorIn(shown("animalBreedInput", dialog)) &&
+                   !(breed = editorIn(shown("animalBreedInput", dialog))->text()).isEmpty();
+        },
+        "the breed picked"));
     shot("animal-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the animal dialog closes"));
-    ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")); },
-                        "the new name in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")); },
+                "the new name in the sidebar"));
     ASSERT_TRUE(waitFor([&] { return headerShows(QStringLiteral("Rex Junior")); }, "the new name in the header"));
     EXPECT_TRUE(showsText(breed, sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior"))))
         << "the new breed in the sidebar: " << breed.toStdString();
@@ -168,23 +179,27 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
 
     // The customer edited: the sidebar and the header show the new last name at once.
     QWidget* owner = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (owner = sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Weber"))); },
-                        "the customer in the sidebar"));
+    ASSERT_TRUE(waitFor(
+        [&] { return (owner = sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Weber"))); },
+        "the customer in the sidebar"));
     clickTile(owner, "the customer in the sidebar");
     ASSERT_TRUE(waitFor([&] { return shown("customerOverview") != nullptr; }, "the customer's overview"));
     dialog = editFromSidebar(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Weber"), "the customer dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* lastName = nullptr;
     ASSERT_TRUE(waitFor(
-        [&] { return (lastName = editorIn(shown("lastNameField", dialog))) && lastName->text() == QStringLiteral("Weber"); },
+        [&] {
+            return (lastName = editorIn(shown("lastNameField", dialog))) && lastName->text() == QStringLiteral("Weber");
+        },
         "the customer's last name in the dialog"));
     typeInto(lastName, QStringLiteral("Lindner"), "the customer's last name");
     shot("customer-dialog");
     // Saved from the keyboard, as a fast typist does.
     QTest::keyClick(lastName, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitForDialogsClosed(0, "the customer dialog closes"));
-    ASSERT_TRUE(waitFor([&] { return sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Lindner")); },
-                        "the new name in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return sidebarItem(QStringLiteral("patientOwnerSidebarItem"), QStringLiteral("Lindner")); },
+                "the new name in the sidebar"));
     ASSERT_TRUE(waitFor([&] { return headerShowsJonas(QStringLiteral("Lindner")); }, "the new name in the header"));
     EXPECT_TRUE(sidebarItem(QStringLiteral("patientSidebarItem-"), QStringLiteral("Rex Junior")));
     shot("customer-saved");
@@ -193,9 +208,11 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
     navigate("navigationCustomers", "customersPage");
     ASSERT_TRUE(waitFor([&] { return entriesShown() > 1; }, "the customers"));
     ASSERT_NO_FATAL_FAILURE(search(QStringLiteral("Lindner")));
-    ASSERT_TRUE(waitFor([&] { return entryShowing(QStringLiteral("Lindner"), QStringLiteral("Rex Junior")) != nullptr; },
-                        "the animal's new name in the entry"));
-    EXPECT_TRUE(entryShowing(QStringLiteral("Lindner"), breed)) << "the new breed in the entry: " << breed.toStdString();
+    ASSERT_TRUE(
+        waitFor([&] { return entryShowing(QStringLiteral("Lindner"), QStringLiteral("Rex Junior")) != nullptr; },
+                "the animal's new name in the entry"));
+    EXPECT_TRUE(entryShowing(QStringLiteral("Lindner"), breed))
+        << "the new breed in the entry: " << breed.toStdString();
     EXPECT_TRUE(entriesShowing(QStringLiteral("Weber")).isEmpty());
     shot("list-after-edits");
     finish();

@@ -11,9 +11,10 @@ namespace movra::journey {
 namespace {
 
 constexpr const char* kSilentSerial = fake::seed::kBoxUnregisteredOffline; // has never reported
-constexpr const char* kNewSerial = fake::seed::kBoxUnregistered;            // plugged in and reporting
+constexpr const char* kNewSerial = fake::seed::kBoxUnregistered;           // plugged in and reporting
 
-class DeviceManagerJourney : public Journey {
+class DeviceManagerJourney : public Journey
+{
 protected:
     QWidget* boxItem(const QString& serial)
     {
@@ -51,8 +52,9 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     signInToFirstPractice();
     ASSERT_FALSE(HasFatalFailure());
     navigate("navigationDeviceManager", "deviceManagerPage");
-    ASSERT_TRUE(waitFor([&] { return shown("boxSidebarSection") && boxItem(QString::fromLatin1(fake::seed::kBoxStadtparkLab)); },
-                        "the practice's boxes"));
+    ASSERT_TRUE(waitFor(
+        [&] { return shown("boxSidebarSection") && boxItem(QString::fromLatin1(fake::seed::kBoxStadtparkLab)); },
+        "the practice's boxes"));
     shot("boxes");
 
     // A box that has never reported cannot be connected: the dialog says it is offline, and
@@ -67,8 +69,9 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     ASSERT_TRUE(waitFor([&] { return (error = errorBox()) != nullptr; }, "the offline message"));
     shot("box-offline");
     const QStringList offline = texts(&L10nInternal::error_tavrin_box_dialog_configuration_box_offline_error);
-    EXPECT_TRUE(std::any_of(offline.cbegin(), offline.cend(), [&](const QString& text) { return showsText(text, error); }))
-        << "the box is reported offline";
+    EXPECT_TRUE(std::any_of(offline.cbegin(), offline.cend(), [&](const QString& text) {
+        return showsText(text, error);
+    })) << "the box is reported offline";
     for (const QString& deleted : texts(&L10nInternal::error_StandardNotFound)) {
         EXPECT_FALSE(showsText(deleted, error)) << "a new box blamed on someone else: " << deleted.toStdString();
     }
@@ -97,15 +100,18 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     clickNamed("primaryButton", confirmation);
     ASSERT_TRUE(waitForDialogsClosed(0, "the new-box dialog closes"));
     EXPECT_EQ(errorBox(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return boxItem(QString::fromLatin1(kNewSerial)) != nullptr; }, "the new box in the sidebar"));
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Empfang 2"), boxItem(QString::fromLatin1(kNewSerial))); },
-                        "the new box's name"));
+    ASSERT_TRUE(
+        waitFor([&] { return boxItem(QString::fromLatin1(kNewSerial)) != nullptr; }, "the new box in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return showsText(QStringLiteral("Empfang 2"), boxItem(QString::fromLatin1(kNewSerial))); },
+                "the new box's name"));
     shot("box-added");
 
     // The new box chosen: it has no lab device yet.
     clickTile(boxItem(QString::fromLatin1(kNewSerial)), "the new box");
-    ASSERT_TRUE(waitFor([&] { return shown(qPrintable(QStringLiteral("labDevicesPage_") + QString::fromLatin1(kNewSerial))); },
-                        "the new box's lab devices"));
+    ASSERT_TRUE(
+        waitFor([&] { return shown(qPrintable(QStringLiteral("labDevicesPage_") + QString::fromLatin1(kNewSerial))); },
+                "the new box's lab devices"));
     ASSERT_TRUE(waitFor([&] { return shown("noLabDevicesAlert") != nullptr; }, "no lab device yet"));
     shot("box-chosen");
 
@@ -122,15 +128,19 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     ASSERT_NE(dialog, nullptr);
     QLineEdit* boxName = nullptr;
     ASSERT_TRUE(waitFor(
-        [&] { return (boxName = editorIn(shown("boxNameField", dialog))) && boxName->text() == QStringLiteral("Empfang 2"); },
+        [&] {
+            return (boxName = editorIn(shown("boxNameField", dialog))) &&
+                   boxName->text() == QStringLiteral("Empfang 2");
+        },
         "the box's name in the dialog"));
     typeInto(boxName, QStringLiteral("Empfang Nord"), "the box's name");
     shot("box-edit");
     QTest::keyClick(boxName, Qt::Key_Return, Qt::ControlModifier);
     ASSERT_TRUE(waitForDialogsClosed(0, "the box dialog closes"));
     EXPECT_EQ(errorBox(), nullptr);
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Empfang Nord"), boxItem(QString::fromLatin1(kNewSerial))); },
-                        "the box's new name in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return showsText(QStringLiteral("Empfang Nord"), boxItem(QString::fromLatin1(kNewSerial))); },
+                "the box's new name in the sidebar"));
     ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Empfang Nord"), shown("noLabDevicesAlert")); },
                         "the box's new name over its lab devices"));
     shot("box-renamed");
@@ -159,7 +169,8 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     ASSERT_TRUE(waitFor(
         [&] {
             QWidget* card = cardShowing(QString::fromLatin1(kNewSerial), QStringLiteral("Chemie Empfang"));
-            return card && (edit = buttonLabelled(texts(&L10nInternal::box_edit_labor_device_dialog_anchor_label), card));
+            return card &&
+                   (edit = buttonLabelled(texts(&L10nInternal::box_edit_labor_device_dialog_anchor_label), card));
         },
         "the card's edit control"));
     click(edit, "the card's edit control");
@@ -167,7 +178,10 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     ASSERT_NE(dialog, nullptr);
     QLineEdit* name = nullptr;
     ASSERT_TRUE(waitFor(
-        [&] { return (name = editorIn(shown("labDeviceNameField", dialog))) && name->text() == QStringLiteral("Chemie Empfang"); },
+        [&] {
+            return (name = editorIn(shown("labDeviceNameField", dialog))) &&
+                   name->text() == QStringLiteral("Chemie Empfang");
+        },
         "the device's name in the dialog"));
     typeInto(name, QStringLiteral("Chemie Labor 2"), "the device's name");
     shot("lab-device-edit");

@@ -74,7 +74,8 @@ inline bool isOwnershipWarning(const QString& message)
 
 // Collects the ownership warnings of the whole process (some arrive on gRPC threads); every other
 // message goes on to the handler that was installed before.
-class OwnershipWarnings {
+class OwnershipWarnings
+{
 public:
     OwnershipWarnings()
     {
@@ -119,7 +120,8 @@ private:
 // Takes what the application hands to the desktop (a help page, a document to view) instead of
 // a browser or viewer starting on the machine that runs the journey. Installed after sign-in,
 // whose own browser step the test build answers itself.
-class DesktopUrls : public QObject {
+class DesktopUrls : public QObject
+{
     Q_OBJECT
 public:
     DesktopUrls()
@@ -202,7 +204,8 @@ inline bool showing(const QWidget* widget)
     return widget != nullptr && widget->isVisible() && widget->width() > 0 && widget->height() > 0;
 }
 
-class Journey : public AppUnderTest {
+class Journey : public AppUnderTest
+{
 protected:
     void SetUp() override
     {
@@ -215,10 +218,7 @@ protected:
     }
 
     // The last line of every journey.
-    void finish()
-    {
-        shot("end");
-    }
+    void finish() { shot("end"); }
 
     void TearDown() override
     {
@@ -337,8 +337,8 @@ protected:
     QAbstractButton* buttonLabelled(const QStringList& labels, QWidget* root = nullptr)
     {
         for (QAbstractButton* candidate : (root ? root : &window())->findChildren<QAbstractButton*>()) {
-            if (showing(candidate) && candidate->isEnabled()
-                && (labels.contains(candidate->accessibleName()) || labels.contains(candidate->text()))) {
+            if (showing(candidate) && candidate->isEnabled() &&
+                (labels.contains(candidate->accessibleName()) || labels.contains(candidate->text()))) {
                 return candidate;
             }
         }
@@ -432,7 +432,8 @@ protected:
     static void scrollIntoView(QWidget* widget)
     {
         for (QWidget* parent = widget->parentWidget(); parent != nullptr; parent = parent->parentWidget()) {
-            if (auto* area = qobject_cast<QScrollArea*>(parent); area && area->widget() && area->widget()->isAncestorOf(widget)) {
+            if (auto* area = qobject_cast<QScrollArea*>(parent);
+                area && area->widget() && area->widget()->isAncestorOf(widget)) {
                 area->ensureWidgetVisible(widget, 0, 0);
             }
         }
@@ -513,9 +514,9 @@ protected:
     {
         const QPointer<QWidget> guardedRoot(root);
         QWidget* found = nullptr;
-        ASSERT_TRUE(waitFor(
-            [&] { return (root == nullptr || guardedRoot) && (found = shown(objectName, root)) != nullptr; },
-            objectName));
+        ASSERT_TRUE(
+            waitFor([&] { return (root == nullptr || guardedRoot) && (found = shown(objectName, root)) != nullptr; },
+                    objectName));
         click(found, objectName);
     }
 

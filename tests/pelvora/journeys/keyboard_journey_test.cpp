@@ -7,7 +7,8 @@
 namespace movra::journey {
 namespace {
 
-class KeyboardJourney : public Journey {
+class KeyboardJourney : public Journey
+{
 protected:
     static QWidget* focused() { return QApplication::focusWidget(); }
 
@@ -154,8 +155,9 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
             << describe(entryStops[i]) << " after " << describe(entryStops[i - 1]);
     }
     const QStringList addAnimal = texts(&L10nInternal::customers_customer_list_item_action_add_animal);
-    EXPECT_TRUE(std::any_of(entryStops.begin(), entryStops.end(), [&](QWidget* w) { return addAnimal.contains(textOf(w)); }))
-        << "the entry's \"Add animal\" is reached";
+    EXPECT_TRUE(std::any_of(entryStops.begin(), entryStops.end(), [&](QWidget* w) {
+        return addAnimal.contains(textOf(w));
+    })) << "the entry's \"Add animal\" is reached";
     ASSERT_NE(focused(), nullptr);
     EXPECT_FALSE(list->isAncestorOf(focused())) << "Tab leaves the list: " << describe(focused());
     EXPECT_NE(ancestorNamed(focused(), QStringLiteral("movra-navigation-bar")), nullptr)
@@ -169,7 +171,8 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     ASSERT_EQ(focused(), entryStops.constFirst()) << describe(focused());
     press(Qt::Key_Return);
     QWidget* details = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (details = shown("customerDetailsLoaded")) != nullptr; }, "the customer's details"));
+    ASSERT_TRUE(
+        waitFor([&] { return (details = shown("customerDetailsLoaded")) != nullptr; }, "the customer's details"));
     ASSERT_TRUE(waitFor([&] { return showsText(lastNameOf(markedName), shown("customerDetailsHeader")); },
                         qPrintable(QStringLiteral("the marked customer ") + markedName)));
     shot("details");
@@ -210,7 +213,8 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     ASSERT_TRUE(waitFor(
         [&] {
             lastName = editorIn(shown("lastNameField", dialog));
-            return lastName != nullptr && lastName->text() == lastNameOf(markedName) && focused() && dialog->isAncestorOf(focused());
+            return lastName != nullptr && lastName->text() == lastNameOf(markedName) && focused() &&
+                   dialog->isAncestorOf(focused());
         },
         "the customer's last name in the dialog, with the focus"));
     shot("dialog");
@@ -227,13 +231,14 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     }
     for (QLineEdit* field : dialog->findChildren<QLineEdit*>()) {
         if (showing(field) && field->isEnabled() && (field->focusPolicy() & Qt::TabFocus)) {
-            EXPECT_TRUE(dialogStops.contains(field)) << "not reached by Tab: " << describe(field) << "\n  reached: " << [&] {
-                std::string all;
-                for (QWidget* stop : dialogStops) {
-                    all += describe(stop) + "\n    ";
-                }
-                return all;
-            }();
+            EXPECT_TRUE(dialogStops.contains(field))
+                << "not reached by Tab: " << describe(field) << "\n  reached: " << [&] {
+                       std::string all;
+                       for (QWidget* stop : dialogStops) {
+                           all += describe(stop) + "\n    ";
+                       }
+                       return all;
+                   }();
         }
     }
     EXPECT_TRUE(dialogStops.contains(lastName));
@@ -279,8 +284,8 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     ASSERT_TRUE(waitFor(
         [&] {
             QWidget* now = focused();
-            return now != nullptr && now->parentWidget() != nullptr
-                && ancestorNamed(now, QStringLiteral("patientSidebarItem-") + animalId) != nullptr;
+            return now != nullptr && now->parentWidget() != nullptr &&
+                   ancestorNamed(now, QStringLiteral("patientSidebarItem-") + animalId) != nullptr;
         },
         "the focus on the chosen animal"));
     shot("animal");

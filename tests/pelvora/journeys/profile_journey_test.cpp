@@ -8,7 +8,8 @@
 namespace movra::journey {
 namespace {
 
-class ProfileJourney : public Journey {
+class ProfileJourney : public Journey
+{
 protected:
     // Opens a section of the settings sidebar by its tile and waits for its tabs.
     void openSection(const char* item, const char* tabs)
@@ -94,8 +95,8 @@ TEST_F(ProfileJourney, CorrectsTheUsersOwnNameWhichEveryPlaceShowsAtOnceAndOpens
         click(bar, "the practice's tabs");
         // The team's tab is the one whose page holds the team, loaded or not.
         const auto onTeamTab = [&] {
-            return pages->currentWidget() != nullptr
-                && pages->currentWidget()->findChild<QWidget*>(QStringLiteral("teamMemberContent")) != nullptr;
+            return pages->currentWidget() != nullptr &&
+                   pages->currentWidget()->findChild<QWidget*>(QStringLiteral("teamMemberContent")) != nullptr;
         };
         for (int tries = 0; tries < pages->count() && !onTeamTab(); ++tries) {
             const int next = (pages->currentIndex() + 1) % pages->count();

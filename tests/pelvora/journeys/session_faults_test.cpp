@@ -33,7 +33,8 @@ int askNumber(Peer& peer, const QString& command)
 // Ticks every few milliseconds on the event loop and keeps the largest gap between two ticks
 // that both found `waiting` true: how long the loop was held while the application had nothing
 // to do but wait for the backend.
-class Heartbeat {
+class Heartbeat
+{
 public:
     explicit Heartbeat(std::function<bool()> waiting) : m_waiting(std::move(waiting))
     {
@@ -75,7 +76,8 @@ private:
 
 // Stands in for the system browser one step at a time: it loads the authorize address (the
 // provider consents at once) and keeps the redirect back to the application until `follow()`.
-class SteppedBrowser : public QObject {
+class SteppedBrowser : public QObject
+{
     Q_OBJECT
 
 public:
@@ -104,7 +106,8 @@ private:
     QNetworkAccessManager m_network;
 };
 
-class SessionFaults : public Journey {
+class SessionFaults : public Journey
+{
 protected:
     // Both peers take commands.
     static void SetUpTestSuite()
@@ -152,9 +155,9 @@ protected:
     bool settled()
     {
         for (QWidget* widget : window().findChildren<QWidget*>()) {
-            if ((widget->inherits("movra::ShimmerLoading") || widget->inherits("movra::ListTileShimmerLoading")
-                 || widget->inherits("movra::MovraProgressIndicator"))
-                && showing(widget)) {
+            if ((widget->inherits("movra::ShimmerLoading") || widget->inherits("movra::ListTileShimmerLoading") ||
+                 widget->inherits("movra::MovraProgressIndicator")) &&
+                showing(widget)) {
                 return false;
             }
         }
@@ -188,11 +191,13 @@ protected:
         const int before = int(dialogs().size());
         clickButton(texts(&L10nInternal::customers_list_page_button_title), customersPage());
         QWidget* layer = nullptr;
-        if (!settle([&] { return dialogs().size() > before && (layer = topDialog()) != nullptr; }, "the customer dialog")) {
+        if (!settle([&] { return dialogs().size() > before && (layer = topDialog()) != nullptr; },
+                    "the customer dialog")) {
             return nullptr;
         }
         QWidget* form = nullptr;
-        if (!settle([&] { return (form = shown("customerPersonalDataForm", layer)) != nullptr; }, "the customer form")) {
+        if (!settle([&] { return (form = shown("customerPersonalDataForm", layer)) != nullptr; },
+                    "the customer form")) {
             return nullptr;
         }
         clickNamed("radio-1", shown("salutationField", form));
@@ -272,7 +277,8 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     EXPECT_EQ(typed(layer, "lastNameField"), QStringLiteral("Ausfall"));
 
     // Someone else renames a customer while this client cannot hear of it.
-    ASSERT_EQ(backendSays(QStringLiteral("last-name %1 Sommerfeld").arg(QLatin1String(kAnnaSchmidt))), QStringLiteral("ok"));
+    ASSERT_EQ(backendSays(QStringLiteral("last-name %1 Sommerfeld").arg(QLatin1String(kAnnaSchmidt))),
+              QStringLiteral("ok"));
     ASSERT_TRUE(waitFor([&] { return alertShown(); }, "the disconnect alert", 60000));
     shot("disconnect-alert");
     EXPECT_TRUE(layer) << "the dialog stays open under the alert";
@@ -302,7 +308,8 @@ TEST_F(SessionFaults, ABackendOutageLosesNoTypedCustomerAndLeavesNoStaleCustomer
     ASSERT_TRUE(waitFor([&] { return customersPageShows(QStringLiteral("Sommerfeld")); }, "the renamed customer"));
     EXPECT_FALSE(customersPageShows(QStringLiteral("Schmidt")));
     std::cout << "[ faults   ] outage: 1 backend stop survived, 1 save refused and kept, 1 unannounced change "
-                 "shown, creates " << createCalls() - createsBefore << ", customers +" << storedCustomers() - customersBefore << '\n';
+                 "shown, creates "
+              << createCalls() - createsBefore << ", customers +" << storedCustomers() - customersBefore << '\n';
     finishSettled();
 }
 

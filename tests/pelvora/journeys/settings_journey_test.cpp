@@ -7,7 +7,8 @@
 namespace movra::journey {
 namespace {
 
-class SettingsJourney : public Journey {
+class SettingsJourney : public Journey
+{
 protected:
     // Opens a section of the settings sidebar by its tile and waits for its tabs.
     void openSection(const char* item, const char* tabs)
@@ -49,7 +50,8 @@ protected:
             }
             ASSERT_TRUE(waitFor([&] { return pages->currentIndex() == index; }, "the tab"));
             ASSERT_TRUE(waitFor([&] { return !loadingIn(pages->currentWidget()); }, "the tab's page loaded"));
-            shot(QStringLiteral("%1-tab-%2").arg(QString::fromLatin1(stepPrefix)).arg(index + 1).toLatin1().constData());
+            shot(
+                QStringLiteral("%1-tab-%2").arg(QString::fromLatin1(stepPrefix)).arg(index + 1).toLatin1().constData());
             EXPECT_EQ(errorBox(), nullptr) << stepPrefix << " tab " << index + 1;
         }
         QTest::keyClick(bar, Qt::Key_Right);
@@ -112,14 +114,16 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     QWidget* dialog = waitForDialog(0, "the practice dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* name = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (name = editorIn(shown("nameLine1", dialog))) != nullptr && !name->text().isEmpty(); },
-                        "the practice's name"));
+    ASSERT_TRUE(
+        waitFor([&] { return (name = editorIn(shown("nameLine1", dialog))) != nullptr && !name->text().isEmpty(); },
+                "the practice's name"));
     typeInto(name, QStringLiteral("Tierarztpraxis im Stadtpark"), "the practice's name");
     shot("practice-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the practice dialog closes"));
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
-                        "the new name in the sidebar"));
+    ASSERT_TRUE(
+        waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
+                "the new name in the sidebar"));
     shot("practice-saved");
 
     // A team member invited: the Team tab shows the new member without a reload.
@@ -127,18 +131,21 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     dialog = waitForDialog(0, "the invitation dialog");
     ASSERT_NE(dialog, nullptr);
     QWidget* row = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (row = shown("inviteTeamMemberRow", dialog)) != nullptr; }, "the invitation's row"));
+    ASSERT_TRUE(
+        waitFor([&] { return (row = shown("inviteTeamMemberRow", dialog)) != nullptr; }, "the invitation's row"));
     clickNamed("radio-1", shown("roleField", row));
     clickNamed("radio-1", shown("salutationField", row));
     typeInto(editorIn(shown("firstNameField", row)), QStringLiteral("Lena"), "the first name");
     typeInto(editorIn(shown("lastNameField", row)), QStringLiteral("Brandt"), "the last name");
-    typeInto(editorIn(shown("eMailField", row)), QStringLiteral("lena.brandt@stadtpark-vet.example.org"), "the address");
+    typeInto(editorIn(shown("eMailField", row)), QStringLiteral("lena.brandt@stadtpark-vet.example.org"),
+             "the address");
     shot("invite-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the invitation dialog closes"));
     ASSERT_TRUE(waitFor([&] { return shown("teamMemberContent") != nullptr && !loadingIn(shown("teamMemberContent")); },
                         "the team list"));
-    EXPECT_FALSE(showsText(texts(&L10nInternal::error_common_error_description).constFirst(), shown("teamMemberContent")))
+    EXPECT_FALSE(
+        showsText(texts(&L10nInternal::error_common_error_description).constFirst(), shown("teamMemberContent")))
         << "the Team tab shows an error tile instead of the team";
     EXPECT_TRUE(waitFor([&] { return showsText(QStringLiteral("Lena Brandt"), shown("teamMemberContent")); },
                         "the invited member in the team list"));
@@ -149,12 +156,16 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     ASSERT_TRUE(waitFor([&] { return editorIn(shown("colorSchemeComboBox")) != nullptr; }, "the colour scheme"));
     const QString scheme = editorIn(shown("colorSchemeComboBox"))->text();
     ASSERT_NO_FATAL_FAILURE(pick("colorSchemeComboBox", 1));
-    ASSERT_TRUE(waitFor([&] { return showsOption("colorSchemeComboBox", texts(&L10nInternal::settings_page_color_scheme_dark)); },
-                        "the dark scheme chosen"));
+    ASSERT_TRUE(waitFor(
+        [&] { return showsOption("colorSchemeComboBox", texts(&L10nInternal::settings_page_color_scheme_dark)); },
+        "the dark scheme chosen"));
     shot("dark");
     ASSERT_NO_FATAL_FAILURE(pick("colorSchemeComboBox", 2));
-    ASSERT_TRUE(waitFor([&] { return editorIn(shown("colorSchemeComboBox")) && editorIn(shown("colorSchemeComboBox"))->text() == scheme; },
-                        "the scheme back"));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return editorIn(shown("colorSchemeComboBox")) && editorIn(shown("colorSchemeComboBox"))->text() == scheme;
+        },
+        "the scheme back"));
     shot("scheme-back");
 
     // Each of the five languages, German last: the whole application speaks it at once, on the
@@ -175,9 +186,9 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
             [&] {
                 auto* entry = shown<QAbstractButton>("navigationSettings");
                 QLineEdit* field = editorIn(shown("languageComboBox"));
-                return entry && entry->accessibleName() != title && settingsTitles.contains(entry->accessibleName())
-                    && field && !field->text().isEmpty() && field->text() != language
-                    && !loadingIn(shown("userSettingsTab"));
+                return entry && entry->accessibleName() != title && settingsTitles.contains(entry->accessibleName()) &&
+                       field && !field->text().isEmpty() && field->text() != language &&
+                       !loadingIn(shown("userSettingsTab"));
             },
             "the page in the new language"));
         EXPECT_EQ(shown("userManagerPage"), settingsPage.data()) << "the page is kept";
@@ -200,8 +211,9 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     signInToFirstPractice();
     ASSERT_FALSE(HasFatalFailure());
     navigate("navigationSettings", "userManagerPage");
-    ASSERT_TRUE(waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
-                        "the edited practice after signing in again"));
+    ASSERT_TRUE(
+        waitFor([&] { return showsText(QStringLiteral("Tierarztpraxis im Stadtpark"), shown("tenantSidebarItem")); },
+                "the edited practice after signing in again"));
     finish();
 }
 

@@ -6,14 +6,16 @@
 namespace movra::journey {
 namespace {
 
-class TestGuideJourney : public Journey {
+class TestGuideJourney : public Journey
+{
 protected:
     // The catalogue's entries on screen, looked up anew (the list rebuilds them on every search).
     QList<QWidget*> entries()
     {
         QList<QWidget*> found;
         QWidget* list = shown("testGuideList");
-        for (QWidget* entry : list ? list->findChildren<QWidget*>(QStringLiteral("testGuideTile")) : QList<QWidget*>{}) {
+        for (QWidget* entry :
+             list ? list->findChildren<QWidget*>(QStringLiteral("testGuideTile")) : QList<QWidget*>{}) {
             if (showing(entry)) {
                 found.append(entry);
             }
@@ -100,17 +102,19 @@ TEST_F(TestGuideJourney, SearchesTheCatalogueOpensATestsDetailsAndFindsTheWholeC
     shot("searched");
 
     // Its details open under its line and close again.
-    clickText(thyroid, [&] { return entryNamed(thyroid); }, "the thyroid profile");
+    clickText(
+        thyroid, [&] { return entryNamed(thyroid); }, "the thyroid profile");
     ASSERT_TRUE(waitFor(
         [&] {
             QWidget* entry = entryNamed(thyroid);
             QWidget* content = entry ? shown("testGuideContent", entry) : nullptr;
-            return content != nullptr && showsText(QStringLiteral("CLIA"), content)
-                && showsText(QStringLiteral("Dog, Cat"), content);
+            return content != nullptr && showsText(QStringLiteral("CLIA"), content) &&
+                   showsText(QStringLiteral("Dog, Cat"), content);
         },
         "the thyroid profile's details"));
     shot("details-open");
-    clickText(thyroid, [&] { return entryNamed(thyroid); }, "the thyroid profile");
+    clickText(
+        thyroid, [&] { return entryNamed(thyroid); }, "the thyroid profile");
     ASSERT_TRUE(waitFor(
         [&] {
             QWidget* entry = entryNamed(thyroid);

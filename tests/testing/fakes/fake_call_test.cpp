@@ -79,7 +79,8 @@ TEST(FakeCallTest, AnswersFromTheArgumentsWhenTheCallIsMade)
 {
     FakeCall<QString, QString, int> call(QStringLiteral("call"));
     QString suffix = QStringLiteral("!");
-    call.answersWith([&](const QString& text, int times) { return Result<QString>::success(text.repeated(times) + suffix); });
+    call.answersWith(
+        [&](const QString& text, int times) { return Result<QString>::success(text.repeated(times) + suffix); });
     call.holds();
     const auto outcome = start(call(QStringLiteral("ab"), 2));
     suffix = QStringLiteral("?");

@@ -67,8 +67,8 @@ protected:
         ReadMedicalCasesRequest request;
         request.set_page(1);
         request.set_page_size(100);
-        const auto response =
-            answer<ReadMedicalCasesResponse>(call(*medicalCare, "/MedicalCareService/ReadMedicalCases", request, practice));
+        const auto response = answer<ReadMedicalCasesResponse>(
+            call(*medicalCare, "/MedicalCareService/ReadMedicalCases", request, practice));
         return {response.ids().begin(), response.ids().end()};
     }
 
@@ -179,9 +179,9 @@ TEST_F(MedicalCareBehaviourTest, DeletingTheLastUnassignedResultRemovesTheCase)
     // An assigned case without treatments is a case all the same.
     DeleteMedicalTreatmentRequest other;
     other.set_id(seed::kTreatmentMimiPending);
-    EXPECT_TRUE(answer<DeleteMedicalTreatmentResponse>(
-                    call(*medicalCare, "/MedicalCareService/DeleteMedicalTreatment", other))
-                    .success());
+    EXPECT_TRUE(
+        answer<DeleteMedicalTreatmentResponse>(call(*medicalCare, "/MedicalCareService/DeleteMedicalTreatment", other))
+            .success());
     EXPECT_EQ(readCase(seed::kCaseMimiCheckedOut).code, grpc::StatusCode::OK);
 }
 

@@ -130,7 +130,8 @@ TEST_F(SeedNamesTest, LabParametersGroupsProfilesAndReferenceLabListsAreNamed)
         }
     }
     // The reference lab's species and breed lists are answered, not stored.
-    for (const char* id : {seed::kReferenceLabSpeciesDog, seed::kReferenceLabSpeciesCat, seed::kReferenceLabBreedKyiLeo}) {
+    for (const char* id :
+         {seed::kReferenceLabSpeciesDog, seed::kReferenceLabSpeciesCat, seed::kReferenceLabBreedKyiLeo}) {
         expectNamed(id, "reference-lab list");
     }
 }

@@ -15,9 +15,11 @@
 namespace movra {
 namespace {
 
-TEST(ProtoConversions, InstantsToTimestampsAndBack) {
-    struct Row {
-        const char *name;
+TEST(ProtoConversions, InstantsToTimestampsAndBack)
+{
+    struct Row
+    {
+        const char* name;
         DateTime value;
         qint64 seconds;
         int nanos;
@@ -30,7 +32,7 @@ TEST(ProtoConversions, InstantsToTimestampsAndBack) {
         {"whole second before the epoch", DateTime::fromMicrosecondsSinceEpoch(-1'000'000), -1, 0},
         {"far past", DateTime::utc(1, 1, 1), -62'135'596'800, 0},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const auto timestamp = ProtoDateTime::toTimestamp(row.value);
         EXPECT_EQ(timestamp.seconds(), row.seconds);
@@ -49,8 +51,10 @@ TEST(ProtoConversions, InstantsToTimestampsAndBack) {
     EXPECT_EQ(ProtoTimestamp::toDateTime({}), DateTime::utc(1970));
 }
 
-TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
-    struct Row {
+TEST(ProtoConversions, DatesAreCalendarDaysWithCarry)
+{
+    struct Row
+    {
         int year, month, day;
         DateTime expected;
     };
@@ -60,7 +64,7 @@ TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
         {2024, 3, 0, DateTime::utc(2024, 2, 29)},
         {0, 0, 0, DateTime::utc(-1, 11, 30)}, // an absent date: callers test presence first
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month) + "-" + std::to_string(row.day));
         ::Date date;
         date.set_year(row.year);
@@ -80,21 +84,20 @@ TEST(ProtoConversions, DatesAreCalendarDaysWithCarry) {
 
 // A calendar day goes to the wire as the day it came from, whatever its year; before this the
 // day moved back a year on every save for years up to 0.
-TEST(ProtoConversions, CalendarDaysOfEveryYearRoundTrip) {
-    struct Row {
+TEST(ProtoConversions, CalendarDaysOfEveryYearRoundTrip)
+{
+    struct Row
+    {
         int year, month, day;
-        const char *text; // the ISO 8601 text form of midnight UTC of that day
+        const char* text; // the ISO 8601 text form of midnight UTC of that day
     };
     const Row rows[] = {
-        {-1, 3, 1, "-0001-03-01T00:00:00.000000Z"},
-        {-1, 12, 31, "-0001-12-31T00:00:00.000000Z"},
+        {-1, 3, 1, "-0001-03-01T00:00:00.000000Z"},   {-1, 12, 31, "-0001-12-31T00:00:00.000000Z"},
         {0, 2, 29, "0000-02-29T00:00:00.000000Z"}, // year 0 is a leap year
-        {0, 12, 31, "0000-12-31T00:00:00.000000Z"},
-        {1, 1, 1, "0001-01-01T00:00:00.000000Z"},
-        {2024, 2, 29, "2024-02-29T00:00:00.000000Z"},
-        {2024, 12, 31, "2024-12-31T00:00:00.000000Z"},
+        {0, 12, 31, "0000-12-31T00:00:00.000000Z"},   {1, 1, 1, "0001-01-01T00:00:00.000000Z"},
+        {2024, 2, 29, "2024-02-29T00:00:00.000000Z"}, {2024, 12, 31, "2024-12-31T00:00:00.000000Z"},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         ::Date date;
         date.set_year(row.year);
@@ -123,10 +126,12 @@ TEST(ProtoConversions, CalendarDaysOfEveryYearRoundTrip) {
     EXPECT_FALSE(ProtoDateTime::toDateValue(ProtoDateValue::toDateTime(::DateValue{})).value().year());
 }
 
-TEST(ProtoConversions, NumbersBeyondTheRangeOfDateTimesAreFailures) {
+TEST(ProtoConversions, NumbersBeyondTheRangeOfDateTimesAreFailures)
+{
     const qint64 maxSeconds = std::numeric_limits<qint64>::max() / 1'000'000 - 1;
-    struct Row {
-        const char *name;
+    struct Row
+    {
+        const char* name;
         qint64 seconds;
         int nanos;
         bool valid;
@@ -141,7 +146,7 @@ TEST(ProtoConversions, NumbersBeyondTheRangeOfDateTimesAreFailures) {
         {"negative nanos", 0, -1, false},
         {"a whole second of nanos", 0, 1'000'000'000, false},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         google::protobuf::Timestamp timestamp;
         timestamp.set_seconds(row.seconds);
@@ -165,8 +170,9 @@ TEST(ProtoConversions, NumbersBeyondTheRangeOfDateTimesAreFailures) {
 }
 
 // A local birthday keeps its local calendar day although the instant lies on the previous day in UTC.
-TEST(ProtoConversions, LocalDateTimesKeepTheirOwnCalendarDay) {
-    const char *previous = std::getenv("TZ");
+TEST(ProtoConversions, LocalDateTimesKeepTheirOwnCalendarDay)
+{
+    const char* previous = std::getenv("TZ");
     const std::string saved = previous ? previous : "";
     ::setenv("TZ", "Europe/Berlin", 1);
     ::tzset();
@@ -190,9 +196,11 @@ TEST(ProtoConversions, LocalDateTimesKeepTheirOwnCalendarDay) {
     ::tzset();
 }
 
-TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue) {
-    struct Row {
-        const char *name;
+TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue)
+{
+    struct Row
+    {
+        const char* name;
         std::optional<QString> text;
         std::string wire;
     };
@@ -201,7 +209,7 @@ TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue) {
         {"empty", QString(), ""},
         {"text", QStringLiteral("Bello Ä"), "Bello \xc3\x84"},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Animal_PatientServiceDto animal;
         *animal.mutable_notes() = ProtoStringValue::toStringValue(row.text);
@@ -217,7 +225,8 @@ TEST(ProtoConversions, WrappersArePresentEvenWithoutAValue) {
     EXPECT_EQ(ProtoDoubleValue::toDoubleValue(-0.25).value(), -0.25);
 }
 
-TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed) {
+TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed)
+{
     const GrpcConfig base{QStringLiteral("api.example.test"), 443, true, {}};
     EXPECT_EQ(base.grpcPort, 443);
     EXPECT_TRUE(base.grpcTransportSecure);
@@ -226,9 +235,10 @@ TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed) {
     EXPECT_EQ(local, (GrpcConfig{QStringLiteral("127.0.0.1"), 50051, false, {}}));
     EXPECT_EQ(base.copyWith(std::nullopt, 8443).grpcHost, base.grpcHost);
 
-    struct Row {
+    struct Row
+    {
         QString host;
-        const char *target;
+        const char* target;
     };
     const Row rows[] = {
         {QStringLiteral("api.example.test"), "api.example.test:443"},
@@ -236,25 +246,37 @@ TEST(GrpcConfigTest, CopyWithKeepsOmittedFieldsAndTargetsAreWellFormed) {
         {QStringLiteral("::1"), "[::1]:443"},
         {QStringLiteral("[::1]"), "[::1]:443"},
     };
-    for (const Row &row : rows)
+    for (const Row& row : rows)
         EXPECT_EQ(base.copyWith(row.host).target().toStdString(), row.target);
 }
 
-TEST(GrpcConfigTest, PlainTextIsAcceptedOnlyForLoopback) {
-    struct Row {
-        const char *host;
+TEST(GrpcConfigTest, PlainTextIsAcceptedOnlyForLoopback)
+{
+    struct Row
+    {
+        const char* host;
         bool secure;
         bool accepted;
     };
     const Row rows[] = {
-        {"127.0.0.1", false, true},      {"127.10.0.3", false, true},   {"localhost", false, true},
-        {"LOCALHOST", false, true},      {"::1", false, true},          {"[::1]", false, true},
-        {"api.example.test", false, false}, {"10.0.0.2", false, false}, {"128.0.0.1", false, false},
-        {"127.0.0.1.example.test", false, false}, {"localhost.example.test", false, false},
-        {"127.0.0", false, false},       {"127.0.0.256", false, false}, {"", false, false},
-        {"api.example.test", true, true}, {"10.0.0.2", true, true},
+        {"127.0.0.1", false, true},
+        {"127.10.0.3", false, true},
+        {"localhost", false, true},
+        {"LOCALHOST", false, true},
+        {"::1", false, true},
+        {"[::1]", false, true},
+        {"api.example.test", false, false},
+        {"10.0.0.2", false, false},
+        {"128.0.0.1", false, false},
+        {"127.0.0.1.example.test", false, false},
+        {"localhost.example.test", false, false},
+        {"127.0.0", false, false},
+        {"127.0.0.256", false, false},
+        {"", false, false},
+        {"api.example.test", true, true},
+        {"10.0.0.2", true, true},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.host) + (row.secure ? " with TLS" : " without TLS"));
         const GrpcConfig config{QString::fromLatin1(row.host), 443, row.secure, {}};
         EXPECT_EQ(config.isTransportAcceptable(), row.accepted);

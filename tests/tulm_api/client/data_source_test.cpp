@@ -39,7 +39,8 @@ using fake::FakeReply;
 using fake::FakeTulmBackend;
 using namespace std::chrono_literals;
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -51,22 +52,25 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
     return true;
 }
 
-template <class T>
-QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T> *out) {
+template<class T>
+QCoro::Task<> storeInto(QCoro::Task<T> task, std::optional<T>* out)
+{
     out->emplace(co_await std::move(task));
 }
 
 // Runs the task to completion on this thread's event loop (results have no default value, which
 // QCoro::waitFor needs).
-template <class T>
-T awaitResult(QCoro::Task<T> task) {
+template<class T>
+T awaitResult(QCoro::Task<T> task)
+{
     std::optional<T> out;
     storeInto(std::move(task), &out);
     EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 60000));
     return std::move(*out);
 }
 
-class FakeSession : public SessionProvider {
+class FakeSession : public SessionProvider
+{
 public:
     std::optional<QString> tenant;
     std::optional<QString> branch;
@@ -77,7 +81,8 @@ public:
     std::optional<QString> tenantId() const override { return tenant; }
     std::optional<QString> branchId() const override { return branch; }
     std::optional<Credentials> credentials() const override { return current; }
-    QCoro::Task<std::optional<Credentials>> refreshCredentials() override {
+    QCoro::Task<std::optional<Credentials>> refreshCredentials() override
+    {
         ++refreshCount;
         QTimer timer;
         timer.start(20ms);
@@ -86,35 +91,41 @@ public:
         co_return nextRefresh;
     }
 
-    void signIn(const QString &token, bool expired) {
+    void signIn(const QString& token, bool expired)
+    {
         current = Credentials{token, QDateTime::currentDateTimeUtc().addSecs(expired ? -60 : 3600)};
     }
 };
 
-class TulmDataSourceTest : public ::testing::Test {
+class TulmDataSourceTest : public ::testing::Test
+{
 protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite()
+    {
         backend = new FakeTulmBackend();
         std::string error;
         ASSERT_TRUE(backend->start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error)) << error;
     }
-    static void TearDownTestSuite() {
+    static void TearDownTestSuite()
+    {
         delete backend;
         backend = nullptr;
     }
     void SetUp() override { backend->clearCalls(); }
 
-    static GrpcConfig config() {
+    static GrpcConfig config()
+    {
         return GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, QStringLiteral(MOVRA_TEST_CA_FILE)};
     }
 
-    FakeCall lastCall(const std::string &path) {
+    FakeCall lastCall(const std::string& path)
+    {
         const auto calls = backend->calls(path);
         EXPECT_FALSE(calls.empty()) << path;
         return calls.empty() ? FakeCall{} : calls.back();
     }
 
-    static inline FakeTulmBackend *backend = nullptr;
+    static inline FakeTulmBackend* backend = nullptr;
     FakeSession session;
     std::shared_ptr<SessionTokenSource> tokens = std::make_shared<SessionTokenSource>(session);
 };
@@ -124,15 +135,17 @@ using UserApi = UserService::StubInterface::async_interface;
 
 const std::string kReadBox = "/BoxService/ReadBox";
 
-TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
+TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt)
+{
     BoxDataSourceTulmApi signedIn(config(), sessionInterceptors(session, tokens));
     UserDataSourceTulmApi signInPage(config()); // no session interceptors
     AnimalSpeciesDataSourceTulmApi referenceList(config());
 
     enum class Kind { ReferenceList, SignedIn, SignInRead };
     enum class Token { None, Valid, Expired };
-    struct Row {
-        const char *name;
+    struct Row
+    {
+        const char* name;
         Kind kind;
         std::optional<QString> tenant;
         std::optional<QString> branch;
@@ -150,14 +163,38 @@ TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
         {"tenant and branch", Kind::SignedIn, "t1", "b1", Token::Valid, {}, "t1", "b1", "Bearer valid", {}},
         {"tenant without branch", Kind::SignedIn, "t1", {}, Token::Valid, {}, "t1", {}, "Bearer valid", {}},
         {"expired token is refreshed", Kind::SignedIn, "t1", "b1", Token::Expired, {}, "t1", "b1", "Bearer fresh", {}},
-        {"session wins over the caller", Kind::SignedIn, "t1", {}, Token::Valid, callerTenant, "t1", {},
-         "Bearer valid", {}},
-        {"caller's values without a session", Kind::SignedIn, {}, {}, Token::None, callerTenant, "caller-tenant", {},
-         "Bearer caller", {}},
-        {"sign-in read with explicit token", Kind::SignInRead, "t1", "b1", Token::Valid, signInRead, {}, {},
-         "Bearer explicit", "true"},
+        {"session wins over the caller",
+         Kind::SignedIn,
+         "t1",
+         {},
+         Token::Valid,
+         callerTenant,
+         "t1",
+         {},
+         "Bearer valid",
+         {}},
+        {"caller's values without a session",
+         Kind::SignedIn,
+         {},
+         {},
+         Token::None,
+         callerTenant,
+         "caller-tenant",
+         {},
+         "Bearer caller",
+         {}},
+        {"sign-in read with explicit token",
+         Kind::SignInRead,
+         "t1",
+         "b1",
+         Token::Valid,
+         signInRead,
+         {},
+         {},
+         "Bearer explicit",
+         "true"},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         session.tenant = row.tenant;
         session.branch = row.branch;
@@ -165,7 +202,8 @@ TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
         if (row.token != Token::None)
             session.signIn(row.token == Token::Valid ? QStringLiteral("valid") : QStringLiteral("stale"),
                            row.token == Token::Expired);
-        session.nextRefresh = SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
+        session.nextRefresh =
+            SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
 
         FakeCall seen;
         switch (row.kind) {
@@ -199,7 +237,8 @@ TEST_F(TulmDataSourceTest, MetadataAsTheServerSeesIt) {
 }
 
 // Values come from the session and from callers; one that HTTP/2 cannot carry must fail the call only.
-TEST_F(TulmDataSourceTest, AnIllegalMetadataValueFailsTheCallNotTheProcess) {
+TEST_F(TulmDataSourceTest, AnIllegalMetadataValueFailsTheCallNotTheProcess)
+{
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.tenant = QStringLiteral("t1\r\nx-injected: 1");
     const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
@@ -209,10 +248,12 @@ TEST_F(TulmDataSourceTest, AnIllegalMetadataValueFailsTheCallNotTheProcess) {
     EXPECT_TRUE(backend->calls(kReadBox).empty());
 }
 
-TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh) {
+TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh)
+{
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.signIn(QStringLiteral("stale"), true);
-    session.nextRefresh = SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
+    session.nextRefresh =
+        SessionProvider::Credentials{QStringLiteral("fresh"), QDateTime::currentDateTimeUtc().addSecs(3600)};
 
     int done = 0;
     auto one = [&]() -> QCoro::Task<> {
@@ -225,18 +266,21 @@ TEST_F(TulmDataSourceTest, ConcurrentCallsAfterExpiryShareOneRefresh) {
     one();
     ASSERT_TRUE(waitUntil([&] { return done == 3; }));
     EXPECT_EQ(session.refreshCount, 1);
-    for (const FakeCall &call : backend->calls(kReadBox))
+    for (const FakeCall& call : backend->calls(kReadBox))
         EXPECT_EQ(call.header("authorization"), "Bearer fresh");
 }
 
 // Calls on one data source share its connection and complete independently, each with its own reply.
-TEST_F(TulmDataSourceTest, ManyCallsInFlightEachGetTheirOwnReply) {
-    backend->setBehaviour("BoxService", std::make_shared<fake::FakeMethodTable>(
-        fake::FakeMethodTable().on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest &request) {
-            ReadBoxResponse response;
-            response.mutable_box()->set_box_serial_number(request.serial_number());
-            return response;
-        })));
+TEST_F(TulmDataSourceTest, ManyCallsInFlightEachGetTheirOwnReply)
+{
+    backend->setBehaviour(
+        "BoxService",
+        std::make_shared<fake::FakeMethodTable>(
+            fake::FakeMethodTable().on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest& request) {
+                ReadBoxResponse response;
+                response.mutable_box()->set_box_serial_number(request.serial_number());
+                return response;
+            })));
     BoxDataSourceTulmApi boxes(config());
     constexpr int kCalls = 200;
     int matching = 0;
@@ -255,7 +299,8 @@ TEST_F(TulmDataSourceTest, ManyCallsInFlightEachGetTheirOwnReply) {
     backend->setBehaviour("BoxService", nullptr);
 }
 
-TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent) {
+TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent)
+{
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.signIn(QStringLiteral("stale"), true);
     session.nextRefresh.reset();
@@ -276,7 +321,8 @@ TEST_F(TulmDataSourceTest, ACallAfterAFailedRefreshFailsWithoutBeingSent) {
     EXPECT_EQ(lastCall(kReadBox).header("authorization"), std::nullopt);
 }
 
-TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
+TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped)
+{
     BoxDataSourceTulmApi boxes(config());
     ReadBoxResponse answer;
     answer.mutable_box()->set_box_serial_number("box-1");
@@ -285,8 +331,9 @@ TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
     truncated.pop_back();
 
     enum class Expect { Success, GrpcFailure, NotFound };
-    struct Row {
-        const char *name;
+    struct Row
+    {
+        const char* name;
         FakeReply reply;
         Expect expect;
         int code;
@@ -305,7 +352,7 @@ TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
         {"corrupted response", FakeReply::raw(std::string("\x0a\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 11)),
          Expect::GrpcFailure, 13, std::nullopt},
     };
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         backend->script(kReadBox, row.reply);
         const Result<ReadBoxResponse> result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
@@ -318,17 +365,18 @@ TEST_F(TulmDataSourceTest, ResponsesAndFailuresArriveMapped) {
         const FailurePtr failure = result.failure();
         EXPECT_EQ(failure->code(), row.code);
         EXPECT_EQ(failure->storedErrorCode(), row.errorCode);
-        EXPECT_EQ(dynamic_cast<const GrpcEntityNotFoundFailure *>(failure.get()) != nullptr,
+        EXPECT_EQ(dynamic_cast<const GrpcEntityNotFoundFailure*>(failure.get()) != nullptr,
                   row.expect == Expect::NotFound);
-        EXPECT_NE(dynamic_cast<const GrpcFailure *>(failure.get()), nullptr);
+        EXPECT_NE(dynamic_cast<const GrpcFailure*>(failure.get()), nullptr);
     }
     backend->script(kReadBox, std::vector<FakeReply>{});
 }
 
 // Later work plugs a behaviour per service into the fake; a script for a path still comes first.
-TEST_F(TulmDataSourceTest, TheFakeAnswersFromAServiceBehaviourUnlessScripted) {
+TEST_F(TulmDataSourceTest, TheFakeAnswersFromAServiceBehaviourUnlessScripted)
+{
     auto methods = std::make_shared<fake::FakeMethodTable>();
-    methods->on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest &request) {
+    methods->on<ReadBoxRequest, ReadBoxResponse>("ReadBox", [](const ReadBoxRequest& request) {
         ReadBoxResponse response;
         response.mutable_box()->set_box_serial_number(request.serial_number() + "-seen");
         return response;
@@ -350,7 +398,8 @@ TEST_F(TulmDataSourceTest, TheFakeAnswersFromAServiceBehaviourUnlessScripted) {
     backend->setBehaviour("BoxService", nullptr);
 }
 
-TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever) {
+TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever)
+{
     ReadCountriesResponse countries;
     countries.add_countries()->set_id("de");
     countries.add_countries()->set_id("at");
@@ -371,7 +420,8 @@ TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever) {
     EXPECT_TRUE(backend->calls().empty());
 }
 
-TEST_F(TulmDataSourceTest, EachDataSourceHasItsOwnConnection) {
+TEST_F(TulmDataSourceTest, EachDataSourceHasItsOwnConnection)
+{
     ExternalLabPdfDataSourceTulmApi pdf(config());
     ExternalLabEmailServiceDataSourceTulmApi email(config());
     using PdfApi = PdfService::StubInterface::async_interface;
@@ -384,7 +434,8 @@ TEST_F(TulmDataSourceTest, EachDataSourceHasItsOwnConnection) {
     EXPECT_NE(calls[0].peer, calls[2].peer);
 }
 
-TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang) {
+TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang)
+{
     FakeTulmBackend stopped;
     ASSERT_TRUE(stopped.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}));
     const int port = stopped.port();
@@ -395,7 +446,8 @@ TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang) {
     EXPECT_EQ(result.failure()->code(), 14);
 }
 
-TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall) {
+TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall)
+{
     BoxDataSourceTulmApi boxes(GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, {}});
     const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
     ASSERT_FALSE(result.isSuccess());
@@ -406,7 +458,8 @@ TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall) {
 // The owner of a call (a state holder, in the application) that closes while the call is in flight
 // ends it: the backend sees the cancellation and the caller gets CANCELLED, not the answer. A call
 // that waits for its token when its owner closes is never sent. The data source itself goes on.
-TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls) {
+TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls)
+{
     BoxDataSourceTulmApi boxes(config(), sessionInterceptors(session, tokens));
     session.signIn(QStringLiteral("old"), true); // every call first waits for a refresh
     session.nextRefresh =
@@ -439,7 +492,8 @@ TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls) {
 
 // A write whose owner closes still reaches the backend and completes: only reads end with their
 // owner, so a dialog closed right after "save" loses nothing.
-TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses) {
+TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses)
+{
     BoxDataSourceTulmApi boxes(config());
     const std::string kUpdateBox = "/BoxService/UpdateBox";
     backend->hold(kUpdateBox);
@@ -455,19 +509,21 @@ TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses) {
     EXPECT_EQ(backend->cancelledCount(kUpdateBox), 0);
 }
 
-TEST(TulmDataSourceReads, AReadIsToldByItsAnswersVerb) {
+TEST(TulmDataSourceReads, AReadIsToldByItsAnswersVerb)
+{
     using Source = DataSourceTulmApi<BoxService>;
-    for (const char *read : {"ReadBoxResponse", "SearchPatientOwnerResponse", "FindMedicalCaseResponse",
-                             "IsSerialNumberValidResponse"})
+    for (const char* read :
+         {"ReadBoxResponse", "SearchPatientOwnerResponse", "FindMedicalCaseResponse", "IsSerialNumberValidResponse"})
         EXPECT_TRUE(Source::isRead(read)) << read;
-    for (const char *write : {"UpdateBoxResponse", "CreateBoxResponse", "DeleteBoxResponse", "Empty",
+    for (const char* write : {"UpdateBoxResponse", "CreateBoxResponse", "DeleteBoxResponse", "Empty",
                               "ReassignMedicalTreatmentResponse", "Readonly", "IssueResponse"})
         EXPECT_FALSE(Source::isRead(write)) << write;
 }
 
 // The second call of a chain starts while the first one's answer is delivered: it belongs to the
 // same owner, so closing the owner then cancels it too. A call nobody takes runs to its end.
-TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner) {
+TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner)
+{
     BoxDataSourceTulmApi boxes(config());
     const std::string kReadStatus = "/BoxService/ReadBoxStatus";
     auto chain = [&boxes]() -> QCoro::Task<Result<ReadBoxStatusResponse>> {
@@ -494,7 +550,8 @@ TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner) {
     EXPECT_EQ(backend->cancelledCount(kReadStatus), 1);
 }
 
-TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
+TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder)
+{
     StreamServiceDataSourceTulmApi streams(config(), sessionInterceptors(session, tokens));
     session.tenant = QStringLiteral("t1");
     session.signIn(QStringLiteral("valid"), false);
@@ -511,7 +568,7 @@ TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
     bool allOnQtThread = true;
     auto stream = streams.serverStream(
         &StreamApi::RegisterUpdateStreams, request,
-        [&](const UpdateStreamResponse &update) {
+        [&](const UpdateStreamResponse& update) {
             allOnQtThread &= QThread::currentThread() == qApp->thread();
             received.push_back(update.is_connection_confirmation() ? "confirmed" : update.stream_update().id());
         },
@@ -526,7 +583,7 @@ TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
     EXPECT_EQ(opened.header("tenant-id"), "t1");
     EXPECT_EQ(opened.header("authorization"), "Bearer valid");
 
-    for (const char *id : {"a", "b", "c"}) {
+    for (const char* id : {"a", "b", "c"}) {
         UpdateStreamResponse update;
         update.mutable_stream_update()->set_id(id);
         backend->pushStreamMessage(update);
@@ -540,13 +597,14 @@ TEST_F(TulmDataSourceTest, StreamMessagesArriveOnTheQtThreadInOrder) {
     EXPECT_TRUE(allOnQtThread);
 }
 
-TEST_F(TulmDataSourceTest, ACancelledStreamDeliversNothingMore) {
+TEST_F(TulmDataSourceTest, ACancelledStreamDeliversNothingMore)
+{
     StreamServiceDataSourceTulmApi streams(config());
     using StreamApi = StreamService::StubInterface::async_interface;
     int deliveries = 0;
     auto stream = streams.serverStream(
         &StreamApi::RegisterUpdateStreams, RegisterUpdateStreamsRequest{},
-        [&](const UpdateStreamResponse &) { ++deliveries; }, [&](FailurePtr) { ++deliveries; });
+        [&](const UpdateStreamResponse&) { ++deliveries; }, [&](FailurePtr) { ++deliveries; });
     ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
     backend->pushStreamMessage(UpdateStreamResponse{});
     ASSERT_TRUE(waitUntil([&] { return deliveries == 1; }));
@@ -558,18 +616,19 @@ TEST_F(TulmDataSourceTest, ACancelledStreamDeliversNothingMore) {
 
 // The first byte a channel sends to a listener on the given address: 0x16 opens a TLS
 // handshake, 'P' the clear-text HTTP/2 preface. -1 when nothing arrives.
-int firstByteSentTo(const sockaddr_in &address, bool transportSecure) {
+int firstByteSentTo(const sockaddr_in& address, bool transportSecure)
+{
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in bound = address;
     bound.sin_port = 0;
-    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr *>(&bound), sizeof bound) != 0 ||
+    if (listener < 0 || ::bind(listener, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
         ::listen(listener, 1) != 0) {
         if (listener >= 0)
             ::close(listener);
         return -1;
     }
     socklen_t length = sizeof bound;
-    ::getsockname(listener, reinterpret_cast<sockaddr *>(&bound), &length);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
     char host[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &bound.sin_addr, host, sizeof host);
     const GrpcConfig config{QString::fromLatin1(host), ntohs(bound.sin_port), transportSecure, {}};
@@ -591,7 +650,8 @@ int firstByteSentTo(const sockaddr_in &address, bool transportSecure) {
     return first;
 }
 
-TEST(TulmChannelTest, NoClearTextLeavesThisMachine) {
+TEST(TulmChannelTest, NoClearTextLeavesThisMachine)
+{
     sockaddr_in loopback{};
     loopback.sin_family = AF_INET;
     loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -599,11 +659,11 @@ TEST(TulmChannelTest, NoClearTextLeavesThisMachine) {
     EXPECT_EQ(firstByteSentTo(loopback, true), 0x16);
 
     std::optional<sockaddr_in> outward;
-    ifaddrs *interfaces = nullptr;
+    ifaddrs* interfaces = nullptr;
     if (::getifaddrs(&interfaces) == 0) {
-        for (const ifaddrs *entry = interfaces; entry && !outward; entry = entry->ifa_next) {
+        for (const ifaddrs* entry = interfaces; entry && !outward; entry = entry->ifa_next) {
             if (entry->ifa_addr && entry->ifa_addr->sa_family == AF_INET) {
-                const auto *address = reinterpret_cast<const sockaddr_in *>(entry->ifa_addr);
+                const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
                 if ((ntohl(address->sin_addr.s_addr) >> 24) != 127)
                     outward = *address;
             }

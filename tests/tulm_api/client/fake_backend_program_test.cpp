@@ -13,13 +13,15 @@
 namespace movra {
 namespace {
 
-QCoro::Task<> readBox(const BoxDataSourceTulmApi &boxes, std::optional<bool> *ok) {
+QCoro::Task<> readBox(const BoxDataSourceTulmApi& boxes, std::optional<bool>* ok)
+{
     auto result = co_await boxes.call(&BoxService::StubInterface::async_interface::ReadBox, ReadBoxRequest{});
     *ok = result.isSuccess();
 }
 
 // The program the "dev" environment runs: it tells its port and serves TLS with the test CA.
-TEST(TulmFakeBackendProgram, ServesOnThePortItPrintsUntilTerminated) {
+TEST(TulmFakeBackendProgram, ServesOnThePortItPrintsUntilTerminated)
+{
     QProcess program;
     // Without the seed every method answers with an empty response.
     program.start(QStringLiteral(TULM_FAKE_BACKEND_PROGRAM),

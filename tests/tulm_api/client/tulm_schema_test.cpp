@@ -18,10 +18,11 @@ using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
 using google::protobuf::FileDescriptor;
 
-struct MethodRow {
-    const char *path;
-    const char *request;
-    const char *response;
+struct MethodRow
+{
+    const char* path;
+    const char* request;
+    const char* response;
     bool serverStreaming;
 };
 
@@ -39,38 +40,55 @@ const MethodRow kMethods[] = {
     {"/BoxService/UpdateBox", "UpdateBoxRequest", "UpdateBoxResponse", false},
     {"/BoxService/UpdateBoxVersion", "UpdateBoxVersionRequest", "UpdateBoxVersionResponse", false},
     {"/ElasticsearchService/SearchMedicalCases", "SearchMedicalCasesRequest", "SearchMedicalCasesResponse", false},
-    {"/ElasticsearchService/SearchMedicalCasesForPatient", "SearchMedicalCasesForPatientRequest", "SearchMedicalCasesForPatientResponse", false},
+    {"/ElasticsearchService/SearchMedicalCasesForPatient", "SearchMedicalCasesForPatientRequest",
+     "SearchMedicalCasesForPatientResponse", false},
     {"/ElasticsearchService/SearchPatientOwner", "SearchPatientOwnerRequest", "SearchPatientOwnerResponse", false},
     {"/ElasticsearchService/SearchTestGuide", "SearchTestGuideRequest", "SearchTestGuideResponse", false},
-    {"/LabDataExternalLabService/ReadReferenceLabSpecies", "ReadReferenceLabSpeciesRequest", "ReadReferenceLabSpeciesResponse", false},
-    {"/LabDataService/ReadLabDeviceOrderResultHistoryForTreatment", "ReadLabDeviceOrderResultHistoryForTreatmentRequest", "ReadLabDeviceOrderResultHistoryForTreatmentResponse", false},
-    {"/LabDataService/ReadParameterConfiguration", "google.protobuf.Empty", "ReadParameterConfigurationResponse", false},
-    {"/LabDataService/UpdateParameterConfiguration", "UpdateParameterConfigurationRequest", "UpdateParameterConfigurationResponse", false},
+    {"/LabDataExternalLabService/ReadReferenceLabSpecies", "ReadReferenceLabSpeciesRequest",
+     "ReadReferenceLabSpeciesResponse", false},
+    {"/LabDataService/ReadLabDeviceOrderResultHistoryForTreatment",
+     "ReadLabDeviceOrderResultHistoryForTreatmentRequest", "ReadLabDeviceOrderResultHistoryForTreatmentResponse",
+     false},
+    {"/LabDataService/ReadParameterConfiguration", "google.protobuf.Empty", "ReadParameterConfigurationResponse",
+     false},
+    {"/LabDataService/UpdateParameterConfiguration", "UpdateParameterConfigurationRequest",
+     "UpdateParameterConfigurationResponse", false},
     {"/LabDeviceService/CreateLabDevice", "CreateLabDeviceRequest", "CreateLabDeviceResponse", false},
     {"/LabDeviceService/DeleteLabDevice", "DeleteLabDeviceRequest", "DeleteLabDeviceResponse", false},
     {"/LabDeviceService/ReadLabDevice", "ReadLabDeviceRequest", "ReadLabDeviceResponse", false},
     {"/LabDeviceService/ReadLabDevices", "ReadLabDevicesRequest", "ReadLabDevicesResponse", false},
-    {"/LabDeviceService/ReadSupportedLabDeviceList", "ReadSupportedLabDeviceListRequest", "ReadSupportedLabDeviceListResponse", false},
+    {"/LabDeviceService/ReadSupportedLabDeviceList", "ReadSupportedLabDeviceListRequest",
+     "ReadSupportedLabDeviceListResponse", false},
     {"/LabDeviceService/UpdateLabDevice", "UpdateLabDeviceRequest", "UpdateLabDeviceResponse", false},
     {"/MedicalCareService/CreateMedicalCase", "CreateMedicalCaseRequest", "CreateMedicalCaseResponse", false},
-    {"/MedicalCareService/CreateMedicalTreatment", "CreateMedicalTreatmentRequest", "CreateMedicalTreatmentResponse", false},
+    {"/MedicalCareService/CreateMedicalTreatment", "CreateMedicalTreatmentRequest", "CreateMedicalTreatmentResponse",
+     false},
     {"/MedicalCareService/DeleteMedicalCase", "DeleteMedicalCaseRequest", "DeleteMedicalCaseResponse", false},
-    {"/MedicalCareService/DeleteMedicalTreatment", "DeleteMedicalTreatmentRequest", "DeleteMedicalTreatmentResponse", false},
+    {"/MedicalCareService/DeleteMedicalTreatment", "DeleteMedicalTreatmentRequest", "DeleteMedicalTreatmentResponse",
+     false},
     {"/MedicalCareService/FindMedicalCase", "FindMedicalCaseRequest", "FindMedicalCaseResponse", false},
-    {"/MedicalCareService/MarkMedicalTreatmentAsRead", "MarkMedicalTreatmentAsReadRequest", "MarkMedicalTreatmentAsReadResponse", false},
+    {"/MedicalCareService/MarkMedicalTreatmentAsRead", "MarkMedicalTreatmentAsReadRequest",
+     "MarkMedicalTreatmentAsReadResponse", false},
     {"/MedicalCareService/ReadMedicalCase", "ReadMedicalCaseRequest", "ReadMedicalCaseResponse", false},
     {"/MedicalCareService/ReadMedicalCases", "ReadMedicalCasesRequest", "ReadMedicalCasesResponse", false},
-    {"/MedicalCareService/ReadMedicalCasesForPatientWithPaging", "ReadMedicalCasesForPatientWithPagingRequest", "ReadMedicalCasesForPatientWithPagingResponse", false},
+    {"/MedicalCareService/ReadMedicalCasesForPatientWithPaging", "ReadMedicalCasesForPatientWithPagingRequest",
+     "ReadMedicalCasesForPatientWithPagingResponse", false},
     {"/MedicalCareService/ReadMedicalTreatment", "ReadMedicalTreatmentRequest", "ReadMedicalTreatmentResponse", false},
-    {"/MedicalCareService/ReadMedicalTreatmentsForMedicalCase", "ReadMedicalTreatmentsForMedicalCaseRequest", "ReadMedicalTreatmentsForMedicalCaseResponse", false},
-    {"/MedicalCareService/ReadMedicalTreatmentsForPatient", "ReadMedicalTreatmentsForPatientRequest", "ReadMedicalTreatmentsForPatientResponse", false},
-    {"/MedicalCareService/ReassignMedicalTreatment", "ReassignMedicalTreatmentRequest", "ReassignMedicalTreatmentResponse", false},
+    {"/MedicalCareService/ReadMedicalTreatmentsForMedicalCase", "ReadMedicalTreatmentsForMedicalCaseRequest",
+     "ReadMedicalTreatmentsForMedicalCaseResponse", false},
+    {"/MedicalCareService/ReadMedicalTreatmentsForPatient", "ReadMedicalTreatmentsForPatientRequest",
+     "ReadMedicalTreatmentsForPatientResponse", false},
+    {"/MedicalCareService/ReassignMedicalTreatment", "ReassignMedicalTreatmentRequest",
+     "ReassignMedicalTreatmentResponse", false},
     {"/MedicalCareService/UpdateMedicalCase", "UpdateMedicalCaseRequest", "UpdateMedicalCaseResponse", false},
-    {"/MedicalCareService/UpdateMedicalTreatment", "UpdateMedicalTreatmentRequest", "UpdateMedicalTreatmentResponse", false},
+    {"/MedicalCareService/UpdateMedicalTreatment", "UpdateMedicalTreatmentRequest", "UpdateMedicalTreatmentResponse",
+     false},
     {"/NotificationService/DeregisterDevice", "DeregisterDeviceRequest", "google.protobuf.Empty", false},
-    {"/NotificationService/ReadNotificationSettings", "google.protobuf.Empty", "ReadNotificationSettingsResponse", false},
+    {"/NotificationService/ReadNotificationSettings", "google.protobuf.Empty", "ReadNotificationSettingsResponse",
+     false},
     {"/NotificationService/RegisterDevice", "RegisterDeviceRequest", "RegisterDeviceResponse", false},
-    {"/NotificationService/UpdateNotificationSettings", "UpdateNotificationSettingsRequest", "UpdateNotificationSettingsResponse", false},
+    {"/NotificationService/UpdateNotificationSettings", "UpdateNotificationSettingsRequest",
+     "UpdateNotificationSettingsResponse", false},
     {"/PatientOwnerService/CreatePatientOwner", "CreatePatientOwnerRequest", "CreatePatientOwnerResponse", false},
     {"/PatientOwnerService/FindPatientOwner", "FindPatientOwnerRequest", "FindPatientOwnerResponse", false},
     {"/PatientOwnerService/ReadPatientOwner", "ReadPatientOwnerRequest", "ReadPatientOwnerResponse", false},
@@ -89,13 +107,15 @@ const MethodRow kMethods[] = {
     {"/ReferenceDataService/ReadAnimalSpecies", "ReadAnimalSpeciesRequest", "ReadAnimalSpeciesResponse", false},
     {"/ReferenceDataService/ReadBoxLanguages", "ReadBoxLanguagesRequest", "ReadBoxLanguagesResponse", false},
     {"/ReferenceDataService/ReadCountries", "ReadCountriesRequest", "ReadCountriesResponse", false},
-    {"/ReferenceDataService/ReadIdentificationTypes", "ReadIdentificationTypesRequest", "ReadIdentificationTypesResponse", false},
+    {"/ReferenceDataService/ReadIdentificationTypes", "ReadIdentificationTypesRequest",
+     "ReadIdentificationTypesResponse", false},
     {"/ReferenceDataService/ReadMailTypes", "ReadMailTypesRequest", "ReadMailTypesResponse", false},
     {"/ReferenceDataService/ReadPhoneTypes", "ReadPhoneTypesRequest", "ReadPhoneTypesResponse", false},
     {"/ReferenceDataService/ReadSystemLanguages", "ReadSystemLanguagesRequest", "ReadSystemLanguagesResponse", false},
     {"/ReferenceDataService/ReadTestGuide", "ReadTestGuideRequest", "ReadTestGuideResponse", false},
     {"/ReferenceDataService/ReadTimezones", "ReadTimezonesRequest", "ReadTimezonesResponse", false},
-    {"/ReferenceLabService/ReadReferenceLabClientsByCurrentTenant", "google.protobuf.Empty", "ReadReferenceLabClientsByCurrentTenantResponse", false},
+    {"/ReferenceLabService/ReadReferenceLabClientsByCurrentTenant", "google.protobuf.Empty",
+     "ReadReferenceLabClientsByCurrentTenantResponse", false},
     {"/StreamService/RegisterUpdateStreams", "RegisterUpdateStreamsRequest", "UpdateStreamResponse", true},
     {"/TenantService/DeleteAvatar", "google.protobuf.Empty", "google.protobuf.Empty", false},
     {"/TenantService/DeleteLogo", "google.protobuf.Empty", "google.protobuf.Empty", false},
@@ -106,7 +126,8 @@ const MethodRow kMethods[] = {
     {"/TenantService/UploadLogo", "UploadLogoRequest", "UploadLogoResponse", false},
     {"/UserService/DeleteUserFromTenant", "DeleteUserFromTenantRequest", "google.protobuf.Empty", false},
     {"/UserService/InviteUser", "InviteUserRequest", "InviteUserResponse", false},
-    {"/UserService/ReadAllTenantsForCurrentUser", "google.protobuf.Empty", "ReadAllTenantsForCurrentUserResponse", false},
+    {"/UserService/ReadAllTenantsForCurrentUser", "google.protobuf.Empty", "ReadAllTenantsForCurrentUserResponse",
+     false},
     {"/UserService/ReadAllUsers", "google.protobuf.Empty", "ReadAllUsersResponse", false},
     {"/UserService/ReadCurrentUser", "google.protobuf.Empty", "ReadCurrentUserResponse", false},
     {"/UserService/ReadUagAccess", "google.protobuf.Empty", "ReadUagAccessResponse", false},
@@ -116,28 +137,31 @@ const MethodRow kMethods[] = {
     {"/UserService/RequestUagAccess", "google.protobuf.Empty", "RequestUagAccessResponse", false},
     {"/UserService/ResendUserInvite", "ResendUserInviteRequest", "ResendUserInviteResponse", false},
     {"/UserService/UpdateCurrentUser", "UpdateCurrentUserRequest", "UpdateCurrentUserResponse", false},
-    {"/UserService/UpdateCurrentUserPassword", "UpdateCurrentUserPasswordRequest", "UpdateCurrentUserPasswordResponse", false},
-    {"/UserService/UpdateCurrentUserSettings", "UpdateCurrentUserSettingsRequest", "UpdateCurrentUserSettingsResponse", false},
+    {"/UserService/UpdateCurrentUserPassword", "UpdateCurrentUserPasswordRequest", "UpdateCurrentUserPasswordResponse",
+     false},
+    {"/UserService/UpdateCurrentUserSettings", "UpdateCurrentUserSettingsRequest", "UpdateCurrentUserSettingsResponse",
+     false},
     {"/UserService/UpdateUserType", "UpdateUserTypeRequest", "UpdateUserTypeResponse", false},
 };
 
-TEST(TulmSchema, HasTheBackendsTotals) {
+TEST(TulmSchema, HasTheBackendsTotals)
+{
     int services = 0, methods = 0, streaming = 0, messages = 0, enums = 0, enumValues = 0, fields = 0;
     std::set<std::string> imported;
-    for (const FileDescriptor *file : tulmSchemaFiles()) {
+    for (const FileDescriptor* file : tulmSchemaFiles()) {
         EXPECT_EQ(file->package(), "") << file->name();
         services += file->service_count();
         for (int s = 0; s < file->service_count(); ++s) {
             methods += file->service(s)->method_count();
             for (int m = 0; m < file->service(s)->method_count(); ++m) {
-                const auto *method = file->service(s)->method(m);
+                const auto* method = file->service(s)->method(m);
                 EXPECT_FALSE(method->client_streaming()) << method->full_name();
                 streaming += method->server_streaming();
             }
         }
         messages += file->message_type_count();
         for (int i = 0; i < file->message_type_count(); ++i) {
-            const Descriptor *message = file->message_type(i);
+            const Descriptor* message = file->message_type(i);
             EXPECT_EQ(message->nested_type_count(), 0) << message->name();
             EXPECT_EQ(message->oneof_decl_count(), 0) << message->name();
             fields += message->field_count();
@@ -162,11 +186,12 @@ TEST(TulmSchema, HasTheBackendsTotals) {
                                                "google/protobuf/wrappers.proto"}));
 }
 
-TEST(TulmSchema, EveryMethodHasItsExactPathTypesAndKind) {
+TEST(TulmSchema, EveryMethodHasItsExactPathTypesAndKind)
+{
     ASSERT_EQ(std::size(kMethods), 92u);
-    for (const MethodRow &row : kMethods) {
+    for (const MethodRow& row : kMethods) {
         SCOPED_TRACE(row.path);
-        const auto *method = findTulmMethod(row.path);
+        const auto* method = findTulmMethod(row.path);
         ASSERT_NE(method, nullptr);
         EXPECT_EQ("/" + method->service()->name() + "/" + method->name(), row.path);
         EXPECT_EQ(method->input_type()->full_name(), row.request);
@@ -178,11 +203,13 @@ TEST(TulmSchema, EveryMethodHasItsExactPathTypesAndKind) {
     EXPECT_EQ(findTulmMethod("/NoService/CreateBox"), nullptr);
 }
 
-TEST(TulmSchema, FieldNumbersNamesAndGapsAreKept) {
-    struct Row {
-        const char *message;
+TEST(TulmSchema, FieldNumbersNamesAndGapsAreKept)
+{
+    struct Row
+    {
+        const char* message;
         int number;
-        const char *name; // schema name; null: the number is not used
+        const char* name; // schema name; null: the number is not used
         FieldDescriptor::Type type;
     };
     const Row rows[] = {
@@ -200,31 +227,32 @@ TEST(TulmSchema, FieldNumbersNamesAndGapsAreKept) {
         {"NotificationSetting_NotificationServiceDto", -1, "IsEmailNotificationActive", FieldDescriptor::TYPE_BOOL},
         {"PatientOwner_PatientOwnerServiceDto", 8, "company_name_addition1", FieldDescriptor::TYPE_MESSAGE},
     };
-    const auto *pool = google::protobuf::DescriptorPool::generated_pool();
+    const auto* pool = google::protobuf::DescriptorPool::generated_pool();
     tulmSchemaFiles();
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.message) + " " + std::to_string(row.number));
-        const Descriptor *message = pool->FindMessageTypeByName(row.message);
+        const Descriptor* message = pool->FindMessageTypeByName(row.message);
         ASSERT_NE(message, nullptr);
         if (!row.name) {
             EXPECT_EQ(message->FindFieldByNumber(row.number), nullptr);
             continue;
         }
-        const FieldDescriptor *field = message->FindFieldByName(row.name);
+        const FieldDescriptor* field = message->FindFieldByName(row.name);
         ASSERT_NE(field, nullptr);
         if (row.number > 0) {
             EXPECT_EQ(field->number(), row.number);
         }
         EXPECT_EQ(field->type(), row.type);
     }
-    const FieldDescriptor *streamTypes =
+    const FieldDescriptor* streamTypes =
         pool->FindMessageTypeByName("RegisterUpdateStreamsRequest")->FindFieldByName("register_for_stream_types");
     ASSERT_NE(streamTypes, nullptr);
     EXPECT_TRUE(streamTypes->is_packed());
 }
 
 // Proto3 keeps an unknown enumeration number as is; the mappers read it as the first value.
-TEST(TulmSchema, UnknownEnumNumbersReadAsTheFirstValue) {
+TEST(TulmSchema, UnknownEnumNumbersReadAsTheFirstValue)
+{
     NullableGender_PatientServiceDto gender;
     gender.set_value(static_cast<AnimalGender>(14)); // 14 and 15 are gaps of AnimalGender
     NullableGender_PatientServiceDto parsed;
@@ -236,7 +264,8 @@ TEST(TulmSchema, UnknownEnumNumbersReadAsTheFirstValue) {
 }
 
 // A newer server may send fields this client does not know; parsing must not fail on them.
-TEST(TulmSchema, RecordsOfUnusedNumbersParseAsUnknownFields) {
+TEST(TulmSchema, RecordsOfUnusedNumbersParseAsUnknownFields)
+{
     std::string bytes;
     bytes += char(0xca); // field 25, length-delimited: tag 202 as a two-byte varint
     bytes += char(0x01);

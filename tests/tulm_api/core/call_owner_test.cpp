@@ -11,23 +11,27 @@ namespace movra {
 namespace {
 
 // A call as a data source starts it: announced, then sent with a cancel that is counted.
-struct StartedCall {
+struct StartedCall
+{
     std::shared_ptr<OwnedCall> call = std::make_shared<OwnedCall>();
     std::shared_ptr<int> cancels = std::make_shared<int>(0);
 
-    StartedCall() {
+    StartedCall()
+    {
         CallOwner::announce(call);
         call->sent([cancels = cancels] { ++*cancels; });
     }
 };
 
-class CallOwnerTest : public ::testing::Test {
+class CallOwnerTest : public ::testing::Test
+{
 protected:
     // Nothing left over from an earlier test for an owner to take.
     void SetUp() override { QCoreApplication::processEvents(); }
 };
 
-TEST_F(CallOwnerTest, AnOwnerTakesOnlyUnownedCallsStartedSinceItWasMadeAndSinceTheEventLoopRan) {
+TEST_F(CallOwnerTest, AnOwnerTakesOnlyUnownedCallsStartedSinceItWasMadeAndSinceTheEventLoopRan)
+{
     const StartedCall older;
     const CallOwnerPtr other = CallOwner::create();
     const CallOwnerPtr owner = CallOwner::create();
@@ -49,7 +53,8 @@ TEST_F(CallOwnerTest, AnOwnerTakesOnlyUnownedCallsStartedSinceItWasMadeAndSinceT
     EXPECT_EQ(*older.cancels + *takenByOther.cancels + *beforeTheLoopRan.cancels, 0);
 }
 
-TEST_F(CallOwnerTest, ClosingCancelsTheCallsInFlightOnceAndLaterOnesAtOnce) {
+TEST_F(CallOwnerTest, ClosingCancelsTheCallsInFlightOnceAndLaterOnesAtOnce)
+{
     auto owner = CallOwner::create();
     const StartedCall inFlight;
     const StartedCall answered;
@@ -78,7 +83,8 @@ TEST_F(CallOwnerTest, ClosingCancelsTheCallsInFlightOnceAndLaterOnesAtOnce) {
     EXPECT_EQ(*ofDropped.cancels, 1);
 }
 
-TEST_F(CallOwnerTest, CallsStartedWhileAnAnswerIsDeliveredFollowThatCallsOwnerUnlessAGuardTookThem) {
+TEST_F(CallOwnerTest, CallsStartedWhileAnAnswerIsDeliveredFollowThatCallsOwnerUnlessAGuardTookThem)
+{
     const CallOwnerPtr answered = CallOwner::create();
     const CallOwnerPtr guarding = CallOwner::create();
     const StartedCall outside;

@@ -18,10 +18,7 @@ using namespace std::chrono_literals;
 class OwnerRepository : private LogAndReturnMixin
 {
 public:
-    OwnerRepository()
-        : LogAndReturnMixin(QStringLiteral("PatientOwnerRepositoryTulmApi"))
-    {
-    }
+    OwnerRepository() : LogAndReturnMixin(QStringLiteral("PatientOwnerRepositoryTulmApi")) {}
 
     template<class Throw>
     QCoro::Task<Result<int>> read(Throw thrower, bool afterAwait)
@@ -56,10 +53,16 @@ TEST(LogAndReturnMixin, everyThrownObjectBecomesALoggedFailure)
         QString message;
         bool entityNotFound;
     } cases[] = {
-        {"grpc error", [] { throw GrpcError{5, QStringLiteral("gone"), QStringLiteral("error_StandardNotFound")}; }, 5,
-         QStringLiteral("gone"), true},
-        {"grpc error without message", [] { throw GrpcError{13, QString(), std::nullopt}; }, 13,
-         QStringLiteral("Unknown grpc error"), false},
+        {"grpc error",
+         [] {
+             throw GrpcError{5, QStringLiteral("gone"), QStringLiteral("error_StandardNotFound")};
+         },
+         5, QStringLiteral("gone"), true},
+        {"grpc error without message",
+         [] {
+             throw GrpcError{13, QString(), std::nullopt};
+         },
+         13, QStringLiteral("Unknown grpc error"), false},
         {"unsupported value", [] { throw UnsupportedValueException(QStringLiteral("Salutation.unspecified")); }, 500,
          QStringLiteral("Unknown failure: UnsupportedValueException: Salutation.unspecified"), false},
         {"std exception", [] { throw std::runtime_error("mapping"); }, 500, QStringLiteral("Unknown failure: mapping"),
@@ -108,8 +111,10 @@ TEST(LogAndReturnMixin, voidBodies)
     testing::ScopedRecordingLog log;
     const auto ok = QCoro::waitFor(handleResult<void>(QStringLiteral("R"), []() -> QCoro::Task<> { co_return; }));
     EXPECT_TRUE(ok.isSuccess());
-    const auto failed = QCoro::waitFor(
-        handleResult<void>(QStringLiteral("R"), []() -> QCoro::Task<> { throw GrpcError{14, {}, {}}; co_return; }));
+    const auto failed = QCoro::waitFor(handleResult<void>(QStringLiteral("R"), []() -> QCoro::Task<> {
+        throw GrpcError{14, {}, {}};
+        co_return;
+    }));
     EXPECT_EQ(failed.failure()->code(), 14);
 }
 
@@ -121,8 +126,11 @@ TEST(LogAndReturnMixin, aCancelledCallIsLoggedAtDebugLevelOnly)
         SCOPED_TRACE(code);
         testing::ScopedRecordingLog log;
         OwnerRepository repository;
-        const auto result = QCoro::waitFor(
-            repository.read([code] { throw GrpcError{int(code), QStringLiteral("Cancelled"), std::nullopt}; }, true));
+        const auto result = QCoro::waitFor(repository.read(
+            [code] {
+                throw GrpcError{int(code), QStringLiteral("Cancelled"), std::nullopt};
+            },
+            true));
         ASSERT_TRUE(result.isFailure());
         EXPECT_EQ(result.failure()->code(), code);
         ASSERT_EQ(log.records().size(), 1);

@@ -173,9 +173,13 @@ void registerOpens()
     for (const int count : kOptionCounts) {
         const std::string slug = "combo_open_" + std::to_string(count);
         benchmark::RegisterBenchmark((slug + "/ours").c_str(), comboOpenOurs)
-            ->Arg(count)->UseRealTime()->Unit(benchmark::kMillisecond);
+            ->Arg(count)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((slug + "/baseline").c_str(), comboOpenBaseline)
-            ->Arg(count)->UseRealTime()->Unit(benchmark::kMillisecond);
+            ->Arg(count)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     }
 }
 

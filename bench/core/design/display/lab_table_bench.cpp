@@ -59,9 +59,9 @@ QList<TableGroup> labGroups(int lines)
             const Range range{min, max, std::nullopt};
             const Value value{min * (0.5 + (i % 7) * 0.5), std::nullopt, QStringLiteral("mmol/l"),
                               i % 9 == 0 ? std::optional<QString>(QStringLiteral("H")) : std::nullopt};
-            group.entries << TableEntry{{TableField::parameter(QStringLiteral("Parameter %1").arg(i), QStringLiteral("P%1").arg(i)),
-                                         TableField::value(range, value), TableField::range(range),
-                                         TableField::rangeGauge(range, value)}};
+            group.entries << TableEntry{
+                {TableField::parameter(QStringLiteral("Parameter %1").arg(i), QStringLiteral("P%1").arg(i)),
+                 TableField::value(range, value), TableField::range(range), TableField::rangeGauge(range, value)}};
         }
         groups << group;
     }
@@ -69,7 +69,8 @@ QList<TableGroup> labGroups(int lines)
 }
 
 const TableEntry kHeader{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value")),
-                          TableField::header(QStringLiteral("Reference")), TableField::header(QStringLiteral("Gauge"))}};
+                          TableField::header(QStringLiteral("Reference")),
+                          TableField::header(QStringLiteral("Gauge"))}};
 
 std::optional<TableFieldConfiguration> labSpans(int rowIndex, std::optional<bool>)
 {
@@ -132,8 +133,9 @@ QString cellText(const TableField& field)
 {
     switch (field.type()) {
     case TableFieldType::parameter:
-        return field.abbreviation().isEmpty() ? field.text().value_or(QString())
-                                              : field.text().value_or(QString()) + QLatin1Char(' ') + field.abbreviation();
+        return field.abbreviation().isEmpty()
+                   ? field.text().value_or(QString())
+                   : field.text().value_or(QString()) + QLatin1Char(' ') + field.abbreviation();
     case TableFieldType::value:
     case TableFieldType::valueGauge: return field.fieldValue().toString();
     case TableFieldType::range: return field.fieldRange().display();
@@ -226,9 +228,13 @@ void registerBuilds()
     for (const int lines : kLineCounts) {
         const std::string slug = lines == kLines ? "lab_table_build" : "lab_table_build_" + std::to_string(lines);
         benchmark::RegisterBenchmark((slug + "/ours").c_str(), BM_LabTableBuildOurs)
-            ->Arg(lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(lines)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
         benchmark::RegisterBenchmark((slug + "/baseline").c_str(), BM_LabTableBuildBaseline)
-            ->Arg(lines)->Unit(benchmark::kMillisecond)->UseRealTime();
+            ->Arg(lines)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
 }
 
@@ -268,7 +274,10 @@ void BM_LabTablePagedBuildBaseline(benchmark::State& state)
     }
     reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTablePagedBuildBaseline)->Name("lab_table_paged_build/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabTablePagedBuildBaseline)
+    ->Name("lab_table_paged_build/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LabTablePageOurs(benchmark::State& state)
 {
@@ -315,7 +324,7 @@ void BM_LabTablePageBaseline(benchmark::State& state)
 BENCHMARK(BM_LabTablePageBaseline)->Name("lab_table_page/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Runs the event loop, waiting for events, while `running` holds.
-template <class Running>
+template<class Running>
 void runWhile(Running running)
 {
     while (running()) {
@@ -371,7 +380,10 @@ void BM_LabTablePageAnimatedOurs(benchmark::State& state)
     }
     reportPaints(state, paints);
 }
-BENCHMARK(BM_LabTablePageAnimatedOurs)->Name("lab_table_page_animated/ours")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabTablePageAnimatedOurs)
+    ->Name("lab_table_page_animated/ours")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_LabTablePageAnimatedBaseline(benchmark::State& state)
 {
@@ -395,7 +407,10 @@ void BM_LabTablePageAnimatedBaseline(benchmark::State& state)
         runWhile([&] { return animation.state() == QAbstractAnimation::Running; });
     }
 }
-BENCHMARK(BM_LabTablePageAnimatedBaseline)->Name("lab_table_page_animated/baseline")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LabTablePageAnimatedBaseline)
+    ->Name("lab_table_page_animated/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

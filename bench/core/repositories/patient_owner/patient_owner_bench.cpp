@@ -18,7 +18,8 @@ using namespace movra;
 
 constexpr int kItems = 10'000;
 
-std::string uuid(int kind, int i) {
+std::string uuid(int kind, int i)
+{
     char text[40];
     std::snprintf(text, sizeof text, "%08x-0000-4000-8000-%012d", kind, i);
     return text;
@@ -26,10 +27,11 @@ std::string uuid(int kind, int i) {
 
 // A realistic customer: a person (every fourth a company) with two phones, two e-mail addresses
 // and three patients.
-std::vector<ReadPatientOwnerResponse> owners() {
+std::vector<ReadPatientOwnerResponse> owners()
+{
     std::vector<ReadPatientOwnerResponse> messages(kItems);
     for (int i = 0; i < kItems; ++i) {
-        PatientOwner_PatientOwnerServiceDto *owner = messages[size_t(i)].mutable_patient_owner();
+        PatientOwner_PatientOwnerServiceDto* owner = messages[size_t(i)].mutable_patient_owner();
         owner->set_id(uuid(1, i));
         owner->set_patient_owner_type(i % 4 == 0 ? COMPANY : INDIVIDUAL);
         owner->set_salutation(static_cast<::Salutation>(i % 3));
@@ -44,18 +46,18 @@ std::vector<ReadPatientOwnerResponse> owners() {
         owner->set_country_id("23bafb81-2351-478e-ac32-a825cc0beca8");
         owner->set_state_id(uuid(2, i % 16));
         for (int k = 0; k < 2; ++k) {
-            auto *phone = owner->add_phone_numbers();
+            auto* phone = owner->add_phone_numbers();
             phone->set_id(uuid(3, i * 2 + k));
             phone->set_prefix("+49");
             phone->set_phone_number("221680123" + std::to_string(k));
             phone->set_type_id("d10398cc-7462-4b3e-bc98-6898acb9be3f");
-            auto *mail = owner->add_mail_addresses();
+            auto* mail = owner->add_mail_addresses();
             mail->set_id(uuid(4, i * 2 + k));
             mail->set_mail_address("anna.schmidt" + std::to_string(k) + "@example.org");
             mail->set_type_id("23a79bd9-cd1b-4074-aeff-a189beddbb8d");
         }
         for (int k = 0; k < 3; ++k) {
-            auto *patient = messages[size_t(i)].add_patients();
+            auto* patient = messages[size_t(i)].add_patients();
             patient->set_patient_id(uuid(5, i * 3 + k));
             patient->set_name("Bello");
             patient->set_type(k == 2 ? LIVE_STOCK : ANIMAL);
@@ -64,25 +66,28 @@ std::vector<ReadPatientOwnerResponse> owners() {
     return messages;
 }
 
-void perItem(benchmark::State &state) {
+void perItem(benchmark::State& state)
+{
     state.SetItemsProcessed(int64_t(state.iterations()) * kItems);
     state.counters["per_item"] =
         benchmark::Counter(kItems, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_MapOwnerMessages(benchmark::State &state) {
+void BM_MapOwnerMessages(benchmark::State& state)
+{
     const std::vector<ReadPatientOwnerResponse> messages = owners();
     for (auto _ : state) {
-        for (const ReadPatientOwnerResponse &message : messages)
+        for (const ReadPatientOwnerResponse& message : messages)
             benchmark::DoNotOptimize(PatientOwnerMapper::toEntity(message));
     }
     perItem(state);
 }
 BENCHMARK(BM_MapOwnerMessages)->Unit(benchmark::kMillisecond);
 
-QCoro::Task<int> readEach(const PatientOwnerRepository &repository, const std::vector<PatientOwnerId> &ids) {
+QCoro::Task<int> readEach(const PatientOwnerRepository& repository, const std::vector<PatientOwnerId>& ids)
+{
     int found = 0;
-    for (const PatientOwnerId &id : ids) {
+    for (const PatientOwnerId& id : ids) {
         auto reading = repository.read(id);
         const Result<PatientOwnerPtr> owner = co_await std::move(reading);
         found += owner.isSuccess() ? 1 : 0;
@@ -91,12 +96,13 @@ QCoro::Task<int> readEach(const PatientOwnerRepository &repository, const std::v
 }
 
 // Every read is a cache hit: no call goes out (the data source points nowhere).
-void BM_ReadCachedOwners(benchmark::State &state) {
+void BM_ReadCachedOwners(benchmark::State& state)
+{
     const PatientOwnerDataSourceTulmApi dataSource(GrpcConfig{QStringLiteral("127.0.0.1"), 9, false, {}});
     auto cache = std::make_shared<CacheDataSourceInMemory<PatientOwner>>(std::make_shared<SystemMicrosecondClock>());
     std::vector<PatientOwnerId> ids;
     ids.reserve(kItems);
-    for (const ReadPatientOwnerResponse &message : owners()) {
+    for (const ReadPatientOwnerResponse& message : owners()) {
         PatientOwnerPtr owner = PatientOwnerMapper::toEntity(message);
         ids.push_back(owner->id());
         cache->setItem(owner, owner->id().value());
@@ -113,7 +119,8 @@ BENCHMARK(BM_ReadCachedOwners)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv)
+{
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -24,10 +24,10 @@ QList<IdentificationFeature> without(QList<IdentificationFeature> rows, const Id
 
 AnimalIdentificationCubit::AnimalIdentificationCubit(QList<AnimalCoatOfHairReference> coatTypes,
                                                      QList<IdentificationFeatureType> types, QObject* parent)
-    : IdentificationRowsCubit<AnimalIdentificationState>(
-          AnimalIdentificationState{std::move(coatTypes), std::move(types), std::nullopt, std::nullopt,
-                                    defaultFeatures()},
-          parent)
+    : IdentificationRowsCubit<AnimalIdentificationState>(AnimalIdentificationState{std::move(coatTypes),
+                                                                                   std::move(types), std::nullopt,
+                                                                                   std::nullopt, defaultFeatures()},
+                                                         parent)
 {
 }
 
@@ -76,7 +76,8 @@ AnimalIdentificationPopulationCubit::AnimalIdentificationPopulationCubit(
 {
 }
 
-QCoro::Task<> AnimalIdentificationPopulationCubit::initialize(std::function<QList<IdentificationFeature>()> currentFeatures)
+QCoro::Task<> AnimalIdentificationPopulationCubit::initialize(
+    std::function<QList<IdentificationFeature>()> currentFeatures)
 {
     QList<IdentificationFeatureType> types;
     try {

@@ -70,7 +70,8 @@ MovraSimpleComboBoxParams<QString> IdentificationFeatureInput::typeParams() cons
     }
     for (const IdentificationFeatureType& type : m_types) {
         if (type.reference == m_feature.typeReference) {
-            p.selectedOption = MovraComboBoxOption<QString>{m_feature.typeReference.name(), type.reference.id().value()};
+            p.selectedOption =
+                MovraComboBoxOption<QString>{m_feature.typeReference.name(), type.reference.id().value()};
             break;
         }
     }
@@ -153,8 +154,8 @@ void IdentificationFeatureInputList::rebuild()
         if (m_rows.size() != 1 && m_callbacks.onDelete) {
             onDelete = [onDelete = m_callbacks.onDelete, feature] { onDelete(feature); };
         }
-        return new MovraInputHighlightListItem(std::nullopt, onDelete,
-                                               L10n::current().tooltip_delete_identification(), input, parent);
+        return new MovraInputHighlightListItem(std::nullopt, onDelete, L10n::current().tooltip_delete_identification(),
+                                               input, parent);
     };
     if (!m_list) {
         m_list = new MovraInputHighlightList(static_cast<int>(m_rows.size()), build,
@@ -195,8 +196,8 @@ AnimalIdentificationForm::AnimalIdentificationForm(Values values, Callbacks call
     : QWidget(parent)
     , m_values(std::move(values))
     , m_callbacks(std::move(callbacks))
-    , m_cubit(new AnimalIdentificationCubit(m_values.animalCoatOfHairList, m_values.identificationFeatureTypeList,
-                                            this))
+    , m_cubit(
+          new AnimalIdentificationCubit(m_values.animalCoatOfHairList, m_values.identificationFeatureTypeList, this))
 {
     setObjectName(QStringLiteral("animalIdentificationForm"));
     // What the form takes over while it is created is not reported.
@@ -261,12 +262,12 @@ MovraSimpleComboBoxParams<QString> AnimalIdentificationForm::coatParams() const
 void AnimalIdentificationForm::render(const AnimalIdentificationState& previous,
                                       const AnimalIdentificationState& current)
 {
-    if (previous.identificationFeatures != current.identificationFeatures
-        || previous.identificationFeatureTypeList != current.identificationFeatureTypeList) {
+    if (previous.identificationFeatures != current.identificationFeatures ||
+        previous.identificationFeatureTypeList != current.identificationFeatureTypeList) {
         m_features->setData(current.identificationFeatureTypeList, current.identificationFeatures);
     }
-    if (previous.animalCoatOfHairList != current.animalCoatOfHairList
-        || previous.animalCoatOfHair != current.animalCoatOfHair) {
+    if (previous.animalCoatOfHairList != current.animalCoatOfHairList ||
+        previous.animalCoatOfHair != current.animalCoatOfHair) {
         m_coat->update(coatParams());
     }
     if (previous.hairColor != current.hairColor) {
@@ -317,15 +318,16 @@ AnimalIdentificationPopulationForm::AnimalIdentificationPopulationForm(
     setObjectName(QStringLiteral("animalIdentificationPopulationForm"));
     m_features = featureListOf(m_cubit);
     column(this)->layout()->addWidget(m_features);
-    m_cubit->subscribe(this, [this, onChanged = std::move(onChanged)](const AnimalIdentificationPopulationState& previous,
-                                                                      const AnimalIdentificationPopulationState& current) {
-        m_features->setData(current.identificationFeatureTypeList, current.identificationFeatures);
-        // Only changed rows go up: reporting the arrival of the types would hand the dialog this
-        // form's first empty row and so drop the population's features before they are taken over.
-        if (onChanged && previous.identificationFeatures != current.identificationFeatures) {
-            onChanged(current.identificationFeatures);
-        }
-    });
+    m_cubit->subscribe(this,
+                       [this, onChanged = std::move(onChanged)](const AnimalIdentificationPopulationState& previous,
+                                                                const AnimalIdentificationPopulationState& current) {
+                           m_features->setData(current.identificationFeatureTypeList, current.identificationFeatures);
+                           // Only changed rows go up: reporting the arrival of the types would hand the dialog this
+                           // form's first empty row and so drop the population's features before they are taken over.
+                           if (onChanged && previous.identificationFeatures != current.identificationFeatures) {
+                               onChanged(current.identificationFeatures);
+                           }
+                       });
     const QPointer<AnimalIdentificationPopulationForm> self(this);
     m_cubit->initialize([self] { return self ? self->m_given : QList<IdentificationFeature>(); });
 }

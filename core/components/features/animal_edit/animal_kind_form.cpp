@@ -96,7 +96,8 @@ AnimalSpeciesForm::AnimalSpeciesForm(AnimalSpeciesFormValues values, Callbacks c
     m_breedType = new MovraRadioButtonFormField(
         breedTypeOptions(),
         [this](const QVariant& value) {
-            const auto type = value.isValid() ? static_cast<AnimalBreedType>(value.toInt()) : AnimalBreedType::unspecified;
+            const auto type = value.isValid() ? static_cast<AnimalBreedType>(value.toInt())
+                                              : AnimalBreedType::unspecified;
             m_cubit->updateBreedType(type);
             if (m_callbacks.onBreedTypeChanged) {
                 m_callbacks.onBreedTypeChanged(type);
@@ -106,8 +107,8 @@ AnimalSpeciesForm::AnimalSpeciesForm(AnimalSpeciesFormValues values, Callbacks c
         breedTypeValue(m_cubit->state().breedType));
     m_breedType->setObjectName(QStringLiteral("animalBreedTypeInput"));
 
-    QList<FormCell> cells{FormCell{m_species, 12, 6, 6}, FormCell{m_foodAnimal, 12, 6, 6},
-                          FormCell{m_breed, 12, 6, 6}, FormCell{m_breedType, 12, 6, 6}};
+    QList<FormCell> cells{FormCell{m_species, 12, 6, 6}, FormCell{m_foodAnimal, 12, 6, 6}, FormCell{m_breed, 12, 6, 6},
+                          FormCell{m_breedType, 12, 6, 6}};
     if (!m_isPopulation) {
         m_birthday = MovraTextFormField::date(
             m_cubit->state().singleAnimalBirthday, texts.create_animal_view_birthday_field_label(),
@@ -213,7 +214,8 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::speciesReferenceParams(
             return;
         }
         const std::optional<AnimalSpecies>& species = self->m_cubit->state().species;
-        const std::optional<Reference> chosen = species ? chosenReference(option, (*species).*references) : std::nullopt;
+        const std::optional<Reference> chosen = species ? chosenReference(option, (*species).*references)
+                                                        : std::nullopt;
         const auto onChanged = self->m_callbacks.*callback;
         (self->m_cubit->*update)(chosen);
         if (onChanged) {
@@ -226,9 +228,9 @@ MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::speciesReferenceParams(
 MovraSimpleComboBoxParams<QString> AnimalSpeciesForm::breedParams() const
 {
     const AnimalSpeciesFormState& s = m_cubit->state();
-    MovraSimpleComboBoxParams<QString> p = speciesReferenceParams(
-        L10n::current().create_animal_view_breed_field_label(), &AnimalSpecies::breedReferences, s.breed,
-        &AnimalSpeciesFormCubit::updateBreed, &Callbacks::onBreedChanged);
+    MovraSimpleComboBoxParams<QString> p =
+        speciesReferenceParams(L10n::current().create_animal_view_breed_field_label(), &AnimalSpecies::breedReferences,
+                               s.breed, &AnimalSpeciesFormCubit::updateBreed, &Callbacks::onBreedChanged);
     // A breed the practice software named but the list does not know is shown as it was named.
     if (!s.breed && !m_isPopulation && s.pimsBreedName && !s.pimsBreedName->isEmpty()) {
         p.selectedOption = MovraComboBoxOption<QString>{*s.pimsBreedName, UniqueId::nilUuid()};

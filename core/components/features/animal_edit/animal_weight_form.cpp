@@ -68,8 +68,8 @@ AnimalWeightInput::AnimalWeightInput(const AnimalWeightField& row,
     m_estimated->setObjectName(QStringLiteral("animalWeightEstimateKey"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(formGrid({FormCell{m_weight, 12, 4, 4}, FormCell{m_date, 12, 4, 4},
-                                FormCell{m_estimated, 12, 4, 4}}));
+    layout->addWidget(
+        formGrid({FormCell{m_weight, 12, 4, 4}, FormCell{m_date, 12, 4, 4}, FormCell{m_estimated, 12, 4, 4}}));
 }
 
 MovraFormFieldOptions AnimalWeightInput::estimatedOptions() const
@@ -109,8 +109,8 @@ void AnimalWeightInput::applyValidators()
 }
 
 AnimalWeightForm::AnimalWeightForm(const std::optional<QList<AnimalWeightField>>& weights,
-                                   std::function<void(const QList<AnimalWeightField>&)> onChanged,
-                                   bool shouldAddWeight, std::function<QDate()> today, QWidget* parent)
+                                   std::function<void(const QList<AnimalWeightField>&)> onChanged, bool shouldAddWeight,
+                                   std::function<QDate()> today, QWidget* parent)
     : QWidget(parent)
     , m_cubit(new AnimalWeightCubit(std::move(today), this))
     , m_onChanged(std::move(onChanged))
@@ -132,9 +132,9 @@ AnimalWeightForm::AnimalWeightForm(const std::optional<QList<AnimalWeightField>>
         return new MovraInputHighlightListItem(std::nullopt, onDelete, L10n::current().tooltip_delete_weight(), input,
                                                parent);
     };
-    m_list = new MovraInputHighlightList(static_cast<int>(m_cubit->state().weights.size()), build,
-                                         L10n::current().animal_weight_input_label(),
-                                         [this] { m_cubit->addAnimalWeight(); }, shouldAddWeight, this);
+    m_list = new MovraInputHighlightList(
+        static_cast<int>(m_cubit->state().weights.size()), build, L10n::current().animal_weight_input_label(),
+        [this] { m_cubit->addAnimalWeight(); }, shouldAddWeight, this);
     layout->addWidget(m_list);
     m_cubit->subscribe(this, [this](const AnimalWeightState&, const AnimalWeightState& current) {
         render();

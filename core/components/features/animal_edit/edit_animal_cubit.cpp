@@ -20,18 +20,18 @@ QString name(AnimalType type)
 
 bool EditAnimalState::operator==(const EditAnimalState& o) const
 {
-    return isEditing == o.isEditing && animalType == o.animalType && name == o.name
-        && speciesReference == o.speciesReference && breedReference == o.breedReference && breedType == o.breedType
-        && isFoodAnimal == o.isFoodAnimal && identificationFeatures == o.identificationFeatures
-        && medicalNotes == o.medicalNotes && officialName == o.officialName && lineageName == o.lineageName
-        && birthday == o.birthday && isBirthdayEstimated == o.isBirthdayEstimated && weights == o.weights
-        && coatOfHairReference == o.coatOfHairReference && hairColor == o.hairColor
-        && averageWeight == o.averageWeight && genderReference == o.genderReference
-        && stablingDate == o.stablingDate && isLoading == o.isLoading && error == o.error
-        && animalSpecies == o.animalSpecies && animalCoatOfHairList == o.animalCoatOfHairList
-        && identificationFeatureTypeList == o.identificationFeatureTypeList && shouldAddWeight == o.shouldAddWeight
-        && patientOwner == o.patientOwner && pimsSpecies == o.pimsSpecies && pimsBreed == o.pimsBreed
-        && pimsGenderReference == o.pimsGenderReference;
+    return isEditing == o.isEditing && animalType == o.animalType && name == o.name &&
+           speciesReference == o.speciesReference && breedReference == o.breedReference && breedType == o.breedType &&
+           isFoodAnimal == o.isFoodAnimal && identificationFeatures == o.identificationFeatures &&
+           medicalNotes == o.medicalNotes && officialName == o.officialName && lineageName == o.lineageName &&
+           birthday == o.birthday && isBirthdayEstimated == o.isBirthdayEstimated && weights == o.weights &&
+           coatOfHairReference == o.coatOfHairReference && hairColor == o.hairColor &&
+           averageWeight == o.averageWeight && genderReference == o.genderReference && stablingDate == o.stablingDate &&
+           isLoading == o.isLoading && error == o.error && animalSpecies == o.animalSpecies &&
+           animalCoatOfHairList == o.animalCoatOfHairList &&
+           identificationFeatureTypeList == o.identificationFeatureTypeList && shouldAddWeight == o.shouldAddWeight &&
+           patientOwner == o.patientOwner && pimsSpecies == o.pimsSpecies && pimsBreed == o.pimsBreed &&
+           pimsGenderReference == o.pimsGenderReference;
 }
 
 namespace {
@@ -51,7 +51,8 @@ QList<T> sortedReferences(QList<T> list)
 
 FailurePtr missing(const char* what)
 {
-    return makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: ") + QLatin1String(what));
+    return makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                       QStringLiteral("Unknown failure: ") + QLatin1String(what));
 }
 
 // A calendar day (a birthday, a stabling date) is written as the day it names, whatever the
@@ -329,8 +330,8 @@ QCoro::Task<Result<PatientId>> EditAnimalCubit::save(bool isCreate)
     PatientPtr patient = buildPatient(isCreate);
     Result<PatientId> result = Result<PatientId>::failure(missing("no answer"));
     try {
-        QCoro::Task<Result<PatientId>> call =
-            isCreate ? m_repositories.patients->create(patient) : m_repositories.patients->update(patient);
+        QCoro::Task<Result<PatientId>> call = isCreate ? m_repositories.patients->create(patient)
+                                                       : m_repositories.patients->update(patient);
         result = co_await guard(std::move(call));
     } catch (const OperationCancelled&) {
         co_return Result<PatientId>::failure(missing("the dialog is closed"));

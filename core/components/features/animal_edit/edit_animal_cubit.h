@@ -35,8 +35,8 @@ class EditAnimalCubit : public Cubit<EditAnimalState>
 public:
     // `today` gives the day of a new weight row; the local date when empty.
     EditAnimalCubit(EditAnimalRepositories repositories, PatientOwnerId patientOwnerId,
-                    std::optional<TypedAnimalId> animalId, bool shouldAddWeight,
-                    std::function<QDate()> today = {}, QObject* parent = nullptr);
+                    std::optional<TypedAnimalId> animalId, bool shouldAddWeight, std::function<QDate()> today = {},
+                    QObject* parent = nullptr);
 
     QCoro::Task<> initialize();
     QCoro::Task<Result<PatientId>> createPatient();

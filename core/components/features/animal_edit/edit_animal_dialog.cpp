@@ -38,8 +38,8 @@ EditAnimalPage::EditAnimalPage(PatientOwnerId patientOwnerId, std::optional<Type
     setObjectName(QStringLiteral("editAnimalPage"));
     EditAnimalRepositories used = repositories ? *repositories : providedRepositories(parent);
     auto featureTypes = used.identificationFeatureTypes;
-    m_cubit = new EditAnimalCubit(std::move(used), std::move(patientOwnerId), std::move(animalId), shouldAddWeight,
-                                  {}, this);
+    m_cubit =
+        new EditAnimalCubit(std::move(used), std::move(patientOwnerId), std::move(animalId), shouldAddWeight, {}, this);
     ProviderScope::of(this)->provide<EditAnimalCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -66,8 +66,7 @@ EditAnimalDialog::Query EditAnimalDialog::query(const PatientOwnerId& patientOwn
     return items;
 }
 
-QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::show(RoutePusher push,
-                                                                        PatientOwnerId patientOwnerId,
+QCoro::Task<std::optional<QList<TypedAnimalId>>> EditAnimalDialog::show(RoutePusher push, PatientOwnerId patientOwnerId,
                                                                         std::optional<TypedAnimalId> animalId,
                                                                         bool shouldAddWeight)
 {

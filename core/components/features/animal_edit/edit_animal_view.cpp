@@ -49,10 +49,10 @@ AnimalSpeciesFormValues speciesValues(const EditAnimalState& s)
 
 bool speciesSectionChanged(const EditAnimalState& a, const EditAnimalState& b)
 {
-    return a.isLoading != b.isLoading || a.speciesReference != b.speciesReference
-        || a.breedReference != b.breedReference || a.breedType != b.breedType
-        || a.genderReference != b.genderReference || a.birthday != b.birthday || a.stablingDate != b.stablingDate
-        || a.isFoodAnimal != b.isFoodAnimal || a.isBirthdayEstimated != b.isBirthdayEstimated;
+    return a.isLoading != b.isLoading || a.speciesReference != b.speciesReference ||
+           a.breedReference != b.breedReference || a.breedType != b.breedType ||
+           a.genderReference != b.genderReference || a.birthday != b.birthday || a.stablingDate != b.stablingDate ||
+           a.isFoodAnimal != b.isFoodAnimal || a.isBirthdayEstimated != b.isBirthdayEstimated;
 }
 
 QVariant typeValue(AnimalType type)
@@ -135,8 +135,7 @@ void AnimalMedicalHintsForm::setNotes(const QString& notes)
 // --- The view -------------------------------------------------------------------------------
 
 EditAnimalView::EditAnimalView(EditAnimalCubit& cubit,
-                               std::shared_ptr<const IdentificationFeatureTypeRepository> featureTypes,
-                               QWidget* parent)
+                               std::shared_ptr<const IdentificationFeatureTypeRepository> featureTypes, QWidget* parent)
     : QWidget(parent)
     , m_cubit(cubit)
     , m_featureTypes(std::move(featureTypes))
@@ -184,11 +183,12 @@ void EditAnimalView::rebuild()
         const QPointer<EditAnimalView> self(this);
         m_current = new MovraMessageBox(L10n::current().common_error(), errorBoxContent(*s.error).description,
                                         MessageBoxStyle::error,
-                                        MovraBottomButtonBarAction(dialog_texts::close(), [self] {
-                                            if (self) {
-                                                self->close();
-                                            }
-                                        }),
+                                        MovraBottomButtonBarAction(dialog_texts::close(),
+                                                                   [self] {
+                                                                       if (self) {
+                                                                           self->close();
+                                                                       }
+                                                                   }),
                                         std::nullopt, std::nullopt, this);
         m_current->setObjectName(QStringLiteral("editAnimalErrorBox"));
     } else if (s.isLoading) {
@@ -226,50 +226,52 @@ QWidget* EditAnimalView::buildDialog()
         auto* owner = new QWidget;
         auto* ownerLayout = new QVBoxLayout(owner);
         ownerLayout->setContentsMargins(0, 0, 0, 0);
-        ownerLayout->addWidget(new MovraText(texts.medical_case_combo_box_add_owner_patient_button(),
-                                             TextLevel::bodySmall, owner));
+        ownerLayout->addWidget(
+            new MovraText(texts.medical_case_combo_box_add_owner_patient_button(), TextLevel::bodySmall, owner));
         ownerLayout->addWidget(new PatientOwnerDetails(s.patientOwner, std::nullopt, owner));
         owner->setObjectName(QStringLiteral("editAnimalOwnerSection"));
         options.sidebarSection = owner;
     }
 
     MovraDialogOptionGroup<MovraDialogOption> group;
-    group.options.append({QString(), [self, cubit](QWidget* parent) -> QWidget* {
-                              std::function<void(AnimalType)> onChanged;
-                              if (!cubit->state().isEditing) {
-                                  onChanged = [cubit](AnimalType type) {
-                                      type == AnimalType::single ? cubit->switchToSingleAnimal()
-                                                                 : cubit->switchToPopulation();
-                                  };
-                              }
-                              auto* typeSwitch = new AnimalCreationTypeSwitch(cubit->state().animalType, onChanged, parent);
-                              self->m_switch = typeSwitch;
-                              return typeSwitch;
-                          }, {}});
+    group.options.append(
+        {QString(),
+         [self, cubit](QWidget* parent) -> QWidget* {
+             std::function<void(AnimalType)> onChanged;
+             if (!cubit->state().isEditing) {
+                 onChanged = [cubit](AnimalType type) {
+                     type == AnimalType::single ? cubit->switchToSingleAnimal() : cubit->switchToPopulation();
+                 };
+             }
+             auto* typeSwitch = new AnimalCreationTypeSwitch(cubit->state().animalType, onChanged, parent);
+             self->m_switch = typeSwitch;
+             return typeSwitch;
+         },
+         {}});
     const QString nameTitle = texts.animal_population_name();
     if (population) {
-        group.options.append({nameTitle, [self, cubit](QWidget* parent) -> QWidget* {
+        group.options.append({nameTitle,
+                              [self, cubit](QWidget* parent) -> QWidget* {
                                   auto* form = new AnimalPopulationForm(
                                       cubit->state().name, [cubit](const QString& t) { cubit->updateName(t); }, parent);
                                   self->m_populationName = form;
                                   return form;
-                              }, {}});
+                              },
+                              {}});
     } else {
-        group.options.append({nameTitle, [self, cubit](QWidget* parent) -> QWidget* {
-                                  SingleAnimalForm::Callbacks callbacks;
-                                  callbacks.onNameChanged = [cubit](const QString& t) { cubit->updateName(t); };
-                                  callbacks.onOfficialNameChanged = [cubit](const QString& t) {
-                                      cubit->updateAnimalOfficialName(t);
-                                  };
-                                  callbacks.onLineageNameChanged = [cubit](const QString& t) {
-                                      cubit->updateAnimalLineageName(t);
-                                  };
-                                  const EditAnimalState& st = cubit->state();
-                                  auto* form = new SingleAnimalForm(st.name, st.officialName, st.lineageName,
-                                                                    callbacks, parent);
-                                  self->m_singleName = form;
-                                  return form;
-                              }, {}});
+        group.options.append(
+            {nameTitle,
+             [self, cubit](QWidget* parent) -> QWidget* {
+                 SingleAnimalForm::Callbacks callbacks;
+                 callbacks.onNameChanged = [cubit](const QString& t) { cubit->updateName(t); };
+                 callbacks.onOfficialNameChanged = [cubit](const QString& t) { cubit->updateAnimalOfficialName(t); };
+                 callbacks.onLineageNameChanged = [cubit](const QString& t) { cubit->updateAnimalLineageName(t); };
+                 const EditAnimalState& st = cubit->state();
+                 auto* form = new SingleAnimalForm(st.name, st.officialName, st.lineageName, callbacks, parent);
+                 self->m_singleName = form;
+                 return form;
+             },
+             {}});
     }
     group.options.append(
         {texts.create_animal_view_anchor_title_single_animal_general_data_title(),
@@ -296,28 +298,34 @@ QWidget* EditAnimalView::buildDialog()
          {}});
     const QString weightTitle = texts.animal_weight_input_label();
     if (population) {
-        group.options.append({weightTitle, [self, cubit](QWidget* parent) -> QWidget* {
+        group.options.append({weightTitle,
+                              [self, cubit](QWidget* parent) -> QWidget* {
                                   auto* form = new AnimalWeightPopulationForm(
                                       cubit->state().averageWeight,
                                       [cubit](std::optional<double> w) { cubit->updateLiveStockAverageWeight(w); },
                                       parent);
                                   self->m_averageWeight = form;
                                   return form;
-                              }, {}});
+                              },
+                              {}});
     } else {
-        group.options.append({weightTitle, [self, cubit](QWidget* parent) -> QWidget* {
-                                  auto* form = new AnimalWeightForm(
-                                      cubit->state().weights,
-                                      [cubit](const QList<AnimalWeightField>& rows) { cubit->updateAnimalWeights(rows); },
-                                      cubit->state().shouldAddWeight, {}, parent);
-                                  self->m_weights = form;
-                                  return form;
-                              }, {}});
+        group.options.append(
+            {weightTitle,
+             [self, cubit](QWidget* parent) -> QWidget* {
+                 auto* form = new AnimalWeightForm(
+                     cubit->state().weights,
+                     [cubit](const QList<AnimalWeightField>& rows) { cubit->updateAnimalWeights(rows); },
+                     cubit->state().shouldAddWeight, {}, parent);
+                 self->m_weights = form;
+                 return form;
+             },
+             {}});
     }
     const QString identificationTitle = texts.create_animal_view_anchor_title_identification();
     if (population) {
         auto featureTypes = m_featureTypes;
-        group.options.append({identificationTitle, [self, cubit, featureTypes](QWidget* parent) -> QWidget* {
+        group.options.append({identificationTitle,
+                              [self, cubit, featureTypes](QWidget* parent) -> QWidget* {
                                   auto* form = new AnimalIdentificationPopulationForm(
                                       featureTypes, cubit->state().identificationFeatures,
                                       [cubit](const QList<IdentificationFeature>& features) {
@@ -326,29 +334,31 @@ QWidget* EditAnimalView::buildDialog()
                                       parent);
                                   self->m_populationIdentification = form;
                                   return form;
-                              }, {}});
+                              },
+                              {}});
     } else {
-        group.options.append({identificationTitle, [self, cubit](QWidget* parent) -> QWidget* {
-                                  const EditAnimalState& st = cubit->state();
-                                  AnimalIdentificationForm::Values values{st.identificationFeatureTypeList,
-                                                                          st.animalCoatOfHairList,
-                                                                          st.identificationFeatures,
-                                                                          st.coatOfHairReference, st.hairColor};
-                                  AnimalIdentificationForm::Callbacks callbacks;
-                                  callbacks.onFeaturesChanged = [cubit](const QList<IdentificationFeature>& f) {
-                                      cubit->updateIdentificationFeatures(f);
-                                  };
-                                  callbacks.onCoatOfHairChanged =
-                                      [cubit](const std::optional<AnimalCoatOfHairReference>& r) {
-                                          cubit->updateAnimalCoatOfHairType(r);
-                                      };
-                                  callbacks.onHairColorChanged = [cubit](const std::optional<QString>& t) {
-                                      cubit->updateAnimalHairColor(t);
-                                  };
-                                  auto* form = new AnimalIdentificationForm(values, callbacks, parent);
-                                  self->m_identification = form;
-                                  return form;
-                              }, {}});
+        group.options.append(
+            {identificationTitle,
+             [self, cubit](QWidget* parent) -> QWidget* {
+                 const EditAnimalState& st = cubit->state();
+                 AnimalIdentificationForm::Values values{st.identificationFeatureTypeList, st.animalCoatOfHairList,
+                                                         st.identificationFeatures, st.coatOfHairReference,
+                                                         st.hairColor};
+                 AnimalIdentificationForm::Callbacks callbacks;
+                 callbacks.onFeaturesChanged = [cubit](const QList<IdentificationFeature>& f) {
+                     cubit->updateIdentificationFeatures(f);
+                 };
+                 callbacks.onCoatOfHairChanged = [cubit](const std::optional<AnimalCoatOfHairReference>& r) {
+                     cubit->updateAnimalCoatOfHairType(r);
+                 };
+                 callbacks.onHairColorChanged = [cubit](const std::optional<QString>& t) {
+                     cubit->updateAnimalHairColor(t);
+                 };
+                 auto* form = new AnimalIdentificationForm(values, callbacks, parent);
+                 self->m_identification = form;
+                 return form;
+             },
+             {}});
     }
     group.options.append({texts.customer_details_view_patient_label_medical_notes(),
                           [self, cubit](QWidget* parent) -> QWidget* {
@@ -357,7 +367,8 @@ QWidget* EditAnimalView::buildDialog()
                                   [cubit](const QString& t) { cubit->updateMedicalNotes(t); }, parent);
                               self->m_medicalHints = form;
                               return form;
-                          }, {}});
+                          },
+                          {}});
     options.groups.append(group);
     auto* dialog = new MovraAnchorDialog(std::move(options), this);
     dialog->setObjectName(QStringLiteral("editAnimalDialog"));
@@ -370,9 +381,8 @@ void EditAnimalView::updateSections(const EditAnimalState& previous, const EditA
     if (m_switch && previous.animalType != current.animalType) {
         m_switch->setType(current.animalType);
     }
-    if (m_singleName
-        && (previous.name != current.name || previous.officialName != current.officialName
-            || previous.lineageName != current.lineageName)) {
+    if (m_singleName && (previous.name != current.name || previous.officialName != current.officialName ||
+                         previous.lineageName != current.lineageName)) {
         m_singleName->setValues(current.name, current.officialName, current.lineageName);
     }
     if (m_populationName && previous.name != current.name) {

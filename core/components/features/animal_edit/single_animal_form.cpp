@@ -49,8 +49,8 @@ SingleAnimalForm::SingleAnimalForm(const QString& name, const QString& officialN
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(formGrid({FormCell{m_name, 12, 6, 6}, FormCell{m_officialName, 12, 6, 6},
-                                FormCell{m_lineageSlot, 12, 12, 12}}));
+    layout->addWidget(formGrid(
+        {FormCell{m_name, 12, 6, 6}, FormCell{m_officialName, 12, 6, 6}, FormCell{m_lineageSlot, 12, 12, 12}}));
     showLineage(!lineageName.isEmpty(), false);
 }
 
@@ -95,8 +95,8 @@ void SingleAnimalForm::showLineage(bool shown, bool moveFocus)
         }
         showLineage(false, true);
     };
-    m_lineageRow = new MovraInputHighlightListItem(std::nullopt, onDelete, L10n::current().tooltip_delete_lineage_name(),
-                                                   m_lineage, m_lineageSlot);
+    m_lineageRow = new MovraInputHighlightListItem(
+        std::nullopt, onDelete, L10n::current().tooltip_delete_lineage_name(), m_lineage, m_lineageSlot);
     m_lineageSlot->layout()->addWidget(m_lineageRow);
     if (moveFocus) {
         QPointer<MovraTextFormField> input = m_lineage;

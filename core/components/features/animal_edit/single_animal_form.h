@@ -26,8 +26,8 @@ public:
         std::function<void(const QString&)> onLineageNameChanged;
     };
 
-    SingleAnimalForm(const QString& name, const QString& officialName, const QString& lineageName,
-                     Callbacks callbacks, QWidget* parent = nullptr);
+    SingleAnimalForm(const QString& name, const QString& officialName, const QString& lineageName, Callbacks callbacks,
+                     QWidget* parent = nullptr);
 
     void setValues(const QString& name, const QString& officialName, const QString& lineageName);
 

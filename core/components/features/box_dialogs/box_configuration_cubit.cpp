@@ -94,7 +94,8 @@ QCoro::Task<bool> BoxConfigurationCubit::validate()
         co_return false;
     }
     if (!m_boxes) {
-        emitFailure(makeFailure<UnknownFailure>(std::make_shared<const ExceptionError>(QStringLiteral("no box repository"))));
+        emitFailure(
+            makeFailure<UnknownFailure>(std::make_shared<const ExceptionError>(QStringLiteral("no box repository"))));
         co_return false;
     }
     BoxConfigurationState checking = state();

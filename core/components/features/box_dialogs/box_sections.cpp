@@ -32,10 +32,9 @@ MovraFormValidator requiredValidator()
 MovraFormValidator ipValidator()
 {
     const L10nInternal& l10n = L10n::current();
-    return MovraFormValidator(
-        ValidatorList{std::make_shared<RequiredValidator>(l10n.common_field_validation_error_message()),
-                      std::make_shared<IpValidator>(l10n.common_field_ip_validation_error_message(),
-                                                    ValidationState::error)});
+    return MovraFormValidator(ValidatorList{
+        std::make_shared<RequiredValidator>(l10n.common_field_validation_error_message()),
+        std::make_shared<IpValidator>(l10n.common_field_ip_validation_error_message(), ValidationState::error)});
 }
 
 // The form widget named by `key`: its fields are validated together on request.
@@ -103,11 +102,10 @@ BoxConfigurationSection::BoxConfigurationSection(BoxConfigurationCubit* cubit, b
     bareColumn(this)->addWidget(form);
 
     if (!isEdit && onStateChanged) {
-        listenTo<BoxConfigurationState>(*cubit, this,
-                                        [onStateChanged](const BoxConfigurationState&,
-                                                         const BoxConfigurationState& current) {
-                                            onStateChanged(current);
-                                        });
+        listenTo<BoxConfigurationState>(
+            *cubit, this, [onStateChanged](const BoxConfigurationState&, const BoxConfigurationState& current) {
+                onStateChanged(current);
+            });
         // The dialog mirrors the step from its first frame.
         onStateChanged(state);
     }
@@ -139,8 +137,9 @@ QWidget* BoxNetworkFields::ipAddressSubnetMask()
     const L10nInternal& l10n = L10n::current();
     QPointer<NetworkLanguageSettingsCubit> holder(m_cubit);
     const NetworkLanguageSettingsState& state = m_cubit->state();
-    m_ipAddress = ipField(QStringLiteral("boxIpAddressField"), l10n.tavrin_box_dialog_network_language_ip_address_title(),
-                          state.ipAddress, [holder](const QString& text) {
+    m_ipAddress = ipField(QStringLiteral("boxIpAddressField"),
+                          l10n.tavrin_box_dialog_network_language_ip_address_title(), state.ipAddress,
+                          [holder](const QString& text) {
                               if (holder) {
                                   holder->updateIpAddress(text);
                               }
@@ -219,8 +218,8 @@ MovraSimpleComboBoxParams<BoxLanguageEntity> languageParams(const NetworkLanguag
         params.options.append({language.reference.name(), language});
     }
     if (state.boxLanguage) {
-        params.selectedOption = MovraComboBoxOption<BoxLanguageEntity>{state.boxLanguage->reference.name(),
-                                                                       *state.boxLanguage};
+        params.selectedOption =
+            MovraComboBoxOption<BoxLanguageEntity>{state.boxLanguage->reference.name(), *state.boxLanguage};
     }
     params.validator = requiredValidator();
     params.onChanged = [holder](const std::optional<MovraComboBoxOption<BoxLanguageEntity>>& choice) {
@@ -289,8 +288,8 @@ void BoxNetworkFields::syncChoices()
         *m_cubit, this,
         [this](const NetworkLanguageSettingsState& previous, const NetworkLanguageSettingsState& current) {
             const bool countryChanged = previous.countries != current.countries || previous.country != current.country;
-            const bool languageChanged =
-                previous.boxLanguages != current.boxLanguages || previous.boxLanguage != current.boxLanguage;
+            const bool languageChanged = previous.boxLanguages != current.boxLanguages ||
+                                         previous.boxLanguage != current.boxLanguage;
             const bool timezoneChanged = previous.boxTimezones != current.boxTimezones ||
                                          previous.boxTimezoneReference != current.boxTimezoneReference;
             if (!countryChanged && !languageChanged && !timezoneChanged) {

@@ -41,8 +41,7 @@ std::function<QCoro::Task<bool>()> validatorOf(QPointer<Holder> holder)
 
 // --- preview row ------------------------------------------------------------------------------
 
-BoxDetails::BoxDetails(BoxMode, const QString& name, const QString& serialNumber, QWidget* parent)
-    : QWidget(parent)
+BoxDetails::BoxDetails(BoxMode, const QString& name, const QString& serialNumber, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("boxDetails"));
     MovraCircularAvatarOptions avatar;
@@ -95,26 +94,28 @@ CreateBoxView::CreateBoxView(CreateBoxCubit* cubit, BoxConfigurationCubit* confi
         if (!configurationHolder) {
             return nullptr;
         }
-        return new BoxConfigurationSection(configurationHolder, false,
-                                           [holder](const BoxConfigurationState& state) {
-                                               if (holder) {
-                                                   holder->onBoxConfigStateChanged(state);
-                                               }
-                                           },
-                                           parent);
+        return new BoxConfigurationSection(
+            configurationHolder, false,
+            [holder](const BoxConfigurationState& state) {
+                if (holder) {
+                    holder->onBoxConfigStateChanged(state);
+                }
+            },
+            parent);
     };
     options.optionGroup.options[1].builder = [self, holder, networkHolder](QWidget* parent) -> QWidget* {
         if (!networkHolder) {
             return nullptr;
         }
         // Mirrored once the step has been shown, so its loading lists cover step 1 only then.
-        return new BoxNetworkLanguageSection(networkHolder,
-                                             [self, holder](const NetworkLanguageSettingsState& state) {
-                                                 if (self && self->m_networkShown && holder) {
-                                                     holder->onNetworkStateChanged(state);
-                                                 }
-                                             },
-                                             parent);
+        return new BoxNetworkLanguageSection(
+            networkHolder,
+            [self, holder](const NetworkLanguageSettingsState& state) {
+                if (self && self->m_networkShown && holder) {
+                    holder->onNetworkStateChanged(state);
+                }
+            },
+            parent);
     };
     m_stepper = new MovraStepperDialog(std::move(options), m_body);
     bareColumn(m_body)->addWidget(m_stepper);
@@ -139,13 +140,13 @@ QList<MovraStepperDialogOption> CreateBoxView::stepOptions() const
     MovraStepperDialogOption& configuration = steps[0];
     configuration.title = l10n.tavrin_box_dialog_configuration_title();
     const QString name = state.boxConfigurationState ? state.boxConfigurationState->name : QString();
-    const QString serial =
-        state.boxConfigurationState ? state.boxConfigurationState->serialNumber.value() : QString();
+    const QString serial = state.boxConfigurationState ? state.boxConfigurationState->serialNumber.value() : QString();
     configuration.summaryBuilder = [name, serial](QWidget* parent) -> QWidget* {
         return new BoxDetails(BoxMode::online, name, serial, parent);
     };
     configuration.validate = validatorOf(m_configuration);
-    configuration.primaryAction = MovraBottomButtonBarAction(l10n.tavrin_box_dialog_configuration_footer(), ActionCallback());
+    configuration.primaryAction =
+        MovraBottomButtonBarAction(l10n.tavrin_box_dialog_configuration_footer(), ActionCallback());
     configuration.isCompleted = state.boxConfigurationState && state.boxConfigurationState->isComplete;
 
     MovraStepperDialogOption& network = steps[1];
@@ -200,7 +201,8 @@ void CreateBoxView::onState(const CreateBoxState& previous, const CreateBoxState
 void CreateBoxView::complete()
 {
     const CreateBoxState state = m_cubit ? m_cubit->state() : CreateBoxState{};
-    const NetworkLanguageSettingsState network = state.networkLanguageSettingsState.value_or(NetworkLanguageSettingsState{});
+    const NetworkLanguageSettingsState network =
+        state.networkLanguageSettingsState.value_or(NetworkLanguageSettingsState{});
     const QPointer<CreateBoxCubit> holder(m_cubit);
     confirmNetworkSettings(this, network, [holder] {
         // One create call at a time: a second confirmation while it runs sends nothing.
@@ -224,8 +226,7 @@ const FormKey& CreateBoxPage::networkFormKey()
     return key;
 }
 
-CreateBoxPage::CreateBoxPage(TenantId tenantId, BoxDialogDependencies dependencies, QWidget* parent)
-    : QWidget(parent)
+CreateBoxPage::CreateBoxPage(TenantId tenantId, BoxDialogDependencies dependencies, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("createBoxPage"));
     const BoxDialogDependencies repositories = dependencies.completedFrom(parent);

@@ -33,8 +33,8 @@ class CreateBoxView : public QWidget
 {
     Q_OBJECT
 public:
-    CreateBoxView(CreateBoxCubit* cubit, BoxConfigurationCubit* configuration,
-                  NetworkLanguageSettingsCubit* network, QWidget* parent = nullptr);
+    CreateBoxView(CreateBoxCubit* cubit, BoxConfigurationCubit* configuration, NetworkLanguageSettingsCubit* network,
+                  QWidget* parent = nullptr);
 
     MovraStepperDialog* stepper() const { return m_stepper; }
     bool isOverlayShown() const { return m_overlay != nullptr; }

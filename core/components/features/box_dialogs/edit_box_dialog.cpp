@@ -83,12 +83,12 @@ EditBoxView::EditBoxView(EditBoxCubit* cubit, BoxConfigurationCubit* configurati
     options.icon = kEditBoxIcon;
     options.groups = {group};
     options.hasDataChanged = [self] { return self && self->hasDataChanged(); };
-    options.primaryAction = MovraBottomButtonBarAction(l10n.internal_lab_profile_edit_view_primary_action_edit(),
-                                                       ActionCallback([self] {
-                                                           if (self) {
-                                                               self->complete();
-                                                           }
-                                                       }));
+    options.primaryAction =
+        MovraBottomButtonBarAction(l10n.internal_lab_profile_edit_view_primary_action_edit(), ActionCallback([self] {
+                                       if (self) {
+                                           self->complete();
+                                       }
+                                   }));
     options.secondaryAction = MovraBottomButtonBarAction(l10n.edit_box_dialog_delete_CTA(), ActionCallback([self] {
                                                              if (self) {
                                                                  self->deleteBox();
@@ -207,10 +207,8 @@ EditBoxPage::EditBoxPage(TenantId tenantId, BoxSerialNumber serialNumber, BoxDia
                                m_repositories.boxes, std::move(tenantId), std::move(serialNumber), this);
     ProviderScope::of(this)->provide<EditBoxCubit>(m_cubit);
     // Any failure closes the dialog once its error box has been closed.
-    auto* failures = new BlocFailureListener<EditBoxCubit>(nullptr, this, [self = QPointer<EditBoxPage>(this)](
-                                                                               const EditBoxState&) {
-        popRouteOf(self);
-    });
+    auto* failures = new BlocFailureListener<EditBoxCubit>(
+        nullptr, this, [self = QPointer<EditBoxPage>(this)](const EditBoxState&) { popRouteOf(self); });
     bareColumn(this)->addWidget(failures);
     m_content = new QWidget(failures);
     bareColumn(m_content);

@@ -30,10 +30,9 @@ QList<CountryEntity> sortedCountries(QList<CountryEntity> countries)
 {
     for (CountryEntity& country : countries) {
         QList<CountryStateReference> states = country.countryStateReferences.value_or(QList<CountryStateReference>{});
-        std::stable_sort(states.begin(), states.end(),
-                         [](const CountryStateReference& a, const CountryStateReference& b) {
-                             return a.compareLexicalTo(b) < 0;
-                         });
+        std::stable_sort(
+            states.begin(), states.end(),
+            [](const CountryStateReference& a, const CountryStateReference& b) { return a.compareLexicalTo(b) < 0; });
         country.countryStateReferences = states;
     }
     return sortedByReference(std::move(countries));

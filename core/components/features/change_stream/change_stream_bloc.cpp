@@ -43,9 +43,8 @@ ChangeStreamBloc::ChangeStreamBloc(std::shared_ptr<ChangeStreamRepository> repos
     on<ChangeStreamNewEvent>([this](ChangeStreamNewEvent event, Emitter<ChangeStreamState> emitter) {
         return onNewEvent(std::move(event), std::move(emitter));
     });
-    on<ChangeStreamConnectedEvent>([this](ChangeStreamConnectedEvent event, Emitter<ChangeStreamState> emitter) {
-        onConnected(event, emitter);
-    });
+    on<ChangeStreamConnectedEvent>(
+        [this](ChangeStreamConnectedEvent event, Emitter<ChangeStreamState> emitter) { onConnected(event, emitter); });
     on<ChangeStreamFailure>(
         [this](ChangeStreamFailure event, Emitter<ChangeStreamState> emitter) { onFailure(event, emitter); });
 }
@@ -232,18 +231,13 @@ QCoro::Task<> ChangeStreamBloc::onNewEvent(ChangeStreamNewEvent event, Emitter<C
     Pending& waiting = m_debounced[key];
     waiting.number = number;
     switch (event.event.changeType()) {
-    case ChangeType::created:
-        waiting.creation = event.event;
-        break;
+    case ChangeType::created: waiting.creation = event.event; break;
     case ChangeType::deleted:
         waiting.creation.reset();
         waiting.change = event.event;
         break;
-    case ChangeType::updated:
-        waiting.change = event.event;
-        break;
-    default:
-        break;
+    case ChangeType::updated: waiting.change = event.event; break;
+    default: break;
     }
     co_await emitter.guard(m_delay->wait(kDebounce));
     const auto pending = m_debounced.constFind(key);

@@ -49,9 +49,9 @@ struct ChangeStreamConnect
 {
 };
 
-using ChangeStreamBlocEvent = std::variant<ChangeStreamStart, ChangeStreamStop, ChangeStreamReconnect,
-                                           ChangeStreamNewEvent, ChangeStreamConnectedEvent, ChangeStreamFailure,
-                                           ChangeStreamConnect>;
+using ChangeStreamBlocEvent =
+    std::variant<ChangeStreamStart, ChangeStreamStop, ChangeStreamReconnect, ChangeStreamNewEvent,
+                 ChangeStreamConnectedEvent, ChangeStreamFailure, ChangeStreamConnect>;
 
 // Keeps the client subscribed to the backend's change stream while a user is signed in.
 // Change events are debounced per identifier (only the last of a burst counts, except that a

@@ -8,8 +8,8 @@ namespace {
 
 bool isNewEvent(const ChangeStreamState& previous, const ChangeStreamState& current)
 {
-    return current.changeEvent && !current.changeEvent->isConnectionConfirmation()
-        && !(previous.changeEvent == current.changeEvent);
+    return current.changeEvent && !current.changeEvent->isConnectionConfirmation() &&
+           !(previous.changeEvent == current.changeEvent);
 }
 
 } // namespace

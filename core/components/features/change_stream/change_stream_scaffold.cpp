@@ -71,8 +71,8 @@ void DisconnectAlert::rebuild(const DisconnectAlertModel& model)
         };
     }
     const auto signOut = m_onSignOut;
-    m_box = new MovraMessageBox(texts.disconnect_alert_title(), texts.disconnect_alert_text(),
-                                MessageBoxStyle::error, MovraBottomButtonBarAction(firstLabel, first),
+    m_box = new MovraMessageBox(texts.disconnect_alert_title(), texts.disconnect_alert_text(), MessageBoxStyle::error,
+                                MovraBottomButtonBarAction(firstLabel, first),
                                 MovraBottomButtonBarAction(texts.settings_page_logout(),
                                                            [signOut] {
                                                                if (signOut) {

@@ -13,9 +13,9 @@ bool changesSessionData(const AuthenticationState& previous, const Authenticatio
         return before != nullptr || after != nullptr;
     }
     // A refresh keeps the practice, the branch and the account's token endpoint and scopes.
-    return before->tenantId != after->tenantId || before->branchId != after->branchId
-        || before->credentials.tokenEndpoint != after->credentials.tokenEndpoint
-        || before->credentials.scopes != after->credentials.scopes;
+    return before->tenantId != after->tenantId || before->branchId != after->branchId ||
+           before->credentials.tokenEndpoint != after->credentials.tokenEndpoint ||
+           before->credentials.scopes != after->credentials.scopes;
 }
 
 void followSession(AuthenticationCubit& authentication, ChangeStreamBloc& bloc, std::function<void()> clearSessionData)

@@ -36,10 +36,7 @@ struct ChangeStreamState
 
     bool isReconnectLimitReached() const { return reconnectAttempts >= maxReconnectAttempts; }
     // Whether the disconnect alert covers the page.
-    bool showsDisconnectAlert() const
-    {
-        return isStarted && isReconnecting && reconnectAttempts >= kAlertFromAttempt;
-    }
+    bool showsDisconnectAlert() const { return isStarted && isReconnecting && reconnectAttempts >= kAlertFromAttempt; }
 
     // True when there is a current event and `filter` takes it.
     bool isChangeEvent(const ChangeEventFilter& filter) const { return changeEvent && filter.matches(*changeEvent); }

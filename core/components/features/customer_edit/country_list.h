@@ -16,10 +16,9 @@ inline QList<CountryEntity> sortedCountries(const QList<CountryEntity>& countrie
     sorted.reserve(countries.size());
     for (const CountryEntity& country : countries) {
         QList<CountryStateReference> states = country.countryStateReferences.value_or(QList<CountryStateReference>{});
-        std::stable_sort(states.begin(), states.end(),
-                         [](const CountryStateReference& a, const CountryStateReference& b) {
-                             return a.compareLexicalTo(b) < 0;
-                         });
+        std::stable_sort(
+            states.begin(), states.end(),
+            [](const CountryStateReference& a, const CountryStateReference& b) { return a.compareLexicalTo(b) < 0; });
         sorted << country.copyWith(std::nullopt, std::nullopt, std::nullopt, std::optional(std::optional(states)));
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const CountryEntity& a, const CountryEntity& b) {

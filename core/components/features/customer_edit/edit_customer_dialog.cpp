@@ -52,11 +52,11 @@ CustomerTypeSwitch::CustomerTypeSwitch(CustomerTypeEntity type, std::function<vo
     company.value = static_cast<int>(CustomerTypeEntity::company);
     options << person << company;
     m_control = new MovraSegmentedControlFormField(
-        options, static_cast<int>(type), [onChanged = std::move(onChanged)](const QVariant& value) {
+        options, static_cast<int>(type),
+        [onChanged = std::move(onChanged)](const QVariant& value) {
             if (onChanged && value.isValid()) {
-                onChanged(value.toInt() == static_cast<int>(CustomerTypeEntity::company)
-                              ? CustomerTypeEntity::company
-                              : CustomerTypeEntity::person);
+                onChanged(value.toInt() == static_cast<int>(CustomerTypeEntity::company) ? CustomerTypeEntity::company
+                                                                                         : CustomerTypeEntity::person);
             }
         },
         this);
@@ -78,13 +78,12 @@ EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSeconda
     buildFrom<EditCustomerFormState>(
         m_cubit, this, [this](const EditCustomerFormState&) { rebuild(); },
         [](const EditCustomerFormState& previous, const EditCustomerFormState& current) {
-            return previous.customerType != current.customerType || previous.isLoading != current.isLoading
-                || !sameFailure(previous.error, current.error);
+            return previous.customerType != current.customerType || previous.isLoading != current.isLoading ||
+                   !sameFailure(previous.error, current.error);
         });
-    listenTo<EditCustomerFormState>(m_cubit, this, [this](const EditCustomerFormState& previous,
-                                                         const EditCustomerFormState& current) {
-        follow(previous, current);
-    });
+    listenTo<EditCustomerFormState>(m_cubit, this,
+                                    [this](const EditCustomerFormState& previous,
+                                           const EditCustomerFormState& current) { follow(previous, current); });
 }
 
 void EditCustomerView::rebuild()
@@ -102,14 +101,15 @@ void EditCustomerView::rebuild()
     QWidget* next = nullptr;
     if (state.error) {
         QPointer<EditCustomerView> self(this);
-        auto* box = new MovraMessageBox(L10n::current().common_error(), failureText(state.error),
-                                        MessageBoxStyle::error,
-                                        MovraBottomButtonBarAction(dialog_texts::close(), [self] {
-                                            if (DialogRoute* route = self ? DialogRoute::of(self) : nullptr) {
-                                                route->pop();
-                                            }
-                                        }),
-                                        std::nullopt, std::nullopt, this);
+        auto* box = new MovraMessageBox(
+            L10n::current().common_error(), failureText(state.error), MessageBoxStyle::error,
+            MovraBottomButtonBarAction(dialog_texts::close(),
+                                       [self] {
+                                           if (DialogRoute* route = self ? DialogRoute::of(self) : nullptr) {
+                                               route->pop();
+                                           }
+                                       }),
+            std::nullopt, std::nullopt, this);
         box->setObjectName(QStringLiteral("editCustomerErrorBox"));
         next = box;
     } else if (state.isLoading) {
@@ -130,7 +130,8 @@ QWidget* EditCustomerView::buildDialog()
     QPointer<EditCustomerFormCubit> cubit(&m_cubit);
 
     QList<MovraDialogOption> options;
-    options << MovraDialogOption{QString(), [this, self, cubit](QWidget* parent) -> QWidget* {
+    options << MovraDialogOption{QString(),
+                                 [this, self, cubit](QWidget* parent) -> QWidget* {
                                      m_typeSwitch = new CustomerTypeSwitch(
                                          m_cubit.state().customerType,
                                          [cubit](CustomerTypeEntity type) {
@@ -146,31 +147,30 @@ QWidget* EditCustomerView::buildDialog()
                                  },
                                  {}};
 
-    options << MovraDialogOption{
-        isCompany ? texts.create_customer_view_anchor_title_contact_person()
-                  : texts.create_customer_view_anchor_title_personal_data(),
-        [this, cubit](QWidget* parent) -> QWidget* {
-            const auto& l = L10n::current();
-            const EditCustomerFormState& s = m_cubit.state();
-            PersonalDataFormParams p;
-            p.salutationLabel = l.personal_data_form_salutation();
-            p.titleLabel = l.personal_data_form_title();
-            p.firstNameLabel = l.personal_data_form_first_name();
-            p.lastNameLabel = l.personal_data_form_last_name();
-            p.eMailLabel = l.personal_data_form_email();
-            p.selectedSalutation = s.salutation.value_or(Salutation::unspecified);
-            p.title = s.title;
-            p.firstName = s.firstName;
-            p.lastName = s.lastName;
-            p.onSalutationChanged = forwardTo(cubit, &EditCustomerFormCubit::changeSalutation);
-            p.onTitleChanged = forwardTo(cubit, &EditCustomerFormCubit::changeTitle);
-            p.onFirstNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeFirstName);
-            p.onLastNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeLastName);
-            m_personal = new PersonalDataForm(std::move(p), parent);
-            m_personal->setObjectName(QStringLiteral("customerPersonalDataForm"));
-            return m_personal;
-        },
-        {}};
+    options << MovraDialogOption{isCompany ? texts.create_customer_view_anchor_title_contact_person()
+                                           : texts.create_customer_view_anchor_title_personal_data(),
+                                 [this, cubit](QWidget* parent) -> QWidget* {
+                                     const auto& l = L10n::current();
+                                     const EditCustomerFormState& s = m_cubit.state();
+                                     PersonalDataFormParams p;
+                                     p.salutationLabel = l.personal_data_form_salutation();
+                                     p.titleLabel = l.personal_data_form_title();
+                                     p.firstNameLabel = l.personal_data_form_first_name();
+                                     p.lastNameLabel = l.personal_data_form_last_name();
+                                     p.eMailLabel = l.personal_data_form_email();
+                                     p.selectedSalutation = s.salutation.value_or(Salutation::unspecified);
+                                     p.title = s.title;
+                                     p.firstName = s.firstName;
+                                     p.lastName = s.lastName;
+                                     p.onSalutationChanged = forwardTo(cubit, &EditCustomerFormCubit::changeSalutation);
+                                     p.onTitleChanged = forwardTo(cubit, &EditCustomerFormCubit::changeTitle);
+                                     p.onFirstNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeFirstName);
+                                     p.onLastNameChanged = forwardTo(cubit, &EditCustomerFormCubit::changeLastName);
+                                     m_personal = new PersonalDataForm(std::move(p), parent);
+                                     m_personal->setObjectName(QStringLiteral("customerPersonalDataForm"));
+                                     return m_personal;
+                                 },
+                                 {}};
 
     if (isCompany) {
         options << MovraDialogOption{
@@ -178,14 +178,14 @@ QWidget* EditCustomerView::buildDialog()
             [this, cubit](QWidget* parent) -> QWidget* {
                 const auto& l = L10n::current();
                 const EditCustomerFormState& s = m_cubit.state();
-                m_companyName = new CustomerNameForm(
-                    NameLine{l.company_address_form_company_name(), s.addressLine1,
-                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress1)},
-                    NameLine{l.company_address_form_company_name_suffix(), s.addressLine2,
-                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress2)},
-                    NameLine{l.surgery_address_form_company_second_name_suffix(), s.addressLine3,
-                             forwardTo(cubit, &EditCustomerFormCubit::changeAddress3)},
-                    parent);
+                m_companyName =
+                    new CustomerNameForm(NameLine{l.company_address_form_company_name(), s.addressLine1,
+                                                  forwardTo(cubit, &EditCustomerFormCubit::changeAddress1)},
+                                         NameLine{l.company_address_form_company_name_suffix(), s.addressLine2,
+                                                  forwardTo(cubit, &EditCustomerFormCubit::changeAddress2)},
+                                         NameLine{l.surgery_address_form_company_second_name_suffix(), s.addressLine3,
+                                                  forwardTo(cubit, &EditCustomerFormCubit::changeAddress3)},
+                                         parent);
                 m_companyName->setObjectName(QStringLiteral("customerCompanyNameForm"));
                 return m_companyName;
             },
@@ -206,21 +206,21 @@ QWidget* EditCustomerView::buildDialog()
                                  },
                                  {}};
 
-    options << MovraDialogOption{
-        texts.create_customer_view_anchor_title_contact_data(),
-        [this, cubit](QWidget* parent) -> QWidget* {
-            const EditCustomerFormState& s = m_cubit.state();
-            ContactDataFormParams p =
-                editContactDataFormParams(this, s.country, s.countries, s.emailAddresses, s.phoneNumbers);
-            p.phonePreselection = PreselectPhoneNumberType::privateMobile;
-            p.eMailPreselection = PreselectEmailType::privateType;
-            p.onPhoneNumbersChanged = forwardTo(cubit, &EditCustomerFormCubit::changePhoneNumbers);
-            p.onEMailsChanged = forwardTo(cubit, &EditCustomerFormCubit::changeEmailAddresses);
-            m_contact = new ContactDataForm(std::move(p), parent);
-            m_contact->setObjectName(QStringLiteral("customerContactDataForm"));
-            return m_contact;
-        },
-        {}};
+    options << MovraDialogOption{texts.create_customer_view_anchor_title_contact_data(),
+                                 [this, cubit](QWidget* parent) -> QWidget* {
+                                     const EditCustomerFormState& s = m_cubit.state();
+                                     ContactDataFormParams p = editContactDataFormParams(
+                                         this, s.country, s.countries, s.emailAddresses, s.phoneNumbers);
+                                     p.phonePreselection = PreselectPhoneNumberType::privateMobile;
+                                     p.eMailPreselection = PreselectEmailType::privateType;
+                                     p.onPhoneNumbersChanged =
+                                         forwardTo(cubit, &EditCustomerFormCubit::changePhoneNumbers);
+                                     p.onEMailsChanged = forwardTo(cubit, &EditCustomerFormCubit::changeEmailAddresses);
+                                     m_contact = new ContactDataForm(std::move(p), parent);
+                                     m_contact->setObjectName(QStringLiteral("customerContactDataForm"));
+                                     return m_contact;
+                                 },
+                                 {}};
 
     MovraAnchorDialogOptions o;
     o.title = creating ? texts.create_customer_view_title() : texts.tooltip_edit_patient_owner();
@@ -242,11 +242,12 @@ QWidget* EditCustomerView::buildDialog()
                 });
         }
     } else {
-        o.primaryAction = MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
-            if (self) {
-                self->saveCustomer(false);
-            }
-        });
+        o.primaryAction =
+            MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
+                if (self) {
+                    self->saveCustomer(false);
+                }
+            });
     }
     auto* dialog = new MovraAnchorDialog(std::move(o), this);
     dialog->setObjectName(QStringLiteral("editCustomerDialog"));
@@ -294,14 +295,14 @@ void EditCustomerView::follow(const EditCustomerFormState& previous, const EditC
     if (!m_anchor || current.isLoading || previous.isLoading) {
         return; // a fresh dialog is built from the state
     }
-    if (m_personal && (previous.salutation != current.salutation || previous.title != current.title
-                      || previous.firstName != current.firstName || previous.lastName != current.lastName)) {
+    if (m_personal && (previous.salutation != current.salutation || previous.title != current.title ||
+                       previous.firstName != current.firstName || previous.lastName != current.lastName)) {
         m_personal->setValues(current.salutation.value_or(Salutation::unspecified), MovraTenantUserType::unspecified,
-                             current.title, current.firstName, current.lastName, QString());
+                              current.title, current.firstName, current.lastName, QString());
     }
-    if (m_companyName
-        && (previous.addressLine1 != current.addressLine1 || previous.addressLine2 != current.addressLine2
-            || previous.addressLine3 != current.addressLine3)) {
+    if (m_companyName &&
+        (previous.addressLine1 != current.addressLine1 || previous.addressLine2 != current.addressLine2 ||
+         previous.addressLine3 != current.addressLine3)) {
         m_companyName->setValues(current.addressLine1, current.addressLine2, current.addressLine3);
     }
     if (m_address) {
@@ -312,7 +313,8 @@ void EditCustomerView::follow(const EditCustomerFormState& previous, const EditC
         // after the choice that caused this change has returned.
         QPointer<EditCustomerView> self(this);
         QMetaObject::invokeMethod(
-            this, [self] {
+            this,
+            [self] {
                 if (self) {
                     self->rebuildAddressForm();
                 }
@@ -383,10 +385,9 @@ EditCustomerPage::EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId,
             dependencies.defaultCountry = settings->state().defaultCountry;
         }
     }
-    m_cubit = new EditCustomerFormCubit(std::move(dependencies.countries), std::move(dependencies.patientOwners),
-                                       std::move(dependencies.tenants),
-                                       dependencies.defaultCountry.value_or(CountryEntity{}), std::move(patientOwnerId),
-                                       this);
+    m_cubit = new EditCustomerFormCubit(
+        std::move(dependencies.countries), std::move(dependencies.patientOwners), std::move(dependencies.tenants),
+        dependencies.defaultCountry.value_or(CountryEntity{}), std::move(patientOwnerId), this);
     ProviderScope::of(this)->provide<EditCustomerFormCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -414,9 +415,8 @@ EditCustomerDialog::Query EditCustomerDialog::query(const std::optional<PatientO
     return items;
 }
 
-QCoro::Task<std::optional<EditCustomerDialogResult>> EditCustomerDialog::push(Presenter presenter,
-                                                                               std::optional<PatientOwnerId> patientOwnerId,
-                                                                               std::optional<bool> hasSecondaryAction)
+QCoro::Task<std::optional<EditCustomerDialogResult>> EditCustomerDialog::push(
+    Presenter presenter, std::optional<PatientOwnerId> patientOwnerId, std::optional<bool> hasSecondaryAction)
 {
     if (!presenter) {
         co_return std::nullopt;

@@ -121,9 +121,8 @@ class EditCustomerPage : public QWidget
 {
     Q_OBJECT
 public:
-    EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId, bool hasSecondaryAction,
-                     EditCustomerActions actions, EditCustomerDependencies dependencies = {},
-                     QWidget* parent = nullptr);
+    EditCustomerPage(std::optional<PatientOwnerId> patientOwnerId, bool hasSecondaryAction, EditCustomerActions actions,
+                     EditCustomerDependencies dependencies = {}, QWidget* parent = nullptr);
     ~EditCustomerPage() override;
 
     EditCustomerFormCubit* cubit() const { return m_cubit; }
@@ -147,9 +146,9 @@ public:
     static Query query(const std::optional<PatientOwnerId>& patientOwnerId,
                        std::optional<bool> hasSecondaryAction = std::nullopt);
     // The result after a create; nothing after an update or when the dialog was closed.
-    static QCoro::Task<std::optional<EditCustomerDialogResult>> push(Presenter presenter,
-                                                                      std::optional<PatientOwnerId> patientOwnerId,
-                                                                      std::optional<bool> hasSecondaryAction = std::nullopt);
+    static QCoro::Task<std::optional<EditCustomerDialogResult>> push(
+        Presenter presenter, std::optional<PatientOwnerId> patientOwnerId,
+        std::optional<bool> hasSecondaryAction = std::nullopt);
     // Adds a customer for a caller that then adds the animal itself: the dialog without its
     // secondary action, which opens no animal dialog of its own. The new customer, if any.
     static QCoro::Task<std::optional<PatientOwnerId>> addOwner(Presenter presenter);

@@ -70,8 +70,8 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
         } else {
             // Looked up in the list as read, so this country's states keep the order they came in.
             const CountryReference& wanted = tenant.data().address.country;
-            const auto found = std::find_if(read.cbegin(), read.cend(),
-                                            [&](const CountryEntity& c) { return c.reference == wanted; });
+            const auto found =
+                std::find_if(read.cbegin(), read.cend(), [&](const CountryEntity& c) { return c.reference == wanted; });
             // Still loading while a customer is to be read: a form built before its contact rows
             // arrive would show them empty and hand its empty rows back as the customer's.
             change([&](EditCustomerFormState& s) {
@@ -96,9 +96,10 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
             owner = co_await std::move(pending);
         }
         if (owner.isFailure() || !owner.data()) {
-            const FailurePtr failure = owner.isFailure()
-                ? owner.failure()
-                : makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null"));
+            const FailurePtr failure =
+                owner.isFailure()
+                    ? owner.failure()
+                    : makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: null"));
             change([&](EditCustomerFormState& s) {
                 s.isLoading = false;
                 s.error = failure;

@@ -37,22 +37,22 @@ struct EditCustomerFormState
     QString streetAndNumber;
     QString zipCode;
     QString city;
-    QList<PhoneNumber> phoneNumbers;  // only rows with a number
-    QList<EMail> emailAddresses;      // only rows with an address
-    QString addressLine1;             // company name
-    QString addressLine2;             // company name suffix
-    QString addressLine3;             // additional company name suffix
+    QList<PhoneNumber> phoneNumbers; // only rows with a number
+    QList<EMail> emailAddresses;     // only rows with an address
+    QString addressLine1;            // company name
+    QString addressLine2;            // company name suffix
+    QString addressLine3;            // additional company name suffix
     CustomerTypeEntity customerType = CustomerTypeEntity::person;
 
     bool operator==(const EditCustomerFormState& other) const
     {
-        return initialAnimalIds == other.initialAnimalIds && countries == other.countries && country == other.country
-            && isLoading == other.isLoading && sameFailure(error, other.error) && countryState == other.countryState
-            && salutation == other.salutation && title == other.title && firstName == other.firstName
-            && lastName == other.lastName && streetAndNumber == other.streetAndNumber && zipCode == other.zipCode
-            && city == other.city && phoneNumbers == other.phoneNumbers && emailAddresses == other.emailAddresses
-            && addressLine1 == other.addressLine1 && addressLine2 == other.addressLine2
-            && addressLine3 == other.addressLine3 && customerType == other.customerType;
+        return initialAnimalIds == other.initialAnimalIds && countries == other.countries && country == other.country &&
+               isLoading == other.isLoading && sameFailure(error, other.error) && countryState == other.countryState &&
+               salutation == other.salutation && title == other.title && firstName == other.firstName &&
+               lastName == other.lastName && streetAndNumber == other.streetAndNumber && zipCode == other.zipCode &&
+               city == other.city && phoneNumbers == other.phoneNumbers && emailAddresses == other.emailAddresses &&
+               addressLine1 == other.addressLine1 && addressLine2 == other.addressLine2 &&
+               addressLine3 == other.addressLine3 && customerType == other.customerType;
     }
 };
 

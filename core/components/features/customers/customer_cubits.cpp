@@ -25,7 +25,8 @@ CustomerCubit::CustomerCubit(PatientOwnerId id, std::shared_ptr<const PatientOwn
 {
     subscribe(nullptr, [](const CustomerState& previous, const CustomerState& current) {
         if (current.kind == CustomerState::Kind::error && current.failure && !(previous == current)) {
-            logError(current.failure->toString(), current.failure->error() ? current.failure->error() : ErrorPtr(current.failure),
+            logError(current.failure->toString(),
+                     current.failure->error() ? current.failure->error() : ErrorPtr(current.failure),
                      QStringLiteral("CustomerListItemCubit"), current.failure->stackTrace());
         }
     });

@@ -157,7 +157,8 @@ QCoro::Task<> CustomerDetailsCubit::loadPatients(PatientOwnerPtr owner, quint64 
     for (const Result<PatientPtr>& answer : answers) {
         if (answer.isFailure() || !answer.data()) {
             const FailurePtr failure = answer.isFailure() ? answer.failure() : missingRepository();
-            logError(QStringLiteral("Could not load Patient"), ErrorPtr(failure), QStringLiteral("CustomerDetailsCubit"));
+            logError(QStringLiteral("Could not load Patient"), ErrorPtr(failure),
+                     QStringLiteral("CustomerDetailsCubit"));
             CustomerDetailsState failed = state();
             failed.failure = failure;
             emitState(failed);

@@ -37,15 +37,15 @@ constexpr IconGlyph kAddGlyph = 57411;
 class AddFirstAnimalBox : public QWidget
 {
 public:
-    explicit AddFirstAnimalBox(std::function<void()> onAdd, QWidget* parent = nullptr)
-        : QWidget(parent)
+    explicit AddFirstAnimalBox(std::function<void()> onAdd, QWidget* parent = nullptr) : QWidget(parent)
     {
         setObjectName(QStringLiteral("addFirstAnimalBox"));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(16, 16, 16, 16);
-        auto* button = MovraButton::primary(MovraButtonOptions{}
-                                                .withLabel(L10n::current().customers_customer_list_item_action_add_animal())
-                                                .withOnPressed(std::move(onAdd)));
+        auto* button =
+            MovraButton::primary(MovraButtonOptions{}
+                                     .withLabel(L10n::current().customers_customer_list_item_action_add_animal())
+                                     .withOnPressed(std::move(onAdd)));
         button->setObjectName(QStringLiteral("addFirstAnimalButton"));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         layout->addWidget(button);
@@ -96,8 +96,7 @@ QList<CustomerContactRow> customerContactRows(const PatientOwner& owner)
 
 QString patientSidebarText(const Patient& patient)
 {
-    return joinNonEmpty(
-        {patient.speciesReference().name(), patient.breedReference().name(), displayGender(patient)});
+    return joinNonEmpty({patient.speciesReference().name(), patient.breedReference().name(), displayGender(patient)});
 }
 
 constexpr int kSidebarCardLines = 2;
@@ -124,8 +123,8 @@ MovraAvatarAccordion* patientOwnerSidebarItem(const PatientOwner& owner, bool is
     };
     options.onTap = std::move(onPressed);
     options.onEdit = std::move(onEdit);
-    options.primaryAction =
-        MovraButtonAction(l10n.customers_customer_list_item_action_add_animal(), std::move(onAddAnimal), kAddAnimalGlyph);
+    options.primaryAction = MovraButtonAction(l10n.customers_customer_list_item_action_add_animal(),
+                                              std::move(onAddAnimal), kAddAnimalGlyph);
     options.isActive = isSelected;
     // Two lines on every display: a long name ends in an ellipsis instead of a card of dozens
     // of lines; the whole text is in the tooltip.
@@ -390,14 +389,13 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
     column->addWidget(ownerSection);
 
     // The animals.
-    auto* addButton = new MovraButton(ButtonType::link, MovraButtonOptions{}
-                                                            .withIcon(kAddGlyph)
-                                                            .withTooltip(l10n.tooltip_add_patient())
-                                                            .withOnPressed([self] {
-                                                                if (self) {
-                                                                    self->addAnimal();
-                                                                }
-                                                            }));
+    auto* addButton = new MovraButton(
+        ButtonType::link,
+        MovraButtonOptions{}.withIcon(kAddGlyph).withTooltip(l10n.tooltip_add_patient()).withOnPressed([self] {
+            if (self) {
+                self->addAnimal();
+            }
+        }));
     addButton->setObjectName(QStringLiteral("addAnimalLink"));
     QList<MovraButtonActionBuilder> dropdownItems;
     int selectedIndex = 0;
@@ -457,10 +455,10 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
                 }));
         }
     }
-    auto* animalSection = new MovraSidebarSection(
-        new MovraSidebarSubtitle(l10n.customer_details_view_patient_sidebar_title(), addButton, dropdownItems,
-                                 selectedIndex),
-        animalItems);
+    auto* animalSection =
+        new MovraSidebarSection(new MovraSidebarSubtitle(l10n.customer_details_view_patient_sidebar_title(), addButton,
+                                                         dropdownItems, selectedIndex),
+                                animalItems);
     animalSection->setObjectName(QStringLiteral("animalSection"));
     column->addWidget(animalSection);
     return sidebar;
@@ -587,11 +585,13 @@ void CustomerDetailsView::onChangeEvent(const ChangeEvent& event)
         const L10nInternal& l10n = L10n::current();
         const QPointer<CustomerDetailsView> self(this);
         m_cubit->refresh(event);
-        showMessageBox(this, popAction(l10n.recovery_mode_script_page_close_button(), {}, [self] {
-                           if (self) {
-                               self->leave();
-                           }
-                       }),
+        showMessageBox(this,
+                       popAction(l10n.recovery_mode_script_page_close_button(), {},
+                                 [self] {
+                                     if (self) {
+                                         self->leave();
+                                     }
+                                 }),
                        l10n.customer_details_view_deleted_by_other_dialog_message(),
                        l10n.customer_details_view_deleted_by_other_dialog_title());
         return;
@@ -612,8 +612,8 @@ CustomerDetailsPage::CustomerDetailsPage(PatientOwnerId patientOwnerId, std::opt
                                          const CustomersDependencies& dependencies, CustomersNavigation navigation,
                                          QWidget* parent)
     : QWidget(parent)
-    , m_cubit(new CustomerDetailsCubit(std::move(patientOwnerId), dependencies.patientOwners, dependencies.patients,
-                                      this))
+    , m_cubit(
+          new CustomerDetailsCubit(std::move(patientOwnerId), dependencies.patientOwners, dependencies.patients, this))
 {
     setObjectName(QStringLiteral("customerDetailsPage"));
     bareColumn(this);

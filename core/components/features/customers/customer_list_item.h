@@ -143,8 +143,7 @@ class CustomerListItem : public QWidget
     Q_OBJECT
 public:
     CustomerListItem(PatientOwnerId patientOwnerId, const CustomersDependencies& dependencies,
-                     const CustomersNavigation& navigation, OpenCustomerDetails openDetails,
-                     QWidget* parent = nullptr);
+                     const CustomersNavigation& navigation, OpenCustomerDetails openDetails, QWidget* parent = nullptr);
     ~CustomerListItem() override;
 
     // Shows another customer from now on, as an entry made for them would: a holder of its own

@@ -98,16 +98,17 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
         }
     };
     m_topBar = new MovraTopBar(l10n.customer_details_view_title(),
-                              MovraButtonAction(addLabel, createCustomer(navigation), kAddGlyph, addLabel),
-                              bloc->state().query, onSearch, l10n.customers_search_hint_text(), this);
+                               MovraButtonAction(addLabel, createCustomer(navigation), kAddGlyph, addLabel),
+                               bloc->state().query, onSearch, l10n.customers_search_hint_text(), this);
     m_topBar->setObjectName(QStringLiteral("customersTopBar"));
     // The search text lives in the holder; the field shows it back when it changes there.
-    selectFrom(*bloc, m_topBar, [](const PaginatedDataState<PatientOwnerId>& state) { return state.query; },
-               [this](const QString& query) {
-                   if (m_topBar->searchBar()) {
-                       m_topBar->searchBar()->setSearchText(query);
-                   }
-               });
+    selectFrom(
+        *bloc, m_topBar, [](const PaginatedDataState<PatientOwnerId>& state) { return state.query; },
+        [this](const QString& query) {
+            if (m_topBar->searchBar()) {
+                m_topBar->searchBar()->setSearchText(query);
+            }
+        });
 
     const QPointer<QWidget> self(this);
     const auto openDetails = [navigation](const PatientOwnerId& id) {
@@ -160,8 +161,7 @@ CustomersView::CustomersView(PaginatedDataBloc<PatientOwnerId>* bloc, const Cust
                        });
 }
 
-CustomersPage::CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation,
-                             QWidget* parent)
+CustomersPage::CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation, QWidget* parent)
     : CustomersPage(dependencies, std::move(navigation), std::make_shared<QtAsyncDelay>(), parent)
 {
 }

@@ -52,8 +52,7 @@ class CustomersPage : public QWidget
 {
     Q_OBJECT
 public:
-    CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation,
-                  QWidget* parent = nullptr);
+    CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation, QWidget* parent = nullptr);
     // The holder's search waits on `delay` (tests pass a hand-released one).
     CustomersPage(const CustomersDependencies& dependencies, CustomersNavigation navigation,
                   std::shared_ptr<AsyncDelay> delay, QWidget* parent = nullptr);

@@ -38,7 +38,8 @@ QPixmap circular(const QPixmap& source, int diameter)
     QPainterPath clip;
     clip.addEllipse(0, 0, diameter, diameter);
     painter.setClipPath(clip);
-    painter.drawPixmap(0, 0, source.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+    painter.drawPixmap(0, 0,
+                       source.scaled(diameter, diameter, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     return result;
 }
 
@@ -57,8 +58,7 @@ DeveloperPageCubit::DeveloperPageCubit(EditImageDialogSeam editImage, QObject* p
 {
 }
 
-QCoro::Task<std::optional<QByteArray>> DeveloperPageCubit::openDialog(QWidget* context,
-                                                                      std::optional<QByteArray> image,
+QCoro::Task<std::optional<QByteArray>> DeveloperPageCubit::openDialog(QWidget* context, std::optional<QByteArray> image,
                                                                       bool isCircular)
 {
     if (!m_editImage) {
@@ -169,15 +169,17 @@ void DeveloperPage::rebuild(const DeveloperPageState& state)
         layout->addWidget(made, 0, Qt::AlignHCenter);
     };
     const auto refresh = m_actions.refreshCredentials;
-    button(MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Refresh Credentials")).withOnPressed([refresh] {
-               if (refresh) {
-                   refresh();
-               }
-           })),
+    button(MovraButton::primary(
+               MovraButtonOptions().withLabel(QStringLiteral("Refresh Credentials")).withOnPressed([refresh] {
+                   if (refresh) {
+                       refresh();
+                   }
+               })),
            "refresh-credentials");
     const auto crash = m_actions.crash;
-    button(MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("CRASH")).withOnPressed([crash] { crash(); })),
-           "crash");
+    button(
+        MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("CRASH")).withOnPressed([crash] { crash(); })),
+        "crash");
     button(MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("Edit Logo Dialog")).withOnPressed([self] {
                if (self) {
                    self->m_cubit->editLogo(self);

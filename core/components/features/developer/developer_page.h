@@ -21,9 +21,8 @@ class AuthenticationCubit;
 
 // Opens the image upload and crop dialog with an optional start image; yields the cropped
 // bytes, or none when the dialog was closed without a result.
-using EditImageDialogSeam =
-    std::function<QCoro::Task<std::optional<QByteArray>>(QWidget* context, std::optional<QByteArray> image,
-                                                         bool isCircular)>;
+using EditImageDialogSeam = std::function<QCoro::Task<std::optional<QByteArray>>(
+    QWidget* context, std::optional<QByteArray> image, bool isCircular)>;
 
 struct DeveloperPageState
 {

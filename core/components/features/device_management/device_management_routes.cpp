@@ -9,10 +9,7 @@ const QString DeviceManagementRoutes::createBoxRoute = QStringLiteral("createBox
 const QString DeviceManagementRoutes::editBoxRoute = QStringLiteral("editBox");
 const QString DeviceManagementRoutes::addLabDeviceRoute = QStringLiteral("AddLaboratoryDeviceDialog");
 
-DeviceManagementRoutes::DeviceManagementRoutes(NamedPush push)
-    : m_push(std::move(push))
-{
-}
+DeviceManagementRoutes::DeviceManagementRoutes(NamedPush push) : m_push(std::move(push)) {}
 
 DeviceManagementRoutes* DeviceManagementRoutes::of(const QWidget* context)
 {
@@ -38,7 +35,8 @@ RouteQuery DeviceManagementRoutes::addLabDeviceQuery(const BoxSerialNumber& seri
     if (labDeviceId && !labDeviceId->value().isEmpty()) {
         query.append({QStringLiteral("labDeviceId"), labDeviceId->value()});
     }
-    query.append({QStringLiteral("isUpdatePossible"), isUpdatePossible ? QStringLiteral("true") : QStringLiteral("false")});
+    query.append(
+        {QStringLiteral("isUpdatePossible"), isUpdatePossible ? QStringLiteral("true") : QStringLiteral("false")});
     return query;
 }
 

@@ -117,8 +117,7 @@ class DeviceManagerPage : public QWidget
     Q_OBJECT
 public:
     // Without a repository or change stream in `labDevices`, those provided above `parent` are used.
-    DeviceManagerPage(DeviceManagerActions actions, LabDevicesDependencies labDevices = {},
-                      QWidget* parent = nullptr);
+    DeviceManagerPage(DeviceManagerActions actions, LabDevicesDependencies labDevices = {}, QWidget* parent = nullptr);
     ~DeviceManagerPage() override;
 
     DeviceManagerCubit* cubit() const { return m_cubit; }

@@ -116,10 +116,10 @@ QCoro::Task<> EditBoxCubit::initialize()
         }
         QList<CountryEntity> sortedCountries = countries.data();
         for (CountryEntity& country : sortedCountries) {
-            QList<CountryStateReference> states = country.countryStateReferences.value_or(QList<CountryStateReference>{});
-            std::stable_sort(states.begin(), states.end(), [](const auto& a, const auto& b) {
-                return a.compareLexicalTo(b) < 0;
-            });
+            QList<CountryStateReference> states =
+                country.countryStateReferences.value_or(QList<CountryStateReference>{});
+            std::stable_sort(states.begin(), states.end(),
+                             [](const auto& a, const auto& b) { return a.compareLexicalTo(b) < 0; });
             country.countryStateReferences = states;
         }
         sortByName(sortedCountries);

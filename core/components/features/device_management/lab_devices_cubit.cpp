@@ -49,9 +49,9 @@ QCoro::Task<> LabDevicesCubit::fetch()
 
 void PrintTo(const LabDeviceState& state, std::ostream* out)
 {
-    *out << "LabDeviceState(isLoading: " << state.isLoading << ", failure: "
-         << (state.failure ? state.failure->toString().toStdString() : std::string("null")) << ", labDevice: "
-         << (state.labDevice ? state.labDevice->toString().toStdString() : std::string("null"))
+    *out << "LabDeviceState(isLoading: " << state.isLoading
+         << ", failure: " << (state.failure ? state.failure->toString().toStdString() : std::string("null"))
+         << ", labDevice: " << (state.labDevice ? state.labDevice->toString().toStdString() : std::string("null"))
          << ", isDeleted: " << state.isDeleted << ")";
 }
 

@@ -66,13 +66,10 @@ LabDevicesAlertContent noLabDevicesAlertContent(const Box& box)
 {
     const L10nInternal& l10n = L10n::current();
     switch (box.status.mode) {
-    case BoxMode::maintenance:
-        return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance()};
+    case BoxMode::maintenance: return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance()};
     case BoxMode::offline:
-    case BoxMode::errorNotReachable:
-        return {AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline()};
-    default:
-        return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(box.config.name)};
+    case BoxMode::errorNotReachable: return {AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline()};
+    default: return {AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(box.config.name)};
     }
 }
 
@@ -131,8 +128,7 @@ void LabDeviceView::follow(StateHolder<ChangeStreamState>* changeStream)
 
 void LabDeviceView::rebuild(const LabDeviceState& state)
 {
-    if (state.isLoading && state.labDevice && m_content &&
-        m_content->objectName() == QStringLiteral("labDeviceCard")) {
+    if (state.isLoading && state.labDevice && m_content && m_content->objectName() == QStringLiteral("labDeviceCard")) {
         // A read again keeps the card in place until its answer comes.
         return;
     }
@@ -140,14 +136,12 @@ void LabDeviceView::rebuild(const LabDeviceState& state)
     QWidget* next = nullptr;
     if (!state.isLoading && !state.isDeleted && state.labDevice) {
         const LabDevice& device = *state.labDevice;
-        const ActionCallback edit =
-            isBoxUsable(m_box.status.mode) ? ActionCallback([this] { openEditDialog(); }) : ActionCallback();
-        auto* title = new MovraAvatarTitle(
-            largeIcon(kLabDeviceIcon),
-            device.displayName, device.deviceTypeIdentifier);
-        next = new MovraInfoCard(title,
-                                 MovraButtonActionIcon(kEditIcon, edit, l10n.box_edit_labor_device_dialog_anchor_label()),
-                                 std::nullopt, {}, MovraInfoCardStyle::small);
+        const ActionCallback edit = isBoxUsable(m_box.status.mode) ? ActionCallback([this] { openEditDialog(); })
+                                                                   : ActionCallback();
+        auto* title = new MovraAvatarTitle(largeIcon(kLabDeviceIcon), device.displayName, device.deviceTypeIdentifier);
+        next = new MovraInfoCard(
+            title, MovraButtonActionIcon(kEditIcon, edit, l10n.box_edit_labor_device_dialog_anchor_label()),
+            std::nullopt, {}, MovraInfoCardStyle::small);
         next->setObjectName(QStringLiteral("labDeviceCard"));
     } else if (state.isDeleted) {
         // A deleted device no longer changes.
@@ -156,15 +150,13 @@ void LabDeviceView::rebuild(const LabDeviceState& state)
         }
         m_changeSubscription.reset();
         const QString text = l10n.tenant_partner_lab_device_deleted_state_title();
-        auto* title = new MovraAvatarTitle(
-            largeIcon(kDeletedLabDeviceIcon),
-            text, text);
+        auto* title = new MovraAvatarTitle(largeIcon(kDeletedLabDeviceIcon), text, text);
         next = new MovraInfoCard(title, std::nullopt, std::nullopt, {}, MovraInfoCardStyle::small);
         next->setObjectName(QStringLiteral("deletedLabDeviceCard"));
     } else if (state.failure) {
         const ErrorBoxContent texts = errorBoxContent(*state.failure);
-        next = new MovraMessageBox(texts.title, texts.description, MessageBoxStyle::error,
-                                   closeCurrentRouteAction(this));
+        next =
+            new MovraMessageBox(texts.title, texts.description, MessageBoxStyle::error, closeCurrentRouteAction(this));
         next->setObjectName(QStringLiteral("labDeviceError"));
     } else {
         next = centred(new MovraProgressIndicator(false));

@@ -71,8 +71,7 @@ class DashboardLabDevice : public QWidget
 {
     Q_OBJECT
 public:
-    DashboardLabDevice(LabDeviceId id, Box box, const LabDevicesDependencies& dependencies,
-                       QWidget* parent = nullptr);
+    DashboardLabDevice(LabDeviceId id, Box box, const LabDevicesDependencies& dependencies, QWidget* parent = nullptr);
     ~DashboardLabDevice() override;
 
     LabDeviceCubit* cubit() const { return m_cubit; }

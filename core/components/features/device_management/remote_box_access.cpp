@@ -76,9 +76,7 @@ QString remoteBoxAccessText(const RemoteBoxAccessState& state)
     return l10n.remote_box_access_box_info_dialog_body(info.password, info.user);
 }
 
-RemoteBoxAccessView::RemoteBoxAccessView(RemoteBoxAccessCubit* cubit, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(cubit)
+RemoteBoxAccessView::RemoteBoxAccessView(RemoteBoxAccessCubit* cubit, QWidget* parent) : QWidget(parent), m_cubit(cubit)
 {
     setObjectName(QStringLiteral("remoteBoxAccessView"));
     auto* layout = new QVBoxLayout(this);
@@ -104,18 +102,16 @@ void RemoteBoxAccessView::rebuild(const RemoteBoxAccessState& state)
     }
     if (state.failure) {
         m_box = new MovraMessageBox(l10n.common_error(), errorBoxContent(*state.failure).description,
-                                    MessageBoxStyle::error,
-                                    popAction(l10n.recovery_mode_script_page_close_button()), std::nullopt,
-                                    std::nullopt, this);
+                                    MessageBoxStyle::error, popAction(l10n.recovery_mode_script_page_close_button()),
+                                    std::nullopt, std::nullopt, this);
     } else {
         // Both close the dialog; neither can be pressed while the read runs.
         const auto close = [] { MovraMessageBox::popCurrent(); };
         ActionCallback onPressed = state.isLoading ? ActionCallback() : ActionCallback(close);
-        m_box = new MovraMessageBox(l10n.remote_box_access_box_info_dialog_title(), remoteBoxAccessText(state),
-                                    MessageBoxStyle::standard,
-                                    MovraBottomButtonBarAction(l10n.recovery_mode_script_page_close_button(), onPressed),
-                                    MovraBottomButtonBarAction(l10n.lab_device_delete_dialog_abort_button(), onPressed),
-                                    std::nullopt, this);
+        m_box = new MovraMessageBox(
+            l10n.remote_box_access_box_info_dialog_title(), remoteBoxAccessText(state), MessageBoxStyle::standard,
+            MovraBottomButtonBarAction(l10n.recovery_mode_script_page_close_button(), onPressed),
+            MovraBottomButtonBarAction(l10n.lab_device_delete_dialog_abort_button(), onPressed), std::nullopt, this);
     }
     m_box->setObjectName(QStringLiteral("remoteBoxAccessMessageBox"));
     layout()->addWidget(m_box);

@@ -37,8 +37,7 @@ void PrintTo(const RemoteBoxAccessState& state, std::ostream* out);
 class RemoteBoxAccessCubit : public SafeEmit<Cubit<RemoteBoxAccessState>>
 {
 public:
-    RemoteBoxAccessCubit(BoxSerialNumber serialNumber, std::shared_ptr<BoxRepository> boxes,
-                         QObject* parent = nullptr);
+    RemoteBoxAccessCubit(BoxSerialNumber serialNumber, std::shared_ptr<BoxRepository> boxes, QObject* parent = nullptr);
     ~RemoteBoxAccessCubit() override;
 
     // One read of the access data; an answer after close() is dropped.

@@ -32,9 +32,9 @@ bool sameImage(const std::optional<QByteArray>& a, const std::optional<QByteArra
     return a->constData() == b->constData() && a->size() == b->size();
 }
 
-EditTenantCubit::EditTenantCubit(std::shared_ptr<TenantRepository> tenants, std::shared_ptr<CountryRepository> countries,
-                                 CountryEntity defaultCountry, TenantId tenantId, ImageDownloader download,
-                                 QObject* parent)
+EditTenantCubit::EditTenantCubit(std::shared_ptr<TenantRepository> tenants,
+                                 std::shared_ptr<CountryRepository> countries, CountryEntity defaultCountry,
+                                 TenantId tenantId, ImageDownloader download, QObject* parent)
     : KivoCubitBase<EditTenantState>(
           [&] {
               EditTenantState initial;
@@ -98,9 +98,8 @@ QCoro::Task<> EditTenantCubit::init()
         loaded.name = tenant.name;
         loaded.nameAdditionOne = tenant.nameAdditionOne;
         loaded.nameAdditionTwo = tenant.nameAdditionTwo;
-        const auto found = std::find_if(sorted.cbegin(), sorted.cend(), [&](const CountryEntity& c) {
-            return c.reference == tenant.address.country;
-        });
+        const auto found = std::find_if(sorted.cbegin(), sorted.cend(),
+                                        [&](const CountryEntity& c) { return c.reference == tenant.address.country; });
         if (found != sorted.cend()) {
             loaded.country = *found;
         } else if (!sorted.isEmpty()) {
@@ -258,8 +257,8 @@ QCoro::Task<> EditTenantCubit::updateTenant()
         address.country = s.country.reference;
         address.city = s.city;
         address.countryState = s.countryState;
-        const TenantTenant changed = s.tenant->copyWith(std::nullopt, s.name, s.nameAdditionOne, s.nameAdditionTwo,
-                                                        address, emails, phones);
+        const TenantTenant changed =
+            s.tenant->copyWith(std::nullopt, s.name, s.nameAdditionOne, s.nameAdditionTwo, address, emails, phones);
         QCoro::Task<Result<TenantId>> pending = guard(m_tenants->updateCurrentTenant(changed));
         const Result<TenantId> result = co_await std::move(pending);
         m_saving = false;

@@ -49,14 +49,14 @@ struct EditTenantState : KivoCubitBaseState
 
     bool operator==(const EditTenantState& other) const
     {
-        return KivoCubitBaseState::operator==(other) && tenantId == other.tenantId
-            && availableCountries == other.availableCountries && country == other.country
-            && isComplete == other.isComplete && countryState == other.countryState && name == other.name
-            && nameAdditionOne == other.nameAdditionOne && nameAdditionTwo == other.nameAdditionTwo
-            && streetAndNumber == other.streetAndNumber && zipCode == other.zipCode && city == other.city
-            && emailAddresses == other.emailAddresses && phoneNumbers == other.phoneNumbers
-            && tenant == other.tenant && sameImage(avatar, other.avatar) && sameImage(logo, other.logo)
-            && sameImage(initialAvatar, other.initialAvatar) && sameImage(initialLogo, other.initialLogo);
+        return KivoCubitBaseState::operator==(other) && tenantId == other.tenantId &&
+               availableCountries == other.availableCountries && country == other.country &&
+               isComplete == other.isComplete && countryState == other.countryState && name == other.name &&
+               nameAdditionOne == other.nameAdditionOne && nameAdditionTwo == other.nameAdditionTwo &&
+               streetAndNumber == other.streetAndNumber && zipCode == other.zipCode && city == other.city &&
+               emailAddresses == other.emailAddresses && phoneNumbers == other.phoneNumbers && tenant == other.tenant &&
+               sameImage(avatar, other.avatar) && sameImage(logo, other.logo) &&
+               sameImage(initialAvatar, other.initialAvatar) && sameImage(initialLogo, other.initialLogo);
     }
 };
 

@@ -33,7 +33,8 @@ void later(QWidget* context, std::function<void()> run)
 {
     QPointer<QWidget> guard(context);
     QMetaObject::invokeMethod(
-        context, [guard, run = std::move(run)] {
+        context,
+        [guard, run = std::move(run)] {
             if (guard) {
                 run();
             }
@@ -90,14 +91,14 @@ QWidget* EditTenantView::buildDialog()
         [this, cubit](QWidget* parent) -> QWidget* {
             const auto& l = L10n::current();
             const EditTenantState& s = m_cubit.state();
-            m_nameForm = new CustomerNameForm(
-                NameLine{l.surgery_address_form_company_name(), s.name,
-                         forwardTo(cubit, &EditTenantCubit::updateNameMain)},
-                NameLine{l.company_address_form_company_name_suffix(), s.nameAdditionOne,
-                         forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineOne)},
-                NameLine{l.surgery_address_form_company_second_name_suffix(), s.nameAdditionTwo,
-                         forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineTwo)},
-                parent);
+            m_nameForm =
+                new CustomerNameForm(NameLine{l.surgery_address_form_company_name(), s.name,
+                                              forwardTo(cubit, &EditTenantCubit::updateNameMain)},
+                                     NameLine{l.company_address_form_company_name_suffix(), s.nameAdditionOne,
+                                              forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineOne)},
+                                     NameLine{l.surgery_address_form_company_second_name_suffix(), s.nameAdditionTwo,
+                                              forwardTo(cubit, &EditTenantCubit::updateNameOptionalLineTwo)},
+                                     parent);
             m_nameForm->setObjectName(QStringLiteral("tenantNameForm"));
             return m_nameForm;
         },
@@ -114,21 +115,20 @@ QWidget* EditTenantView::buildDialog()
                                      return m_addressSection;
                                  },
                                  {}};
-    options << MovraDialogOption{
-        texts.create_customer_view_anchor_title_contact_data(),
-        [this, cubit](QWidget* parent) -> QWidget* {
-            const EditTenantState& s = m_cubit.state();
-            ContactDataFormParams p =
-                editContactDataFormParams(this, s.country, s.availableCountries, s.emailAddresses, s.phoneNumbers);
-            p.phonePreselection = PreselectPhoneNumberType::businessLandline;
-            p.eMailPreselection = PreselectEmailType::business;
-            p.onPhoneNumbersChanged = forwardTo(cubit, &EditTenantCubit::updatePhoneNumbers);
-            p.onEMailsChanged = forwardTo(cubit, &EditTenantCubit::updateEMails);
-            m_contact = new ContactDataForm(std::move(p), parent);
-            m_contact->setObjectName(QStringLiteral("tenantContactDataForm"));
-            return m_contact;
-        },
-        {}};
+    options << MovraDialogOption{texts.create_customer_view_anchor_title_contact_data(),
+                                 [this, cubit](QWidget* parent) -> QWidget* {
+                                     const EditTenantState& s = m_cubit.state();
+                                     ContactDataFormParams p = editContactDataFormParams(
+                                         this, s.country, s.availableCountries, s.emailAddresses, s.phoneNumbers);
+                                     p.phonePreselection = PreselectPhoneNumberType::businessLandline;
+                                     p.eMailPreselection = PreselectEmailType::business;
+                                     p.onPhoneNumbersChanged = forwardTo(cubit, &EditTenantCubit::updatePhoneNumbers);
+                                     p.onEMailsChanged = forwardTo(cubit, &EditTenantCubit::updateEMails);
+                                     m_contact = new ContactDataForm(std::move(p), parent);
+                                     m_contact->setObjectName(QStringLiteral("tenantContactDataForm"));
+                                     return m_contact;
+                                 },
+                                 {}};
     options << MovraDialogOption{texts.edit_tenant_view_dialog_image_option_title(),
                                  [this](QWidget* parent) -> QWidget* {
                                      m_imageSection = new RebuiltSection(
@@ -222,9 +222,8 @@ void EditTenantView::follow(const EditTenantState& previous, const EditTenantSta
     if (!m_anchor || current.isLoading || previous.isLoading) {
         return;
     }
-    if (m_nameForm
-        && (previous.name != current.name || previous.nameAdditionOne != current.nameAdditionOne
-            || previous.nameAdditionTwo != current.nameAdditionTwo)) {
+    if (m_nameForm && (previous.name != current.name || previous.nameAdditionOne != current.nameAdditionOne ||
+                       previous.nameAdditionTwo != current.nameAdditionTwo)) {
         m_nameForm->setValues(current.name, current.nameAdditionOne, current.nameAdditionTwo);
     }
     if (m_address) {
@@ -275,8 +274,8 @@ EditTenantPage::EditTenantPage(TenantId tenantId, EditTenantDependencies depende
         }
     }
     m_cubit = new EditTenantCubit(std::move(dependencies.tenants), std::move(dependencies.countries),
-                                 dependencies.defaultCountry.value_or(CountryEntity{}), std::move(tenantId),
-                                 std::move(dependencies.downloadImage), this);
+                                  dependencies.defaultCountry.value_or(CountryEntity{}), std::move(tenantId),
+                                  std::move(dependencies.downloadImage), this);
     ProviderScope::of(this)->provide<EditTenantCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -102,8 +102,8 @@ bool EditUserCubit::isMemberLayout() const
 bool EditUserCubit::isReadOnly() const
 {
     const MovraUserTenantPtr& member = state().teamMember;
-    return m_userId && member && member->tenantUserData().tenantUserType == MovraTenantUserType::administrator
-        && !state().isCurrentUser;
+    return m_userId && member && member->tenantUserData().tenantUserType == MovraTenantUserType::administrator &&
+           !state().isCurrentUser;
 }
 
 void EditUserCubit::changeSalutation(Salutation salutation)

@@ -35,11 +35,11 @@ struct EditUserState : KivoCubitBaseState
 
     bool operator==(const EditUserState& other) const
     {
-        const bool sameMember = teamMember == other.teamMember
-            || (teamMember && other.teamMember && *teamMember == *other.teamMember);
-        return KivoCubitBaseState::operator==(other) && isSaved == other.isSaved && salutation == other.salutation
-            && title == other.title && firstName == other.firstName && lastName == other.lastName
-            && email == other.email && role == other.role && sameMember && isCurrentUser == other.isCurrentUser;
+        const bool sameMember = teamMember == other.teamMember ||
+                                (teamMember && other.teamMember && *teamMember == *other.teamMember);
+        return KivoCubitBaseState::operator==(other) && isSaved == other.isSaved && salutation == other.salutation &&
+               title == other.title && firstName == other.firstName && lastName == other.lastName &&
+               email == other.email && role == other.role && sameMember && isCurrentUser == other.isCurrentUser;
     }
 };
 

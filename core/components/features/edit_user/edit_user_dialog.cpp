@@ -33,10 +33,9 @@ EditUserView::EditUserView(EditUserCubit& cubit, bool hasUserId, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     rebuild();
-    listenTo<EditUserState>(m_cubit, this,
-                            [this](const EditUserState& previous, const EditUserState& current) {
-                                follow(previous, current);
-                            });
+    listenTo<EditUserState>(m_cubit, this, [this](const EditUserState& previous, const EditUserState& current) {
+        follow(previous, current);
+    });
 }
 
 void EditUserView::rebuild()
@@ -67,7 +66,7 @@ void EditUserView::follow(const EditUserState& previous, const EditUserState& cu
     }
     if (m_form) {
         m_form->setValues(current.salutation, current.role, current.title, current.firstName, current.lastName,
-                         current.email);
+                          current.email);
     }
 }
 
@@ -91,8 +90,8 @@ QWidget* EditUserView::buildDialog()
     p.showRole = true;
     p.showEMail = true;
     p.roles = member ? tenant_user_type::selectableEntries()
-                     : QList<MovraTenantUserType>{MovraTenantUserType::administrator,
-                                                  MovraTenantUserType::veterinarian, MovraTenantUserType::employee};
+                     : QList<MovraTenantUserType>{MovraTenantUserType::administrator, MovraTenantUserType::veterinarian,
+                                                  MovraTenantUserType::employee};
     p.selectedRole = s.role;
     p.selectedSalutation = s.salutation;
     p.title = s.title;
@@ -113,7 +112,7 @@ QWidget* EditUserView::buildDialog()
     p.onLastNameChanged = forwardTo(cubit, &EditUserCubit::changeLastName);
 
     const QString sectionLabel = !m_hasUserId ? texts.create_customer_view_anchor_title_personal_data()
-                                             : texts.external_pms_add_veterinarian_button();
+                                              : texts.external_pms_add_veterinarian_button();
     QList<MovraDialogOption> options;
     options << MovraDialogOption{sectionLabel,
                                  [this, p](QWidget* parent) -> QWidget* {

@@ -130,8 +130,8 @@ QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
     }
     FailurePtr firstFailure;
     if (!users) {
-        firstFailure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
-                                                   QStringLiteral("Unknown failure: no user repository"));
+        firstFailure =
+            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no user repository"));
     }
     QList<InviteDataTenant> invitedNow;
     for (std::size_t i = 0; i < calls.size(); ++i) {

@@ -32,8 +32,7 @@ QString failureText(const FailurePtr& failure)
 
 } // namespace
 
-InviteTeamMemberView::InviteTeamMemberView(InviteTeamMemberCubit& cubit, std::function<void()> close,
-                                           QWidget* parent)
+InviteTeamMemberView::InviteTeamMemberView(InviteTeamMemberCubit& cubit, std::function<void()> close, QWidget* parent)
     : QWidget(parent)
     , m_cubit(cubit)
     , m_close(std::move(close))
@@ -72,13 +71,13 @@ void InviteTeamMemberView::rebuild()
         }
         const auto& texts = L10n::current();
         QPointer<InviteTeamMemberView> self(this);
-        auto* box = new MovraMessageBox(texts.common_error(), failureText(state.failure), MessageBoxStyle::error,
-                                        MovraBottomButtonBarAction(texts.recovery_mode_script_page_close_button(),
-                                                                   [self] {
-                                                                       if (self && self->m_close) {
-                                                                           self->m_close();
-                                                                       }
-                                                                   }));
+        auto* box =
+            new MovraMessageBox(texts.common_error(), failureText(state.failure), MessageBoxStyle::error,
+                                MovraBottomButtonBarAction(texts.recovery_mode_script_page_close_button(), [self] {
+                                    if (self && self->m_close) {
+                                        self->m_close();
+                                    }
+                                }));
         box->setObjectName(QStringLiteral("inviteTeamMemberError"));
         if (m_current) {
             m_current->hide();
@@ -94,8 +93,8 @@ void InviteTeamMemberView::rebuild()
             auto* overlay = new QWidget;
             overlay->setObjectName(QStringLiteral("inviteTeamMemberLoading"));
             auto* layout = new QVBoxLayout(overlay);
-            layout->addWidget(new MovraProgressIndicator(true, std::nullopt, L10n::current().common_loading_label()),
-                              0, Qt::AlignCenter);
+            layout->addWidget(new MovraProgressIndicator(true, std::nullopt, L10n::current().common_loading_label()), 0,
+                              Qt::AlignCenter);
             m_current = overlay;
             m_layout->addWidget(overlay);
         }
@@ -289,8 +288,8 @@ InviteTeamMemberPage::InviteTeamMemberPage(TenantId tenantId, std::shared_ptr<Mo
             self->closeDialog();
         },
         [](const InviteTeamMemberState& previous, const InviteTeamMemberState& current) {
-            return (current.failure && !sameFailure(previous.failure, current.failure))
-                || (current.isSaved && !previous.isSaved && !current.failure);
+            return (current.failure && !sameFailure(previous.failure, current.failure)) ||
+                   (current.isSaved && !previous.isSaved && !current.failure);
         });
     m_cubit->init();
 }

@@ -82,7 +82,8 @@ class InviteTeamMemberDialog
 {
 public:
     static constexpr const char* kRouteName = "inviteTeamMember";
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 
     // Pushes the route with the practice and completes, without a value, when it has closed.
     static QCoro::Task<> push(Presenter presenter, TenantId tenantId);

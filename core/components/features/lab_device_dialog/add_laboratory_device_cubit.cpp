@@ -60,17 +60,17 @@ const LabDevice* AddLaboratoryDeviceState::selectedLabDevice() const
 
 bool AddLaboratoryDeviceState::hasDataChanged(const AddLaboratoryDeviceState& other) const
 {
-    return selectedLabDeviceType != other.selectedLabDeviceType || name != other.name || comPort != other.comPort
-        || ipAddress != other.ipAddress || devicePort != other.devicePort || serverPort != other.serverPort
-        || serverNetworkType != other.serverNetworkType || http != other.http || username != other.username
-        || password != other.password || id != other.id || resultsDirectory != other.resultsDirectory
-        || serverDirectory != other.serverDirectory;
+    return selectedLabDeviceType != other.selectedLabDeviceType || name != other.name || comPort != other.comPort ||
+           ipAddress != other.ipAddress || devicePort != other.devicePort || serverPort != other.serverPort ||
+           serverNetworkType != other.serverNetworkType || http != other.http || username != other.username ||
+           password != other.password || id != other.id || resultsDirectory != other.resultsDirectory ||
+           serverDirectory != other.serverDirectory;
 }
 
 bool AddLaboratoryDeviceState::operator==(const AddLaboratoryDeviceState& other) const
 {
-    return KivoCubitBaseState::operator==(other) && labDevices == other.labDevices
-        && editLabDevice == other.editLabDevice && isDeleted == other.isDeleted && !hasDataChanged(other);
+    return KivoCubitBaseState::operator==(other) && labDevices == other.labDevices &&
+           editLabDevice == other.editLabDevice && isDeleted == other.isDeleted && !hasDataChanged(other);
 }
 
 AddLaboratoryDeviceCubit::AddLaboratoryDeviceCubit(std::shared_ptr<LabDeviceRepository> repository,

@@ -130,11 +130,12 @@ void AddLaboratoryDeviceView::showDialog(const AddLaboratoryDeviceState& state)
                             : texts.box_add_labor_device_dialog_anchor_label();
     options.icon = editing ? kEditIcon : kAddIcon;
     if (editing) {
-        options.primaryAction = MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
-            if (self) {
-                self->save(false);
-            }
-        });
+        options.primaryAction =
+            MovraBottomButtonBarAction(texts.internal_lab_profile_edit_view_primary_action_edit(), [self] {
+                if (self) {
+                    self->save(false);
+                }
+            });
         options.secondaryAction = MovraBottomButtonBarAction(texts.lab_device_delete_dialog_confirm_button(), [self] {
             if (self) {
                 self->confirmDelete();
@@ -157,26 +158,25 @@ void AddLaboratoryDeviceView::showDialog(const AddLaboratoryDeviceState& state)
     options.hasDataChanged = [holder] { return holder && holder->hasDataChanged(); };
     const bool isUpdatePossible = m_isUpdatePossible;
     MovraDialogOptionGroup<MovraDialogOption> group;
-    group.options.append(MovraDialogOption{
-        texts.box_add_labor_device_dialog_anchor_section_device_configuration_title(),
-        [self, holder, isUpdatePossible](QWidget* parent) -> QWidget* {
-            auto* form = new AddLaboratoryDeviceConfigurationForm(*holder, isUpdatePossible, parent);
-            if (self) {
-                self->m_configuration = form;
-            }
-            return form;
-        },
-        {}});
-    group.options.append(MovraDialogOption{
-        texts.box_add_labor_device_dialog_anchor_section_device_settings_title(),
-        [self, holder](QWidget* parent) -> QWidget* {
-            auto* form = new AddLaboratoryDeviceSettingsForm(*holder, parent);
-            if (self) {
-                self->m_settings = form;
-            }
-            return form;
-        },
-        {}});
+    group.options.append(
+        MovraDialogOption{texts.box_add_labor_device_dialog_anchor_section_device_configuration_title(),
+                          [self, holder, isUpdatePossible](QWidget* parent) -> QWidget* {
+                              auto* form = new AddLaboratoryDeviceConfigurationForm(*holder, isUpdatePossible, parent);
+                              if (self) {
+                                  self->m_configuration = form;
+                              }
+                              return form;
+                          },
+                          {}});
+    group.options.append(MovraDialogOption{texts.box_add_labor_device_dialog_anchor_section_device_settings_title(),
+                                           [self, holder](QWidget* parent) -> QWidget* {
+                                               auto* form = new AddLaboratoryDeviceSettingsForm(*holder, parent);
+                                               if (self) {
+                                                   self->m_settings = form;
+                                               }
+                                               return form;
+                                           },
+                                           {}});
     options.groups.append(group);
 
     auto* dialog = new MovraAnchorDialog(std::move(options), m_content);
@@ -243,7 +243,8 @@ AddLaboratoryDevicePage::AddLaboratoryDevicePage(Arguments arguments, std::share
     if (!changeStream && parent) {
         changeStream = findProvided<ChangeStreamBloc>(parent);
     }
-    m_cubit = new AddLaboratoryDeviceCubit(std::move(repository), arguments.boxSerialNumber, arguments.labDeviceId, this);
+    m_cubit =
+        new AddLaboratoryDeviceCubit(std::move(repository), arguments.boxSerialNumber, arguments.labDeviceId, this);
     ProviderScope::of(this)->provide<AddLaboratoryDeviceCubit>(m_cubit);
     QVBoxLayout* layout = bareColumn(this);
     m_view = new AddLaboratoryDeviceView(*m_cubit, arguments.isUpdatePossible, changeStream, this);

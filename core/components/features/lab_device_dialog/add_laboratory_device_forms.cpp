@@ -34,8 +34,8 @@ private:
 
 MovraFormValidator requiredText()
 {
-    return MovraFormValidator(ValidatorList{
-        std::make_shared<RequiredValidator>(L10n::current().common_field_validation_error_message())});
+    return MovraFormValidator(
+        ValidatorList{std::make_shared<RequiredValidator>(L10n::current().common_field_validation_error_message())});
 }
 
 std::optional<QString> numberText(const std::optional<qint64>& value)
@@ -102,7 +102,9 @@ AddLaboratoryDeviceConfigurationForm::AddLaboratoryDeviceConfigurationForm(AddLa
     };
     m_name.field = followingTextField(std::move(name), this);
     m_name.field->setObjectName(QStringLiteral("labDeviceNameField"));
-    m_name.shownText = [](const AddLaboratoryDeviceState& s) { return std::optional<QString>(s.name.value_or(QString())); };
+    m_name.shownText = [](const AddLaboratoryDeviceState& s) {
+        return std::optional<QString>(s.name.value_or(QString()));
+    };
     layout->addWidget(m_name.field);
 
     if (isUpdatePossible) {
@@ -134,8 +136,9 @@ AddLaboratoryDeviceConfigurationForm::AddLaboratoryDeviceConfigurationForm(AddLa
 void AddLaboratoryDeviceConfigurationForm::update(const AddLaboratoryDeviceState& state)
 {
     refreshField(m_name, state);
-    const std::optional<QString> chosen =
-        state.selectedLabDeviceType && !state.selectedLabDeviceType->isEmpty() ? state.selectedLabDeviceType : std::nullopt;
+    const std::optional<QString> chosen = state.selectedLabDeviceType && !state.selectedLabDeviceType->isEmpty()
+                                              ? state.selectedLabDeviceType
+                                              : std::nullopt;
     if (state.labDevices == m_shownTypes && chosen == m_shownType && m_deviceTypes->property("built").toBool()) {
         return;
     }
@@ -230,9 +233,8 @@ MovraTextFormField* AddLaboratoryDeviceSettingsForm::textField(const QString& la
         QPointer<AddLaboratoryDeviceCubit> holder(&m_cubit);
         auto shownText = binding.shownText;
         config.validator = MovraFormValidator(ValidatorList{
-            std::make_shared<StoredValueRequired>([holder, shownText] {
-                return holder && shownText(holder->state()).value_or(QString()) != QString();
-            }),
+            std::make_shared<StoredValueRequired>(
+                [holder, shownText] { return holder && shownText(holder->state()).value_or(QString()) != QString(); }),
             std::make_shared<NumberValidator>(texts.phone_input_field_error_message(), ValidationState::error)});
     } else if (isIp) {
         config.validator = MovraFormValidator(ValidatorList{
@@ -324,7 +326,9 @@ void AddLaboratoryDeviceSettingsForm::rebuild(const AddLaboratoryDeviceState& st
     const L10nInternal& texts = L10n::current();
     QPointer<AddLaboratoryDeviceCubit> holder(&m_cubit);
     const auto text = [](std::optional<QString> AddLaboratoryDeviceState::*member) {
-        return [member](const AddLaboratoryDeviceState& s) { return std::optional<QString>((s.*member).value_or(QString())); };
+        return [member](const AddLaboratoryDeviceState& s) {
+            return std::optional<QString>((s.*member).value_or(QString()));
+        };
     };
     const auto set = [holder](void (AddLaboratoryDeviceCubit::*setter)(const QString&)) {
         return [holder, setter](const QString& value) {
@@ -352,8 +356,9 @@ void AddLaboratoryDeviceSettingsForm::rebuild(const AddLaboratoryDeviceState& st
     const auto full = [&cells](QWidget* widget) { cells.append(FormCell{widget, 12, 12, 12}); };
     const auto half = [&cells](QWidget* widget) { cells.append(FormCell{widget, 12, 6, 6}); };
     const auto ipPart = [&] {
-        half(textField(texts.box_add_lab_device_dialog_settings_form_device_ip(), bound(text(&AddLaboratoryDeviceState::ipAddress)),
-                       set(&AddLaboratoryDeviceCubit::setIpAddress), false, true));
+        half(textField(texts.box_add_lab_device_dialog_settings_form_device_ip(),
+                       bound(text(&AddLaboratoryDeviceState::ipAddress)), set(&AddLaboratoryDeviceCubit::setIpAddress),
+                       false, true));
         half(textField(texts.box_add_lab_device_dialog_settings_form_device_port(),
                        number(&AddLaboratoryDeviceState::devicePort), [holder](const QString& value) {
                            if (holder) {
@@ -392,22 +397,27 @@ void AddLaboratoryDeviceSettingsForm::rebuild(const AddLaboratoryDeviceState& st
         layout->addWidget(m_comPort);
         break;
     }
-    case Kind::ip: ipPart(); serverPart(); break;
+    case Kind::ip:
+        ipPart();
+        serverPart();
+        break;
     case Kind::ipWithoutServer: ipPart(); break;
     case Kind::ipWithoutClient: serverPart(); break;
     case Kind::http:
-        full(textField(texts.box_add_lab_device_dialog_settings_form_http(), bound(text(&AddLaboratoryDeviceState::http)),
-                       set(&AddLaboratoryDeviceCubit::setHttp)));
+        full(textField(texts.box_add_lab_device_dialog_settings_form_http(),
+                       bound(text(&AddLaboratoryDeviceState::http)), set(&AddLaboratoryDeviceCubit::setHttp)));
         half(textField(texts.box_add_lab_device_dialog_settings_form_user_name(),
                        bound(text(&AddLaboratoryDeviceState::username)), set(&AddLaboratoryDeviceCubit::setUsername)));
         half(textField(texts.box_add_lab_device_dialog_settings_form_password(),
-                       bound(text(&AddLaboratoryDeviceState::password)), set(&AddLaboratoryDeviceCubit::setPassword), true));
+                       bound(text(&AddLaboratoryDeviceState::password)), set(&AddLaboratoryDeviceCubit::setPassword),
+                       true));
         break;
     case Kind::httpOneTimePassword:
-        half(textField(texts.box_add_lab_device_dialog_settings_form_http(), bound(text(&AddLaboratoryDeviceState::http)),
-                       set(&AddLaboratoryDeviceCubit::setHttp)));
+        half(textField(texts.box_add_lab_device_dialog_settings_form_http(),
+                       bound(text(&AddLaboratoryDeviceState::http)), set(&AddLaboratoryDeviceCubit::setHttp)));
         half(textField(texts.box_add_lab_device_dialog_settings_form_password(),
-                       bound(text(&AddLaboratoryDeviceState::password)), set(&AddLaboratoryDeviceCubit::setPassword), true));
+                       bound(text(&AddLaboratoryDeviceState::password)), set(&AddLaboratoryDeviceCubit::setPassword),
+                       true));
         break;
     case Kind::folder:
         full(textField(texts.box_add_lab_device_dialog_settings_form_results_directory(),

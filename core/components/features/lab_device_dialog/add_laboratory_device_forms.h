@@ -51,7 +51,18 @@ class AddLaboratoryDeviceSettingsForm : public QWidget
     Q_OBJECT
 public:
     // The form shown for a state: none chosen, one per connection class, or nothing at all.
-    enum class Kind { nonSelected, com, ip, ipWithoutServer, ipWithoutClient, http, httpOneTimePassword, folder, idexx, empty };
+    enum class Kind {
+        nonSelected,
+        com,
+        ip,
+        ipWithoutServer,
+        ipWithoutClient,
+        http,
+        httpOneTimePassword,
+        folder,
+        idexx,
+        empty
+    };
     static Kind kindFor(const AddLaboratoryDeviceState& state);
 
     explicit AddLaboratoryDeviceSettingsForm(AddLaboratoryDeviceCubit& cubit, QWidget* parent = nullptr);
@@ -61,8 +72,9 @@ public:
 
 private:
     void rebuild(const AddLaboratoryDeviceState& state);
-    MovraTextFormField* textField(const QString& label, BoundTextField binding, std::function<void(const QString&)> onChanged,
-                                  bool obscure = false, bool isIp = false);
+    MovraTextFormField* textField(const QString& label, BoundTextField binding,
+                                  std::function<void(const QString&)> onChanged, bool obscure = false,
+                                  bool isIp = false);
     QWidget* comPortBox(const AddLaboratoryDeviceState& state);
     MovraSimpleComboBoxParams<int> comPortParams(const AddLaboratoryDeviceState& state);
     MovraSimpleComboBoxParams<int> networkParams(const AddLaboratoryDeviceState& state);

@@ -74,16 +74,16 @@ LabOrderInfoFailureTile::LabOrderInfoFailureTile(const FailurePtr& failure, std:
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     // The generic title and description stand in for keys without a text, never the key itself.
-    const ErrorBoxTexts texts =
-        failure ? errorBoxTexts(*failure) : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
+    const ErrorBoxTexts texts = failure ? errorBoxTexts(*failure)
+                                        : errorBoxTexts(Failure::defaultTitleCode(), Failure::defaultErrorCode());
     const QString& titleText = texts.title;
     const QString& bodyText = texts.description;
     auto* title = new MovraText(titleText, TextLevel::bodyMedium, this);
     title->setObjectName(QStringLiteral("labOrderInfoFailureTitle"));
     auto* text = new MovraText(bodyText, TextLevel::bodySmall, this);
     // The whole tile retries; the link makes that reachable from the keyboard.
-    auto* button = new MovraButton(ButtonType::link, MovraButtonOptions{}.withLabel(titleText).withOnPressed(retry),
-                                   this);
+    auto* button =
+        new MovraButton(ButtonType::link, MovraButtonOptions{}.withLabel(titleText).withOnPressed(retry), this);
     m_retry = std::move(retry);
     button->setObjectName(QStringLiteral("labOrderInfoRetry"));
     layout->addWidget(title);
@@ -99,8 +99,7 @@ void LabOrderInfoFailureTile::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
-LabOrderInfoLoadingTile::LabOrderInfoLoadingTile(QWidget* parent)
-    : QWidget(parent)
+LabOrderInfoLoadingTile::LabOrderInfoLoadingTile(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("labOrderInfoLoading"));
     setMinimumHeight(72);
@@ -123,9 +122,7 @@ void LabOrderInfoLoadingTile::paintEvent(QPaintEvent*)
     painter.drawEllipse(QRect(width() - 56, mid - 16, 32, 32));
 }
 
-LabOrderInfoView::LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(cubit)
+LabOrderInfoView::LabOrderInfoView(TestGuideEntryCubit& cubit, QWidget* parent) : QWidget(parent), m_cubit(cubit)
 {
     setObjectName(QStringLiteral("labOrderInfoView"));
     auto* layout = new QVBoxLayout(this);

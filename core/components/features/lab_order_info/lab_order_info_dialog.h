@@ -82,7 +82,8 @@ class LabOrderInfoDialog
 {
 public:
     static constexpr const char* kRouteName = "labOrderInfo";
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 
     // Pushes the route and completes when the dialog has closed (it has no result).
     static QCoro::Task<> push(Presenter presenter, TestGuideId id);

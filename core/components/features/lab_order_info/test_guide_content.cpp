@@ -63,8 +63,7 @@ TestGuideContentEntry::TestGuideContentEntry(const QString& title, const QString
     layout->addWidget(valueText);
 }
 
-TestGuideContent::TestGuideContent(const TestGuide& entry, bool isDialog, QWidget* parent)
-    : QWidget(parent)
+TestGuideContent::TestGuideContent(const TestGuide& entry, bool isDialog, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("testGuideContent"));
     const QList<TestGuideContentEntryData> entries = testGuideContentEntries(entry, isDialog);

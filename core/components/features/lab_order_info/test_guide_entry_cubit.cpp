@@ -29,8 +29,8 @@ QCoro::Task<> TestGuideEntryCubit::init()
     loading.isLoading = true;
     emitState(loading);
 
-    Result<TestGuide> result = Result<TestGuide>::failure(
-        makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no test-guide repository")));
+    Result<TestGuide> result = Result<TestGuide>::failure(makeFailure<UnknownFailure>(
+        UnknownFailure::kCode, QStringLiteral("Unknown failure: no test-guide repository")));
     try {
         if (m_repository) {
             result = co_await guard(m_repository->readTestGuide(state().id));

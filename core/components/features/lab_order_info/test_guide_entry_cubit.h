@@ -25,7 +25,8 @@ struct TestGuideEntryState : KivoCubitBaseState
 class TestGuideEntryCubit : public KivoCubitBase<TestGuideEntryState>
 {
 public:
-    TestGuideEntryCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository, QObject* parent = nullptr);
+    TestGuideEntryCubit(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
+                        QObject* parent = nullptr);
 
     QCoro::Task<> init();
     QCoro::Task<> resetFailure() override;

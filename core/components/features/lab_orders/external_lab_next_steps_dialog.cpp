@@ -17,8 +17,7 @@ namespace movra {
 
 ExternalLabNextStepsDialogCubit::ExternalLabNextStepsDialogCubit(std::shared_ptr<ExternalLabPdfUseCase> documents,
                                                                  QString languageCode,
-                                                                 MedicalTreatmentId medicalTreatmentId,
-                                                                 QObject* parent)
+                                                                 MedicalTreatmentId medicalTreatmentId, QObject* parent)
     : KivoCubitBase<ExternalLabNextStepsDialogState>(
           [&] {
               ExternalLabNextStepsDialogState state;
@@ -63,8 +62,7 @@ QCoro::Task<> ExternalLabNextStepsDialogCubit::resetFailure()
     co_return;
 }
 
-ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent)
-    : QWidget(parent)
+ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("externalLabNextSteps"));
     const L10nInternal& texts = L10n::current();
@@ -72,10 +70,10 @@ ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
     column->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.external_lab_next_steps_head()), this));
-    column->addWidget(new MovraEnumeration({texts.external_lab_next_steps_first_step(),
-                                            texts.external_lab_next_steps_second_step(),
-                                            texts.external_lab_next_steps_third_step()},
-                                           this));
+    column->addWidget(
+        new MovraEnumeration({texts.external_lab_next_steps_first_step(), texts.external_lab_next_steps_second_step(),
+                              texts.external_lab_next_steps_third_step()},
+                             this));
     // As tall as its content: a taller dialog leaves its room below the steps, not between them.
     column->addStretch(1);
 }
@@ -138,8 +136,8 @@ ExternalLabNextStepsPage::ExternalLabNextStepsPage(MedicalTreatmentId medicalTre
         languageCode = settings ? settings->state().appSystemLanguage.languageCode
                                 : SettingsState::english().languageCode;
     }
-    m_cubit = new ExternalLabNextStepsDialogCubit(std::move(documents), *languageCode, std::move(medicalTreatmentId),
-                                                  this);
+    m_cubit =
+        new ExternalLabNextStepsDialogCubit(std::move(documents), *languageCode, std::move(medicalTreatmentId), this);
     ProviderScope::of(this)->provide<ExternalLabNextStepsDialogCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

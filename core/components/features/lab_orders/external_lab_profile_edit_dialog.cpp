@@ -207,8 +207,8 @@ ExternalLabProfileEditPage::~ExternalLabProfileEditPage()
     m_cubit->close();
 }
 
-ExternalLabProfileEditDialog::Query ExternalLabProfileEditDialog::query(const MedicalCaseId& medicalCaseId,
-                                                                        const std::optional<MedicalTreatmentId>& treatmentId)
+ExternalLabProfileEditDialog::Query ExternalLabProfileEditDialog::query(
+    const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId)
 {
     return lab_order_parts::routeQuery(medicalCaseId, treatmentId);
 }
@@ -232,24 +232,25 @@ QCoro::Task<DialogResult> thenNextSteps(QCoro::Task<DialogResult> closed, QPoint
 } // namespace
 
 QCoro::Task<DialogResult> ExternalLabProfileEditDialog::push(Presenter presenter, QPointer<QObject> caller,
-                                                              MedicalCaseId medicalCaseId,
-                                                              std::optional<MedicalTreatmentId> treatmentId)
+                                                             MedicalCaseId medicalCaseId,
+                                                             std::optional<MedicalTreatmentId> treatmentId)
 {
-    return thenNextSteps(
-        lab_order_parts::presentRoute<ExternalLabProfileEditDialogResult>(presenter, QString::fromLatin1(kRouteName),
-                                                                          query(medicalCaseId, treatmentId)),
-        std::move(caller),
-        [presenter](const MedicalTreatmentId& id) { return ExternalLabNextStepsDialog::push(presenter, id); });
+    return thenNextSteps(lab_order_parts::presentRoute<ExternalLabProfileEditDialogResult>(
+                             presenter, QString::fromLatin1(kRouteName), query(medicalCaseId, treatmentId)),
+                         std::move(caller), [presenter](const MedicalTreatmentId& id) {
+                             return ExternalLabNextStepsDialog::push(presenter, id);
+                         });
 }
 
 QCoro::Task<DialogResult> ExternalLabProfileEditDialog::open(RoutePusher pusher, QPointer<QObject> caller,
-                                                              MedicalCaseId medicalCaseId,
-                                                              std::optional<MedicalTreatmentId> treatmentId)
+                                                             MedicalCaseId medicalCaseId,
+                                                             std::optional<MedicalTreatmentId> treatmentId)
 {
-    return thenNextSteps(
-        lab_order_parts::pushRoute<ExternalLabProfileEditDialogResult>(pusher, QString::fromLatin1(kRouteName),
-                                                                       query(medicalCaseId, treatmentId)),
-        std::move(caller), [pusher](const MedicalTreatmentId& id) { return ExternalLabNextStepsDialog::open(pusher, id); });
+    return thenNextSteps(lab_order_parts::pushRoute<ExternalLabProfileEditDialogResult>(
+                             pusher, QString::fromLatin1(kRouteName), query(medicalCaseId, treatmentId)),
+                         std::move(caller), [pusher](const MedicalTreatmentId& id) {
+                             return ExternalLabNextStepsDialog::open(pusher, id);
+                         });
 }
 
 QWidget* ExternalLabProfileEditDialog::build(QWidget* parent, MedicalCaseId medicalCaseId,

@@ -97,13 +97,13 @@ public:
     static Query query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId);
     // Pushes the route and awaits its result. After a new order with tests, and while `caller`
     // still exists, the next-steps dialog follows (awaited). Completes with the dialog's result.
-    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
-    push(Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
-         std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> push(
+        Presenter presenter, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
+        std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
     // The same through the router's pusher, which also opens the next steps.
-    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>>
-    open(RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
-         std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QCoro::Task<std::optional<ExternalLabProfileEditDialogResult>> open(
+        RoutePusher pusher, QPointer<QObject> caller, MedicalCaseId medicalCaseId,
+        std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
     // `onTestGuideInfo` opens the lab-order information of a test (the info action of its rows).
     static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId,
                           std::function<void(const TestGuideId&)> onTestGuideInfo = {});

@@ -73,11 +73,11 @@ MovraFormValidator sampleDateValidator()
 
 MovraFormValidator sampleTimeValidator()
 {
-    return MovraFormValidator(ValidatorList{
-        std::make_shared<RequiredValidator>(requiredText()),
-        std::make_shared<TimeValidator>(
-            L10n::current().external_lab_profile_edit_view_form_sample_extraction_time_invalid_format(),
-            ValidationState::error)});
+    return MovraFormValidator(
+        ValidatorList{std::make_shared<RequiredValidator>(requiredText()),
+                      std::make_shared<TimeValidator>(
+                          L10n::current().external_lab_profile_edit_view_form_sample_extraction_time_invalid_format(),
+                          ValidationState::error)});
 }
 
 MovraFormValidator barcodeValidator()
@@ -123,8 +123,7 @@ ResponsibleUserComboBoxParams responsibleParams(const ExternalLabProfileEditForm
 
 // --- reference lab account ----------------------------------------------------------------------
 
-ReferenceLabDetails::ReferenceLabDetails(const ReferenceLabClient& client, QWidget* parent)
-    : QWidget(parent)
+ReferenceLabDetails::ReferenceLabDetails(const ReferenceLabClient& client, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("referenceLabDetails"));
     const QString name = client.referenceLab.name;
@@ -152,13 +151,14 @@ ExternalLabProfileEditForm::ExternalLabProfileEditForm(ExternalLabProfileEditFor
     const QPointer<ExternalLabProfileEditFormCubit> holder(&cubit);
     QVBoxLayout* column = bareColumn(this, 8);
 
-    m_reason = textField(texts.lab_profile_edit_dialog_description_label(), state.reason, required(), true,
-                         [holder](const QString& text) {
-                             if (holder) {
-                                 holder->setReason(text);
-                             }
-                         },
-                         QStringLiteral("externalLabReason"), this);
+    m_reason = textField(
+        texts.lab_profile_edit_dialog_description_label(), state.reason, required(), true,
+        [holder](const QString& text) {
+            if (holder) {
+                holder->setReason(text);
+            }
+        },
+        QStringLiteral("externalLabReason"), this);
     column->addWidget(m_reason);
 
     m_responsible = new ResponsibleUserComboBox(responsibleParams(state, readOnly, holder), this);
@@ -177,17 +177,17 @@ ExternalLabProfileEditForm::ExternalLabProfileEditForm(ExternalLabProfileEditFor
         lab.options.append({client.referenceLab.name, client});
     }
     if (state.selectedReferenceLabClient) {
-        lab.selectedOption =
-            MovraComboBoxOption<ReferenceLabClient>{state.selectedReferenceLabClient->referenceLab.name,
-                                                    *state.selectedReferenceLabClient};
+        lab.selectedOption = MovraComboBoxOption<ReferenceLabClient>{
+            state.selectedReferenceLabClient->referenceLab.name, *state.selectedReferenceLabClient};
     }
     lab.validator = required();
     lab.isEnabled = !readOnly && !clients.isEmpty();
-    lab.itemBuilder = [](const MovraComboBoxOption<ReferenceLabClient>& option, bool, bool, QWidget* parent) -> QWidget* {
+    lab.itemBuilder = [](const MovraComboBoxOption<ReferenceLabClient>& option, bool, bool,
+                         QWidget* parent) -> QWidget* { return new ReferenceLabDetails(option.value, parent); };
+    lab.selectedOptionBuilder = [](const MovraComboBoxSelectedOption<MovraComboBoxNoParent, ReferenceLabClient>& option,
+                                   QWidget* parent) -> QWidget* {
         return new ReferenceLabDetails(option.value, parent);
     };
-    lab.selectedOptionBuilder = [](const MovraComboBoxSelectedOption<MovraComboBoxNoParent, ReferenceLabClient>& option,
-                                   QWidget* parent) -> QWidget* { return new ReferenceLabDetails(option.value, parent); };
     lab.onChanged = [holder](const std::optional<MovraComboBoxOption<ReferenceLabClient>>& option) {
         if (holder) {
             holder->setSelectedReferenceLabClient(option ? std::optional<ReferenceLabClient>(option->value)
@@ -229,14 +229,14 @@ void ExternalLabProfileEditForm::buildOrderPart(const ExternalLabProfileEditForm
 
     m_barcode = nullptr;
     if (state.selectedReferenceLabClient->referenceLab.hasPrePrintedBarcode()) {
-        m_barcode = textField(texts.lab_profile_edit_dialog_sample_barcode_label(), state.prePrintedBarcode,
-                              barcodeValidator(), enabled,
-                              [holder](const QString& text) {
-                                  if (holder) {
-                                      holder->setPrePrintedBarcode(text);
-                                  }
-                              },
-                              QStringLiteral("externalLabBarcode"), nullptr);
+        m_barcode = textField(
+            texts.lab_profile_edit_dialog_sample_barcode_label(), state.prePrintedBarcode, barcodeValidator(), enabled,
+            [holder](const QString& text) {
+                if (holder) {
+                    holder->setPrePrintedBarcode(text);
+                }
+            },
+            QStringLiteral("externalLabBarcode"), nullptr);
         cells << FormCell{m_barcode, 12, 12, 12};
     }
 
@@ -250,14 +250,15 @@ void ExternalLabProfileEditForm::buildOrderPart(const ExternalLabProfileEditForm
         },
         dateDisplayFormatter(dateFormat), sampleDateValidator(), std::nullopt, enabled);
     m_date->setObjectName(QStringLiteral("externalLabSampleDate"));
-    m_time = textField(texts.external_lab_profile_edit_view_form_sample_extraction_time(), state.sampleExtractionTime,
-                       sampleTimeValidator(), enabled,
-                       [holder](const QString& text) {
-                           if (holder) {
-                               holder->setSampleExtractionTime(text);
-                           }
-                       },
-                       QStringLiteral("externalLabSampleTime"), nullptr);
+    m_time = textField(
+        texts.external_lab_profile_edit_view_form_sample_extraction_time(), state.sampleExtractionTime,
+        sampleTimeValidator(), enabled,
+        [holder](const QString& text) {
+            if (holder) {
+                holder->setSampleExtractionTime(text);
+            }
+        },
+        QStringLiteral("externalLabSampleTime"), nullptr);
     MovraFormFieldOption emergencyOption;
     emergencyOption.label = texts.common_estimated_label();
     emergencyOption.value = state.isEmergency;
@@ -266,9 +267,8 @@ void ExternalLabProfileEditForm::buildOrderPart(const ExternalLabProfileEditForm
             holder->setIsEmergency(value);
         }
     });
-    auto* emergency = new MovraCheckboxFormField({emergencyOption},
-                                                 texts.external_lab_profile_edit_view_form_checkbox_emergency_label(),
-                                                 enabled);
+    auto* emergency = new MovraCheckboxFormField(
+        {emergencyOption}, texts.external_lab_profile_edit_view_form_checkbox_emergency_label(), enabled);
     emergency->setObjectName(QStringLiteral("externalLabEmergency"));
     cells << FormCell{m_date, 12, 4, 4} << FormCell{m_time, 12, 4, 4} << FormCell{emergency, 12, 4, 4};
 
@@ -334,8 +334,8 @@ void ExternalLabProfileEditForm::buildOrderPart(const ExternalLabProfileEditForm
     buildBreed(state);
 }
 
-MovraSimpleComboBoxParams<ReferenceLabSpecies>
-ExternalLabProfileEditForm::speciesParams(const ExternalLabProfileEditFormState& state)
+MovraSimpleComboBoxParams<ReferenceLabSpecies> ExternalLabProfileEditForm::speciesParams(
+    const ExternalLabProfileEditFormState& state)
 {
     const QPointer<ExternalLabProfileEditFormCubit> holder(&m_cubit);
     MovraSimpleComboBoxParams<ReferenceLabSpecies> params;
@@ -368,16 +368,16 @@ void ExternalLabProfileEditForm::buildBreed(const ExternalLabProfileEditFormStat
     auto* layout = static_cast<QVBoxLayout*>(m_breedHolder->layout());
     clear(layout);
     const QPointer<ExternalLabProfileEditFormCubit> holder(&m_cubit);
-    const QList<ReferenceLabBreed> breeds =
-        state.selectedReferenceLabSpecie ? state.selectedReferenceLabSpecie->breeds : QList<ReferenceLabBreed>{};
+    const QList<ReferenceLabBreed> breeds = state.selectedReferenceLabSpecie ? state.selectedReferenceLabSpecie->breeds
+                                                                             : QList<ReferenceLabBreed>{};
     MovraSimpleComboBoxParams<ReferenceLabBreed> params;
     params.label = L10n::current().external_lab_profile_breed();
     for (const ReferenceLabBreed& breed : breeds) {
         params.options.append({breed.id.translation(), breed});
     }
     if (state.selectedReferenceLabBreed) {
-        params.selectedOption = MovraComboBoxOption<ReferenceLabBreed>{state.selectedReferenceLabBreed->id.translation(),
-                                                                       *state.selectedReferenceLabBreed};
+        params.selectedOption = MovraComboBoxOption<ReferenceLabBreed>{
+            state.selectedReferenceLabBreed->id.translation(), *state.selectedReferenceLabBreed};
     }
     params.isEnabled = !m_readOnly && !breeds.isEmpty();
     params.onChanged = [holder](const std::optional<MovraComboBoxOption<ReferenceLabBreed>>& option) {
@@ -397,7 +397,8 @@ void ExternalLabProfileEditForm::update(const ExternalLabProfileEditFormState& p
 {
     const QPointer<ExternalLabProfileEditFormCubit> holder(&m_cubit);
     syncText(m_reason, current.reason);
-    if (m_responsible && (previous.users != current.users || !sameHuman(previous.orderedByUser, current.orderedByUser))) {
+    if (m_responsible &&
+        (previous.users != current.users || !sameHuman(previous.orderedByUser, current.orderedByUser))) {
         m_responsible->update(responsibleParams(current, m_readOnly, holder));
     }
     if (previous.selectedReferenceLabClient != current.selectedReferenceLabClient) {

@@ -88,9 +88,8 @@ QList<LabProfileGroup> sorted(QList<LabProfileGroup> groups)
                          [](const LabProfile& a, const LabProfile& b) { return a.sortKey() > b.sortKey(); });
     }
     // QString's operator< compares UTF-16 code units: upper case before lower case.
-    std::stable_sort(standard.begin(), standard.end(), [](const LabProfileGroup& a, const LabProfileGroup& b) {
-        return groupName(a) < groupName(b);
-    });
+    std::stable_sort(standard.begin(), standard.end(),
+                     [](const LabProfileGroup& a, const LabProfileGroup& b) { return groupName(a) < groupName(b); });
     standard.append(single);
     return standard;
 }
@@ -144,8 +143,7 @@ LabProfileComboBoxOption labProfileComboBoxOption(const LabProfile& profile)
     return LabProfileComboBoxOption{profile.label(), profile};
 }
 
-LabProfileComboBoxUseCase::LabProfileComboBoxUseCase(std::shared_ptr<BoxRepository> boxes)
-    : m_boxes(std::move(boxes))
+LabProfileComboBoxUseCase::LabProfileComboBoxUseCase(std::shared_ptr<BoxRepository> boxes) : m_boxes(std::move(boxes))
 {
 }
 
@@ -182,8 +180,8 @@ QCoro::Task<Result<LabProfileComboBoxUseCase::Groups>> LabProfileComboBoxUseCase
     co_return Result<Groups>::success(lab_profile_groups::toOptions(lab_profile_groups::filtered(groups, query)));
 }
 
-QCoro::Task<Result<PaginatedData<LabProfileComboBoxGroup>>>
-LabProfileComboBoxUseCase::getPageForElement(LabProfileComboBoxGroup, int)
+QCoro::Task<Result<PaginatedData<LabProfileComboBoxGroup>>> LabProfileComboBoxUseCase::getPageForElement(
+    LabProfileComboBoxGroup, int)
 {
     co_return Result<PaginatedData<LabProfileComboBoxGroup>>::failure(makeFailure<UnknownFailure>(
         UnknownFailure::kCode, QStringLiteral("Unknown failure: no page lookup for lab profiles")));
@@ -254,7 +252,8 @@ LabProfileComboBox::Inner::Params LabProfileComboBox::innerParams()
                                QWidget* parent) -> QWidget* {
         auto* entry = MovraLabProfileComboBoxContent::internal(
             option.value, true,
-            MovraButtonActionIcon(kDeleteGlyph, std::move(remove), L10n::current().lab_profile_internal_delete_tooltip()),
+            MovraButtonActionIcon(kDeleteGlyph, std::move(remove),
+                                  L10n::current().lab_profile_internal_delete_tooltip()),
             parent);
         entry->setObjectName(QStringLiteral("selectedLabProfile"));
         return entry;

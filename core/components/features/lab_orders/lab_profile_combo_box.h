@@ -47,7 +47,7 @@ public:
     QCoro::Task<Result<Groups>> search(int limit, int page, QString query) override;
     // Not supported for lab profiles: always a failure.
     QCoro::Task<Result<PaginatedData<LabProfileComboBoxGroup>>> getPageForElement(LabProfileComboBoxGroup element,
-                                                                               int limit) override;
+                                                                                  int limit) override;
 
 private:
     std::shared_ptr<BoxRepository> m_boxes;

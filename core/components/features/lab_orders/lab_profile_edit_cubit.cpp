@@ -41,20 +41,17 @@ bool sameHumans(const QList<MovraUserHumanPtr>& lhs, const QList<MovraUserHumanP
 
 bool LabProfileEditFormState::operator==(const LabProfileEditFormState& other) const
 {
-    return KivoCubitBaseState::operator==(other) && isComplete == other.isComplete &&
-           sameHumans(users, other.users) && selectedLabProfiles == other.selectedLabProfiles &&
-           reason == other.reason && patient == other.patient && patientOwner == other.patientOwner &&
-           sameHuman(orderedByUser, other.orderedByUser) && labOrder == other.labOrder &&
-           labProfilesAvailable == other.labProfilesAvailable && medicalCase == other.medicalCase;
+    return KivoCubitBaseState::operator==(other) && isComplete == other.isComplete && sameHumans(users, other.users) &&
+           selectedLabProfiles == other.selectedLabProfiles && reason == other.reason && patient == other.patient &&
+           patientOwner == other.patientOwner && sameHuman(orderedByUser, other.orderedByUser) &&
+           labOrder == other.labOrder && labProfilesAvailable == other.labProfilesAvailable &&
+           medicalCase == other.medicalCase;
 }
 
-LabProfileEditFormCubit::LabProfileEditFormCubit(std::shared_ptr<MovraUserRepository> users,
-                                                 std::shared_ptr<BoxRepository> boxes, MedicalCaseId medicalCaseId,
-                                                 std::shared_ptr<MedicalCaseUseCase> medicalCases,
-                                                 std::shared_ptr<MedicalTreatmentUseCase> medicalTreatments,
-                                                 std::shared_ptr<UserUseCase> userUseCase,
-                                                 std::optional<MedicalTreatmentId> treatmentId, Clock now,
-                                                 QObject* parent)
+LabProfileEditFormCubit::LabProfileEditFormCubit(
+    std::shared_ptr<MovraUserRepository> users, std::shared_ptr<BoxRepository> boxes, MedicalCaseId medicalCaseId,
+    std::shared_ptr<MedicalCaseUseCase> medicalCases, std::shared_ptr<MedicalTreatmentUseCase> medicalTreatments,
+    std::shared_ptr<UserUseCase> userUseCase, std::optional<MedicalTreatmentId> treatmentId, Clock now, QObject* parent)
     : KivoCubitBase<LabProfileEditFormState>(LabProfileEditFormState{}, parent)
     , m_users(std::move(users))
     , m_boxes(std::move(boxes))

@@ -69,12 +69,12 @@ LabProfileEditView::LabProfileEditView(LabProfileEditFormCubit& cubit, QWidget* 
     m_content = new QWidget;
     bareColumn(m_content);
     const QPointer<LabProfileEditView> self(this);
-    layout->addWidget(new BlocFailureListener<LabProfileEditFormCubit>(m_content, this,
-                                                                      [self](const LabProfileEditFormState&) {
-                                                                          if (self) {
-                                                                              self->onClose();
-                                                                          }
-                                                                      }));
+    layout->addWidget(
+        new BlocFailureListener<LabProfileEditFormCubit>(m_content, this, [self](const LabProfileEditFormState&) {
+            if (self) {
+                self->onClose();
+            }
+        }));
     if (cubit.state().isLoading) {
         showLoading();
     } else {
@@ -182,14 +182,15 @@ void LabProfileEditView::showDialog(const LabProfileEditFormState& state)
     options.content = area;
     options.hasDataChanged = [holder] { return holder && holder->hasDataChanged(); };
     const bool canSave = editing || state.labProfilesAvailable;
-    options.primaryAction = MovraBottomButtonBarAction(
-        editing ? texts.internal_lab_profile_edit_view_primary_action_edit() : texts.external_pms_primary_button_label(),
-        canSave ? ActionCallback([self] {
-            if (self) {
-                self->saveOrUpdate();
-            }
-        })
-                : ActionCallback());
+    options.primaryAction = MovraBottomButtonBarAction(editing
+                                                           ? texts.internal_lab_profile_edit_view_primary_action_edit()
+                                                           : texts.external_pms_primary_button_label(),
+                                                       canSave ? ActionCallback([self] {
+                                                           if (self) {
+                                                               self->saveOrUpdate();
+                                                           }
+                                                       })
+                                                               : ActionCallback());
     if (editing) {
         options.secondaryAction = MovraBottomButtonBarAction(texts.treatment_edit_dialog_delete_button(), [self] {
             if (self) {
@@ -241,11 +242,13 @@ void LabProfileEditView::confirmDelete()
 {
     const L10nInternal& texts = L10n::current();
     const QPointer<LabProfileEditFormCubit> holder(&m_cubit);
-    showMessageBox(this, popAction(texts.treatment_edit_dialog_delete_button(), true, [holder] {
-                       if (holder) {
-                           holder->deleteMedicalTreatment();
-                       }
-                   }),
+    showMessageBox(this,
+                   popAction(texts.treatment_edit_dialog_delete_button(), true,
+                             [holder] {
+                                 if (holder) {
+                                     holder->deleteMedicalTreatment();
+                                 }
+                             }),
                    texts.remove_medical_treatment_dialog_text(), texts.remove_medical_treatment_dialog_title(),
                    popAction(texts.lab_device_delete_dialog_abort_button(), false));
 }
@@ -316,15 +319,15 @@ LabProfileEditDialog::Query LabProfileEditDialog::query(const MedicalCaseId& med
     return lab_order_parts::routeQuery(medicalCaseId, treatmentId);
 }
 
-QCoro::Task<std::optional<LabProfileEditDialogResult>>
-LabProfileEditDialog::push(Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
+QCoro::Task<std::optional<LabProfileEditDialogResult>> LabProfileEditDialog::push(
+    Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
 {
     return lab_order_parts::presentRoute<LabProfileEditDialogResult>(
         std::move(presenter), QString::fromLatin1(kRouteName), query(medicalCaseId, treatmentId));
 }
 
-QCoro::Task<std::optional<LabProfileEditDialogResult>>
-LabProfileEditDialog::open(RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
+QCoro::Task<std::optional<LabProfileEditDialogResult>> LabProfileEditDialog::open(
+    RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId)
 {
     return lab_order_parts::pushRoute<LabProfileEditDialogResult>(std::move(pusher), QString::fromLatin1(kRouteName),
                                                                   query(medicalCaseId, treatmentId));

@@ -98,10 +98,10 @@ public:
 
     static Query query(const MedicalCaseId& medicalCaseId, const std::optional<MedicalTreatmentId>& treatmentId);
     // Pushes the route; completes with the result after a create, else with none.
-    static QCoro::Task<std::optional<LabProfileEditDialogResult>>
-    push(Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
-    static QCoro::Task<std::optional<LabProfileEditDialogResult>>
-    open(RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QCoro::Task<std::optional<LabProfileEditDialogResult>> push(
+        Presenter presenter, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
+    static QCoro::Task<std::optional<LabProfileEditDialogResult>> open(
+        RoutePusher pusher, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId = std::nullopt);
     static QWidget* build(QWidget* parent, MedicalCaseId medicalCaseId, std::optional<MedicalTreatmentId> treatmentId);
 };
 

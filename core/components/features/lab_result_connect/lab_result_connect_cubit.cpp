@@ -24,21 +24,23 @@ LabResultConnectCubit::LabResultConnectCubit(ReadTreatment read, Reassign reassi
 {
 }
 
-LabResultConnectCubit::ReadTreatment LabResultConnectCubit::readThrough(std::shared_ptr<MedicalTreatmentUseCase> useCase)
+LabResultConnectCubit::ReadTreatment LabResultConnectCubit::readThrough(
+    std::shared_ptr<MedicalTreatmentUseCase> useCase)
 {
     return MedicalTreatmentUseCase::treatmentWithCaseReader(std::move(useCase));
 }
 
-LabResultConnectCubit::Reassign LabResultConnectCubit::reassignThrough(std::shared_ptr<MedicalCareRepository> medicalCare)
+LabResultConnectCubit::Reassign LabResultConnectCubit::reassignThrough(
+    std::shared_ptr<MedicalCareRepository> medicalCare)
 {
     if (!medicalCare) {
         return {};
     }
     return [medicalCare](MedicalTreatmentId id, PatientId patientId, PatientOwnerId ownerId, QString reason,
                          MedicalCaseId target, UserId userId) -> QCoro::Task<Result<MedicalTreatmentId>> {
-        QCoro::Task<Result<MedicalTreatmentId>> pending = medicalCare->reassignMedicalTreatment(
-            std::move(id), std::move(patientId), std::move(ownerId), std::move(reason), std::move(target),
-            std::move(userId));
+        QCoro::Task<Result<MedicalTreatmentId>> pending =
+            medicalCare->reassignMedicalTreatment(std::move(id), std::move(patientId), std::move(ownerId),
+                                                  std::move(reason), std::move(target), std::move(userId));
         co_return co_await std::move(pending);
     };
 }
@@ -135,7 +137,7 @@ QCoro::Task<> LabResultConnectCubit::connectTreatment()
 
     const MedicalCase& target = current.selectedMedicalCase->medicalCase;
     const UserId responsible = current.selectedMedicalCase->user ? current.selectedMedicalCase->user->userId()
-                                                                  : target.veterinarianId;
+                                                                 : target.veterinarianId;
     Result<MedicalTreatmentId> result = missing<MedicalTreatmentId>("no medical care repository");
     try {
         if (m_reassign) {

@@ -231,9 +231,8 @@ LabResultConnectView::LabResultConnectView(LabResultConnectCubit& cubit, LabResu
     rebuildHeader(cubit.state());
     rebuildContent(cubit.state());
     listenTo<LabResultConnectState>(cubit, this,
-                                    [this](const LabResultConnectState& previous, const LabResultConnectState& current) {
-                                        onState(previous, current);
-                                    });
+                                    [this](const LabResultConnectState& previous,
+                                           const LabResultConnectState& current) { onState(previous, current); });
 }
 
 void LabResultConnectView::save()
@@ -306,8 +305,7 @@ void LabResultConnectView::rebuildContent(const LabResultConnectState& state)
     m_contentHost->layout()->addWidget(m_content);
 }
 
-LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, QWidget* parent)
-    : QWidget(parent)
+LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("labResultConnectPage"));
     LabResultConnectServices services = LabResultConnectServices::of(parent);
@@ -332,7 +330,7 @@ LabResultConnectPage::LabResultConnectPage(LabResultConnectPageOptions options, 
         };
     }
     m_cubit = new LabResultConnectCubit(std::move(options.read), std::move(options.reassign),
-                                       std::move(options.medicalTreatmentId), this);
+                                        std::move(options.medicalTreatmentId), this);
     ProviderScope::of(this)->provide<LabResultConnectCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

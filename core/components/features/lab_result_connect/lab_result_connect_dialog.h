@@ -161,7 +161,8 @@ class LabResultConnectDialog
 {
 public:
     static constexpr const char* kRouteName = "labResultConnect";
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 
     // Pushes the route; completes when the dialog has closed. The dialog has no result.
     static QCoro::Task<> push(Presenter presenter, MedicalTreatmentId medicalTreatmentId);

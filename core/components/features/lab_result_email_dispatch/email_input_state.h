@@ -27,8 +27,8 @@ struct EMailInputState
 
     bool operator==(const EMailInputState& other) const
     {
-        return emailInputType == other.emailInputType && email == other.email &&
-               email.localId == other.email.localId && delivery == other.delivery;
+        return emailInputType == other.emailInputType && email == other.email && email.localId == other.email.localId &&
+               delivery == other.delivery;
     }
 };
 

@@ -30,8 +30,8 @@ bool samePointee(const std::shared_ptr<T>& a, const std::shared_ptr<T>& b)
 
 FailurePtr missing(const char* what)
 {
-    return makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no ") +
-                                                                  QString::fromLatin1(what));
+    return makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                       QStringLiteral("Unknown failure: no ") + QString::fromLatin1(what));
 }
 
 } // namespace
@@ -72,8 +72,7 @@ LabResultEmailDispatchDialogCubit::LabResultEmailDispatchDialogCubit(LabResultEm
 }
 
 QString LabResultEmailDispatchDialogCubit::attachmentFileName(const PatientOwner& owner, const Patient& patient,
-                                                              const MedicalTreatment& treatment,
-                                                              const DateTime& nowUtc)
+                                                              const MedicalTreatment& treatment, const DateTime& nowUtc)
 {
     // The UTC calendar day, not the local one.
     const DateTime when = (treatment.labOrderResult ? treatment.labOrderResult->dateTimeUtc : nowUtc).toUtc();
@@ -120,8 +119,8 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, P
         const auto owner = co_await guard(std::move(ownerTask));
         const auto patient = co_await guard(std::move(patientTask));
         const auto treatment = co_await guard(std::move(treatmentTask));
-        for (const FailurePtr& failure : {currentUser.failure(), allUsers.failure(), owner.failure(),
-                                          patient.failure(), treatment.failure()}) {
+        for (const FailurePtr& failure :
+             {currentUser.failure(), allUsers.failure(), owner.failure(), patient.failure(), treatment.failure()}) {
             if (failure) {
                 fail(failure);
                 co_return;

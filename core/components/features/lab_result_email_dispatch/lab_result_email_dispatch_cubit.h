@@ -58,10 +58,7 @@ struct LabResultEmailDispatchDependencies
 class LabResultEmailRefusedFailure : public Failure
 {
 public:
-    explicit LabResultEmailRefusedFailure(QString message)
-        : Failure(422, std::move(message))
-    {
-    }
+    explicit LabResultEmailRefusedFailure(QString message) : Failure(422, std::move(message)) {}
 };
 
 // The lab-result e-mail dialog's state holder: loads the customer, patient, treatment and

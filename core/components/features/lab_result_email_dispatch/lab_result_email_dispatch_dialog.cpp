@@ -64,8 +64,8 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     MovraSimpleComboBoxParams<EmailInputType> kindParams;
     kindParams.label = L10n::current().lab_result_email_dispatch_view_email_input_combobox_mobile_dialog_title();
     kindParams.options = kinds;
-    kindParams.selectedOption = MovraComboBoxOption<EmailInputType>{emailInputTypeLabel(row.emailInputType),
-                                                                   row.emailInputType};
+    kindParams.selectedOption =
+        MovraComboBoxOption<EmailInputType>{emailInputTypeLabel(row.emailInputType), row.emailInputType};
     kindParams.overlayHeight = 300;
     QPointer<EmailInputView> self(this);
     kindParams.onChanged = [self](const std::optional<MovraComboBoxOption<EmailInputType>>& option) {
@@ -88,17 +88,17 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     layout->addWidget(m_mark);
 
     if (deletable) {
-        auto* remove = new MovraButton(
-            ButtonType::tertiary,
-            MovraButtonOptions{}
-                .withIcon(glyphs::remove)
-                .withTooltip(L10n::current().lab_result_email_dispatch_view_email_input_tooltip())
-                .withOnPressed([self] {
-                    if (self) {
-                        self->m_dialog.deleteEMailField(self->index());
-                    }
-                }),
-            this);
+        auto* remove =
+            new MovraButton(ButtonType::tertiary,
+                            MovraButtonOptions{}
+                                .withIcon(glyphs::remove)
+                                .withTooltip(L10n::current().lab_result_email_dispatch_view_email_input_tooltip())
+                                .withOnPressed([self] {
+                                    if (self) {
+                                        self->m_dialog.deleteEMailField(self->index());
+                                    }
+                                }),
+                            this);
         remove->setObjectName(QStringLiteral("recipientDelete"));
         layout->addWidget(remove);
     }
@@ -161,10 +161,9 @@ void EmailInputView::rebuildAddress()
         config.label = L10n::current().external_lab_send_lab_results_dialog_combobox_label();
         config.keyboardType = MovraKeyboardType::text;
         config.value = row.email.address;
-        MovraFormValidator validator =
-            MovraFormValidator::mail(L10n::current().email_input_field_error_message(),
-                                     MovraFormValidator::required(L10n::current().common_field_validation_error_message())
-                                         .validators());
+        MovraFormValidator validator = MovraFormValidator::mail(
+            L10n::current().email_input_field_error_message(),
+            MovraFormValidator::required(L10n::current().common_field_validation_error_message()).validators());
         config.validator = validator;
         config.onChanged = [self](const QString& text) {
             if (self) {
@@ -298,11 +297,12 @@ LabResultEmailDispatchView::LabResultEmailDispatchView(LabResultEmailDispatchDia
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Only loading and the loaded customer change the frame; everything else updates in place.
-    selectFrom(m_cubit, this,
-               [](const LabResultEmailDispatchDialogState& s) {
-                   return std::make_pair(s.isLoading && !s.patientOwner, s.patientOwner.get());
-               },
-               [this](const std::pair<bool, const PatientOwner*>&) { rebuild(); });
+    selectFrom(
+        m_cubit, this,
+        [](const LabResultEmailDispatchDialogState& s) {
+            return std::make_pair(s.isLoading && !s.patientOwner, s.patientOwner.get());
+        },
+        [this](const std::pair<bool, const PatientOwner*>&) { rebuild(); });
 }
 
 void LabResultEmailDispatchView::rebuild()
@@ -335,7 +335,8 @@ void LabResultEmailDispatchView::rebuild()
         contact.options.append({userLabel(user), user});
     }
     if (state.selectedUser) {
-        contact.selectedOption = MovraComboBoxOption<MovraUserHumanPtr>{userLabel(state.selectedUser), state.selectedUser};
+        contact.selectedOption =
+            MovraComboBoxOption<MovraUserHumanPtr>{userLabel(state.selectedUser), state.selectedUser};
     }
     contact.validator = MovraFormValidator::required();
     contact.onChanged = [self](const std::optional<MovraComboBoxOption<MovraUserHumanPtr>>& option) {
@@ -385,12 +386,12 @@ void LabResultEmailDispatchView::rebuild()
     options.title = L10n::current().external_lab_send_lab_results_dialog_title();
     options.content = area;
     options.contentStyle = MovraDialogContentStyle::expanded;
-    options.primaryAction = MovraBottomButtonBarAction(L10n::current().external_lab_send_lab_results_dialog_main_action(),
-                                                       [self] {
-                                                           if (self) {
-                                                               self->send();
-                                                           }
-                                                       });
+    options.primaryAction =
+        MovraBottomButtonBarAction(L10n::current().external_lab_send_lab_results_dialog_main_action(), [self] {
+            if (self) {
+                self->send();
+            }
+        });
     m_current = new MovraSimpleDialog(std::move(options), this);
     layout()->addWidget(m_current);
 }
@@ -431,15 +432,15 @@ LabResultEmailDispatchPage::LabResultEmailDispatchPage(MedicalTreatmentId medica
         deps.patients = borrowProvided<PatientRepository>(parent);
     }
     m_cubit = new LabResultEmailDispatchDialogCubit(std::move(deps), std::move(medicalTreatmentId), std::move(language),
-                                                   this);
+                                                    this);
     ProviderScope::of(this)->provide<LabResultEmailDispatchDialogCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* content = new QWidget(this);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
-    m_view = new LabResultEmailDispatchView(*m_cubit, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog),
-                                           content);
+    m_view = new LabResultEmailDispatchView(
+        *m_cubit, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog), content);
     contentLayout->addWidget(new BlocFailureListener<LabResultEmailDispatchDialogCubit>(m_view, content));
     layout->addWidget(content);
     m_cubit->init(std::move(patientId), std::move(patientOwnerId));
@@ -456,11 +457,11 @@ QCoro::Task<> LabResultEmailDispatchDialog::push(Presenter presenter, MedicalTre
     if (!presenter) {
         co_return;
     }
-    QPointer<DialogRoute> route = presenter(QString::fromLatin1(kRouteName),
-                                            {{QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()},
-                                             {QStringLiteral("patientOwnerIdQueryParam"), patientOwnerId.value()},
-                                             {QStringLiteral("patientIdQueryParam"), patientId.value()},
-                                             {QStringLiteral("isExternalPmsQueryParam"), QStringLiteral("false")}});
+    QPointer<DialogRoute> route = presenter(
+        QString::fromLatin1(kRouteName), {{QStringLiteral("medicalTreatmentIdQueryParam"), medicalTreatmentId.value()},
+                                          {QStringLiteral("patientOwnerIdQueryParam"), patientOwnerId.value()},
+                                          {QStringLiteral("patientIdQueryParam"), patientId.value()},
+                                          {QStringLiteral("isExternalPmsQueryParam"), QStringLiteral("false")}});
     if (!route) {
         co_return;
     }
@@ -468,9 +469,8 @@ QCoro::Task<> LabResultEmailDispatchDialog::push(Presenter presenter, MedicalTre
 }
 
 QWidget* LabResultEmailDispatchDialog::build(QWidget* parent, MedicalTreatmentId medicalTreatmentId,
-                                             PatientOwnerId patientOwnerId, TypedAnimalId patientId,
-                                             bool isExternalPms, SystemLanguage language,
-                                             OpenCustomerDialog openCustomerDialog)
+                                             PatientOwnerId patientOwnerId, TypedAnimalId patientId, bool isExternalPms,
+                                             SystemLanguage language, OpenCustomerDialog openCustomerDialog)
 {
     return new LabResultEmailDispatchPage(std::move(medicalTreatmentId), std::move(patientOwnerId),
                                           std::move(patientId), isExternalPms, std::move(language), nullptr,

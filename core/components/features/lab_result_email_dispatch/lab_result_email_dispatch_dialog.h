@@ -119,7 +119,8 @@ class LabResultEmailDispatchDialog
 {
 public:
     static constexpr const char* kRouteName = "labResultEmailDispatch";
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 
     // Pushes the route and completes when the dialog has closed (it has no result).
     static QCoro::Task<> push(Presenter presenter, MedicalTreatmentId medicalTreatmentId, TypedAnimalId patientId,

@@ -26,8 +26,7 @@ QString emptyValue()
 
 } // namespace
 
-OrderDetailsHeader::OrderDetailsHeader(std::optional<QString> orderId, std::function<void()> onPrint,
-                                       QWidget* parent)
+OrderDetailsHeader::OrderDetailsHeader(std::optional<QString> orderId, std::function<void()> onPrint, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("orderDetailsHeader"));
@@ -35,27 +34,26 @@ OrderDetailsHeader::OrderDetailsHeader(std::optional<QString> orderId, std::func
     row->setContentsMargins(0, 0, 0, 0);
     auto* column = new QVBoxLayout;
     column->setSpacing(0);
-    column->addWidget(new MovraText(
-        MovraTextDef::bodyMedium(L10n::current().order_details_header_lab_order(), MovraTextOptions().withMaxLines(1))));
-    m_orderIdText = L10n::current().order_details_header_order_id(
-        orderId && !orderId->isEmpty() ? *orderId : emptyValue());
+    column->addWidget(new MovraText(MovraTextDef::bodyMedium(L10n::current().order_details_header_lab_order(),
+                                                             MovraTextOptions().withMaxLines(1))));
+    m_orderIdText =
+        L10n::current().order_details_header_order_id(orderId && !orderId->isEmpty() ? *orderId : emptyValue());
     auto* id = new MovraText(m_orderIdText, TextLevel::bodySmall);
     id->setObjectName(QStringLiteral("orderDetailsOrderId"));
     column->addWidget(id);
     row->addLayout(column, 1);
     if (onPrint) {
         m_printButton = MovraButton::link(MovraButtonOptions()
-                                             .withIcon(kPrintGlyph)
-                                             .withTooltip(L10n::current().tooltip_print_lab_data())
-                                             .withOnPressed(std::move(onPrint)),
-                                         this);
+                                              .withIcon(kPrintGlyph)
+                                              .withTooltip(L10n::current().tooltip_print_lab_data())
+                                              .withOnPressed(std::move(onPrint)),
+                                          this);
         m_printButton->setObjectName(QStringLiteral("orderDetailsPrint"));
         row->addWidget(m_printButton, 0, Qt::AlignVCenter);
     }
 }
 
-LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent)
-    : QWidget(parent)
+LabOrderDetails::LabOrderDetails(const LabOrder& order, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("labOrderDetails"));
     auto* layout = new QVBoxLayout(this);

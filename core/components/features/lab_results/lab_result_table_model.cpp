@@ -86,13 +86,9 @@ QStringList externalSubtitles(const MedicalTreatment& treatment, const ExternalL
         switch (treatment.labOrderResult->labResultType) {
         case LabResultType::finalResult:
         case LabResultType::archiveResult:
-        case LabResultType::additionalDemand:
-            out << L10n::current().medical_treatment_table_final_result();
-            break;
+        case LabResultType::additionalDemand: out << L10n::current().medical_treatment_table_final_result(); break;
         case LabResultType::partialResult:
-        case LabResultType::temporaryResult:
-            out << L10n::current().medical_treatment_table_partial_result();
-            break;
+        case LabResultType::temporaryResult: out << L10n::current().medical_treatment_table_partial_result(); break;
         }
     }
     if (order.orderNumber && !order.orderNumber->isEmpty()) {
@@ -106,21 +102,15 @@ QStringList externalSubtitles(const MedicalTreatment& treatment, const ExternalL
 MovraProcessStateType processStateOf(const MedicalTreatment& treatment)
 {
     switch (treatment.progressState) {
-    case MedicalTreatmentProgressState::notStarted:
-        return MovraProcessStateType::pending;
-    case MedicalTreatmentProgressState::proceeding:
-        return MovraProcessStateType::progress;
+    case MedicalTreatmentProgressState::notStarted: return MovraProcessStateType::pending;
+    case MedicalTreatmentProgressState::proceeding: return MovraProcessStateType::progress;
     case MedicalTreatmentProgressState::completed:
-    case MedicalTreatmentProgressState::partialCompleted:
-        break;
+    case MedicalTreatmentProgressState::partialCompleted: break;
     }
     switch (treatment.resultRating) {
-    case MedicalTreatmentResultRating::positive:
-        return MovraProcessStateType::success;
-    case MedicalTreatmentResultRating::neutral:
-        return MovraProcessStateType::unknown;
-    case MedicalTreatmentResultRating::negative:
-        return MovraProcessStateType::negative;
+    case MedicalTreatmentResultRating::positive: return MovraProcessStateType::success;
+    case MedicalTreatmentResultRating::neutral: return MovraProcessStateType::unknown;
+    case MedicalTreatmentResultRating::negative: return MovraProcessStateType::negative;
     }
     return MovraProcessStateType::unknown;
 }
@@ -226,15 +216,11 @@ TableEntry headerEntry()
 std::optional<TableFieldConfiguration> cellConfiguration(int rowIndex)
 {
     switch (rowIndex) {
-    case 0:
-        return TableFieldConfiguration{12, 12, 5};
+    case 0: return TableFieldConfiguration{12, 12, 5};
     case 1:
-    case 2:
-        return TableFieldConfiguration{4, 4, 2};
-    case 3:
-        return TableFieldConfiguration{4, 4, 3};
-    default:
-        return TableFieldConfiguration{0, std::nullopt, std::nullopt};
+    case 2: return TableFieldConfiguration{4, 4, 2};
+    case 3: return TableFieldConfiguration{4, 4, 3};
+    default: return TableFieldConfiguration{0, std::nullopt, std::nullopt};
     }
 }
 

@@ -59,8 +59,8 @@ MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptio
     if (lab_results::showsResults(treatment, m_options.showResults)) {
         m_content = new MedicalTreatmentTable(treatment, m_options.testGuides, m_options.tableActions);
     } else if (const ExternalLabOrder* order = treatment.externalLabOrder()) {
-        m_content = new ExternalLabOrderDetails(*order, m_options.testGuides, m_options.onPrint,
-                                               m_options.onTestGuideInfo);
+        m_content =
+            new ExternalLabOrderDetails(*order, m_options.testGuides, m_options.onPrint, m_options.onTestGuideInfo);
     } else if (const LabOrder* order = treatment.labOrder()) {
         m_content = new LabOrderDetails(*order);
     }
@@ -73,7 +73,7 @@ MedicalTreatmentExpander::MedicalTreatmentExpander(MedicalTreatmentExpanderOptio
     }
 
     m_tile = new MovraExpansionTile(MovraTileStatus::none, tag, avatarBar, {trailing}, m_content, true, 68,
-                                   treatment.id.value(), this);
+                                    treatment.id.value(), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tile);

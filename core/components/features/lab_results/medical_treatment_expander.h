@@ -25,8 +25,8 @@ class VisibilityWatcher;
 struct MedicalTreatmentExpanderOptions
 {
     MedicalTreatment treatment;
-    PatientPtr patient;                          // the treatment's patient (may be null)
-    std::shared_ptr<const MovraUserHuman> user;  // who ordered the treatment (may be null)
+    PatientPtr patient;                         // the treatment's patient (may be null)
+    std::shared_ptr<const MovraUserHuman> user; // who ordered the treatment (may be null)
     // Marks the treatment as read; called each time its line becomes completely visible while
     // it is unread.
     std::function<void()> onRead;

@@ -67,8 +67,8 @@ MedicalTreatmentLabResultChart::MedicalTreatmentLabResultChart(const LabResultCh
     layout->setContentsMargins(0, 0, 0, 0);
     // The chart's own palette supplies the curve colour of the current theme. It is a block of
     // the result's grid: it keeps the grid's side margins, so its title stands under the table's.
-    auto* chart = new KivoChart<double>(lab_results::chartInformation(data),
-                                        lab_results::chartSeries(data, std::nullopt));
+    auto* chart =
+        new KivoChart<double>(lab_results::chartInformation(data), lab_results::chartSeries(data, std::nullopt));
     layout->addWidget(new GridContainer(chart, GridPadding{false, true, true, false}, this));
 }
 

@@ -41,10 +41,9 @@ MedicalTreatmentLabResultOrderNotes::MedicalTreatmentLabResultOrderNotes(const Q
 }
 
 MedicalTreatmentLabResultTable::MedicalTreatmentLabResultTable(const QString& heading, const QString& subtitleLine,
-                                                               const QString& title,
-                                                               const QList<LabResultLine>& lines, bool keepLineOrder,
-                                                               const QList<TableAction>& tableActions,
-                                                               QWidget* parent)
+                                                               const QString& title, const QList<LabResultLine>& lines,
+                                                               bool keepLineOrder,
+                                                               const QList<TableAction>& tableActions, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("labResultTable"));
@@ -55,16 +54,15 @@ MedicalTreatmentLabResultTable::MedicalTreatmentLabResultTable(const QString& he
     information.subtitle = title;
     information.supplement = subtitleLine;
     information.actions = tableActions;
-    m_table = new KivoTable(lab_results::tableGroups(lines, keepLineOrder), lab_results::headerEntry(),
-                           [](int rowIndex, std::optional<bool>) { return lab_results::cellConfiguration(rowIndex); },
-                           information, this);
+    m_table = new KivoTable(
+        lab_results::tableGroups(lines, keepLineOrder), lab_results::headerEntry(),
+        [](int rowIndex, std::optional<bool>) { return lab_results::cellConfiguration(rowIndex); }, information, this);
     layout->addWidget(m_table);
 }
 
 MedicalTreatmentLabResultList::MedicalTreatmentLabResultList(const QString& heading, const QString& subtitleLine,
                                                              const QString& title, const MedicalTreatment& treatment,
-                                                             const QList<TableAction>& tableActions,
-                                                             QWidget* parent)
+                                                             const QList<TableAction>& tableActions, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("labResultList"));
@@ -106,7 +104,7 @@ MedicalTreatmentTable::MedicalTreatmentTable(const MedicalTreatment& treatment, 
     layout->setContentsMargins(0, 0, 0, 0);
     const lab_results::TreatmentTableTitles titles = lab_results::treatmentTableTitles(treatment, testGuides);
     m_list = new MedicalTreatmentLabResultList(titles.heading, titles.subtitleLine, titles.title, treatment,
-                                              tableActions, this);
+                                               tableActions, this);
     layout->addWidget(m_list);
 }
 

@@ -48,8 +48,8 @@ class MedicalTreatmentLabResultList : public QWidget
     Q_OBJECT
 public:
     MedicalTreatmentLabResultList(const QString& heading, const QString& subtitleLine, const QString& title,
-                                  const MedicalTreatment& treatment,
-                                  const QList<kivo_table::TableAction>& tableActions, QWidget* parent = nullptr);
+                                  const MedicalTreatment& treatment, const QList<kivo_table::TableAction>& tableActions,
+                                  QWidget* parent = nullptr);
 
     QList<MedicalTreatmentLabResultTable*> tables() const { return m_tables; }
 

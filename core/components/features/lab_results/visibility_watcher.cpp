@@ -62,11 +62,8 @@ bool VisibilityWatcher::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-    case QEvent::ParentChange:
-        scheduleCheck();
-        break;
-    default:
-        break;
+    case QEvent::ParentChange: scheduleCheck(); break;
+    default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -14,8 +14,8 @@ namespace {
 
 QCoro::Task<Result<MedicalCaseId>> missingUseCase()
 {
-    co_return Result<MedicalCaseId>::failure(
-        makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no medical case use case")));
+    co_return Result<MedicalCaseId>::failure(makeFailure<UnknownFailure>(
+        UnknownFailure::kCode, QStringLiteral("Unknown failure: no medical case use case")));
 }
 
 } // namespace

@@ -15,9 +15,9 @@ namespace movra {
 
 // The process display of a case: choosing a treatment calls `onTreatmentPressed`, its
 // check-out entry `onCheckOut`.
-using ProcessBarFactory =
-    std::function<QWidget*(const MedicalCase& medicalCase, std::function<void(const MedicalTreatmentId&)> onTreatmentPressed,
-                           std::function<void()> onCheckOut, QWidget* parent)>;
+using ProcessBarFactory = std::function<QWidget*(const MedicalCase& medicalCase,
+                                                 std::function<void(const MedicalTreatmentId&)> onTreatmentPressed,
+                                                 std::function<void()> onCheckOut, QWidget* parent)>;
 
 struct TreatmentRecordArguments
 {

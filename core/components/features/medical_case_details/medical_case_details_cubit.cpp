@@ -16,11 +16,11 @@ bool sameValue(const std::shared_ptr<const T>& lhs, const std::shared_ptr<const 
 
 bool MedicalCaseDetailsState::operator==(const MedicalCaseDetailsState& other) const
 {
-    const bool sameVet = veterinarian == other.veterinarian
-        || (veterinarian && other.veterinarian
-            && static_cast<const MovraUser&>(*veterinarian) == static_cast<const MovraUser&>(*other.veterinarian));
-    return KivoCubitBaseState::operator==(other) && medicalCase == other.medicalCase
-        && sameValue(patient, other.patient) && sameValue(patientOwner, other.patientOwner) && sameVet;
+    const bool sameVet = veterinarian == other.veterinarian || (veterinarian && other.veterinarian &&
+                                                                static_cast<const MovraUser&>(*veterinarian) ==
+                                                                    static_cast<const MovraUser&>(*other.veterinarian));
+    return KivoCubitBaseState::operator==(other) && medicalCase == other.medicalCase &&
+           sameValue(patient, other.patient) && sameValue(patientOwner, other.patientOwner) && sameVet;
 }
 
 MedicalCaseDetailsCubit::MedicalCaseDetailsCubit(std::shared_ptr<MedicalCaseUseCase> useCase,

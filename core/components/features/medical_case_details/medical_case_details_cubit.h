@@ -15,9 +15,9 @@ namespace movra {
 struct MedicalCaseDetailsState : KivoCubitBaseState
 {
     std::optional<MedicalCase> medicalCase;
-    PatientPtr patient;                                  // null: none
-    PatientOwnerPtr patientOwner;                        // null: none
-    std::shared_ptr<const MovraUserHuman> veterinarian;  // null: none
+    PatientPtr patient;                                 // null: none
+    PatientOwnerPtr patientOwner;                       // null: none
+    std::shared_ptr<const MovraUserHuman> veterinarian; // null: none
 
     MedicalCaseDetailsState() { isLoading = true; }
 

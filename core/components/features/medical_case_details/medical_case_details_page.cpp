@@ -49,8 +49,7 @@ QWidget* processDisplay(const MedicalCaseDetailsActions& actions, const MedicalC
 
 } // namespace
 
-MedicalCaseDetailsLoading::MedicalCaseDetailsLoading(QWidget* parent)
-    : QWidget(parent)
+MedicalCaseDetailsLoading::MedicalCaseDetailsLoading(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalCaseDetailsLoading"));
     auto* layout = new QVBoxLayout(this);
@@ -127,15 +126,15 @@ MedicalCaseDetailsLoaded::MedicalCaseDetailsLoaded(const MedicalCaseDetailsState
     }
 
     QPointer<QWidget> record(treatmentRecord);
-    auto* tabs = new MovraTabPageView({MovraTabPageEntry{texts.medical_treatments_tab_bar_title(),
-                                                         [record](QWidget* holder) -> QWidget* {
-                                                             if (!record) {
-                                                                 return new QWidget(holder);
-                                                             }
-                                                             record->setParent(holder);
-                                                             record->show();
-                                                             return record;
-                                                         }}});
+    auto* tabs = new MovraTabPageView(
+        {MovraTabPageEntry{texts.medical_treatments_tab_bar_title(), [record](QWidget* holder) -> QWidget* {
+                               if (!record) {
+                                   return new QWidget(holder);
+                               }
+                               record->setParent(holder);
+                               record->show();
+                               return record;
+                           }}});
 
     MovraMasterDetailLayoutOptions options;
     options.title = texts.medical_case_list_page_title();
@@ -264,9 +263,9 @@ void MedicalCaseDetailsView::onChangeEvent(const ChangeEvent& event)
     if (m_cubit.isClosed() || !state.isComplete() || state.isLoading) {
         return;
     }
-    const bool concernsPage = ChangeEventFilter::forId(state.medicalCase->id).matches(event)
-        || ChangeEventFilter::forId(state.patient->id()).matches(event)
-        || ChangeEventFilter::forId(state.patientOwner->id()).matches(event);
+    const bool concernsPage = ChangeEventFilter::forId(state.medicalCase->id).matches(event) ||
+                              ChangeEventFilter::forId(state.patient->id()).matches(event) ||
+                              ChangeEventFilter::forId(state.patientOwner->id()).matches(event);
     if (!concernsPage) {
         return;
     }
@@ -314,12 +313,12 @@ MedicalCaseDetailsPage::MedicalCaseDetailsPage(MedicalCaseId medicalCaseId,
     m_view = new MedicalCaseDetailsView(*m_cubit, std::move(initialTreatmentId), std::move(actions), changeStream);
     auto* actionsListener = new MedicalCareActionsFailureListener(m_view, content);
     // A failed read: the error box, then the page is left.
-    contentLayout->addWidget(new BlocFailureListener<MedicalCaseDetailsCubit>(
-        actionsListener, content, [leave](const MedicalCaseDetailsState&) {
-            if (leave) {
-                leave();
-            }
-        }));
+    contentLayout->addWidget(new BlocFailureListener<MedicalCaseDetailsCubit>(actionsListener, content,
+                                                                              [leave](const MedicalCaseDetailsState&) {
+                                                                                  if (leave) {
+                                                                                      leave();
+                                                                                  }
+                                                                              }));
     layout->addWidget(content);
     m_cubit->init();
 }

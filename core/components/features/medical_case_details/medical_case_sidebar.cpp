@@ -105,23 +105,25 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
     auto* clientBar = new MovraAvatarBar(std::move(client));
     clientBar->setObjectName(QStringLiteral("sidebarClient"));
     sections.append(section(texts.medical_case_combo_box_add_owner_patient_button(),
-                            editLink(texts.tooltip_edit_patient_owner(),
-                                     [push, ownerId] {
-                                         open(push, QString::fromLatin1(details_routes::kEditCustomer),
-                                              details_routes::editCustomer(ownerId));
-                                     },
-                                     QStringLiteral("editClientLink")),
+                            editLink(
+                                texts.tooltip_edit_patient_owner(),
+                                [push, ownerId] {
+                                    open(push, QString::fromLatin1(details_routes::kEditCustomer),
+                                         details_routes::editCustomer(ownerId));
+                                },
+                                QStringLiteral("editClientLink")),
                             {clientBar}));
 
     // Animal
     const TypedAnimalId animalId = data.patient->typedAnimalId();
     sections.append(section(texts.medical_case_combo_box_add_patient_button(),
-                            editLink(texts.tooltip_edit_patient(),
-                                     [push, ownerId, animalId] {
-                                         open(push, QString::fromLatin1(details_routes::kEditAnimal),
-                                              details_routes::editAnimal(ownerId, animalId, false));
-                                     },
-                                     QStringLiteral("editAnimalLink")),
+                            editLink(
+                                texts.tooltip_edit_patient(),
+                                [push, ownerId, animalId] {
+                                    open(push, QString::fromLatin1(details_routes::kEditAnimal),
+                                         details_routes::editAnimal(ownerId, animalId, false));
+                                },
+                                QStringLiteral("editAnimalLink")),
                             {new MedicalCasePatientSidebarItem(data.patient, data.owner, push)}));
 
     // Admission details
@@ -142,13 +144,14 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
         admission.append(vetBar);
     }
     sections.append(section(texts.medical_case_details_treatment_title(),
-                            editLink(texts.tooltip_info_owner_patient(),
-                                     [push, caseId] {
-                                         QCoro::Task<std::optional<MedicalCaseEditDialogResult>> opened =
-                                             MedicalCaseEditDialog::push(push, false, caseId);
-                                         Q_UNUSED(opened);
-                                     },
-                                     QStringLiteral("showCaseDetailsLink")),
+                            editLink(
+                                texts.tooltip_info_owner_patient(),
+                                [push, caseId] {
+                                    QCoro::Task<std::optional<MedicalCaseEditDialogResult>> opened =
+                                        MedicalCaseEditDialog::push(push, false, caseId);
+                                    Q_UNUSED(opened);
+                                },
+                                QStringLiteral("showCaseDetailsLink")),
                             admission));
 
     // Treatment process
@@ -164,8 +167,8 @@ MedicalCaseSideBarContent::MedicalCaseSideBarContent(MedicalCaseSideBarData data
             process.append(bar);
         }
     }
-    sections.append(new MovraSidebarSection(new MovraSidebarSubtitle(texts.medical_case_details_process_title()),
-                                            process));
+    sections.append(
+        new MovraSidebarSection(new MovraSidebarSubtitle(texts.medical_case_details_process_title()), process));
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

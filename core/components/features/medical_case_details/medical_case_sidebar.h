@@ -31,9 +31,9 @@ class MedicalCaseSideBarContent : public QWidget
     Q_OBJECT
 public:
     // `onCheckOut` is the process display's check-out entry.
-    MedicalCaseSideBarContent(MedicalCaseSideBarData data, QWidget* header, TreatmentsScrollController* scrollController,
-                              MedicalCaseDetailsActions actions, std::function<void()> onCheckOut,
-                              QWidget* parent = nullptr);
+    MedicalCaseSideBarContent(MedicalCaseSideBarData data, QWidget* header,
+                              TreatmentsScrollController* scrollController, MedicalCaseDetailsActions actions,
+                              std::function<void()> onCheckOut, QWidget* parent = nullptr);
 
     // Texts of the client's avatar bar: name, address and (when there is one) the first phone number.
     static QStringList ownerLines(const PatientOwner& owner);

@@ -14,7 +14,8 @@ bool sameValue(const std::shared_ptr<const T>& lhs, const std::shared_ptr<const 
 
 FailurePtr missing(const char* what)
 {
-    return makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no %1").arg(QLatin1String(what)));
+    return makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                       QStringLiteral("Unknown failure: no %1").arg(QLatin1String(what)));
 }
 
 } // namespace
@@ -31,9 +32,9 @@ bool sameUser(const std::shared_ptr<const MovraUserHuman>& lhs, const std::share
 
 bool ExaminationSectionState::operator==(const ExaminationSectionState& other) const
 {
-    return MovraSectionState::operator==(other) && preselectedPatient == other.preselectedPatient
-        && patientAndOwner == other.patientAndOwner && sameUser(veterinarian, other.veterinarian)
-        && reason == other.reason && isInitialized == other.isInitialized;
+    return MovraSectionState::operator==(other) && preselectedPatient == other.preselectedPatient &&
+           patientAndOwner == other.patientAndOwner && sameUser(veterinarian, other.veterinarian) &&
+           reason == other.reason && isInitialized == other.isInitialized;
 }
 
 ExaminationSectionCubit::ExaminationSectionCubit(std::optional<MedicalCaseId> medicalCaseId,
@@ -179,8 +180,8 @@ void ExaminationSectionCubit::updateHasDataChanged()
 {
     ExaminationSectionState next = state();
     const ExaminationSectionState recorded = m_recorded.value_or(ExaminationSectionState{});
-    next.hasDataChanged = next.reason != recorded.reason || !sameUser(next.veterinarian, recorded.veterinarian)
-        || next.patientAndOwner != recorded.patientAndOwner;
+    next.hasDataChanged = next.reason != recorded.reason || !sameUser(next.veterinarian, recorded.veterinarian) ||
+                          next.patientAndOwner != recorded.patientAndOwner;
     next.isLoading = false;
     emitState(next);
 }

@@ -186,8 +186,8 @@ void ExaminationSectionItem::buildForm(const ExaminationSectionState& state)
     m_responsible = new ResponsibleUserComboBox(responsibleParams(state));
     m_responsible->setObjectName(QStringLiteral("examinationResponsible"));
 
-    formLayout->addWidget(formGrid({FormCell{m_patient, 12, 6, 4}, FormCell{m_reason, 12, 6, 4},
-                                    FormCell{m_responsible, 12, 6, 4}}));
+    formLayout->addWidget(
+        formGrid({FormCell{m_patient, 12, 6, 4}, FormCell{m_reason, 12, 6, 4}, FormCell{m_responsible, 12, 6, 4}}));
     m_content->layout()->addWidget(m_form);
 }
 

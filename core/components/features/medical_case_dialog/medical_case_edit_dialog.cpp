@@ -29,8 +29,8 @@ constexpr IconGlyph kPatientCaseGlyph = 0xE09E;
 // What the anchor dialog is built from; everything else only changes its bottom actions.
 bool sameBuild(const MedicalCaseEditFormState& a, const MedicalCaseEditFormState& b)
 {
-    return a.preselectedPatient == b.preselectedPatient && a.medicalCaseId == b.medicalCaseId
-        && a.medicalCase == b.medicalCase && a.users.size() == b.users.size() && a.isReadOnly == b.isReadOnly;
+    return a.preselectedPatient == b.preselectedPatient && a.medicalCaseId == b.medicalCaseId &&
+           a.medicalCase == b.medicalCase && a.users.size() == b.users.size() && a.isReadOnly == b.isReadOnly;
 }
 
 // Saves the case first (a new one is created), then opens the lab-order dialog for it.
@@ -128,9 +128,9 @@ QString MedicalCaseEditView::primaryLabelFor(const MedicalCaseEditFormState& sta
 
 bool MedicalCaseEditView::offersRemoval(const MedicalCaseEditFormState& state)
 {
-    return state.isDeletable() && !state.isReadOnly && state.examinationSectionState
-        && !state.examinationSectionState->isLoading && state.externalLabTreatmentSectionState
-        && !state.externalLabTreatmentSectionState->isLoading;
+    return state.isDeletable() && !state.isReadOnly && state.examinationSectionState &&
+           !state.examinationSectionState->isLoading && state.externalLabTreatmentSectionState &&
+           !state.externalLabTreatmentSectionState->isLoading;
 }
 
 void MedicalCaseEditView::onState(const MedicalCaseEditFormState& previous, const MedicalCaseEditFormState& current)
@@ -317,12 +317,12 @@ void MedicalCaseEditView::rebuild(const MedicalCaseEditFormState& state)
                                                        }));
     m_showsRemoval = offersRemoval(state);
     if (m_showsRemoval) {
-        options.secondaryAction = MovraBottomButtonBarAction(texts.medical_case_list_item_action_delete_patient(),
-                                                             ActionCallback([self] {
-                                                                 if (self) {
-                                                                     self->confirmRemoval();
-                                                                 }
-                                                             }));
+        options.secondaryAction =
+            MovraBottomButtonBarAction(texts.medical_case_list_item_action_delete_patient(), ActionCallback([self] {
+                                           if (self) {
+                                               self->confirmRemoval();
+                                           }
+                                       }));
     }
     m_anchor = new MovraAnchorDialog(std::move(options), this);
     m_anchor->setObjectName(QStringLiteral("medicalCaseAnchorDialog"));
@@ -401,8 +401,8 @@ void MedicalCaseEditView::onChangeEvent(const ChangeEvent& event)
     }
     const MedicalCaseEditFormState& state = m_cubit.state();
     if (const TypedAnimalId* animal = event.idAs<TypedAnimalId>()) {
-        const bool madeHere = event.changedBy() == ChangedBy::thisClient
-            && (event.changeType() == ChangeType::created || event.changeType() == ChangeType::updated);
+        const bool madeHere = event.changedBy() == ChangedBy::thisClient &&
+                              (event.changeType() == ChangeType::created || event.changeType() == ChangeType::updated);
         if (madeHere) {
             m_cubit.updatePreselectedPatient(*animal);
         } else {
@@ -434,11 +434,10 @@ MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,
 {
     setObjectName(QStringLiteral("medicalCaseEditPage"));
     dependencies.completeFrom(parent);
-    m_cubit = new MedicalCaseEditFormCubit(arguments.isReadOnly, dependencies.medicalCare, arguments.medicalCaseId,
-                                           dependencies.patients, arguments.preselectedPatient,
-                                           dependencies.users ? std::make_shared<UserUseCase>(dependencies.users)
-                                                              : nullptr,
-                                           this);
+    m_cubit = new MedicalCaseEditFormCubit(
+        arguments.isReadOnly, dependencies.medicalCare, arguments.medicalCaseId, dependencies.patients,
+        arguments.preselectedPatient, dependencies.users ? std::make_shared<UserUseCase>(dependencies.users) : nullptr,
+        this);
     ProviderScope::of(this)->provide<MedicalCaseEditFormCubit>(m_cubit);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -447,8 +446,8 @@ MedicalCaseEditPage::MedicalCaseEditPage(MedicalCaseEditPageArguments arguments,
     contentLayout->setContentsMargins(0, 0, 0, 0);
     m_view = new MedicalCaseEditView(*m_cubit, std::move(dependencies), std::move(actions));
     const QPointer<MedicalCaseEditView> view(m_view);
-    contentLayout->addWidget(new BlocFailureListener<MedicalCaseEditFormCubit>(
-        m_view, content, [view](const MedicalCaseEditFormState&) {
+    contentLayout->addWidget(
+        new BlocFailureListener<MedicalCaseEditFormCubit>(m_view, content, [view](const MedicalCaseEditFormState&) {
             if (view) {
                 view->closeAfterFailure();
             }

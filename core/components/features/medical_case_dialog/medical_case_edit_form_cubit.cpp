@@ -64,8 +64,8 @@ bool MedicalCaseEditFormState::isDeletable() const
     const auto read = [](const std::optional<TreatmentSectionState>& section) {
         return section && section->treatments.has_value();
     };
-    return medicalCaseId.has_value() && isLabOrderListEmptyNull() && read(treatmentSectionState)
-        && read(externalLabTreatmentSectionState);
+    return medicalCaseId.has_value() && isLabOrderListEmptyNull() && read(treatmentSectionState) &&
+           read(externalLabTreatmentSectionState);
 }
 
 bool MedicalCaseEditFormState::isPatientOwnerEditable() const
@@ -80,12 +80,12 @@ bool MedicalCaseEditFormState::isCheckedOut() const
 
 bool MedicalCaseEditFormState::operator==(const MedicalCaseEditFormState& other) const
 {
-    return MovraFormSectionsState::operator==(other) && isReadOnly == other.isReadOnly
-        && externalPmsMode == other.externalPmsMode && sameUsers(users, other.users)
-        && preselectedPatient == other.preselectedPatient && medicalCaseId == other.medicalCaseId
-        && medicalCase == other.medicalCase && examinationSectionState == other.examinationSectionState
-        && treatmentSectionState == other.treatmentSectionState
-        && externalLabTreatmentSectionState == other.externalLabTreatmentSectionState;
+    return MovraFormSectionsState::operator==(other) && isReadOnly == other.isReadOnly &&
+           externalPmsMode == other.externalPmsMode && sameUsers(users, other.users) &&
+           preselectedPatient == other.preselectedPatient && medicalCaseId == other.medicalCaseId &&
+           medicalCase == other.medicalCase && examinationSectionState == other.examinationSectionState &&
+           treatmentSectionState == other.treatmentSectionState &&
+           externalLabTreatmentSectionState == other.externalLabTreatmentSectionState;
 }
 
 MedicalCaseEditFormCubit::MedicalCaseEditFormCubit(bool isReadOnly, std::shared_ptr<MedicalCareRepository> medicalCare,
@@ -226,8 +226,8 @@ QCoro::Task<std::optional<MedicalCaseId>> MedicalCaseEditFormCubit::createOrUpda
     if (!section || !section->formKey.validate()) {
         co_return std::nullopt;
     }
-    if (!section->patientAndOwner || !section->patientAndOwner->patient || !section->patientAndOwner->patientOwner
-        || !section->veterinarian) {
+    if (!section->patientAndOwner || !section->patientAndOwner->patient || !section->patientAndOwner->patientOwner ||
+        !section->veterinarian) {
         co_return std::nullopt;
     }
     m_saving = true;

@@ -35,10 +35,10 @@ TreatmentSection::TreatmentSection(TreatmentSectionParams params, MedicalCaseDia
 {
     setObjectName(m_params.isExternal ? QStringLiteral("externalLabSection") : QStringLiteral("internalLabSection"));
     auto pdfUseCase = m_dependencies.pdfs
-        ? std::make_shared<ExternalLabPdfUseCase>(m_dependencies.pdfs, m_dependencies.pdfStore
-                                                      ? m_dependencies.pdfStore
-                                                      : PdfDocumentStore::providedAbove(this))
-        : nullptr;
+                          ? std::make_shared<ExternalLabPdfUseCase>(
+                                m_dependencies.pdfs, m_dependencies.pdfStore ? m_dependencies.pdfStore
+                                                                             : PdfDocumentStore::providedAbove(this))
+                          : nullptr;
     m_cubit = new TreatmentSectionCubit(std::move(pdfUseCase), m_params.isExternal, m_dependencies.medicalCare,
                                         m_params.medicalCaseId, m_dependencies.medicalTreatmentUseCase(), this);
     ProviderScope::of(this)->provide<TreatmentSectionCubit>(m_cubit);
@@ -55,8 +55,8 @@ TreatmentSection::TreatmentSection(TreatmentSectionParams params, MedicalCaseDia
         if (m_params.onChanged) {
             m_params.onChanged(current);
         }
-        if (previous.isInitialized != current.isInitialized || previous.isLoading != current.isLoading
-            || previous.treatments.has_value() != current.treatments.has_value()) {
+        if (previous.isInitialized != current.isInitialized || previous.isLoading != current.isLoading ||
+            previous.treatments.has_value() != current.treatments.has_value()) {
             rebuild(current);
         }
     });
@@ -111,9 +111,9 @@ void TreatmentSection::rebuild(const TreatmentSectionState& state)
         const QDate day = localDay(record.medicalTreatment);
         if (!previousDay || *previousDay != day) {
             listLayout->addSpacing(6);
-            auto* dateLine = new MovraText(
-                DateTimeExtension::formattedDate(record.medicalTreatment.treatmentDateUtc.toQDateTime()),
-                TextLevel::bodyMedium);
+            auto* dateLine =
+                new MovraText(DateTimeExtension::formattedDate(record.medicalTreatment.treatmentDateUtc.toQDateTime()),
+                              TextLevel::bodyMedium);
             dateLine->setObjectName(QStringLiteral("treatmentDateLine"));
             listLayout->addWidget(dateLine);
             listLayout->addSpacing(6);
@@ -154,8 +154,8 @@ void TreatmentSection::rebuild(const TreatmentSectionState& state)
     if (m_params.addOrder) {
         layout->addItem(new QSpacerItem(0, 8, QSizePolicy::Minimum, QSizePolicy::Fixed));
         const QString label = m_params.isExternal
-            ? L10n::current().medical_case_dialog_patient_view_section_choose_lab_order_external()
-            : L10n::current().medical_case_dialog_patient_view_section_choose_lab_order();
+                                  ? L10n::current().medical_case_dialog_patient_view_section_choose_lab_order_external()
+                                  : L10n::current().medical_case_dialog_patient_view_section_choose_lab_order();
         auto* add = MovraButton::link(
             MovraButtonOptions().withLabel(label).withIcon(kAddGlyph).withOnPressed(m_params.addOrder));
         add->setObjectName(QStringLiteral("addLabOrderButton"));

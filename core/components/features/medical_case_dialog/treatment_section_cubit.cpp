@@ -18,8 +18,8 @@ FailurePtr missing(const char* what)
 
 bool TreatmentSectionState::operator==(const TreatmentSectionState& other) const
 {
-    if (!(MovraSectionState::operator==(other) && medicalCaseId == other.medicalCaseId
-          && isInitialized == other.isInitialized && treatments.has_value() == other.treatments.has_value())) {
+    if (!(MovraSectionState::operator==(other) && medicalCaseId == other.medicalCaseId &&
+          isInitialized == other.isInitialized && treatments.has_value() == other.treatments.has_value())) {
         return false;
     }
     if (!treatments) {

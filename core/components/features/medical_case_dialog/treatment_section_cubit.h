@@ -36,7 +36,8 @@ class TreatmentSectionCubit final : public MovraSectionCubit<TreatmentSectionSta
 {
 public:
     TreatmentSectionCubit(std::shared_ptr<ExternalLabPdfUseCase> pdfUseCase, bool isExternal,
-                          std::shared_ptr<MedicalCareRepository> medicalCare, std::optional<MedicalCaseId> medicalCaseId,
+                          std::shared_ptr<MedicalCareRepository> medicalCare,
+                          std::optional<MedicalCaseId> medicalCaseId,
                           std::shared_ptr<MedicalTreatmentUseCase> treatmentUseCase, QObject* parent = nullptr);
 
     bool isExternal() const { return m_isExternal; }

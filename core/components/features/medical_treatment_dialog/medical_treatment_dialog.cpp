@@ -52,12 +52,12 @@ MedicalTreatmentDialogView::MedicalTreatmentDialogView(MedicalTreatmentDialogCub
     options.content = m_contentHost;
     options.fullWidth = false;
     options.contentStyle = MovraDialogContentStyle::expanded;
-    options.primaryAction =
-        MovraBottomButtonBarAction(L10n::current().lab_order_result_dialog_assign_button_label(), ActionCallback([self] {
-                                       if (self) {
-                                           self->assignCase();
-                                       }
-                                   }));
+    options.primaryAction = MovraBottomButtonBarAction(L10n::current().lab_order_result_dialog_assign_button_label(),
+                                                       ActionCallback([self] {
+                                                           if (self) {
+                                                               self->assignCase();
+                                                           }
+                                                       }));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MovraSimpleDialog(std::move(options)));

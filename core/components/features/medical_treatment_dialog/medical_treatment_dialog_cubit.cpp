@@ -11,8 +11,8 @@ MedicalTreatmentDialogCubit::MedicalTreatmentDialogCubit(ReadTreatment read, Med
 {
 }
 
-MedicalTreatmentDialogCubit::ReadTreatment
-MedicalTreatmentDialogCubit::readThrough(std::shared_ptr<MedicalTreatmentUseCase> useCase)
+MedicalTreatmentDialogCubit::ReadTreatment MedicalTreatmentDialogCubit::readThrough(
+    std::shared_ptr<MedicalTreatmentUseCase> useCase)
 {
     return MedicalTreatmentUseCase::treatmentWithCaseReader(std::move(useCase));
 }

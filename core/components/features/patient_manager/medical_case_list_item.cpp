@@ -208,8 +208,8 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     const DisplaySize size = displaySizeOf(parent ? parent : this);
 
     auto* ownerAndPatient = new PatientOwnerAndPatientItem(
-        state.patientOwner, state.patient, MovraButtonActionIcon(kOwnerAndPatientGlyph, ActionCallback(callbacks.openDetails)),
-        kTileTextLines);
+        state.patientOwner, state.patient,
+        MovraButtonActionIcon(kOwnerAndPatientGlyph, ActionCallback(callbacks.openDetails)), kTileTextLines);
     ownerAndPatient->setObjectName(QStringLiteral("medicalCaseOwnerAndPatient"));
 
     MovraAvatarBarOptions vet;
@@ -227,7 +227,8 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     request.onCheckOut = callbacks.checkOut;
     request.showCheckIn = size != DisplaySize::small;
 
-    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+    QWidget* content =
+        arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
 
     QList<MovraButtonAction> buttons;
     for (const auto action : {state.primaryAction.value_or(MedicalCaseListItemAction::none),
@@ -287,7 +288,8 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     request.onTreatmentPressed = callbacks.showTreatment;
     request.showCheckIn = size != DisplaySize::small;
 
-    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+    QWidget* content =
+        arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
 
     // Both buttons act on the newest treatment. A case without any holds nothing to assign or
     // show: it can only be removed.

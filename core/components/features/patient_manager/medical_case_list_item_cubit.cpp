@@ -34,12 +34,9 @@ std::optional<MedicalTreatmentProgressState> highestTreatmentState(const Medical
                 highest = MedicalTreatmentProgressState::completed;
             }
             break;
-        case MedicalTreatmentProgressState::notStarted:
-            highest = MedicalTreatmentProgressState::notStarted;
-            break;
+        case MedicalTreatmentProgressState::notStarted: highest = MedicalTreatmentProgressState::notStarted; break;
         case MedicalTreatmentProgressState::proceeding:
-        case MedicalTreatmentProgressState::partialCompleted:
-            break;
+        case MedicalTreatmentProgressState::partialCompleted: break;
         }
     }
     return highest;
@@ -80,11 +77,11 @@ MedicalCaseListItemState MedicalCaseListItemState::initial()
 
 bool MedicalCaseListItemState::operator==(const MedicalCaseListItemState& other) const
 {
-    return KivoCubitBaseState::operator==(other) && medicalCase == other.medicalCase
-        && sameValue(patient, other.patient) && sameValue(patientOwner, other.patientOwner)
-        && sameValue(veterinarian, other.veterinarian) && status == other.status
-        && primaryAction == other.primaryAction && secondaryAction == other.secondaryAction
-        && isDeleted == other.isDeleted;
+    return KivoCubitBaseState::operator==(other) && medicalCase == other.medicalCase &&
+           sameValue(patient, other.patient) && sameValue(patientOwner, other.patientOwner) &&
+           sameValue(veterinarian, other.veterinarian) && status == other.status &&
+           primaryAction == other.primaryAction && secondaryAction == other.secondaryAction &&
+           isDeleted == other.isDeleted;
 }
 
 MedicalCaseListItemCubit::MedicalCaseListItemCubit(MedicalCaseId id, std::shared_ptr<MedicalCaseUseCase> useCase,
@@ -146,9 +143,7 @@ void MedicalCaseListItemCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated:
-        init();
-        break;
+    case ChangeType::updated: init(); break;
     case ChangeType::deleted: {
         // A read still running must not bring the case back.
         ++m_generation;
@@ -159,8 +154,7 @@ void MedicalCaseListItemCubit::refresh(const ChangeEvent& event)
         break;
     }
     case ChangeType::streamConnected:
-    case ChangeType::unknown:
-        break;
+    case ChangeType::unknown: break;
     }
 }
 

@@ -57,8 +57,7 @@ QString medicalCasesErrorText(const FailurePtr& failure)
     return text;
 }
 
-MedicalCasesLoadingView::MedicalCasesLoadingView(QWidget* parent)
-    : QWidget(parent)
+MedicalCasesLoadingView::MedicalCasesLoadingView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalCasesLoadingView"));
     auto* layout = new QVBoxLayout(this);
@@ -82,8 +81,7 @@ MedicalCasesErrorView::MedicalCasesErrorView(const FailurePtr& failure, QWidget*
     topAligned(cell, this);
 }
 
-MedicalCasesSearchNoResultsView::MedicalCasesSearchNoResultsView(QWidget* parent)
-    : QWidget(parent)
+MedicalCasesSearchNoResultsView::MedicalCasesSearchNoResultsView(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalCasesSearchNoResultsView"));
     MovraAlertOptions options;
@@ -93,8 +91,7 @@ MedicalCasesSearchNoResultsView::MedicalCasesSearchNoResultsView(QWidget* parent
     topAligned(new MovraAlert(options), this);
 }
 
-MedicalCasesEmptyView::MedicalCasesEmptyView(std::function<void()> admitPatient, QWidget* parent)
-    : QWidget(parent)
+MedicalCasesEmptyView::MedicalCasesEmptyView(std::function<void()> admitPatient, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalCasesEmptyView"));
     const auto& texts = L10n::current();
@@ -119,11 +116,16 @@ PatientManagerPage::PatientManagerPage(PatientManagerActions actions, PatientMan
 {
     setObjectName(QStringLiteral("patientManagerPage"));
     const PatientManagerRepositories above = PatientManagerRepositories::provided(parent);
-    if (!repositories.medicalCare) repositories.medicalCare = above.medicalCare;
-    if (!repositories.search) repositories.search = above.search;
-    if (!repositories.patients) repositories.patients = above.patients;
-    if (!repositories.patientOwners) repositories.patientOwners = above.patientOwners;
-    if (!repositories.users) repositories.users = above.users;
+    if (!repositories.medicalCare)
+        repositories.medicalCare = above.medicalCare;
+    if (!repositories.search)
+        repositories.search = above.search;
+    if (!repositories.patients)
+        repositories.patients = above.patients;
+    if (!repositories.patientOwners)
+        repositories.patientOwners = above.patientOwners;
+    if (!repositories.users)
+        repositories.users = above.users;
 
     if (!pages) {
         pages = std::make_shared<PaginatedMedicalCaseUseCase>(repositories.medicalCare, repositories.search);
@@ -188,15 +190,16 @@ PatientManagerPage::PatientManagerPage(PatientManagerActions actions, PatientMan
     layout->addWidget(new GridContainer(content, GridPadding{false, true, true, false}));
 
     // The field shows the holder's search text when it differs from what was typed there.
-    selectFrom(*m_bloc, this, [](const PaginatedDataState<MedicalCaseId>& state) { return state.query; },
-               [self](const QString& query) {
-                   if (self && self->m_topBar && self->m_topBar->searchBar()) {
-                       MovraTextFormField* field = self->m_topBar->searchBar()->field();
-                       if (field && field->textField() && field->textField()->text() != query) {
-                           self->m_topBar->searchBar()->setSearchText(query);
-                       }
-                   }
-               });
+    selectFrom(
+        *m_bloc, this, [](const PaginatedDataState<MedicalCaseId>& state) { return state.query; },
+        [self](const QString& query) {
+            if (self && self->m_topBar && self->m_topBar->searchBar()) {
+                MovraTextFormField* field = self->m_topBar->searchBar()->field();
+                if (field && field->textField() && field->textField()->text() != query) {
+                    self->m_topBar->searchBar()->setSearchText(query);
+                }
+            }
+        });
 
     // Only a case this client created moves the list; entries follow their own case.
     followChangeEvents(m_actions.changeStream, this, ChangeEventFilter::createdHere<MedicalCaseId>(),

@@ -75,8 +75,7 @@ public:
     // Repositories left empty are taken from those provided above `parent`. `pages` replaces
     // the paging over the repositories (tests).
     PatientManagerPage(PatientManagerActions actions, PatientManagerRepositories repositories = {},
-                       QWidget* parent = nullptr,
-                       std::shared_ptr<PaginatedDataUseCase<MedicalCaseId>> pages = nullptr,
+                       QWidget* parent = nullptr, std::shared_ptr<PaginatedDataUseCase<MedicalCaseId>> pages = nullptr,
                        std::shared_ptr<AsyncDelay> searchDelay = std::make_shared<QtAsyncDelay>());
     ~PatientManagerPage() override;
 

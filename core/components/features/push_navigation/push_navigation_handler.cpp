@@ -12,15 +12,15 @@ namespace movra {
 void followPushNavigation(PushNotificationCubit& cubit, QObject* context, PushNavigate navigate)
 {
     const QPointer<PushNotificationCubit> holder(&cubit);
-    cubit.subscribe(context, [holder, navigate = std::move(navigate)](const PushNotificationState&,
-                                                                        const PushNotificationState&) {
-        if (!holder) {
-            return;
-        }
-        if (const std::optional<MedicalCaseId> id = holder->getLastMessageMedicalCaseId(); id && navigate) {
-            navigate(kMedicalCaseDetailsRouteName, {{kMedicalCaseIdPathParameter, id->value()}});
-        }
-    });
+    cubit.subscribe(
+        context, [holder, navigate = std::move(navigate)](const PushNotificationState&, const PushNotificationState&) {
+            if (!holder) {
+                return;
+            }
+            if (const std::optional<MedicalCaseId> id = holder->getLastMessageMedicalCaseId(); id && navigate) {
+                navigate(kMedicalCaseDetailsRouteName, {{kMedicalCaseIdPathParameter, id->value()}});
+            }
+        });
 }
 
 PushNavigationHandler::PushNavigationHandler(AuthenticationCubit& authentication, PushNotificationCubit* cubit,

@@ -33,7 +33,8 @@ std::optional<QString> readText(const QString& file)
 // Only plain relative paths inside the bundle.
 bool isInsideBundle(const QString& path)
 {
-    return !path.isEmpty() && !QDir::isAbsolutePath(path) && !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
+    return !path.isEmpty() && !QDir::isAbsolutePath(path) &&
+           !path.split(QLatin1Char('/')).contains(QStringLiteral(".."));
 }
 
 } // namespace
@@ -51,10 +52,7 @@ std::optional<QString> ResourceAssetBundle::loadString(const QString& path) cons
     return readText(QStringLiteral(":/") + path);
 }
 
-DirectoryAssetBundle::DirectoryAssetBundle(QString root)
-    : m_root(std::move(root))
-{
-}
+DirectoryAssetBundle::DirectoryAssetBundle(QString root) : m_root(std::move(root)) {}
 
 QStringList DirectoryAssetBundle::manifest() const
 {

@@ -129,8 +129,7 @@ RecoveryAccessGate::Verdict RecoveryAccessGate::attempt(const QString& typed)
     RecoveryAttemptLedger::Entry entry = m_ledger->read();
     if (++entry.failed >= kMaxFailedAttempts) {
         entry.failed = 0;
-        entry.lockedUntil =
-            m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
+        entry.lockedUntil = m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
         m_ledger->write(entry);
         return Verdict::lockedOut;
     }

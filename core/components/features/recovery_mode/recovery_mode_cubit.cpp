@@ -96,7 +96,8 @@ QCoro::Task<std::optional<int>> RecoveryModeCubit::runScript(RecoveryModeScript 
         co_return std::nullopt;
     }
     if (!m_scripts.contains(script)) {
-        reportRunFailure(QStringLiteral("\"") + script.title + QStringLiteral("\" is not a function of this application"));
+        reportRunFailure(QStringLiteral("\"") + script.title +
+                         QStringLiteral("\" is not a function of this application"));
         co_return std::nullopt;
     }
     const std::optional<ScriptCommand> command = scriptCommandOf(script.content);
@@ -120,10 +121,10 @@ QCoro::Task<std::optional<int>> RecoveryModeCubit::runScript(RecoveryModeScript 
         reportRunFailure(QStringLiteral("\"") + script.title + QStringLiteral("\" crashed"));
         co_return std::nullopt;
     case ScriptRunResult::Outcome::timedOut:
-        reportRunFailure(QStringLiteral("\"") + script.title + QStringLiteral("\" did not finish in time and was stopped"));
+        reportRunFailure(QStringLiteral("\"") + script.title +
+                         QStringLiteral("\" did not finish in time and was stopped"));
         co_return std::nullopt;
-    case ScriptRunResult::Outcome::finished:
-        break;
+    case ScriptRunResult::Outcome::finished: break;
     }
     if (result.exitCode != 0) {
         reportRunFailure(QStringLiteral("\"") + script.title + QStringLiteral("\" ended with exit code ") +

@@ -68,21 +68,20 @@ ScriptListTile::ScriptListTile(RecoveryModeCubit& cubit, const RecoveryModeScrip
     auto* avatar = MovraCircularAvatar::icon(kAdvancedFunctionsIcon, avatarOptions);
     auto* title = new MovraText(script.title, TextLevel::labelLarge);
     const QPointer<RecoveryModeCubit> holder(&cubit);
-    auto* button = MovraButton::primary(MovraButtonOptions().withLabel(script.label).withOnPressed([this, holder,
-                                                                                                     script] {
-        const L10nInternal& texts = L10n::current();
-        showMessageBox(
-            this,
-            MovraBottomButtonBarAction(texts.script_confirmation_dialog_button_execute(),
-                                       [holder, script] {
-                                           // The box stays open; the outcome shows on the page.
-                                           if (holder) {
-                                               holder->runScript(script);
-                                           }
-                                       }),
-            texts.script_confirmation_dialog_text(), texts.script_confirmation_dialog_title(),
-            popAction(texts.lab_device_delete_dialog_abort_button(), false));
-    }));
+    auto* button =
+        MovraButton::primary(MovraButtonOptions().withLabel(script.label).withOnPressed([this, holder, script] {
+            const L10nInternal& texts = L10n::current();
+            showMessageBox(this,
+                           MovraBottomButtonBarAction(texts.script_confirmation_dialog_button_execute(),
+                                                      [holder, script] {
+                                                          // The box stays open; the outcome shows on the page.
+                                                          if (holder) {
+                                                              holder->runScript(script);
+                                                          }
+                                                      }),
+                           texts.script_confirmation_dialog_text(), texts.script_confirmation_dialog_title(),
+                           popAction(texts.lab_device_delete_dialog_abort_button(), false));
+        }));
     button->setObjectName(QStringLiteral("script-button"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -174,8 +173,8 @@ QWidget* RecoveryModePage::buildVerification(const VerificationState& state)
     MovraAuthenticationDialogOptions options;
     options.title = texts.recovery_mode_verification_headline();
     options.content = content;
-    options.primaryAction = MovraBottomButtonBarAction(texts.recovery_mode_verification_main_action_label(),
-                                                       [this] { activatePrimary(); });
+    options.primaryAction =
+        MovraBottomButtonBarAction(texts.recovery_mode_verification_main_action_label(), [this] { activatePrimary(); });
     options.onBack = m_onLeave;
     return new MovraAuthenticationDialog(std::move(options));
 }

@@ -22,8 +22,8 @@ QString resolveScriptProgram(const QString& program, const QString& systemFolder
         }
         return QDir::cleanPath(systemFolder + QStringLiteral("/WindowsPowerShell/v1.0/powershell.exe"));
     }
-    if (QDir::isAbsolutePath(program) && !program.startsWith(QLatin1String("//"))
-        && !program.startsWith(QLatin1String("\\\\"))) {
+    if (QDir::isAbsolutePath(program) && !program.startsWith(QLatin1String("//")) &&
+        !program.startsWith(QLatin1String("\\\\"))) {
         return QDir::cleanPath(program);
     }
     return QString();
@@ -43,10 +43,7 @@ QString systemProgramFolder()
 #endif
 }
 
-ProcessScriptRunner::ProcessScriptRunner(std::chrono::milliseconds timeout)
-    : m_timeout(timeout)
-{
-}
+ProcessScriptRunner::ProcessScriptRunner(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
 
 QCoro::Task<ScriptRunResult> ProcessScriptRunner::run(ScriptCommand command)
 {
@@ -62,8 +59,8 @@ QCoro::Task<ScriptRunResult> ProcessScriptRunner::run(ScriptCommand command)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->setStandardInputFile(QProcess::nullDevice());
-    const bool started = co_await qCoro(*process).start(program, command.arguments, QIODevice::ReadOnly,
-                                                            std::chrono::seconds(10));
+    const bool started =
+        co_await qCoro(*process).start(program, command.arguments, QIODevice::ReadOnly, std::chrono::seconds(10));
     if (!started) {
         co_return ScriptRunResult{ScriptRunResult::Outcome::failedToStart, -1};
     }

@@ -83,39 +83,44 @@ ResetPasswordView::ResetPasswordView(ResetPasswordCubit& cubit, std::function<vo
     layout->addWidget(dialog);
 
     // The fields show the state's texts; the repetition is checked against the new password.
-    selectFrom(m_cubit, this, [](const ResetPasswordState& s) { return s.oldPassword; },
-               [self](const QString& text) {
-                   if (self) {
-                       self->m_old->setText(text);
-                   }
-               });
-    selectFrom(m_cubit, this, [](const ResetPasswordState& s) { return s.newPassword; },
-               [self](const QString& text) {
-                   if (self) {
-                       self->m_new->setText(text);
-                       self->m_repeated->setTextToRepeat(text);
-                   }
-               });
-    selectFrom(m_cubit, this, [](const ResetPasswordState& s) { return s.repeatedNewPassword; },
-               [self](const QString& text) {
-                   if (self) {
-                       self->m_repeated->setText(text);
-                   }
-               });
-    selectFrom(m_cubit, this, [](const ResetPasswordState& s) { return s.isLoading; }, [self](bool loading) {
-        if (!self) {
-            return;
-        }
-        if (loading && !self->m_overlay) {
-            self->m_overlay = new MovraProgressIndicatorOverlay(std::nullopt, self->m_form);
-            self->m_overlay->setObjectName(QStringLiteral("resetPasswordProgress"));
-            self->m_overlay->setMaximumHeight(kOverlayHeight);
-            self->m_overlay->show();
-        } else if (!loading && self->m_overlay) {
-            self->m_overlay->deleteLater();
-            self->m_overlay = nullptr;
-        }
-    });
+    selectFrom(
+        m_cubit, this, [](const ResetPasswordState& s) { return s.oldPassword; },
+        [self](const QString& text) {
+            if (self) {
+                self->m_old->setText(text);
+            }
+        });
+    selectFrom(
+        m_cubit, this, [](const ResetPasswordState& s) { return s.newPassword; },
+        [self](const QString& text) {
+            if (self) {
+                self->m_new->setText(text);
+                self->m_repeated->setTextToRepeat(text);
+            }
+        });
+    selectFrom(
+        m_cubit, this, [](const ResetPasswordState& s) { return s.repeatedNewPassword; },
+        [self](const QString& text) {
+            if (self) {
+                self->m_repeated->setText(text);
+            }
+        });
+    selectFrom(
+        m_cubit, this, [](const ResetPasswordState& s) { return s.isLoading; },
+        [self](bool loading) {
+            if (!self) {
+                return;
+            }
+            if (loading && !self->m_overlay) {
+                self->m_overlay = new MovraProgressIndicatorOverlay(std::nullopt, self->m_form);
+                self->m_overlay->setObjectName(QStringLiteral("resetPasswordProgress"));
+                self->m_overlay->setMaximumHeight(kOverlayHeight);
+                self->m_overlay->show();
+            } else if (!loading && self->m_overlay) {
+                self->m_overlay->deleteLater();
+                self->m_overlay = nullptr;
+            }
+        });
 }
 
 void ResetPasswordView::submit()

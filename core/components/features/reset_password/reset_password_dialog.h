@@ -71,7 +71,8 @@ class ResetPasswordDialog
 {
 public:
     static constexpr const char* kRouteName = "resetPassword";
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
 
     // Pushes the route and completes when the dialog has closed (its result is not used).
     static QCoro::Task<> push(Presenter presenter);

@@ -52,10 +52,7 @@ struct AntechApiItemState : KivoCubitBaseState
     AntechApiItemState copyWith(std::optional<FailurePtr> failure, std::optional<bool> isLoading) const;
     bool hasCredentials() const { return id.has_value() && secret.has_value(); }
     // The secret may be copied only right after it was created or replaced.
-    bool isSecretCopyable() const
-    {
-        return kind == AntechApiStateKind::request || kind == AntechApiStateKind::renew;
-    }
+    bool isSecretCopyable() const { return kind == AntechApiStateKind::request || kind == AntechApiStateKind::renew; }
 
     bool operator==(const AntechApiItemState&) const = default;
 };

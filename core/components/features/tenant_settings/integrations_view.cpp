@@ -133,7 +133,8 @@ AntechApiItemView::AntechApiItemView(std::shared_ptr<MovraUserRepository> users,
 {
     m_body = titledSection(this, L10n::current().tenant_settings_antech_api_login_data_title());
     rebuild(m_cubit->state());
-    m_cubit->subscribe(this, [this](const AntechApiItemState&, const AntechApiItemState& current) { rebuild(current); });
+    m_cubit->subscribe(this,
+                       [this](const AntechApiItemState&, const AntechApiItemState& current) { rebuild(current); });
     m_cubit->init();
 }
 
@@ -148,9 +149,7 @@ void AntechApiItemView::rebuild(const AntechApiItemState& state)
     };
     QWidget* next = nullptr;
     switch (antechApiContent(state)) {
-    case AntechApiContent::failure:
-        next = new ApiItem(QString(), QString(), state.failure, false, request);
-        break;
+    case AntechApiContent::failure: next = new ApiItem(QString(), QString(), state.failure, false, request); break;
     case AntechApiContent::loading: next = new MovraProgressIndicator(false); break;
     case AntechApiContent::freshCredentials:
     case AntechApiContent::storedCredentials: {
@@ -172,14 +171,13 @@ void AntechApiItemView::rebuild(const AntechApiItemState& state)
         secret->setObjectName(QStringLiteral("antechClientSecret"));
         layout->addWidget(secret);
         QPointer<AntechApiItemView> self(this);
-        auto* renew = MovraButton::link(MovraButtonOptions()
-                                            .withLabel(texts.tenant_settings_antech_api_button_renew())
-                                            .withOnPressed([self] {
-                                                if (self) {
-                                                    self->confirmRenewal();
-                                                }
-                                            }),
-                                        next);
+        auto* renew = MovraButton::link(
+            MovraButtonOptions().withLabel(texts.tenant_settings_antech_api_button_renew()).withOnPressed([self] {
+                if (self) {
+                    self->confirmRenewal();
+                }
+            }),
+            next);
         renew->setObjectName(QStringLiteral("antechRenewButton"));
         layout->addWidget(renew, 0, Qt::AlignLeft);
         break;
@@ -214,8 +212,7 @@ void AntechApiItemView::confirmRenewal()
                    popAction(texts.lab_device_delete_dialog_abort_button(), false));
 }
 
-TenantSettingsApi::TenantSettingsApi(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
-    : QWidget(parent)
+TenantSettingsApi::TenantSettingsApi(std::shared_ptr<MovraUserRepository> users, QWidget* parent) : QWidget(parent)
 {
     auto* layout = column(this, 24);
     auto* key = new MovraApiItemView(users, this);

@@ -19,8 +19,8 @@ class ApiItem : public QWidget
 {
     Q_OBJECT
 public:
-    ApiItem(const QString& value, const QString& title, FailurePtr failure, bool canCopy,
-            std::function<void()> onRetry, QWidget* parent = nullptr);
+    ApiItem(const QString& value, const QString& title, FailurePtr failure, bool canCopy, std::function<void()> onRetry,
+            QWidget* parent = nullptr);
     ~ApiItem() override;
 
 private:

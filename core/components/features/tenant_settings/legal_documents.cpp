@@ -27,7 +27,8 @@ QList<LegalDocument> userLegalDocuments(const MovraUserHuman& user)
 {
     const L10nInternal& texts = L10n::current();
     const LegalData& legal = user.legalData();
-    return {LegalDocument{texts.settings_legal_page_terms_of_use(), acceptedOnText(legal.termsOfUseAgreementTimestampUtc),
+    return {LegalDocument{texts.settings_legal_page_terms_of_use(),
+                          acceptedOnText(legal.termsOfUseAgreementTimestampUtc),
                           safeDocumentUrl(texts.settings_legal_page_terms_of_use_url())},
             LegalDocument{texts.settings_legal_page_privacy_policy(),
                           acceptedOnText(legal.privacyPolicyAgreementTimestampUtc),

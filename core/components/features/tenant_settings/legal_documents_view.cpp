@@ -12,8 +12,8 @@ namespace {
 constexpr IconGlyph kDocumentIcon = 57458;
 }
 
-LegalDocumentsView::LegalDocumentsView(const QList<LegalDocument>& documents,
-                                       std::function<void(const QUrl&)> openUrl, QWidget* parent)
+LegalDocumentsView::LegalDocumentsView(const QList<LegalDocument>& documents, std::function<void(const QUrl&)> openUrl,
+                                       QWidget* parent)
     : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);

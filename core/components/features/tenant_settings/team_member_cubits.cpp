@@ -87,8 +87,8 @@ QCoro::Task<> TenantTeamMemberCubit::resetFailure()
 
 bool TenantTeamMemberItemState::operator==(const TenantTeamMemberItemState& other) const
 {
-    return KivoCubitBaseState::operator==(other) && sameUser(teamMember, other.teamMember)
-           && tenantId == other.tenantId && isDeleted == other.isDeleted && sameUser(currentUser, other.currentUser);
+    return KivoCubitBaseState::operator==(other) && sameUser(teamMember, other.teamMember) &&
+           tenantId == other.tenantId && isDeleted == other.isDeleted && sameUser(currentUser, other.currentUser);
 }
 
 InvitationState invitationState(const TenantUserData& data)

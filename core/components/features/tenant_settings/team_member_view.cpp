@@ -49,8 +49,8 @@ TenantTeamMemberItem::TenantTeamMemberItem(UserId userId, const TenantSettingsSe
     });
     const QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
     followChangeEvents(services.changeStream, this, [cubit](const ChangeEvent& event) {
-        if (cubit && cubit->state().teamMember
-            && ChangeEventFilter::forId(cubit->state().teamMember->userId()).matches(event)) {
+        if (cubit && cubit->state().teamMember &&
+            ChangeEventFilter::forId(cubit->state().teamMember->userId()).matches(event)) {
             cubit->refresh(event);
         }
     });
@@ -81,11 +81,14 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         if (actions.canEdit) {
             const auto pushNamed = m_services.pushNamed;
             const QString id = member.userId().value();
-            edit = MovraButtonActionIcon(kEditIcon, [pushNamed, id] {
-                if (pushNamed) {
-                    pushNamed(QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id}});
-                }
-            }, texts.tooltip_edit_team_member());
+            edit = MovraButtonActionIcon(
+                kEditIcon,
+                [pushNamed, id] {
+                    if (pushNamed) {
+                        pushNamed(QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id}});
+                    }
+                },
+                texts.tooltip_edit_team_member());
         }
         std::optional<MovraButtonAction> remind;
         if (actions.canRemind) {
@@ -96,8 +99,8 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
                 }
             });
         }
-        auto* email = new MovraInfoBar(MovraCircularAvatar::icon(kEmailIcon), texts.tenant_sidebar_item_email(),
-                                       member.email());
+        auto* email =
+            new MovraInfoBar(MovraCircularAvatar::icon(kEmailIcon), texts.tenant_sidebar_item_email(), member.email());
         QList<QWidget*> children{email};
         if (state.failure) {
             // The member card is chosen before a failure, so a failed reminder would otherwise go
@@ -116,8 +119,7 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         MovraCircularAvatarOptions options;
         options.size = AvatarSize::large;
         auto* avatar = MovraCircularAvatar::icon(kErrorIcon, options);
-        const QString heading =
-            messageOr(state.failure->titleCode(), Failure::defaultTitleCode());
+        const QString heading = messageOr(state.failure->titleCode(), Failure::defaultTitleCode());
         auto* title = new MovraAvatarTitle(avatar, heading.isEmpty() ? texts.common_error() : heading,
                                            texts.team_member_system_error_subtitle(),
                                            texts.team_member_system_error_subsubtitle(), true);
@@ -125,11 +127,12 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         space->setFixedHeight(32);
         const auto reload = m_reloadList;
         next = new MovraInfoCard(title, std::nullopt,
-                                 MovraButtonAction(texts.device_manager_retry_loading_devices(), [reload] {
-                                     if (reload) {
-                                         reload();
-                                     }
-                                 }),
+                                 MovraButtonAction(texts.device_manager_retry_loading_devices(),
+                                                   [reload] {
+                                                       if (reload) {
+                                                           reload();
+                                                       }
+                                                   }),
                                  {space}, MovraInfoCardStyle::error);
         next->setObjectName(QStringLiteral("teamMemberErrorCard"));
         break;

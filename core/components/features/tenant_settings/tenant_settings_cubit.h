@@ -48,9 +48,9 @@ struct TenantSettingsState : KivoCubitBaseState
     bool operator==(const TenantSettingsState& other) const
     {
         const bool sameUser = user == other.user || (user && other.user && *user == *other.user);
-        return KivoCubitBaseState::operator==(other) && sameUser && tenant == other.tenant
-               && activeSidebarItem == other.activeSidebarItem && packageInfo == other.packageInfo
-               && avatar == other.avatar;
+        return KivoCubitBaseState::operator==(other) && sameUser && tenant == other.tenant &&
+               activeSidebarItem == other.activeSidebarItem && packageInfo == other.packageInfo &&
+               avatar == other.avatar;
     }
 };
 

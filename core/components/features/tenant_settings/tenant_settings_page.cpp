@@ -60,14 +60,13 @@ MovraCircularAvatar* userAvatar(const MovraUserHuman& user)
 // scheme.
 bool sameUserButForAppSettings(const MovraUserHuman* a, const MovraUserHuman* b)
 {
-    if (a == nullptr || b == nullptr || a->className() != b->className() || a->userId() != b->userId()
-        || a->email() != b->email() || a->azureB2cId() != b->azureB2cId() || a->userType() != b->userType()) {
+    if (a == nullptr || b == nullptr || a->className() != b->className() || a->userId() != b->userId() ||
+        a->email() != b->email() || a->azureB2cId() != b->azureB2cId() || a->userType() != b->userType()) {
         return false;
     }
     const HumanUserData& person = b->humanUserData();
     if (a->humanUserData().copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, person.systemLanguageId,
-                                    person.systemColor)
-        != person) {
+                                    person.systemColor) != person) {
         return false;
     }
     const auto* memberA = dynamic_cast<const MovraUserTenant*>(a);
@@ -80,9 +79,7 @@ bool sameUserButForAppSettings(const MovraUserHuman* a, const MovraUserHuman* b)
 
 } // namespace
 
-ViewSlot::ViewSlot(std::function<QWidget*()> builder, QWidget* parent)
-    : QWidget(parent)
-    , m_builder(std::move(builder))
+ViewSlot::ViewSlot(std::function<QWidget*()> builder, QWidget* parent) : QWidget(parent), m_builder(std::move(builder))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -169,8 +166,8 @@ void MountWhileShown::hideEvent(QHideEvent* event)
 TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices services, QWidget* parent)
     : QWidget(parent)
     , m_services(std::move(services))
-    , m_cubit(new TenantSettingsCubit(std::move(tenantId), m_services.tenants, m_services.users, m_services.version,
-                                      this))
+    , m_cubit(
+          new TenantSettingsCubit(std::move(tenantId), m_services.tenants, m_services.users, m_services.version, this))
     , m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("tenantSettingsPage"));
@@ -188,8 +185,8 @@ TenantSettingsPage::TenantSettingsPage(TenantId tenantId, TenantSettingsServices
             return;
         }
         const TenantSettingsState& state = cubit->state();
-        if ((state.user && ChangeEventFilter::forId(state.user->userId()).matches(event))
-            || (state.tenant && ChangeEventFilter::forId(state.tenant->id).matches(event))) {
+        if ((state.user && ChangeEventFilter::forId(state.user->userId()).matches(event)) ||
+            (state.tenant && ChangeEventFilter::forId(state.tenant->id).matches(event))) {
             cubit->init();
         }
     });
@@ -215,10 +212,11 @@ void TenantSettingsPage::onState(const TenantSettingsState& previous, const Tena
         }
         return;
     }
-    const bool sameUser = previous.user == current.user || (previous.user && current.user && *previous.user == *current.user);
-    if (!sameUser && sameUserButForAppSettings(previous.user.get(), current.user.get())
-        && previous.tenant == current.tenant && previous.avatar == current.avatar
-        && previous.activeSidebarItem == current.activeSidebarItem && previous.packageInfo == current.packageInfo) {
+    const bool sameUser = previous.user == current.user ||
+                          (previous.user && current.user && *previous.user == *current.user);
+    if (!sameUser && sameUserButForAppSettings(previous.user.get(), current.user.get()) &&
+        previous.tenant == current.tenant && previous.avatar == current.avatar &&
+        previous.activeSidebarItem == current.activeSidebarItem && previous.packageInfo == current.packageInfo) {
         // A saved language or colour scheme: nothing the page shows but the user-settings tab
         // changes, and that tab already shows the user's pick. Built anew, the page would close a
         // list the user has opened again; the tab takes the stored user instead.
@@ -227,8 +225,8 @@ void TenantSettingsPage::onState(const TenantSettingsState& previous, const Tena
         }
         return;
     }
-    if (!sameUser || previous.tenant != current.tenant || previous.avatar != current.avatar
-        || previous.activeSidebarItem != current.activeSidebarItem || previous.packageInfo != current.packageInfo) {
+    if (!sameUser || previous.tenant != current.tenant || previous.avatar != current.avatar ||
+        previous.activeSidebarItem != current.activeSidebarItem || previous.packageInfo != current.packageInfo) {
         rebuild(current);
     }
 }
@@ -350,22 +348,23 @@ MovraTabPageView* TenantSettingsPage::tabView(const TenantSettingsState& state)
     for (const TenantSettingsTab tab : tenantSettingsTabs(state.activeSidebarItem, admin)) {
         const TenantSettingsState snapshot = state;
         QPointer<TenantSettingsPage> self(this);
-        entries.append(MovraTabPageEntry{tenantSettingsTabTitle(tab), [self, tab, snapshot](QWidget* parent) -> QWidget* {
-                                             return new MountWhileShown(
-                                                 [self, tab, snapshot](QWidget* mountParent) -> QWidget* {
-                                                     if (!self) {
-                                                         return new QWidget(mountParent);
-                                                     }
-                                                     // The stored user may have changed since
-                                                     // (see onState).
-                                                     TenantSettingsState now = snapshot;
-                                                     if (const auto& user = self->m_cubit->state().user) {
-                                                         now.user = user;
-                                                     }
-                                                     return self->tabPage(tab, now, mountParent);
-                                                 },
-                                                 parent);
-                                         }});
+        entries.append(
+            MovraTabPageEntry{tenantSettingsTabTitle(tab), [self, tab, snapshot](QWidget* parent) -> QWidget* {
+                                  return new MountWhileShown(
+                                      [self, tab, snapshot](QWidget* mountParent) -> QWidget* {
+                                          if (!self) {
+                                              return new QWidget(mountParent);
+                                          }
+                                          // The stored user may have changed since
+                                          // (see onState).
+                                          TenantSettingsState now = snapshot;
+                                          if (const auto& user = self->m_cubit->state().user) {
+                                              now.user = user;
+                                          }
+                                          return self->tabPage(tab, now, mountParent);
+                                      },
+                                      parent);
+                              }});
     }
     auto* tabs = new MovraTabPageView(entries, QMargins(16, 16, 16, 16));
     tabs->setObjectName(QStringLiteral("tenantSettingsTabs_") + sectionName(state.activeSidebarItem));
@@ -390,7 +389,7 @@ QWidget* TenantSettingsPage::tabPage(TenantSettingsTab tab, const TenantSettings
         break;
     }
     }
-    static const char* const names[] = {"userSettingsTab", "userLegalTab",     "teamTab",
+    static const char* const names[] = {"userSettingsTab", "userLegalTab",    "teamTab",
                                         "tenantLegalTab",  "integrationsTab", "unitsTab"};
     page->setObjectName(QString::fromLatin1(names[int(tab)]));
     return page;
@@ -452,10 +451,11 @@ QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
     practice.dialogTitle = texts.tenant_sidebar_item_mobile_dialog_title();
     practice.onTap = select(TenantSettingsSidebarType::tenant);
     if (admin) {
-        practice.onEdit = push(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), tenant.id.value()}});
-        practice.primaryAction = MovraButtonAction(texts.tenant_sidebar_item_invite_team_member(),
-                                                   push(QStringLiteral("inviteTeamMember"),
-                                                        {{QStringLiteral("tenantId"), tenant.id.value()}}));
+        practice.onEdit =
+            push(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), tenant.id.value()}});
+        practice.primaryAction = MovraButtonAction(
+            texts.tenant_sidebar_item_invite_team_member(),
+            push(QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), tenant.id.value()}}));
     }
     const QString emailTitle = texts.tenant_sidebar_item_email();
     const QString phoneTitle = texts.tenant_sidebar_item_mobile();
@@ -494,12 +494,12 @@ QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
     softwareItem->setObjectName(QStringLiteral("quarroSidebarItem"));
 
     auto* column = new MovraMasterDetailSidebar(
-        nullptr, {new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_veterinarian_sidebar_item_title()),
-                                          {meItem}),
-                  new MovraSidebarSection(new MovraSidebarSubtitle(texts.tenant_sidebar_item_mobile_dialog_title()),
-                                          {practiceItem}),
-                  new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_software_mobile_dialog_title()),
-                                          {softwareItem})});
+        nullptr,
+        {new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_veterinarian_sidebar_item_title()), {meItem}),
+         new MovraSidebarSection(new MovraSidebarSubtitle(texts.tenant_sidebar_item_mobile_dialog_title()),
+                                 {practiceItem}),
+         new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_software_mobile_dialog_title()),
+                                 {softwareItem})});
     column->setObjectName(QStringLiteral("tenantSettingsSidebar"));
     return column;
 }
@@ -540,8 +540,8 @@ void TenantSettingsPage::showAboutDialog(const std::optional<PackageInfo>& packa
     if (!version.isEmpty()) {
         text = version + QStringLiteral("\n\n");
     }
-    text += texts.settings_page_about_dialog_content_title() + QLatin1Char('\n')
-            + texts.settings_page_about_dialog_content_text();
+    text += texts.settings_page_about_dialog_content_title() + QLatin1Char('\n') +
+            texts.settings_page_about_dialog_content_text();
     DialogRoute* route = showMessageBox(this, popAction(texts.recovery_mode_script_page_close_button()), text,
                                         texts.settings_software_subtitle());
     if (!route) {

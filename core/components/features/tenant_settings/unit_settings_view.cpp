@@ -72,11 +72,11 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
     int rowIndex = 0;
     for (const UnitSettingsGroup& group : unitSettingsGroups(configurations)) {
         if (first) {
-            layout->addWidget(tableRow(new MovraText(texts.history_table_header_parameter(), TextLevel::labelLarge),
-                                       new MovraText(texts.unit_settings_si_header(), TextLevel::labelLarge),
-                                       new MovraText(texts.unit_settings_conventional_header(), TextLevel::labelLarge),
-                                       new MovraText(texts.unit_settings_conversion_factor_header(),
-                                                     TextLevel::labelLarge)));
+            layout->addWidget(
+                tableRow(new MovraText(texts.history_table_header_parameter(), TextLevel::labelLarge),
+                         new MovraText(texts.unit_settings_si_header(), TextLevel::labelLarge),
+                         new MovraText(texts.unit_settings_conventional_header(), TextLevel::labelLarge),
+                         new MovraText(texts.unit_settings_conversion_factor_header(), TextLevel::labelLarge)));
             first = false;
         } else {
             layout->addWidget(separator());
@@ -98,7 +98,8 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
             firstRow = false;
             const bool enabled = unitChoiceEnabled(configuration, isAdministrator);
             const QVariant active = QVariant::fromValue(int(configuration.activeUnitType));
-            const auto choose = [onChange, configuration, enabled](UnitType unit) -> std::function<void(const QVariant&)> {
+            const auto choose = [onChange, configuration,
+                                 enabled](UnitType unit) -> std::function<void(const QVariant&)> {
                 if (!enabled || !onChange) {
                     return {};
                 }
@@ -108,7 +109,8 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
             auto* parameter = new MovraText(MovraTextDef::bodyLarge(
                 name.isEmpty() ? configuration.parameterShortName
                                : name + QStringLiteral(" (") + configuration.parameterShortName + QLatin1Char(')')));
-            auto* si = new MovraRadioButton(configuration.siUnit, int(UnitType::siUnit), active, choose(UnitType::siUnit));
+            auto* si =
+                new MovraRadioButton(configuration.siUnit, int(UnitType::siUnit), active, choose(UnitType::siUnit));
             auto* conventional = new MovraRadioButton(configuration.conventionalUnit, int(UnitType::conventionalUnit),
                                                       active, choose(UnitType::conventionalUnit));
             si->setObjectName(QStringLiteral("siUnit%1").arg(rowIndex));
@@ -144,9 +146,8 @@ UnitSettings::UnitSettings(std::shared_ptr<LabDataRepository> labData, std::func
         }
     }));
     rebuild(m_cubit->state());
-    m_cubit->subscribe(this, [this](const TenantUnitSettingsState&, const TenantUnitSettingsState& current) {
-        rebuild(current);
-    });
+    m_cubit->subscribe(
+        this, [this](const TenantUnitSettingsState&, const TenantUnitSettingsState& current) { rebuild(current); });
     m_cubit->init();
 }
 

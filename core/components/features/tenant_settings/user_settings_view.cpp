@@ -173,8 +173,8 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
         if (!self || !cubit || !picked) {
             return;
         }
-        const SystemLanguageReference shown =
-            settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
+        const SystemLanguageReference shown = settings ? settings->state().appSystemLanguage.reference
+                                                       : SystemLanguageReference(QString());
         if (const auto choice = languageChoice(self->storedPerson(), SystemLanguageReference(picked->value), shown)) {
             self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
@@ -200,8 +200,8 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
             return;
         }
         self->m_shownColor = SystemColor(picked->value);
-        const SystemLanguageReference current =
-            settings ? settings->state().appSystemLanguage.reference : SystemLanguageReference(QString());
+        const SystemLanguageReference current = settings ? settings->state().appSystemLanguage.reference
+                                                         : SystemLanguageReference(QString());
         if (const auto choice = colorChoice(self->storedPerson(), SystemColor(picked->value), current)) {
             self->m_saving = choice;
             cubit->saveUserAppSettings(choice->language, choice->color);
@@ -213,13 +213,12 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     layout->addWidget(colorBox);
 
     const auto pushNamed = m_services.pushNamed;
-    auto* resetPassword = MovraButton::link(MovraButtonOptions()
-                                                .withLabel(texts.settings_page_reset_password())
-                                                .withOnPressed([pushNamed] {
-                                                    if (pushNamed) {
-                                                        pushNamed(QStringLiteral("resetPassword"), {});
-                                                    }
-                                                }));
+    auto* resetPassword = MovraButton::link(
+        MovraButtonOptions().withLabel(texts.settings_page_reset_password()).withOnPressed([pushNamed] {
+            if (pushNamed) {
+                pushNamed(QStringLiteral("resetPassword"), {});
+            }
+        }));
     resetPassword->setObjectName(QStringLiteral("resetPasswordButton"));
     layout->addWidget(resetPassword, 0, Qt::AlignLeft);
 

@@ -12,8 +12,8 @@ QCoro::Task<Result<QList<TestGuideId>>> PaginatedTestGuideUseCase::get(int limit
 QCoro::Task<Result<QList<TestGuideId>>> PaginatedTestGuideUseCase::search(int limit, int page, QString query)
 {
     if (!m_search) {
-        co_return Result<QList<TestGuideId>>::failure(
-            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no search repository")));
+        co_return Result<QList<TestGuideId>>::failure(makeFailure<UnknownFailure>(
+            UnknownFailure::kCode, QStringLiteral("Unknown failure: no search repository")));
     }
     const auto search = m_search;
     const Result<TestGuidePage> result = co_await search->searchTestGuides(page, limit, std::move(query));

@@ -105,8 +105,7 @@ QString testGuideOwnerPrice(const TestGuide& entry)
     return NumberFormatterExtension::toCurrencyString(entry.price.petOwnerListPrice, entry.price.currency.symbol);
 }
 
-TitleDescription::TitleDescription(const QString& title, const QString& description, QWidget* parent)
-    : QWidget(parent)
+TitleDescription::TitleDescription(const QString& title, const QString& description, QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -144,13 +143,14 @@ void TestGuideHeader::rebuild(DisplaySize size)
         auto* column = new QVBoxLayout(content);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(12);
-        column->addWidget(
-            pairRow(new TitleDescription(l10n.test_guide_header_large_title_sample_material(),
-                                         m_entry.preferredSpecimenRequirement),
-                    new TitleDescription(l10n.test_guide_header_large_title_processing_time(), m_entry.turnAroundTime)));
         column->addWidget(pairRow(
-            new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(m_entry)),
-            new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(), testGuideOwnerPrice(m_entry))));
+            new TitleDescription(l10n.test_guide_header_large_title_sample_material(),
+                                 m_entry.preferredSpecimenRequirement),
+            new TitleDescription(l10n.test_guide_header_large_title_processing_time(), m_entry.turnAroundTime)));
+        column->addWidget(
+            pairRow(new TitleDescription(l10n.test_guide_header_large_title_list_price(), testGuideListPrice(m_entry)),
+                    new TitleDescription(l10n.test_guide_header_large_title_pet_owner_list_price(),
+                                         testGuideOwnerPrice(m_entry))));
     }
     replaceContent(this, m_current, content);
 }

@@ -62,8 +62,7 @@ class TestGuideListItem : public QWidget
 {
     Q_OBJECT
 public:
-    TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository,
-                      QWidget* parent = nullptr);
+    TestGuideListItem(TestGuideId id, std::shared_ptr<const TestGuideRepository> repository, QWidget* parent = nullptr);
     ~TestGuideListItem() override;
 
     TestGuideEntryCubit* cubit() const { return m_cubit; }

@@ -60,15 +60,17 @@ QWidget* testGuideLoadingView(QWidget* parent)
 QWidget* testGuideErrorView(const FailurePtr& failure, QWidget* parent)
 {
     MovraAlert* alert = failureAlert(failure);
-    auto* host = GridContainer::builder([alert](QWidget*, const GridConfig&) -> QWidget* {
-        auto* cell = new GridItem(12, 12, 6, alert);
-        auto* column = new QWidget;
-        auto* layout = new QVBoxLayout(column);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new GridRow({cell}, GridRow::MainAxisAlignment::center));
-        layout->addStretch(1);
-        return column;
-    }, parent);
+    auto* host = GridContainer::builder(
+        [alert](QWidget*, const GridConfig&) -> QWidget* {
+            auto* cell = new GridItem(12, 12, 6, alert);
+            auto* column = new QWidget;
+            auto* layout = new QVBoxLayout(column);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new GridRow({cell}, GridRow::MainAxisAlignment::center));
+            layout->addStretch(1);
+            return column;
+        },
+        parent);
     host->setObjectName(QStringLiteral("testGuideErrorView"));
     return host;
 }
@@ -98,8 +100,7 @@ QStringList TestGuideHeaderRow::titles()
             l10n.test_guide_header_large_title_list_price(), l10n.test_guide_header_large_title_pet_owner_list_price()};
 }
 
-TestGuideHeaderRow::TestGuideHeaderRow(QWidget* parent)
-    : QWidget(parent)
+TestGuideHeaderRow::TestGuideHeaderRow(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("testGuideHeaderRow"));
     const QStringList names = titles();
@@ -162,14 +163,15 @@ TestGuideLayout::TestGuideLayout(PaginatedDataBloc<TestGuideId>* bloc, TestGuide
         }
     };
     m_topBar = new MovraTopBar(l10n.test_guide_tool_tip(), std::nullopt, bloc->state().query, onSearch,
-                              l10n.test_guide_search_hint_text(), this);
+                               l10n.test_guide_search_hint_text(), this);
     m_topBar->setObjectName(QStringLiteral("testGuideTopBar"));
-    selectFrom(*bloc, m_topBar, [](const PaginatedDataState<TestGuideId>& state) { return state.query; },
-               [this](const QString& query) {
-                   if (m_topBar->searchBar()) {
-                       m_topBar->searchBar()->setSearchText(query);
-                   }
-               });
+    selectFrom(
+        *bloc, m_topBar, [](const PaginatedDataState<TestGuideId>& state) { return state.query; },
+        [this](const QString& query) {
+            if (m_topBar->searchBar()) {
+                m_topBar->searchBar()->setSearchText(query);
+            }
+        });
 
     m_headerRow = new QWidget(this);
     m_headerRow->setObjectName(QStringLiteral("testGuideHeaderRowHost"));
@@ -228,7 +230,7 @@ TestGuideOverViewPage::TestGuideOverViewPage(const TestGuideDependencies& depend
 {
     setObjectName(QStringLiteral("testGuidePage"));
     m_bloc = new PaginatedDataBloc<TestGuideId>(std::make_shared<PaginatedTestGuideUseCase>(dependencies.search),
-                                               PaginatedDataBloc<TestGuideId>::kDefaultLimit, std::move(delay), this);
+                                                PaginatedDataBloc<TestGuideId>::kDefaultLimit, std::move(delay), this);
     ProviderScope::of(this)->provide<PaginatedDataBloc<TestGuideId>>(m_bloc);
     m_view = new TestGuideView(m_bloc, dependencies.testGuides);
     m_layout = new TestGuideLayout(m_bloc, m_view);

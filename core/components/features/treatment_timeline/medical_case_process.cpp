@@ -76,23 +76,25 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
         const MedicalCaseId caseId = options.medicalCase.id;
         const auto internal = options.actions.openLabProfileDialog;
         const auto external = options.actions.openExternalLabProfileDialog;
-        menu.append(MovraButtonAction(texts.medical_case_dialog_patient_view_section_choose_lab_order(),
-                                      [internal, caseId] {
-                                          if (internal) {
-                                              internal(caseId, std::nullopt);
-                                          }
-                                      },
-                                      kInternalOrderGlyph));
-        menu.append(MovraButtonAction(texts.medical_case_process_external_lab_request(),
-                                      [external, caseId] {
-                                          if (external) {
-                                              external(caseId, std::nullopt);
-                                          }
-                                      },
-                                      kExternalOrderGlyph));
+        menu.append(MovraButtonAction(
+            texts.medical_case_dialog_patient_view_section_choose_lab_order(),
+            [internal, caseId] {
+                if (internal) {
+                    internal(caseId, std::nullopt);
+                }
+            },
+            kInternalOrderGlyph));
+        menu.append(MovraButtonAction(
+            texts.medical_case_process_external_lab_request(),
+            [external, caseId] {
+                if (external) {
+                    external(caseId, std::nullopt);
+                }
+            },
+            kExternalOrderGlyph));
     }
     m_moreAction = MovraButtonActionMore<MovraButtonAction>(kMoreGlyph, menu, MoreButtonType::avatar, {},
-                                                           texts.medical_treatments_empty_state_action());
+                                                            texts.medical_treatments_empty_state_action());
 
     m_checkOutAction.iconData = kCaseClosedGlyph;
     m_checkOutAction.state = m_model.checkOutState;
@@ -106,8 +108,8 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* bar = new MovraProcessBar({checkIn}, m_treatmentActions, m_checkOutAction, m_moreAction, options.showCheckIn,
-                                    scroll);
+    auto* bar =
+        new MovraProcessBar({checkIn}, m_treatmentActions, m_checkOutAction, m_moreAction, options.showCheckIn, scroll);
     bar->setObjectName(QStringLiteral("medicalCaseProcessBar"));
     scroll->setWidget(bar);
     scroll->setFixedHeight(bar->sizeHint().height() + 4);

@@ -62,8 +62,7 @@ Shown shownOf(const TreatmentState& state)
 
 } // namespace
 
-MedicalTreatmentListItemDeleted::MedicalTreatmentListItemDeleted(QWidget* parent)
-    : QWidget(parent)
+MedicalTreatmentListItemDeleted::MedicalTreatmentListItemDeleted(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalTreatmentListItemDeleted"));
     auto* layout = new QVBoxLayout(this);
@@ -180,12 +179,12 @@ QWidget* MedicalTreatmentListItem::buildLoaded(const TreatmentState& state)
         }
     }));
     if (state.isMedicalCaseOpen) {
-        options.actions.append(linkButton("editTreatmentButton", kEditGlyph, texts.tooltip_edit_medical_treatment(),
-                                          [self] {
-                                              if (self) {
-                                                  self->pressEdit();
-                                              }
-                                          }));
+        options.actions.append(
+            linkButton("editTreatmentButton", kEditGlyph, texts.tooltip_edit_medical_treatment(), [self] {
+                if (self) {
+                    self->pressEdit();
+                }
+            }));
     }
 
     options.tableActions = {
@@ -234,7 +233,7 @@ void MedicalTreatmentListItem::pressEdit()
 {
     const MedicalTreatment& treatment = m_cubit->state().treatment;
     const auto& open = treatment.type == MedicalTreatmentType::referenceLab ? m_actions.openExternalLabProfileDialog
-                                                                             : m_actions.openLabProfileDialog;
+                                                                            : m_actions.openLabProfileDialog;
     if (open) {
         open(treatment.medicalCaseId, treatment.id);
     }

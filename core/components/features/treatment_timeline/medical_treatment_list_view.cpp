@@ -76,10 +76,7 @@ QEasingCurve easeInOut()
 
 } // namespace
 
-TimelineProgress::TimelineProgress(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TimelineProgress::TimelineProgress(QWidget* parent) : QWidget(parent) {}
 
 void TimelineProgress::showEvent(QShowEvent* event)
 {
@@ -97,9 +94,7 @@ void TimelineProgress::showEvent(QShowEvent* event)
     box->activate();
 }
 
-MedicalCaseStatusIcon::MedicalCaseStatusIcon(bool closed, QWidget* parent)
-    : QWidget(parent)
-    , m_closed(closed)
+MedicalCaseStatusIcon::MedicalCaseStatusIcon(bool closed, QWidget* parent) : QWidget(parent), m_closed(closed)
 {
     setObjectName(closed ? QStringLiteral("caseClosedIcon") : QStringLiteral("caseOpenedIcon"));
     setFixedSize(16, 16);
@@ -420,7 +415,8 @@ void MedicalTreatmentListView::reveal(QWidget* widget)
 
 void MedicalTreatmentListView::appendItem(Section& section)
 {
-    const MedicalTreatmentRecord& record = section.group.medicalTreatments.at(static_cast<qsizetype>(section.items.size()));
+    const MedicalTreatmentRecord& record =
+        section.group.medicalTreatments.at(static_cast<qsizetype>(section.items.size()));
     auto* item = new MedicalTreatmentListItem(record, m_options.actions, m_options.itemSource, section.body,
                                               m_options.changeStream);
     section.bodyLayout->addWidget(item);
@@ -580,7 +576,8 @@ void MedicalTreatmentListView::updateRest(int builtHeight)
         remaining += m_groups.at(i).medicalTreatments.size();
     }
     if (!m_sections.empty()) {
-        remaining += m_sections.back().group.medicalTreatments.size() - static_cast<qsizetype>(m_sections.back().items.size());
+        remaining += m_sections.back().group.medicalTreatments.size() -
+                     static_cast<qsizetype>(m_sections.back().items.size());
     }
     // Before any is measured, a guess: enough for the scroll bar to be there from the first
     // layout, so that the treatments are not laid out once without it and once with it.
@@ -655,8 +652,7 @@ bool MedicalTreatmentListView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments& group, bool withCase,
-                                                  QWidget* parent)
+QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments& group, bool withCase, QWidget* parent)
 {
     auto* header = new QWidget(parent);
     header->setObjectName(QStringLiteral("treatmentGroupHeader"));
@@ -664,8 +660,8 @@ QWidget* MedicalTreatmentListView::buildDayHeader(const GroupedMedicalTreatments
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 8, 0, 8);
     if (withCase) {
-        layout->addWidget(
-            new MedicalCaseHeader(group.medicalCase, group.veterinarian, m_options.actions.openMedicalCaseReadOnly, header));
+        layout->addWidget(new MedicalCaseHeader(group.medicalCase, group.veterinarian,
+                                                m_options.actions.openMedicalCaseReadOnly, header));
     }
     auto* day = new MovraText(group.day, TextLevel::headlineSmall, header);
     day->setObjectName(QStringLiteral("treatmentGroupDay"));
@@ -686,9 +682,8 @@ void MedicalTreatmentListView::rebuildPinnedHeader(const std::optional<StickyCas
     if (!info) {
         return;
     }
-    m_pinnedLayout->addWidget(
-        new MedicalCaseHeader(info->medicalCase, info->veterinarian, m_options.actions.openMedicalCaseReadOnly,
-                              m_pinnedHeader));
+    m_pinnedLayout->addWidget(new MedicalCaseHeader(info->medicalCase, info->veterinarian,
+                                                    m_options.actions.openMedicalCaseReadOnly, m_pinnedHeader));
     auto* day = new MovraText(info->day, TextLevel::headlineSmall, m_pinnedHeader);
     day->setObjectName(QStringLiteral("pinnedDay"));
     m_pinnedLayout->addWidget(day);
@@ -733,7 +728,8 @@ void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, b
         return;
     }
     QScrollBar* bar = m_scrollArea->verticalScrollBar();
-    const int target = std::clamp(item->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
+    const int target =
+        std::clamp(item->mapTo(m_scrollArea->widget(), QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
     if (animate) {
         auto* animation = new QPropertyAnimation(bar, "value", bar);
         animation->setDuration(kScrollDurationMs);

@@ -45,11 +45,11 @@ QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
 bool readsAsBefore(const GroupedMedicalTreatments& old, const GroupedMedicalTreatments& fresh)
 {
     const bool sameVeterinarian =
-        old.veterinarian == fresh.veterinarian
-        || (old.veterinarian && fresh.veterinarian
-            && static_cast<const MovraUser&>(*old.veterinarian) == static_cast<const MovraUser&>(*fresh.veterinarian));
-    return sameVeterinarian && old.medicalCase == fresh.medicalCase && old.day == fresh.day
-           && sameRecords(old.medicalTreatments, fresh.medicalTreatments);
+        old.veterinarian == fresh.veterinarian ||
+        (old.veterinarian && fresh.veterinarian &&
+         static_cast<const MovraUser&>(*old.veterinarian) == static_cast<const MovraUser&>(*fresh.veterinarian));
+    return sameVeterinarian && old.medicalCase == fresh.medicalCase && old.day == fresh.day &&
+           sameRecords(old.medicalTreatments, fresh.medicalTreatments);
 }
 
 } // namespace
@@ -118,8 +118,8 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             });
             if (start != dailyCases.end()) {
                 const DailyCase startCase = *start;
-                auto startRead = getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day,
-                                                                 startCase.treatmentIds);
+                auto startRead =
+                    getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day, startCase.treatmentIds);
                 const Result<GroupedMedicalTreatments> group = co_await guard(std::move(startRead));
                 if (!current()) {
                     co_return;
@@ -170,9 +170,8 @@ void MedicalTreatmentsCubit::finishLoading(FailurePtr failure)
     emitState(next);
 }
 
-QCoro::Task<Result<GroupedMedicalTreatments>>
-MedicalTreatmentsCubit::getGroupedMedicalTreatmentsForDay(MedicalCaseId caseId, QString day,
-                                                          QList<MedicalTreatmentId> ids)
+QCoro::Task<Result<GroupedMedicalTreatments>> MedicalTreatmentsCubit::getGroupedMedicalTreatmentsForDay(
+    MedicalCaseId caseId, QString day, QList<MedicalTreatmentId> ids)
 {
     using R = Result<GroupedMedicalTreatments>;
     if (!m_source) {
@@ -292,9 +291,9 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         }
         MedicalTreatmentsState next = state();
         for (GroupedMedicalTreatments& group : groups) {
-            const auto old = std::find_if(
-                next.groupedMedicalTreatments.cbegin(), next.groupedMedicalTreatments.cend(),
-                [&group](const GroupedMedicalTreatments& shown) { return readsAsBefore(shown, group); });
+            const auto old =
+                std::find_if(next.groupedMedicalTreatments.cbegin(), next.groupedMedicalTreatments.cend(),
+                             [&group](const GroupedMedicalTreatments& shown) { return readsAsBefore(shown, group); });
             if (old != next.groupedMedicalTreatments.cend()) {
                 group = *old;
             }

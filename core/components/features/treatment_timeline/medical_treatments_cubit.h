@@ -92,8 +92,7 @@ public:
     using DayText = std::function<QString(const DateTime&)>;
 
     MedicalTreatmentsCubit(std::shared_ptr<TreatmentTimelineSource> source, PatientId patientId,
-                           std::optional<MedicalCaseId> medicalCaseId, QObject* parent = nullptr,
-                           DayText dayText = {});
+                           std::optional<MedicalCaseId> medicalCaseId, QObject* parent = nullptr, DayText dayText = {});
 
     static QString defaultDayText(const DateTime& treatmentDateUtc);
 
@@ -102,7 +101,7 @@ public:
     // Reads one group: the case (its failure is the result) and every treatment at once;
     // treatments that cannot be read are left out.
     QCoro::Task<Result<GroupedMedicalTreatments>> getGroupedMedicalTreatmentsForDay(MedicalCaseId caseId, QString day,
-                                                                                   QList<MedicalTreatmentId> ids);
+                                                                                    QList<MedicalTreatmentId> ids);
     // Re-reads one treatment and replaces it wherever it is shown.
     QCoro::Task<> refreshTreatment(MedicalTreatmentId id);
     // Reads everything again while the list stays as it is, then puts the fresh groups in at

@@ -117,15 +117,12 @@ void MedicalTreatmentsView::show(Display display)
         m_current->setObjectName(QStringLiteral("medicalTreatmentsEmptyView"));
         break;
     }
-    case Display::list:
-        m_current = new MedicalTreatmentListView(m_cubit, m_listOptions, this);
-        break;
+    case Display::list: m_current = new MedicalTreatmentListView(m_cubit, m_listOptions, this); break;
     }
     layout()->addWidget(m_current);
 }
 
-MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions options, QWidget* parent)
-    : QWidget(parent)
+MedicalTreatmentsPage::MedicalTreatmentsPage(MedicalTreatmentsPageOptions options, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("medicalTreatmentsPage"));
     auto source = options.source ? options.source : UseCaseTreatmentTimelineSource::of(parent);

@@ -120,9 +120,7 @@ CriticalHistoryList::CriticalHistoryList(const PatientHistory& history, bool sho
     layout->addWidget(scroll, 1);
 }
 
-OmbrixView::OmbrixView(OmbrixCubit& cubit, QWidget* parent)
-    : QWidget(parent)
-    , m_cubit(cubit)
+OmbrixView::OmbrixView(OmbrixCubit& cubit, QWidget* parent) : QWidget(parent), m_cubit(cubit)
 {
     setObjectName(QStringLiteral("ombrixView"));
     auto* layout = new QVBoxLayout(this);

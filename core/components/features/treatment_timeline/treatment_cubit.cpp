@@ -38,24 +38,21 @@ TreatmentCubit::TreatmentCubit(std::shared_ptr<TreatmentTimelineSource> source, 
 
 bool TreatmentCubit::concerns(const ChangeEvent& event) const
 {
-    return ChangeEventFilter::forId(m_treatmentId).matches(event)
-        || (m_medicalCaseId && ChangeEventFilter::forId(*m_medicalCaseId).matches(event));
+    return ChangeEventFilter::forId(m_treatmentId).matches(event) ||
+           (m_medicalCaseId && ChangeEventFilter::forId(*m_medicalCaseId).matches(event));
 }
 
 QCoro::Task<> TreatmentCubit::refresh(ChangeEvent event)
 {
     switch (event.changeType()) {
-    case ChangeType::updated:
-        co_await update();
-        break;
+    case ChangeType::updated: co_await update(); break;
     case ChangeType::deleted: {
         TreatmentState next = state();
         next.isDeleted = true;
         emitState(next);
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -59,7 +59,10 @@ public:
 
     // Told of a document that could not be fetched, stored or opened (besides the state), so
     // the user learns why no document appears.
-    void setOnDocumentFailure(std::function<void(const FailurePtr&)> onFailure) { m_onDocumentFailure = std::move(onFailure); }
+    void setOnDocumentFailure(std::function<void(const FailurePtr&)> onFailure)
+    {
+        m_onDocumentFailure = std::move(onFailure);
+    }
 
 private:
     std::function<void(const FailurePtr&)> m_onDocumentFailure;

@@ -17,7 +17,8 @@ class DialogRoute;
 // may be left empty, and its button then does nothing.
 struct TreatmentTimelineActions
 {
-    using Presenter = std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
+    using Presenter =
+        std::function<DialogRoute*(const QString& routeName, const QList<QPair<QString, QString>>& query)>;
     // `pushDialog` in the shape the dialogs' own push functions take; null when it is empty.
     Presenter presenter() const
     {

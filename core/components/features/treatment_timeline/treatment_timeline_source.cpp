@@ -31,7 +31,8 @@ std::shared_ptr<TreatmentTimelineSource> UseCaseTreatmentTimelineSource::of(cons
 
 // Each operation hands back the use case's own task; the use cases copy what they need, so a
 // task may outlive this source.
-QCoro::Task<Result<QList<PatientTreatmentEntry>>> UseCaseTreatmentTimelineSource::readTreatmentEntries(PatientId patientId)
+QCoro::Task<Result<QList<PatientTreatmentEntry>>> UseCaseTreatmentTimelineSource::readTreatmentEntries(
+    PatientId patientId)
 {
     return m_medicalCare->readMedicalTreatmentIdsForPatient(std::move(patientId));
 }
@@ -54,13 +55,13 @@ QCoro::Task<Result<bool>> UseCaseTreatmentTimelineSource::markMedicalTreatmentAs
 }
 
 QCoro::Task<Result<ExternalLabPDF>> UseCaseTreatmentTimelineSource::openLabResultPdf(QString languageCode,
-                                                                                    MedicalTreatmentId id)
+                                                                                     MedicalTreatmentId id)
 {
     return m_documents->createLabResultPdf(std::move(languageCode), std::move(id));
 }
 
 QCoro::Task<Result<ExternalLabPDF>> UseCaseTreatmentTimelineSource::openLabOrderPdf(QString languageCode,
-                                                                                   MedicalTreatmentId id)
+                                                                                    MedicalTreatmentId id)
 {
     return m_documents->createLabOrderPDF(std::move(languageCode), std::move(id));
 }

@@ -43,14 +43,14 @@ AddressForm::AddressForm(AddressFormParams params, QWidget* parent)
     for (const LocalizedCountry& c : std::as_const(m_params.countries)) {
         country.options << MovraComboBoxOption<LocalizedCountry>{c.translatedName, c};
     }
-    country.selectedOption = MovraComboBoxOption<LocalizedCountry>{m_params.selectedCountry.translatedName,
-                                                                   m_params.selectedCountry};
+    country.selectedOption =
+        MovraComboBoxOption<LocalizedCountry>{m_params.selectedCountry.translatedName, m_params.selectedCountry};
     country.isEnabled = m_params.isCountryEnabled;
     country.overlayHeight = kOverlayHeight;
     country.validator = MovraFormValidator::required();
     country.onChanged = [this](const std::optional<MovraComboBoxOption<LocalizedCountry>>& choice) {
-        const std::optional<LocalizedCountry> chosen =
-            choice ? std::optional<LocalizedCountry>(choice->value) : std::nullopt;
+        const std::optional<LocalizedCountry> chosen = choice ? std::optional<LocalizedCountry>(choice->value)
+                                                              : std::nullopt;
         m_cubit->updateCountry(chosen);
         m_params.selectedCountry = chosen.value_or(LocalizedCountry{});
         syncCountrySelection(choice);
@@ -74,8 +74,8 @@ AddressForm::AddressForm(AddressFormParams params, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(formGrid({FormCell{m_street, 12, 12, 12}, FormCell{m_middleHost, 12, 12, 12},
-                                FormCell{m_country, 12, 12, 12}}));
+    layout->addWidget(formGrid(
+        {FormCell{m_street, 12, 12, 12}, FormCell{m_middleHost, 12, 12, 12}, FormCell{m_country, 12, 12, 12}}));
 }
 
 // The combo boxes report only a choice that differs from the one they were given; the form
@@ -84,7 +84,8 @@ void AddressForm::syncCountrySelection(const std::optional<MovraComboBoxOption<L
 {
     m_countryParams.selectedOption = choice;
     QMetaObject::invokeMethod(
-        this, [this, guard = QPointer<QWidget>(m_country)] {
+        this,
+        [this, guard = QPointer<QWidget>(m_country)] {
             if (guard) {
                 m_country->update(m_countryParams);
             }
@@ -96,7 +97,8 @@ void AddressForm::syncStateSelection(const std::optional<MovraComboBoxOption<Loc
 {
     m_stateParams.selectedOption = choice;
     QMetaObject::invokeMethod(
-        this, [this, guard = QPointer<QWidget>(m_state)] {
+        this,
+        [this, guard = QPointer<QWidget>(m_state)] {
             if (guard && guard == m_state) {
                 m_state->update(m_stateParams);
             }
@@ -138,8 +140,8 @@ void AddressForm::buildMiddleRow()
             state.options << MovraComboBoxOption<LocalizedCountryState>{s.translatedName, s};
         }
         if (m_params.selectedState) {
-            state.selectedOption =
-                MovraComboBoxOption<LocalizedCountryState>{m_params.selectedState->translatedName, *m_params.selectedState};
+            state.selectedOption = MovraComboBoxOption<LocalizedCountryState>{m_params.selectedState->translatedName,
+                                                                              *m_params.selectedState};
         }
         state.isEnabled = true;
         state.overlayHeight = kOverlayHeight;

@@ -25,9 +25,9 @@ class ContactDataCubit final : public SafeEmit<Cubit<ContactDataState>>
 public:
     ContactDataCubit(QList<CountryEntity> countries, CountryEntity defaultCountry, QList<EMail> eMails,
                      QList<PhoneNumber> phoneNumbers, QObject* parent = nullptr)
-        : SafeEmit<Cubit<ContactDataState>>(
-              ContactDataState{std::move(defaultCountry), std::move(countries), std::move(phoneNumbers), std::move(eMails)},
-              parent)
+        : SafeEmit<Cubit<ContactDataState>>(ContactDataState{std::move(defaultCountry), std::move(countries),
+                                                             std::move(phoneNumbers), std::move(eMails)},
+                                            parent)
     {
     }
 

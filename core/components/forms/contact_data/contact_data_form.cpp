@@ -131,7 +131,8 @@ PhoneInput::PhoneInput(QList<PhoneNumberTypeReference> types, PhoneNumber phoneN
 void PhoneInput::setPhoneNumber(const PhoneNumber& phoneNumber)
 {
     const bool requirementChanged = phoneNumber.number.isEmpty() != m_row.number.isEmpty();
-    const bool choicesChanged = phoneNumber.type != m_row.type || phoneNumber.countryCallingCode != m_row.countryCallingCode;
+    const bool choicesChanged = phoneNumber.type != m_row.type ||
+                                phoneNumber.countryCallingCode != m_row.countryCallingCode;
     m_row = phoneNumber;
     if (requirementChanged || choicesChanged) {
         applyRequired();
@@ -207,8 +208,7 @@ void EMailInput::applyRequired()
 
 // --- Lists --------------------------------------------------------------------------------
 
-ContactInputListView::ContactInputListView(QWidget* host)
-    : m_host(host)
+ContactInputListView::ContactInputListView(QWidget* host) : m_host(host)
 {
     bareColumn(host);
     m_progress = new MovraProgressIndicator();
@@ -269,15 +269,17 @@ void PhoneInputList::rebuild()
     auto build = [this](QWidget* parent, int index) -> QWidget* {
         const PhoneInputListState& s = m_cubit->state();
         const PhoneNumber row = s.phoneNumbers.value(index);
-        auto* input = new PhoneInput(s.phoneNumberTypes, row,
-                                     [this](const PhoneNumber& changed) { m_cubit->updatePhoneNumber(changed); },
-                                     s.countryCallingCodes);
+        auto* input = new PhoneInput(
+            s.phoneNumberTypes, row, [this](const PhoneNumber& changed) { m_cubit->updatePhoneNumber(changed); },
+            s.countryCallingCodes);
         m_rows << input;
-        return rowItem(input, int(s.phoneNumbers.size()), [this, row] { m_cubit->deletePhoneNumber(row); },
-                       L10n::current().tooltip_delete_phone(), parent);
+        return rowItem(
+            input, int(s.phoneNumbers.size()), [this, row] { m_cubit->deletePhoneNumber(row); },
+            L10n::current().tooltip_delete_phone(), parent);
     };
-    showRows(int(m_cubit->state().phoneNumbers.size()), build, L10n::current().phone_form_add_phone(),
-             [this] { m_cubit->addPhoneNumber(); }, QStringLiteral("phoneList"));
+    showRows(
+        int(m_cubit->state().phoneNumbers.size()), build, L10n::current().phone_form_add_phone(),
+        [this] { m_cubit->addPhoneNumber(); }, QStringLiteral("phoneList"));
 }
 
 EMailInputList::EMailInputList(std::shared_ptr<const EMailTypeRepository> repository, QList<EMail> eMails,
@@ -304,13 +306,16 @@ void EMailInputList::rebuild()
     auto build = [this](QWidget* parent, int index) -> QWidget* {
         const EMailInputListState& s = m_cubit->state();
         const EMail row = s.eMails.value(index);
-        auto* input = new EMailInput(s.eMailTypes, row, [this](const EMail& changed) { m_cubit->updateEMail(changed); });
+        auto* input =
+            new EMailInput(s.eMailTypes, row, [this](const EMail& changed) { m_cubit->updateEMail(changed); });
         m_rows << input;
-        return rowItem(input, int(s.eMails.size()), [this, row] { m_cubit->deleteEMail(row); },
-                       L10n::current().tooltip_delete_mail(), parent);
+        return rowItem(
+            input, int(s.eMails.size()), [this, row] { m_cubit->deleteEMail(row); },
+            L10n::current().tooltip_delete_mail(), parent);
     };
-    showRows(int(m_cubit->state().eMails.size()), build, L10n::current().email_form_add_mail_button(),
-             [this] { m_cubit->addEMail(); }, QStringLiteral("eMailList"));
+    showRows(
+        int(m_cubit->state().eMails.size()), build, L10n::current().email_form_add_mail_button(),
+        [this] { m_cubit->addEMail(); }, QStringLiteral("eMailList"));
 }
 
 // --- Form ---------------------------------------------------------------------------------

@@ -27,8 +27,7 @@ class PhoneInput : public QWidget
     Q_OBJECT
 public:
     PhoneInput(QList<PhoneNumberTypeReference> types, PhoneNumber phoneNumber,
-               std::function<void(const PhoneNumber&)> onChanged, QStringList callingCodes,
-               QWidget* parent = nullptr);
+               std::function<void(const PhoneNumber&)> onChanged, QStringList callingCodes, QWidget* parent = nullptr);
 
     // The row as the list now holds it; the inputs keep focus and caret.
     void setPhoneNumber(const PhoneNumber& phoneNumber);

@@ -89,8 +89,8 @@ protected:
     void deleteRow(const Row& deleted)
     {
         QList<Row> rows = this->state().*m_rows;
-        auto found = std::find_if(rows.begin(), rows.end(),
-                                  [&](const Row& row) { return row.localId == deleted.localId; });
+        auto found =
+            std::find_if(rows.begin(), rows.end(), [&](const Row& row) { return row.localId == deleted.localId; });
         if (found == rows.end()) {
             found = std::find(rows.begin(), rows.end(), deleted);
         }

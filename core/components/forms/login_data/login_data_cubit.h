@@ -51,10 +51,7 @@ struct LoginDataState : MovraSectionState
 class LoginDataCubit final : public MovraSectionCubit<LoginDataState>
 {
 public:
-    explicit LoginDataCubit(QObject* parent = nullptr)
-        : MovraSectionCubit<LoginDataState>(LoginDataState{}, parent)
-    {
-    }
+    explicit LoginDataCubit(QObject* parent = nullptr) : MovraSectionCubit<LoginDataState>(LoginDataState{}, parent) {}
 
     void emitIsComplete(bool isComplete) override { emitState(state().copyWith({}, {}, isComplete)); }
 

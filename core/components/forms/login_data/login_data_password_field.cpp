@@ -28,17 +28,15 @@ MovraFormValidator passwordFieldValidator(PasswordFieldType type, std::function<
         return MovraFormValidator(ValidatorList{std::make_shared<const EqualsValidator>(
             [repeated = std::move(repeated)] { return QVariant(repeated ? repeated() : QString()); },
             texts.tenant_onboardind_dialog_repeat_password_validator_message(), ValidationState::error)});
-    case PasswordFieldType::main:
-        break;
+    case PasswordFieldType::main: break;
     }
     ValidatorList validators;
-    validators << PasswordValidator::success(texts.tenant_onboarding_dialog_password_validator_success_message(),
-                                             estimator)
-               << PasswordValidator::warning(texts.tenant_onboarding_dialog_password_validator_warning_message(),
-                                             estimator)
-               << std::make_shared<const LengthValidator>(
-                      kMinimumPasswordLength, texts.tenant_onboarding_dialog_password_validator_error_message(),
-                      ValidationState::error);
+    validators
+        << PasswordValidator::success(texts.tenant_onboarding_dialog_password_validator_success_message(), estimator)
+        << PasswordValidator::warning(texts.tenant_onboarding_dialog_password_validator_warning_message(), estimator)
+        << std::make_shared<const LengthValidator>(kMinimumPasswordLength,
+                                                   texts.tenant_onboarding_dialog_password_validator_error_message(),
+                                                   ValidationState::error);
     return MovraFormValidator(std::move(validators));
 }
 
@@ -46,12 +44,9 @@ QString passwordFieldLabel(PasswordFieldType type)
 {
     const auto& texts = L10n::current();
     switch (type) {
-    case PasswordFieldType::main:
-        return texts.tenant_onboardind_dialog_password_label();
-    case PasswordFieldType::repeat:
-        return texts.tenant_onboardind_dialog_repeat_password_label();
-    case PasswordFieldType::old:
-        return texts.settings_page_reset_password_old_password_label();
+    case PasswordFieldType::main: return texts.tenant_onboardind_dialog_password_label();
+    case PasswordFieldType::repeat: return texts.tenant_onboardind_dialog_repeat_password_label();
+    case PasswordFieldType::old: return texts.settings_page_reset_password_old_password_label();
     }
     return {};
 }
@@ -72,7 +67,11 @@ LoginDataPasswordField::LoginDataPasswordField(PasswordFieldType type, std::opti
     config.maxLines = 1;
     const std::weak_ptr<QString> repeatedText = m_textToRepeat;
     config.validator = passwordFieldValidator(
-        type, [repeatedText] { const auto text = repeatedText.lock(); return text ? *text : QString(); },
+        type,
+        [repeatedText] {
+            const auto text = repeatedText.lock();
+            return text ? *text : QString();
+        },
         std::move(estimator));
     config.action = MovraTextFieldAction(kShowPasswordGlyph, [this] { toggleClearText(); });
     m_field = followingTextField(std::move(config), this);

@@ -29,10 +29,10 @@ class LoginDataPasswordField : public QWidget
 {
     Q_OBJECT
 public:
-    LoginDataPasswordField(PasswordFieldType type, std::optional<QString> text, std::optional<QString> textToRepeat,
-                           std::function<void(const QString&)> onChanged, QWidget* parent = nullptr,
-                           std::shared_ptr<const PasswordStrengthEstimator> estimator =
-                               defaultPasswordStrengthEstimator());
+    LoginDataPasswordField(
+        PasswordFieldType type, std::optional<QString> text, std::optional<QString> textToRepeat,
+        std::function<void(const QString&)> onChanged, QWidget* parent = nullptr,
+        std::shared_ptr<const PasswordStrengthEstimator> estimator = defaultPasswordStrengthEstimator());
 
     // The dialog's new values.
     void setText(const std::optional<QString>& text);

@@ -44,8 +44,7 @@ std::function<void(const QVariant&)> choiceCallback(bool enabled, std::function<
 
 } // namespace
 
-PersonalDataForm::PersonalDataForm(PersonalDataFormParams p, QWidget* parent)
-    : QWidget(parent)
+PersonalDataForm::PersonalDataForm(PersonalDataFormParams p, QWidget* parent) : QWidget(parent)
 {
     QList<FormCell> cells;
     if (p.showRole) {

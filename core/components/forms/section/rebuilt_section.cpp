@@ -4,9 +4,7 @@
 
 namespace movra {
 
-RebuiltSection::RebuiltSection(Builder build, QWidget* parent)
-    : QWidget(parent)
-    , m_build(std::move(build))
+RebuiltSection::RebuiltSection(Builder build, QWidget* parent) : QWidget(parent), m_build(std::move(build))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -6,12 +6,14 @@
 namespace movra {
 
 namespace {
-QString text(const std::string &value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value);
 }
 } // namespace
 
-BoxMode BoxStatusMapper::toMode(int wireStatus) {
+BoxMode BoxStatusMapper::toMode(int wireStatus)
+{
     switch (protoEnumOrFirst<::BoxStatus>(wireStatus)) {
     case READY_AND_VERSION_UP_TO_DATE: return BoxMode::online;
     case READY_AND_VERSION_OUTDATED: return BoxMode::update;
@@ -24,12 +26,14 @@ BoxMode BoxStatusMapper::toMode(int wireStatus) {
     return BoxMode::online;
 }
 
-BoxStatusEntity BoxStatusMapper::toEntity(const BoxStatus_BoxServiceDto &message) {
+BoxStatusEntity BoxStatusMapper::toEntity(const BoxStatus_BoxServiceDto& message)
+{
     return BoxStatusEntity{BoxSerialNumber(text(message.box_serial_number())), toMode(message.status()),
                            text(message.version().value()), ProtoTimestamp::toDateTime(message.last_online_at_utc())};
 }
 
-BoxConfig BoxConfigMapper::toEntity(const Box_BoxServiceDto &message) {
+BoxConfig BoxConfigMapper::toEntity(const Box_BoxServiceDto& message)
+{
     BoxConfig config;
     config.serialNumber = BoxSerialNumber(text(message.box_serial_number()));
     config.name = text(message.name());
@@ -46,7 +50,8 @@ BoxConfig BoxConfigMapper::toEntity(const Box_BoxServiceDto &message) {
     return config;
 }
 
-Box_BoxServiceDto BoxConfigMapper::toDto(const BoxConfig &entity) {
+Box_BoxServiceDto BoxConfigMapper::toDto(const BoxConfig& entity)
+{
     Box_BoxServiceDto message;
     message.set_box_serial_number(entity.serialNumber.value().toStdString());
     message.set_name(entity.name.toStdString());
@@ -63,7 +68,8 @@ Box_BoxServiceDto BoxConfigMapper::toDto(const BoxConfig &entity) {
     return message;
 }
 
-RemoteBoxAccessInfo BoxTeamViewerAccessMapper::toEntity(const BoxTeamViewer_BoxServiceDto &message) {
+RemoteBoxAccessInfo BoxTeamViewerAccessMapper::toEntity(const BoxTeamViewer_BoxServiceDto& message)
+{
     return RemoteBoxAccessInfo{text(message.teamviewer_user().value()), text(message.teamviewer_password().value())};
 }
 

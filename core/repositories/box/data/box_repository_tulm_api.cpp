@@ -11,19 +11,25 @@
 namespace movra {
 
 namespace {
-std::string wire(const UniqueId &id) {
+std::string wire(const UniqueId& id)
+{
     return id.value().toStdString();
 }
-BoxSerialNumber serialOf(const std::string &value) {
+BoxSerialNumber serialOf(const std::string& value)
+{
     return BoxSerialNumber(QString::fromStdString(value));
 }
 } // namespace
 
 BoxRepositoryTulmApi::BoxRepositoryTulmApi(std::shared_ptr<const BoxDataSourceTulmApi> dataSource,
                                            std::shared_ptr<CacheDataSourceInMemory<Box>> cache)
-    : m_dataSource(std::move(dataSource)), m_cache(std::move(cache)) {}
+    : m_dataSource(std::move(dataSource))
+    , m_cache(std::move(cache))
+{
+}
 
-QCoro::Task<Result<Box>> BoxRepositoryTulmApi::read(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<Box>> BoxRepositoryTulmApi::read(BoxSerialNumber serialNumber)
+{
     if (auto cached = m_cache->getItem(serialNumber.value()))
         co_return Result<Box>::success(*cached);
     // One after the other, and both always: each logs its own failure.
@@ -38,7 +44,8 @@ QCoro::Task<Result<Box>> BoxRepositoryTulmApi::read(BoxSerialNumber serialNumber
     co_return Result<Box>::success(std::move(box));
 }
 
-QCoro::Task<Result<BoxStatusEntity>> BoxRepositoryTulmApi::readBoxStatus(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<BoxStatusEntity>> BoxRepositoryTulmApi::readBoxStatus(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<BoxStatusEntity>(repositoryName(), [this, serialNumber]() -> QCoro::Task<BoxStatusEntity> {
         ReadBoxStatusRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -47,7 +54,8 @@ QCoro::Task<Result<BoxStatusEntity>> BoxRepositoryTulmApi::readBoxStatus(BoxSeri
     });
 }
 
-QCoro::Task<Result<BoxConfig>> BoxRepositoryTulmApi::readBoxConfig(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<BoxConfig>> BoxRepositoryTulmApi::readBoxConfig(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<BoxConfig>(repositoryName(), [this, serialNumber]() -> QCoro::Task<BoxConfig> {
         ReadBoxRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -56,7 +64,8 @@ QCoro::Task<Result<BoxConfig>> BoxRepositoryTulmApi::readBoxConfig(BoxSerialNumb
     });
 }
 
-QCoro::Task<Result<QList<BoxSerialNumber>>> BoxRepositoryTulmApi::readAll(TenantId tenantId) {
+QCoro::Task<Result<QList<BoxSerialNumber>>> BoxRepositoryTulmApi::readAll(TenantId tenantId)
+{
     return runRepositoryCall<QList<BoxSerialNumber>>(
         repositoryName(), [this, tenantId]() -> QCoro::Task<QList<BoxSerialNumber>> {
             ReadAllBoxesForTenantRequest request;
@@ -65,13 +74,14 @@ QCoro::Task<Result<QList<BoxSerialNumber>>> BoxRepositoryTulmApi::readAll(Tenant
                 takeOrThrow(co_await m_dataSource->call(&Api::ReadAllBoxesForTenant, std::move(request)));
             QList<BoxSerialNumber> serials;
             serials.reserve(response.serial_number_list_size());
-            for (const std::string &serial : response.serial_number_list())
+            for (const std::string& serial : response.serial_number_list())
                 serials.push_back(serialOf(serial));
             co_return serials;
         });
 }
 
-QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::createBoxConfig(BoxConfig config) {
+QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::createBoxConfig(BoxConfig config)
+{
     return runRepositoryCall<BoxSerialNumber>(repositoryName(), [this, config]() -> QCoro::Task<BoxSerialNumber> {
         CreateBoxRequest request;
         *request.mutable_box() = BoxConfigMapper::toDto(config);
@@ -80,7 +90,8 @@ QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::createBoxConfig(BoxCo
     });
 }
 
-QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxConfig(BoxConfig config) {
+QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxConfig(BoxConfig config)
+{
     return runRepositoryCall<BoxSerialNumber>(repositoryName(), [this, config]() -> QCoro::Task<BoxSerialNumber> {
         UpdateBoxRequest request;
         *request.mutable_box() = BoxConfigMapper::toDto(config);
@@ -89,7 +100,8 @@ QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxConfig(BoxCo
     });
 }
 
-QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::deleteBox(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::deleteBox(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<BoxSerialNumber>(repositoryName(), [this, serialNumber]() -> QCoro::Task<BoxSerialNumber> {
         DeleteBoxRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -98,7 +110,8 @@ QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::deleteBox(BoxSerialNu
     });
 }
 
-QCoro::Task<Result<bool>> BoxRepositoryTulmApi::isSerialNumberValid(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<bool>> BoxRepositoryTulmApi::isSerialNumberValid(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<bool>(repositoryName(), [this, serialNumber]() -> QCoro::Task<bool> {
         IsSerialNumberValidRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -107,7 +120,8 @@ QCoro::Task<Result<bool>> BoxRepositoryTulmApi::isSerialNumberValid(BoxSerialNum
     });
 }
 
-QCoro::Task<Result<bool>> BoxRepositoryTulmApi::readBoxIsOnlineAsync(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<bool>> BoxRepositoryTulmApi::readBoxIsOnlineAsync(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<bool>(repositoryName(), [this, serialNumber]() -> QCoro::Task<bool> {
         ReadBoxIsOnlineRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -116,7 +130,8 @@ QCoro::Task<Result<bool>> BoxRepositoryTulmApi::readBoxIsOnlineAsync(BoxSerialNu
     });
 }
 
-QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxVersion(BoxSerialNumber serialNumber) {
+QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxVersion(BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<BoxSerialNumber>(repositoryName(), [this, serialNumber]() -> QCoro::Task<BoxSerialNumber> {
         UpdateBoxVersionRequest request;
         request.set_serial_number(wire(serialNumber));
@@ -126,7 +141,8 @@ QCoro::Task<Result<BoxSerialNumber>> BoxRepositoryTulmApi::updateBoxVersion(BoxS
 }
 
 QCoro::Task<Result<RemoteBoxAccessInfo>> BoxRepositoryTulmApi::readRemoteAccessBoxInformation(
-    BoxSerialNumber serialNumber) {
+    BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<RemoteBoxAccessInfo>(
         repositoryName(), [this, serialNumber]() -> QCoro::Task<RemoteBoxAccessInfo> {
             ReadBoxTeamviewerRequest request;
@@ -136,22 +152,24 @@ QCoro::Task<Result<RemoteBoxAccessInfo>> BoxRepositoryTulmApi::readRemoteAccessB
         });
 }
 
-QCoro::Task<Result<bool>> BoxRepositoryTulmApi::labProfilesAvailable() {
+QCoro::Task<Result<bool>> BoxRepositoryTulmApi::labProfilesAvailable()
+{
     return runRepositoryCall<bool>(repositoryName(), [this]() -> QCoro::Task<bool> {
         const google::protobuf::Empty request;
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadAvailableLabProfilesV2, request));
         co_return std::any_of(response.lab_profiles().begin(), response.lab_profiles().end(),
-                              [](const auto &group) { return group.device_specific_lab_profiles_size() > 0; });
+                              [](const auto& group) { return group.device_specific_lab_profiles_size() > 0; });
     });
 }
 
-QCoro::Task<Result<QList<LabProfileGroup>>> BoxRepositoryTulmApi::readAvailableLabProfileGroups() {
+QCoro::Task<Result<QList<LabProfileGroup>>> BoxRepositoryTulmApi::readAvailableLabProfileGroups()
+{
     return runRepositoryCall<QList<LabProfileGroup>>(repositoryName(), [this]() -> QCoro::Task<QList<LabProfileGroup>> {
         const google::protobuf::Empty request;
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadAvailableLabProfilesV2, request));
         QList<LabProfileGroup> groups;
         groups.reserve(response.lab_profiles_size());
-        for (const auto &group : response.lab_profiles())
+        for (const auto& group : response.lab_profiles())
             groups.push_back(LabProfileGroupMapper::toEntity(group));
         co_return groups;
     });

@@ -10,7 +10,8 @@ namespace movra {
 
 // BoxRepository on the BoxService. `read` goes through the application's box cache, keyed by the
 // serial number; nothing else reads or writes it.
-class BoxRepositoryTulmApi final : public BoxRepository {
+class BoxRepositoryTulmApi final : public BoxRepository
+{
 public:
     static QString repositoryName() { return QStringLiteral("BoxRepositoryTulmApi"); }
 

@@ -4,7 +4,8 @@
 
 namespace movra {
 
-QString toString(BoxMode mode) {
+QString toString(BoxMode mode)
+{
     switch (mode) {
     case BoxMode::online: return QStringLiteral("BoxMode.online");
     case BoxMode::update: return QStringLiteral("BoxMode.update");
@@ -16,11 +17,13 @@ QString toString(BoxMode mode) {
     return QString();
 }
 
-QString RemoteBoxAccessInfo::toString() const {
+QString RemoteBoxAccessInfo::toString() const
+{
     return QStringLiteral("RemoteBoxAccessInfo(user: ") + user + QStringLiteral(", password: <hidden>)");
 }
 
-void PrintTo(const RemoteBoxAccessInfo &info, std::ostream *out) {
+void PrintTo(const RemoteBoxAccessInfo& info, std::ostream* out)
+{
     *out << info.toString().toStdString();
 }
 

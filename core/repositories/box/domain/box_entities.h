@@ -16,17 +16,19 @@ enum class BoxMode { online, update, warningOutdated, maintenance, offline, erro
 QString toString(BoxMode mode);
 
 // The state of a box as the backend last saw it.
-struct BoxStatusEntity {
+struct BoxStatusEntity
+{
     BoxSerialNumber serialNumber;
     BoxMode mode = BoxMode::online;
     QString version;          // empty when the backend sent none
     DateTime lastOnlineAtUtc; // 1970-01-01 UTC when the backend sent none
 
-    bool operator==(const BoxStatusEntity &) const = default;
+    bool operator==(const BoxStatusEntity&) const = default;
 };
 
 // The configuration of a box, as read and as written.
-struct BoxConfig {
+struct BoxConfig
+{
     BoxSerialNumber serialNumber;
     QString name;
     QString ipAddress;
@@ -41,27 +43,29 @@ struct BoxConfig {
     // update sends back what was read, a new box none.
     std::optional<bool> isDhcpActive;
 
-    bool operator==(const BoxConfig &) const = default;
+    bool operator==(const BoxConfig&) const = default;
 };
 
-struct Box {
+struct Box
+{
     BoxStatusEntity status;
     BoxConfig config;
 
-    bool operator==(const Box &) const = default;
+    bool operator==(const Box&) const = default;
 };
 
 // Remote-access data of a box. Read on demand, never cached; the password never appears in a
 // text form.
-struct RemoteBoxAccessInfo {
+struct RemoteBoxAccessInfo
+{
     QString user;
     QString password;
 
     // "RemoteBoxAccessInfo(user: …, password: <hidden>)"
     QString toString() const;
-    bool operator==(const RemoteBoxAccessInfo &) const = default;
+    bool operator==(const RemoteBoxAccessInfo&) const = default;
 };
 
-void PrintTo(const RemoteBoxAccessInfo &info, std::ostream *out);
+void PrintTo(const RemoteBoxAccessInfo& info, std::ostream* out);
 
 } // namespace movra

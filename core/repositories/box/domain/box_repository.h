@@ -10,7 +10,8 @@
 
 namespace movra {
 
-class BoxRepository {
+class BoxRepository
+{
 public:
     virtual ~BoxRepository() = default;
 

@@ -62,8 +62,8 @@ void ChangeStreamCaches::add(StreamType type, std::shared_ptr<ChangeEventCache> 
 
 ChangeEventCache* ChangeStreamCaches::cacheFor(StreamType type) const
 {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [type](const Entry& entry) { return entry.first == type; });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [type](const Entry& entry) { return entry.first == type; });
     return found == m_entries.end() ? nullptr : found->second.get();
 }
 

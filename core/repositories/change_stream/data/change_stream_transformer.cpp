@@ -55,7 +55,7 @@ ChangeEvent ChangeStreamTransformer::toEvent(const UpdateStreamResponse& respons
     const ChangeType changeType = toChangeType(response);
     const QString updateClientId = QString::fromStdString(update.client_id());
     const ChangedBy changedBy = !updateClientId.isEmpty() && updateClientId == m_clientId ? ChangedBy::thisClient
-                                                                                         : ChangedBy::otherClient;
+                                                                                          : ChangedBy::otherClient;
     const StreamType streamType = StreamTypeMapper::toEntity(static_cast<int>(update.stream_type()));
     return ChangeEvent(makeId(streamType, QString::fromStdString(update.id())), changeType, m_clientId, changedBy,
                        m_clock->now(), streamType);

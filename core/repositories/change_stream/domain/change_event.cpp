@@ -52,8 +52,8 @@ ChangeEvent::ChangeEvent(std::shared_ptr<const UniqueId> id, ChangeType changeTy
 
 bool ChangeEvent::operator==(const ChangeEvent& other) const
 {
-    return m_id->equals(*other.m_id) && m_changeType == other.m_changeType && m_clientId == other.m_clientId
-        && m_changedBy == other.m_changedBy && m_timestamp == other.m_timestamp && m_streamType == other.m_streamType;
+    return m_id->equals(*other.m_id) && m_changeType == other.m_changeType && m_clientId == other.m_clientId &&
+           m_changedBy == other.m_changedBy && m_timestamp == other.m_timestamp && m_streamType == other.m_streamType;
 }
 
 QString ChangeEvent::toString() const

@@ -10,31 +10,33 @@ using Api = PdfService::StubInterface::async_interface;
 }
 
 QCoro::Task<Result<ExternalLabPDF>> ExternalLabPdfRepositoryTulmApi::createLabOrderPDF(QString languageCode,
-                                                                                        MedicalTreatmentId treatmentId)
+                                                                                       MedicalTreatmentId treatmentId)
 {
-    return repositoryCall<ExternalLabPDF>(
-        name(), [this, languageCode = std::move(languageCode), treatmentId = std::move(treatmentId)]()
-                    -> QCoro::Task<ExternalLabPDF> {
-            CreateLabOrderPdfRequest request;
-            request.set_medical_treatment_id(treatmentId.value().toStdString());
-            request.set_language_code(languageCode.toStdString());
-            const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::CreateLabOrderPdf, std::move(request)));
-            co_return ExternalLabOrderPdfMapper{}.toEntity(response);
-        });
+    return repositoryCall<ExternalLabPDF>(name(),
+                                          [this, languageCode = std::move(languageCode),
+                                           treatmentId = std::move(treatmentId)]() -> QCoro::Task<ExternalLabPDF> {
+                                              CreateLabOrderPdfRequest request;
+                                              request.set_medical_treatment_id(treatmentId.value().toStdString());
+                                              request.set_language_code(languageCode.toStdString());
+                                              const auto response = responseOrPassOn(co_await m_dataSource->call(
+                                                  &Api::CreateLabOrderPdf, std::move(request)));
+                                              co_return ExternalLabOrderPdfMapper{}.toEntity(response);
+                                          });
 }
 
 QCoro::Task<Result<ExternalLabPDF>> ExternalLabPdfRepositoryTulmApi::createLabResultPdf(QString languageCode,
-                                                                                         MedicalTreatmentId treatmentId)
+                                                                                        MedicalTreatmentId treatmentId)
 {
-    return repositoryCall<ExternalLabPDF>(
-        name(), [this, languageCode = std::move(languageCode), treatmentId = std::move(treatmentId)]()
-                    -> QCoro::Task<ExternalLabPDF> {
-            CreateLabResultPdfRequest request;
-            request.set_medical_treatment_id(treatmentId.value().toStdString());
-            request.set_language_code(languageCode.toStdString());
-            const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::CreateLabResultPdf, std::move(request)));
-            co_return ExternalLabResultPdfMapper{}.toEntity(response);
-        });
+    return repositoryCall<ExternalLabPDF>(name(),
+                                          [this, languageCode = std::move(languageCode),
+                                           treatmentId = std::move(treatmentId)]() -> QCoro::Task<ExternalLabPDF> {
+                                              CreateLabResultPdfRequest request;
+                                              request.set_medical_treatment_id(treatmentId.value().toStdString());
+                                              request.set_language_code(languageCode.toStdString());
+                                              const auto response = responseOrPassOn(co_await m_dataSource->call(
+                                                  &Api::CreateLabResultPdf, std::move(request)));
+                                              co_return ExternalLabResultPdfMapper{}.toEntity(response);
+                                          });
 }
 
 QCoro::Task<Result<ExternalLabSendLabResultEmail>> ExternalLabSendLabResultEmailRepositoryTulmApi::sendLabResultEmail(

@@ -16,8 +16,10 @@ public:
     }
     static QString name() { return QStringLiteral("ExternalLabPdfRepositoryTulmApi"); }
 
-    QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode, MedicalTreatmentId treatmentId) override;
-    QCoro::Task<Result<ExternalLabPDF>> createLabResultPdf(QString languageCode, MedicalTreatmentId treatmentId) override;
+    QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode,
+                                                          MedicalTreatmentId treatmentId) override;
+    QCoro::Task<Result<ExternalLabPDF>> createLabResultPdf(QString languageCode,
+                                                           MedicalTreatmentId treatmentId) override;
 
 private:
     std::shared_ptr<ExternalLabPdfDataSourceTulmApi> m_dataSource;
@@ -33,9 +35,11 @@ public:
     }
     static QString name() { return QStringLiteral("ExternalLabSendLabResultEmailRepositoryTulmApi"); }
 
-    QCoro::Task<Result<ExternalLabSendLabResultEmail>>
-    sendLabResultEmail(QString additionalNotes, QString emailAddress, QString attachmentFileName, QString languageCode,
-                       MedicalTreatmentId treatmentId, UserId vetId) override;
+    QCoro::Task<Result<ExternalLabSendLabResultEmail>> sendLabResultEmail(QString additionalNotes, QString emailAddress,
+                                                                          QString attachmentFileName,
+                                                                          QString languageCode,
+                                                                          MedicalTreatmentId treatmentId,
+                                                                          UserId vetId) override;
 
 private:
     std::shared_ptr<ExternalLabEmailServiceDataSourceTulmApi> m_dataSource;

@@ -30,9 +30,9 @@ public:
     virtual ~ExternalLabPdfRepository() = default;
     // The order document of a reference-lab treatment.
     virtual QCoro::Task<Result<ExternalLabPDF>> createLabOrderPDF(QString languageCode,
-                                                                   MedicalTreatmentId treatmentId) = 0;
+                                                                  MedicalTreatmentId treatmentId) = 0;
     virtual QCoro::Task<Result<ExternalLabPDF>> createLabResultPdf(QString languageCode,
-                                                                    MedicalTreatmentId treatmentId) = 0;
+                                                                   MedicalTreatmentId treatmentId) = 0;
 };
 
 class ExternalLabSendLabResultEmailRepository
@@ -40,9 +40,9 @@ class ExternalLabSendLabResultEmailRepository
 public:
     virtual ~ExternalLabSendLabResultEmailRepository() = default;
     // One recipient per call.
-    virtual QCoro::Task<Result<ExternalLabSendLabResultEmail>>
-    sendLabResultEmail(QString additionalNotes, QString emailAddress, QString attachmentFileName, QString languageCode,
-                       MedicalTreatmentId treatmentId, UserId vetId) = 0;
+    virtual QCoro::Task<Result<ExternalLabSendLabResultEmail>> sendLabResultEmail(
+        QString additionalNotes, QString emailAddress, QString attachmentFileName, QString languageCode,
+        MedicalTreatmentId treatmentId, UserId vetId) = 0;
 };
 
 } // namespace movra

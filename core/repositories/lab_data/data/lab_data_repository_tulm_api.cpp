@@ -18,12 +18,14 @@ LabDataRepositoryTulmApi::LabDataRepositoryTulmApi(std::shared_ptr<LabDataDataSo
 {
 }
 
-QCoro::Task<Result<LabHistory>> LabDataRepositoryTulmApi::readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id)
+QCoro::Task<Result<LabHistory>> LabDataRepositoryTulmApi::readLabDeviceOrderResultHistoryForTreatment(
+    MedicalTreatmentId id)
 {
     return readHistory(std::move(id), ALL_VALUES);
 }
 
-QCoro::Task<Result<LabHistory>> LabDataRepositoryTulmApi::readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id)
+QCoro::Task<Result<LabHistory>> LabDataRepositoryTulmApi::readCriticalLabOrderResultHistoryForTreatment(
+    MedicalTreatmentId id)
 {
     return readHistory(std::move(id), HISTORICAL_CRITICAL_VALUES);
 }
@@ -42,21 +44,22 @@ QCoro::Task<Result<LabHistory>> LabDataRepositoryTulmApi::readHistory(MedicalTre
 
 QCoro::Task<Result<QList<ParameterConfiguration>>> LabDataRepositoryTulmApi::readParameterConfiguration()
 {
-    return repositoryCall<QList<ParameterConfiguration>>(name(), [this]() -> QCoro::Task<QList<ParameterConfiguration>> {
-        const auto response =
-            responseOrPassOn(co_await m_dataSource->call(&Api::ReadParameterConfiguration, google::protobuf::Empty()));
-        QList<ParameterConfiguration> configurations;
-        configurations.reserve(response.parameter_configuration_size());
-        const ParameterConfigurationMapper mapper;
-        for (const auto& configuration : response.parameter_configuration()) {
-            configurations.push_back(mapper.toEntity(configuration));
-        }
-        co_return configurations;
-    });
+    return repositoryCall<QList<ParameterConfiguration>>(
+        name(), [this]() -> QCoro::Task<QList<ParameterConfiguration>> {
+            const auto response = responseOrPassOn(
+                co_await m_dataSource->call(&Api::ReadParameterConfiguration, google::protobuf::Empty()));
+            QList<ParameterConfiguration> configurations;
+            configurations.reserve(response.parameter_configuration_size());
+            const ParameterConfigurationMapper mapper;
+            for (const auto& configuration : response.parameter_configuration()) {
+                configurations.push_back(mapper.toEntity(configuration));
+            }
+            co_return configurations;
+        });
 }
 
-QCoro::Task<Result<LabProfileParameterReferenceId>>
-LabDataRepositoryTulmApi::updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit)
+QCoro::Task<Result<LabProfileParameterReferenceId>> LabDataRepositoryTulmApi::updateParameterConfiguration(
+    LabProfileParameterReferenceId parameterId, UnitType unit)
 {
     return repositoryCall<LabProfileParameterReferenceId>(
         name(), [this, parameterId = std::move(parameterId), unit]() -> QCoro::Task<LabProfileParameterReferenceId> {

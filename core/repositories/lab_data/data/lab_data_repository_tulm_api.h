@@ -26,8 +26,8 @@ public:
     QCoro::Task<Result<LabHistory>> readLabDeviceOrderResultHistoryForTreatment(MedicalTreatmentId id) override;
     QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id) override;
     QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() override;
-    QCoro::Task<Result<LabProfileParameterReferenceId>>
-    updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit) override;
+    QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(
+        LabProfileParameterReferenceId parameterId, UnitType unit) override;
 
 private:
     QCoro::Task<Result<LabHistory>> readHistory(MedicalTreatmentId id, HistoryValuesFilter filter);

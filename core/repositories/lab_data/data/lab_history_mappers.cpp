@@ -66,8 +66,8 @@ ParameterConfiguration ParameterConfigurationMapper::toEntity(const ParameterCon
     configuration.factorSiToConventional = dto.factor_si_to_conventional().value();
     configuration.parameterGroupSortKey = dto.parameter_group_sort_key().value();
     configuration.sortKey = dto.sort_key().value();
-    configuration.activeUnitType =
-        dto.active_display_unit() == DISPLAY_CONVENTIONAL_UNIT ? UnitType::conventionalUnit : UnitType::siUnit;
+    configuration.activeUnitType = dto.active_display_unit() == DISPLAY_CONVENTIONAL_UNIT ? UnitType::conventionalUnit
+                                                                                          : UnitType::siUnit;
     return configuration;
 }
 

@@ -39,9 +39,11 @@ LabReportLine LabReportLineMapper::toEntity(const LabReportLine_LabDataServiceDt
 {
     LabReportLine line;
     line.lineDescription = sharedText(dto.line_description());
-    line.labDeviceTypeSpecificLabParameterIdentifier = sharedText(dto.lab_device_type_specific_lab_parameter_identifier());
+    line.labDeviceTypeSpecificLabParameterIdentifier =
+        sharedText(dto.lab_device_type_specific_lab_parameter_identifier());
     line.labParameterId = presentId<LabProfileParameterReferenceId>(dto.has_lab_parameter_id(), dto.lab_parameter_id());
-    line.parameterGroupId = presentId<ParameterGroupReferenceId>(dto.has_parameter_group_id(), dto.parameter_group_id());
+    line.parameterGroupId =
+        presentId<ParameterGroupReferenceId>(dto.has_parameter_group_id(), dto.parameter_group_id());
     if (dto.has_parameter_short_name()) {
         line.parameterShortName = sharedText(dto.parameter_short_name().value());
     }
@@ -126,7 +128,8 @@ LabDeviceOrder_LabDataServiceDto LabOrderMapper::toDto(const LabOrder& order) co
     dto.set_patient_owner_id(order.patientOwnerId.value().toStdString());
     dto.set_patient_id(order.patientId.value().toStdString());
     dto.set_initiator(order.initiator.toStdString());
-    dto.set_lab_device_type_specific_lab_profile_identifier(order.labDeviceTypeSpecificLabProfileIdentifier.toStdString());
+    dto.set_lab_device_type_specific_lab_profile_identifier(
+        order.labDeviceTypeSpecificLabProfileIdentifier.toStdString());
     dto.set_lab_device_configured_name(order.labDeviceConfiguredName.toStdString());
     *dto.mutable_lab_report() = LabReportMapper{}.toDto(order.labReport);
     return dto;
@@ -135,17 +138,12 @@ LabDeviceOrder_LabDataServiceDto LabOrderMapper::toDto(const LabOrder& order) co
 movra::LabResultType LabResultTypeMapper::toEntity(::LabResultType wire) const
 {
     switch (wire) {
-    case PARTIAL_RESULT:
-        return movra::LabResultType::partialResult;
-    case TEMPORARY_RESULT:
-        return movra::LabResultType::temporaryResult;
-    case ARCHIVE_RESULT:
-        return movra::LabResultType::archiveResult;
-    case ADDITIONAL_DEMAND:
-        return movra::LabResultType::additionalDemand;
+    case PARTIAL_RESULT: return movra::LabResultType::partialResult;
+    case TEMPORARY_RESULT: return movra::LabResultType::temporaryResult;
+    case ARCHIVE_RESULT: return movra::LabResultType::archiveResult;
+    case ADDITIONAL_DEMAND: return movra::LabResultType::additionalDemand;
     case FINAL_RESULT:
-    default:
-        return movra::LabResultType::finalResult;
+    default: return movra::LabResultType::finalResult;
     }
 }
 
@@ -156,15 +154,9 @@ LabResult LabResultMapper::toEntity(const LabResult_LabDataServiceDto& dto) cons
     result.deviceTypeIdentifier = text(dto.device_type_identifier());
     result.dateTimeUtc = ProtoTimestamp::toDateTime(dto.date_time_utc());
     switch (dto.unit()) {
-    case CONVENTIONAL_UNIT:
-        result.unit = LabOrderResultUnit::conventionalUnit;
-        break;
-    case SI_UNIT:
-        result.unit = LabOrderResultUnit::siUnit;
-        break;
-    default:
-        result.unit = LabOrderResultUnit::unknownUnit;
-        break;
+    case CONVENTIONAL_UNIT: result.unit = LabOrderResultUnit::conventionalUnit; break;
+    case SI_UNIT: result.unit = LabOrderResultUnit::siUnit; break;
+    default: result.unit = LabOrderResultUnit::unknownUnit; break;
     }
     result.chartData.reserve(dto.lab_result_curves_size() + dto.lab_result_scatters_size());
     const LabResultChartDataCurveMapper curveMapper;

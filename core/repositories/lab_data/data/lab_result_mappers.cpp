@@ -71,8 +71,7 @@ QString LabResultLine::groupAndParameterSortKey() const
 TextElement TextElementMapper::toEntity(const TextElement_LabDataServiceDto& dto) const
 {
     switch (dto.text_element_type()) {
-    case PARAGRAPH:
-        return TextElementParagraph{text(dto.line().value())};
+    case PARAGRAPH: return TextElementParagraph{text(dto.line().value())};
     case TABLE: {
         QStringList cells;
         cells.reserve(dto.cell_text_size());
@@ -82,8 +81,7 @@ TextElement TextElementMapper::toEntity(const TextElement_LabDataServiceDto& dto
         return TextElementTable::fromList(dto.column_count().value(), cells, dto.row_count().value());
     }
     case UNFORMATTED_LINE:
-    default:
-        return TextElementUnformattedLine{text(dto.line().value())};
+    default: return TextElementUnformattedLine{text(dto.line().value())};
     }
 }
 
@@ -95,8 +93,12 @@ LabResultImageData LabResultImageDataMapper::toEntity(const ImagingData_LabDataS
 
 LabResultImage LabResultImageMapper::toEntity(const ImageForm_LabDataServiceDto& dto) const
 {
-    return {dto.width(),        dto.height(),        dto.color_dept(),
-            dto.resolution_x(), dto.resolution_y(), dto.size_in_bytes(),
+    return {dto.width(),
+            dto.height(),
+            dto.color_dept(),
+            dto.resolution_x(),
+            dto.resolution_y(),
+            dto.size_in_bytes(),
             LabResultImageDataMapper{}.toEntity(dto.imaging_data())};
 }
 
@@ -133,7 +135,8 @@ void LabResultLineMapper::fill(LabResultLine& line, const LabResultLine_LabDataS
         line.image = LabResultImageMapper{}.toEntity(dto.image());
     }
     line.labParameterId = presentId<LabProfileParameterReferenceId>(dto.has_lab_parameter_id(), dto.lab_parameter_id());
-    line.parameterGroupId = presentId<ParameterGroupReferenceId>(dto.has_parameter_group_id(), dto.parameter_group_id());
+    line.parameterGroupId =
+        presentId<ParameterGroupReferenceId>(dto.has_parameter_group_id(), dto.parameter_group_id());
     if (dto.has_parameter_group_sort_key()) {
         line.parameterGroupSortKey = dto.parameter_group_sort_key().value();
     }

@@ -28,7 +28,8 @@ struct LabResultImageMapper
 struct LabResultLineMapper
 {
     LabResultLine toEntity(const LabResultLine_LabDataServiceDto& dto) const;
-    QList<LabResultLine> toEntities(const google::protobuf::RepeatedPtrField<LabResultLine_LabDataServiceDto>& dtos) const;
+    QList<LabResultLine> toEntities(
+        const google::protobuf::RepeatedPtrField<LabResultLine_LabDataServiceDto>& dtos) const;
     void fill(LabResultLine& line, const LabResultLine_LabDataServiceDto& dto) const;
 };
 

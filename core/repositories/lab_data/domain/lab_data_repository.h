@@ -22,8 +22,8 @@ public:
     virtual QCoro::Task<Result<LabHistory>> readCriticalLabOrderResultHistoryForTreatment(MedicalTreatmentId id) = 0;
     virtual QCoro::Task<Result<QList<ParameterConfiguration>>> readParameterConfiguration() = 0;
     // Returns the parameter identifier the backend confirmed.
-    virtual QCoro::Task<Result<LabProfileParameterReferenceId>>
-    updateParameterConfiguration(LabProfileParameterReferenceId parameterId, UnitType unit) = 0;
+    virtual QCoro::Task<Result<LabProfileParameterReferenceId>> updateParameterConfiguration(
+        LabProfileParameterReferenceId parameterId, UnitType unit) = 0;
 };
 
 } // namespace movra

@@ -12,7 +12,13 @@ namespace movra {
 
 // The treatment table labels final, archive and additional-demand results as final and the
 // other two as partial.
-enum class LabResultType { finalResult = 0, partialResult = 1, temporaryResult = 2, archiveResult = 3, additionalDemand = 4 };
+enum class LabResultType {
+    finalResult = 0,
+    partialResult = 1,
+    temporaryResult = 2,
+    archiveResult = 3,
+    additionalDemand = 4
+};
 
 // The unit system of a lab result's values.
 enum class LabOrderResultUnit { unknownUnit = 0, conventionalUnit = 1, siUnit = 2 };

@@ -107,8 +107,8 @@ struct LabResultChartData
     bool operator==(const LabResultChartData& other) const
     {
         return name == other.name && unitX == other.unitX && unitY == other.unitY && minX == other.minX &&
-               maxX == other.maxX && minY == other.minY && maxY == other.maxY &&
-               scatterSeries == other.scatterSeries && markers == other.markers && points == other.points;
+               maxX == other.maxX && minY == other.minY && maxY == other.maxY && scatterSeries == other.scatterSeries &&
+               markers == other.markers && points == other.points;
     }
 };
 

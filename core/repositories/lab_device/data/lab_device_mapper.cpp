@@ -6,18 +6,21 @@
 namespace movra {
 
 namespace {
-QString text(const std::string &value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value);
 }
 } // namespace
 
-DeviceClass LabDeviceMapper::intToDeviceClass(qint64 number) {
+DeviceClass LabDeviceMapper::intToDeviceClass(qint64 number)
+{
     if (number < 0 || number > qint64(DeviceClass::ipWithoutServer))
         throw std::invalid_argument("Invalid integer for a DeviceClass: " + std::to_string(number));
     return static_cast<DeviceClass>(number);
 }
 
-quint32 LabDeviceMapper::parseDirectoryDeviceId(const QString &value) {
+quint32 LabDeviceMapper::parseDirectoryDeviceId(const QString& value)
+{
     // Signs, blanks and empty texts are refused: a lenient parse would send "-1" as 4294967295.
     quint64 number = 0;
     bool valid = !value.isEmpty() && value.size() <= 10;
@@ -35,7 +38,8 @@ quint32 LabDeviceMapper::parseDirectoryDeviceId(const QString &value) {
     return quint32(number);
 }
 
-LabDevice LabDeviceMapper::toEntity(const LabDevice_LabDeviceServiceDto &message) {
+LabDevice LabDeviceMapper::toEntity(const LabDevice_LabDeviceServiceDto& message)
+{
     LabDevice device;
     device.id = LabDeviceId(text(message.id()));
     device.displayName = text(message.display_name());
@@ -58,7 +62,8 @@ LabDevice LabDeviceMapper::toEntity(const LabDevice_LabDeviceServiceDto &message
     return device;
 }
 
-LabDevice_LabDeviceServiceDto LabDeviceMapper::toDto(const LabDevice &entity) {
+LabDevice_LabDeviceServiceDto LabDeviceMapper::toDto(const LabDevice& entity)
+{
     LabDevice_LabDeviceServiceDto message;
     message.set_id(entity.id.value().toStdString());
     message.set_display_name(entity.displayName.toStdString());

@@ -8,9 +8,13 @@ namespace movra {
 LabDeviceServiceRepositoryTulmApi::LabDeviceServiceRepositoryTulmApi(
     std::shared_ptr<const LabDeviceServiceDataSourceTulmApi> dataSource,
     std::shared_ptr<CacheDataSourceInMemory<LabDevice>> cache)
-    : m_dataSource(std::move(dataSource)), m_cache(std::move(cache)) {}
+    : m_dataSource(std::move(dataSource))
+    , m_cache(std::move(cache))
+{
+}
 
-QCoro::Task<Result<LabDevice>> LabDeviceServiceRepositoryTulmApi::read(LabDeviceId id) {
+QCoro::Task<Result<LabDevice>> LabDeviceServiceRepositoryTulmApi::read(LabDeviceId id)
+{
     return runRepositoryCall<LabDevice>(repositoryName(), [this, id]() -> QCoro::Task<LabDevice> {
         if (auto cached = m_cache->getItem(id.value()))
             co_return *cached;
@@ -24,7 +28,8 @@ QCoro::Task<Result<LabDevice>> LabDeviceServiceRepositoryTulmApi::read(LabDevice
     });
 }
 
-QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::create(LabDevice device) {
+QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::create(LabDevice device)
+{
     return runRepositoryCall<LabDeviceId>(repositoryName(), [this, device]() -> QCoro::Task<LabDeviceId> {
         CreateLabDeviceRequest request;
         *request.mutable_device() = LabDeviceMapper::toDto(device);
@@ -33,7 +38,8 @@ QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::create(LabDe
     });
 }
 
-QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::update(LabDevice device) {
+QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::update(LabDevice device)
+{
     return runRepositoryCall<LabDeviceId>(repositoryName(), [this, device]() -> QCoro::Task<LabDeviceId> {
         UpdateLabDeviceRequest request;
         *request.mutable_device() = LabDeviceMapper::toDto(device);
@@ -42,7 +48,8 @@ QCoro::Task<Result<LabDeviceId>> LabDeviceServiceRepositoryTulmApi::update(LabDe
     });
 }
 
-QCoro::Task<Result<bool>> LabDeviceServiceRepositoryTulmApi::deleteLabDevice(QString id) {
+QCoro::Task<Result<bool>> LabDeviceServiceRepositoryTulmApi::deleteLabDevice(QString id)
+{
     return runRepositoryCall<bool>(repositoryName(), [this, id]() -> QCoro::Task<bool> {
         DeleteLabDeviceRequest request;
         request.set_device_id(id.toStdString());
@@ -52,7 +59,8 @@ QCoro::Task<Result<bool>> LabDeviceServiceRepositoryTulmApi::deleteLabDevice(QSt
 }
 
 QCoro::Task<Result<QList<LabDeviceId>>> LabDeviceServiceRepositoryTulmApi::readLabDeviceIds(
-    BoxSerialNumber serialNumber) {
+    BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<QList<LabDeviceId>>(
         repositoryName(), [this, serialNumber]() -> QCoro::Task<QList<LabDeviceId>> {
             ReadLabDevicesRequest request;
@@ -60,14 +68,15 @@ QCoro::Task<Result<QList<LabDeviceId>>> LabDeviceServiceRepositoryTulmApi::readL
             const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadLabDevices, std::move(request)));
             QList<LabDeviceId> ids;
             ids.reserve(response.device_id_list_size());
-            for (const std::string &id : response.device_id_list())
+            for (const std::string& id : response.device_id_list())
                 ids.push_back(LabDeviceId(QString::fromStdString(id)));
             co_return ids;
         });
 }
 
 QCoro::Task<Result<QList<LabDevice>>> LabDeviceServiceRepositoryTulmApi::readSupportedLabDeviceList(
-    BoxSerialNumber serialNumber) {
+    BoxSerialNumber serialNumber)
+{
     return runRepositoryCall<QList<LabDevice>>(
         repositoryName(), [this, serialNumber]() -> QCoro::Task<QList<LabDevice>> {
             ReadSupportedLabDeviceListRequest request;
@@ -76,7 +85,7 @@ QCoro::Task<Result<QList<LabDevice>>> LabDeviceServiceRepositoryTulmApi::readSup
                 takeOrThrow(co_await m_dataSource->call(&Api::ReadSupportedLabDeviceList, std::move(request)));
             QList<LabDevice> devices;
             devices.reserve(response.lab_devices_size());
-            for (const auto &device : response.lab_devices())
+            for (const auto& device : response.lab_devices())
                 devices.push_back(LabDeviceMapper::toEntity(device));
             co_return devices;
         });

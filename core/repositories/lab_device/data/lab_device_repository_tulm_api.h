@@ -10,7 +10,8 @@ namespace movra {
 
 // LabDeviceRepository on the LabDeviceService. Only `read` uses the lab-device cache; saved
 // changes leave it through the change stream.
-class LabDeviceServiceRepositoryTulmApi final : public LabDeviceRepository {
+class LabDeviceServiceRepositoryTulmApi final : public LabDeviceRepository
+{
 public:
     static QString repositoryName() { return QStringLiteral("LabDeviceServiceRepositoryTulmApi"); }
 

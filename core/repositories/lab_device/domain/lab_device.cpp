@@ -4,7 +4,8 @@
 
 namespace movra {
 
-QString toString(DeviceClass value) {
+QString toString(DeviceClass value)
+{
     switch (value) {
     case DeviceClass::com: return QStringLiteral("DeviceClass.com");
     case DeviceClass::ip: return QStringLiteral("DeviceClass.ip");
@@ -21,7 +22,8 @@ QString toString(DeviceClass value) {
 }
 
 LabDevice LabDevice::create(BoxSerialNumber boxSerialNumber, DeviceClass deviceClass, QString deviceTypeIdentifier,
-                            QString displayName, QString version, LabDeviceSettings settings) {
+                            QString displayName, QString version, LabDeviceSettings settings)
+{
     LabDevice device;
     device.id = settings.id.value_or(LabDeviceId(UniqueId::nilUuid()));
     device.displayName = std::move(displayName);
@@ -43,18 +45,20 @@ LabDevice LabDevice::create(BoxSerialNumber boxSerialNumber, DeviceClass deviceC
     return device;
 }
 
-QString LabDevice::toString() const {
+QString LabDevice::toString() const
+{
     return QStringLiteral("LabDevice(id: %1, displayName: %2, deviceTypeIdentifier: %3, deviceClass: %4, "
                           "boxSerialNumber: %5, version: %6, comPort: %7, deviceIp: %8, devicePort: %9, ")
-               .arg(id.value(), displayName, deviceTypeIdentifier, movra::toString(deviceClass), boxSerialNumber.value(),
-                    version, QString::number(comPort), deviceIp, QString::number(devicePort)) +
+               .arg(id.value(), displayName, deviceTypeIdentifier, movra::toString(deviceClass),
+                    boxSerialNumber.value(), version, QString::number(comPort), deviceIp, QString::number(devicePort)) +
            QStringLiteral("serverIp: %1, serverPort: %2, directoryDeviceId: %3, orderFolder: %4, resultFolder: %5, "
                           "catalogFolder: %6, url: %7, username: %8, password: <hidden>)")
                .arg(serverIp, QString::number(serverPort), directoryDeviceId.value(), orderFolder, resultFolder,
                     catalogFolder, url, username);
 }
 
-void PrintTo(const LabDevice &device, std::ostream *out) {
+void PrintTo(const LabDevice& device, std::ostream* out)
+{
     *out << device.toString().toStdString();
 }
 

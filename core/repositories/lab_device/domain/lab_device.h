@@ -27,7 +27,8 @@ enum class DeviceClass {
 QString toString(DeviceClass value);
 
 // The settings of LabDevice::create that a device form may leave out.
-struct LabDeviceSettings {
+struct LabDeviceSettings
+{
     std::optional<LabDeviceId> id;
     quint32 comPort = 0; // the wire's unsigned 32-bit number
     QString deviceIp;
@@ -43,7 +44,8 @@ struct LabDeviceSettings {
 };
 
 // One lab device of a box. The password never appears in a text form.
-struct LabDevice {
+struct LabDevice
+{
     LabDeviceId id;
     QString displayName;
     QString deviceTypeIdentifier;
@@ -69,9 +71,9 @@ struct LabDevice {
     // "LabDevice(id: …, displayName: …, deviceClass: …, …, password: <hidden>)"
     QString toString() const;
 
-    bool operator==(const LabDevice &) const = default;
+    bool operator==(const LabDevice&) const = default;
 };
 
-void PrintTo(const LabDevice &device, std::ostream *out);
+void PrintTo(const LabDevice& device, std::ostream* out);
 
 } // namespace movra

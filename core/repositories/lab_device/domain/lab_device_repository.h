@@ -9,7 +9,8 @@
 
 namespace movra {
 
-class LabDeviceRepository {
+class LabDeviceRepository
+{
 public:
     virtual ~LabDeviceRepository() = default;
 

@@ -4,13 +4,15 @@ namespace movra {
 
 namespace {
 
-QString text(const std::string &value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value);
 }
 
 // The identifier of a wrapper that is present and not empty.
-template <class Id>
-std::optional<Id> idOf(bool present, const google::protobuf::StringValue &wrapper) {
+template<class Id>
+std::optional<Id> idOf(bool present, const google::protobuf::StringValue& wrapper)
+{
     if (!present || wrapper.value().empty())
         return std::nullopt;
     return Id(text(wrapper.value()));
@@ -18,7 +20,8 @@ std::optional<Id> idOf(bool present, const google::protobuf::StringValue &wrappe
 
 } // namespace
 
-LabProfileParameter LabProfileMapper::toSubEntity(const LabDeviceTypeSpecificLabParameter_BoxServiceDto &message) {
+LabProfileParameter LabProfileMapper::toSubEntity(const LabDeviceTypeSpecificLabParameter_BoxServiceDto& message)
+{
     LabProfileParameter parameter;
     parameter.deviceTypeId = DeviceTypeId(text(message.lab_device_type_id()));
     parameter.labParameterId =
@@ -39,10 +42,12 @@ LabProfileParameter LabProfileMapper::toSubEntity(const LabDeviceTypeSpecificLab
     return parameter;
 }
 
-LabProfile LabProfileMapper::toEntity(const LabProfile_BoxServiceDto &message) {
+LabProfile LabProfileMapper::toEntity(const LabProfile_BoxServiceDto& message)
+{
     LabProfile profile;
     profile.labProfileReferenceId = idOf<LabProfileReferenceId>(message.has_id(), message.id());
-    profile.kivoProfileReferenceId = idOf<KivoProfileReferenceId>(message.has_kivo_profile_id(), message.kivo_profile_id());
+    profile.kivoProfileReferenceId =
+        idOf<KivoProfileReferenceId>(message.has_kivo_profile_id(), message.kivo_profile_id());
     if (message.has_profile_name())
         profile.profileName = text(message.profile_name().value());
     profile.deviceSpecificIdentifier = text(message.lab_device_specific_lab_profile_identifier());
@@ -51,12 +56,13 @@ LabProfile LabProfileMapper::toEntity(const LabProfile_BoxServiceDto &message) {
     profile.boxSerialNumber = BoxSerialNumber(text(message.tavrin_box_serialnumber()));
     profile.deviceName = text(message.readable_lab_device_name());
     profile.parameters.reserve(message.parameter_list_size());
-    for (const auto &parameter : message.parameter_list())
+    for (const auto& parameter : message.parameter_list())
         profile.parameters.push_back(toSubEntity(parameter));
     return profile;
 }
 
-LabProfileParameter LabProfileGroupMapper::toSubEntity(const LabParameter_ReferenceDataServiceDto &message) {
+LabProfileParameter LabProfileGroupMapper::toSubEntity(const LabParameter_ReferenceDataServiceDto& message)
+{
     LabProfileParameter parameter;
     parameter.deviceTypeId = DeviceTypeId(UniqueId::nilUuid());
     parameter.labParameterId = LabProfileParameterReferenceId(text(message.id()));
@@ -71,12 +77,13 @@ LabProfileParameter LabProfileGroupMapper::toSubEntity(const LabParameter_Refere
     return parameter;
 }
 
-LabProfileGroup LabProfileGroupMapper::toEntity(const LabProfileGroup_BoxServiceDto &message) {
+LabProfileGroup LabProfileGroupMapper::toEntity(const LabProfileGroup_BoxServiceDto& message)
+{
     LabProfileGroup group;
     group.kivoProfileId = KivoProfileReferenceId(text(message.kivo_profile_id().value()));
-    for (const auto &parameter : message.lab_parameters())
+    for (const auto& parameter : message.lab_parameters())
         group.labParameters.push_back(toSubEntity(parameter));
-    for (const auto &profile : message.device_specific_lab_profiles())
+    for (const auto& profile : message.device_specific_lab_profiles())
         group.deviceSpecificLabProfiles.push_back(LabProfileMapper::toEntity(profile));
     group.groupType = message.group_type() == SINGLE ? LabProfileGroupType::single : LabProfileGroupType::kivo;
     return group;

@@ -5,16 +5,18 @@
 
 namespace movra {
 
-struct LabProfileMapper {
-    static LabProfile toEntity(const LabProfile_BoxServiceDto &message);
+struct LabProfileMapper
+{
+    static LabProfile toEntity(const LabProfile_BoxServiceDto& message);
     // A device-specific parameter.
-    static LabProfileParameter toSubEntity(const LabDeviceTypeSpecificLabParameter_BoxServiceDto &message);
+    static LabProfileParameter toSubEntity(const LabDeviceTypeSpecificLabParameter_BoxServiceDto& message);
 };
 
-struct LabProfileGroupMapper {
-    static LabProfileGroup toEntity(const LabProfileGroup_BoxServiceDto &message);
+struct LabProfileGroupMapper
+{
+    static LabProfileGroup toEntity(const LabProfileGroup_BoxServiceDto& message);
     // A parameter of the standard profile, as the reference data defines it.
-    static LabProfileParameter toSubEntity(const LabParameter_ReferenceDataServiceDto &message);
+    static LabProfileParameter toSubEntity(const LabParameter_ReferenceDataServiceDto& message);
 };
 
 } // namespace movra

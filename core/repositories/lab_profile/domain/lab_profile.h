@@ -14,7 +14,8 @@ namespace movra {
 enum class LabProfileGroupType { kivo, single };
 
 // One parameter of a lab profile. `includedInKivoProfile` takes no part in equality.
-struct LabProfileParameter {
+struct LabProfileParameter
+{
     DeviceTypeId deviceTypeId; // the nil UUID for a parameter of a standard profile
     std::optional<LabProfileParameterReferenceId> labParameterId;
     std::optional<QString> shortName;
@@ -34,13 +35,14 @@ struct LabProfileParameter {
     // "<parameter translation or null> <name> <group translation or null>"
     QString toString() const;
 
-    bool operator==(const LabProfileParameter &other) const;
+    bool operator==(const LabProfileParameter& other) const;
 };
 
-std::ostream &operator<<(std::ostream &out, const LabProfileParameter &parameter);
+std::ostream& operator<<(std::ostream& out, const LabProfileParameter& parameter);
 
 // One device-specific lab profile. Of the parameters only their number takes part in equality.
-struct LabProfile {
+struct LabProfile
+{
     std::optional<LabProfileReferenceId> labProfileReferenceId;
     std::optional<KivoProfileReferenceId> kivoProfileReferenceId;
     std::optional<QString> profileName;
@@ -61,14 +63,15 @@ struct LabProfile {
 
     // The profile of an earlier lab order: every line of its report counts as a standard-profile
     // parameter. `Order` is the lab order entity with its report.
-    template <class Order>
-    static LabProfile fromLabOrder(const Order &order);
+    template<class Order>
+    static LabProfile fromLabOrder(const Order& order);
 
-    bool operator==(const LabProfile &other) const;
+    bool operator==(const LabProfile& other) const;
 };
 
 // A group of available profiles: one standard profile with the device profiles realising it.
-struct LabProfileGroup {
+struct LabProfileGroup
+{
     KivoProfileReferenceId kivoProfileId;
     QList<LabProfileParameter> labParameters;
     QList<LabProfile> deviceSpecificLabProfiles;
@@ -79,13 +82,14 @@ struct LabProfileGroup {
                              std::optional<QList<LabProfile>> deviceSpecificLabProfiles = std::nullopt,
                              std::optional<LabProfileGroupType> groupType = std::nullopt) const;
 
-    bool operator==(const LabProfileGroup &) const = default;
+    bool operator==(const LabProfileGroup&) const = default;
 };
 
-template <class Order>
-LabProfile LabProfile::fromLabOrder(const Order &order) {
+template<class Order>
+LabProfile LabProfile::fromLabOrder(const Order& order)
+{
     LabProfile profile;
-    const auto &report = order.labReport;
+    const auto& report = order.labReport;
     profile.labProfileReferenceId = report.labProfileId;
     profile.kivoProfileReferenceId = report.kivoProfileId;
     profile.profileName = report.name;
@@ -94,7 +98,7 @@ LabProfile LabProfile::fromLabOrder(const Order &order) {
     profile.deviceName = order.labDeviceConfiguredName;
     profile.boxSerialNumber = order.boxSerialNumber;
     profile.deviceTypeId = order.labDeviceTypeId;
-    for (const auto &line : report.labReportLines) {
+    for (const auto& line : report.labReportLines) {
         LabProfileParameter parameter;
         parameter.deviceTypeId = order.labDeviceTypeId;
         parameter.labParameterId = line.labParameterId;

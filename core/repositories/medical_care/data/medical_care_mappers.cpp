@@ -34,22 +34,14 @@ PatientSubType patientTypeOf(const TypedAnimalId& id)
 MedicalTreatmentDetailedType MedicalTreatmentDetailedTypeMapper::toEntity(::MedicalTreatmentDetailedType wire) const
 {
     switch (protoEnumOrFirst<::MedicalTreatmentDetailedType>(wire)) {
-    case POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY:
-        return MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry;
-    case POINT_OF_CARE_LAB_HEMATOLOGY:
-        return MedicalTreatmentDetailedType::pointOfCareLabHematology;
-    case POINT_OF_CARE_LAB_BLOOD_GAS:
-        return MedicalTreatmentDetailedType::pointOfCareLabBloodGas;
-    case POINT_OF_CARE_LAB_BLOOD_CLOTTING:
-        return MedicalTreatmentDetailedType::pointOfCareLabBloodClotting;
-    case POINT_OF_CARE_LAB_URINE:
-        return MedicalTreatmentDetailedType::pointOfCareLabUrine;
-    case REFERENCE_LAB_UNKNOWN:
-        return MedicalTreatmentDetailedType::referenceLabUnknown;
-    case IMAGING_UNKNOWN:
-        return MedicalTreatmentDetailedType::imagingUnknown;
-    default:
-        return MedicalTreatmentDetailedType::pointOfCareLabUnknown;
+    case POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY: return MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry;
+    case POINT_OF_CARE_LAB_HEMATOLOGY: return MedicalTreatmentDetailedType::pointOfCareLabHematology;
+    case POINT_OF_CARE_LAB_BLOOD_GAS: return MedicalTreatmentDetailedType::pointOfCareLabBloodGas;
+    case POINT_OF_CARE_LAB_BLOOD_CLOTTING: return MedicalTreatmentDetailedType::pointOfCareLabBloodClotting;
+    case POINT_OF_CARE_LAB_URINE: return MedicalTreatmentDetailedType::pointOfCareLabUrine;
+    case REFERENCE_LAB_UNKNOWN: return MedicalTreatmentDetailedType::referenceLabUnknown;
+    case IMAGING_UNKNOWN: return MedicalTreatmentDetailedType::imagingUnknown;
+    default: return MedicalTreatmentDetailedType::pointOfCareLabUnknown;
     }
 }
 
@@ -79,29 +71,17 @@ MedicalTreatment MedicalTreatmentMapper::toEntity(const MedicalTreatment_Medical
     }
     treatment.detailedType = MedicalTreatmentDetailedTypeMapper{}.toEntity(dto.medical_treatment_detailed_type());
     switch (protoEnumOrFirst<::MedicalTreatmentResultRating>(dto.medical_treatment_result_rating())) {
-    case RATING_POSITIVE:
-        treatment.resultRating = MedicalTreatmentResultRating::positive;
-        break;
-    case RATING_NEUTRAL:
-        treatment.resultRating = MedicalTreatmentResultRating::neutral;
-        break;
-    default:
-        treatment.resultRating = MedicalTreatmentResultRating::negative;
-        break;
+    case RATING_POSITIVE: treatment.resultRating = MedicalTreatmentResultRating::positive; break;
+    case RATING_NEUTRAL: treatment.resultRating = MedicalTreatmentResultRating::neutral; break;
+    default: treatment.resultRating = MedicalTreatmentResultRating::negative; break;
     }
     switch (protoEnumOrFirst<::MedicalTreatmentProgressState>(dto.medical_treatment_progress_state())) {
-    case PROGRESS_STATE_PROCEEDING:
-        treatment.progressState = MedicalTreatmentProgressState::proceeding;
-        break;
+    case PROGRESS_STATE_PROCEEDING: treatment.progressState = MedicalTreatmentProgressState::proceeding; break;
     case PROGRESS_STATE_PARTIAL_COMPLETED:
         treatment.progressState = MedicalTreatmentProgressState::partialCompleted;
         break;
-    case PROGRESS_STATE_COMPLETED:
-        treatment.progressState = MedicalTreatmentProgressState::completed;
-        break;
-    default:
-        treatment.progressState = MedicalTreatmentProgressState::notStarted;
-        break;
+    case PROGRESS_STATE_COMPLETED: treatment.progressState = MedicalTreatmentProgressState::completed; break;
+    default: treatment.progressState = MedicalTreatmentProgressState::notStarted; break;
     }
     return treatment;
 }
@@ -134,18 +114,10 @@ MedicalCase MedicalCaseMapper::toEntity(const MedicalCase_MedicalCareServiceDto&
     medicalCase.patientOwnerId = PatientOwnerId(text(dto.patient_owner_id()));
     medicalCase.veterinarianId = UserId(text(dto.vet_id()));
     switch (protoEnumOrFirst<MedicalCaseState>(dto.state())) {
-    case CHECKED_IN:
-        medicalCase.state = MedicalCaseStatus::checkedIn;
-        break;
-    case CHECKED_OUT:
-        medicalCase.state = MedicalCaseStatus::checkedOut;
-        break;
-    case UNASSIGNED:
-        medicalCase.state = MedicalCaseStatus::unassigned;
-        break;
-    default:
-        medicalCase.state = MedicalCaseStatus::opened;
-        break;
+    case CHECKED_IN: medicalCase.state = MedicalCaseStatus::checkedIn; break;
+    case CHECKED_OUT: medicalCase.state = MedicalCaseStatus::checkedOut; break;
+    case UNASSIGNED: medicalCase.state = MedicalCaseStatus::unassigned; break;
+    default: medicalCase.state = MedicalCaseStatus::opened; break;
     }
     medicalCase.reason = text(dto.reason());
     medicalCase.isCategorized = dto.is_categorized();
@@ -175,18 +147,10 @@ MedicalCase_MedicalCareServiceDto MedicalCaseMapper::toDto(const MedicalCase& me
     dto.set_patient_id(wire(medicalCase.patientId.value()));
     dto.set_patient_owner_id(wire(medicalCase.patientOwnerId.value()));
     switch (medicalCase.state) {
-    case MedicalCaseStatus::opened:
-        dto.set_state(OPENED);
-        break;
-    case MedicalCaseStatus::checkedIn:
-        dto.set_state(CHECKED_IN);
-        break;
-    case MedicalCaseStatus::checkedOut:
-        dto.set_state(CHECKED_OUT);
-        break;
-    case MedicalCaseStatus::unassigned:
-        dto.set_state(UNASSIGNED);
-        break;
+    case MedicalCaseStatus::opened: dto.set_state(OPENED); break;
+    case MedicalCaseStatus::checkedIn: dto.set_state(CHECKED_IN); break;
+    case MedicalCaseStatus::checkedOut: dto.set_state(CHECKED_OUT); break;
+    case MedicalCaseStatus::unassigned: dto.set_state(UNASSIGNED); break;
     }
     dto.set_external_pms_vet_id(wire(medicalCase.externalPmsVetId.value_or(QString())));
     dto.set_reason(wire(medicalCase.reason));

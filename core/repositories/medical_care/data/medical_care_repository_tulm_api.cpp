@@ -66,22 +66,26 @@ QCoro::Task<Result<MedicalCase>> MedicalCareRepositoryTulmApi::readMedicalCase(M
 
 QCoro::Task<Result<MedicalCaseId>> MedicalCareRepositoryTulmApi::createMedicalCase(MedicalCase medicalCase)
 {
-    return repositoryCall<MedicalCaseId>(name(), [this, medicalCase = std::move(medicalCase)]() -> QCoro::Task<MedicalCaseId> {
-        CreateMedicalCaseRequest request;
-        *request.mutable_medical_case() = MedicalCaseMapper{}.toDto(medicalCase);
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::CreateMedicalCase, std::move(request)));
-        co_return MedicalCaseId(QString::fromStdString(response.id()));
-    });
+    return repositoryCall<MedicalCaseId>(
+        name(), [this, medicalCase = std::move(medicalCase)]() -> QCoro::Task<MedicalCaseId> {
+            CreateMedicalCaseRequest request;
+            *request.mutable_medical_case() = MedicalCaseMapper{}.toDto(medicalCase);
+            const auto response =
+                responseOrPassOn(co_await m_dataSource->call(&Api::CreateMedicalCase, std::move(request)));
+            co_return MedicalCaseId(QString::fromStdString(response.id()));
+        });
 }
 
 QCoro::Task<Result<MedicalCaseId>> MedicalCareRepositoryTulmApi::updateMedicalCase(MedicalCase medicalCase)
 {
-    return repositoryCall<MedicalCaseId>(name(), [this, medicalCase = std::move(medicalCase)]() -> QCoro::Task<MedicalCaseId> {
-        UpdateMedicalCaseRequest request;
-        *request.mutable_medical_case() = MedicalCaseMapper{}.toDto(medicalCase);
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::UpdateMedicalCase, std::move(request)));
-        co_return MedicalCaseId(QString::fromStdString(response.id()));
-    });
+    return repositoryCall<MedicalCaseId>(
+        name(), [this, medicalCase = std::move(medicalCase)]() -> QCoro::Task<MedicalCaseId> {
+            UpdateMedicalCaseRequest request;
+            *request.mutable_medical_case() = MedicalCaseMapper{}.toDto(medicalCase);
+            const auto response =
+                responseOrPassOn(co_await m_dataSource->call(&Api::UpdateMedicalCase, std::move(request)));
+            co_return MedicalCaseId(QString::fromStdString(response.id()));
+        });
 }
 
 QCoro::Task<Result<MedicalCaseId>> MedicalCareRepositoryTulmApi::deleteMedicalCase(MedicalCaseId id)
@@ -89,7 +93,8 @@ QCoro::Task<Result<MedicalCaseId>> MedicalCareRepositoryTulmApi::deleteMedicalCa
     return repositoryCall<MedicalCaseId>(name(), [this, id = std::move(id)]() -> QCoro::Task<MedicalCaseId> {
         DeleteMedicalCaseRequest request;
         request.set_id(wire(id.value()));
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::DeleteMedicalCase, std::move(request)));
+        const auto response =
+            responseOrPassOn(co_await m_dataSource->call(&Api::DeleteMedicalCase, std::move(request)));
         co_return MedicalCaseId(QString::fromStdString(response.id()));
     });
 }
@@ -129,10 +134,11 @@ QCoro::Task<Result<MedicalTreatmentId>> MedicalCareRepositoryTulmApi::updateMedi
     request.set_medical_treatment_id(wire(id.value()));
     request.set_reason(wire(reason));
     request.set_user_id(wire(userId.value()));
-    return repositoryCall<MedicalTreatmentId>(name(), [this, request = std::move(request)]() -> QCoro::Task<MedicalTreatmentId> {
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::UpdateMedicalTreatment, request));
-        co_return MedicalTreatmentId(QString::fromStdString(response.id()));
-    });
+    return repositoryCall<MedicalTreatmentId>(
+        name(), [this, request = std::move(request)]() -> QCoro::Task<MedicalTreatmentId> {
+            const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::UpdateMedicalTreatment, request));
+            co_return MedicalTreatmentId(QString::fromStdString(response.id()));
+        });
 }
 
 QCoro::Task<Result<bool>> MedicalCareRepositoryTulmApi::deleteMedicalTreatment(MedicalTreatmentId id)
@@ -150,27 +156,28 @@ QCoro::Task<Result<bool>> MedicalCareRepositoryTulmApi::deleteMedicalTreatment(M
     co_return Result<bool>::success(true);
 }
 
-QCoro::Task<Result<QList<MedicalTreatmentId>>> MedicalCareRepositoryTulmApi::readMedicalTreatmentIds(MedicalCaseId caseId)
+QCoro::Task<Result<QList<MedicalTreatmentId>>> MedicalCareRepositoryTulmApi::readMedicalTreatmentIds(
+    MedicalCaseId caseId)
 {
     return repositoryCall<QList<MedicalTreatmentId>>(
         name(), [this, caseId = std::move(caseId)]() -> QCoro::Task<QList<MedicalTreatmentId>> {
             ReadMedicalTreatmentsForMedicalCaseRequest request;
             request.set_id(wire(caseId.value()));
-            const auto response =
-                responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalTreatmentsForMedicalCase, std::move(request)));
+            const auto response = responseOrPassOn(
+                co_await m_dataSource->call(&Api::ReadMedicalTreatmentsForMedicalCase, std::move(request)));
             co_return idsOf<MedicalTreatmentId>(response.ids());
         });
 }
 
-QCoro::Task<Result<QList<PatientTreatmentEntry>>>
-MedicalCareRepositoryTulmApi::readMedicalTreatmentIdsForPatient(PatientId patientId)
+QCoro::Task<Result<QList<PatientTreatmentEntry>>> MedicalCareRepositoryTulmApi::readMedicalTreatmentIdsForPatient(
+    PatientId patientId)
 {
     return repositoryCall<QList<PatientTreatmentEntry>>(
         name(), [this, patientId = std::move(patientId)]() -> QCoro::Task<QList<PatientTreatmentEntry>> {
             ReadMedicalTreatmentsForPatientRequest request;
             request.set_patient_id(wire(patientId.value()));
-            const auto response =
-                responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalTreatmentsForPatient, std::move(request)));
+            const auto response = responseOrPassOn(
+                co_await m_dataSource->call(&Api::ReadMedicalTreatmentsForPatient, std::move(request)));
             QList<PatientTreatmentEntry> entries;
             entries.reserve(response.medical_treatments_size());
             for (const auto& entry : response.medical_treatments()) {
@@ -194,8 +201,8 @@ QCoro::Task<Result<bool>> MedicalCareRepositoryTulmApi::markMedicalTreatmentAsRe
 }
 
 QCoro::Task<Result<MedicalTreatmentId>> MedicalCareRepositoryTulmApi::reassignMedicalTreatment(
-    MedicalTreatmentId id, PatientId patientId, PatientOwnerId patientOwnerId, QString reason, MedicalCaseId targetCaseId,
-    UserId userId)
+    MedicalTreatmentId id, PatientId patientId, PatientOwnerId patientOwnerId, QString reason,
+    MedicalCaseId targetCaseId, UserId userId)
 {
     ReassignMedicalTreatmentRequest request;
     auto* dto = request.mutable_medical_treatment();
@@ -205,25 +212,28 @@ QCoro::Task<Result<MedicalTreatmentId>> MedicalCareRepositoryTulmApi::reassignMe
     dto->set_reason(wire(reason));
     dto->set_patient_id(wire(patientId.value()));
     dto->set_patient_owner_id(wire(patientOwnerId.value()));
-    return repositoryCall<MedicalTreatmentId>(name(), [this, request = std::move(request)]() -> QCoro::Task<MedicalTreatmentId> {
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::ReassignMedicalTreatment, request));
-        co_return MedicalTreatmentId(QString::fromStdString(response.id()));
-    });
+    return repositoryCall<MedicalTreatmentId>(
+        name(), [this, request = std::move(request)]() -> QCoro::Task<MedicalTreatmentId> {
+            const auto response =
+                responseOrPassOn(co_await m_dataSource->call(&Api::ReassignMedicalTreatment, request));
+            co_return MedicalTreatmentId(QString::fromStdString(response.id()));
+        });
 }
 
-QCoro::Task<Result<QList<MedicalCaseId>>> MedicalCareRepositoryTulmApi::readMedicalCasesForPatient(int page, int pageSize,
-                                                                                                   PatientId patientId,
-                                                                                                   bool /*openCasesOnly*/)
+QCoro::Task<Result<QList<MedicalCaseId>>> MedicalCareRepositoryTulmApi::readMedicalCasesForPatient(
+    int page, int pageSize, PatientId patientId, bool /*openCasesOnly*/)
 {
     ReadMedicalCasesForPatientWithPagingRequest request;
     request.set_patient_id(wire(patientId.value()));
     request.set_page(page);
     request.set_page_size(pageSize);
     request.set_include_open_cases_only(true);
-    return repositoryCall<QList<MedicalCaseId>>(name(), [this, request = std::move(request)]() -> QCoro::Task<QList<MedicalCaseId>> {
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalCasesForPatientWithPaging, request));
-        co_return idsOf<MedicalCaseId>(response.ids());
-    });
+    return repositoryCall<QList<MedicalCaseId>>(
+        name(), [this, request = std::move(request)]() -> QCoro::Task<QList<MedicalCaseId>> {
+            const auto response =
+                responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalCasesForPatientWithPaging, request));
+            co_return idsOf<MedicalCaseId>(response.ids());
+        });
 }
 
 QCoro::Task<Result<QList<MedicalCaseId>>> MedicalCareRepositoryTulmApi::readAllMedicalCaseIds(int page, int pageSize)
@@ -237,15 +247,18 @@ QCoro::Task<Result<QList<MedicalCaseId>>> MedicalCareRepositoryTulmApi::readAllM
     });
 }
 
-QCoro::Task<Result<MedicalCasePage>> MedicalCareRepositoryTulmApi::findMedicalCasePageForId(MedicalCaseId id, int pageSize)
+QCoro::Task<Result<MedicalCasePage>> MedicalCareRepositoryTulmApi::findMedicalCasePageForId(MedicalCaseId id,
+                                                                                            int pageSize)
 {
-    return repositoryCall<MedicalCasePage>(name(), [this, id = std::move(id), pageSize]() -> QCoro::Task<MedicalCasePage> {
-        FindMedicalCaseRequest request;
-        request.set_medical_case_id(wire(id.value()));
-        request.set_page_size(pageSize);
-        const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::FindMedicalCase, std::move(request)));
-        co_return MedicalCasePage{idsOf<MedicalCaseId>(response.medical_case_ids()), response.page(), pageSize};
-    });
+    return repositoryCall<MedicalCasePage>(
+        name(), [this, id = std::move(id), pageSize]() -> QCoro::Task<MedicalCasePage> {
+            FindMedicalCaseRequest request;
+            request.set_medical_case_id(wire(id.value()));
+            request.set_page_size(pageSize);
+            const auto response =
+                responseOrPassOn(co_await m_dataSource->call(&Api::FindMedicalCase, std::move(request)));
+            co_return MedicalCasePage{idsOf<MedicalCaseId>(response.medical_case_ids()), response.page(), pageSize};
+        });
 }
 
 } // namespace movra

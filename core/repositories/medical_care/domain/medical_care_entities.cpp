@@ -7,22 +7,14 @@ namespace movra {
 int sortOrder(MedicalTreatmentDetailedType type)
 {
     switch (type) {
-    case MedicalTreatmentDetailedType::pointOfCareLabUnknown:
-        return 10;
-    case MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry:
-        return 11;
-    case MedicalTreatmentDetailedType::pointOfCareLabHematology:
-        return 12;
-    case MedicalTreatmentDetailedType::pointOfCareLabBloodGas:
-        return 13;
-    case MedicalTreatmentDetailedType::pointOfCareLabBloodClotting:
-        return 14;
-    case MedicalTreatmentDetailedType::pointOfCareLabUrine:
-        return 15;
-    case MedicalTreatmentDetailedType::referenceLabUnknown:
-        return 20;
-    case MedicalTreatmentDetailedType::imagingUnknown:
-        return 30;
+    case MedicalTreatmentDetailedType::pointOfCareLabUnknown: return 10;
+    case MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry: return 11;
+    case MedicalTreatmentDetailedType::pointOfCareLabHematology: return 12;
+    case MedicalTreatmentDetailedType::pointOfCareLabBloodGas: return 13;
+    case MedicalTreatmentDetailedType::pointOfCareLabBloodClotting: return 14;
+    case MedicalTreatmentDetailedType::pointOfCareLabUrine: return 15;
+    case MedicalTreatmentDetailedType::referenceLabUnknown: return 20;
+    case MedicalTreatmentDetailedType::imagingUnknown: return 30;
     }
     return 10;
 }
@@ -40,10 +32,10 @@ QString toString(MedicalTreatmentType value)
 
 QString toString(MedicalTreatmentDetailedType value)
 {
-    static const char* const names[] = {"pointOfCareLabUnknown",   "pointOfCareLabClinicalChemistry",
-                                        "pointOfCareLabHematology", "pointOfCareLabBloodGas",
+    static const char* const names[] = {"pointOfCareLabUnknown",       "pointOfCareLabClinicalChemistry",
+                                        "pointOfCareLabHematology",    "pointOfCareLabBloodGas",
                                         "pointOfCareLabBloodClotting", "pointOfCareLabUrine",
-                                        "referenceLabUnknown",     "imagingUnknown"};
+                                        "referenceLabUnknown",         "imagingUnknown"};
     return QStringLiteral("MedicalTreatmentDetailedType.") + QLatin1String(names[int(value)]);
 }
 

@@ -28,7 +28,8 @@ public:
     // True on success; a backend that answers "not deleted" gives a failure.
     virtual QCoro::Task<Result<bool>> deleteMedicalTreatment(MedicalTreatmentId id) = 0;
     virtual QCoro::Task<Result<QList<MedicalTreatmentId>>> readMedicalTreatmentIds(MedicalCaseId caseId) = 0;
-    virtual QCoro::Task<Result<QList<PatientTreatmentEntry>>> readMedicalTreatmentIdsForPatient(PatientId patientId) = 0;
+    virtual QCoro::Task<Result<QList<PatientTreatmentEntry>>> readMedicalTreatmentIdsForPatient(
+        PatientId patientId) = 0;
     // Whether the state changed: false (already read) is a success.
     virtual QCoro::Task<Result<bool>> markMedicalTreatmentAsRead(MedicalTreatmentId id) = 0;
     virtual QCoro::Task<Result<MedicalTreatmentId>> reassignMedicalTreatment(MedicalTreatmentId id, PatientId patientId,

@@ -9,7 +9,8 @@ QCoro::Task<Result<QList<MedicalCaseId>>> PaginatedMedicalCaseUseCase::get(int l
 
 QCoro::Task<Result<QList<MedicalCaseId>>> PaginatedMedicalCaseUseCase::search(int limit, int page, QString query)
 {
-    const Result<MedicalCasePage> found = co_await m_searchRepository->searchMedicalCases(page, limit, std::move(query));
+    const Result<MedicalCasePage> found =
+        co_await m_searchRepository->searchMedicalCases(page, limit, std::move(query));
     if (found.isFailure()) {
         co_return Result<QList<MedicalCaseId>>::failure(found.failure());
     }
@@ -17,13 +18,15 @@ QCoro::Task<Result<QList<MedicalCaseId>>> PaginatedMedicalCaseUseCase::search(in
 }
 
 QCoro::Task<Result<PaginatedData<MedicalCaseId>>> PaginatedMedicalCaseUseCase::getPageForElement(MedicalCaseId element,
-                                                                                                int limit)
+                                                                                                 int limit)
 {
-    const Result<MedicalCasePage> found = co_await m_medicalCareRepository->findMedicalCasePageForId(std::move(element), limit);
+    const Result<MedicalCasePage> found =
+        co_await m_medicalCareRepository->findMedicalCasePageForId(std::move(element), limit);
     if (found.isFailure()) {
         co_return Result<PaginatedData<MedicalCaseId>>::failure(found.failure());
     }
-    co_return Result<PaginatedData<MedicalCaseId>>::success(PaginatedData<MedicalCaseId>{found.data().page, found.data().ids});
+    co_return Result<PaginatedData<MedicalCaseId>>::success(
+        PaginatedData<MedicalCaseId>{found.data().page, found.data().ids});
 }
 
 } // namespace movra

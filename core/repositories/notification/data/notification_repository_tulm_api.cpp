@@ -6,7 +6,8 @@
 
 namespace movra {
 
-QCoro::Task<Result<NotificationSettings>> NotificationRepositoryTulmApi::readNotificationSettings() {
+QCoro::Task<Result<NotificationSettings>> NotificationRepositoryTulmApi::readNotificationSettings()
+{
     return runRepositoryCall<NotificationSettings>(repositoryName(), [this]() -> QCoro::Task<NotificationSettings> {
         const google::protobuf::Empty request;
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadNotificationSettings, request));
@@ -14,8 +15,9 @@ QCoro::Task<Result<NotificationSettings>> NotificationRepositoryTulmApi::readNot
     });
 }
 
-QCoro::Task<Result<NotificationSettings>>
-NotificationRepositoryTulmApi::updateNotificationSettings(NotificationSettings settings) {
+QCoro::Task<Result<NotificationSettings>> NotificationRepositoryTulmApi::updateNotificationSettings(
+    NotificationSettings settings)
+{
     return runRepositoryCall<NotificationSettings>(
         repositoryName(), [this, settings]() -> QCoro::Task<NotificationSettings> {
             UpdateNotificationSettingsRequest request;
@@ -26,7 +28,8 @@ NotificationRepositoryTulmApi::updateNotificationSettings(NotificationSettings s
         });
 }
 
-QCoro::Task<Result<void>> NotificationRepositoryTulmApi::registerDevice(DeviceToken token) {
+QCoro::Task<Result<void>> NotificationRepositoryTulmApi::registerDevice(DeviceToken token)
+{
     return runRepositoryCall<void>(repositoryName(), [this, token]() -> QCoro::Task<> {
         RegisterDeviceRequest request;
         request.mutable_device()->set_device_token(token.value().toStdString());
@@ -34,7 +37,8 @@ QCoro::Task<Result<void>> NotificationRepositoryTulmApi::registerDevice(DeviceTo
     });
 }
 
-QCoro::Task<Result<void>> NotificationRepositoryTulmApi::deregisterDevice(DeviceToken token) {
+QCoro::Task<Result<void>> NotificationRepositoryTulmApi::deregisterDevice(DeviceToken token)
+{
     return runRepositoryCall<void>(repositoryName(), [this, token]() -> QCoro::Task<> {
         DeregisterDeviceRequest request;
         request.mutable_device()->set_device_token(token.value().toStdString());

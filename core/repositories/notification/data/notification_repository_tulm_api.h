@@ -8,11 +8,14 @@
 
 namespace movra {
 
-struct NotificationSettingsMapper {
-    static NotificationSettings toEntity(const NotificationSetting_NotificationServiceDto &message) {
+struct NotificationSettingsMapper
+{
+    static NotificationSettings toEntity(const NotificationSetting_NotificationServiceDto& message)
+    {
         return NotificationSettings{message.isemailnotificationactive(), message.ispushnotificationactive()};
     }
-    static NotificationSetting_NotificationServiceDto toDto(const NotificationSettings &entity) {
+    static NotificationSetting_NotificationServiceDto toDto(const NotificationSettings& entity)
+    {
         NotificationSetting_NotificationServiceDto message;
         message.set_isemailnotificationactive(entity.isEmailNotificationActive);
         message.set_ispushnotificationactive(entity.isPushNotificationActive);
@@ -20,12 +23,15 @@ struct NotificationSettingsMapper {
     }
 };
 
-class NotificationRepositoryTulmApi final : public NotificationRepository {
+class NotificationRepositoryTulmApi final : public NotificationRepository
+{
 public:
     static QString repositoryName() { return QStringLiteral("NotificationRepositoryTulmApi"); }
 
     explicit NotificationRepositoryTulmApi(std::shared_ptr<const NotificationDataSourceTulmApi> dataSource)
-        : m_dataSource(std::move(dataSource)) {}
+        : m_dataSource(std::move(dataSource))
+    {
+    }
 
     QCoro::Task<Result<NotificationSettings>> readNotificationSettings() override;
     QCoro::Task<Result<NotificationSettings>> updateNotificationSettings(NotificationSettings settings) override;

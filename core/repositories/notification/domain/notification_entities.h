@@ -5,11 +5,12 @@
 namespace movra {
 
 // How the user wants to be notified.
-struct NotificationSettings {
+struct NotificationSettings
+{
     bool isEmailNotificationActive = false;
     bool isPushNotificationActive = false;
 
-    bool operator==(const NotificationSettings &) const = default;
+    bool operator==(const NotificationSettings&) const = default;
 };
 
 } // namespace movra

@@ -7,7 +7,8 @@
 
 namespace movra {
 
-class NotificationRepository {
+class NotificationRepository
+{
 public:
     virtual ~NotificationRepository() = default;
 

@@ -9,41 +9,47 @@ namespace movra {
 
 namespace {
 
-QString qs(const std::string &text) {
+QString qs(const std::string& text)
+{
     return QString::fromStdString(text);
 }
 
-std::string ss(const QString &text) {
+std::string ss(const QString& text)
+{
     return text.toStdString();
 }
 
 QList<IdentificationFeature> featuresOf(
-    const google::protobuf::RepeatedPtrField<::IdentificationMark_PatientServiceDto> &marks) {
+    const google::protobuf::RepeatedPtrField<::IdentificationMark_PatientServiceDto>& marks)
+{
     QList<IdentificationFeature> features;
     features.reserve(marks.size());
-    for (const auto &mark : marks)
-        features.push_back(
-            IdentificationFeature{qs(mark.id()), IdentificationFeatureTypeReference(qs(mark.type_id())), qs(mark.value())});
+    for (const auto& mark : marks)
+        features.push_back(IdentificationFeature{qs(mark.id()), IdentificationFeatureTypeReference(qs(mark.type_id())),
+                                                 qs(mark.value())});
     return features;
 }
 
-void writeFeatures(const QList<IdentificationFeature> &features,
-                   google::protobuf::RepeatedPtrField<::IdentificationMark_PatientServiceDto> *marks) {
-    for (const IdentificationFeature &feature : features) {
-        auto *mark = marks->Add();
+void writeFeatures(const QList<IdentificationFeature>& features,
+                   google::protobuf::RepeatedPtrField<::IdentificationMark_PatientServiceDto>* marks)
+{
+    for (const IdentificationFeature& feature : features) {
+        auto* mark = marks->Add();
         mark->set_id(ss(feature.id));
         mark->set_type_id(ss(feature.typeReference.id().value()));
         mark->set_value(ss(feature.number));
     }
 }
 
-google::protobuf::StringValue textValue(const QString &text) {
+google::protobuf::StringValue textValue(const QString& text)
+{
     return ProtoStringValue::toStringValue(text);
 }
 
 } // namespace
 
-AnimalBreedType breedTypeFromDto(const ::NullableBreedType_PatientServiceDto &value, bool present) {
+AnimalBreedType breedTypeFromDto(const ::NullableBreedType_PatientServiceDto& value, bool present)
+{
     if (!present)
         return AnimalBreedType::unknownBreed;
     switch (value.value()) {
@@ -53,7 +59,8 @@ AnimalBreedType breedTypeFromDto(const ::NullableBreedType_PatientServiceDto &va
     }
 }
 
-::NullableBreedType_PatientServiceDto breedTypeToDto(AnimalBreedType value) {
+::NullableBreedType_PatientServiceDto breedTypeToDto(AnimalBreedType value)
+{
     ::NullableBreedType_PatientServiceDto dto;
     switch (value) {
     case AnimalBreedType::pureBreed: dto.set_value(::BREED_PUREBREED); break;
@@ -64,7 +71,8 @@ AnimalBreedType breedTypeFromDto(const ::NullableBreedType_PatientServiceDto &va
     return dto;
 }
 
-Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
+Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto& dto)
+{
     PatientFields fields{PatientId(qs(dto.id())),
                          PatientOwnerId(qs(dto.patient_owner_id())),
                          qs(dto.calling_name()),
@@ -80,7 +88,7 @@ Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
     animal.birthday = ProtoDate::toDate(dto.birthday());
     animal.isBirthdayEstimated = dto.is_birthday_estimated();
     animal.weights.reserve(dto.weights_size());
-    for (const auto &weight : dto.weights())
+    for (const auto& weight : dto.weights())
         animal.weights.push_back(AnimalWeight{UniqueId(qs(weight.id())), weight.weight_in_kg(),
                                               ProtoTimestamp::toDateTime(weight.weighed_at_utc()),
                                               weight.is_weight_estimated()});
@@ -96,7 +104,8 @@ Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
     return Animal(std::move(fields), std::move(animal));
 }
 
-::Animal_PatientServiceDto PatientAnimalMapper::toDto(const Animal &animal) {
+::Animal_PatientServiceDto PatientAnimalMapper::toDto(const Animal& animal)
+{
     ::Animal_PatientServiceDto dto;
     dto.set_id(ss(animal.id().value()));
     dto.set_patient_owner_id(ss(animal.patientOwnerId().value()));
@@ -106,17 +115,18 @@ Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
     *dto.mutable_species_id() = textValue(animal.speciesReference().id().value());
     *dto.mutable_breed_id() = textValue(animal.breedReference().id().value());
     *dto.mutable_animal_coat_id() = textValue(animal.coatOfHairReference().id().value());
-    *dto.mutable_gender_id() = IdStringValue::toStringValue(std::optional<ReferenceDataId>(animal.genderReference().id()));
+    *dto.mutable_gender_id() =
+        IdStringValue::toStringValue(std::optional<ReferenceDataId>(animal.genderReference().id()));
     *dto.mutable_notes() = textValue(animal.medicalNotes());
     *dto.mutable_official_name() = textValue(animal.officialName());
     *dto.mutable_lineage_name() = textValue(animal.lineageName());
     *dto.mutable_color() = textValue(animal.hairColor());
     *dto.mutable_birthday() = ProtoDateTime::toDate(animal.birthday());
     *dto.mutable_breed_type() = breedTypeToDto(animal.breedType());
-    for (const AnimalWeight &weight : animal.weights()) {
+    for (const AnimalWeight& weight : animal.weights()) {
         if (!weight.weight || !weight.date)
             throw std::invalid_argument("a weighing needs a weight and a date");
-        auto *entry = dto.add_weights();
+        auto* entry = dto.add_weights();
         entry->set_id(weight.id.isEmptyUuid() ? std::string() : ss(weight.id.value()));
         entry->set_weight_in_kg(*weight.weight);
         entry->set_is_weight_estimated(weight.isEstimated);
@@ -134,7 +144,8 @@ Animal PatientAnimalMapper::toEntity(const ::Animal_PatientServiceDto &dto) {
     return dto;
 }
 
-LiveStock PatientLiveStockMapper::toEntity(const ::LiveStock_PatientServiceDto &dto) {
+LiveStock PatientLiveStockMapper::toEntity(const ::LiveStock_PatientServiceDto& dto)
+{
     PatientFields fields{PatientId(qs(dto.id())),
                          PatientOwnerId(qs(dto.patient_owner_id())),
                          qs(dto.name()),
@@ -149,14 +160,15 @@ LiveStock PatientLiveStockMapper::toEntity(const ::LiveStock_PatientServiceDto &
         liveStock.averageWeight = dto.average_weight_in_kg().value();
     // A wrapper without content, or with an all-zero day, carries no date.
     if (dto.has_stabling_date() && dto.stabling_date().has_value()) {
-        const ::Date &day = dto.stabling_date().value();
+        const ::Date& day = dto.stabling_date().value();
         if (day.year() != 0 || day.month() != 0 || day.day() != 0)
             liveStock.stablingDate = ProtoDateValue::toDateTime(dto.stabling_date());
     }
     return LiveStock(std::move(fields), liveStock);
 }
 
-::LiveStock_PatientServiceDto PatientLiveStockMapper::toDto(const LiveStock &liveStock) {
+::LiveStock_PatientServiceDto PatientLiveStockMapper::toDto(const LiveStock& liveStock)
+{
     ::LiveStock_PatientServiceDto dto;
     dto.set_id(ss(liveStock.id().value()));
     dto.set_patient_owner_id(ss(liveStock.patientOwnerId().value()));

@@ -12,9 +12,10 @@ namespace movra {
 // Patients over the PatientService: animals and livestock through their own methods, chosen by
 // the identifier's flag on reads and by the entity's class on writes. `read` answers from the
 // shared patient cache (keyed by the identifier's text) while its entry is younger than a day.
-class PatientRepositoryTulmApi final : public PatientRepository {
+class PatientRepositoryTulmApi final : public PatientRepository
+{
 public:
-    PatientRepositoryTulmApi(const PatientDataSourceTulmApi &dataSource,
+    PatientRepositoryTulmApi(const PatientDataSourceTulmApi& dataSource,
                              std::shared_ptr<CacheDataSourceInMemory<Patient>> cache);
 
     QCoro::Task<Result<PatientPtr>> read(TypedAnimalId id) const override;
@@ -26,7 +27,7 @@ public:
 
 private:
     using Api = PatientDataSourceTulmApi::Api;
-    const PatientDataSourceTulmApi &m_dataSource;
+    const PatientDataSourceTulmApi& m_dataSource;
     std::shared_ptr<CacheDataSourceInMemory<Patient>> m_cache;
 };
 

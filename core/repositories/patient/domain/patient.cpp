@@ -8,8 +8,9 @@ namespace movra {
 
 namespace animal_breed_type {
 
-QString translationKey(AnimalBreedType value) {
-    const L10nInternal *texts = L10n::currentOrNull();
+QString translationKey(AnimalBreedType value)
+{
+    const L10nInternal* texts = L10n::currentOrNull();
     switch (value) {
     case AnimalBreedType::pureBreed:
         return texts ? texts->common_animal_breed_type_pure() : QStringLiteral("common_animal_breed_type_pure");
@@ -22,13 +23,15 @@ QString translationKey(AnimalBreedType value) {
     return QString();
 }
 
-QList<AnimalBreedType> selectableEntries() {
+QList<AnimalBreedType> selectableEntries()
+{
     return {AnimalBreedType::pureBreed, AnimalBreedType::mixedBreed, AnimalBreedType::unknownBreed};
 }
 
 } // namespace animal_breed_type
 
-PatientPtr Patient::build(PatientBuildArguments arguments, DateTime now) {
+PatientPtr Patient::build(PatientBuildArguments arguments, DateTime now)
+{
     PatientFields fields{std::move(arguments.id),
                          std::move(arguments.patientOwnerId),
                          std::move(arguments.name),
@@ -47,8 +50,7 @@ PatientPtr Patient::build(PatientBuildArguments arguments, DateTime now) {
     animal.birthday = arguments.birthday.value_or(now);
     animal.isBirthdayEstimated = arguments.isBirthdayEstimated;
     animal.weights = std::move(arguments.weights);
-    animal.coatOfHairReference =
-        arguments.coatOfHairReference.value_or(AnimalCoatOfHairReference(UniqueId::nilUuid()));
+    animal.coatOfHairReference = arguments.coatOfHairReference.value_or(AnimalCoatOfHairReference(UniqueId::nilUuid()));
     animal.hairColor = std::move(arguments.hairColor);
     animal.genderReference = arguments.genderReference.value_or(AnimalGenderReference(UniqueId::nilUuid()));
     animal.pimsSpecies = std::move(arguments.pimsSpecies);
@@ -57,7 +59,8 @@ PatientPtr Patient::build(PatientBuildArguments arguments, DateTime now) {
     return std::make_shared<const Animal>(std::move(fields), std::move(animal));
 }
 
-std::ostream &operator<<(std::ostream &out, const Patient &patient) {
+std::ostream& operator<<(std::ostream& out, const Patient& patient)
+{
     return out << (patient.isLivestock() ? "LiveStock(" : "Animal(") << patient.id().value().toStdString() << ", "
                << patient.name().toStdString() << ")";
 }

@@ -9,7 +9,8 @@ namespace movra {
 
 // Patients: read one (through the cache) by its typed identifier, which says whether it is a
 // livestock population, create and change them.
-class PatientRepository {
+class PatientRepository
+{
 public:
     virtual ~PatientRepository() = default;
 

@@ -6,17 +6,20 @@ namespace movra {
 
 namespace {
 
-QString qs(const std::string &text) {
+QString qs(const std::string& text)
+{
     return QString::fromStdString(text);
 }
 
-std::string ss(const QString &text) {
+std::string ss(const QString& text)
+{
     return text.toStdString();
 }
 
 } // namespace
 
-Salutation PatientOwnerMapper::salutationFromDto(int number) {
+Salutation PatientOwnerMapper::salutationFromDto(int number)
+{
     switch (protoEnumOrFirst<::Salutation>(number)) {
     case ::MRS: return movra::Salutation::female;
     case ::OTHERS: return movra::Salutation::diverse;
@@ -25,8 +28,9 @@ Salutation PatientOwnerMapper::salutationFromDto(int number) {
     }
 }
 
-PatientOwnerPtr PatientOwnerMapper::toEntity(const ::ReadPatientOwnerResponse &response) {
-    const ::PatientOwner_PatientOwnerServiceDto &dto = response.patient_owner();
+PatientOwnerPtr PatientOwnerMapper::toEntity(const ::ReadPatientOwnerResponse& response)
+{
+    const ::PatientOwner_PatientOwnerServiceDto& dto = response.patient_owner();
     PatientOwnerFields fields;
     fields.id = PatientOwnerId(qs(dto.id()));
     fields.salutation = salutationFromDto(dto.salutation());
@@ -39,15 +43,15 @@ PatientOwnerPtr PatientOwnerMapper::toEntity(const ::ReadPatientOwnerResponse &r
     fields.country = CountryReference(qs(dto.country_id()));
     fields.countryState = CountryStateReference(qs(dto.state_id()));
     fields.phoneNumbers.reserve(dto.phone_numbers_size());
-    for (const auto &phone : dto.phone_numbers())
+    for (const auto& phone : dto.phone_numbers())
         fields.phoneNumbers.push_back(PhoneNumber{qs(phone.id()), PhoneNumberTypeReference(qs(phone.type_id())),
                                                   qs(phone.prefix()), qs(phone.phone_number()), qs(phone.id())});
     fields.emailAddresses.reserve(dto.mail_addresses_size());
-    for (const auto &mail : dto.mail_addresses())
+    for (const auto& mail : dto.mail_addresses())
         fields.emailAddresses.push_back(
             EMail{qs(mail.id()), qs(mail.id()), EMailTypeReference(qs(mail.type_id())), qs(mail.mail_address())});
     fields.animalIds.reserve(response.patients_size());
-    for (const auto &patient : response.patients())
+    for (const auto& patient : response.patients())
         fields.animalIds.push_back(TypedAnimalId(qs(patient.patient_id()), patient.type() == ::LIVE_STOCK));
 
     if (protoEnumOrFirst<::PatientOwnerType>(dto.patient_owner_type()) == ::COMPANY)
@@ -58,7 +62,8 @@ PatientOwnerPtr PatientOwnerMapper::toEntity(const ::ReadPatientOwnerResponse &r
     return std::make_shared<const PatientOwnerPerson>(std::move(fields));
 }
 
-::PatientOwner_PatientOwnerServiceDto PatientOwnerMapper::toDto(const PatientOwner &owner) {
+::PatientOwner_PatientOwnerServiceDto PatientOwnerMapper::toDto(const PatientOwner& owner)
+{
     ::PatientOwner_PatientOwnerServiceDto dto;
     switch (owner.salutation()) {
     case movra::Salutation::male: dto.set_salutation(::MR); break;
@@ -77,24 +82,24 @@ PatientOwnerPtr PatientOwnerMapper::toEntity(const ::ReadPatientOwnerResponse &r
     dto.set_country_id(ss(owner.country().id().value()));
     if (owner.countryState())
         dto.set_state_id(ss(owner.countryState()->id().value()));
-    for (const PhoneNumber &phone : owner.phoneNumbers()) {
+    for (const PhoneNumber& phone : owner.phoneNumbers()) {
         if (phone.number.isEmpty())
             continue;
-        auto *entry = dto.add_phone_numbers();
+        auto* entry = dto.add_phone_numbers();
         entry->set_id(ss(phone.id));
         entry->set_prefix(ss(phone.countryCallingCode));
         entry->set_phone_number(ss(phone.number));
         entry->set_type_id(ss(phone.type.id().value()));
     }
-    for (const EMail &mail : owner.emailAddresses()) {
+    for (const EMail& mail : owner.emailAddresses()) {
         if (mail.address.isEmpty())
             continue;
-        auto *entry = dto.add_mail_addresses();
+        auto* entry = dto.add_mail_addresses();
         entry->set_id(ss(mail.id));
         entry->set_mail_address(ss(mail.address));
         entry->set_type_id(ss(mail.typeReference.id().value()));
     }
-    if (const auto *company = dynamic_cast<const PatientOwnerCompany *>(&owner)) {
+    if (const auto* company = dynamic_cast<const PatientOwnerCompany*>(&owner)) {
         *dto.mutable_company_name() = ProtoStringValue::toStringValue(company->companyName());
         *dto.mutable_company_name_addition1() = ProtoStringValue::toStringValue(company->companyNameAddition1());
         *dto.mutable_company_name_addition2() = ProtoStringValue::toStringValue(company->companyNameAddition2());

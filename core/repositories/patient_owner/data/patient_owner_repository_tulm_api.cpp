@@ -8,15 +8,17 @@ namespace movra {
 
 namespace {
 
-QList<PatientOwnerId> idsOf(const google::protobuf::RepeatedPtrField<std::string> &ids) {
+QList<PatientOwnerId> idsOf(const google::protobuf::RepeatedPtrField<std::string>& ids)
+{
     QList<PatientOwnerId> result;
     result.reserve(ids.size());
-    for (const std::string &id : ids)
+    for (const std::string& id : ids)
         result.push_back(PatientOwnerId(QString::fromStdString(id)));
     return result;
 }
 
-void requireOwner(const PatientOwnerPtr &owner) {
+void requireOwner(const PatientOwnerPtr& owner)
+{
     if (!owner)
         throw std::invalid_argument("no customer given");
 }
@@ -24,10 +26,14 @@ void requireOwner(const PatientOwnerPtr &owner) {
 } // namespace
 
 PatientOwnerRepositoryTulmApi::PatientOwnerRepositoryTulmApi(
-    const PatientOwnerDataSourceTulmApi &dataSource, std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> cache)
-    : m_dataSource(dataSource), m_cache(std::move(cache)) {}
+    const PatientOwnerDataSourceTulmApi& dataSource, std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> cache)
+    : m_dataSource(dataSource)
+    , m_cache(std::move(cache))
+{
+}
 
-QCoro::Task<Result<PatientOwnerPtr>> PatientOwnerRepositoryTulmApi::read(PatientOwnerId id) const {
+QCoro::Task<Result<PatientOwnerPtr>> PatientOwnerRepositoryTulmApi::read(PatientOwnerId id) const
+{
     return runRepositoryCall<PatientOwnerPtr>(repositoryName(), [this, id]() -> QCoro::Task<PatientOwnerPtr> {
         if (PatientOwnerPtr cached = m_cache->getItem(id.value()))
             co_return cached;
@@ -40,7 +46,8 @@ QCoro::Task<Result<PatientOwnerPtr>> PatientOwnerRepositoryTulmApi::read(Patient
     });
 }
 
-QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::create(PatientOwnerPtr owner) const {
+QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::create(PatientOwnerPtr owner) const
+{
     return runRepositoryCall<PatientOwnerId>(repositoryName(), [this, owner]() -> QCoro::Task<PatientOwnerId> {
         requireOwner(owner);
         ::CreatePatientOwnerRequest request;
@@ -50,7 +57,8 @@ QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::create(Patien
     });
 }
 
-QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::update(PatientOwnerPtr owner) const {
+QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::update(PatientOwnerPtr owner) const
+{
     return runRepositoryCall<PatientOwnerId>(repositoryName(), [this, owner]() -> QCoro::Task<PatientOwnerId> {
         requireOwner(owner);
         ::UpdatePatientOwnerRequest request;
@@ -60,27 +68,33 @@ QCoro::Task<Result<PatientOwnerId>> PatientOwnerRepositoryTulmApi::update(Patien
     });
 }
 
-QCoro::Task<Result<PatientOwnerPage>> PatientOwnerRepositoryTulmApi::readAllIds(int page, int pageSize) const {
-    return runRepositoryCall<PatientOwnerPage>(repositoryName(), [this, page, pageSize]() -> QCoro::Task<PatientOwnerPage> {
-        ::ReadPatientOwnersRequest request;
-        request.set_page(page);
-        request.set_page_size(pageSize);
-        const auto response = takeOrThrow(co_await m_dataSource.call(&Api::ReadPatientOwners, std::move(request)));
-        co_return PatientOwnerPage{idsOf(response.patient_owner_ids()), page, pageSize};
-    });
+QCoro::Task<Result<PatientOwnerPage>> PatientOwnerRepositoryTulmApi::readAllIds(int page, int pageSize) const
+{
+    return runRepositoryCall<PatientOwnerPage>(
+        repositoryName(), [this, page, pageSize]() -> QCoro::Task<PatientOwnerPage> {
+            ::ReadPatientOwnersRequest request;
+            request.set_page(page);
+            request.set_page_size(pageSize);
+            const auto response = takeOrThrow(co_await m_dataSource.call(&Api::ReadPatientOwners, std::move(request)));
+            co_return PatientOwnerPage{idsOf(response.patient_owner_ids()), page, pageSize};
+        });
 }
 
-QCoro::Task<Result<PatientOwnerPage>> PatientOwnerRepositoryTulmApi::findPageForId(PatientOwnerId id, int pageSize) const {
-    return runRepositoryCall<PatientOwnerPage>(repositoryName(), [this, id, pageSize]() -> QCoro::Task<PatientOwnerPage> {
-        ::FindPatientOwnerRequest request;
-        request.set_patient_owner_id(id.value().toStdString());
-        request.set_page_size(pageSize);
-        const auto response = takeOrThrow(co_await m_dataSource.call(&Api::FindPatientOwner, std::move(request)));
-        co_return PatientOwnerPage{idsOf(response.patient_owner_ids()), response.page(), pageSize};
-    });
+QCoro::Task<Result<PatientOwnerPage>> PatientOwnerRepositoryTulmApi::findPageForId(PatientOwnerId id,
+                                                                                   int pageSize) const
+{
+    return runRepositoryCall<PatientOwnerPage>(
+        repositoryName(), [this, id, pageSize]() -> QCoro::Task<PatientOwnerPage> {
+            ::FindPatientOwnerRequest request;
+            request.set_patient_owner_id(id.value().toStdString());
+            request.set_page_size(pageSize);
+            const auto response = takeOrThrow(co_await m_dataSource.call(&Api::FindPatientOwner, std::move(request)));
+            co_return PatientOwnerPage{idsOf(response.patient_owner_ids()), response.page(), pageSize};
+        });
 }
 
-QCoro::Task<Result<void>> PatientOwnerRepositoryTulmApi::remove(PatientOwnerPtr) const {
+QCoro::Task<Result<void>> PatientOwnerRepositoryTulmApi::remove(PatientOwnerPtr) const
+{
     return runRepositoryCall<void>(repositoryName(), []() -> QCoro::Task<void> {
         throw std::logic_error("customers cannot be deleted");
         co_return;

@@ -12,9 +12,10 @@ namespace movra {
 // Customers over the PatientOwnerService. `read` answers from the shared customer cache while
 // its entry is younger than a day; nothing else touches the cache (changes leave it through the
 // change stream). Every failure is logged under this class's name and returned.
-class PatientOwnerRepositoryTulmApi final : public PatientOwnerRepository {
+class PatientOwnerRepositoryTulmApi final : public PatientOwnerRepository
+{
 public:
-    PatientOwnerRepositoryTulmApi(const PatientOwnerDataSourceTulmApi &dataSource,
+    PatientOwnerRepositoryTulmApi(const PatientOwnerDataSourceTulmApi& dataSource,
                                   std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> cache);
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override;
@@ -24,10 +25,12 @@ public:
     QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const override;
     QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override;
 
-    PatientOwnerPtr toEntity(const ::ReadPatientOwnerResponse &response) const {
+    PatientOwnerPtr toEntity(const ::ReadPatientOwnerResponse& response) const
+    {
         return PatientOwnerMapper::toEntity(response);
     }
-    ::PatientOwner_PatientOwnerServiceDto toDto(const PatientOwner &owner) const {
+    ::PatientOwner_PatientOwnerServiceDto toDto(const PatientOwner& owner) const
+    {
         return PatientOwnerMapper::toDto(owner);
     }
 
@@ -35,7 +38,7 @@ public:
 
 private:
     using Api = PatientOwnerDataSourceTulmApi::Api;
-    const PatientOwnerDataSourceTulmApi &m_dataSource;
+    const PatientOwnerDataSourceTulmApi& m_dataSource;
     std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> m_cache;
 };
 

@@ -11,20 +11,23 @@
 namespace movra {
 
 // A new random UUID (version 4) in canonical form: the key of an entry the user adds in a form.
-inline QString newLocalId() {
+inline QString newLocalId()
+{
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
 }
 
 // One e-mail entry of a customer. `id` is the backend's (empty until saved); `localId` keys the
 // entry in edit lists and survives every copy. Two entries are equal when their type and address
 // are, whatever their identifiers.
-struct EMail {
+struct EMail
+{
     QString id;
     QString localId;
     EMailTypeReference typeReference;
     QString address;
 
-    static EMail empty(EMailTypeReference type = EMailTypeReference()) {
+    static EMail empty(EMailTypeReference type = EMailTypeReference())
+    {
         return EMail{QString(), newLocalId(), std::move(type), QString()};
     }
 
@@ -33,7 +36,8 @@ struct EMail {
     // `localId` is accepted for symmetry and ignored: an entry keeps its key.
     EMail copyWith(std::optional<QString> id = std::nullopt, std::optional<QString> localId = std::nullopt,
                    std::optional<EMailTypeReference> typeReference = std::nullopt,
-                   std::optional<QString> address = std::nullopt) const {
+                   std::optional<QString> address = std::nullopt) const
+    {
         Q_UNUSED(localId);
         EMail copy = *this;
         if (id)
@@ -45,20 +49,23 @@ struct EMail {
         return copy;
     }
 
-    bool operator==(const EMail &other) const {
+    bool operator==(const EMail& other) const
+    {
         return typeReference == other.typeReference && address == other.address;
     }
 };
 
 // One phone entry of a customer; equal over all five fields.
-struct PhoneNumber {
+struct PhoneNumber
+{
     QString id;
     PhoneNumberTypeReference type;
     QString countryCallingCode;
     QString number; // without the calling code
     QString localId;
 
-    static PhoneNumber empty(const CountryEntity &defaultCountry, PhoneNumberTypeReference type) {
+    static PhoneNumber empty(const CountryEntity& defaultCountry, PhoneNumberTypeReference type)
+    {
         return PhoneNumber{QString(), std::move(type), defaultCountry.countryCallingCode, QString(), newLocalId()};
     }
 
@@ -67,7 +74,8 @@ struct PhoneNumber {
                          std::optional<PhoneNumberTypeReference> type = std::nullopt,
                          std::optional<QString> countryCallingCode = std::nullopt,
                          std::optional<QString> number = std::nullopt,
-                         std::optional<QString> localId = std::nullopt) const {
+                         std::optional<QString> localId = std::nullopt) const
+    {
         Q_UNUSED(localId);
         PhoneNumber copy = *this;
         if (id)
@@ -81,7 +89,8 @@ struct PhoneNumber {
         return copy;
     }
 
-    bool operator==(const PhoneNumber &other) const {
+    bool operator==(const PhoneNumber& other) const
+    {
         return id == other.id && localId == other.localId && type == other.type &&
                countryCallingCode == other.countryCallingCode && number == other.number;
     }

@@ -4,7 +4,8 @@
 
 namespace movra {
 
-PatientOwnerPtr PatientOwner::build(PatientOwnerBuildArguments arguments) {
+PatientOwnerPtr PatientOwner::build(PatientOwnerBuildArguments arguments)
+{
     PatientOwnerFields fields{arguments.id.value_or(PatientOwnerId(QString())),
                               salutation::fromApiValue(arguments.salutationApiValue),
                               std::move(arguments.title),
@@ -25,10 +26,11 @@ PatientOwnerPtr PatientOwner::build(PatientOwnerBuildArguments arguments) {
                                                        std::move(arguments.companyNameAddition2));
 }
 
-std::ostream &operator<<(std::ostream &out, const PatientOwner &owner) {
+std::ostream& operator<<(std::ostream& out, const PatientOwner& owner)
+{
     out << (owner.isPerson() ? "PatientOwnerPerson(" : "PatientOwnerCompany(") << owner.id().value().toStdString()
         << ", " << owner.firstName().toStdString() << " " << owner.lastName().toStdString();
-    if (const auto *company = dynamic_cast<const PatientOwnerCompany *>(&owner))
+    if (const auto* company = dynamic_cast<const PatientOwnerCompany*>(&owner))
         out << ", " << company->companyName().toStdString();
     return out << ")";
 }

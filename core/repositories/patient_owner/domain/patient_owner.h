@@ -19,7 +19,8 @@ namespace movra {
 enum class CustomerTypeEntity { person, company };
 
 // The fields every customer has, in their canonical order.
-struct PatientOwnerFields {
+struct PatientOwnerFields
+{
     PatientOwnerId id; // empty text before creation
     Salutation salutation = Salutation::unspecified;
     QString title; // empty when none
@@ -34,7 +35,7 @@ struct PatientOwnerFields {
     std::optional<CountryStateReference> countryState;
     QList<TypedAnimalId> animalIds; // each with its livestock flag
 
-    bool operator==(const PatientOwnerFields &) const = default;
+    bool operator==(const PatientOwnerFields&) const = default;
 };
 
 class PatientOwner;
@@ -43,7 +44,8 @@ using PatientOwnerPtr = std::shared_ptr<const PatientOwner>;
 // Named arguments of PatientOwner::build, with designated initializers (every member has an
 // explicit default so that leaving one out is not a missing initializer):
 //   PatientOwner::build({.isPerson = true, .salutationApiValue = 1, .firstName = ..., ...})
-struct PatientOwnerBuildArguments {
+struct PatientOwnerBuildArguments
+{
     bool isPerson = true;
     std::optional<PatientOwnerId> id{};
     std::optional<int> salutationApiValue{}; // missing counts as -1 (unspecified)
@@ -65,71 +67,78 @@ struct PatientOwnerBuildArguments {
 
 // A customer of a practice: a person or a company. Immutable; equal when of the same class with
 // equal fields (lists element by element).
-class PatientOwner {
+class PatientOwner
+{
 public:
     virtual ~PatientOwner() = default;
 
     static PatientOwnerPtr build(PatientOwnerBuildArguments arguments);
 
-    const PatientOwnerFields &fields() const { return m_fields; }
-    const PatientOwnerId &id() const { return m_fields.id; }
+    const PatientOwnerFields& fields() const { return m_fields; }
+    const PatientOwnerId& id() const { return m_fields.id; }
     Salutation salutation() const { return m_fields.salutation; }
-    const QString &title() const { return m_fields.title; }
-    const QString &firstName() const { return m_fields.firstName; }
-    const QString &lastName() const { return m_fields.lastName; }
-    const QString &street() const { return m_fields.street; }
-    const QString &zipCode() const { return m_fields.zipCode; }
-    const QString &city() const { return m_fields.city; }
-    const QList<PhoneNumber> &phoneNumbers() const { return m_fields.phoneNumbers; }
-    const QList<EMail> &emailAddresses() const { return m_fields.emailAddresses; }
-    const CountryReference &country() const { return m_fields.country; }
-    const std::optional<CountryStateReference> &countryState() const { return m_fields.countryState; }
-    const QList<TypedAnimalId> &animalIds() const { return m_fields.animalIds; }
+    const QString& title() const { return m_fields.title; }
+    const QString& firstName() const { return m_fields.firstName; }
+    const QString& lastName() const { return m_fields.lastName; }
+    const QString& street() const { return m_fields.street; }
+    const QString& zipCode() const { return m_fields.zipCode; }
+    const QString& city() const { return m_fields.city; }
+    const QList<PhoneNumber>& phoneNumbers() const { return m_fields.phoneNumbers; }
+    const QList<EMail>& emailAddresses() const { return m_fields.emailAddresses; }
+    const CountryReference& country() const { return m_fields.country; }
+    const std::optional<CountryStateReference>& countryState() const { return m_fields.countryState; }
+    const QList<TypedAnimalId>& animalIds() const { return m_fields.animalIds; }
 
     virtual CustomerTypeEntity customerType() const = 0;
     bool isPerson() const { return customerType() == CustomerTypeEntity::person; }
 
-    bool operator==(const PatientOwner &other) const { return equals(other); }
+    bool operator==(const PatientOwner& other) const { return equals(other); }
 
 protected:
     explicit PatientOwner(PatientOwnerFields fields) : m_fields(std::move(fields)) {}
-    PatientOwner(const PatientOwner &) = default;
-    PatientOwner &operator=(const PatientOwner &) = delete;
-    virtual bool equals(const PatientOwner &other) const = 0;
+    PatientOwner(const PatientOwner&) = default;
+    PatientOwner& operator=(const PatientOwner&) = delete;
+    virtual bool equals(const PatientOwner& other) const = 0;
 
 private:
     PatientOwnerFields m_fields;
 };
 
-class PatientOwnerPerson final : public PatientOwner {
+class PatientOwnerPerson final : public PatientOwner
+{
 public:
     explicit PatientOwnerPerson(PatientOwnerFields fields) : PatientOwner(std::move(fields)) {}
     CustomerTypeEntity customerType() const override { return CustomerTypeEntity::person; }
 
 protected:
-    bool equals(const PatientOwner &other) const override {
-        const auto *person = dynamic_cast<const PatientOwnerPerson *>(&other);
+    bool equals(const PatientOwner& other) const override
+    {
+        const auto* person = dynamic_cast<const PatientOwnerPerson*>(&other);
         return person && fields() == person->fields();
     }
 };
 
-class PatientOwnerCompany final : public PatientOwner {
+class PatientOwnerCompany final : public PatientOwner
+{
 public:
     PatientOwnerCompany(PatientOwnerFields fields, QString companyName, QString companyNameAddition1,
                         QString companyNameAddition2)
-        : PatientOwner(std::move(fields)),
-          m_companyName(std::move(companyName)),
-          m_companyNameAddition1(std::move(companyNameAddition1)),
-          m_companyNameAddition2(std::move(companyNameAddition2)) {}
+        : PatientOwner(std::move(fields))
+        , m_companyName(std::move(companyName))
+        , m_companyNameAddition1(std::move(companyNameAddition1))
+        , m_companyNameAddition2(std::move(companyNameAddition2))
+    {
+    }
 
     CustomerTypeEntity customerType() const override { return CustomerTypeEntity::company; }
-    const QString &companyName() const { return m_companyName; }
-    const QString &companyNameAddition1() const { return m_companyNameAddition1; }
-    const QString &companyNameAddition2() const { return m_companyNameAddition2; }
+    const QString& companyName() const { return m_companyName; }
+    const QString& companyNameAddition1() const { return m_companyNameAddition1; }
+    const QString& companyNameAddition2() const { return m_companyNameAddition2; }
 
 protected:
-    bool equals(const PatientOwner &other) const override {
-        const auto *company = dynamic_cast<const PatientOwnerCompany *>(&other);
+    bool equals(const PatientOwner& other) const override
+    {
+        const auto* company = dynamic_cast<const PatientOwnerCompany*>(&other);
         return company && fields() == company->fields() && m_companyName == company->m_companyName &&
                m_companyNameAddition1 == company->m_companyNameAddition1 &&
                m_companyNameAddition2 == company->m_companyNameAddition2;
@@ -142,21 +151,23 @@ private:
 };
 
 // Two shared customers compare by value (for results and tests).
-inline bool operator==(const PatientOwnerPtr &lhs, const PatientOwnerPtr &rhs) {
+inline bool operator==(const PatientOwnerPtr& lhs, const PatientOwnerPtr& rhs)
+{
     if (!lhs || !rhs)
         return lhs.get() == rhs.get();
     return *lhs == *rhs;
 }
 
 // One page of customer identifiers.
-struct PatientOwnerPage {
+struct PatientOwnerPage
+{
     QList<PatientOwnerId> ids;
     int page = 1;
     int pageSize = 0;
 
-    bool operator==(const PatientOwnerPage &) const = default;
+    bool operator==(const PatientOwnerPage&) const = default;
 };
 
-std::ostream &operator<<(std::ostream &out, const PatientOwner &owner);
+std::ostream& operator<<(std::ostream& out, const PatientOwner& owner);
 
 } // namespace movra

@@ -9,7 +9,8 @@ namespace movra {
 
 // The customers of the practice: read one (through the cache), create, change, page through
 // their identifiers and find the page that holds one.
-class PatientOwnerRepository {
+class PatientOwnerRepository
+{
 public:
     virtual ~PatientOwnerRepository() = default;
 

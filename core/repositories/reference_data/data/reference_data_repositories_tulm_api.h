@@ -8,14 +8,17 @@ namespace movra {
 // The nine reference lists over their data sources. Each keeps its own list cache for 24 hours;
 // `clock` is the system clock in the application and a manual one in tests.
 
-#define MOVRA_REFERENCE_REPOSITORY(Name, Interface, Message, Entity, DataSource)                        \
-    class Name final : public Interface, public ReferenceDataRepositoryTulmApi<Message, Entity> {       \
-    public:                                                                                            \
-        explicit Name(const DataSource &dataSource, std::shared_ptr<const MicrosecondClock> clock =    \
-                                                        std::make_shared<SystemMicrosecondClock>())    \
-            : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral(#Name), std::move(clock)) {}   \
-        QCoro::Task<Result<QList<Entity>>> readAll() const override { return readAllEntities(); }      \
-        Entity toEntity(const Message &message) const override;                                        \
+#define MOVRA_REFERENCE_REPOSITORY(Name, Interface, Message, Entity, DataSource)                                       \
+    class Name final : public Interface, public ReferenceDataRepositoryTulmApi<Message, Entity>                        \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        explicit Name(const DataSource& dataSource,                                                                    \
+                      std::shared_ptr<const MicrosecondClock> clock = std::make_shared<SystemMicrosecondClock>())      \
+            : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral(#Name), std::move(clock))                      \
+        {                                                                                                              \
+        }                                                                                                              \
+        QCoro::Task<Result<QList<Entity>>> readAll() const override { return readAllEntities(); }                      \
+        Entity toEntity(const Message& message) const override;                                                        \
     }
 
 MOVRA_REFERENCE_REPOSITORY(AnimalCoatOfHairRepositoryTulmApi, AnimalCoatOfHairRepository,
@@ -40,16 +43,20 @@ MOVRA_REFERENCE_REPOSITORY(SystemLanguageRepositoryTulmApi, SystemLanguageReposi
 
 #undef MOVRA_REFERENCE_REPOSITORY
 
-class CountryRepositoryTulmApi final : public CountryRepository,
-                                       public ReferenceDataRepositoryTulmApi<::CountryList_ReferenceDataServiceDto, CountryEntity> {
+class CountryRepositoryTulmApi final
+    : public CountryRepository,
+      public ReferenceDataRepositoryTulmApi<::CountryList_ReferenceDataServiceDto, CountryEntity>
+{
 public:
-    explicit CountryRepositoryTulmApi(const CountryDataSourceTulmApi &dataSource,
-                                      std::shared_ptr<const MicrosecondClock> clock =
-                                          std::make_shared<SystemMicrosecondClock>())
-        : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral("CountryRepositoryTulmApi"), std::move(clock)) {}
+    explicit CountryRepositoryTulmApi(
+        const CountryDataSourceTulmApi& dataSource,
+        std::shared_ptr<const MicrosecondClock> clock = std::make_shared<SystemMicrosecondClock>())
+        : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral("CountryRepositoryTulmApi"), std::move(clock))
+    {
+    }
 
     QCoro::Task<Result<QList<CountryEntity>>> readAll(bool shouldOnlyReadBroloCountries = false) const override;
-    CountryEntity toEntity(const ::CountryList_ReferenceDataServiceDto &message) const override;
+    CountryEntity toEntity(const ::CountryList_ReferenceDataServiceDto& message) const override;
 };
 
 } // namespace movra

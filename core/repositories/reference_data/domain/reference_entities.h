@@ -13,7 +13,8 @@ namespace movra {
 // The catalogue entries that carry more than their reference. Immutable values, equal over all
 // their fields.
 
-struct CountryEntity {
+struct CountryEntity
+{
     CountryReference reference;
     QString iso3;
     QString countryCallingCode; // as the backend delivers it, "+49"
@@ -22,11 +23,12 @@ struct CountryEntity {
     // Served by the practice-management product; the box settings offer only these countries.
     bool isBroloCountry = false;
 
-    CountryEntity copyWith(std::optional<CountryReference> reference = std::nullopt,
-                           std::optional<QString> iso3 = std::nullopt,
-                           std::optional<QString> countryCallingCode = std::nullopt,
-                           std::optional<std::optional<QList<CountryStateReference>>> countryStateReferences = std::nullopt,
-                           std::optional<bool> isBroloCountry = std::nullopt) const {
+    CountryEntity copyWith(
+        std::optional<CountryReference> reference = std::nullopt, std::optional<QString> iso3 = std::nullopt,
+        std::optional<QString> countryCallingCode = std::nullopt,
+        std::optional<std::optional<QList<CountryStateReference>>> countryStateReferences = std::nullopt,
+        std::optional<bool> isBroloCountry = std::nullopt) const
+    {
         CountryEntity copy = *this;
         if (reference)
             copy.reference = *reference;
@@ -41,10 +43,11 @@ struct CountryEntity {
         return copy;
     }
 
-    bool operator==(const CountryEntity &) const = default;
+    bool operator==(const CountryEntity&) const = default;
 };
 
-struct AnimalSpecies {
+struct AnimalSpecies
+{
     AnimalSpeciesReference reference;
     QList<AnimalBreedReference> breedReferences;
     QList<AnimalGenderReference> genderReferences;
@@ -54,7 +57,8 @@ struct AnimalSpecies {
     AnimalSpecies copyWith(std::optional<AnimalSpeciesReference> reference = std::nullopt,
                            std::optional<QList<AnimalBreedReference>> breedReferences = std::nullopt,
                            std::optional<QList<AnimalGenderReference>> genderReferences = std::nullopt,
-                           std::optional<bool> isFoodProducingVisible = std::nullopt) const {
+                           std::optional<bool> isFoodProducingVisible = std::nullopt) const
+    {
         AnimalSpecies copy = *this;
         if (reference)
             copy.reference = *reference;
@@ -67,10 +71,11 @@ struct AnimalSpecies {
         return copy;
     }
 
-    bool operator==(const AnimalSpecies &) const = default;
+    bool operator==(const AnimalSpecies&) const = default;
 };
 
-struct SystemLanguage {
+struct SystemLanguage
+{
     SystemLanguageReference reference;
     QString identifier;
     QString languageCode; // at the over-the-air translation service
@@ -78,31 +83,34 @@ struct SystemLanguage {
     // The language alone, without country or script.
     QLocale locale() const { return QLocale(languageCode); }
 
-    bool operator==(const SystemLanguage &) const = default;
+    bool operator==(const SystemLanguage&) const = default;
 };
 
-struct BoxLanguageEntity {
+struct BoxLanguageEntity
+{
     CountryReference reference;
     QString identifier; // empty when built from a box configuration
 
-    bool operator==(const BoxLanguageEntity &) const = default;
+    bool operator==(const BoxLanguageEntity&) const = default;
 };
 
-struct BoxTimezone {
+struct BoxTimezone
+{
     BoxTimezoneReference reference;
     QString identifier;
     QString translationString;
 
-    bool operator==(const BoxTimezone &) const = default;
+    bool operator==(const BoxTimezone&) const = default;
 };
 
-struct IdentificationFeatureType {
+struct IdentificationFeatureType
+{
     IdentificationFeatureTypeReference reference;
     bool availableForLiveStock = false;
     // Always the negation of availableForLiveStock.
     bool availableForAnimal = true;
 
-    bool operator==(const IdentificationFeatureType &) const = default;
+    bool operator==(const IdentificationFeatureType&) const = default;
 };
 
 } // namespace movra

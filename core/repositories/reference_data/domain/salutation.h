@@ -13,7 +13,8 @@ enum class Salutation { unspecified, male, female, diverse };
 namespace salutation {
 
 // The number of the wire value (MR 0, MRS 1, OTHERS 2); -1 for unspecified.
-constexpr int apiValue(Salutation value) {
+constexpr int apiValue(Salutation value)
+{
     switch (value) {
     case Salutation::male: return 0;
     case Salutation::female: return 1;
@@ -24,7 +25,8 @@ constexpr int apiValue(Salutation value) {
 }
 
 // The salutation whose apiValue is `number`; unspecified for a missing or unknown number.
-constexpr Salutation fromApiValue(std::optional<int> number) {
+constexpr Salutation fromApiValue(std::optional<int> number)
+{
     for (Salutation value : {Salutation::male, Salutation::female, Salutation::diverse})
         if (number && apiValue(value) == *number)
             return value;
@@ -32,12 +34,14 @@ constexpr Salutation fromApiValue(std::optional<int> number) {
 }
 
 // What the forms offer.
-inline QList<Salutation> selectableEntries() {
+inline QList<Salutation> selectableEntries()
+{
     return {Salutation::male, Salutation::female, Salutation::diverse};
 }
 
 // "Salutation.male" …
-inline QString toString(Salutation value) {
+inline QString toString(Salutation value)
+{
     switch (value) {
     case Salutation::male: return QStringLiteral("Salutation.male");
     case Salutation::female: return QStringLiteral("Salutation.female");

@@ -47,10 +47,9 @@ ExternalLabOrder ExternalLabOrderMapper::toEntity(const ExternalLabOrder_LabData
     order.isEmergency = dto.is_emergency();
     order.barcode = text(dto.barcode().value());
     // Enumerations are read with unknown numbers as the first value (the patient owner).
-    order.invoiceRecipient =
-        protoEnumOrFirst<InvoiceRecipient>(dto.invoice_recipient()) == RECIPIENT_PATIENT_OWNER
-            ? InvoiceRecipientType::owner
-            : InvoiceRecipientType::practice;
+    order.invoiceRecipient = protoEnumOrFirst<InvoiceRecipient>(dto.invoice_recipient()) == RECIPIENT_PATIENT_OWNER
+                                 ? InvoiceRecipientType::owner
+                                 : InvoiceRecipientType::practice;
     order.orderNotes = text(dto.order_notes().value());
     order.orderNumber = text(dto.order_number());
     order.referenceLabBreedId = ReferenceLabBreedId(text(dto.reference_lab_breed_id()));
@@ -80,15 +79,16 @@ ExternalLabOrder_LabDataExternalLabServiceDto ExternalLabOrderMapper::toDto(cons
     *dto.mutable_barcode() = ProtoStringValue::toStringValue(order.barcode);
     *dto.mutable_order_notes() = ProtoStringValue::toStringValue(order.orderNotes);
     dto.set_order_number(wire(order.orderNumber.value_or(QString())));
-    dto.set_reference_lab_breed_id(order.referenceLabBreedId ? wire(order.referenceLabBreedId->value()) : std::string());
+    dto.set_reference_lab_breed_id(order.referenceLabBreedId ? wire(order.referenceLabBreedId->value())
+                                                             : std::string());
     *dto.mutable_pre_printed_barcode() = ProtoStringValue::toStringValue(order.prePrintedBarcode);
     return dto;
 }
 
 ReferenceLab ReferenceLabMapper::toEntity(const ReferenceLab_ReferenceLabServiceDto& dto) const
 {
-    return {ReferenceLabId(text(dto.id())), text(dto.name()), text(dto.code()), text(dto.street()),
-            text(dto.zip_code()), text(dto.city()), text(dto.country())};
+    return {ReferenceLabId(text(dto.id())), text(dto.name()), text(dto.code()),   text(dto.street()),
+            text(dto.zip_code()),           text(dto.city()), text(dto.country())};
 }
 
 ReferenceLabClient ReferenceLabClientMapper::toEntity(const ReferenceLabClient_ReferenceLabServiceDto& dto) const
@@ -98,7 +98,7 @@ ReferenceLabClient ReferenceLabClientMapper::toEntity(const ReferenceLabClient_R
     client.referenceLabId = ReferenceLabId(text(dto.reference_lab_id()));
     client.tenantId = TenantId(text(dto.tenant_id()));
     client.status = protoEnumOrFirst<AccountStatus>(dto.status()) == ACTIVE ? ReferenceLabAccountStatus::active
-                                                                             : ReferenceLabAccountStatus::inactive;
+                                                                            : ReferenceLabAccountStatus::inactive;
     client.languageCode = text(dto.language_code());
     client.referenceLab = ReferenceLabMapper{}.toEntity(dto.reference_lab());
     return client;
@@ -109,7 +109,8 @@ ReferenceLabBreed ReferenceLabBreedMapper::toEntity(const ReferenceLabBreed_LabD
     return {ReferenceLabBreedId(text(dto.id())), dto.is_selected()};
 }
 
-ReferenceLabSpecies ReferenceLabSpeciesMapper::toEntity(const ReferenceLabSpecies_LabDataExternalLabServiceDto& dto) const
+ReferenceLabSpecies ReferenceLabSpeciesMapper::toEntity(
+    const ReferenceLabSpecies_LabDataExternalLabServiceDto& dto) const
 {
     ReferenceLabSpecies species;
     species.id = ReferenceLabSpeciesId(text(dto.id()));

@@ -23,7 +23,8 @@ QCoro::Task<Result<QList<ReferenceLabClient>>> ReferenceLabRepositoryTulmApi::re
     });
 }
 
-QCoro::Task<Result<QList<ReferenceLabSpecies>>> ExternalLabDataRepositoryTulmApi::readReferenceLabSpecies(PatientId patientId)
+QCoro::Task<Result<QList<ReferenceLabSpecies>>> ExternalLabDataRepositoryTulmApi::readReferenceLabSpecies(
+    PatientId patientId)
 {
     using Api = LabDataExternalLabService::StubInterface::async_interface;
     return repositoryCall<QList<ReferenceLabSpecies>>(

@@ -6,7 +6,8 @@ namespace movra {
 
 namespace {
 
-::SearchRequest_ElasticsearchServiceDto searchRequest(int page, int pageSize, const QString &query) {
+::SearchRequest_ElasticsearchServiceDto searchRequest(int page, int pageSize, const QString& query)
+{
     ::SearchRequest_ElasticsearchServiceDto request;
     request.set_query(query.toStdString());
     request.set_page(page);
@@ -15,11 +16,12 @@ namespace {
 }
 
 // The hits as identifiers, in order, repetitions kept.
-template <class Id>
-QList<Id> idsOf(const google::protobuf::RepeatedPtrField<std::string> &results) {
+template<class Id>
+QList<Id> idsOf(const google::protobuf::RepeatedPtrField<std::string>& results)
+{
     QList<Id> ids;
     ids.reserve(results.size());
-    for (const std::string &result : results)
+    for (const std::string& result : results)
         ids.push_back(Id(QString::fromStdString(result)));
     return ids;
 }
@@ -27,7 +29,8 @@ QList<Id> idsOf(const google::protobuf::RepeatedPtrField<std::string> &results) 
 } // namespace
 
 QCoro::Task<Result<PatientOwnerPage>> ElasticSearchRepositoryTulmApi::searchPatientOwner(int page, int pageSize,
-                                                                                      QString query) const {
+                                                                                         QString query) const
+{
     return runRepositoryCall<PatientOwnerPage>(
         repositoryName(), [this, page, pageSize, query]() -> QCoro::Task<PatientOwnerPage> {
             ::SearchPatientOwnerRequest request;
@@ -38,7 +41,8 @@ QCoro::Task<Result<PatientOwnerPage>> ElasticSearchRepositoryTulmApi::searchPati
 }
 
 QCoro::Task<Result<MedicalCasePage>> ElasticSearchRepositoryTulmApi::searchMedicalCases(int page, int pageSize,
-                                                                                     QString query) const {
+                                                                                        QString query) const
+{
     return runRepositoryCall<MedicalCasePage>(
         repositoryName(), [this, page, pageSize, query]() -> QCoro::Task<MedicalCasePage> {
             ::SearchMedicalCasesRequest request;
@@ -48,8 +52,11 @@ QCoro::Task<Result<MedicalCasePage>> ElasticSearchRepositoryTulmApi::searchMedic
         });
 }
 
-QCoro::Task<Result<MedicalCasePage>> ElasticSearchRepositoryTulmApi::searchMedicalCasesForPatient(
-    int page, int pageSize, PatientId patientId, QString query) const {
+QCoro::Task<Result<MedicalCasePage>> ElasticSearchRepositoryTulmApi::searchMedicalCasesForPatient(int page,
+                                                                                                  int pageSize,
+                                                                                                  PatientId patientId,
+                                                                                                  QString query) const
+{
     return runRepositoryCall<MedicalCasePage>(
         repositoryName(), [this, page, pageSize, patientId, query]() -> QCoro::Task<MedicalCasePage> {
             ::SearchMedicalCasesForPatientRequest request;
@@ -62,7 +69,8 @@ QCoro::Task<Result<MedicalCasePage>> ElasticSearchRepositoryTulmApi::searchMedic
 }
 
 QCoro::Task<Result<TestGuidePage>> ElasticSearchRepositoryTulmApi::searchTestGuides(int page, int pageSize,
-                                                                                 QString query) const {
+                                                                                    QString query) const
+{
     return runRepositoryCall<TestGuidePage>(
         repositoryName(), [this, page, pageSize, query]() -> QCoro::Task<TestGuidePage> {
             ::SearchTestGuideRequest request;

@@ -10,11 +10,15 @@ namespace movra {
 
 // The pages of the customer list: plain pages from the customer repository, searched pages from
 // the search. Page numbers, sizes and failures pass through unchanged.
-class PaginatedPatientOwnerUseCase : public PaginatedDataUseCase<PatientOwnerId> {
+class PaginatedPatientOwnerUseCase : public PaginatedDataUseCase<PatientOwnerId>
+{
 public:
     PaginatedPatientOwnerUseCase(std::shared_ptr<const PatientOwnerRepository> patientOwnerRepository,
                                  std::shared_ptr<const ElasticSearchRepository> searchRepository)
-        : m_owners(std::move(patientOwnerRepository)), m_search(std::move(searchRepository)) {}
+        : m_owners(std::move(patientOwnerRepository))
+        , m_search(std::move(searchRepository))
+    {
+    }
 
     QCoro::Task<Result<QList<PatientOwnerId>>> get(int limit, int page) override;
     QCoro::Task<Result<QList<PatientOwnerId>>> search(int limit, int page, QString query) override;

@@ -5,19 +5,22 @@
 
 namespace movra {
 
-struct TenantAddressMapper {
-    static Address toEntity(const Address_TenantServiceDto &message);
-    static Address_TenantServiceDto toDto(const Address &entity);
+struct TenantAddressMapper
+{
+    static Address toEntity(const Address_TenantServiceDto& message);
+    static Address_TenantServiceDto toDto(const Address& entity);
 };
 
-struct TenantTenantMapper {
-    static TenantTenant toEntity(const Tenant_TenantServiceDto &message);
+struct TenantTenantMapper
+{
+    static TenantTenant toEntity(const Tenant_TenantServiceDto& message);
     // Images, agreement flags and the imaging switch are never sent from here.
-    static Tenant_TenantServiceDto toDto(const TenantTenant &entity);
+    static Tenant_TenantServiceDto toDto(const TenantTenant& entity);
 };
 
-struct BranchMapper {
-    static Branch toEntity(const Branch_TenantServiceDto &message);
+struct BranchMapper
+{
+    static Branch toEntity(const Branch_TenantServiceDto& message);
 };
 
 } // namespace movra

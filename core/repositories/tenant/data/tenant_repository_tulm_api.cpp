@@ -13,14 +13,15 @@ namespace movra {
 namespace {
 
 // The caught object of a sign-in read that is not a call failure, kept as the ApiFailure's cause.
-ErrorPtr currentErrorObject() {
+ErrorPtr currentErrorObject()
+{
     try {
         throw;
-    } catch (const FailurePtr &failure) {
+    } catch (const FailurePtr& failure) {
         return failure;
-    } catch (const UnsupportedValueException &exception) {
+    } catch (const UnsupportedValueException& exception) {
         return std::make_shared<const UnsupportedValueException>(exception);
-    } catch (const std::exception &exception) {
+    } catch (const std::exception& exception) {
         return ExceptionError::fromException(exception);
     } catch (...) {
         return ExceptionError::unknown();
@@ -28,12 +29,13 @@ ErrorPtr currentErrorObject() {
 }
 
 // The sign-in reads: a call failure passes on as it is, anything else becomes an ApiFailure.
-template <class T, class Body>
-QCoro::Task<Result<T>> signInRead(Body body) {
+template<class T, class Body>
+QCoro::Task<Result<T>> signInRead(Body body)
+{
     FailurePtr failure;
     try {
         co_return Result<T>::success(co_await body());
-    } catch (const PassedFailure &passed) {
+    } catch (const PassedFailure& passed) {
         failure = passed.failure;
     } catch (...) {
         failure = std::make_shared<const ApiFailure>(currentErrorObject());
@@ -41,15 +43,17 @@ QCoro::Task<Result<T>> signInRead(Body body) {
     co_return logAndReturnFailure<T>(TenantRepositoryTulmApi::repositoryName(), std::move(failure));
 }
 
-std::optional<QString> urlOf(const std::string &url) {
+std::optional<QString> urlOf(const std::string& url)
+{
     return QString::fromStdString(url);
 }
 
 // The practice's logo and its avatar are stored alike: an upload answers the picture's address.
-template <class Request, class Response>
-QCoro::Task<Result<std::optional<QString>>>
-uploadImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
-            TenantDataSourceTulmApi::UnaryMethod<Request, Response> upload, std::optional<QByteArray> image) {
+template<class Request, class Response>
+QCoro::Task<Result<std::optional<QString>>> uploadImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
+                                                        TenantDataSourceTulmApi::UnaryMethod<Request, Response> upload,
+                                                        std::optional<QByteArray> image)
+{
     return runRepositoryCall<std::optional<QString>>(
         TenantRepositoryTulmApi::repositoryName(),
         [dataSource, upload, image]() -> QCoro::Task<std::optional<QString>> {
@@ -61,22 +65,25 @@ uploadImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
         });
 }
 
-template <class Response>
+template<class Response>
 QCoro::Task<Result<void>> deleteImage(std::shared_ptr<const TenantDataSourceTulmApi> dataSource,
-                                      TenantDataSourceTulmApi::UnaryMethod<google::protobuf::Empty, Response> remove) {
-    return runRepositoryCall<void>(TenantRepositoryTulmApi::repositoryName(),
-                                   [dataSource, remove]() -> QCoro::Task<> {
-                                       const google::protobuf::Empty request;
-                                       takeOrThrow(co_await dataSource->call(remove, request));
-                                   });
+                                      TenantDataSourceTulmApi::UnaryMethod<google::protobuf::Empty, Response> remove)
+{
+    return runRepositoryCall<void>(TenantRepositoryTulmApi::repositoryName(), [dataSource, remove]() -> QCoro::Task<> {
+        const google::protobuf::Empty request;
+        takeOrThrow(co_await dataSource->call(remove, request));
+    });
 }
 
 } // namespace
 
 TenantRepositoryTulmApi::TenantRepositoryTulmApi(std::shared_ptr<const TenantDataSourceTulmApi> dataSource)
-    : m_dataSource(std::move(dataSource)) {}
+    : m_dataSource(std::move(dataSource))
+{
+}
 
-QCoro::Task<Result<TenantTenant>> TenantRepositoryTulmApi::readCurrentTenant() {
+QCoro::Task<Result<TenantTenant>> TenantRepositoryTulmApi::readCurrentTenant()
+{
     // Any error, not only a failed call, becomes a logged failure: the callers run on the event
     // loop and an escaping exception would end the application.
     return runRepositoryCall<TenantTenant>(repositoryName(), [this]() -> QCoro::Task<TenantTenant> {
@@ -87,7 +94,8 @@ QCoro::Task<Result<TenantTenant>> TenantRepositoryTulmApi::readCurrentTenant() {
 }
 
 QCoro::Task<Result<TenantTenant>> TenantRepositoryTulmApi::readTenant(TenantId tenantId,
-                                                                      std::optional<QString> accessToken) {
+                                                                      std::optional<QString> accessToken)
+{
     return signInRead<TenantTenant>([this, tenantId, accessToken]() -> QCoro::Task<TenantTenant> {
         const google::protobuf::Empty request;
         CallOptions options;
@@ -101,7 +109,8 @@ QCoro::Task<Result<TenantTenant>> TenantRepositoryTulmApi::readTenant(TenantId t
 }
 
 QCoro::Task<Result<QList<Branch>>> TenantRepositoryTulmApi::readAllBranchesForTenant(QString accessToken,
-                                                                                     QString tenantId) {
+                                                                                     QString tenantId)
+{
     return signInRead<QList<Branch>>([this, accessToken, tenantId]() -> QCoro::Task<QList<Branch>> {
         const google::protobuf::Empty request;
         CallOptions options;
@@ -115,13 +124,14 @@ QCoro::Task<Result<QList<Branch>>> TenantRepositoryTulmApi::readAllBranchesForTe
             takeOrThrow(co_await m_dataSource->call(&Api::ReadAllBranchesForTenant, request, std::move(options)));
         QList<Branch> branches;
         branches.reserve(response.branch_list_size());
-        for (const auto &branch : response.branch_list())
+        for (const auto& branch : response.branch_list())
             branches.push_back(BranchMapper::toEntity(branch));
         co_return branches;
     });
 }
 
-QCoro::Task<Result<TenantId>> TenantRepositoryTulmApi::updateCurrentTenant(TenantTenant tenant) {
+QCoro::Task<Result<TenantId>> TenantRepositoryTulmApi::updateCurrentTenant(TenantTenant tenant)
+{
     return runRepositoryCall<TenantId>(repositoryName(), [this, tenant]() -> QCoro::Task<TenantId> {
         UpdateCurrentTenantRequest request;
         *request.mutable_update() = TenantTenantMapper::toDto(tenant);
@@ -130,19 +140,23 @@ QCoro::Task<Result<TenantId>> TenantRepositoryTulmApi::updateCurrentTenant(Tenan
     });
 }
 
-QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateLogo(std::optional<QByteArray> image) {
+QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateLogo(std::optional<QByteArray> image)
+{
     return uploadImage(m_dataSource, &Api::UploadLogo, std::move(image));
 }
 
-QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteLogo() {
+QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteLogo()
+{
     return deleteImage(m_dataSource, &Api::DeleteLogo);
 }
 
-QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateAvatar(std::optional<QByteArray> image) {
+QCoro::Task<Result<std::optional<QString>>> TenantRepositoryTulmApi::updateAvatar(std::optional<QByteArray> image)
+{
     return uploadImage(m_dataSource, &Api::UploadAvatar, std::move(image));
 }
 
-QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteAvatar() {
+QCoro::Task<Result<void>> TenantRepositoryTulmApi::deleteAvatar()
+{
     return deleteImage(m_dataSource, &Api::DeleteAvatar);
 }
 

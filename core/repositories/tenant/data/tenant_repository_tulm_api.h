@@ -8,7 +8,8 @@
 namespace movra {
 
 // TenantRepository on the TenantService. No cache: every read goes to the backend.
-class TenantRepositoryTulmApi final : public TenantRepository {
+class TenantRepositoryTulmApi final : public TenantRepository
+{
 public:
     static QString repositoryName() { return QStringLiteral("TenantRepositoryTulmApi"); }
 

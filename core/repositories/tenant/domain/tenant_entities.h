@@ -15,7 +15,8 @@
 namespace movra {
 
 // The postal address of a practice.
-struct Address {
+struct Address
+{
     AddressId id;
     QString street;
     QString zipCode;
@@ -23,11 +24,12 @@ struct Address {
     QString city;
     std::optional<CountryStateReference> countryState;
 
-    bool operator==(const Address &) const = default;
+    bool operator==(const Address&) const = default;
 };
 
 // A practice.
-struct TenantTenant {
+struct TenantTenant
+{
     TenantId id;
     QString name;
     QString nameAdditionOne;
@@ -47,7 +49,8 @@ struct TenantTenant {
                           std::optional<QList<PhoneNumber>> phoneNumbers = std::nullopt,
                           std::optional<DateTime> generalTermsAcceptedTimestampUtc = std::nullopt,
                           std::optional<QString> avatarLink = std::nullopt,
-                          std::optional<QString> logoLink = std::nullopt) const {
+                          std::optional<QString> logoLink = std::nullopt) const
+    {
         TenantTenant copy = *this;
         if (id)
             copy.id = *id;
@@ -72,21 +75,23 @@ struct TenantTenant {
         return copy;
     }
 
-    bool operator==(const TenantTenant &) const = default;
+    bool operator==(const TenantTenant&) const = default;
 };
 
 // One branch of a practice.
-struct Branch {
+struct Branch
+{
     BranchId id;
     QString name;
     bool isActivated = false;
 
-    bool operator==(const Branch &) const = default;
+    bool operator==(const Branch&) const = default;
 };
 
 // A sign-in read failed for a reason other than the backend's answer (a broken response, a
 // mapping error). The error box shows the generic texts.
-class ApiFailure : public Failure {
+class ApiFailure : public Failure
+{
 public:
     static constexpr qint64 kCode = 2000;
     explicit ApiFailure(ErrorPtr error) : Failure(kCode, QStringLiteral("Api failure: ") + errorText(error), error) {}

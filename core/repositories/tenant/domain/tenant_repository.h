@@ -13,7 +13,8 @@
 
 namespace movra {
 
-class TenantRepository {
+class TenantRepository
+{
 public:
     virtual ~TenantRepository() = default;
 

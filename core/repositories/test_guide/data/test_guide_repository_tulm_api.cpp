@@ -8,47 +8,55 @@ namespace movra {
 
 namespace {
 
-QString qs(const std::string &text) {
+QString qs(const std::string& text)
+{
     return QString::fromStdString(text);
 }
 
-QString wrapped(const google::protobuf::StringValue &value) {
+QString wrapped(const google::protobuf::StringValue& value)
+{
     return ProtoStringValue::toQString(value);
 }
 
-QList<QString> texts(const google::protobuf::RepeatedPtrField<std::string> &values) {
+QList<QString> texts(const google::protobuf::RepeatedPtrField<std::string>& values)
+{
     QList<QString> result;
     result.reserve(values.size());
-    for (const std::string &value : values)
+    for (const std::string& value : values)
         result.push_back(qs(value));
     return result;
 }
 
 } // namespace
 
-TestGuideRepositoryTulmApi::TestGuideRepositoryTulmApi(const TestGuideDataSourceTulmApi &dataSource,
+TestGuideRepositoryTulmApi::TestGuideRepositoryTulmApi(const TestGuideDataSourceTulmApi& dataSource,
                                                        std::shared_ptr<const MicrosecondClock> clock)
-    : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral("TestGuideRepositoryTulmApi"), std::move(clock)),
-      m_testGuides(dataSource) {}
+    : ReferenceDataRepositoryTulmApi(dataSource, QStringLiteral("TestGuideRepositoryTulmApi"), std::move(clock))
+    , m_testGuides(dataSource)
+{
+}
 
-QCoro::Task<Result<TestGuide>> TestGuideRepositoryTulmApi::readTestGuide(TestGuideId id) const {
+QCoro::Task<Result<TestGuide>> TestGuideRepositoryTulmApi::readTestGuide(TestGuideId id) const
+{
     return runRepositoryCall<TestGuide>(repositoryName(), [this, id]() -> QCoro::Task<TestGuide> {
         ::ReadTestGuideRequest request;
         request.set_id(id.value().toStdString());
-        const auto response = takeOrThrow(co_await m_testGuides.call(
-            &TestGuideDataSourceTulmApi::Api::ReadTestGuide, std::move(request)));
+        const auto response = takeOrThrow(
+            co_await m_testGuides.call(&TestGuideDataSourceTulmApi::Api::ReadTestGuide, std::move(request)));
         co_return toEntity(response.test_guide());
     });
 }
 
-QCoro::Task<Result<QList<TestGuide>>> TestGuideRepositoryTulmApi::readAll() const {
+QCoro::Task<Result<QList<TestGuide>>> TestGuideRepositoryTulmApi::readAll() const
+{
     return runRepositoryCall<QList<TestGuide>>(repositoryName(), []() -> QCoro::Task<QList<TestGuide>> {
         throw std::logic_error("the test guide cannot be read as one list");
         co_return QList<TestGuide>();
     });
 }
 
-TestGuide TestGuideRepositoryTulmApi::toEntity(const ::TestGuide_ReferenceDataServiceDto &message) const {
+TestGuide TestGuideRepositoryTulmApi::toEntity(const ::TestGuide_ReferenceDataServiceDto& message) const
+{
     TestGuide guide;
     guide.id = TestGuideId(qs(message.id()));
     guide.languageCode = qs(message.language_code());

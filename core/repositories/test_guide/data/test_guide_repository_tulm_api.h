@@ -9,18 +9,19 @@ namespace movra {
 // user's metadata. Nothing is cached: entries are read on every request.
 class TestGuideRepositoryTulmApi final
     : public TestGuideRepository,
-      public ReferenceDataRepositoryTulmApi<::TestGuide_ReferenceDataServiceDto, TestGuide> {
+      public ReferenceDataRepositoryTulmApi<::TestGuide_ReferenceDataServiceDto, TestGuide>
+{
 public:
-    explicit TestGuideRepositoryTulmApi(const TestGuideDataSourceTulmApi &dataSource,
-                                        std::shared_ptr<const MicrosecondClock> clock =
-                                            std::make_shared<SystemMicrosecondClock>());
+    explicit TestGuideRepositoryTulmApi(
+        const TestGuideDataSourceTulmApi& dataSource,
+        std::shared_ptr<const MicrosecondClock> clock = std::make_shared<SystemMicrosecondClock>());
 
     QCoro::Task<Result<TestGuide>> readTestGuide(TestGuideId id) const override;
     QCoro::Task<Result<QList<TestGuide>>> readAll() const override;
-    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto &message) const override;
+    TestGuide toEntity(const ::TestGuide_ReferenceDataServiceDto& message) const override;
 
 private:
-    const TestGuideDataSourceTulmApi &m_testGuides;
+    const TestGuideDataSourceTulmApi& m_testGuides;
 };
 
 } // namespace movra

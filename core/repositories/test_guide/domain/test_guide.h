@@ -12,7 +12,8 @@ enum class TestGuideType { eTest, seriesTest };
 
 // One test of the reference laboratories' catalogue. Every text is empty when the backend sent
 // none. Immutable; equal over all 28 fields.
-struct TestGuide {
+struct TestGuide
+{
     TestGuideId id;
     QString languageCode;
     QString countryCode;
@@ -42,16 +43,17 @@ struct TestGuide {
     QList<QString> seriesAddOnTestCode;
     TestGuideType testGuideType = TestGuideType::eTest;
 
-    bool operator==(const TestGuide &) const = default;
+    bool operator==(const TestGuide&) const = default;
 };
 
 // One page of test-guide identifiers; `page` counts from 1.
-struct TestGuidePage {
+struct TestGuidePage
+{
     QList<TestGuideId> ids;
     int page = 1;
     int pageSize = 0;
 
-    bool operator==(const TestGuidePage &) const = default;
+    bool operator==(const TestGuidePage&) const = default;
 };
 
 } // namespace movra

@@ -11,11 +11,13 @@ namespace movra {
 
 namespace {
 
-QString text(const std::string &value) {
+QString text(const std::string& value)
+{
     return QString::fromStdString(value);
 }
 
-CallOptions bearer(const QString &accessToken) {
+CallOptions bearer(const QString& accessToken)
+{
     CallOptions options;
     options.metadata.set(TulmMetadata::authorization, TulmMetadata::bearer(accessToken));
     options.metadata.set(TulmMetadata::noCacheFirstRequest, QStringLiteral("true"));
@@ -25,41 +27,48 @@ CallOptions bearer(const QString &accessToken) {
 // A user read that answered with a user of another class than the caller asked for. The read
 // itself succeeded, so this is no error of the repository and is not logged here: the caller
 // decides (lists of people leave such users out and say so once).
-Result<MovraUserPtr> ofKind(Result<MovraUserPtr> read, MovraUserKind kind, const QString &userId) {
+Result<MovraUserPtr> ofKind(Result<MovraUserPtr> read, MovraUserKind kind, const QString& userId)
+{
     if (read.isFailure() || !read.data() || isOfKind(*read.data(), kind))
         return read;
     return Result<MovraUserPtr>::failure(std::make_shared<const UnknownFailure>(
         std::make_shared<const UnknownEntityTypeFailure>(read.data()->className(), userId)));
 }
 
-AntechUserAuthenticationAccess accessOf(const UagApiAccessInformation_UserServiceDto &message) {
+AntechUserAuthenticationAccess accessOf(const UagApiAccessInformation_UserServiceDto& message)
+{
     return AntechUserAuthenticationAccess{text(message.clientid().value()), text(message.clientsecret().value())};
 }
 
 } // namespace
 
-bool isOfKind(const MovraUser &user, MovraUserKind kind) {
+bool isOfKind(const MovraUser& user, MovraUserKind kind)
+{
     switch (kind) {
     case MovraUserKind::any: return true;
-    case MovraUserKind::human: return dynamic_cast<const MovraUserHuman *>(&user) != nullptr;
-    case MovraUserKind::tenant: return dynamic_cast<const MovraUserTenant *>(&user) != nullptr;
-    case MovraUserKind::partner: return dynamic_cast<const MovraUserPartner *>(&user) != nullptr;
-    case MovraUserKind::tenantSystem: return dynamic_cast<const MovraUserTenantSystem *>(&user) != nullptr;
-    case MovraUserKind::partnerSystem: return dynamic_cast<const MovraUserPartnerSystem *>(&user) != nullptr;
+    case MovraUserKind::human: return dynamic_cast<const MovraUserHuman*>(&user) != nullptr;
+    case MovraUserKind::tenant: return dynamic_cast<const MovraUserTenant*>(&user) != nullptr;
+    case MovraUserKind::partner: return dynamic_cast<const MovraUserPartner*>(&user) != nullptr;
+    case MovraUserKind::tenantSystem: return dynamic_cast<const MovraUserTenantSystem*>(&user) != nullptr;
+    case MovraUserKind::partnerSystem: return dynamic_cast<const MovraUserPartnerSystem*>(&user) != nullptr;
     }
     return false;
 }
 
 MovraUserRepositoryTulmApi::MovraUserRepositoryTulmApi(std::shared_ptr<const UserDataSourceTulmApi> dataSource,
                                                        std::shared_ptr<CacheDataSourceInMemory<MovraUser>> cache)
-    : m_dataSource(std::move(dataSource)), m_cache(std::move(cache)) {}
+    : m_dataSource(std::move(dataSource))
+    , m_cache(std::move(cache))
+{
+}
 
 QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readCurrentUserOfKind(MovraUserKind kind,
-                                                                                    std::optional<QString> accessToken) {
+                                                                                    std::optional<QString> accessToken)
+{
     // The call is made in its own statement: GCC 12 mishandles temporaries (here the body) inside a
     // co_await expression.
-    QCoro::Task<Result<MovraUserPtr>> pending = runRepositoryCall<MovraUserPtr>(
-        repositoryName(), [this, accessToken]() -> QCoro::Task<MovraUserPtr> {
+    QCoro::Task<Result<MovraUserPtr>> pending =
+        runRepositoryCall<MovraUserPtr>(repositoryName(), [this, accessToken]() -> QCoro::Task<MovraUserPtr> {
             const google::protobuf::Empty request;
             CallOptions options = accessToken ? bearer(*accessToken) : CallOptions{};
             const auto response =
@@ -71,9 +80,10 @@ QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readCurrentUserOfK
     co_return ofKind(std::move(read), kind, userId);
 }
 
-QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readUserOfKind(UserId userId, MovraUserKind kind) {
-    QCoro::Task<Result<MovraUserPtr>> pending = runRepositoryCall<MovraUserPtr>(
-        repositoryName(), [this, userId, kind]() -> QCoro::Task<MovraUserPtr> {
+QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readUserOfKind(UserId userId, MovraUserKind kind)
+{
+    QCoro::Task<Result<MovraUserPtr>> pending =
+        runRepositoryCall<MovraUserPtr>(repositoryName(), [this, userId, kind]() -> QCoro::Task<MovraUserPtr> {
             if (m_cache) {
                 if (MovraUserPtr cached = m_cache->getItem(userId.value()); cached && isOfKind(*cached, kind))
                     co_return cached;
@@ -90,35 +100,38 @@ QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readUserOfKind(Use
     co_return ofKind(std::move(read), kind, userId.value());
 }
 
-QCoro::Task<Result<QList<UserId>>> MovraUserRepositoryTulmApi::readAllUsers() {
+QCoro::Task<Result<QList<UserId>>> MovraUserRepositoryTulmApi::readAllUsers()
+{
     return runRepositoryCall<QList<UserId>>(repositoryName(), [this]() -> QCoro::Task<QList<UserId>> {
         const google::protobuf::Empty request;
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadAllUsers, request));
         QList<UserId> ids;
         ids.reserve(response.id_size());
-        for (const std::string &id : response.id())
+        for (const std::string& id : response.id())
             ids.push_back(UserId(text(id)));
         co_return ids;
     });
 }
 
-QCoro::Task<Result<QList<TenantState>>> MovraUserRepositoryTulmApi::readAllTenantsForCurrentUser(QString accessToken) {
+QCoro::Task<Result<QList<TenantState>>> MovraUserRepositoryTulmApi::readAllTenantsForCurrentUser(QString accessToken)
+{
     return runRepositoryCall<QList<TenantState>>(
         repositoryName(), [this, accessToken]() -> QCoro::Task<QList<TenantState>> {
             const google::protobuf::Empty request;
             CallOptions options = bearer(accessToken);
-            const auto response =
-                takeOrThrow(co_await m_dataSource->call(&Api::ReadAllTenantsForCurrentUser, request, std::move(options)));
+            const auto response = takeOrThrow(
+                co_await m_dataSource->call(&Api::ReadAllTenantsForCurrentUser, request, std::move(options)));
             QList<TenantState> tenants;
             tenants.reserve(response.tenant_list_size());
-            for (const auto &tenant : response.tenant_list())
+            for (const auto& tenant : response.tenant_list())
                 tenants.push_back(MovraTenantMapper::toEntity(tenant));
             co_return tenants;
         });
 }
 
 QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUser(QString firstName, QString lastName,
-                                                                          Salutation salutation, QString title) {
+                                                                          Salutation salutation, QString title)
+{
     return runRepositoryCall<UserId>(
         repositoryName(), [this, firstName, lastName, salutation, title]() -> QCoro::Task<UserId> {
             UpdateCurrentUserRequest request;
@@ -131,8 +144,9 @@ QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUser(QStrin
         });
 }
 
-QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUserSettings(SystemColor systemColor,
-                                                                                  SystemLanguageReference systemLanguage) {
+QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUserSettings(
+    SystemColor systemColor, SystemLanguageReference systemLanguage)
+{
     return runRepositoryCall<UserId>(repositoryName(), [this, systemColor, systemLanguage]() -> QCoro::Task<UserId> {
         UpdateCurrentUserSettingsRequest request;
         request.set_system_language_id(systemLanguage.id().value().toStdString());
@@ -144,7 +158,8 @@ QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUserSetting
 }
 
 QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUserPassword(QString newPassword,
-                                                                                  QString oldPassword) {
+                                                                                  QString oldPassword)
+{
     // The passwords live only in this frame and the request; neither is ever logged.
     return runRepositoryCall<UserId>(repositoryName(), [this, newPassword, oldPassword]() -> QCoro::Task<UserId> {
         UpdateCurrentUserPasswordRequest request;
@@ -157,18 +172,21 @@ QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateCurrentUserPasswor
 }
 
 QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::updateUserType(TenantId tenantId, UserId userId,
-                                                                       MovraTenantUserType tenantUserType) {
-    return runRepositoryCall<UserId>(repositoryName(), [this, tenantId, userId, tenantUserType]() -> QCoro::Task<UserId> {
-        UpdateUserTypeRequest request;
-        request.set_user_id(userId.value().toStdString());
-        request.set_tenant_id(tenantId.value().toStdString());
-        request.set_tenant_user_type_id(UserEnumMapper::toDto(tenantUserType));
-        const auto response = takeOrThrow(co_await m_dataSource->call(&Api::UpdateUserType, std::move(request)));
-        co_return UserId(text(response.id()));
-    });
+                                                                       MovraTenantUserType tenantUserType)
+{
+    return runRepositoryCall<UserId>(
+        repositoryName(), [this, tenantId, userId, tenantUserType]() -> QCoro::Task<UserId> {
+            UpdateUserTypeRequest request;
+            request.set_user_id(userId.value().toStdString());
+            request.set_tenant_id(tenantId.value().toStdString());
+            request.set_tenant_user_type_id(UserEnumMapper::toDto(tenantUserType));
+            const auto response = takeOrThrow(co_await m_dataSource->call(&Api::UpdateUserType, std::move(request)));
+            co_return UserId(text(response.id()));
+        });
 }
 
-QCoro::Task<Result<void>> MovraUserRepositoryTulmApi::deleteUserFromTenant(TenantId tenantId, UserId userId) {
+QCoro::Task<Result<void>> MovraUserRepositoryTulmApi::deleteUserFromTenant(TenantId tenantId, UserId userId)
+{
     return runRepositoryCall<void>(repositoryName(), [this, tenantId, userId]() -> QCoro::Task<> {
         DeleteUserFromTenantRequest request;
         request.set_user_id(userId.value().toStdString());
@@ -177,7 +195,8 @@ QCoro::Task<Result<void>> MovraUserRepositoryTulmApi::deleteUserFromTenant(Tenan
     });
 }
 
-QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::inviteUser(InviteDataTenant inviteData, TenantId tenantId) {
+QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::inviteUser(InviteDataTenant inviteData, TenantId tenantId)
+{
     return runRepositoryCall<UserId>(repositoryName(), [this, inviteData, tenantId]() -> QCoro::Task<UserId> {
         InviteUserRequest request;
         *request.mutable_invite_data() = InviteDataMapper::toDto(inviteData);
@@ -189,7 +208,8 @@ QCoro::Task<Result<UserId>> MovraUserRepositoryTulmApi::inviteUser(InviteDataTen
     });
 }
 
-QCoro::Task<Result<InviteCode>> MovraUserRepositoryTulmApi::resendUserInvite(QString email, TenantId tenantId) {
+QCoro::Task<Result<InviteCode>> MovraUserRepositoryTulmApi::resendUserInvite(QString email, TenantId tenantId)
+{
     return runRepositoryCall<InviteCode>(repositoryName(), [this, email, tenantId]() -> QCoro::Task<InviteCode> {
         ResendUserInviteRequest request;
         request.set_email(email.toStdString());
@@ -199,7 +219,8 @@ QCoro::Task<Result<InviteCode>> MovraUserRepositoryTulmApi::resendUserInvite(QSt
     });
 }
 
-QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::readUagAccess() {
+QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::readUagAccess()
+{
     return runRepositoryCall<AntechUserAuthenticationAccess>(
         repositoryName(), [this]() -> QCoro::Task<AntechUserAuthenticationAccess> {
             const google::protobuf::Empty request;
@@ -208,7 +229,8 @@ QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::
         });
 }
 
-QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::requestUagAccess() {
+QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::requestUagAccess()
+{
     return runRepositoryCall<AntechUserAuthenticationAccess>(
         repositoryName(), [this]() -> QCoro::Task<AntechUserAuthenticationAccess> {
             const google::protobuf::Empty request;
@@ -217,7 +239,8 @@ QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::
         });
 }
 
-QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::renewUagAccess() {
+QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::renewUagAccess()
+{
     return runRepositoryCall<AntechUserAuthenticationAccess>(
         repositoryName(), [this]() -> QCoro::Task<AntechUserAuthenticationAccess> {
             const google::protobuf::Empty request;
@@ -226,7 +249,8 @@ QCoro::Task<Result<AntechUserAuthenticationAccess>> MovraUserRepositoryTulmApi::
         });
 }
 
-QCoro::Task<Result<QString>> MovraUserRepositoryTulmApi::readWebApiKey() {
+QCoro::Task<Result<QString>> MovraUserRepositoryTulmApi::readWebApiKey()
+{
     return runRepositoryCall<QString>(repositoryName(), [this]() -> QCoro::Task<QString> {
         const google::protobuf::Empty request;
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadWebApiKey, request));

@@ -11,7 +11,8 @@ namespace movra {
 
 // MovraUserRepository on the UserService. The application's instance reads single users through
 // the user cache, which the change stream also evicts; the sign-in page's has no cache.
-class MovraUserRepositoryTulmApi final : public MovraUserRepository {
+class MovraUserRepositoryTulmApi final : public MovraUserRepository
+{
 public:
     static QString repositoryName() { return QStringLiteral("MovraUserRepositoryTulmApi"); }
 

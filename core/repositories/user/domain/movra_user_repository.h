@@ -16,15 +16,19 @@
 namespace movra {
 
 // The backend answered with a user of another class than the caller asked for.
-class UnknownEntityTypeFailure : public Failure {
+class UnknownEntityTypeFailure : public Failure
+{
 public:
     static constexpr qint64 kCode = 501;
-    explicit UnknownEntityTypeFailure(const QString &className, QString userId = {})
-        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className), m_className(className),
-          m_userId(std::move(userId)) {}
-    const QString &className() const { return m_className; }
+    explicit UnknownEntityTypeFailure(const QString& className, QString userId = {})
+        : Failure(kCode, QStringLiteral("Unknown entity type: ") + className)
+        , m_className(className)
+        , m_userId(std::move(userId))
+    {
+    }
+    const QString& className() const { return m_className; }
     // The user that is of the other class (empty when not known).
-    const QString &userId() const { return m_userId; }
+    const QString& userId() const { return m_userId; }
 
 private:
     QString m_className;
@@ -35,8 +39,9 @@ private:
 // The user classes a read can ask for; a read fails when the backend's user is not of it.
 enum class MovraUserKind { any, human, tenant, partner, tenantSystem, partnerSystem };
 
-template <class T>
-constexpr MovraUserKind movraUserKindOf() {
+template<class T>
+constexpr MovraUserKind movraUserKindOf()
+{
     if constexpr (std::is_same_v<T, MovraUserTenant>)
         return MovraUserKind::tenant;
     else if constexpr (std::is_same_v<T, MovraUserPartner>)
@@ -54,21 +59,24 @@ constexpr MovraUserKind movraUserKindOf() {
 }
 
 // True when `user` is of the class `kind` names (or a subclass of it).
-bool isOfKind(const MovraUser &user, MovraUserKind kind);
+bool isOfKind(const MovraUser& user, MovraUserKind kind);
 
 // The one access to the backend's users.
-class MovraUserRepository {
+class MovraUserRepository
+{
 public:
     virtual ~MovraUserRepository() = default;
 
     // The signed-in user as a T (with the access token during sign-in, before a session exists).
-    template <class T = MovraUser>
-    QCoro::Task<Result<std::shared_ptr<const T>>> readCurrentUser(std::optional<QString> accessToken = std::nullopt) {
+    template<class T = MovraUser>
+    QCoro::Task<Result<std::shared_ptr<const T>>> readCurrentUser(std::optional<QString> accessToken = std::nullopt)
+    {
         return narrowed<T>(readCurrentUserOfKind(movraUserKindOf<T>(), std::move(accessToken)));
     }
     // One user as a T, through the cache when the repository has one.
-    template <class T = MovraUser>
-    QCoro::Task<Result<std::shared_ptr<const T>>> readUser(UserId userId) {
+    template<class T = MovraUser>
+    QCoro::Task<Result<std::shared_ptr<const T>>> readUser(UserId userId)
+    {
         return narrowed<T>(readUserOfKind(std::move(userId), movraUserKindOf<T>()));
     }
 
@@ -96,8 +104,9 @@ public:
     virtual QCoro::Task<Result<QString>> readWebApiKey() = 0;
 
 private:
-    template <class T>
-    static QCoro::Task<Result<std::shared_ptr<const T>>> narrowed(QCoro::Task<Result<MovraUserPtr>> pending) {
+    template<class T>
+    static QCoro::Task<Result<std::shared_ptr<const T>>> narrowed(QCoro::Task<Result<MovraUserPtr>> pending)
+    {
         const Result<MovraUserPtr> result = co_await std::move(pending);
         if (result.isFailure())
             co_return Result<std::shared_ptr<const T>>::failure(result.failure());

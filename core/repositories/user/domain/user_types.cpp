@@ -4,7 +4,8 @@
 
 namespace movra {
 
-QString toString(MovraUserType value) {
+QString toString(MovraUserType value)
+{
     switch (value) {
     case MovraUserType::systemTenantUser: return QStringLiteral("MovraUserType.systemTenantUser");
     case MovraUserType::systemPartnerUser: return QStringLiteral("MovraUserType.systemPartnerUser");
@@ -15,7 +16,8 @@ QString toString(MovraUserType value) {
     return QString();
 }
 
-QString toString(MovraTenantUserType value) {
+QString toString(MovraTenantUserType value)
+{
     switch (value) {
     case MovraTenantUserType::unspecified: return QStringLiteral("MovraTenantUserType.unspecified");
     case MovraTenantUserType::administrator: return QStringLiteral("MovraTenantUserType.administrator");
@@ -25,7 +27,8 @@ QString toString(MovraTenantUserType value) {
     return QString();
 }
 
-QString toString(SystemColor value) {
+QString toString(SystemColor value)
+{
     switch (value) {
     case SystemColor::light: return QStringLiteral("SystemColor.light");
     case SystemColor::dark: return QStringLiteral("SystemColor.dark");
@@ -34,7 +37,8 @@ QString toString(SystemColor value) {
     return QString();
 }
 
-QString toString(PartnerUserType value) {
+QString toString(PartnerUserType value)
+{
     switch (value) {
     case PartnerUserType::partnerAdministrator: return QStringLiteral("PartnerUserType.partnerAdministrator");
     case PartnerUserType::distributor: return QStringLiteral("PartnerUserType.distributor");
@@ -43,12 +47,14 @@ QString toString(PartnerUserType value) {
     return QString();
 }
 
-QString toString(InviteUserType) {
+QString toString(InviteUserType)
+{
     return QStringLiteral("InviteUserType.tenant");
 }
 
 namespace tenant_user_type {
-QString translationKey(MovraTenantUserType value) {
+QString translationKey(MovraTenantUserType value)
+{
     switch (value) {
     case MovraTenantUserType::unspecified: return QString();
     case MovraTenantUserType::administrator: return L10n::current().common_role_administrator();
@@ -61,7 +67,8 @@ QString translationKey(MovraTenantUserType value) {
 } // namespace tenant_user_type
 
 namespace salutation {
-QString translationKey(Salutation value) {
+QString translationKey(Salutation value)
+{
     switch (value) {
     case Salutation::unspecified: return QString();
     case Salutation::male: return L10n::current().common_salutation_mister();
@@ -73,7 +80,8 @@ QString translationKey(Salutation value) {
 } // namespace salutation
 
 namespace system_color {
-QString name(SystemColor value) {
+QString name(SystemColor value)
+{
     switch (value) {
     case SystemColor::light: return L10n::current().settings_page_color_scheme_light();
     case SystemColor::dark: return L10n::current().settings_page_color_scheme_dark();
@@ -84,7 +92,8 @@ QString name(SystemColor value) {
 } // namespace system_color
 
 namespace partner_user_type {
-QString translationKey(PartnerUserType value) {
+QString translationKey(PartnerUserType value)
+{
     switch (value) {
     case PartnerUserType::partnerAdministrator: return L10n::current().common_partner_type_administrator();
     case PartnerUserType::distributor: return L10n::current().common_partner_type_distributor();

@@ -34,7 +34,8 @@ namespace tenant_user_type {
 // The role's display text; empty for unspecified.
 QString translationKey(MovraTenantUserType value);
 // The roles a form offers; one that may grant administrator adds it itself.
-inline QList<MovraTenantUserType> selectableEntries() {
+inline QList<MovraTenantUserType> selectableEntries()
+{
     return {MovraTenantUserType::veterinarian, MovraTenantUserType::employee};
 }
 } // namespace tenant_user_type

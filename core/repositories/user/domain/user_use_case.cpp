@@ -16,23 +16,25 @@ namespace {
 using HumanResult = Result<std::shared_ptr<const MovraUserHuman>>;
 
 // Starts one read per identifier, then waits for each; all are in flight together.
-QCoro::Task<QList<HumanResult>> readAllAtOnce(std::shared_ptr<MovraUserRepository> repository, QList<UserId> ids) {
+QCoro::Task<QList<HumanResult>> readAllAtOnce(std::shared_ptr<MovraUserRepository> repository, QList<UserId> ids)
+{
     std::vector<QCoro::Task<HumanResult>> pending;
     pending.reserve(std::size_t(ids.size()));
-    for (const UserId &id : ids)
+    for (const UserId& id : ids)
         pending.push_back(repository->readUser<MovraUserHuman>(id));
     QList<HumanResult> results;
     results.reserve(ids.size());
-    for (auto &task : pending)
+    for (auto& task : pending)
         results.push_back(co_await std::move(task));
     co_return results;
 }
 
-Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
+Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult>& results)
+{
     QList<MovraUserHumanPtr> users;
     users.reserve(results.size());
     FailurePtr lastFailure;
-    for (const HumanResult &result : results) {
+    for (const HumanResult& result : results) {
         // A practice's technical accounts (its practice system, say) are users but no people: they
         // are left out instead of failing the list of people.
         if (result.isFailure() && leaveOutOtherKindOfUser(result.failure()))
@@ -49,12 +51,14 @@ Result<QList<MovraUserHumanPtr>> collect(const QList<HumanResult> &results) {
 
 } // namespace
 
-bool isOtherKindOfUser(const FailurePtr &failure) {
-    return std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure)
-        || (failure && std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error()));
+bool isOtherKindOfUser(const FailurePtr& failure)
+{
+    return std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure) ||
+           (failure && std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error()));
 }
 
-void noteLeftOutUserClass(const QString &className, const QString &userId) {
+void noteLeftOutUserClass(const QString& className, const QString& userId)
+{
     static QMutex mutex;
     static QSet<QString> noted;
     {
@@ -68,7 +72,8 @@ void noteLeftOutUserClass(const QString &className, const QString &userId) {
             QStringLiteral("UserUseCase"));
 }
 
-bool leaveOutOtherKindOfUser(const FailurePtr &failure) {
+bool leaveOutOtherKindOfUser(const FailurePtr& failure)
+{
     auto other = std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure);
     if (!other && failure)
         other = std::dynamic_pointer_cast<const UnknownEntityTypeFailure>(failure->error());
@@ -78,7 +83,8 @@ bool leaveOutOtherKindOfUser(const FailurePtr &failure) {
     return true;
 }
 
-QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsers() const {
+QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsers() const
+{
     const auto repository = m_repository;
     const Result<QList<UserId>> ids = co_await repository->readAllUsers();
     if (ids.isFailure())
@@ -92,7 +98,8 @@ QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsers() const {
     co_return collect(results);
 }
 
-QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsersFromIds(QList<UserId> ids) const {
+QCoro::Task<Result<QList<MovraUserHumanPtr>>> UserUseCase::loadUsersFromIds(QList<UserId> ids) const
+{
     const auto repository = m_repository;
     co_return collect(co_await readAllAtOnce(repository, std::move(ids)));
 }

@@ -11,7 +11,8 @@ namespace movra {
 using MovraUserHumanPtr = std::shared_ptr<const MovraUserHuman>;
 
 // Loads the people of a practice for the screens that list them.
-class UserUseCase {
+class UserUseCase
+{
 public:
     // At most this many user reads are outstanding at once in loadUsers.
     static constexpr int kBatchSize = 100;
@@ -31,18 +32,19 @@ private:
 
 // Whether a read of a person failed because the user is of another class (a practice's
 // technical account, say): such users are left out of lists of people.
-bool isOtherKindOfUser(const FailurePtr &failure);
+bool isOtherKindOfUser(const FailurePtr& failure);
 
 // Leaves a user of a class the lists do not show out of a list: true for such a failure, which is
 // then logged, once per class for the whole run (not per row, not per reload of a list).
-bool leaveOutOtherKindOfUser(const FailurePtr &failure);
+bool leaveOutOtherKindOfUser(const FailurePtr& failure);
 // The same for a user that was read: true (and logged once per class) unless it is a `Shown`.
-template <class Shown>
-bool leaveOutUserOtherThan(const MovraUserPtr &user);
-void noteLeftOutUserClass(const QString &className, const QString &userId);
+template<class Shown>
+bool leaveOutUserOtherThan(const MovraUserPtr& user);
+void noteLeftOutUserClass(const QString& className, const QString& userId);
 
-template <class Shown>
-bool leaveOutUserOtherThan(const MovraUserPtr &user) {
+template<class Shown>
+bool leaveOutUserOtherThan(const MovraUserPtr& user)
+{
     if (!user || std::dynamic_pointer_cast<const Shown>(user))
         return false;
     noteLeftOutUserClass(user->className(), user->userId().value());

@@ -9,8 +9,9 @@ using namespace sign_in_screens_test;
 
 TEST_F(SignInScreens, TenantAndBranchChosenWithTheKeyboard)
 {
-    tenants->data = {{tenant("t1", "Small Clinic"), {branch("b1", "Only")}},
-                     {tenant("t2", "Big Clinic"), {branch("b2", "North"), branch("b3", "South"), branch("b4", "East")}}};
+    tenants->data = {
+        {tenant("t1", "Small Clinic"), {branch("b1", "Only")}},
+        {tenant("t2", "Big Clinic"), {branch("b2", "North"), branch("b3", "South"), branch("b4", "East")}}};
     open();
     signInAndFinish(QStringLiteral("fresh"));
     ASSERT_NE(form(), nullptr);
@@ -63,7 +64,8 @@ TEST_F(SignInScreens, TenantAndBranchChosenWithTheKeyboard)
 
 TEST_F(SignInScreens, SinglePracticeIsPreselected)
 {
-    const struct {
+    const struct
+    {
         const char* name;
         QList<auth::Branch> branches;
         bool passesThrough;
@@ -133,8 +135,8 @@ TEST_F(SignInScreens, BackThenSignInAgainNeverOffersTheEarlierList)
     // The second sign-in is slow to remember the account, so the practices are read late:
     // the earlier list must not be offered meanwhile.
     heldStore->hold = std::make_shared<Gate>();
-    users->onReadCurrentUser.returns(SignedInUser{UserId(QStringLiteral("u2")), QStringLiteral("bo@example.test"), QStringLiteral("Bo"),
-                               QStringLiteral("Other")});
+    users->onReadCurrentUser.returns(SignedInUser{UserId(QStringLiteral("u2")), QStringLiteral("bo@example.test"),
+                                                  QStringLiteral("Bo"), QStringLiteral("Other")});
     signInAndFinish(QStringLiteral("second"));
     ASSERT_EQ(page->content(), AuthenticationPage::Content::branchSelection);
     ASSERT_TRUE(std::holds_alternative<TenantsLoadedState>(branches->state()));

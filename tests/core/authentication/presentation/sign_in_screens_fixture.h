@@ -42,7 +42,8 @@ using auth::SignInOutcome;
 using auth::test::FakeClock;
 
 // Completes a suspended coroutine when the test says so.
-struct Gate {
+struct Gate
+{
     bool open = false;
     std::coroutine_handle<> waiter;
     void release()
@@ -56,7 +57,8 @@ struct Gate {
 
 // Awaits a gate. GCC 12 may copy a co_await operand, so the awaiter shares the gate
 // instead of being it, and is awaited as a named local.
-struct GateAwaiter {
+struct GateAwaiter
+{
     std::shared_ptr<Gate> gate;
     bool await_ready() const noexcept { return gate->open; }
     void await_suspend(std::coroutine_handle<> handle) { gate->waiter = handle; }
@@ -64,9 +66,11 @@ struct GateAwaiter {
 };
 
 // A browser sign-in that ends when the test says so.
-class ScriptedFlow final : public SignInFlow {
+class ScriptedFlow final : public SignInFlow
+{
 public:
-    struct Pending {
+    struct Pending
+    {
         QString hint;
         std::optional<SignInOutcome> outcome;
         std::shared_ptr<Gate> gate = std::make_shared<Gate>();
@@ -94,7 +98,8 @@ public:
 };
 
 // Ada Vet, unless the test names someone else.
-class FakeUsers final : public testing::FakeCurrentUserReader {
+class FakeUsers final : public testing::FakeCurrentUserReader
+{
 public:
     FakeUsers()
     {
@@ -105,7 +110,8 @@ public:
 
 // Practices and locations from `data`; the practices' read can be held back, a practice's
 // branches can fail.
-class FakeTenants final : public testing::FakeTenantBranchReader {
+class FakeTenants final : public testing::FakeTenantBranchReader
+{
 public:
     FakeTenants()
     {
@@ -156,7 +162,8 @@ public:
 };
 
 // The secure store, whose writes can be held back like a slow keyring.
-class HeldStore final : public SecureStore {
+class HeldStore final : public SecureStore
+{
 public:
     QCoro::Task<std::optional<QString>> read(QString key) override { return inner.read(key); }
     QCoro::Task<> write(QString key, QString value) override
@@ -173,7 +180,8 @@ public:
     std::shared_ptr<Gate> hold;
 };
 
-class NoRefresh final : public TokenRefresher {
+class NoRefresh final : public TokenRefresher
+{
 public:
     QCoro::Task<auth::TokenResult> refresh(QUrl, QString, QStringList) override
     {
@@ -182,7 +190,8 @@ public:
 };
 
 // Records the failures shown; the box stays open until the test closes it.
-class RecordingErrorBox final : public ErrorMessageBoxPresenter {
+class RecordingErrorBox final : public ErrorMessageBoxPresenter
+{
 public:
     QCoro::Task<> showMovraErrorMessageBox(QWidget*, FailurePtr failure) override
     {
@@ -244,7 +253,8 @@ inline void settle()
     }
 }
 
-class SignInScreens : public ::testing::Test {
+class SignInScreens : public ::testing::Test
+{
 protected:
     void SetUp() override { L10n::load(u"en"); }
 

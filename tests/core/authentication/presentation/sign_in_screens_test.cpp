@@ -18,7 +18,8 @@ TEST_F(SignInScreens, LearnMoreOpensTheProductSite)
     EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://www.movra.com")));
 }
 
-class NoBrowser final : public auth::SystemBrowser {
+class NoBrowser final : public auth::SystemBrowser
+{
 public:
     bool open(const QUrl&) override { return false; }
 };

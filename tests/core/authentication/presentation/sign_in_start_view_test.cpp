@@ -39,7 +39,8 @@ TEST_F(SignInScreens, EmptyStartViewSignsInOnceAndWaitsThenReturnsToTheStart)
 TEST_F(SignInScreens, OutcomesOfTheBrowserShowTheErrorBoxOnlyForFailures)
 {
     open();
-    const struct {
+    const struct
+    {
         const char* name;
         SignInOutcome outcome;
         bool failure;
@@ -76,8 +77,8 @@ TEST_F(SignInScreens, PreviousAccountsNewestFirstAtMostFiveAndChoosingOne)
 {
     open();
     for (int n = 1; n <= 6; ++n) {
-        QCoro::waitFor(previousUsers->addUser(SignedInUser{account(n).id, account(n).email, account(n).firstName,
-                                                           account(n).lastName}));
+        QCoro::waitFor(previousUsers->addUser(
+            SignedInUser{account(n).id, account(n).email, account(n).firstName, account(n).lastName}));
     }
     settle();
     ASSERT_EQ(page->loginView()->kind(), auth_ui::LoginView::Kind::loaded);
@@ -156,9 +157,9 @@ TEST_F(SignInScreens, FailedWriteOfTheAccountDoesNotStopTheSignInNorComeUpLater)
 TEST_F(SignInScreens, RecoveryModeButtonOnlyOnTheStartViews)
 {
     int recoveries = 0;
-    store->setEntry(QStringLiteral("user"), UserDataSourceSecureStorage::encode({UserModel{
-                                                QStringLiteral("u1"), QStringLiteral("a@example.test"),
-                                                QStringLiteral("A"), QStringLiteral("B")}}));
+    store->setEntry(QStringLiteral("user"), UserDataSourceSecureStorage::encode(
+                                                {UserModel{QStringLiteral("u1"), QStringLiteral("a@example.test"),
+                                                           QStringLiteral("A"), QStringLiteral("B")}}));
     tenants->data = {{tenant("t1", "Clinic"), {branch("b1", "North"), branch("b2", "South")}}};
     tenants->holdTenants();
     AuthenticationPageOptions options;

@@ -29,10 +29,7 @@ struct TestState : KivoCubitBaseState
 class TestCubit final : public KivoCubitBase<TestState>
 {
 public:
-    TestCubit()
-        : KivoCubitBase(TestState{})
-    {
-    }
+    TestCubit() : KivoCubitBase(TestState{}) {}
 
     void fail(FailurePtr failure, int value = 0)
     {
@@ -110,11 +107,11 @@ protected:
         ProviderScope::of(&page)->provide(&cubit);
         ProviderScope::of(&root)->provide<ErrorMessageBoxPresenter>(box);
         page.setParent(&root);
-        listener = new BlocFailureListener<TestCubit>(
-            new QLabel(QStringLiteral("content")), &page, [this](const TestState& state) {
-                closedStates.push_back(state);
-                resetDoneWhenClosed.push_back(cubit.resetDone);
-            });
+        listener = new BlocFailureListener<TestCubit>(new QLabel(QStringLiteral("content")), &page,
+                                                      [this](const TestState& state) {
+                                                          closedStates.push_back(state);
+                                                          resetDoneWhenClosed.push_back(cubit.resetDone);
+                                                      });
     }
 
     // Boxes a test leaves open are closed, so no coroutine stays suspended after it.

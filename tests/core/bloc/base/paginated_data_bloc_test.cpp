@@ -84,7 +84,10 @@ public:
         call->answered.set();
     }
 
-    std::shared_ptr<Call> pending(size_t index = 0) const { return index < m_pending.size() ? m_pending[index] : nullptr; }
+    std::shared_ptr<Call> pending(size_t index = 0) const
+    {
+        return index < m_pending.size() ? m_pending[index] : nullptr;
+    }
     size_t pendingCount() const { return m_pending.size(); }
     int callCount = 0;
 

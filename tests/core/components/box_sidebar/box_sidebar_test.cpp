@@ -132,7 +132,13 @@ TEST_F(BoxSidebarTest, SelectionAndDisplaySizes)
         {"large, selection B", two, QStringLiteral("B"), DisplaySize::large, false, {"A", "B"}, {"B"}},
         {"large, selection matches none", two, QStringLiteral("X"), DisplaySize::large, false, {"A", "B"}, {}},
         {"small, one box: no drop-down", {two[0]}, QStringLiteral("A"), DisplaySize::small, false, {"A"}, {"A"}},
-        {"small, two boxes: drop-down, only the selected", two, QStringLiteral("B"), DisplaySize::small, true, {"B"}, {"B"}},
+        {"small, two boxes: drop-down, only the selected",
+         two,
+         QStringLiteral("B"),
+         DisplaySize::small,
+         true,
+         {"B"},
+         {"B"}},
         {"small, no selection: the first, not selected", two, std::nullopt, DisplaySize::small, true, {"A"}, {}},
     };
     for (const Case& c : cases) {
@@ -193,8 +199,8 @@ TEST_F(BoxSidebarTest, ItemsOfferWhatTheirStateAllows)
 
 TEST_F(BoxSidebarTest, UpdateInformsAndSendsAtOnce)
 {
-    BoxSidebarSection* made = section({makeBox("B", BoxMode::update, "Empfang")}, QStringLiteral("B"),
-                                      DisplaySize::large);
+    BoxSidebarSection* made =
+        section({makeBox("B", BoxMode::update, "Empfang")}, QStringLiteral("B"), DisplaySize::large);
     made->list()->items()[0]->updateVersion();
     EXPECT_EQ(updates, QStringList{"B"}) << "sent without waiting for the message box";
     DialogNavigator* navigator = DialogNavigator::of(made);
@@ -202,7 +208,8 @@ TEST_F(BoxSidebarTest, UpdateInformsAndSendsAtOnce)
     auto* box = qobject_cast<MovraMessageBox*>(navigator->top()->dialog());
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title(), "Update in progress");
-    EXPECT_EQ(box->text(), "You cannot send lab orders or receive results while your Movra Tavrin box is being updated.");
+    EXPECT_EQ(box->text(),
+              "You cannot send lab orders or receive results while your Movra Tavrin box is being updated.");
     navigator->top()->pop();
 }
 

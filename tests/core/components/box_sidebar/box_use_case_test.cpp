@@ -123,8 +123,8 @@ TEST_F(BoxUseCaseSeededTest, RemoteAccessPasswordIsShownButNeverLogged)
     ASSERT_TRUE(route);
     auto* view = qobject_cast<RemoteBoxAccessView*>(route->dialog());
     ASSERT_TRUE(view);
-    ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text().contains(expected.data().password); },
-                                      10000));
+    ASSERT_TRUE(
+        testing::processUntil([&] { return view->messageBox()->text().contains(expected.data().password); }, 10000));
     EXPECT_TRUE(view->messageBox()->text().contains(QStringLiteral("ID: ") + expected.data().user));
     route->pop();
     ASSERT_TRUE(testing::processUntil([&] { return !route || !route->isActive(); }));

@@ -12,10 +12,12 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 }
 
-TEST(ChartPoint, InRangeIncludesBothBounds) {
+TEST(ChartPoint, InRangeIncludesBothBounds)
+{
     const PointRange fourToEight{4.0, 8.0};
-    struct Case {
-        const char *what;
+    struct Case
+    {
+        const char* what;
         double y;
         std::optional<PointRange> range;
         std::optional<bool> inRange;
@@ -29,7 +31,7 @@ TEST(ChartPoint, InRangeIncludesBothBounds) {
         {"only a lower value", 5.0, PointRange{4.0, std::nullopt}, std::nullopt, qRgb(0xAE, 0xAE, 0xAE)},
         {"no range", 5.0, std::nullopt, std::nullopt, qRgb(0xAE, 0xAE, 0xAE)},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const Point<double> point{1.0, c.y, c.range};
         EXPECT_EQ(point.isInRange(), c.inRange) << c.what;
         EXPECT_EQ(linePointColour(point.isInRange()), c.colour) << c.what;
@@ -38,14 +40,16 @@ TEST(ChartPoint, InRangeIncludesBothBounds) {
     EXPECT_FALSE(fourToEight.isEmpty());
 }
 
-TEST(ChartSeries, HasRangeWithAnyRangedPoint) {
+TEST(ChartSeries, HasRangeWithAnyRangedPoint)
+{
     KivoChartSeries<double> series{{{1, 2, std::nullopt}, {2, 3, std::nullopt}}, ChartType::linePlot, {}, {}};
     EXPECT_FALSE(series.hasRange());
     series.points << Point<double>{3, 4, PointRange{std::nullopt, std::nullopt}};
     EXPECT_TRUE(series.hasRange()); // even one whose values are missing
 }
 
-TEST(ChartInformation, ZeroLimitsAreNotSet) {
+TEST(ChartInformation, ZeroLimitsAreNotSet)
+{
     ChartInformation<double> info;
     info.minimumPoint = Point<double>{0, 0, {}};
     info.maximumPoint = Point<double>{10, 50, {}};
@@ -62,9 +66,11 @@ TEST(ChartInformation, ZeroLimitsAreNotSet) {
     EXPECT_EQ(info.minX(), std::nullopt);
 }
 
-TEST(ChartMapping, AxisRangesAreFiniteAndNotEmpty) {
-    struct Case {
-        const char *what;
+TEST(ChartMapping, AxisRangesAreFiniteAndNotEmpty)
+{
+    struct Case
+    {
+        const char* what;
         std::optional<double> dataMin, dataMax, limitMin, limitMax;
         AxisRange expected;
     } cases[] = {
@@ -77,14 +83,15 @@ TEST(ChartMapping, AxisRangesAreFiniteAndNotEmpty) {
         {"reversed limits are swapped", 1, 5, 10, 2, {2, 10}},
         {"non-finite data ignored", kNaN, std::numeric_limits<double>::infinity(), {}, {}, {0, 1}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const AxisRange range = resolveAxisRange(c.dataMin, c.dataMax, c.limitMin, c.limitMax);
         EXPECT_EQ(range, c.expected) << c.what;
         EXPECT_LT(range.min, range.max) << c.what;
     }
 }
 
-TEST(ChartMapping, MarkersAreNumberedAndCycleThroughThePalette) {
+TEST(ChartMapping, MarkersAreNumberedAndCycleThroughThePalette)
+{
     using T = ChartType;
     EXPECT_EQ(markerNumbers({T::linePlot, T::markerPlot, T::dotPlot, T::markerPlot, T::markerPlot}),
               (QList<int>{0, 1, 0, 2, 3}));
@@ -96,7 +103,8 @@ TEST(ChartMapping, MarkersAreNumberedAndCycleThroughThePalette) {
     EXPECT_EQ(markerColour(0, palette), QRgb(1)); // never out of bounds
 }
 
-TEST(ChartMapping, SmallRules) {
+TEST(ChartMapping, SmallRules)
+{
     EXPECT_TRUE(usesDayInterval({3, 1}));
     EXPECT_FALSE(usesDayInterval({1, 2}));
     EXPECT_FALSE(usesDayInterval({}));

@@ -29,44 +29,48 @@ namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-class KivoChartTest : public ::testing::Test {
+class KivoChartTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         L10n::load(u"en");
         setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
     }
 };
 
 // Every point of every series is a finite number: nothing NaN reaches the drawing.
-void expectFiniteGeometry(const QChart &chart) {
-    for (QAbstractSeries *series : chart.series()) {
-        QList<QXYSeries *> parts;
-        if (auto *area = qobject_cast<QAreaSeries *>(series)) {
+void expectFiniteGeometry(const QChart& chart)
+{
+    for (QAbstractSeries* series : chart.series()) {
+        QList<QXYSeries*> parts;
+        if (auto* area = qobject_cast<QAreaSeries*>(series)) {
             parts << area->upperSeries() << area->lowerSeries();
-        } else if (auto *xy = qobject_cast<QXYSeries *>(series)) {
+        } else if (auto* xy = qobject_cast<QXYSeries*>(series)) {
             parts << xy;
         }
-        for (QXYSeries *part : parts) {
+        for (QXYSeries* part : parts) {
             if (!part) {
                 continue;
             }
-            for (const QPointF &p : part->points()) {
+            for (const QPointF& p : part->points()) {
                 EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y())) << series->name().toStdString();
             }
         }
     }
-    for (QAbstractAxis *axis : chart.axes()) {
-        if (auto *value = qobject_cast<QValueAxis *>(axis)) {
+    for (QAbstractAxis* axis : chart.axes()) {
+        if (auto* value = qobject_cast<QValueAxis*>(axis)) {
             EXPECT_TRUE(std::isfinite(value->min()) && std::isfinite(value->max()));
             EXPECT_LT(value->min(), value->max());
         }
     }
 }
 
-QList<QLineSeries *> linesOf(const QChart &chart) {
-    QList<QLineSeries *> lines;
-    for (QAbstractSeries *series : chart.series()) {
-        if (auto *line = qobject_cast<QLineSeries *>(series)) {
+QList<QLineSeries*> linesOf(const QChart& chart)
+{
+    QList<QLineSeries*> lines;
+    for (QAbstractSeries* series : chart.series()) {
+        if (auto* line = qobject_cast<QLineSeries*>(series)) {
             lines << line;
         }
     }
@@ -75,7 +79,8 @@ QList<QLineSeries *> linesOf(const QChart &chart) {
 
 } // namespace
 
-TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers) {
+TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers)
+{
     ChartInformation<double> info;
     info.title = QStringLiteral("Glucose");
     info.minimumPoint = Point<double>{0, 0, {}};
@@ -91,17 +96,17 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers) {
     KivoChart<double> chart(info, series);
     expectFiniteGeometry(*chart.chart());
 
-    auto *x = qobject_cast<QValueAxis *>(chart.xAxis());
-    auto *y = qobject_cast<QValueAxis *>(chart.yAxis());
+    auto* x = qobject_cast<QValueAxis*>(chart.xAxis());
+    auto* y = qobject_cast<QValueAxis*>(chart.yAxis());
     ASSERT_NE(x, nullptr);
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(x->max(), 10.0); // the limit
     EXPECT_EQ(x->min(), 1.0);  // from the data: a limit of 0 is not set
     EXPECT_EQ(y->max(), 50.0);
 
-    const QList<QLineSeries *> lines = linesOf(*chart.chart());
+    const QList<QLineSeries*> lines = linesOf(*chart.chart());
     ASSERT_EQ(lines.size(), 3); // the value line and one column per marker point
-    QLineSeries *value = lines[0];
+    QLineSeries* value = lines[0];
     EXPECT_TRUE(value->pointsVisible()); // a ranged point shows markers on every point
     EXPECT_EQ(value->pointConfiguration(0).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
               QColor(0x64, 0xC7, 0x74));
@@ -127,12 +132,13 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers) {
     EXPECT_TRUE(chart.tooltip()->text().contains(QStringLiteral("8.0")));
 }
 
-TEST_F(KivoChartTest, LineWithoutRangesHasNoMarkersAndGapsSplitIt) {
+TEST_F(KivoChartTest, LineWithoutRangesHasNoMarkersAndGapsSplitIt)
+{
     QList<KivoChartSeries<double>> series{
         {{{1, 1}, {2, kNaN}, {3, 3}, {4, 4}}, ChartType::linePlot, QStringLiteral("value"), {}},
     };
     KivoChart<double> chart(ChartInformation<double>{}, series);
-    const QList<QLineSeries *> lines = linesOf(*chart.chart());
+    const QList<QLineSeries*> lines = linesOf(*chart.chart());
     ASSERT_EQ(lines.size(), 2);
     EXPECT_FALSE(lines[0]->pointsVisible());
     EXPECT_EQ(lines[1]->count(), 2);
@@ -140,9 +146,11 @@ TEST_F(KivoChartTest, LineWithoutRangesHasNoMarkersAndGapsSplitIt) {
     expectFiniteGeometry(*chart.chart());
 }
 
-TEST_F(KivoChartTest, EmptyAndDegenerateInputsMakeFiniteAxes) {
-    struct Case {
-        const char *what;
+TEST_F(KivoChartTest, EmptyAndDegenerateInputsMakeFiniteAxes)
+{
+    struct Case
+    {
+        const char* what;
         QList<KivoChartSeries<double>> series;
     } cases[] = {
         {"no series", {}},
@@ -150,31 +158,34 @@ TEST_F(KivoChartTest, EmptyAndDegenerateInputsMakeFiniteAxes) {
         {"one point", {{{{5, 5}}, ChartType::dotPlot, {}, {}}}},
         {"only missing values", {{{{kNaN, kNaN}, {1, kNaN}}, ChartType::linePlot, {}, {}}}},
         {"range band with holes",
-         {{{{1, 0, PointRange{1, 2}}, {2, 0, PointRange{1, std::nullopt}}, {3, 0, PointRange{kNaN, 3}},
+         {{{{1, 0, PointRange{1, 2}},
+            {2, 0, PointRange{1, std::nullopt}},
+            {3, 0, PointRange{kNaN, 3}},
             {4, 0, PointRange{2, 3}}},
            ChartType::rangeArea,
            {},
            {}}}},
         {"marker without a maximum", {{{{3, 0}}, ChartType::markerPlot, {}, {}}}},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         KivoChart<double> chart(ChartInformation<double>{}, c.series);
         expectFiniteGeometry(*chart.chart());
     }
     KivoChart<double> band(ChartInformation<double>{}, cases[4].series);
     int areas = 0;
-    for (QAbstractSeries *series : band.chart()->series()) {
-        areas += qobject_cast<QAreaSeries *>(series) ? 1 : 0;
+    for (QAbstractSeries* series : band.chart()->series()) {
+        areas += qobject_cast<QAreaSeries*>(series) ? 1 : 0;
     }
     EXPECT_EQ(areas, 2); // split where a bound is missing
 }
 
-TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays) {
+TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays)
+{
     const QDateTime day(QDate(2024, 3, 1), QTime(10, 0));
     QList<KivoChartSeries<QDateTime>> one{{{{day, 5.0, {}}}, ChartType::linePlot, {}, {}}};
     KivoChart<QDateTime> single(ChartInformation<QDateTime>{}, one);
-    auto *axis = qobject_cast<QDateTimeAxis *>(single.xAxis());
+    auto* axis = qobject_cast<QDateTimeAxis*>(single.xAxis());
     ASSERT_NE(axis, nullptr);
     EXPECT_LT(axis->min(), day);
     EXPECT_GT(axis->max(), day);
@@ -184,7 +195,7 @@ TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays) {
     L10n::load(u"de");
     QList<KivoChartSeries<QDateTime>> two{{{{day, 5.0, {}}, {day.addDays(3), 6.0, {}}}, ChartType::linePlot, {}, {}}};
     KivoChart<QDateTime> pair(ChartInformation<QDateTime>{}, two);
-    auto *pairAxis = qobject_cast<QDateTimeAxis *>(pair.xAxis());
+    auto* pairAxis = qobject_cast<QDateTimeAxis*>(pair.xAxis());
     EXPECT_EQ(pairAxis->min(), day);
     EXPECT_EQ(pairAxis->max(), day.addDays(3));
     EXPECT_EQ(pairAxis->format(), QStringLiteral("dd.MM.yyyy"));
@@ -193,7 +204,8 @@ TEST_F(KivoChartTest, DateTimeAxisWithASinglePointSpansDays) {
 // The tick labels of a lab-result curve as a case's timeline lays it out: at the widths the
 // timeline has in an 800, 1280 and 1920 pixel wide window, the chart takes its natural height
 // and every tick label shows its value (the chart elides labels it has no room for).
-TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths) {
+TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths)
+{
     ChartInformation<double> information;
     information.title = QStringLiteral("Reaction");
     information.minimumPoint = Point<double>{0, 0};
@@ -214,53 +226,59 @@ TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths) {
         SCOPED_TRACE(width);
         // The timeline's list gives each entry the width it has and the height the entry prefers.
         QWidget timeline;
-        auto *column = new QVBoxLayout(&timeline);
-        auto *chart = new KivoChart<double>(information, {marker, line});
+        auto* column = new QVBoxLayout(&timeline);
+        auto* chart = new KivoChart<double>(information, {marker, line});
         column->addWidget(chart);
         const int height = timeline.hasHeightForWidth() ? timeline.heightForWidth(width) : timeline.sizeHint().height();
         timeline.resize(width, height);
         timeline.show();
         QStringList labels;
         const auto elided = [&labels] {
-            return std::any_of(labels.cbegin(), labels.cend(), [](const QString &label) {
+            return std::any_of(labels.cbegin(), labels.cend(), [](const QString& label) {
                 return label.contains(QStringLiteral("...")) || label.contains(QChar(0x2026));
             });
         };
         // The chart lays its axes out after it is shown: wait until that has settled.
-        EXPECT_TRUE(QTest::qWaitFor([&] {
-            labels.clear();
-            for (QGraphicsItem *item : chart->chartView()->scene()->items()) {
-                if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && !text->toPlainText().isEmpty()) {
-                    labels << text->toPlainText();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                labels.clear();
+                for (QGraphicsItem* item : chart->chartView()->scene()->items()) {
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && !text->toPlainText().isEmpty()) {
+                        labels << text->toPlainText();
+                    }
                 }
-            }
-            return labels.contains(QStringLiteral("OD")) && !elided();
-        }, 5000)) << labels.join(u' ').toStdString() << " view " << chart->chartView()->width() << "x" << chart->chartView()->height();
-        for (const char *value : {"0.00", "1.00", "2.00", "0.0", "30.0", "60.0"}) {
-            EXPECT_TRUE(labels.contains(QString::fromLatin1(value))) << value << " in " << labels.join(u' ').toStdString();
+                return labels.contains(QStringLiteral("OD")) && !elided();
+            },
+            5000))
+            << labels.join(u' ').toStdString() << " view " << chart->chartView()->width() << "x"
+            << chart->chartView()->height();
+        for (const char* value : {"0.00", "1.00", "2.00", "0.0", "30.0", "60.0"}) {
+            EXPECT_TRUE(labels.contains(QString::fromLatin1(value)))
+                << value << " in " << labels.join(u' ').toStdString();
         }
     }
 }
 
 // The grid lies behind the plot in the chart theme's grid colour in both themes, and a chart
 // already on screen takes the colours of a theme it is switched to.
-TEST_F(KivoChartTest, GridLinesUseTheThemesGridColourAndFollowASwitch) {
+TEST_F(KivoChartTest, GridLinesUseTheThemesGridColourAndFollowASwitch)
+{
     ChartInformation<double> info;
     info.title = QStringLiteral("Reaction");
     QList<KivoChartSeries<double>> series{{{{0, 0.1}, {60, 1.8}}, ChartType::linePlot, QStringLiteral("OD"), {}}};
-    const auto gridColour = [](const KivoChart<double> &chart) {
-        return qobject_cast<QValueAxis *>(chart.yAxis())->gridLinePen().color();
+    const auto gridColour = [](const KivoChart<double>& chart) {
+        return qobject_cast<QValueAxis*>(chart.yAxis())->gridLinePen().color();
     };
-    const auto themeOf = [](const QWidget &widget) { return ui::theme(&widget).controlTheme.chartTheme; };
+    const auto themeOf = [](const QWidget& widget) { return ui::theme(&widget).controlTheme.chartTheme; };
 
     QWidget dark;
     setWidgetTheme(&dark, std::make_shared<const ToolkitTheme>(QuarroThemeData().dark()));
-    auto *chart = new KivoChart<double>(info, series, &dark);
+    auto* chart = new KivoChart<double>(info, series, &dark);
     const StandardChartTheme darkTheme = themeOf(dark);
     EXPECT_EQ(gridColour(*chart), QColor::fromRgba(darkTheme.gridLineColor));
-    EXPECT_EQ(qobject_cast<QValueAxis *>(chart->xAxis())->gridLinePen().color(),
+    EXPECT_EQ(qobject_cast<QValueAxis*>(chart->xAxis())->gridLinePen().color(),
               QColor::fromRgba(darkTheme.gridLineColor));
-    EXPECT_EQ(qobject_cast<QValueAxis *>(chart->yAxis())->minorGridLinePen().color(),
+    EXPECT_EQ(qobject_cast<QValueAxis*>(chart->yAxis())->minorGridLinePen().color(),
               QColor::fromRgba(darkTheme.gridLineColor));
     EXPECT_LT(gridColour(*chart).alpha(), 255); // never an opaque white line across a dark plot
     EXPECT_EQ(chart->yAxis()->labelsColor(), QColor::fromRgba(darkTheme.tooltipText));

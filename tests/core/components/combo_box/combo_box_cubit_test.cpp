@@ -32,8 +32,8 @@ TEST(ComboBoxCubit, MergesGroupsSplitOverPagesAndMovesThemToTheirLastPlace)
 {
     Cubit cubit;
     // Pages [A, B] and [C, B]: B's options of both pages, page order, at B's last place.
-    cubit.updateOptionParents({group("A", {{"a1", 1}}), group("B", {{"b1", 2}}), group("C", {{"c1", 3}}),
-                               group("B", {{"b2", 4}})});
+    cubit.updateOptionParents(
+        {group("A", {{"a1", 1}}), group("B", {{"b1", 2}}), group("C", {{"c1", 3}}), group("B", {{"b2", 4}})});
     const auto& groups = cubit.state().optionParents;
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups[0].parent, QStringLiteral("A"));

@@ -29,8 +29,9 @@ TEST(ComboBoxNavigation, DownAndUpWalkAcrossGroupsWithoutWrapping)
         {at(2, 0), std::nullopt, at(1, -1)}, // a group without rows cannot be marked
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.current ? QStringLiteral("%1,%2").arg(c.current->parentIndex).arg(c.current->optionIndex).toStdString()
-                               : std::string("none"));
+        SCOPED_TRACE(c.current
+                         ? QStringLiteral("%1,%2").arg(c.current->parentIndex).arg(c.current->optionIndex).toStdString()
+                         : std::string("none"));
         EXPECT_EQ(nav::nextIndex(c.current, rows), c.next);
         EXPECT_EQ(nav::previousIndex(c.current, rows), c.previous);
     }

@@ -60,7 +60,8 @@ public:
     }
     QCoro::Task<Result<PaginatedData<Group>>> getPageForElement(Group, int) override
     {
-        co_return Result<PaginatedData<Group>>::failure(std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
+        co_return Result<PaginatedData<Group>>::failure(
+            std::make_shared<UnknownFailure>(500, QStringLiteral("unused")));
     }
 
     Result<Groups> answer(int page, const QString& query)
@@ -185,7 +186,8 @@ TEST_F(ComboBoxWidgetTest, ArrowsMoveTheMarkAcrossGroupsToTheFooterAndEnterSelec
         QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}}), group("B", {{"Bert", 3}})}});
     Combo::Params params;
     int footerPresses = 0;
-    params.footerAction = MovraComboBoxFooterAction(QStringLiteral("New owner"), ActionCallback([&] { ++footerPresses; }));
+    params.footerAction =
+        MovraComboBoxFooterAction(QStringLiteral("New owner"), ActionCallback([&] { ++footerPresses; }));
     Combo* combo = groupedCombo(useCase, params);
     auto& cubit = combo->cubit();
     focusField(combo);
@@ -249,8 +251,8 @@ TEST_F(ComboBoxWidgetTest, ArrowsMoveTheMarkAcrossGroupsToTheFooterAndEnterSelec
 
 TEST_F(ComboBoxWidgetTest, EnterOnAnAddNewEntryRunsItWithItsGroupsParent)
 {
-    auto useCase = std::make_shared<PagedUseCase>(
-        QList<Groups>{{group("A", {{"Anna", 1}}), group("B", {{"Bert", 3}})}});
+    auto useCase =
+        std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}}), group("B", {{"Bert", 3}})}});
     Combo::Params params;
     QList<std::optional<QString>> pressed;
     params.optionAction = MovraComboBoxOptionAction<QString>(
@@ -319,8 +321,8 @@ TEST_F(ComboBoxWidgetTest, LeavingWithTextThatMatchesNothingShowsTheInvalidEntry
 
 TEST_F(ComboBoxWidgetTest, PagesAreMergedAndPagingStopsAtAnEmptyPage)
 {
-    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{
-        {group("A", {{"Anna", 1}}), group("B", {{"Bert", 2}})}, {group("B", {{"Bob", 3}}), group("C", {{"Cleo", 4}})}});
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}}), group("B", {{"Bert", 2}})},
+                                                                {group("B", {{"Bob", 3}}), group("C", {{"Cleo", 4}})}});
     Combo* combo = groupedCombo(useCase);
     EXPECT_EQ(useCase->calls, QStringList{QStringLiteral("get 1/10")}) << "page size 10, first page at once";
     focusField(combo);
@@ -366,8 +368,8 @@ TEST_F(ComboBoxWidgetTest, EmptyFirstPageAndFailuresShowTheirAlerts)
 
 TEST_F(ComboBoxWidgetTest, GivingTheReportedSelectionBackDoesNotReportItAgain)
 {
-    auto useCase = std::make_shared<PagedUseCase>(
-        QList<Groups>{{group("A", {{"Same", 1}}), group("B", {{"Same", 1}})}});
+    auto useCase =
+        std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Same", 1}}), group("B", {{"Same", 1}})}});
     Combo* combo = groupedCombo(useCase);
     // The helper's owner hands the selection back at once.
     combo->cubit().selectOption(Selected{"Same", 1, QStringLiteral("A")});
@@ -434,7 +436,8 @@ Groups manyGroups(int groups, int size)
 // 8 to its top and bottom, so the keyboard's mark never touches the text.
 TEST_F(ComboBoxWidgetTest, ARowKeepsItsContentAwayFromTheTilesEdges)
 {
-    auto* label = new MovraComboBoxLabelRow(QStringLiteral("Kyi Leo"), [] {}, 0, true, false, &window);
+    auto* label = new MovraComboBoxLabelRow(
+        QStringLiteral("Kyi Leo"), [] {}, 0, true, false, &window);
     auto* tile = new MovraComboBoxTileRow(0, true, false, &window);
     auto* content = new MovraText(QStringLiteral("Kyi Leo"), TextLevel::bodySmall, tile);
     tile->setContent(content, [] {});
@@ -537,8 +540,8 @@ TEST_F(ComboBoxWidgetTest, TheMarkedRowIsBuiltInSightAndATapOnARowBuiltWhileScro
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(widget->width() / 2, 8));
     settle();
     ASSERT_FALSE(reported.isEmpty());
-    EXPECT_EQ(reported.last(), (Selected{QStringLiteral("A %1").arg(target.optionIndex), target.optionIndex,
-                                         QStringLiteral("A")}));
+    EXPECT_EQ(reported.last(),
+              (Selected{QStringLiteral("A %1").arg(target.optionIndex), target.optionIndex, QStringLiteral("A")}));
     EXPECT_FALSE(cubit.state().isOverlayVisible);
 }
 
@@ -701,7 +704,8 @@ TEST_F(ComboBoxWidgetTest, TheArrowOfAChosenEntryStandsWhereTheArrowOfAPlainFiel
         const int fieldRight = field->mapTo(&window, QPoint(field->width(), 0)).x();
         return fieldRight - arrow->mapTo(&window, arrow->rect().center()).x();
     };
-    QWidget* plainArrow = plain->inlineTextField()->findChild<QWidget*>(QStringLiteral("movraTextFieldSecondaryAction"));
+    QWidget* plainArrow =
+        plain->inlineTextField()->findChild<QWidget*>(QStringLiteral("movraTextFieldSecondaryAction"));
     ASSERT_NE(plainArrow, nullptr);
     MovraButton* richArrow = nullptr;
     for (MovraButton* b : rich->selectedOptionField()->findChildren<MovraButton*>()) {
@@ -769,9 +773,14 @@ TEST_F(ComboBoxWidgetTest, TheArrowOpensAndClosesTheListWithTheFirstClickWhereve
     };
     const Case cases[] = {
         {"focus in the field", [&] { windowClick(editor(combo)); }},
-        {"focus elsewhere on the page", [&] { scroll->setFocus(Qt::OtherFocusReason); settle(); }},
+        {"focus elsewhere on the page",
+         [&] {
+             scroll->setFocus(Qt::OtherFocusReason);
+             settle();
+         }},
         {"focus in another field", [&] { windowClick(after); }},
-        {"list closed by Escape", [&] {
+        {"list closed by Escape",
+         [&] {
              windowClick(arrow());
              ASSERT_TRUE(listShown());
              key(combo, Qt::Key_Escape);
@@ -798,13 +807,15 @@ TEST_F(ComboBoxWidgetTest, AButtonPressedWhileTheWindowComesBackKeepsItsPressAnd
 {
     Simple::Params params;
     params.label = QStringLiteral("Language");
-    params.options = {{QStringLiteral("Deutsch"), QStringLiteral("de")}, {QStringLiteral("English"), QStringLiteral("en")}};
+    params.options = {{QStringLiteral("Deutsch"), QStringLiteral("de")},
+                      {QStringLiteral("English"), QStringLiteral("en")}};
     params.selectedOption = params.options[0];
     params.searchDelay = delay;
     auto* simple = place(new Simple(params, &window));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     int clicks = 0;
-    auto* button = MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Edit")).withOnPressed([&] { ++clicks; }));
+    auto* button =
+        MovraButton::primary(MovraButtonOptions().withLabel(QStringLiteral("Edit")).withOnPressed([&] { ++clicks; }));
     layout->insertWidget(0, button);
     settle();
     auto* combo = simple->comboBox();

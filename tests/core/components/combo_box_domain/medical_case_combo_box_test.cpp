@@ -41,15 +41,14 @@ struct Backend
         return std::make_shared<MedicalCaseComboBoxUseCase>(
             [this](int page, int limit, PatientId p) -> QCoro::Task<Result<QList<MedicalCaseId>>> {
                 calls.append(QStringLiteral("open %1/%2 %3").arg(page).arg(limit).arg(p.value()));
-                co_return Result<QList<MedicalCaseId>>::success(
-                    {MedicalCaseId(QStringLiteral("c1")), MedicalCaseId(QStringLiteral("c2")),
-                     MedicalCaseId(QStringLiteral("c3"))});
+                co_return Result<QList<MedicalCaseId>>::success({MedicalCaseId(QStringLiteral("c1")),
+                                                                 MedicalCaseId(QStringLiteral("c2")),
+                                                                 MedicalCaseId(QStringLiteral("c3"))});
             },
             [this](int page, int limit, PatientId p, QString query) -> QCoro::Task<Result<MedicalCasePage>> {
                 calls.append(QStringLiteral("search %1/%2 %3 %4").arg(page).arg(limit).arg(p.value(), query));
-                co_return Result<MedicalCasePage>::success(
-                    MedicalCasePage{{MedicalCaseId(QStringLiteral("c1")), MedicalCaseId(QStringLiteral("bad"))}, page,
-                                    limit});
+                co_return Result<MedicalCasePage>::success(MedicalCasePage{
+                    {MedicalCaseId(QStringLiteral("c1")), MedicalCaseId(QStringLiteral("bad"))}, page, limit});
             },
             [this](MedicalCaseId id) -> QCoro::Task<Result<MedicalCaseRecord>> {
                 if (!records.contains(id.value())) {

@@ -82,7 +82,8 @@ public:
     FakeSearch()
     {
         onSearchPatientOwner.answersWith([](int page, int pageSize, const QString&) {
-            return Result<PatientOwnerPage>::success(PatientOwnerPage{{PatientOwnerId(QStringLiteral("o3"))}, page, pageSize});
+            return Result<PatientOwnerPage>::success(
+                PatientOwnerPage{{PatientOwnerId(QStringLiteral("o3"))}, page, pageSize});
         });
     }
 };

@@ -10,7 +10,8 @@
 using namespace movra;
 
 // Readable texts in failure messages.
-void PrintTo(const QString &text, std::ostream *out) {
+void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -19,20 +20,24 @@ namespace {
 const QString kFemale = QStringLiteral("af269155-36b3-4fa0-b0ce-3a549a509f34");
 
 // "Now" for every age below: 15 June 2024, noon UTC.
-QDateTime fixedNow() {
+QDateTime fixedNow()
+{
     return QDateTime(QDate(2024, 6, 15), QTime(12, 0), QTimeZone::utc());
 }
 
-IntlFormatter::Clock fixedClock() {
+IntlFormatter::Clock fixedClock()
+{
     return [] { return fixedNow(); };
 }
 
-AnimalWeight weighing(std::optional<double> kilograms, std::optional<DateTime> date) {
+AnimalWeight weighing(std::optional<double> kilograms, std::optional<DateTime> date)
+{
     return AnimalWeight{UniqueId(), kilograms, date, false};
 }
 
 PatientPtr animal(QList<AnimalWeight> weights = {}, DateTime birthday = DateTime::utc(2021, 6, 1),
-                  QString gender = kFemale) {
+                  QString gender = kFemale)
+{
     return Patient::build({.isAnimal = true,
                            .name = QStringLiteral("Bello"),
                            .birthday = birthday,
@@ -40,14 +45,16 @@ PatientPtr animal(QList<AnimalWeight> weights = {}, DateTime birthday = DateTime
                            .genderReference = AnimalGenderReference(std::move(gender))});
 }
 
-PatientPtr population(std::optional<double> averageWeight, std::optional<DateTime> stablingDate) {
+PatientPtr population(std::optional<double> averageWeight, std::optional<DateTime> stablingDate)
+{
     return Patient::build({.isAnimal = false,
                            .name = QStringLiteral("Stall 3"),
                            .averageWeight = averageWeight,
                            .stablingDate = stablingDate});
 }
 
-HumanUserData human(QString title, QString first, QString last) {
+HumanUserData human(QString title, QString first, QString last)
+{
     HumanUserData data;
     data.title = std::move(title);
     data.firstName = std::move(first);
@@ -55,15 +62,18 @@ HumanUserData human(QString title, QString first, QString last) {
     return data;
 }
 
-class DisplayTextsTest : public ::testing::Test {
+class DisplayTextsTest : public ::testing::Test
+{
 protected:
     void SetUp() override { L10n::load(u"en"); }
 };
 
 } // namespace
 
-TEST_F(DisplayTextsTest, NamesJoinTitleFirstAndLastWithoutStrayBlanks) {
-    struct Case {
+TEST_F(DisplayTextsTest, NamesJoinTitleFirstAndLastWithoutStrayBlanks)
+{
+    struct Case
+    {
         QString title, first, last, expected;
     } cases[] = {
         {"Dr.", "Anna", "Berg", "Dr. Anna Berg"},
@@ -71,17 +81,18 @@ TEST_F(DisplayTextsTest, NamesJoinTitleFirstAndLastWithoutStrayBlanks) {
         {"", "", "Berg", "Berg"},
         {"Prof.", "", "", "Prof."},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(displayName(human(c.title, c.first, c.last)), c.expected) << c.expected.toStdString();
         const MovraUserHuman user(UniqueId(), UserId(), QString(), human(c.title, c.first, c.last), LegalData());
         EXPECT_EQ(displayName(user), c.expected);
-        const PatientOwnerPtr owner = PatientOwner::build(
-            {.isPerson = true, .title = c.title, .firstName = c.first, .lastName = c.last});
+        const PatientOwnerPtr owner =
+            PatientOwner::build({.isPerson = true, .title = c.title, .firstName = c.first, .lastName = c.last});
         EXPECT_EQ(displayName(*owner), c.expected);
     }
 }
 
-TEST_F(DisplayTextsTest, CompanyOwnerShowsTheCompanyNameWhateverThePersonFieldsHold) {
+TEST_F(DisplayTextsTest, CompanyOwnerShowsTheCompanyNameWhateverThePersonFieldsHold)
+{
     const PatientOwnerPtr company = PatientOwner::build({.isPerson = false,
                                                          .title = QStringLiteral("Dr."),
                                                          .firstName = QStringLiteral("Anna"),
@@ -90,7 +101,8 @@ TEST_F(DisplayTextsTest, CompanyOwnerShowsTheCompanyNameWhateverThePersonFieldsH
     EXPECT_EQ(displayName(*company), QStringLiteral("Hof Berg GmbH"));
 }
 
-TEST_F(DisplayTextsTest, AddressesAndPhoneNumbers) {
+TEST_F(DisplayTextsTest, AddressesAndPhoneNumbers)
+{
     const PatientOwnerPtr owner = PatientOwner::build({.street = QStringLiteral("Hauptstr. 1"),
                                                        .zipCode = QStringLiteral("10115"),
                                                        .city = QStringLiteral("Berlin")});
@@ -110,9 +122,11 @@ TEST_F(DisplayTextsTest, AddressesAndPhoneNumbers) {
 }
 
 // Each language: the role, the population text, an age and a box status.
-TEST_F(DisplayTextsTest, TextsFollowTheCurrentLanguage) {
-    struct Case {
-        const char16_t *language;
+TEST_F(DisplayTextsTest, TextsFollowTheCurrentLanguage)
+{
+    struct Case
+    {
+        const char16_t* language;
         QString veterinarian, employee, distributor, liveStock, threeYears, online, notReachable;
     } cases[] = {
         {u"de", "Tierärzt:in", "Teammitglied", "Vertriebsspezialist", "Tierbestand", "3 Jahre", "Online",
@@ -137,7 +151,7 @@ TEST_F(DisplayTextsTest, TextsFollowTheCurrentLanguage) {
     const MovraUserTenantSystem system{UniqueId(), UserId(), QString(), SystemTenantUserData()};
     const MovraUserHuman plainHuman{UniqueId(), UserId(), QString(), HumanUserData(), LegalData()};
 
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         L10n::load(c.language);
         const std::string language = QString::fromUtf16(c.language).toStdString();
         EXPECT_EQ(displayRole(tenantUser(MovraTenantUserType::veterinarian)), c.veterinarian) << language;
@@ -152,8 +166,10 @@ TEST_F(DisplayTextsTest, TextsFollowTheCurrentLanguage) {
     }
 }
 
-TEST_F(DisplayTextsTest, EveryBoxModeHasItsOwnStatus) {
-    struct Case {
+TEST_F(DisplayTextsTest, EveryBoxModeHasItsOwnStatus)
+{
+    struct Case
+    {
         BoxMode mode;
         QString text;
     } cases[] = {
@@ -164,18 +180,21 @@ TEST_F(DisplayTextsTest, EveryBoxModeHasItsOwnStatus) {
         {BoxMode::offline, "Offline"},
         {BoxMode::errorNotReachable, "Error: contact Movra support"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(displayStatus(c.mode), c.text);
     }
 }
 
-TEST_F(DisplayTextsTest, GenderOfAnAnimalIsItsReferenceNameAndEmptyWhenNotChosen) {
+TEST_F(DisplayTextsTest, GenderOfAnAnimalIsItsReferenceNameAndEmptyWhenNotChosen)
+{
     EXPECT_EQ(displayGender(*animal({}, DateTime::utc(2021, 6, 1), kFemale)), QStringLiteral("Female"));
     EXPECT_EQ(displayGender(*animal({}, DateTime::utc(2021, 6, 1), UniqueId::nilUuid())), QString());
 }
 
-TEST_F(DisplayTextsTest, AgesWithAFixedClock) {
-    struct Case {
+TEST_F(DisplayTextsTest, AgesWithAFixedClock)
+{
+    struct Case
+    {
         DateTime date;
         QString expected;
     } cases[] = {
@@ -184,7 +203,7 @@ TEST_F(DisplayTextsTest, AgesWithAFixedClock) {
         {DateTime::utc(2023, 12, 1), "6 months"},
         {DateTime::utc(2023, 6, 10), "1 year"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(displayAge(*animal({}, c.date), fixedClock()), c.expected) << c.expected.toStdString();
         EXPECT_EQ(displayAge(*population(std::nullopt, c.date), fixedClock()), c.expected);
     }
@@ -193,11 +212,13 @@ TEST_F(DisplayTextsTest, AgesWithAFixedClock) {
     EXPECT_EQ(displayAge(*animal({}, DateTime::utc(0, 0, 0)), fixedClock()), std::nullopt);
 }
 
-TEST_F(DisplayTextsTest, LatestWeighingIsTheOneWithTheLatestDate) {
+TEST_F(DisplayTextsTest, LatestWeighingIsTheOneWithTheLatestDate)
+{
     const DateTime day1 = DateTime::utc(2024, 3, 1);
     const DateTime day2 = DateTime::utc(2024, 3, 5);
-    struct Case {
-        const char *what;
+    struct Case
+    {
+        const char* what;
         QList<AnimalWeight> weights;
         std::optional<QString> lastWeight;
         std::optional<DateTime> lastDate;
@@ -211,14 +232,15 @@ TEST_F(DisplayTextsTest, LatestWeighingIsTheOneWithTheLatestDate) {
         {"below one kilogram in grams", {weighing(0.25, day1)}, "250 g", day1},
         {"no entries", {}, std::nullopt, std::nullopt},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         const PatientPtr patient = animal(c.weights);
         EXPECT_EQ(displayLastWeight(*patient), c.lastWeight) << c.what;
-        EXPECT_EQ(displayLastWeightDate(static_cast<const Animal &>(*patient)), c.lastDate) << c.what;
+        EXPECT_EQ(displayLastWeightDate(static_cast<const Animal&>(*patient)), c.lastDate) << c.what;
     }
 }
 
-TEST_F(DisplayTextsTest, PopulationWeightIsItsAverage) {
+TEST_F(DisplayTextsTest, PopulationWeightIsItsAverage)
+{
     EXPECT_EQ(displayLastWeight(*population(12.5, std::nullopt)), QStringLiteral("12,50 kg"));
     EXPECT_EQ(displayLastWeight(*population(std::nullopt, DateTime::utc(2024, 1, 1))), std::nullopt);
 }

@@ -80,8 +80,11 @@ protected:
         return value;
     }
 
-    bool isOpen() const { return root.findChild<EditImagePage*>() != nullptr && DialogNavigator::of(
-                                     const_cast<QWidget*>(&root))->canPop(); }
+    bool isOpen() const
+    {
+        return root.findChild<EditImagePage*>() != nullptr &&
+               DialogNavigator::of(const_cast<QWidget*>(&root))->canPop();
+    }
 
     static void pressSave(EditImagePage* page)
     {
@@ -277,8 +280,8 @@ TEST(CropEditorTest, KeysAndDraggingKeepTheAreaWithinItsLimits)
 
     // Dragging far to the left and up stops at the image's corner.
     QTest::mousePress(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(200, 100));
-    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), editor.mapToGlobal(QPointF(0, 0)), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(0, 0), editor.mapToGlobal(QPointF(0, 0)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(&editor, &move);
     QTest::mouseRelease(&editor, Qt::LeftButton, Qt::NoModifier, QPoint(0, 0));
     EXPECT_EQ(editor.area().topLeft(), QPointF(0, 0));
@@ -334,7 +337,8 @@ TEST(EditImageButtonLookTest, HighlightBorderAndDarkeningFollowTheStates)
 
 TEST(EditImageDialogRoute, QueryAndResultsTravelThroughTheRouter)
 {
-    EXPECT_EQ(EditImageDialog::query(true), (EditImageDialog::Query{{QStringLiteral("isAvatar"), QStringLiteral("true")}}));
+    EXPECT_EQ(EditImageDialog::query(true),
+              (EditImageDialog::Query{{QStringLiteral("isAvatar"), QStringLiteral("true")}}));
     EXPECT_EQ(EditImageDialog::query(false).front().second, QStringLiteral("false"));
 
     const QByteArray initial("initial");

@@ -24,10 +24,7 @@ struct NoteSectionState : MovraSectionState
 class NoteSectionCubit final : public MovraSectionCubit<NoteSectionState>
 {
 public:
-    NoteSectionCubit()
-        : MovraSectionCubit<NoteSectionState>(NoteSectionState{})
-    {
-    }
+    NoteSectionCubit() : MovraSectionCubit<NoteSectionState>(NoteSectionState{}) {}
     void emitIsComplete(bool isComplete) override
     {
         NoteSectionState next = state();

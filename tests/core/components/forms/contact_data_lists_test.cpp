@@ -30,10 +30,10 @@ public:
     FakeTypes()
     {
         this->onReadAll.repliesWith([this] {
-            Result<QList<Entity>> answer =
-                fails ? Result<QList<Entity>>::failure(std::make_shared<const UnknownFailure>(
-                            UnknownFailure::kCode, QStringLiteral("types unavailable")))
-                      : Result<QList<Entity>>::success(types);
+            Result<QList<Entity>> answer = fails
+                                               ? Result<QList<Entity>>::failure(std::make_shared<const UnknownFailure>(
+                                                     UnknownFailure::kCode, QStringLiteral("types unavailable")))
+                                               : Result<QList<Entity>>::success(types);
             return testing::Reply<QList<Entity>>{std::move(answer), std::chrono::milliseconds(delayMs)};
         });
     }

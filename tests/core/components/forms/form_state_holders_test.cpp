@@ -121,15 +121,14 @@ TEST(PasswordFieldValidator, RolesAndThresholds)
         {"repeat differs", PasswordFieldType::repeat, "secret13", "secret12", 0, ValidationState::error, repeat},
         {"repeat of nothing, empty", PasswordFieldType::repeat, "", "", 0, ValidationState::success, ""},
         {"repeat of nothing, text", PasswordFieldType::repeat, "x", "", 0, ValidationState::error, repeat},
-        {"old empty", PasswordFieldType::old, "", "", 0, ValidationState::error,
-         "Please enter your current password."},
+        {"old empty", PasswordFieldType::old, "", "", 0, ValidationState::error, "Please enter your current password."},
         {"old given", PasswordFieldType::old, "old", "", 0, ValidationState::success, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString repeated = c.repeated;
-        const MovraFormValidator validator =
-            passwordFieldValidator(c.type, [repeated] { return repeated; }, std::make_shared<FixedScore>(c.score));
+        const MovraFormValidator validator = passwordFieldValidator(
+            c.type, [repeated] { return repeated; }, std::make_shared<FixedScore>(c.score));
         const auto result = validator(QVariant(c.text));
         ASSERT_TRUE(result.has_value());
         EXPECT_EQ(result->state, c.state);

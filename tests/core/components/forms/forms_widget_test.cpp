@@ -39,9 +39,8 @@ template<class T>
 void choose(MovraSimpleComboBox<T>* combo, std::optional<MovraComboBoxOption<T>> option)
 {
     using Selected = typename MovraSimpleComboBox<T>::Inner::Selected;
-    combo->comboBox()->cubit().selectOption(option ? std::optional<Selected>(Selected{option->label, option->value,
-                                                                                      std::nullopt})
-                                                   : std::nullopt);
+    combo->comboBox()->cubit().selectOption(
+        option ? std::optional<Selected>(Selected{option->label, option->value, std::nullopt}) : std::nullopt);
     settle();
 }
 
@@ -155,9 +154,9 @@ protected:
         p.onEMailsChanged = [this](const auto& rows) { mails << rows; };
         p.phonePreselection = PreselectPhoneNumberType::businessLandline;
         p.eMailPreselection = PreselectEmailType::business;
-        p.phoneNumberTypes = testing::referenceListOf<PhoneNumberTypeRepository>(
-            QList<PhoneNumberTypeReference>{PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220")),
-                                            PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))});
+        p.phoneNumberTypes = testing::referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{
+            PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220")),
+            PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))});
         p.eMailTypes = testing::referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c"))});
         auto* form = new ContactDataForm(std::move(p), &window);
@@ -246,7 +245,8 @@ TEST_F(ContactDataFormTest, TypingANumberMakesTypeAndCodeRequiredAndChecksTheFor
 
 TEST_F(FormsWidgetTest, CustomerNameRequiresOnlyTheFirstLine)
 {
-    auto* form = new CustomerNameForm({QStringLiteral("Name"), QString(), {}}, {QStringLiteral("Suffix"), QString(), {}},
+    auto* form = new CustomerNameForm({QStringLiteral("Name"), QString(), {}},
+                                      {QStringLiteral("Suffix"), QString(), {}},
                                       {QStringLiteral("More"), QString(), {}}, &window);
     EXPECT_FALSE(validateForm(form));
     EXPECT_EQ(form->line(0)->displayedMessage().value_or(QString()), QStringLiteral("Required"));
@@ -308,8 +308,8 @@ TEST_F(FormsWidgetTest, ImageCardsOpenTheDialogAndPassItsResultOn)
     p.warning = QStringLiteral("Add both images");
     p.onAvatarChanged = [&](const auto& image) { avatars << image; };
     p.onLogoChanged = [&](const auto& image) { logos << image; };
-    p.editImage = [&](QWidget*, std::optional<QByteArray> image, bool isCircular)
-        -> QCoro::Task<std::optional<QByteArray>> {
+    p.editImage = [&](QWidget*, std::optional<QByteArray> image,
+                      bool isCircular) -> QCoro::Task<std::optional<QByteArray>> {
         opened << Opened{image, isCircular};
         co_return answer.has_value() ? *answer : image;
     };

@@ -4,9 +4,11 @@
 
 using namespace movra;
 
-TEST(SpeciesGlyph, KnownSpeciesAndFallbacks) {
-    struct Case {
-        const char *what;
+TEST(SpeciesGlyph, KnownSpeciesAndFallbacks)
+{
+    struct Case
+    {
+        const char* what;
         QString id;
         IconGlyph glyph;
     } cases[] = {
@@ -24,13 +26,15 @@ TEST(SpeciesGlyph, KnownSpeciesAndFallbacks) {
         {"blank around does not match", " 9008e7c6-e8bb-41b9-8dac-0cd0da5847cc", 57455},
         {"unknown species", "6f1c1a57-1f0e-4a36-9d8e-2b6a3a0b1c2d", 57455},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(icon(AnimalSpeciesReference(c.id)), c.glyph) << c.what;
     }
 }
 
-TEST(TreatmentTypeGlyph, EveryDetailedType) {
-    struct Case {
+TEST(TreatmentTypeGlyph, EveryDetailedType)
+{
+    struct Case
+    {
         MedicalTreatmentDetailedType type;
         IconGlyph glyph;
     } cases[] = {
@@ -43,16 +47,17 @@ TEST(TreatmentTypeGlyph, EveryDetailedType) {
         {MedicalTreatmentDetailedType::pointOfCareLabUrine, 57386},
         {MedicalTreatmentDetailedType::imagingUnknown, 57468},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(icon(c.type), c.glyph) << static_cast<int>(c.type);
     }
 }
 
 // Every glyph handed out must be one the icon font can draw.
-TEST(DomainGlyphs, AreDrawnByTheIconFont) {
+TEST(DomainGlyphs, AreDrawnByTheIconFont)
+{
     const QList<IconGlyph> mapped = IconFont::mappedCodePoints();
-    for (IconGlyph glyph : {icon(AnimalSpeciesReference()), icon(AnimalSpeciesReference(QStringLiteral(
-                                                                 "503463b2-f355-4cd2-b6ae-da2da06b360e"))),
+    for (IconGlyph glyph : {icon(AnimalSpeciesReference()),
+                            icon(AnimalSpeciesReference(QStringLiteral("503463b2-f355-4cd2-b6ae-da2da06b360e"))),
                             icon(MedicalTreatmentDetailedType::pointOfCareLabUrine),
                             icon(MedicalTreatmentDetailedType::referenceLabUnknown)}) {
         EXPECT_TRUE(mapped.contains(glyph)) << static_cast<quint32>(glyph);

@@ -18,9 +18,11 @@ using namespace movra;
 
 namespace {
 
-class ListTilesTest : public ::testing::Test {
+class ListTilesTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         L10n::load(u"en");
         setApplicationTheme(std::make_shared<const ToolkitTheme>(
             ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
@@ -29,7 +31,8 @@ protected:
 
 } // namespace
 
-TEST_F(ListTilesTest, FailureTileShowsTheFailureTextsAndRetriesOnTap) {
+TEST_F(ListTilesTest, FailureTileShowsTheFailureTextsAndRetriesOnTap)
+{
     int retries = 0;
     ListTileFailure generic(std::make_shared<const UnknownFailure>(nullptr), [&retries] { ++retries; });
     // A failure without keys shows the generic error texts.
@@ -38,12 +41,11 @@ TEST_F(ListTilesTest, FailureTileShowsTheFailureTextsAndRetriesOnTap) {
                                                  "later. If this error continues to occur, please contact Movra "
                                                  "support."));
 
-    const ListTileFailure notFound(std::make_shared<const GrpcFailure>(5, QStringLiteral("gone"),
-                                                                       GrpcFailure::entityNotFoundKey()),
-                                   {});
+    const ListTileFailure notFound(
+        std::make_shared<const GrpcFailure>(5, QStringLiteral("gone"), GrpcFailure::entityNotFoundKey()), {});
     EXPECT_EQ(notFound.subtitle(), QStringLiteral("This entry has been deleted by someone else."));
 
-    auto *avatar = generic.findChild<MovraCircularAvatar *>();
+    auto* avatar = generic.findChild<MovraCircularAvatar*>();
     ASSERT_NE(avatar, nullptr);
     EXPECT_EQ(avatar->options().style, AvatarStyle::error);
 
@@ -51,37 +53,39 @@ TEST_F(ListTilesTest, FailureTileShowsTheFailureTextsAndRetriesOnTap) {
     generic.resize(600, 80);
     generic.show();
     QApplication::processEvents();
-    auto *frame = generic.findChild<MovraTileBuilder *>();
+    auto* frame = generic.findChild<MovraTileBuilder*>();
     ASSERT_NE(frame, nullptr);
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
     EXPECT_EQ(retries, 1);
 }
 
-TEST_F(ListTilesTest, DeletedTileHasNoTapAction) {
+TEST_F(ListTilesTest, DeletedTileHasNoTapAction)
+{
     ListTileDeleted deleted(QStringLiteral("Bello"), QStringLiteral("Deleted"));
     deleted.setAttribute(Qt::WA_DontShowOnScreen);
     deleted.resize(600, 80);
     deleted.show();
     QApplication::processEvents();
-    auto *frame = deleted.findChild<MovraTileBuilder *>();
+    auto* frame = deleted.findChild<MovraTileBuilder*>();
     ASSERT_NE(frame, nullptr);
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center()); // must not crash
-    auto *avatar = deleted.findChild<MovraCircularAvatar *>();
+    auto* avatar = deleted.findChild<MovraCircularAvatar*>();
     ASSERT_NE(avatar, nullptr);
 }
 
-TEST_F(ListTilesTest, ShimmerTileHasTheShapesAndEmptyActions) {
+TEST_F(ListTilesTest, ShimmerTileHasTheShapesAndEmptyActions)
+{
     for (int actions : {0, 1, 2, 3}) {
         ListTileShimmerLoading loading(actions);
-        auto *shimmer = loading.findChild<ShimmerLoading *>();
+        auto* shimmer = loading.findChild<ShimmerLoading*>();
         ASSERT_NE(shimmer, nullptr);
         EXPECT_EQ(shimmer->maximumWidth(), 200);
-        const QList<ShimmerShape *> shapes = shimmer->findChildren<ShimmerShape *>();
+        const QList<ShimmerShape*> shapes = shimmer->findChildren<ShimmerShape*>();
         ASSERT_EQ(shapes.size(), 3);
         EXPECT_EQ(shapes[0]->size(), QSize(32, 32));
         EXPECT_EQ(shapes[1]->size(), QSize(80, 14));
         EXPECT_EQ(shapes[2]->size(), QSize(120, 12));
-        auto *row = loading.findChild<MovraListTileActions *>();
+        auto* row = loading.findChild<MovraListTileActions*>();
         EXPECT_EQ(row != nullptr, actions > 0) << actions;
     }
 }

@@ -28,23 +28,27 @@ using namespace std::chrono_literals;
 namespace {
 
 // Elements are the numbers 0 .. total-1; every call answers at once.
-class CountingUseCase final : public PaginatedDataUseCase<int> {
+class CountingUseCase final : public PaginatedDataUseCase<int>
+{
 public:
     explicit CountingUseCase(int total) : total(total) {}
 
-    QCoro::Task<Result<QList<int>>> get(int limit, int page) override {
+    QCoro::Task<Result<QList<int>>> get(int limit, int page) override
+    {
         ++getCalls;
         pagesAsked << page;
         co_return answer(limit, page);
     }
-    QCoro::Task<Result<QList<int>>> search(int limit, int page, QString query) override {
+    QCoro::Task<Result<QList<int>>> search(int limit, int page, QString query) override
+    {
         ++searchCalls;
         if (query == QStringLiteral("none")) {
             co_return Result<QList<int>>::success({});
         }
         co_return answer(limit, page);
     }
-    QCoro::Task<Result<PaginatedData<int>>> getPageForElement(int element, int limit) override {
+    QCoro::Task<Result<PaginatedData<int>>> getPageForElement(int element, int limit) override
+    {
         const int page = element / limit + 1;
         co_return Result<PaginatedData<int>>::success(PaginatedData<int>{page, answer(limit, page).dataOrThrow()});
     }
@@ -56,7 +60,8 @@ public:
     QList<int> pagesAsked;
 
 private:
-    Result<QList<int>> answer(int limit, int page) const {
+    Result<QList<int>> answer(int limit, int page) const
+    {
         if (failure) {
             return Result<QList<int>>::failure(failure);
         }
@@ -68,22 +73,24 @@ private:
     }
 };
 
-void settle() {
+void settle()
+{
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
     }
 }
 
 // A row of two buttons, 40 pixels high.
-QWidget *row(int element, std::map<int, int> &builds) {
+QWidget* row(int element, std::map<int, int>& builds)
+{
     ++builds[element];
-    auto *widget = new QWidget;
+    auto* widget = new QWidget;
     widget->setFixedHeight(40);
-    auto *layout = new QHBoxLayout(widget);
+    auto* layout = new QHBoxLayout(widget);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *open = new QPushButton(QStringLiteral("open %1").arg(element));
+    auto* open = new QPushButton(QStringLiteral("open %1").arg(element));
     open->setObjectName(QStringLiteral("open-%1").arg(element));
-    auto *more = new QPushButton(QStringLiteral("more"));
+    auto* more = new QPushButton(QStringLiteral("more"));
     more->setObjectName(QStringLiteral("more-%1").arg(element));
     layout->addWidget(open);
     layout->addWidget(more);
@@ -91,8 +98,9 @@ QWidget *row(int element, std::map<int, int> &builds) {
 }
 
 // A row of row() shows `element` instead: what a row built for it would show.
-bool rebindRow(QWidget *widget, int element, std::map<int, int> &rebinds) {
-    const auto buttons = widget->findChildren<QPushButton *>();
+bool rebindRow(QWidget* widget, int element, std::map<int, int>& rebinds)
+{
+    const auto buttons = widget->findChildren<QPushButton*>();
     if (buttons.size() != 2) {
         return false;
     }
@@ -103,49 +111,54 @@ bool rebindRow(QWidget *widget, int element, std::map<int, int> &rebinds) {
     return true;
 }
 
-QWidget *label(const QString &name) {
-    auto *widget = new QLabel(name);
+QWidget* label(const QString& name)
+{
+    auto* widget = new QLabel(name);
     widget->setObjectName(name);
     return widget;
 }
 
 // A window whose Tab follows the screen, as the application's root does.
-class ScreenWindow : public QWidget {
+class ScreenWindow : public QWidget
+{
 protected:
-    bool focusNextPrevChild(bool next) override {
+    bool focusNextPrevChild(bool next) override
+    {
         focusNextRound(this, next);
         return true;
     }
 };
 
-struct Fixture {
-    explicit Fixture(int total, int limit = 10, int height = 400,
-                     std::function<QWidget *(int element)> makeRow = {},
-                     std::function<bool(QWidget *row, int element)> rebind = {})
-        : useCase(std::make_shared<CountingUseCase>(total)), delay(std::make_shared<movra::testing::ManualAsyncDelay>()),
-          bloc(useCase, limit, delay) {
+struct Fixture
+{
+    explicit Fixture(int total, int limit = 10, int height = 400, std::function<QWidget*(int element)> makeRow = {},
+                     std::function<bool(QWidget* row, int element)> rebind = {})
+        : useCase(std::make_shared<CountingUseCase>(total))
+        , delay(std::make_shared<movra::testing::ManualAsyncDelay>())
+        , bloc(useCase, limit, delay)
+    {
         setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
                                     ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
-        auto *layout = new QVBoxLayout(&window);
+        auto* layout = new QVBoxLayout(&window);
         before = new QPushButton(QStringLiteral("before"));
         after = new QPushButton(QStringLiteral("after"));
         PaginatedList<int>::Builders builders;
-        builders.loading = [](QWidget *) { return label(QStringLiteral("loading")); };
-        builders.item = [this, makeRow](QWidget *, const int &element) {
+        builders.loading = [](QWidget*) { return label(QStringLiteral("loading")); };
+        builders.item = [this, makeRow](QWidget*, const int& element) {
             return makeRow ? makeRow(element) : row(element, builds);
         };
         if (rebind) {
-            builders.rebind = [rebind](QWidget *row, const int &element) { return rebind(row, element); };
+            builders.rebind = [rebind](QWidget* row, const int& element) { return rebind(row, element); };
         }
-        builders.placeholder = [this](QWidget *) {
+        builders.placeholder = [this](QWidget*) {
             ++placeholders;
-            auto *widget = new QWidget;
+            auto* widget = new QWidget;
             widget->setFixedHeight(40);
             return widget;
         };
-        builders.failure = [](QWidget *, const FailurePtr &failure) { return label(failure->message()); };
-        builders.noResult = [](QWidget *) { return label(QStringLiteral("no result")); };
-        builders.empty = [](QWidget *) { return label(QStringLiteral("empty")); };
+        builders.failure = [](QWidget*, const FailurePtr& failure) { return label(failure->message()); };
+        builders.noResult = [](QWidget*) { return label(QStringLiteral("no result")); };
+        builders.empty = [](QWidget*) { return label(QStringLiteral("empty")); };
         list = new PaginatedList<int>(&bloc, builders);
         layout->addWidget(before);
         layout->addWidget(list, 1);
@@ -157,11 +170,12 @@ struct Fixture {
         settle();
     }
 
-    PaginatedListView<int> *view() const { return list->listView(); }
+    PaginatedListView<int>* view() const { return list->listView(); }
     QString shown() const { return list->content() ? list->content()->objectName() : QString(); }
-    QWidget *focused() const { return QApplication::focusWidget(); }
-    QWidget *button(const QString &name) const { return window.findChild<QWidget *>(name); }
-    void scrollToEnd() {
+    QWidget* focused() const { return QApplication::focusWidget(); }
+    QWidget* button(const QString& name) const { return window.findChild<QWidget*>(name); }
+    void scrollToEnd()
+    {
         view()->verticalScrollBar()->setValue(view()->verticalScrollBar()->maximum());
         settle();
     }
@@ -170,16 +184,17 @@ struct Fixture {
     std::shared_ptr<movra::testing::ManualAsyncDelay> delay;
     PaginatedDataBloc<int> bloc;
     ScreenWindow window;
-    QPushButton *before = nullptr;
-    QPushButton *after = nullptr;
-    PaginatedList<int> *list = nullptr;
+    QPushButton* before = nullptr;
+    QPushButton* after = nullptr;
+    PaginatedList<int>* list = nullptr;
     std::map<int, int> builds;
     int placeholders = 0;
 };
 
 } // namespace
 
-TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached) {
+TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached)
+{
     Fixture f(25);
     EXPECT_EQ(f.shown(), QStringLiteral("empty")); // nothing asked for yet: not loading, nothing loaded
     f.bloc.add(PaginatedRefreshPageEvent{});
@@ -191,7 +206,7 @@ TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached) {
     EXPECT_EQ(f.view()->itemCount(), 20);
     EXPECT_FALSE(f.view()->isBuilt(19));
     // Rows are built once, also across pages.
-    for (const auto &[element, count] : f.builds) {
+    for (const auto& [element, count] : f.builds) {
         EXPECT_EQ(count, 1) << element;
     }
 
@@ -202,14 +217,15 @@ TEST(PaginatedList, NextPageIsLoadedWhenTheLastRowIsReached) {
     EXPECT_EQ(f.useCase->pagesAsked, (QList<int>{1, 2, 3, 4}));
     EXPECT_FALSE(f.bloc.state().hasNextPage);
     EXPECT_EQ(f.view()->itemCount(), 25);
-    LoadMoreWrapper *last = f.view()->wrapperAt(24);
+    LoadMoreWrapper* last = f.view()->wrapperAt(24);
     ASSERT_NE(last, nullptr);
     EXPECT_FALSE(last->showsProgress());
     EXPECT_EQ(last->spaceBelow(), 16);
     EXPECT_EQ(f.view()->wrapperAt(23)->spaceBelow(), 0);
 }
 
-TEST(PaginatedList, LoadMoreWrapperShowsProgressAndAsksOnEveryRebuild) {
+TEST(PaginatedList, LoadMoreWrapperShowsProgressAndAsksOnEveryRebuild)
+{
     int asked = 0;
     LoadMoreWrapper wrapper([&asked] { ++asked; }, new QWidget, true, true);
     EXPECT_EQ(asked, 1);
@@ -225,7 +241,8 @@ TEST(PaginatedList, LoadMoreWrapperShowsProgressAndAsksOnEveryRebuild) {
     EXPECT_EQ(wrapper.spaceBelow(), 0);
 }
 
-TEST(PaginatedList, EmptyNoResultAndFailureViews) {
+TEST(PaginatedList, EmptyNoResultAndFailureViews)
+{
     Fixture empty(0);
     empty.bloc.add(PaginatedRefreshPageEvent{});
     settle();
@@ -247,7 +264,8 @@ TEST(PaginatedList, EmptyNoResultAndFailureViews) {
     EXPECT_EQ(failing.view(), nullptr);
 }
 
-TEST(PaginatedList, OpensAtTheFocusedElementBehindPlaceholders) {
+TEST(PaginatedList, OpensAtTheFocusedElementBehindPlaceholders)
+{
     Fixture f(1000, 100);
     f.bloc.add(PaginatedFocusElementEvent<int>{250});
     settle();
@@ -282,10 +300,11 @@ TEST(PaginatedList, OpensAtTheFocusedElementBehindPlaceholders) {
     EXPECT_EQ(g.view()->firstVisiblePosition(), 200);
 }
 
-TEST(PaginatedList, FocusedElementThatIsNotLoadedOpensBeforeTheFirstLoadedRow) {
+TEST(PaginatedList, FocusedElementThatIsNotLoadedOpensBeforeTheFirstLoadedRow)
+{
     auto useCase = std::make_shared<CountingUseCase>(1000);
     PaginatedDataBloc<int> bloc(useCase, 100, std::make_shared<movra::testing::ManualAsyncDelay>());
-    PaginatedListView<int> view(&bloc, [](QWidget *, const int &) { return new QWidget; }, {});
+    PaginatedListView<int> view(&bloc, [](QWidget*, const int&) { return new QWidget; }, {});
     PaginatedDataState<int> state = PaginatedDataState<int>::initial(100);
     state.firstPageLoaded = 3;
     state.lastPageLoaded = 3;
@@ -300,7 +319,8 @@ TEST(PaginatedList, FocusedElementThatIsNotLoadedOpensBeforeTheFirstLoadedRow) {
     EXPECT_EQ(view.startPosition(), 0);
 }
 
-TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList) {
+TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList)
+{
     Fixture f(3);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
@@ -310,21 +330,22 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList) 
     ASSERT_EQ(f.focused(), f.button(QStringLiteral("open-0")));
     EXPECT_TRUE(f.view()->itemAt(0)->focusFlag());
 
-    struct Step {
+    struct Step
+    {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
-        const char *focusAfter;
+        const char* focusAfter;
     } steps[] = {
-        {Qt::Key_Up, Qt::NoModifier, "open-0"},     // first row: nowhere to go
-        {Qt::Key_Right, Qt::NoModifier, "more-0"},  // inside the row
-        {Qt::Key_Right, Qt::NoModifier, "open-0"},  // wraps inside the row
+        {Qt::Key_Up, Qt::NoModifier, "open-0"},    // first row: nowhere to go
+        {Qt::Key_Right, Qt::NoModifier, "more-0"}, // inside the row
+        {Qt::Key_Right, Qt::NoModifier, "open-0"}, // wraps inside the row
         {Qt::Key_Left, Qt::NoModifier, "more-0"},
         {Qt::Key_Down, Qt::NoModifier, "open-1"},
         {Qt::Key_Down, Qt::NoModifier, "open-2"},
-        {Qt::Key_Down, Qt::NoModifier, "open-2"},   // last row: nowhere to go
+        {Qt::Key_Down, Qt::NoModifier, "open-2"}, // last row: nowhere to go
         {Qt::Key_Up, Qt::NoModifier, "open-1"},
-        {Qt::Key_Tab, Qt::NoModifier, "more-1"},    // Tab walks the row's controls
-        {Qt::Key_Tab, Qt::NoModifier, "after"},     // and then leaves the list
+        {Qt::Key_Tab, Qt::NoModifier, "more-1"}, // Tab walks the row's controls
+        {Qt::Key_Tab, Qt::NoModifier, "after"},  // and then leaves the list
         // Back into the list at the row it was left from, not at the first one.
         {Qt::Key_Backtab, Qt::ShiftModifier, "more-1"},
         {Qt::Key_Backtab, Qt::ShiftModifier, "open-1"},
@@ -337,11 +358,12 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList) 
     };
     f.after->setObjectName(QStringLiteral("after"));
     f.before->setObjectName(QStringLiteral("before"));
-    for (const Step &step : steps) {
+    for (const Step& step : steps) {
         QTest::keyClick(f.focused(), step.key, step.modifiers);
         settle();
         ASSERT_NE(f.focused(), nullptr);
-        EXPECT_EQ(f.focused()->objectName().toStdString(), step.focusAfter) << "after key " << step.key << " row " << f.view()->currentPosition();
+        EXPECT_EQ(f.focused()->objectName().toStdString(), step.focusAfter)
+            << "after key " << step.key << " row " << f.view()->currentPosition();
     }
     EXPECT_FALSE(f.view()->itemAt(1)->focusFlag());
     EXPECT_TRUE(f.view()->itemAt(2)->focusFlag());
@@ -360,7 +382,8 @@ TEST(PaginatedList, ArrowKeysMoveBetweenRowsAndTabWalksTheRowThenLeavesTheList) 
 
 // A list that ends its window: Tab from its current row's last control goes round to the
 // window's first control, as Tab does everywhere else, instead of staying in the list.
-TEST(PaginatedList, TabAfterAListAtTheEndOfTheWindowGoesRoundToTheStart) {
+TEST(PaginatedList, TabAfterAListAtTheEndOfTheWindowGoesRoundToTheStart)
+{
     Fixture f(3);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
@@ -378,7 +401,8 @@ TEST(PaginatedList, TabAfterAListAtTheEndOfTheWindowGoesRoundToTheStart) {
 
 // Only the rows near the view exist: walking down with the arrow key builds each next row as the
 // focus reaches it, pages in while it goes, and gives up the rows it left far behind.
-TEST(PaginatedList, TheArrowKeyWalksIntoRowsNotBuiltYetAndPagesIn) {
+TEST(PaginatedList, TheArrowKeyWalksIntoRowsNotBuiltYetAndPagesIn)
+{
     Fixture f(250, 100);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
@@ -395,16 +419,17 @@ TEST(PaginatedList, TheArrowKeyWalksIntoRowsNotBuiltYetAndPagesIn) {
     EXPECT_TRUE(shown <= 210 && 210 < shown + 10) << shown;
     EXPECT_FALSE(f.view()->isBuilt(0));
     EXPECT_TRUE(f.view()->itemAt(210)->focusFlag());
-    for (const auto &[element, count] : f.builds) {
+    for (const auto& [element, count] : f.builds) {
         EXPECT_EQ(count, 1) << element;
     }
 }
 
-TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers) {
+TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers)
+{
     Fixture f(5);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
-    QWidget *rowOf3 = f.view()->itemAt(3);
+    QWidget* rowOf3 = f.view()->itemAt(3);
     f.bloc.add(PaginatedElementDeletedEvent<int>{2});
     settle();
     EXPECT_EQ(f.view()->itemCount(), 4);
@@ -414,14 +439,14 @@ TEST(PaginatedList, DeletedElementDropsItsRowAndKeepsTheOthers) {
 }
 
 // Item views put the loading, failure and deleted rows in an element's place.
-TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted) {
+TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted)
+{
     L10n::load(u"en");
     int retries = 0;
-    const auto makeRow = [&retries](int element) -> QWidget * {
+    const auto makeRow = [&retries](int element) -> QWidget* {
         switch (element) {
         case 0: return new ListTileShimmerLoading(2);
-        case 1:
-            return new ListTileFailure(std::make_shared<const UnknownFailure>(nullptr), [&retries] { ++retries; });
+        case 1: return new ListTileFailure(std::make_shared<const UnknownFailure>(nullptr), [&retries] { ++retries; });
         default: return new ListTileDeleted(QStringLiteral("Bello"), QStringLiteral("Deleted"));
         }
     };
@@ -429,13 +454,13 @@ TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted) {
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
     ASSERT_NE(f.view(), nullptr);
-    EXPECT_NE(qobject_cast<ListTileShimmerLoading *>(f.view()->itemAt(0)->content()), nullptr);
-    auto *failure = qobject_cast<ListTileFailure *>(f.view()->itemAt(1)->content());
+    EXPECT_NE(qobject_cast<ListTileShimmerLoading*>(f.view()->itemAt(0)->content()), nullptr);
+    auto* failure = qobject_cast<ListTileFailure*>(f.view()->itemAt(1)->content());
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->title(), QStringLiteral("Error"));
-    EXPECT_NE(qobject_cast<ListTileDeleted *>(f.view()->itemAt(2)->content()), nullptr);
+    EXPECT_NE(qobject_cast<ListTileDeleted*>(f.view()->itemAt(2)->content()), nullptr);
 
-    auto *frame = failure->findChild<MovraTileBuilder *>();
+    auto* frame = failure->findChild<MovraTileBuilder*>();
     ASSERT_NE(frame, nullptr);
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
     EXPECT_EQ(retries, 1);
@@ -455,8 +480,9 @@ TEST(PaginatedList, RowsOfElementsThatLoadFailedOrWereDeleted) {
 // The rows go after the list's own members: an element holding the focus moves it as it goes, and
 // that must neither reach the list's destroyed members nor damage the element's own bookkeeping
 // (Qt reports the latter as a shared object deleted directly, which fails the test run).
-TEST(PaginatedList, ListDeletedWhileAnElementOfARowHasTheFocus) {
-    for (const char *name : {"open-1", "more-2"}) {
+TEST(PaginatedList, ListDeletedWhileAnElementOfARowHasTheFocus)
+{
+    for (const char* name : {"open-1", "more-2"}) {
         Fixture f(3);
         f.bloc.add(PaginatedRefreshPageEvent{});
         settle();
@@ -475,7 +501,8 @@ TEST(PaginatedList, ListDeletedWhileAnElementOfARowHasTheFocus) {
 
 namespace {
 
-TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack) {
+TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack)
+{
     // 400 rows of 40 pixels: a long list keeps only the rows near the view, the focused one too.
     Fixture f(400, 100);
     f.bloc.add(PaginatedRefreshPageEvent{});
@@ -513,17 +540,19 @@ TEST(PaginatedList, RowsFarOutOfViewAreGivenUpAndBuiltAgainWhenTheyComeBack) {
 // With a rebinder, rows given up far above are kept hidden and rebound to the rows built below:
 // walking down a long list builds only the first screens of rows, every position shows its own
 // element with its own edges, and a row that refuses is replaced by a new one.
-TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext) {
+TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext)
+{
     std::map<int, int> rebinds;
     std::map<int, int> builds;
-    const auto rebind = [&rebinds](QWidget *row, int element) {
+    const auto rebind = [&rebinds](QWidget* row, int element) {
         return element % 50 != 7 && rebindRow(row, element, rebinds);
     };
-    Fixture f(400, 100, 400, [&builds](int element) { return row(element, builds); }, rebind);
+    Fixture f(
+        400, 100, 400, [&builds](int element) { return row(element, builds); }, rebind);
     f.bloc.add(PaginatedRefreshPageEvent{});
     settle();
     // The focused row is never given up, so never rebound.
-    QWidget *focusedRow = f.view()->itemAt(1);
+    QWidget* focusedRow = f.view()->itemAt(1);
     f.button(QStringLiteral("open-1"))->setFocus();
     settle();
     for (int value = 0; value <= f.view()->verticalScrollBar()->maximum(); value += 90) {
@@ -531,12 +560,12 @@ TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext) {
         settle();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         for (int position = 0; position < f.view()->itemCount(); ++position) {
-            PaginatedListFocusIndicatorItem *item = f.view()->itemAt(position);
+            PaginatedListFocusIndicatorItem* item = f.view()->itemAt(position);
             if (!item) {
                 continue;
             }
             ASSERT_TRUE(item->isVisible()) << position;
-            ASSERT_NE(item->findChild<QWidget *>(QStringLiteral("open-%1").arg(position)), nullptr) << position;
+            ASSERT_NE(item->findChild<QWidget*>(QStringLiteral("open-%1").arg(position)), nullptr) << position;
             EXPECT_EQ(item->isFirst(), position == 0) << position;
             EXPECT_EQ(item->isLast(), position == f.view()->itemCount() - 1) << position;
             EXPECT_EQ(item->focusFlag(), position == 1) << position;
@@ -555,12 +584,12 @@ TEST(PaginatedList, RowsGivenUpAreReboundToTheRowsBuiltNext) {
     // About three screens of rows were built; every other row came from a given-up one, except
     // where the rebinder refused and a new row was built for the element.
     int built = 0;
-    for (const auto &[element, count] : builds) {
+    for (const auto& [element, count] : builds) {
         built += count;
         EXPECT_EQ(count, 1) << element;
     }
     int rebound = 0;
-    for (const auto &[element, count] : rebinds) {
+    for (const auto& [element, count] : rebinds) {
         rebound += count;
     }
     EXPECT_LT(built, 100);

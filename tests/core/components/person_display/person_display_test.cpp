@@ -15,7 +15,8 @@
 
 using namespace movra;
 
-void PrintTo(const QString &text, std::ostream *out) {
+void PrintTo(const QString& text, std::ostream* out)
+{
     *out << '"' << text.toStdString() << '"';
 }
 
@@ -25,16 +26,19 @@ const QString kDog = QStringLiteral("9008e7c6-e8bb-41b9-8dac-0cd0da5847cc");
 const QString kFemale = QStringLiteral("af269155-36b3-4fa0-b0ce-3a549a509f34");
 const QString kFemaleCastrated = QStringLiteral("4f295595-d644-4f7d-ac0e-17801672e472");
 
-IntlFormatter::Clock fixedClock() {
+IntlFormatter::Clock fixedClock()
+{
     return [] { return QDateTime(QDate(2024, 6, 15), QTime(12, 0), QTimeZone::utc()); };
 }
 
-AnimalWeight weighing(std::optional<double> kilograms, std::optional<DateTime> date) {
+AnimalWeight weighing(std::optional<double> kilograms, std::optional<DateTime> date)
+{
     return AnimalWeight{UniqueId(), kilograms, date, false};
 }
 
-PatientPtr animal(QList<AnimalWeight> weights, DateTime birthday = DateTime::utc(2021, 6, 1),
-                  QString notes = QString(), QString species = kDog, QString gender = kFemale) {
+PatientPtr animal(QList<AnimalWeight> weights, DateTime birthday = DateTime::utc(2021, 6, 1), QString notes = QString(),
+                  QString species = kDog, QString gender = kFemale)
+{
     return Patient::build({.isAnimal = true,
                            .name = QStringLiteral("Bello"),
                            .speciesReference = AnimalSpeciesReference(std::move(species)),
@@ -44,14 +48,16 @@ PatientPtr animal(QList<AnimalWeight> weights, DateTime birthday = DateTime::utc
                            .genderReference = AnimalGenderReference(std::move(gender))});
 }
 
-PatientPtr population(std::optional<double> averageWeight, std::optional<DateTime> stablingDate) {
+PatientPtr population(std::optional<double> averageWeight, std::optional<DateTime> stablingDate)
+{
     return Patient::build({.isAnimal = false,
                            .name = QStringLiteral("Stall 3"),
                            .averageWeight = averageWeight,
                            .stablingDate = stablingDate});
 }
 
-PatientOwnerPtr person() {
+PatientOwnerPtr person()
+{
     return PatientOwner::build({.isPerson = true,
                                 .firstName = QStringLiteral("Anna"),
                                 .lastName = QStringLiteral("Berg"),
@@ -60,9 +66,11 @@ PatientOwnerPtr person() {
                                 .city = QStringLiteral("Berlin")});
 }
 
-class PersonDisplayTest : public ::testing::Test {
+class PersonDisplayTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         L10n::load(u"en");
         setApplicationTheme(std::make_shared<const ToolkitTheme>(
             ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
@@ -71,16 +79,20 @@ protected:
 
 } // namespace
 
-TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing) {
+TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing)
+{
     const DateTime day1 = DateTime::utc(2024, 3, 1);
     const DateTime day2 = DateTime::utc(2024, 3, 5);
-    struct Case {
-        const char *what;
+    struct Case
+    {
+        const char* what;
         PatientPtr patient;
         QString subtitle;
     } cases[] = {
-        {"animal: age and the latest weight", animal({weighing(4.2, day1), weighing(4.0, day2)}), "3\u00A0years, 4,00\u00A0kg"},
-        {"same latest day: the first of them", animal({weighing(3.0, day2), weighing(3.5, day2)}), "3\u00A0years, 3,00\u00A0kg"},
+        {"animal: age and the latest weight", animal({weighing(4.2, day1), weighing(4.0, day2)}),
+         "3\u00A0years, 4,00\u00A0kg"},
+        {"same latest day: the first of them", animal({weighing(3.0, day2), weighing(3.5, day2)}),
+         "3\u00A0years, 3,00\u00A0kg"},
         {"undated never beats a dated one", animal({weighing(9.0, std::nullopt), weighing(5.0, day1)}),
          "3\u00A0years, 5,00\u00A0kg"},
         {"none dated: the last in the list", animal({weighing(9.0, std::nullopt), weighing(5.0, std::nullopt)}),
@@ -91,7 +103,7 @@ TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing) {
         {"animal with the backend's unset birthday: no age", animal({weighing(4.0, day2)}, DateTime::utc(0, 0, 0)),
          "4,00\u00A0kg"},
     };
-    for (const Case &c : cases) {
+    for (const Case& c : cases) {
         EXPECT_EQ(patientDetailsContent(*c.patient, fixedClock()).subtitle, c.subtitle) << c.what;
     }
     const PatientDetailsContent dog = patientDetailsContent(*animal({}), fixedClock());
@@ -99,7 +111,8 @@ TEST_F(PersonDisplayTest, PatientLineLeavesOutWhatIsMissing) {
     EXPECT_EQ(dog.glyph, IconGlyph(57352));
 }
 
-TEST_F(PersonDisplayTest, OwnerLineForPersonAndCompany) {
+TEST_F(PersonDisplayTest, OwnerLineForPersonAndCompany)
+{
     const PatientOwnerDetailsContent anna = patientOwnerDetailsContent(*person());
     EXPECT_EQ(anna.title, QStringLiteral("Berg, Anna"));
     EXPECT_EQ(anna.subtitle, QStringLiteral("Hauptstr. 1, 10115 Berlin"));
@@ -115,7 +128,8 @@ TEST_F(PersonDisplayTest, OwnerLineForPersonAndCompany) {
     EXPECT_EQ(hof.subtitle, QStringLiteral(",  ")); // empty fields keep their separators
 }
 
-TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient) {
+TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient)
+{
     const OwnerAndPatient alone = OwnerAndPatient::compute(person(), nullptr);
     EXPECT_FALSE(alone.hasPatient);
     EXPECT_EQ(alone.title, QStringLiteral("Anna Berg"));
@@ -130,14 +144,15 @@ TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient) {
     EXPECT_EQ(withDog.glyph, IconGlyph(57352));
     EXPECT_EQ(withDog.maxLines, 2);
     // A two-word or hyphenated gender is one part too.
-    const struct {
-        const char16_t *language;
+    const struct
+    {
+        const char16_t* language;
         QString subtitle;
     } genders[] = {
         {u"en", QStringLiteral("Bello (Dog, 3\u00A0years, Female\u00A0Castrated)")},
         {u"fr", QStringLiteral("Bello (Chien, 3\u00A0Années, Femelle-\u2060castrée)")},
     };
-    for (const auto &g : genders) {
+    for (const auto& g : genders) {
         L10n::load(g.language);
         const PatientPtr neutered = animal({}, DateTime::utc(2021, 6, 1), QString(), kDog, kFemaleCastrated);
         EXPECT_EQ(OwnerAndPatient::compute(person(), neutered, std::nullopt, 2, fixedClock()).subtitle, g.subtitle);
@@ -149,18 +164,20 @@ TEST_F(PersonDisplayTest, OwnerWithAndWithoutPatient) {
     EXPECT_EQ(withHerd.subtitle, QStringLiteral("Stall 3 (Animal\u00A0population)"));
 
     // The widget shows the second (species) avatar only with a patient.
-    const auto hasSecondAvatar = [](const PatientOwnerAndPatientItem &item) {
-        return qobject_cast<MovraDoubleAvatar *>(item.bar()->leading()) != nullptr;
+    const auto hasSecondAvatar = [](const PatientOwnerAndPatientItem& item) {
+        return qobject_cast<MovraDoubleAvatar*>(item.bar()->leading()) != nullptr;
     };
     EXPECT_FALSE(hasSecondAvatar(PatientOwnerAndPatientItem(person())));
     EXPECT_TRUE(hasSecondAvatar(PatientOwnerAndPatientItem(person(), animal({}))));
 }
 
-TEST_F(PersonDisplayTest, SidebarBarsOfAnAnimal) {
+TEST_F(PersonDisplayTest, SidebarBarsOfAnAnimal)
+{
     int addWeightCalls = 0;
     const ActionCallback addWeight = [&addWeightCalls] { ++addWeightCalls; };
-    const PatientPtr bello = animal({weighing(4.2, DateTime::utc(2024, 3, 1)), weighing(4.0, DateTime::utc(2024, 3, 5))},
-                                    DateTime::utc(2021, 6, 1), QStringLiteral("Bites"));
+    const PatientPtr bello =
+        animal({weighing(4.2, DateTime::utc(2024, 3, 1)), weighing(4.0, DateTime::utc(2024, 3, 5))},
+               DateTime::utc(2021, 6, 1), QStringLiteral("Bites"));
     const QList<SidebarInfo> infos = patientSidebarInfos(addWeight, *bello, fixedClock());
     ASSERT_EQ(infos.size(), 3);
     EXPECT_EQ(infos[0].glyph, IconGlyph(57357));
@@ -192,24 +209,32 @@ TEST_F(PersonDisplayTest, SidebarBarsOfAnAnimal) {
     EXPECT_EQ(unset[0].text, QStringLiteral(" \u2013 "));
 }
 
-TEST_F(PersonDisplayTest, SidebarBarsOfAPopulation) {
-    struct Case {
-        const char *what;
+TEST_F(PersonDisplayTest, SidebarBarsOfAPopulation)
+{
+    struct Case
+    {
+        const char* what;
         std::optional<double> averageWeight;
         std::optional<DateTime> stabling;
         QStringList titles;
         QString weightText;
         IconGlyph weightAction;
     } cases[] = {
-        {"stabled, weighed", 12.5, DateTime::utc(2024, 6, 1), {"Age (average)", "Weight (per animal)"}, "12,50 kg", 57362},
+        {"stabled, weighed",
+         12.5,
+         DateTime::utc(2024, 6, 1),
+         {"Age (average)", "Weight (per animal)"},
+         "12,50 kg",
+         57362},
         {"average 0 is no weight", 0.0, std::nullopt, {"Weight"}, " \u2013 ", 57411},
         {"negative is no weight", -3.0, std::nullopt, {"Weight"}, " \u2013 ", 57411},
         {"no average", std::nullopt, std::nullopt, {"Weight"}, " \u2013 ", 57411},
     };
-    for (const Case &c : cases) {
-        const QList<SidebarInfo> infos = patientSidebarInfos({}, *population(c.averageWeight, c.stabling), fixedClock());
+    for (const Case& c : cases) {
+        const QList<SidebarInfo> infos =
+            patientSidebarInfos({}, *population(c.averageWeight, c.stabling), fixedClock());
         QStringList titles;
-        for (const SidebarInfo &info : infos) {
+        for (const SidebarInfo& info : infos) {
             titles << info.title;
         }
         EXPECT_EQ(titles, c.titles) << c.what;
@@ -221,7 +246,7 @@ TEST_F(PersonDisplayTest, SidebarBarsOfAPopulation) {
         patientSidebarInfos({}, *population(12.5, DateTime::utc(2024, 6, 1)), fixedClock());
     EXPECT_EQ(stabled.first().text, QStringLiteral("2 weeks, 6/1/2024"));
     // The widgets are made one per bar.
-    const QList<MovraInfoBar *> bars = PatientSidebarItemInfoItem::items({}, *population(12.5, std::nullopt));
+    const QList<MovraInfoBar*> bars = PatientSidebarItemInfoItem::items({}, *population(12.5, std::nullopt));
     EXPECT_EQ(bars.size(), 1);
     qDeleteAll(bars);
 }

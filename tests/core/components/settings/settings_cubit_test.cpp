@@ -21,7 +21,8 @@ namespace {
 
 namespace seed = fake::seed;
 
-FailurePtr failure(const char *text) {
+FailurePtr failure(const char* text)
+{
     return std::make_shared<const UnknownFailure>(500, QString::fromLatin1(text));
 }
 
@@ -30,10 +31,12 @@ using Languages = testing::FakeReferenceList<SystemLanguage, SystemLanguageRepos
 using ReferenceLabs = testing::FakeReferenceLabRepository;
 
 // The signed-in user from `answer`, read only as the kind asked for.
-class CurrentUser final : public testing::FakeMovraUserRepository {
+class CurrentUser final : public testing::FakeMovraUserRepository
+{
 public:
-    CurrentUser() {
-        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind &kind, const std::optional<QString> &) {
+    CurrentUser()
+    {
+        onReadCurrentUserOfKind.answersWith([this](const MovraUserKind& kind, const std::optional<QString>&) {
             if (answer.isSuccess() && !isOfKind(*answer.data(), kind))
                 return Result<MovraUserPtr>::failure(failure("kind"));
             return answer;
@@ -45,7 +48,8 @@ public:
     Result<MovraUserPtr> answer;
 };
 
-SystemLanguage language(const char *id, const char *identifier, const char *code) {
+SystemLanguage language(const char* id, const char* identifier, const char* code)
+{
     return SystemLanguage{SystemLanguageReference(QString::fromLatin1(id)), identifier, code};
 }
 
@@ -56,7 +60,8 @@ const SystemLanguage kFrench = language(seed::kSystemLanguageFrench, "french", "
 const SystemLanguage kItalian = language("1a1a0000-0000-4000-8000-000000000001", "italian", "it");
 
 MovraUserPtr person(SystemColor color, std::optional<SystemLanguageReference> languageId,
-                    std::optional<MovraTenantUserType> role) {
+                    std::optional<MovraTenantUserType> role)
+{
     const HumanUserData data{QString(), Salutation::female, "Ada", "Vogel", std::move(languageId), color};
     if (role)
         return std::make_shared<const MovraUserTenant>(UniqueId(), UserId("u"), QString(), data, LegalData{},
@@ -65,35 +70,43 @@ MovraUserPtr person(SystemColor color, std::optional<SystemLanguageReference> la
 }
 
 // Which catalogue is current, told by a text that differs between the languages.
-QString currentCatalogue() {
+QString currentCatalogue()
+{
     return L10n::current().localeName();
 }
 
-class SettingsCubitTest : public ::testing::Test {
+class SettingsCubitTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         L10n::load(u"en");
-        LoggerConfig::instance().setLogger(std::make_shared<DevLogger>(
-            [this](const DeveloperLogRecord &record) { logged.push_back(record); }));
-        CountryEntity germany{CountryReference(QString::fromLatin1(seed::kCountryGermany)), "DEU", "+49", QList<CountryStateReference>{}, true};
-        CountryEntity austria{CountryReference(QStringLiteral("at")), "AUT", "+43", QList<CountryStateReference>{}, true};
+        LoggerConfig::instance().setLogger(
+            std::make_shared<DevLogger>([this](const DeveloperLogRecord& record) { logged.push_back(record); }));
+        CountryEntity germany{CountryReference(QString::fromLatin1(seed::kCountryGermany)), "DEU", "+49",
+                              QList<CountryStateReference>{}, true};
+        CountryEntity austria{CountryReference(QStringLiteral("at")), "AUT", "+43", QList<CountryStateReference>{},
+                              true};
         countries->onReadAll.returns({austria, germany});
         languages->onReadAll.returns({kGerman, kItalian, kEnglish, kFrench});
         referenceLabs->onReadReferenceLabClientsByCurrentTenant.returns({});
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         LoggerConfig::instance().setLogger(nullptr);
         QLocale::setDefault(m_savedLocale);
     }
 
-    std::unique_ptr<SettingsCubit> make() {
+    std::unique_ptr<SettingsCubit> make()
+    {
         return std::make_unique<SettingsCubit>(
             SettingsCubit::Platform{[this] { return platformBrightness; }, [this] { return osLanguage; }}, nullptr,
             countries, languages, users, referenceLabs);
     }
-    int errorsLogged() const {
+    int errorsLogged() const
+    {
         int count = 0;
-        for (const auto &record : logged)
+        for (const auto& record : logged)
             count += record.level >= severity(LogLevel::error) ? 1 : 0;
         return count;
     }
@@ -108,13 +121,14 @@ protected:
     QLocale m_savedLocale;
 };
 
-TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
+TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage)
+{
     platformBrightness = Brightness::dark;
     auto cubit = make();
     EXPECT_EQ(cubit->state().brightness, Brightness::dark);
     EXPECT_EQ(cubit->state().appSystemLanguage, SettingsState::english());
     QCoro::waitFor(cubit->initialize());
-    const SettingsState &state = cubit->state();
+    const SettingsState& state = cubit->state();
     ASSERT_TRUE(state.defaultCountry);
     EXPECT_EQ(state.defaultCountry->iso3, "DEU");
     EXPECT_EQ(state.appSystemLanguage, kGerman);
@@ -125,11 +139,14 @@ TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage) {
     L10n::load(u"en");
     ASSERT_EQ(state.systemLanguageReferences.size(), 4);
     for (qsizetype i = 1; i < state.systemLanguageReferences.size(); ++i)
-        EXPECT_LE(state.systemLanguageReferences[i - 1].reference.compareLexicalTo(state.systemLanguageReferences[i].reference), 0);
+        EXPECT_LE(state.systemLanguageReferences[i - 1].reference.compareLexicalTo(
+                      state.systemLanguageReferences[i].reference),
+                  0);
     EXPECT_EQ(errorsLogged(), 0);
 }
 
-TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
+TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish)
+{
     countries->onReadAll.answers(Result<QList<CountryEntity>>::failure(failure("countries down")));
     languages->onReadAll.answers(Result<QList<SystemLanguage>>::failure(failure("languages down")));
     auto cubit = make();
@@ -150,8 +167,9 @@ TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish) {
 
 // A system language the application has no texts for (not offered, or offered without texts)
 // leaves English on screen, and the numbers follow English too, not the system's notation.
-TEST_F(SettingsCubitTest, WithoutTextsForTheSystemLanguageNumbersFollowTheEnglishShown) {
-    for (const char *system : {"it", "pt"}) {
+TEST_F(SettingsCubitTest, WithoutTextsForTheSystemLanguageNumbersFollowTheEnglishShown)
+{
+    for (const char* system : {"it", "pt"}) {
         SCOPED_TRACE(system);
         osLanguage = QString::fromLatin1(system);
         QLocale::setDefault(QLocale(QLocale::Italian)); // the system writes 12,5
@@ -163,7 +181,8 @@ TEST_F(SettingsCubitTest, WithoutTextsForTheSystemLanguageNumbersFollowTheEnglis
     }
 }
 
-TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne) {
+TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne)
+{
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
     ASSERT_EQ(cubit->state().appSystemLanguage, kGerman);
@@ -174,14 +193,16 @@ TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne) {
     EXPECT_EQ(errorsLogged(), errorsBefore + 1);
 
     // A user whose language has no texts still gets the appearance and role.
-    users->answer = Result<MovraUserPtr>::success(person(SystemColor::dark, kItalian.reference, MovraTenantUserType::employee));
+    users->answer =
+        Result<MovraUserPtr>::success(person(SystemColor::dark, kItalian.reference, MovraTenantUserType::employee));
     QCoro::waitFor(cubit->fetchCurrentUserSettings());
     EXPECT_EQ(cubit->state().appSystemLanguage, kGerman);
     EXPECT_EQ(cubit->state().brightness, Brightness::dark);
     EXPECT_EQ(cubit->state().userRole, MovraTenantUserType::employee);
 }
 
-TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes) {
+TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes)
+{
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
     L10n::load(u"en"); // someone else switched the catalogue behind the holder's back
@@ -196,8 +217,9 @@ TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes) {
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
 }
 
-struct UserCase {
-    const char *name;
+struct UserCase
+{
+    const char* name;
     SystemColor color;
     Brightness platform;
     std::optional<SystemLanguageReference> languageId;
@@ -206,15 +228,19 @@ struct UserCase {
     SystemLanguage expectedLanguage;
 };
 
-class SettingsUserCases : public SettingsCubitTest, public ::testing::WithParamInterface<UserCase> {};
+class SettingsUserCases : public SettingsCubitTest, public ::testing::WithParamInterface<UserCase>
+{
+};
 
-TEST_P(SettingsUserCases, AppliesAppearanceLanguageAndRole) {
-    const UserCase &c = GetParam();
+TEST_P(SettingsUserCases, AppliesAppearanceLanguageAndRole)
+{
+    const UserCase& c = GetParam();
     osLanguage = QStringLiteral("en");
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
     // A role from an earlier user must not survive a user without membership.
-    users->answer = Result<MovraUserPtr>::success(person(SystemColor::light, std::nullopt, MovraTenantUserType::administrator));
+    users->answer =
+        Result<MovraUserPtr>::success(person(SystemColor::light, std::nullopt, MovraTenantUserType::administrator));
     QCoro::waitFor(cubit->fetchCurrentUserSettings(QStringLiteral("tok")));
     EXPECT_EQ(users->lastToken(), QStringLiteral("tok"));
     ASSERT_EQ(cubit->state().userRole, MovraTenantUserType::administrator);
@@ -230,19 +256,19 @@ TEST_P(SettingsUserCases, AppliesAppearanceLanguageAndRole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Users, SettingsUserCases,
-    ::testing::Values(
-        UserCase{"DarkVeterinarianInGerman", SystemColor::dark, Brightness::light, kGerman.reference,
-                 MovraTenantUserType::veterinarian, Brightness::dark, kGerman},
-        UserCase{"SystemSchemeFollowsPlatform", SystemColor::system, Brightness::dark, kFrench.reference,
-                 MovraTenantUserType::employee, Brightness::dark, kFrench},
-        UserCase{"PersonWithoutPracticeHasNoRole", SystemColor::light, Brightness::dark, std::nullopt, std::nullopt,
-                 Brightness::light, kEnglish},
-        UserCase{"UnknownLanguageKeepsCurrent", SystemColor::dark, Brightness::light,
-                 SystemLanguageReference(QStringLiteral("not-in-list")), MovraTenantUserType::administrator,
-                 Brightness::dark, kEnglish}),
-    [](const auto &info) { return std::string(info.param.name); });
+    ::testing::Values(UserCase{"DarkVeterinarianInGerman", SystemColor::dark, Brightness::light, kGerman.reference,
+                               MovraTenantUserType::veterinarian, Brightness::dark, kGerman},
+                      UserCase{"SystemSchemeFollowsPlatform", SystemColor::system, Brightness::dark, kFrench.reference,
+                               MovraTenantUserType::employee, Brightness::dark, kFrench},
+                      UserCase{"PersonWithoutPracticeHasNoRole", SystemColor::light, Brightness::dark, std::nullopt,
+                               std::nullopt, Brightness::light, kEnglish},
+                      UserCase{"UnknownLanguageKeepsCurrent", SystemColor::dark, Brightness::light,
+                               SystemLanguageReference(QStringLiteral("not-in-list")),
+                               MovraTenantUserType::administrator, Brightness::dark, kEnglish}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(SettingsCubitTest, FailedUserReadChangesNothing) {
+TEST_F(SettingsCubitTest, FailedUserReadChangesNothing)
+{
     auto cubit = make();
     QCoro::waitFor(cubit->initialize());
     const SettingsState before = cubit->state();
@@ -252,18 +278,22 @@ TEST_F(SettingsCubitTest, FailedUserReadChangesNothing) {
     EXPECT_EQ(errorsLogged(), 1);
 }
 
-TEST_F(SettingsCubitTest, ReferenceLabFlag) {
+TEST_F(SettingsCubitTest, ReferenceLabFlag)
+{
     auto cubit = make();
-    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(Result<QList<ReferenceLabClient>>::success({ReferenceLabClient{}}));
+    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(
+        Result<QList<ReferenceLabClient>>::success({ReferenceLabClient{}}));
     QCoro::waitFor(cubit->checkTestGuide());
     EXPECT_TRUE(cubit->state().userHasReferenceLabs);
-    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(Result<QList<ReferenceLabClient>>::failure(failure("labs down")));
+    referenceLabs->onReadReferenceLabClientsByCurrentTenant.answers(
+        Result<QList<ReferenceLabClient>>::failure(failure("labs down")));
     QCoro::waitFor(cubit->checkTestGuide());
     EXPECT_FALSE(cubit->state().userHasReferenceLabs);
     EXPECT_EQ(errorsLogged(), 1);
 }
 
-TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose) {
+TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose)
+{
     auto cubit = make();
     cubit->close();
     QCoro::waitFor(cubit->initialize());
@@ -272,7 +302,8 @@ TEST_F(SettingsCubitTest, NothingIsAppliedAfterClose) {
     EXPECT_EQ(currentCatalogue(), "en");
 }
 
-TEST_F(SettingsCubitTest, AHolderDestroyedDuringAReadIsNeverTouched) {
+TEST_F(SettingsCubitTest, AHolderDestroyedDuringAReadIsNeverTouched)
+{
     // The languages answer only after a while, so the holder goes away while the read is pending.
     auto slowLanguages = std::make_shared<Languages>();
     slowLanguages->onReadAll.returns({}).after(std::chrono::milliseconds(20));

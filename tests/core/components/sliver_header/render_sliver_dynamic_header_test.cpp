@@ -8,7 +8,8 @@ using namespace movra;
 
 namespace {
 
-class FixedBox : public RenderBox {
+class FixedBox : public RenderBox
+{
 public:
     explicit FixedBox(double extent) : extent(extent) {}
     double layoutMainAxisExtent(double) override { return extent; }
@@ -16,9 +17,11 @@ public:
 };
 
 // Content that asks once for a scroll-offset correction.
-class CorrectingSliver : public RenderSliver {
+class CorrectingSliver : public RenderSliver
+{
 public:
-    SliverGeometry layout(const SliverConstraints &) override {
+    SliverGeometry layout(const SliverConstraints&) override
+    {
         SliverGeometry geometry;
         if (!corrected) {
             corrected = true;
@@ -33,7 +36,8 @@ public:
     bool corrected = false;
 };
 
-SliverConstraints at(double scrollOffset, double viewport = 300) {
+SliverConstraints at(double scrollOffset, double viewport = 300)
+{
     SliverConstraints constraints;
     constraints.scrollOffset = scrollOffset;
     constraints.remainingPaintExtent = viewport;
@@ -43,27 +47,31 @@ SliverConstraints at(double scrollOffset, double viewport = 300) {
     return constraints;
 }
 
-struct Recorder {
+struct Recorder
+{
     std::vector<SliverDynamicHeaderState> reports;
-    RenderSliverDynamicHeader::StateCallback callback() {
+    RenderSliverDynamicHeader::StateCallback callback()
+    {
         return [this](SliverDynamicHeaderState state) { reports.push_back(state); };
     }
 };
 
 } // namespace
 
-TEST(RenderSliverDynamicHeader, ReportsHiddenWhenGoneAndVisibleWhenHalfBack) {
+TEST(RenderSliverDynamicHeader, ReportsHiddenWhenGoneAndVisibleWhenHalfBack)
+{
     using S = SliverDynamicHeaderState;
-    struct Step {
+    struct Step
+    {
         double offset;
         std::vector<S> reportsSoFar;
     } steps[] = {
         {0, {}},
         {79, {}},
         {80, {S::hidden}},
-        {200, {S::hidden}},      // further forward: nothing more
-        {200, {S::hidden}},      // idle
-        {41, {S::hidden}},       // back, but less than half returned
+        {200, {S::hidden}}, // further forward: nothing more
+        {200, {S::hidden}}, // idle
+        {41, {S::hidden}},  // back, but less than half returned
         {39, {S::hidden, S::visible}},
         {10, {S::hidden, S::visible}},
         {100, {S::hidden, S::visible, S::hidden}},
@@ -72,13 +80,14 @@ TEST(RenderSliverDynamicHeader, ReportsHiddenWhenGoneAndVisibleWhenHalfBack) {
     RenderSliverDynamicHeader render(recorder.callback());
     render.setHeader(std::make_shared<FixedBox>(80));
     render.setChild(std::make_shared<SliverBoxAdapter>(1000));
-    for (const Step &step : steps) {
+    for (const Step& step : steps) {
         render.layout(at(step.offset));
         EXPECT_EQ(recorder.reports, step.reportsSoFar) << step.offset;
     }
 }
 
-TEST(RenderSliverDynamicHeader, AJumpThatLeavesTheOffsetUnchangedNeverReports) {
+TEST(RenderSliverDynamicHeader, AJumpThatLeavesTheOffsetUnchangedNeverReports)
+{
     Recorder recorder;
     RenderSliverDynamicHeader render(recorder.callback());
     render.setHeader(std::make_shared<FixedBox>(80));
@@ -90,7 +99,8 @@ TEST(RenderSliverDynamicHeader, AJumpThatLeavesTheOffsetUnchangedNeverReports) {
     EXPECT_FALSE(render.isHeaderHidden());
 }
 
-TEST(RenderSliverDynamicHeader, WithoutHeaderNothingIsReportedAndContentStartsAtZero) {
+TEST(RenderSliverDynamicHeader, WithoutHeaderNothingIsReportedAndContentStartsAtZero)
+{
     Recorder recorder;
     RenderSliverDynamicHeader render(recorder.callback());
     auto content = std::make_shared<SliverBoxAdapter>(1000);
@@ -106,7 +116,8 @@ TEST(RenderSliverDynamicHeader, WithoutHeaderNothingIsReportedAndContentStartsAt
     EXPECT_EQ(empty.layout(at(10)), SliverGeometry());
 }
 
-TEST(RenderSliverDynamicHeader, GeometryOfHeaderAndContent) {
+TEST(RenderSliverDynamicHeader, GeometryOfHeaderAndContent)
+{
     RenderSliverDynamicHeader render({});
     render.setHeader(std::make_shared<FixedBox>(80));
     auto content = std::make_shared<SliverBoxAdapter>(500);
@@ -155,7 +166,8 @@ TEST(RenderSliverDynamicHeader, GeometryOfHeaderAndContent) {
     EXPECT_TRUE(alone.hasVisualOverflow);
 }
 
-TEST(RenderSliverDynamicHeader, PassesTheContentsScrollCorrectionOn) {
+TEST(RenderSliverDynamicHeader, PassesTheContentsScrollCorrectionOn)
+{
     Recorder recorder;
     RenderSliverDynamicHeader render(recorder.callback());
     render.setHeader(std::make_shared<FixedBox>(80));

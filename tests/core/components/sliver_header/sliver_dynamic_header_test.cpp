@@ -11,18 +11,19 @@
 
 using namespace movra;
 
-TEST(SliverDynamicHeader, FollowsTheScrollAreaItStandsIn) {
+TEST(SliverDynamicHeader, FollowsTheScrollAreaItStandsIn)
+{
     QScrollArea area;
-    auto *page = new QWidget;
-    auto *column = new QVBoxLayout(page);
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto *header = new QWidget;
+    auto* header = new QWidget;
     header->setFixedHeight(80);
-    auto *content = new QWidget;
+    auto* content = new QWidget;
     content->setFixedHeight(1500);
     std::vector<SliverDynamicHeaderState> reports;
-    auto *element = new SliverDynamicHeader(header, content,
+    auto* element = new SliverDynamicHeader(header, content,
                                             [&reports](SliverDynamicHeaderState state) { reports.push_back(state); });
     int signalled = 0;
     QObject::connect(element, &SliverDynamicHeader::stateChanged, [&signalled] { ++signalled; });
@@ -34,7 +35,7 @@ TEST(SliverDynamicHeader, FollowsTheScrollAreaItStandsIn) {
     area.show();
     QApplication::processEvents();
 
-    QScrollBar *bar = area.verticalScrollBar();
+    QScrollBar* bar = area.verticalScrollBar();
     bar->setValue(79);
     EXPECT_TRUE(reports.empty());
     bar->setValue(80);

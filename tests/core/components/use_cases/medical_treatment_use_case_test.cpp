@@ -117,7 +117,8 @@ TEST_F(MedicalTreatmentUseCaseTest, WritesPassTheRepositoryResultsOn)
     ASSERT_TRUE(updated.isSuccess()) << updated.failure()->toString().toStdString();
     EXPECT_EQ(updated.data(), treatment);
 
-    const auto deleted = awaitResult(useCase.deleteMedicalTreatment(MedicalTreatmentId(id(seed::kTreatmentMimiPending))));
+    const auto deleted =
+        awaitResult(useCase.deleteMedicalTreatment(MedicalTreatmentId(id(seed::kTreatmentMimiPending))));
     ASSERT_TRUE(deleted.isSuccess()) << deleted.failure()->toString().toStdString();
     EXPECT_TRUE(deleted.data());
 }
@@ -159,7 +160,8 @@ TEST(ConcurrentTestGuideReads, RunTogetherKeepTheOrderAndTheEarliestFailureWins)
 {
     auto repository = std::make_shared<DelayedTestGuides>();
     repository->answers = {{"a", {60, 0}}, {"b", {10, 0}}, {"c", {30, 0}}};
-    const auto ok = awaitResult(readTestGuidesConcurrently(repository, {TestGuideId("a"), TestGuideId("b"), TestGuideId("c")}));
+    const auto ok =
+        awaitResult(readTestGuidesConcurrently(repository, {TestGuideId("a"), TestGuideId("b"), TestGuideId("c")}));
     ASSERT_TRUE(ok.isSuccess());
     QStringList order;
     for (const TestGuide& guide : ok.data()) {
@@ -170,7 +172,8 @@ TEST(ConcurrentTestGuideReads, RunTogetherKeepTheOrderAndTheEarliestFailureWins)
 
     // "a" fails late, "c" fails early: the early one is the result, and every read finished.
     repository->answers = {{"a", {60, 701}}, {"b", {10, 0}}, {"c", {20, 702}}};
-    const auto failed = awaitResult(readTestGuidesConcurrently(repository, {TestGuideId("a"), TestGuideId("b"), TestGuideId("c")}));
+    const auto failed =
+        awaitResult(readTestGuidesConcurrently(repository, {TestGuideId("a"), TestGuideId("b"), TestGuideId("c")}));
     ASSERT_TRUE(failed.isFailure());
     EXPECT_EQ(failed.failure()->code(), 702);
     EXPECT_EQ(repository->running, 0);

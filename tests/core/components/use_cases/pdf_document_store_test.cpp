@@ -76,8 +76,8 @@ TEST(PdfDocumentStore, WritesIntoItsPrivateFolderAndReplacesASameNamedFile)
     const QFileInfo written(first.data());
     EXPECT_EQ(written.absolutePath(), QFileInfo(store.folderPath()).absoluteFilePath());
     EXPECT_EQ(written.fileName(), QStringLiteral("escape.pdf"));
-    EXPECT_EQ(QFileInfo(store.folderPath()).permissions() & (QFileDevice::ReadOther | QFileDevice::WriteOther |
-                                                             QFileDevice::ReadGroup | QFileDevice::WriteGroup),
+    EXPECT_EQ(QFileInfo(store.folderPath()).permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 
     const auto second = store.writeAndOpen(QStringLiteral("escape"), QByteArray("%PDF-second"));
@@ -180,9 +180,9 @@ class ExternalLabPdfUseCaseTest : public SeededBackendTest
 protected:
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     std::shared_ptr<PdfDocumentStore> documents = std::make_shared<PdfDocumentStore>(opener);
-    ExternalLabPdfUseCase useCase{std::make_shared<ExternalLabPdfRepositoryTulmApi>(
-                                      std::make_shared<ExternalLabPdfDataSourceTulmApi>(config())),
-                                  documents};
+    ExternalLabPdfUseCase useCase{
+        std::make_shared<ExternalLabPdfRepositoryTulmApi>(std::make_shared<ExternalLabPdfDataSourceTulmApi>(config())),
+        documents};
     const MedicalTreatmentId treatment{QStringLiteral("0c0b0000-0000-4000-8000-000000000002")};
 };
 

@@ -61,7 +61,8 @@ protected:
         edit(*row);
         store->put(seed::kMedicalCaseTable, caseId, *row);
     }
-    void editTreatment(const char* treatmentId, const std::function<void(MedicalTreatment_MedicalCareServiceDto&)>& edit)
+    void editTreatment(const char* treatmentId,
+                       const std::function<void(MedicalTreatment_MedicalCareServiceDto&)>& edit)
     {
         auto row = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, treatmentId);
         ASSERT_TRUE(row.has_value());

@@ -27,8 +27,8 @@ MovraUserPtr human(const QString& id, const QString& first, const QString& last)
     HumanUserData data;
     data.firstName = first;
     data.lastName = last;
-    return std::make_shared<const MovraUserHuman>(UniqueId(QStringLiteral("b2c")), UserId(id),
-                                                  QStringLiteral("a@b.c"), data, LegalData{});
+    return std::make_shared<const MovraUserHuman>(UniqueId(QStringLiteral("b2c")), UserId(id), QStringLiteral("a@b.c"),
+                                                  data, LegalData{});
 }
 
 ChangeEvent userEvent(const QString& id, ChangeType type)
@@ -51,12 +51,12 @@ bool waitUntil(Predicate predicate, int timeoutMs = 20000)
 TEST(UserAvatarCubitTest, ShowsTheUsersNamesOrNothingAfterAFailure)
 {
     auto repository = std::make_shared<testing::FakeMovraUserRepository>();
-    repository->onReadCurrentUserOfKind.returns(human(QStringLiteral("u1"), QStringLiteral("Ada"),
-                                                      QStringLiteral("Byron")));
+    repository->onReadCurrentUserOfKind.returns(
+        human(QStringLiteral("u1"), QStringLiteral("Ada"), QStringLiteral("Byron")));
     UserAvatarCubit cubit(repository);
     QCoro::waitFor(cubit.fetchData());
-    EXPECT_EQ(cubit.state(), (UserAvatarState{UserId(QStringLiteral("u1")), QStringLiteral("Ada"),
-                                              QStringLiteral("Byron")}));
+    EXPECT_EQ(cubit.state(),
+              (UserAvatarState{UserId(QStringLiteral("u1")), QStringLiteral("Ada"), QStringLiteral("Byron")}));
 
     repository->onReadCurrentUserOfKind.fails(failure());
     QCoro::waitFor(cubit.fetchData());
@@ -117,9 +117,9 @@ TEST(MovraUserAvatarTest, ShowsInitialsAndRereadsOnAnUpdateOfTheUser)
     ASSERT_TRUE(waitUntil([&] { return avatar->avatar() && avatar->avatar()->isVisibleTo(&root); }));
 
     auto push = [&](const QString& id, ChangeType type) {
-        changes->latest().addData(Result<ChangeEvent>::success(ChangeEvent::of(
-            UserId(id), type, QStringLiteral("client"), ChangedBy::otherClient, DateTime::utc(2026, 3, 1),
-            StreamType::tenantUser)));
+        changes->latest().addData(Result<ChangeEvent>::success(
+            ChangeEvent::of(UserId(id), type, QStringLiteral("client"), ChangedBy::otherClient,
+                            DateTime::utc(2026, 3, 1), StreamType::tenantUser)));
     };
     // Another user's update and this user's deletion do not re-read.
     push(QStringLiteral("u2"), ChangeType::updated);
@@ -130,8 +130,8 @@ TEST(MovraUserAvatarTest, ShowsInitialsAndRereadsOnAnUpdateOfTheUser)
     waitUntil([&] { return settle.elapsed() > 300; });
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), 1);
 
-    users->onReadCurrentUserOfKind.returns(human(QStringLiteral("u1"), QStringLiteral("Grace"),
-                                                      QStringLiteral("Hopper")));
+    users->onReadCurrentUserOfKind.returns(
+        human(QStringLiteral("u1"), QStringLiteral("Grace"), QStringLiteral("Hopper")));
     push(QStringLiteral("u1"), ChangeType::updated);
     ASSERT_TRUE(waitUntil([&] { return avatar->cubit()->state().firstName == QStringLiteral("Grace"); }));
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), 2);

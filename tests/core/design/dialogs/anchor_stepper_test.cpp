@@ -27,7 +27,8 @@ using testing::settle;
 // A section of `fields` line edits named "<name>-<i>".
 MovraDialogOption section(const QString& title, const QString& name, int fields, int spacerHeight = 0)
 {
-    return {title, [=](QWidget* parent) {
+    return {title,
+            [=](QWidget* parent) {
                 auto* w = new QWidget(parent);
                 auto* l = new QVBoxLayout(w);
                 for (int i = 0; i < fields; ++i) {
@@ -52,8 +53,9 @@ MovraAnchorDialog* showAnchor(QWidget* window)
     o.groups = {{QStringLiteral("Person"),
                  {section({}, QStringLiteral("a"), 1), section(QStringLiteral("Name"), QStringLiteral("b"), 2, 600),
                   section(QStringLiteral("Address"), QStringLiteral("c"), 2, 600)}},
-                {QStringLiteral("Contact"), {section(QStringLiteral("Phone"), QStringLiteral("d"), 1, 600),
-                                             section(QStringLiteral("Nothing"), QStringLiteral("e"), 0)}}};
+                {QStringLiteral("Contact"),
+                 {section(QStringLiteral("Phone"), QStringLiteral("d"), 1, 600),
+                  section(QStringLiteral("Nothing"), QStringLiteral("e"), 0)}}};
     o.primaryAction = MovraBottomButtonBarAction(QStringLiteral("Save"), [] {});
     DialogRoute* route = showMovraDialog(window, [&](QWidget* p) { return new MovraAnchorDialog(o, p); });
     settle();
@@ -219,14 +221,14 @@ TEST(StepperDialog, ReachabilityFollowsCompletionAndButtonsFollowTheStep)
     ASSERT_NE(dialog, nullptr);
     auto items = dialog->navigationList()->items();
     EXPECT_TRUE(items[0]->isEnabled());
-    EXPECT_FALSE(items[1]->isEnabled()); // step 1 not completed
+    EXPECT_FALSE(items[1]->isEnabled());                                       // step 1 not completed
     EXPECT_EQ(dialog->basicDialog()->buttonBar()->secondaryButton(), nullptr); // no back on step 1
     EXPECT_EQ(dialog->basicDialog()->buttonBar()->primaryButton()->options().label, QStringLiteral("Next"));
 
     probe.step1Completed = true;
     dialog->setOptions(stepperOptions(probe));
     EXPECT_TRUE(items[1]->isEnabled());
-    EXPECT_FALSE(items[2]->isEnabled()); // step 2 still open
+    EXPECT_FALSE(items[2]->isEnabled());                         // step 2 still open
     EXPECT_EQ(items[0]->badge()->style(), AvatarStyle::primary); // active wins over success
 
     // Jumping runs no check.

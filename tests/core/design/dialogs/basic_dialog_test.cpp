@@ -33,13 +33,10 @@ TEST(DialogSizeRule, FollowsDisplaySizeAndWindowHeightAtTheBoundaries)
 {
     using S = MovraDialogContentStyle;
     const SizeCase cases[] = {
-        {S::expanded, 1400, 749, MovraDialogSize::fullScreen},
-        {S::expanded, 1400, 750, MovraDialogSize::standard},
+        {S::expanded, 1400, 749, MovraDialogSize::fullScreen},  {S::expanded, 1400, 750, MovraDialogSize::standard},
         {S::shrinked, 1280, 750, MovraDialogSize::standard}, // 1280 is the first large width
-        {S::shrinked, 1279, 1000, MovraDialogSize::fullScreen},
-        {S::expanded, 1000, 1000, MovraDialogSize::fullScreen},
-        {S::expanded, 700, 1000, MovraDialogSize::fullScreen},
-        {S::messageBox, 700, 500, MovraDialogSize::standard},
+        {S::shrinked, 1279, 1000, MovraDialogSize::fullScreen}, {S::expanded, 1000, 1000, MovraDialogSize::fullScreen},
+        {S::expanded, 700, 1000, MovraDialogSize::fullScreen},  {S::messageBox, 700, 500, MovraDialogSize::standard},
         {S::messageBox, 1400, 300, MovraDialogSize::standard},
     };
     for (const SizeCase& c : cases) {
@@ -57,14 +54,14 @@ struct Probe
     bool dataChanged = false;
 };
 
-MovraBasicDialog* makeDialog(QWidget* parent, Probe& probe, MovraDialogContentStyle style, bool withPrimaryCallback = true,
-                             bool withSidebar = false)
+MovraBasicDialog* makeDialog(QWidget* parent, Probe& probe, MovraDialogContentStyle style,
+                             bool withPrimaryCallback = true, bool withSidebar = false)
 {
     MovraBasicDialogOptions o;
     o.contentStyle = style;
     o.headlineBuilder = [](QWidget* p) {
-        return new MovraDialogHeadlineBar(QStringLiteral("Title"), [p] { MovraBasicDialog::of(p)->requestClose(); }, {},
-                                          p);
+        return new MovraDialogHeadlineBar(
+            QStringLiteral("Title"), [p] { MovraBasicDialog::of(p)->requestClose(); }, {}, p);
     };
     auto* content = new QWidget;
     auto* l = new QVBoxLayout(content);
@@ -79,7 +76,8 @@ MovraBasicDialog* makeDialog(QWidget* parent, Probe& probe, MovraDialogContentSt
     o.constraints = MovraDialogConstraints::maxWidthOf(1280);
     o.hasDataChanged = [&probe] { return probe.dataChanged; };
     o.primaryAction = MovraBottomButtonBarAction(
-        QStringLiteral("Save"), withPrimaryCallback ? ActionCallback([&probe] { ++probe.primaryPresses; }) : ActionCallback());
+        QStringLiteral("Save"),
+        withPrimaryCallback ? ActionCallback([&probe] { ++probe.primaryPresses; }) : ActionCallback());
     return new MovraBasicDialog(o, parent);
 }
 
@@ -122,7 +120,11 @@ TEST(BasicDialog, AnUntouchedDialogLeavesTheEventLoopAtRest)
     using S = MovraDialogContentStyle;
     for (const S style : {S::expanded, S::shrinked, S::messageBox}) {
         for (const QSize size : {QSize(1400, 900), QSize(1000, 700)}) {
-            SCOPED_TRACE(QStringLiteral("style %1 at %2 x %3").arg(int(style)).arg(size.width()).arg(size.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("style %1 at %2 x %3")
+                             .arg(int(style))
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
             auto window = makeWindow(size.width(), size.height());
             Probe probe;
             DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
@@ -134,8 +136,8 @@ TEST(BasicDialog, AnUntouchedDialogLeavesTheEventLoopAtRest)
             });
             testing::EventLoopActivity activity;
             const testing::Settling settling = testing::settleEventLoop(activity, 3000);
-            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds << " ms: "
-                                          << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds
+                                          << " ms: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
             EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
             route->pop();
             settle();
@@ -182,7 +184,8 @@ TEST(BasicDialog, TheSidebarGivesWayBeforeAFooterLabelIsCut)
     const QString save = QStringLiteral("Speichern und schließen");
     const QString saveAndAdd = QStringLiteral("Speichern und weiteres Laborgerät hinzufügen");
     auto window = makeWindow(800, 600);
-    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(footer(saveAndAdd, save), p); });
+    DialogRoute* route =
+        showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(footer(saveAndAdd, save), p); });
     settle();
     auto* dialog = qobject_cast<MovraBasicDialog*>(route->dialog());
     ASSERT_NE(dialog, nullptr);
@@ -229,9 +232,8 @@ TEST(BasicDialog, InitialFocusIsTheFirstFocusableElementAndTabStaysInside)
     pageField->show();
     pageField->setFocus();
     Probe probe;
-    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, probe, MovraDialogContentStyle::expanded);
-    });
+    DialogRoute* route = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::expanded); });
     settle();
     auto* dialog = qobject_cast<MovraBasicDialog*>(route->dialog());
     // The headline's close button comes first in traversal order.
@@ -261,9 +263,8 @@ TEST(BasicDialog, ADialogRebuiltBelowAnotherLeavesTheFocusInTheDialogAbove)
         return holder.data();
     });
     settle();
-    DialogRoute* upper = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, above, MovraDialogContentStyle::expanded);
-    });
+    DialogRoute* upper = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, above, MovraDialogContentStyle::expanded); });
     settle();
     auto* typing = upper->dialog()->findChild<QLineEdit*>(QStringLiteral("field"));
     typing->setFocus();
@@ -276,7 +277,8 @@ TEST(BasicDialog, ADialogRebuiltBelowAnotherLeavesTheFocusInTheDialogAbove)
 
     upper->pop();
     settle();
-    EXPECT_TRUE(lower->dialog()->isAncestorOf(QApplication::focusWidget())) << "the focus comes back to the dialog below";
+    EXPECT_TRUE(lower->dialog()->isAncestorOf(QApplication::focusWidget()))
+        << "the focus comes back to the dialog below";
     lower->pop();
     settle();
 }
@@ -285,9 +287,8 @@ TEST(BasicDialog, CtrlEnterRunsThePrimaryActionOnlyWhenItHasACallback)
 {
     auto window = makeWindow(1400, 900);
     Probe probe;
-    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, probe, MovraDialogContentStyle::expanded);
-    });
+    DialogRoute* route = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::expanded); });
     settle();
     route->dialog()->findChild<QLineEdit*>(QStringLiteral("field"))->setFocus();
     pressKey(Qt::Key_Return, Qt::ControlModifier);
@@ -295,9 +296,8 @@ TEST(BasicDialog, CtrlEnterRunsThePrimaryActionOnlyWhenItHasACallback)
     route->pop();
 
     Probe disabled;
-    DialogRoute* second = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, disabled, MovraDialogContentStyle::expanded, false);
-    });
+    DialogRoute* second = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, disabled, MovraDialogContentStyle::expanded, false); });
     settle();
     second->dialog()->findChild<QLineEdit*>(QStringLiteral("field"))->setFocus();
     pressKey(Qt::Key_Return, Qt::ControlModifier);
@@ -309,9 +309,8 @@ TEST(BasicDialog, EscapeClosesAtOnceWithoutChanges)
 {
     auto window = makeWindow(1400, 900);
     Probe probe;
-    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, probe, MovraDialogContentStyle::expanded);
-    });
+    DialogRoute* route = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::expanded); });
     QPointer<DialogRoute> guard(route);
     QVariant result(42);
     QObject::connect(route, &DialogRoute::finished, [&](const QVariant& r) { result = r; });
@@ -327,7 +326,8 @@ TEST(BasicDialog, EscapeWithChangesAsksAndOnlyCancelEditingCloses)
     Probe probe;
     probe.dataChanged = true;
     DialogNavigator* navigator = DialogNavigator::of(window.get());
-    DialogRoute* route = navigator->push([&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::expanded); });
+    DialogRoute* route =
+        navigator->push([&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::expanded); });
     bool finished = false;
     QObject::connect(route, &DialogRoute::finished, [&] { finished = true; });
     settle();
@@ -354,7 +354,8 @@ TEST(BasicDialog, EscapeWithChangesAsksAndOnlyCancelEditingCloses)
     EXPECT_FALSE(finished);
 
     // The headline's close button takes the same path; "Cancel editing" closes.
-    auto* headline = qobject_cast<MovraDialogHeadlineBar*>(qobject_cast<MovraBasicDialog*>(route->dialog())->headline());
+    auto* headline =
+        qobject_cast<MovraDialogHeadlineBar*>(qobject_cast<MovraBasicDialog*>(route->dialog())->headline());
     headline->closeButton()->click();
     settle();
     ASSERT_NE(confirmation(), nullptr);
@@ -377,7 +378,8 @@ TEST(BasicDialog, EscapeClosesAnOpenDropdownFirstAndDropdownsOpenInsideTheConten
     auto* l = new QVBoxLayout(content);
     anchor = new QLineEdit(content);
     l->addWidget(anchor);
-    dropdown = new MovraDropdown(&controller, anchor, [](QWidget* p, bool) { return new QLineEdit(p); }, {}, content);
+    dropdown = new MovraDropdown(
+        &controller, anchor, [](QWidget* p, bool) { return new QLineEdit(p); }, {}, content);
     l->addWidget(dropdown);
     o.content = content;
     DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraBasicDialog(o, p); });
@@ -434,14 +436,13 @@ TEST(BasicDialog, BarrierClickBesideAnEditDialogWithChangesAsksFirst)
     Probe probe;
     probe.dataChanged = true;
     DialogNavigator* navigator = DialogNavigator::of(window.get());
-    DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) {
-        return makeDialog(p, probe, MovraDialogContentStyle::messageBox);
-    });
+    DialogRoute* route = showMovraDialog(
+        window.get(), [&](QWidget* p) { return makeDialog(p, probe, MovraDialogContentStyle::messageBox); });
     settle();
     QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(2, 2));
     settle();
     ASSERT_EQ(navigator->routes().size(), 2); // the question, over the dialog
-    navigator->top()->pop(); // the question closed without an answer: the dialog stays
+    navigator->top()->pop();                  // the question closed without an answer: the dialog stays
     settle();
     EXPECT_TRUE(route->isActive());
 }

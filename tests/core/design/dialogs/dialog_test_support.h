@@ -34,7 +34,7 @@ inline void settle()
 }
 
 // Runs the event loop until the condition holds or the time is up; reports whether it held.
-template <class Pred>
+template<class Pred>
 bool waitUntil(Pred pred, int timeoutMs = 20000)
 {
     QElapsedTimer timer;

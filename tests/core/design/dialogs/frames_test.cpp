@@ -124,11 +124,11 @@ TEST(TopBar, SmallDisplayPutsTheSearchOnItsOwnRowAndClearingReportsEmpty)
     for (int width : {600, 1400}) {
         auto window = makeWindow(width, 600);
         auto* l = new QVBoxLayout(window.get());
-        auto* bar = new MovraTopBar(QStringLiteral("Customers"),
-                                    MovraButtonAction(QStringLiteral("Add customer"), [] {}, glyphs::add,
-                                                      QStringLiteral("Add")),
-                                    QStringLiteral("mil"), [&](const QString& t) { searches.append(t); },
-                                    QStringLiteral("Name"), window.get());
+        auto* bar = new MovraTopBar(
+            QStringLiteral("Customers"),
+            MovraButtonAction(
+                QStringLiteral("Add customer"), [] {}, glyphs::add, QStringLiteral("Add")),
+            QStringLiteral("mil"), [&](const QString& t) { searches.append(t); }, QStringLiteral("Name"), window.get());
         l->addWidget(bar);
         l->addStretch(1);
         settle();
@@ -171,9 +171,8 @@ TEST(TabPageView, ArrowsWrapAndASingleTabIsNoTabStop)
                                      return w;
                                  }};
     };
-    auto* tabs = new MovraTabPageView({page(QStringLiteral("one")), page(QStringLiteral("two")),
-                                       page(QStringLiteral("three"))},
-                                      {}, window.get());
+    auto* tabs = new MovraTabPageView(
+        {page(QStringLiteral("one")), page(QStringLiteral("two")), page(QStringLiteral("three"))}, {}, window.get());
     l->addWidget(tabs);
     settle();
     EXPECT_EQ(built, 1); // pages are built when first shown
@@ -237,7 +236,8 @@ TEST(CollapsingHeader, ScrollingCollapsesAndATapOnTheSlimHeaderExpands)
     auto window = makeWindow(700, 600);
     auto* l = new QVBoxLayout(window.get());
     l->setContentsMargins(0, 0, 0, 0);
-    auto* view = new MovraNestedScrollView(fixedBox(48, QStringLiteral("slim")), fixedBox(300, QStringLiteral("summary")),
+    auto* view = new MovraNestedScrollView(fixedBox(48, QStringLiteral("slim")),
+                                           fixedBox(300, QStringLiteral("summary")),
                                            fixedBox(2000, QStringLiteral("body")), window.get());
     l->addWidget(view);
     settle();
@@ -294,11 +294,12 @@ TEST(SidebarParts, SubtitleCountsItsItemsAndHeadlineStartsWithTheTitle)
 {
     auto window = makeWindow(1000, 600);
     auto item = [](const QString& text) {
-        return MovraButtonActionBuilder([text](QWidget* p, bool, std::function<void()>) {
-            return new MovraText(MovraTextDef::bodyLarge(text), p);
-        }, [] {});
+        return MovraButtonActionBuilder(
+            [text](QWidget* p, bool, std::function<void()>) { return new MovraText(MovraTextDef::bodyLarge(text), p); },
+            [] {});
     };
-    auto* withItems = new MovraSidebarSubtitle(QStringLiteral("Boxes"), nullptr, {item("A"), item("B")}, 1, window.get());
+    auto* withItems =
+        new MovraSidebarSubtitle(QStringLiteral("Boxes"), nullptr, {item("A"), item("B")}, 1, window.get());
     EXPECT_NE(withItems->dropdown(), nullptr);
     ASSERT_NE(withItems->countAvatar(), nullptr);
     auto* count = qobject_cast<MovraText*>(withItems->countAvatar()->content());
@@ -330,7 +331,8 @@ TEST(DialogKinds, SimpleAuthenticationAndAboutSizes)
         bool fullWidth;
         int expectedWidth; // 0: full screen
     };
-    for (const Case c : {Case{{1920, 1080}, false, 880}, Case{{1920, 1080}, true, 1920 - 64}, Case{{1000, 1080}, false, 0}}) {
+    for (const Case c :
+         {Case{{1920, 1080}, false, 880}, Case{{1920, 1080}, true, 1920 - 64}, Case{{1000, 1080}, false, 0}}) {
         auto window = makeWindow(c.window.width(), c.window.height());
         MovraSimpleDialogOptions o;
         o.title = QStringLiteral("Lab profile");
@@ -354,7 +356,8 @@ TEST(DialogKinds, SimpleAuthenticationAndAboutSizes)
         MovraAuthenticationDialogOptions o;
         o.content = new QLineEdit;
         o.title = QStringLiteral("Sign in");
-        DialogRoute* route = showMovraDialog(window.get(), [&](QWidget* p) { return new MovraAuthenticationDialog(o, p); });
+        DialogRoute* route =
+            showMovraDialog(window.get(), [&](QWidget* p) { return new MovraAuthenticationDialog(o, p); });
         settle();
         auto* dialog = qobject_cast<MovraAuthenticationDialog*>(route->dialog());
         if (full) {

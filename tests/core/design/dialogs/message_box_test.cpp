@@ -79,15 +79,9 @@ TEST(ErrorBox, ShowsTheTextsInTheErrorStyleAndRunsOnClosedOnceHoweverItCloses)
         QVariant result(1);
         QObject::connect(route, &DialogRoute::finished, [&](const QVariant& r) { result = r; });
         switch (how) {
-        case How::button:
-            box->buttonBar()->primaryButton()->click();
-            break;
-        case How::escape:
-            pressKey(Qt::Key_Escape);
-            break;
-        case How::barrier:
-            QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(2, 2));
-            break;
+        case How::button: box->buttonBar()->primaryButton()->click(); break;
+        case How::escape: pressKey(Qt::Key_Escape); break;
+        case How::barrier: QTest::mouseClick(route->layer(), Qt::LeftButton, {}, QPoint(2, 2)); break;
         }
         settle();
         EXPECT_EQ(closed, 1) << int(how);
@@ -107,7 +101,7 @@ TEST(DataLossConfirmation, ResultsAndOnClosedPerAnswer)
         int onClosedRuns;
     };
     const Case cases[] = {
-        {MessageBoxAnswer::primary, QVariant(true), 1},   // "Cancel editing"
+        {MessageBoxAnswer::primary, QVariant(true), 1},    // "Cancel editing"
         {MessageBoxAnswer::secondary, QVariant(false), 0}, // "Continue editing"
         {MessageBoxAnswer::dismiss, QVariant(), 0},        // Escape
     };
@@ -138,8 +132,8 @@ TEST(MessageBox, LongTextGrowsInHeightButNeverWiderThan640NorFullScreen)
 {
     for (const QSize& window : {QSize(700, 500), QSize(1400, 700), QSize(1920, 1080)}) {
         auto host = makeWindow(window.width(), window.height());
-        DialogRoute* route = showMessageBox(host.get(), popAction(QStringLiteral("OK")), QString(QStringLiteral("Word ")).repeated(120),
-                                            QStringLiteral("Title"));
+        DialogRoute* route = showMessageBox(host.get(), popAction(QStringLiteral("OK")),
+                                            QString(QStringLiteral("Word ")).repeated(120), QStringLiteral("Title"));
         settle();
         auto* box = qobject_cast<MovraMessageBox*>(route->dialog());
         const QRect surface = box->surface()->geometry();
@@ -152,8 +146,8 @@ TEST(MessageBox, LongTextGrowsInHeightButNeverWiderThan640NorFullScreen)
     }
     // A short text makes a narrow box.
     auto host = makeWindow(1400, 900);
-    DialogRoute* route = showMessageBox(host.get(), popAction(QStringLiteral("OK")), QStringLiteral("Short."),
-                                        QStringLiteral("T"));
+    DialogRoute* route =
+        showMessageBox(host.get(), popAction(QStringLiteral("OK")), QStringLiteral("Short."), QStringLiteral("T"));
     settle();
     EXPECT_LT(qobject_cast<MovraMessageBox*>(route->dialog())->surface()->width(), 640);
 }
@@ -163,17 +157,18 @@ TEST(MessageBox, ActionsCloseTheBoxWithTheirResultAndTheSeamPressesThem)
     auto window = makeWindow(1400, 900);
     int sideEffects = 0;
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::tertiary);
-    DialogRoute* route = showMessageBox(window.get(), popAction(QStringLiteral("Delete"), QStringLiteral("delete")),
-                                        QStringLiteral("Remove?"), QStringLiteral("Remove"),
-                                        popAction(QStringLiteral("Cancel"), false),
-                                        popAction(QStringLiteral("Later"), QStringLiteral("later"), [&] { ++sideEffects; }));
+    DialogRoute* route =
+        showMessageBox(window.get(), popAction(QStringLiteral("Delete"), QStringLiteral("delete")),
+                       QStringLiteral("Remove?"), QStringLiteral("Remove"), popAction(QStringLiteral("Cancel"), false),
+                       popAction(QStringLiteral("Later"), QStringLiteral("later"), [&] { ++sideEffects; }));
     EXPECT_EQ(QCoro::waitFor(route->result()).toString(), QStringLiteral("later"));
     EXPECT_EQ(sideEffects, 1);
     EXPECT_FALSE(MovraMessageBox::takeNextAnswer().has_value()); // used once
 
     // An action that does not pop leaves the box open (it runs and stays).
     int runs = 0;
-    DialogRoute* stays = showMessageBox(window.get(), MovraBottomButtonBarAction(QStringLiteral("Run"), [&] { ++runs; }),
+    DialogRoute* stays = showMessageBox(window.get(),
+                                        MovraBottomButtonBarAction(QStringLiteral("Run"), [&] { ++runs; }),
                                         QStringLiteral("Text"), QStringLiteral("Title"));
     settle();
     qobject_cast<MovraMessageBox*>(stays->dialog())->buttonBar()->primaryButton()->click();
@@ -213,9 +208,11 @@ TEST(FileDialog, TheSeamAnswersTheNextCallOnce)
 
 TEST(DialogHelpers, WithoutAContextNothingIsShownAndNothingCrashes)
 {
-    EXPECT_EQ(showMessageBox(nullptr, popAction(QStringLiteral("OK")), QStringLiteral("t"), QStringLiteral("T")), nullptr);
+    EXPECT_EQ(showMessageBox(nullptr, popAction(QStringLiteral("OK")), QStringLiteral("t"), QStringLiteral("T")),
+              nullptr);
     MovraErrorBoxPresenter presenter;
-    QCoro::waitFor(presenter.showMovraErrorMessageBox(nullptr, std::make_shared<const KeyedFailure>(std::nullopt, std::nullopt)));
+    QCoro::waitFor(
+        presenter.showMovraErrorMessageBox(nullptr, std::make_shared<const KeyedFailure>(std::nullopt, std::nullopt)));
 }
 
 } // namespace

@@ -101,8 +101,11 @@ TEST(TileActions, RowWidePrimaryButtonWrapsBelowTheMoreButtonRatherThanCutItsLab
     {
         int rowWidth;
         bool wrapped;
-    } cases[] = {{needed + 40, false}, {needed, false}, {needed - 1, true},
-                 {primary->sizeHint().width(), true}, {needed + 40, false}};
+    } cases[] = {{needed + 40, false},
+                 {needed, false},
+                 {needed - 1, true},
+                 {primary->sizeHint().width(), true},
+                 {needed + 40, false}};
     for (const Case& c : cases) {
         w.window.resize(c.rowWidth + 2 * w.window.layout()->contentsMargins().left(), 700);
         QApplication::processEvents();
@@ -135,13 +138,32 @@ TEST(Alerts, ButtonsOnlyWithTheirParts)
         QString tooltip;
     } cases[] = {
         {{QStringLiteral("t"), {}, QStringLiteral("Retry"), {}, {}, {}, AlertSize::large, AlertStyle::info}, false, {}},
-        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::large, AlertStyle::info}, true, {}},
-        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, glyphs::settings, {}, AlertSize::small, AlertStyle::error},
-         true, QStringLiteral("Retry")},
-        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, glyphs::settings, QStringLiteral("Settings"),
-          AlertSize::small, AlertStyle::warning},
-         true, QStringLiteral("Settings")},
-        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::small, AlertStyle::info}, false, {}},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::large, AlertStyle::info},
+         true,
+         {}},
+        {{QStringLiteral("t"),
+          {},
+          QStringLiteral("Retry"),
+          press,
+          glyphs::settings,
+          {},
+          AlertSize::small,
+          AlertStyle::error},
+         true,
+         QStringLiteral("Retry")},
+        {{QStringLiteral("t"),
+          {},
+          QStringLiteral("Retry"),
+          press,
+          glyphs::settings,
+          QStringLiteral("Settings"),
+          AlertSize::small,
+          AlertStyle::warning},
+         true,
+         QStringLiteral("Settings")},
+        {{QStringLiteral("t"), {}, QStringLiteral("Retry"), press, {}, {}, AlertSize::small, AlertStyle::info},
+         false,
+         {}},
     };
     for (const Case& c : cases) {
         MovraAlert alert(c.options);
@@ -158,9 +180,9 @@ TEST(Alerts, ButtonsOnlyWithTheirParts)
 // would read as a shorter word ("chemistry-" of "chemistry-analyser").
 TEST(AvatarTitle, ALongSubtitleShowsItIsCut)
 {
-    auto* title = new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"),
-                                                                     AvatarSize::large),
-                                       QStringLiteral("Chemie"), QStringLiteral("chemistry-analyser"));
+    auto* title =
+        new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"), AvatarSize::large),
+                             QStringLiteral("Chemie"), QStringLiteral("chemistry-analyser"));
     Window window(title, 90);
     MovraText* subtitle = nullptr;
     for (auto* text : title->findChildren<MovraText*>()) {
@@ -177,7 +199,8 @@ TEST(AvatarTitle, ALongSubtitleShowsItIsCut)
 TEST(AvatarTitle, ALongTitleWrapsOntoASecondLine)
 {
     const QString name = QStringLiteral("Nuevos miembros del equipo");
-    auto* title = new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::add, {}), name, std::nullopt, std::nullopt, true);
+    auto* title =
+        new MovraAvatarTitle(MovraCircularAvatar::icon(glyphs::add, {}), name, std::nullopt, std::nullopt, true);
     Window window(title, 268);
     const MovraText* text = nullptr;
     for (auto* candidate : title->findChildren<MovraText*>()) {
@@ -193,9 +216,9 @@ TEST(AvatarTitle, ALongTitleWrapsOntoASecondLine)
 TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
 {
     auto make = [](bool action) {
-        auto* title = new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"),
-                                                                         AvatarSize::large),
-                                           QStringLiteral("Anna Berg"));
+        auto* title = new MovraAvatarTitle(
+            MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("B"), AvatarSize::large),
+            QStringLiteral("Anna Berg"));
         std::optional<MovraButtonAction> bottom;
         if (action) {
             bottom = MovraButtonAction(QStringLiteral("Edit"), [] {});
@@ -207,8 +230,9 @@ TEST(InfoCard, LargeWithoutActionIsAsHighAsWithOne)
     Window a(with, 300);
     Window b(without, 300);
     EXPECT_EQ(with->sizeHint().height(), without->sizeHint().height());
-    auto* error = new MovraInfoCard(new MovraAvatarTitle(MovraCircularAvatar::empty(), QStringLiteral("x")), std::nullopt,
-                                    MovraButtonAction(QStringLiteral("Edit"), [] {}), {}, MovraInfoCardStyle::error);
+    auto* error = new MovraInfoCard(new MovraAvatarTitle(MovraCircularAvatar::empty(), QStringLiteral("x")),
+                                    std::nullopt, MovraButtonAction(QStringLiteral("Edit"), [] {}), {},
+                                    MovraInfoCardStyle::error);
     EXPECT_EQ(error->bottomButton()->type(), ButtonType::tertiary);
     delete error;
 }
@@ -221,10 +245,12 @@ TEST(InfoCard, TitleUsesTheWidthBesideTheCornerButton)
     const QString name = QStringLiteral("Dr. Annabel Vogel-Krueger");
     ASSERT_EQ(name.size(), 25);
     int edits = 0;
-    auto* title = new MovraAvatarTitle(
-        MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("V"), AvatarSize::large), name,
-        QStringLiteral("Veterinarian"));
-    auto* card = new MovraInfoCard(title, MovraButtonActionIcon(IconGlyph{0xe3c9}, [&edits] { ++edits; }, QStringLiteral("Edit")),
+    auto* title =
+        new MovraAvatarTitle(MovraCircularAvatar::initials(QStringLiteral("A"), QStringLiteral("V"), AvatarSize::large),
+                             name, QStringLiteral("Veterinarian"));
+    auto* card = new MovraInfoCard(title,
+                                   MovraButtonActionIcon(
+                                       IconGlyph{0xe3c9}, [&edits] { ++edits; }, QStringLiteral("Edit")),
                                    std::nullopt, {}, MovraInfoCardStyle::large);
     QWidget window;
     setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
@@ -263,7 +289,9 @@ MovraAvatarAccordionOptions accordionOptions(int* taps)
     o.dialogTitle = QStringLiteral("Customer");
     o.subtitle = QStringLiteral("Lindenstraße 4");
     o.onTap = [taps] { ++*taps; };
-    o.infoBars = [] { return QList<QWidget*>{MovraInfoBar::sidebar(glyphs::info, QStringLiteral("a@b.c"), QStringLiteral("E-mail"))}; };
+    o.infoBars = [] {
+        return QList<QWidget*>{MovraInfoBar::sidebar(glyphs::info, QStringLiteral("a@b.c"), QStringLiteral("E-mail"))};
+    };
     o.primaryAction = MovraButtonAction(QStringLiteral("Add animal"), [] {});
     o.secondaryAction = MovraButtonAction(QStringLiteral("Invite"), [] {});
     o.tertiaryAction = MovraButtonAction(QStringLiteral("Remove"), [] {});
@@ -277,7 +305,8 @@ TEST(AvatarBar, PressableBarKeepsItsActionsPressable)
     MovraAvatarBarOptions o;
     o.title = QStringLiteral("Anna Berg");
     o.onPressed = MovraButtonActionOnPressed([&] { ++bar; });
-    o.primaryAction = MovraButtonActionIcon(glyphs::edit, [&] { ++action; }, QStringLiteral("Edit"));
+    o.primaryAction = MovraButtonActionIcon(
+        glyphs::edit, [&] { ++action; }, QStringLiteral("Edit"));
     auto* widget = new MovraAvatarBar(o);
     Window w(widget, 800);
     QTest::mouseClick(widget->actionButtons().first(), Qt::LeftButton);
@@ -439,7 +468,8 @@ TEST(TileHover, AWheelTurnThatMovesTheTileAwayEndsItsHover)
 {
     QWidget window;
     window.resize(300, 200);
-    auto* tile = new MovraTileBuilder(new QWidget, [] {}, &window);
+    auto* tile = new MovraTileBuilder(
+        new QWidget, [] {}, &window);
     tile->setGeometry(0, 0, 100, 40);
     window.show();
     QApplication::processEvents();

@@ -221,8 +221,8 @@ struct Window
     QWidget window;
     explicit Window(QWidget* content, int width = 1440)
     {
-        setWidgetTheme(&window,
-                       std::make_shared<const ToolkitTheme>(ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                    ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
         auto* l = new QVBoxLayout(&window);
         l->addWidget(content);
         window.setAttribute(Qt::WA_DontShowOnScreen);
@@ -274,8 +274,8 @@ TEST(Avatar, InitialsUnderAnOverlappingAvatarStayInSight)
     MovraDoubleAvatar icons(MovraCircularAvatar::icon(glyphs::speciesFallback),
                             MovraCircularAvatar::icon(glyphs::speciesFallback), MovraDoubleAvatarType::standard);
     EXPECT_TRUE(icons.firstTextRect().isEmpty());
-    MovraDoubleAvatar process(MovraCircularAvatar::text(QStringLiteral("3")), MovraCircularAvatar::text(QStringLiteral("4")),
-                              MovraDoubleAvatarType::process);
+    MovraDoubleAvatar process(MovraCircularAvatar::text(QStringLiteral("3")),
+                              MovraCircularAvatar::text(QStringLiteral("4")), MovraDoubleAvatarType::process);
     EXPECT_TRUE(process.firstTextRect().isEmpty());
 }
 
@@ -305,7 +305,8 @@ TableEntry labRow(const QString& name, double value, double min, double max,
 
 TEST(LabTable, FixedTableHeaderRowOnlyOnLargeDisplays)
 {
-    const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value"))}};
+    const TableEntry header{
+        {TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value"))}};
     for (auto [width, hasRow] : {std::pair{1440, true}, std::pair{1024, false}, std::pair{600, false}}) {
         auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"), {labRow(QStringLiteral("ALT"), 5, 4, 8)}}},
                                     header, {}, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
@@ -348,7 +349,8 @@ TEST(LabTable, NarrowTableKeepsHeaderWordsRangesAndValuesOnOneLineAndItsColumnsA
         default: return TableFieldConfiguration{0, std::nullopt, std::nullopt};
         }
     };
-    const TableEntry header{{TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Ergebnis")),
+    const TableEntry header{{TableField::header(QStringLiteral("Parameter")),
+                             TableField::header(QStringLiteral("Ergebnis")),
                              TableField::header(QStringLiteral("Referenzbereich")), TableField::header(QString())}};
     auto* table = new KivoTable({TableGroup{QStringLiteral("Clinical Chemistry"),
                                             {labRow(QStringLiteral("Individual Slide: NH3"), 142, 0, 98,
@@ -428,7 +430,8 @@ TEST(LabTable, PagedTableSelectsTappedColumnAndScrollsEveryRow)
         header.fields << TableField::header(QStringLiteral("0%1.03.2026").arg(i + 1));
         row.fields << TableField::scrollableValue({4.0 + i, {}, QStringLiteral("g/l"), {}}, {4.0, 8.0, {}});
     }
-    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+    ConfigurationBuilder builder = [](int rowIndex,
+                                      std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{4, 3, 3};
         }
@@ -481,7 +484,8 @@ TEST(LabTable, PagedTableGivesEveryDateColumnTheWidthOfItsDate)
         header.fields << TableField::header(date);
         row.fields << TableField::scrollableValue({120, {}, QStringLiteral("µmol/l"), {}}, {44, 133, {}});
     }
-    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+    ConfigurationBuilder builder = [](int rowIndex,
+                                      std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{12, 12, 3};
         }
@@ -570,8 +574,8 @@ TEST(LabTable, LongTablePaintsItsRowsOnceWhenShown)
         group.entries << labRow(QStringLiteral("P%1").arg(i), i % 10, 4, 8);
     }
     QWidget window;
-    setWidgetTheme(&window,
-                   std::make_shared<const ToolkitTheme>(ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
+    setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                ToolkitTheme{Brightness::light, {}, {MovraThemeData::quarro(Brightness::light)}}));
     window.resize(1440, 800);
     auto* layout = new QVBoxLayout(&window);
     auto* table = new KivoTable({group}, TableEntry{}, {}, std::nullopt);
@@ -632,7 +636,8 @@ TEST(Indicators, ProcessGroupHasFiveSlots)
     for (int i = 0; i < 6; ++i) {
         actions << MovraProcessAction{glyphs::info, {}, false, MovraProcessStateType::success, i == 0};
     }
-    auto* group = new MovraProcessGroup(actions, MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::tertiary));
+    auto* group = new MovraProcessGroup(
+        actions, MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::tertiary));
     Window w(group, 600);
     ASSERT_EQ(group->slotBoxes().size(), 5);
     for (QWidget* slot : group->slotBoxes()) {
@@ -647,9 +652,9 @@ TEST(Indicators, ProcessBarKeepsItsNaturalSizeInAWideRow)
     const MovraProcessAction step{glyphs::info, {}, false, MovraProcessStateType::success, false};
     for (const int width : {320, 500, 800, 1400}) {
         SCOPED_TRACE(width);
-        auto* bar = new MovraProcessBar({step}, {step, step}, step,
-                                        MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::avatar),
-                                        true);
+        auto* bar = new MovraProcessBar(
+            {step}, {step, step}, step,
+            MovraButtonActionMore<MovraButtonAction>(glyphs::add, {}, MoreButtonType::avatar), true);
         Window w(bar, width);
         const QList<QWidget*> parts = bar->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
         ASSERT_EQ(parts.size(), 3);
@@ -692,9 +697,10 @@ TEST(LabTable, HeaderCellsLineUpWithTheirColumnsAndAWideTableUsesItsWidth)
                              TableField::header(QStringLiteral("Result"), TableFieldConfiguration{0, 0, 2}),
                              TableField::header(QStringLiteral("Range")), TableField::header(QString())}};
     for (int width : {1440, 1600, 1920}) {
-        auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"), {labRow(QStringLiteral("ALT"), 0.5, 0, 98),
-                                                                        labRow(QStringLiteral("AST"), 5, 4, 8)}}},
-                                    header, treatmentSpans, std::nullopt);
+        auto* table = new KivoTable(
+            {TableGroup{QStringLiteral("Blood"),
+                        {labRow(QStringLiteral("ALT"), 0.5, 0, 98), labRow(QStringLiteral("AST"), 5, 4, 8)}}},
+            header, treatmentSpans, std::nullopt);
         Window w(table, width);
         KivoTableRow* headerRow = table->header()->headerRow();
         ASSERT_TRUE(headerRow) << width;
@@ -730,13 +736,15 @@ namespace {
 TableEntry treatmentLine(const QString& name, double value)
 {
     const Range r{4.0, 8.0, std::nullopt};
-    const Value v{value, std::nullopt, QStringLiteral("g/l"), value > 8 ? std::optional(QStringLiteral("H")) : std::nullopt};
+    const Value v{value, std::nullopt, QStringLiteral("g/l"),
+                  value > 8 ? std::optional(QStringLiteral("H")) : std::nullopt};
     const QString remark = QStringLiteral("Haemolytic sample, the value may read higher than it is. ").repeated(4);
-    return {{TableField::parameter(name, QStringLiteral("AB")), TableField::value(r, v), TableField::range(r),
-             TableField::rangeGauge(r, v), TableField::image(std::nullopt),
-             TableField::description({TableTextElement::paragraph(remark),
-                                      TableTextElement::table({QStringLiteral("Test"), QStringLiteral("Result")},
-                                                              {{QStringLiteral("Smear"), QStringLiteral("normal")}})})}};
+    return {
+        {TableField::parameter(name, QStringLiteral("AB")), TableField::value(r, v), TableField::range(r),
+         TableField::rangeGauge(r, v), TableField::image(std::nullopt),
+         TableField::description({TableTextElement::paragraph(remark),
+                                  TableTextElement::table({QStringLiteral("Test"), QStringLiteral("Result")},
+                                                          {{QStringLiteral("Smear"), QStringLiteral("normal")}})})}};
 }
 
 } // namespace
@@ -756,7 +764,8 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
         pagedHeader.fields << TableField::header(QStringLiteral("0%1.03.2026").arg(i + 1));
         pagedRow.fields << TableField::scrollableValue({4.0 + i, {}, QStringLiteral("g/l"), {}}, {4.0, 8.0, {}});
     }
-    ConfigurationBuilder pagedSpans = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+    ConfigurationBuilder pagedSpans = [](int rowIndex,
+                                         std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{4, 3, 3};
         }
@@ -764,12 +773,15 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
     };
     const std::function<QWidget*()> tables[] = {
         [&] {
-            return new KivoTable({TableGroup{QStringLiteral("Blood"), {treatmentLine(QStringLiteral("ALT"), 5),
-                                                                      treatmentLine(QStringLiteral("AST"), 9)}},
-                                  TableGroup{QStringLiteral("Urine"), {treatmentLine(QStringLiteral("pH"), 6)}}},
-                                 header, treatmentSpans, TableInformation{QStringLiteral("Chemistry"), QStringLiteral("Box 1"), {}, {}});
+            return new KivoTable(
+                {TableGroup{QStringLiteral("Blood"),
+                            {treatmentLine(QStringLiteral("ALT"), 5), treatmentLine(QStringLiteral("AST"), 9)}},
+                 TableGroup{QStringLiteral("Urine"), {treatmentLine(QStringLiteral("pH"), 6)}}},
+                header, treatmentSpans, TableInformation{QStringLiteral("Chemistry"), QStringLiteral("Box 1"), {}, {}});
         },
-        [&] { return new KivoScrollableTable({TableGroup{std::nullopt, {pagedRow, pagedRow}}}, pagedHeader, pagedSpans); },
+        [&] {
+            return new KivoScrollableTable({TableGroup{std::nullopt, {pagedRow, pagedRow}}}, pagedHeader, pagedSpans);
+        },
     };
     for (int kind = 0; kind < 2; ++kind) {
         for (int width : {1440, 1024, 700}) {
@@ -781,8 +793,8 @@ TEST(LabTable, AnUntouchedTableLeavesTheEventLoopAtRest)
             Window w(area, width);
             movra::testing::EventLoopActivity activity;
             const movra::testing::Settling settling = movra::testing::settleEventLoop(activity, 3000);
-            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds << " ms: "
-                                          << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_TRUE(settling.settled) << "still busy after " << settling.milliseconds
+                                          << " ms: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
             EXPECT_EQ(settling.activeTurnsAfter, 0) << activity.busiest().join(QStringLiteral("; ")).toStdString();
         }
     }
@@ -815,7 +827,8 @@ QList<int> lineStarts(const QString& text, qreal width)
 // starts on one line and ends on the next, and no line begins with the separator.
 TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
 {
-    const QString supplement = QStringLiteral(" | Lab box reception | Fuji FDC-NX 700 | Numéro de commande\u00A0: 0A-32805");
+    const QString supplement =
+        QStringLiteral(" | Lab box reception | Fuji FDC-NX 700 | Numéro de commande\u00A0: 0A-32805");
     const QString set = withWholePieces(supplement);
     // The same text to read: only the kind of blank and invisible joiners differ.
     EXPECT_EQ(QString(set).remove(QChar(0x2060)).replace(QChar(0x00A0), QLatin1Char(' ')),
@@ -826,8 +839,8 @@ TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
     for (qreal width = std::ceil(widestPiece) + 2; width < fm.horizontalAdvance(set); width += 7) {
         for (const int start : lineStarts(set, width)) {
             ++broken;
-            EXPECT_TRUE(set.left(start).endsWith(QStringLiteral("| "))) << width << " breaks before: "
-                                                                         << set.mid(start).toStdString();
+            EXPECT_TRUE(set.left(start).endsWith(QStringLiteral("| ")))
+                << width << " breaks before: " << set.mid(start).toStdString();
         }
     }
     EXPECT_GT(broken, 0) << "the widths tried must make the supplement wrap";
@@ -838,10 +851,10 @@ TEST(LabHeadline, SupplementBreaksOnlyBetweenItsPieces)
 // high as its rows: the last row is never left cut off under what follows the table.
 TEST(LabTable, ARowThatGrowsDuringAResizeStillGetsItsHeight)
 {
-    auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"),
-                                            {labRow(QStringLiteral("ALT"), 5, 4, 8),
-                                             labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
-                                TableEntry{}, {}, std::nullopt);
+    auto* table = new KivoTable(
+        {TableGroup{QStringLiteral("Blood"),
+                    {labRow(QStringLiteral("ALT"), 5, 4, 8), labRow(QStringLiteral("CREA"), 120, 44, 133)}}},
+        TableEntry{}, {}, std::nullopt);
     auto* holder = new QWidget;
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 0);

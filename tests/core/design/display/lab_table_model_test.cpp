@@ -49,14 +49,10 @@ TEST(LabTableValue, StatesAtTheBoundsAndWithPartialRanges)
         std::optional<double> number;
         ValueState state;
     } cases[] = {
-        {{4.0, 8.0, {}}, 4.0, ValueState::ok},
-        {{4.0, 8.0, {}}, 8.0, ValueState::ok},
-        {{4.0, 8.0, {}}, 3.999, ValueState::critical},
-        {{4.0, 8.0, {}}, 8.001, ValueState::critical},
-        {{std::nullopt, 8.0, {}}, 1e9, ValueState::ok},
-        {{4.0, std::nullopt, {}}, -1e9, ValueState::ok},
-        {{4.0, 8.0, {}}, nan, ValueState::ok},
-        {{4.0, 8.0, {}}, std::nullopt, ValueState::ok},
+        {{4.0, 8.0, {}}, 4.0, ValueState::ok},          {{4.0, 8.0, {}}, 8.0, ValueState::ok},
+        {{4.0, 8.0, {}}, 3.999, ValueState::critical},  {{4.0, 8.0, {}}, 8.001, ValueState::critical},
+        {{std::nullopt, 8.0, {}}, 1e9, ValueState::ok}, {{4.0, std::nullopt, {}}, -1e9, ValueState::ok},
+        {{4.0, 8.0, {}}, nan, ValueState::ok},          {{4.0, 8.0, {}}, std::nullopt, ValueState::ok},
     };
     for (const Case& c : cases) {
         const Value v{c.number, std::nullopt, QStringLiteral("mmol/l"), std::nullopt};
@@ -116,7 +112,8 @@ TEST(LabTableField, ConfigurationsPerKindAndDisplaySize)
         EXPECT_EQ(c.field.config().spanFor(DisplaySize::large), c.large);
     }
     // A builder's configuration wins; none falls back to the cell's own.
-    ConfigurationBuilder builder = [](int rowIndex, std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
+    ConfigurationBuilder builder = [](int rowIndex,
+                                      std::optional<bool> selected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{12, 4, 3};
         }
@@ -142,12 +139,20 @@ TEST(Gauge, PositionsAtTheExampleValuesAndGuardedRanges)
         double percent;
         bool inRange;
     } cases[] = {
-        {4, 4, 8, 25, true},   {6, 4, 8, 50, true},    {10, 4, 8, 100, false}, {1, 4, 8, 0, false},
-        {8.0, 4, 8, 75, true}, {9, 4, 8, 87.5, false}, {3, 4, 8, 12.5, false},
+        {4, 4, 8, 25, true},
+        {6, 4, 8, 50, true},
+        {10, 4, 8, 100, false},
+        {1, 4, 8, 0, false},
+        {8.0, 4, 8, 75, true},
+        {9, 4, 8, 87.5, false},
+        {3, 4, 8, 12.5, false},
         // Zero width: the middle for the bound itself, an end otherwise.
-        {5, 5, 5, 50, true},   {4, 5, 5, 0, false},    {6, 5, 5, 100, false},
+        {5, 5, 5, 50, true},
+        {4, 5, 5, 0, false},
+        {6, 5, 5, 100, false},
         // Inverted and infinite ranges still give a finite place.
-        {6, 8, 4, 50, false},  {1, 0, std::numeric_limits<double>::infinity(), 50, true},
+        {6, 8, 4, 50, false},
+        {1, 0, std::numeric_limits<double>::infinity(), 50, true},
     };
     for (const Case& c : cases) {
         const auto p = gaugePosition(c.value, c.min, c.max);
@@ -270,8 +275,9 @@ struct FakeLine
 TEST(LabTableTexts, AdapterKeepsKindOrderAndCells)
 {
     using Element = std::variant<FakeTable, FakeParagraph, FakeLine>;
-    const QList<Element> elements{FakeParagraph{QStringLiteral("p")}, FakeLine{QStringLiteral("l")},
-                                  FakeTable{{QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("2")}}}};
+    const QList<Element> elements{
+        FakeParagraph{QStringLiteral("p")}, FakeLine{QStringLiteral("l")},
+        FakeTable{{QStringLiteral("a"), QStringLiteral("b")}, {{QStringLiteral("1"), QStringLiteral("2")}}}};
     const QList<TableTextElement> mapped = toTableTextElements(elements);
     EXPECT_EQ(mapped, (QList<TableTextElement>{TableTextElement::paragraph(QStringLiteral("p")),
                                                TableTextElement::line(QStringLiteral("l")),

@@ -34,8 +34,8 @@ TEST(ChoiceRules, WrappedIndexMovesAroundBothEnds)
     {
         int index, step, count, expected;
     };
-    const Case cases[] = {{2, 1, 3, 0}, {0, -1, 3, 2}, {1, 1, 3, 2}, {-1, 1, 3, 0}, {-1, -1, 3, 1},
-                          {-1, -1, 1, 0}, {0, 1, 1, 0}, {5, 1, 0, 5}};
+    const Case cases[] = {{2, 1, 3, 0},   {0, -1, 3, 2},  {1, 1, 3, 2}, {-1, 1, 3, 0},
+                          {-1, -1, 3, 1}, {-1, -1, 1, 0}, {0, 1, 1, 0}, {5, 1, 0, 5}};
     for (const Case& c : cases) {
         EXPECT_EQ(wrappedIndex(c.index, c.step, c.count), c.expected) << c.index << " " << c.step << " " << c.count;
     }
@@ -72,7 +72,8 @@ TEST_F(Choice, TappingACheckboxLabelTogglesItAndFocusesTheBox)
     QWidget window;
     auto* l = new QVBoxLayout(&window);
     QList<bool> reported;
-    auto* box = new MovraCheckbox(QStringLiteral("Accept"), false, [&reported](bool v) { reported.append(v); }, &window);
+    auto* box = new MovraCheckbox(
+        QStringLiteral("Accept"), false, [&reported](bool v) { reported.append(v); }, &window);
     auto* disabled = new MovraCheckbox(QStringLiteral("Locked"), true, {}, &window);
     l->addWidget(box);
     l->addWidget(disabled);
@@ -95,11 +96,20 @@ TEST_F(Choice, CheckboxGroupValidatesItsOptionsAndCallsOnlyWhileEnabled)
 {
     QList<std::pair<int, bool>> calls;
     MovraFormFieldOptions options;
-    options.append({QStringLiteral("Terms"), std::nullopt, false,
-                    OptionCallback([&calls](bool v) { calls.append({0, v}); }),
+    options.append({QStringLiteral("Terms"),
+                    std::nullopt,
+                    false,
+                    OptionCallback([&calls](bool v) {
+                        calls.append({0, v});
+                    }),
                     {std::make_shared<RequiredValidator>()}});
-    options.append({QStringLiteral("News"), std::nullopt, false,
-                    OptionCallback([&calls](bool v) { calls.append({1, v}); }), {}});
+    options.append({QStringLiteral("News"),
+                    std::nullopt,
+                    false,
+                    OptionCallback([&calls](bool v) {
+                        calls.append({1, v});
+                    }),
+                    {}});
     QWidget window;
     auto* l = new QVBoxLayout(&window);
     auto* group = new MovraCheckboxFormField(options, QStringLiteral("Consent"), true, &window);
@@ -223,7 +233,8 @@ TEST_F(Choice, RadioTapsSelectOnceAndFocusTheGroupAndLeavingValidates)
 TEST_F(Choice, AssistiveTechnologyHearsRolesAndCheckedStates)
 {
     RadioPage page(QStringLiteral("b"));
-    auto* box = new MovraCheckbox(QStringLiteral("Accept"), true, [](bool) {}, &page.window);
+    auto* box = new MovraCheckbox(
+        QStringLiteral("Accept"), true, [](bool) {}, &page.window);
     page.window.layout()->addWidget(box);
     ASSERT_TRUE(showActive(page.window));
     QAccessibleInterface* b = QAccessible::queryAccessibleInterface(page.group->buttons()[1]);
@@ -332,7 +343,8 @@ TEST_F(Choice, SegmentedControlAtItsNaturalWidthShowsEveryLabelWhole)
         for (int active = 0; active < labels.size(); ++active) {
             control->setValue(active);
             for (int i = 0; i < labels.size(); ++i) {
-                EXPECT_EQ(control->shownLabel(i).toStdString(), labels[i].toStdString()) << labels.join(u'/').toStdString() << " active " << active;
+                EXPECT_EQ(control->shownLabel(i).toStdString(), labels[i].toStdString())
+                    << labels.join(u'/').toStdString() << " active " << active;
             }
         }
     }

@@ -214,12 +214,13 @@ TEST_F(TextFields, WeightFieldShowsKgAndAdmitsAtMostThreeDecimals)
     TextPage page;
     page.window.setLayout(page.layout);
     QLocale::setDefault(QLocale(QLocale::English));
-    page.field = MovraTextFormField::weight(std::nullopt, QStringLiteral("Weight"),
-                                            [&page](const QString& t) {
-                                                page.reported.append(t);
-                                                page.field->setTextValue(t);
-                                            },
-                                            weightDisplayFormatter(QStringLiteral(".")), std::nullopt, &page.window);
+    page.field = MovraTextFormField::weight(
+        std::nullopt, QStringLiteral("Weight"),
+        [&page](const QString& t) {
+            page.reported.append(t);
+            page.field->setTextValue(t);
+        },
+        weightDisplayFormatter(QStringLiteral(".")), std::nullopt, &page.window);
     page.layout->addWidget(page.field);
     page.layout->addWidget(page.other);
     ASSERT_TRUE(showActive(page.window));
@@ -242,10 +243,8 @@ TEST_F(TextFields, AOneLineFieldKeepsNoPastedLineBreak)
         const char* pasted;
         const char* kept;
     } cases[] = {
-        {"192.168.0.1\n", "192.168.0.1"},
-        {"\r\n7:05", "7:05"},
-        {"max@example.de\r\n", "max@example.de"},
-        {"Max\r\nMuster", "Max Muster"},
+        {"192.168.0.1\n", "192.168.0.1"},         {"\r\n7:05", "7:05"},
+        {"max@example.de\r\n", "max@example.de"}, {"Max\r\nMuster", "Max Muster"},
         {"0123456789\u2029", "0123456789"},
     };
     for (const auto& c : cases) {
@@ -276,9 +275,9 @@ TEST_F(TextFields, AWeightFieldTakesATypedPointAsTheDecimalComma)
     QLocale::setDefault(QLocale(QLocale::German));
     TextPage page;
     page.window.setLayout(page.layout);
-    page.field = MovraTextFormField::weight(std::nullopt, QStringLiteral("Gewicht"),
-                                            [&page](const QString& t) { page.reported.append(t); },
-                                            weightDisplayFormatter(QStringLiteral(",")), std::nullopt, &page.window);
+    page.field = MovraTextFormField::weight(
+        std::nullopt, QStringLiteral("Gewicht"), [&page](const QString& t) { page.reported.append(t); },
+        weightDisplayFormatter(QStringLiteral(",")), std::nullopt, &page.window);
     QLocale::setDefault(saved);
     page.layout->addWidget(page.field);
     QTest::keyClicks(page.edit(), QStringLiteral("12.5"));
@@ -324,7 +323,8 @@ TEST_F(TextFields, RequiredLabelsEndWithAStar)
 
 TEST_F(TextFields, MultilineLinesFollowTheDisplaySize)
 {
-    const std::pair<DisplaySize, int> cases[] = {{DisplaySize::small, 6}, {DisplaySize::medium, 4}, {DisplaySize::large, 3}};
+    const std::pair<DisplaySize, int> cases[] = {
+        {DisplaySize::small, 6}, {DisplaySize::medium, 4}, {DisplaySize::large, 3}};
     for (const auto& [size, lines] : cases) {
         std::unique_ptr<MovraTextFormField> f(
             MovraTextFormField::multiline(size, QStringLiteral("a\nb"), QStringLiteral("Notes"), {}));
@@ -362,8 +362,9 @@ TEST_F(TextFields, SearchBarSwapsTheSearchGlyphForTheClearButton)
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
     MovraSearchBar* bar = nullptr;
-    bar = new MovraSearchBar(QStringLiteral("Search"), std::nullopt, std::nullopt, [&cleared] { ++cleared; },
-                             [&bar](const QString& t) { bar->setSearchText(t); }, &window);
+    bar = new MovraSearchBar(
+        QStringLiteral("Search"), std::nullopt, std::nullopt, [&cleared] { ++cleared; },
+        [&bar](const QString& t) { bar->setSearchText(t); }, &window);
     layout->addWidget(bar);
     ASSERT_TRUE(showActive(window));
     MovraTextField* field = bar->field()->textField();

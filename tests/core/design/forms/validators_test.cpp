@@ -58,27 +58,65 @@ class Validators : public EnglishCatalogue
 
 TEST_F(Validators, TextRulesAcceptAndRejectTheEdgeCases)
 {
-    expectCases(TimeValidator({}, ValidationState::error),
-                {{nullptr, true}, {"", true}, {"7:05", true}, {"07:05", true}, {"23:59", true}, {"0:00", true},
-                 {"24:00", false}, {"12:60", false}, {"12:5", false}, {"12:05 ", false}, {"1205", false}});
-    expectCases(IpValidator({}, ValidationState::error),
-                {{nullptr, false}, {"", false}, {"192.168.0.1", true}, {"0.0.0.0", true}, {"255.255.255.255", true},
-                 {"192.168.0.01", false}, {"256.1.1.1", false}, {"1.2.3.4.", false}, {"1.2.3", false},
-                 {"1.2.3.4.5", false}, {"01.2.3.4", false}, {"1..2.3", false}, {" 1.2.3.4", false}});
+    expectCases(TimeValidator({}, ValidationState::error), {{nullptr, true},
+                                                            {"", true},
+                                                            {"7:05", true},
+                                                            {"07:05", true},
+                                                            {"23:59", true},
+                                                            {"0:00", true},
+                                                            {"24:00", false},
+                                                            {"12:60", false},
+                                                            {"12:5", false},
+                                                            {"12:05 ", false},
+                                                            {"1205", false}});
+    expectCases(IpValidator({}, ValidationState::error), {{nullptr, false},
+                                                          {"", false},
+                                                          {"192.168.0.1", true},
+                                                          {"0.0.0.0", true},
+                                                          {"255.255.255.255", true},
+                                                          {"192.168.0.01", false},
+                                                          {"256.1.1.1", false},
+                                                          {"1.2.3.4.", false},
+                                                          {"1.2.3", false},
+                                                          {"1.2.3.4.5", false},
+                                                          {"01.2.3.4", false},
+                                                          {"1..2.3", false},
+                                                          {" 1.2.3.4", false}});
     expectCases(DeprecatedPhoneValidator({}, ValidationState::error),
                 {{nullptr, true}, {"", true}, {"0049/(30)-123", true}, {"+49 30", false}, {"12a", false}});
     expectCases(LengthValidator(8, {}, ValidationState::error),
                 {{nullptr, false}, {"", false}, {"1234567", false}, {"12345678", true}, {"äöüßäöüß", true}});
-    expectCases(NumberValidator({}, ValidationState::error),
-                {{nullptr, true}, {"", true}, {"42", true}, {" -7 ", true}, {"+3", true}, {"0x1F", true},
-                 {"1.5", false}, {"1e3", false}, {"abc", false}, {"-", false}, {"99999999999999999999", false}});
+    expectCases(NumberValidator({}, ValidationState::error), {{nullptr, true},
+                                                              {"", true},
+                                                              {"42", true},
+                                                              {" -7 ", true},
+                                                              {"+3", true},
+                                                              {"0x1F", true},
+                                                              {"1.5", false},
+                                                              {"1e3", false},
+                                                              {"abc", false},
+                                                              {"-", false},
+                                                              {"99999999999999999999", false}});
     // The barcode is printed: ten digits and nothing else (no sign, blank or hexadecimal form).
-    expectCases(PrePrintedBarcodeValidator({}, ValidationState::error),
-                {{nullptr, false}, {"", false}, {"0123456789", true}, {"123456789", false}, {"12345678901", false},
-                 {"123456789a", false}, {" 123456789", false}, {"+123456789", false}, {"0x12345678", false}});
-    expectCases(WeightValidator({}, ValidationState::error, QStringLiteral(",")),
-                {{nullptr, true}, {"", true}, {"12", true}, {"12,5", true}, {",5", true}, {"12,", true},
-                 {"12.5", false}, {"1,2,3", false}, {"kg", false}, {",", false}});
+    expectCases(PrePrintedBarcodeValidator({}, ValidationState::error), {{nullptr, false},
+                                                                         {"", false},
+                                                                         {"0123456789", true},
+                                                                         {"123456789", false},
+                                                                         {"12345678901", false},
+                                                                         {"123456789a", false},
+                                                                         {" 123456789", false},
+                                                                         {"+123456789", false},
+                                                                         {"0x12345678", false}});
+    expectCases(WeightValidator({}, ValidationState::error, QStringLiteral(",")), {{nullptr, true},
+                                                                                   {"", true},
+                                                                                   {"12", true},
+                                                                                   {"12,5", true},
+                                                                                   {",5", true},
+                                                                                   {"12,", true},
+                                                                                   {"12.5", false},
+                                                                                   {"1,2,3", false},
+                                                                                   {"kg", false},
+                                                                                   {",", false}});
     expectCases(WeightValidator({}, ValidationState::error, QStringLiteral(".")),
                 {{"12.5", true}, {"12,5", false}, {"1a", false}});
 }
@@ -186,16 +224,11 @@ TEST_F(Validators, ADayThatDoesNotExistIsNotAFormatFault)
         const char* message;
     };
     const Case cases[] = {
-        {u"dd.MM.yyyy", "31.02.2024", "no such day"},
-        {u"dd.MM.yyyy", "29.02.2023", "no such day"},
-        {u"dd.MM.yyyy", "01.13.2024", "no such day"},
-        {u"dd.MM.yyyy", "00.00.0000", "no such day"},
-        {u"dd.MM.yyyy", "31.02.", "format"},
-        {u"dd.MM.yyyy", "31.02.2024x", "format"},
-        {u"dd.MM.yyyy", "31-02-2024", "format"},
-        {u"dd.MM.yyyy", "heute", "format"},
-        {u"yMd", "2/30/2024", "no such day"},
-        {u"yMd", "2/30", "format"},
+        {u"dd.MM.yyyy", "31.02.2024", "no such day"}, {u"dd.MM.yyyy", "29.02.2023", "no such day"},
+        {u"dd.MM.yyyy", "01.13.2024", "no such day"}, {u"dd.MM.yyyy", "00.00.0000", "no such day"},
+        {u"dd.MM.yyyy", "31.02.", "format"},          {u"dd.MM.yyyy", "31.02.2024x", "format"},
+        {u"dd.MM.yyyy", "31-02-2024", "format"},      {u"dd.MM.yyyy", "heute", "format"},
+        {u"yMd", "2/30/2024", "no such day"},         {u"yMd", "2/30", "format"},
         {u"d-M-y", "31-4-2024", "no such day"},
     };
     for (const Case& c : cases) {
@@ -207,7 +240,8 @@ TEST_F(Validators, ADayThatDoesNotExistIsNotAFormatFault)
     // Without a message of its own the format message stands for both.
     const DateValidator plain(DateTimeFormat(u"dd.MM.yyyy"), QStringLiteral("format"), ValidationState::error);
     EXPECT_EQ(plain(text("31.02.2024")).message, QStringLiteral("format"));
-    EXPECT_EQ(DateValidator::defaultImpossibleDateMessage(), QStringLiteral("This date does not exist. Please enter a valid date."));
+    EXPECT_EQ(DateValidator::defaultImpossibleDateMessage(),
+              QStringLiteral("This date does not exist. Please enter a valid date."));
 }
 
 TEST_F(Validators, PastDateAcceptsTodayAndTextThatIsNoDate)
@@ -253,7 +287,7 @@ TEST_F(Validators, PasswordStrengthThresholds)
 TEST_F(Validators, ZxcvbnScoresAreBucketedByGuesses)
 {
     EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(0), 0);
-    EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(9.9), 0);  // < 10^3 guesses
+    EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(9.9), 0); // < 10^3 guesses
     EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(10.0), 1);
     EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(26.0), 2); // < 10^8
     EXPECT_EQ(ZxcvbnPasswordStrengthEstimator::scoreForEntropyBits(30.0), 3); // < 10^10
@@ -353,9 +387,13 @@ TEST_F(FormValidatorCombining, NewPasswordFieldOutcomes)
 {
     auto estimator = std::make_shared<FakeEstimator>();
     estimator->scores = {{"short", 4}, {"weakweak", 1}, {"strongpw", 3}, {"strongest", 4}};
-    const MovraFormValidator field({PasswordValidator::success(L10n::current().tenant_onboarding_dialog_password_validator_success_message(), estimator),
-                                    PasswordValidator::warning(L10n::current().tenant_onboarding_dialog_password_validator_warning_message(), estimator),
-                                    std::make_shared<LengthValidator>(8, L10n::current().tenant_onboarding_dialog_password_validator_error_message(), ValidationState::error)});
+    const MovraFormValidator field(
+        {PasswordValidator::success(L10n::current().tenant_onboarding_dialog_password_validator_success_message(),
+                                    estimator),
+         PasswordValidator::warning(L10n::current().tenant_onboarding_dialog_password_validator_warning_message(),
+                                    estimator),
+         std::make_shared<LengthValidator>(
+             8, L10n::current().tenant_onboarding_dialog_password_validator_error_message(), ValidationState::error)});
     const auto shortPw = field(text("short"));
     EXPECT_EQ(shortPw->state, ValidationState::error);
     EXPECT_EQ(shortPw->message, QStringLiteral("The password must contain at least 8 characters."));
@@ -376,7 +414,8 @@ TEST_F(FormValidatorCombining, BuildersPutTheirOwnValidatorFirst)
     const auto date = MovraFormValidator::date(DateTimeFormat(u"dd.MM.yyyy"), QStringLiteral("format"), {further});
     ASSERT_EQ(date.validators().size(), 2);
     EXPECT_NE(dynamic_cast<const DateValidator*>(date.validators()[0].get()), nullptr);
-    EXPECT_EQ(date(text("31.02.2024"))->message, QStringLiteral("This date does not exist. Please enter a valid date."));
+    EXPECT_EQ(date(text("31.02.2024"))->message,
+              QStringLiteral("This date does not exist. Please enter a valid date."));
     EXPECT_EQ(date(text("31.02"))->message, QStringLiteral("format"));
     EXPECT_EQ(date(text("01.02.2024"))->message, QStringLiteral("further"));
     EXPECT_EQ(MovraFormValidator::weight(QStringLiteral("w"), {further}).validators().size(), 2);

@@ -64,8 +64,8 @@ TEST_F(ValueElements, HighlightListMovesFocusIntoNewRowsAndToAddAfterDeleting)
     ASSERT_NE(page.edit(2), nullptr);
     EXPECT_TRUE(page.edit(2)->hasFocus());
 
-    auto* item = qobject_cast<MovraInputHighlightListItem*>(
-        page.list->rowScope(0)->findChild<MovraInputHighlightListItem*>());
+    auto* item =
+        qobject_cast<MovraInputHighlightListItem*>(page.list->rowScope(0)->findChild<MovraInputHighlightListItem*>());
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(item->deleteButton(), Qt::LeftButton);
     settle();
@@ -121,7 +121,8 @@ TEST_F(ValueElements, HighlightItemPadsContentByTitle)
 
 TEST_F(ValueElements, ValueColourFollowsItsState)
 {
-    const auto critical = MovraValue::defs(QStringLiteral("7.2"), QStringLiteral("mmol/l"), ValueState::critical, false);
+    const auto critical =
+        MovraValue::defs(QStringLiteral("7.2"), QStringLiteral("mmol/l"), ValueState::critical, false);
     EXPECT_EQ(critical.text.textColor, TextColor::error);
     EXPECT_EQ(critical.text.level, TextLevel::bodyLarge);
     ASSERT_TRUE(critical.unit.has_value());

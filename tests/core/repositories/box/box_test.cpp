@@ -14,14 +14,20 @@ namespace {
 namespace seed = fake::seed;
 using fake::FakeReply;
 
-TEST(BoxMapper, EveryWireStatusAndUnknownOnes) {
+TEST(BoxMapper, EveryWireStatusAndUnknownOnes)
+{
     const std::pair<int, BoxMode> table[] = {
-        {READY_AND_VERSION_UP_TO_DATE, BoxMode::online}, {READY_AND_VERSION_OUTDATED, BoxMode::update},
-        {MAINTENANCE_MODE, BoxMode::maintenance},        {OFFLINE, BoxMode::offline},
-        {ERROR_NOT_REACHABLE, BoxMode::errorNotReachable}, {WARNING_STATE_OUTDATED, BoxMode::warningOutdated},
-        {6, BoxMode::online}, {99, BoxMode::online}, {-3, BoxMode::online},
+        {READY_AND_VERSION_UP_TO_DATE, BoxMode::online},
+        {READY_AND_VERSION_OUTDATED, BoxMode::update},
+        {MAINTENANCE_MODE, BoxMode::maintenance},
+        {OFFLINE, BoxMode::offline},
+        {ERROR_NOT_REACHABLE, BoxMode::errorNotReachable},
+        {WARNING_STATE_OUTDATED, BoxMode::warningOutdated},
+        {6, BoxMode::online},
+        {99, BoxMode::online},
+        {-3, BoxMode::online},
     };
-    for (const auto &[wire, mode] : table) {
+    for (const auto& [wire, mode] : table) {
         BoxStatus_BoxServiceDto message;
         message.set_status(static_cast<::BoxStatus>(wire));
         EXPECT_EQ(BoxStatusMapper::toEntity(message).mode, mode) << wire;
@@ -31,7 +37,8 @@ TEST(BoxMapper, EveryWireStatusAndUnknownOnes) {
     EXPECT_EQ(bare.lastOnlineAtUtc, DateTime::utc(1970));
 }
 
-TEST(BoxMapper, ConfigurationSendsEveryWrapperAndTheDhcpSwitchOnlyAsRead) {
+TEST(BoxMapper, ConfigurationSendsEveryWrapperAndTheDhcpSwitchOnlyAsRead)
+{
     BoxConfig config;
     config.serialNumber = BoxSerialNumber(QStringLiteral("QB-1"));
     config.name = QStringLiteral("Labor");
@@ -40,7 +47,7 @@ TEST(BoxMapper, ConfigurationSendsEveryWrapperAndTheDhcpSwitchOnlyAsRead) {
     config.tenantId = TenantId(QStringLiteral("t"));
     config.timezone = BoxTimezoneReference(QStringLiteral("tz"));
     const Box_BoxServiceDto message = BoxConfigMapper::toDto(config);
-    for (const auto *wrapper : {&message.ip_address(), &message.subnet_mask(), &message.gateway(), &message.dns()})
+    for (const auto* wrapper : {&message.ip_address(), &message.subnet_mask(), &message.gateway(), &message.dns()})
         EXPECT_EQ(wrapper->value(), "");
     EXPECT_TRUE(message.has_ip_address() && message.has_subnet_mask() && message.has_gateway() && message.has_dns());
     EXPECT_FALSE(message.has_is_dhcp_active());
@@ -62,7 +69,8 @@ TEST(BoxMapper, ConfigurationSendsEveryWrapperAndTheDhcpSwitchOnlyAsRead) {
     EXPECT_TRUE(bare.timezone.name().isEmpty());
 }
 
-TEST(BoxEntities, RemoteAccessPasswordNeverInTextForm) {
+TEST(BoxEntities, RemoteAccessPasswordNeverInTextForm)
+{
     const RemoteBoxAccessInfo info{QStringLiteral("tv-user"), QStringLiteral("pw-4711")};
     EXPECT_FALSE(info.toString().contains("pw-4711"));
     std::ostringstream printed;
@@ -70,21 +78,24 @@ TEST(BoxEntities, RemoteAccessPasswordNeverInTextForm) {
     EXPECT_EQ(printed.str().find("pw-4711"), std::string::npos);
 }
 
-class BoxRepositoryTest : public testing::SeededBackendTest {
+class BoxRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     std::shared_ptr<CacheDataSourceInMemory<Box>> cache = std::make_shared<CacheDataSourceInMemory<Box>>(clock);
     BoxRepositoryTulmApi repository{std::make_shared<BoxDataSourceTulmApi>(config()), cache};
 
-    std::vector<std::string> boxCalls() const {
+    std::vector<std::string> boxCalls() const
+    {
         std::vector<std::string> paths;
-        for (const auto &call : backend->calls())
+        for (const auto& call : backend->calls())
             if (call.path.rfind("/BoxService/", 0) == 0)
                 paths.push_back(call.path);
         return paths;
     }
 };
 
-TEST_F(BoxRepositoryTest, ReadThroughTheCacheUntilAChangeEvent) {
+TEST_F(BoxRepositoryTest, ReadThroughTheCacheUntilAChangeEvent)
+{
     const BoxSerialNumber serial(QString::fromLatin1(seed::kBoxStadtparkReception));
     const auto first = QCoro::waitFor(repository.read(serial));
     ASSERT_TRUE(first.isSuccess());
@@ -102,19 +113,24 @@ TEST_F(BoxRepositoryTest, ReadThroughTheCacheUntilAChangeEvent) {
     EXPECT_EQ(boxCalls().size(), 4u);
 }
 
-struct ReadFailureCase {
-    const char *name;
+struct ReadFailureCase
+{
+    const char* name;
     bool statusFails;
     bool configFails;
-    const char *expectedKey;
+    const char* expectedKey;
 };
 
-class BoxReadFailures : public BoxRepositoryTest, public ::testing::WithParamInterface<ReadFailureCase> {};
+class BoxReadFailures : public BoxRepositoryTest, public ::testing::WithParamInterface<ReadFailureCase>
+{
+};
 
-TEST_P(BoxReadFailures, ConfigurationFailureWinsAndBothCallsAreMade) {
-    const ReadFailureCase &c = GetParam();
+TEST_P(BoxReadFailures, ConfigurationFailureWinsAndBothCallsAreMade)
+{
+    const ReadFailureCase& c = GetParam();
     if (c.statusFails)
-        backend->script("/BoxService/ReadBoxStatus", FakeReply::failure(grpc::StatusCode::UNAVAILABLE, "s", "error_status"));
+        backend->script("/BoxService/ReadBoxStatus",
+                        FakeReply::failure(grpc::StatusCode::UNAVAILABLE, "s", "error_status"));
     if (c.configFails)
         backend->script("/BoxService/ReadBox", FakeReply::failure(grpc::StatusCode::UNAVAILABLE, "c", "error_config"));
     const auto result = QCoro::waitFor(repository.read(BoxSerialNumber(QString::fromLatin1(seed::kBoxStadtparkLab))));
@@ -132,9 +148,10 @@ INSTANTIATE_TEST_SUITE_P(Reads, BoxReadFailures,
                          ::testing::Values(ReadFailureCase{"StatusOnly", true, false, "error_status"},
                                            ReadFailureCase{"ConfigOnly", false, true, "error_config"},
                                            ReadFailureCase{"Both", true, true, "error_config"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BoxRepositoryTest, RegisterUpdateAndRemoveABox) {
+TEST_F(BoxRepositoryTest, RegisterUpdateAndRemoveABox)
+{
     const auto none = QCoro::waitFor(repository.readAll(TenantId(QString::fromLatin1(seed::kPracticeFarm))));
     ASSERT_TRUE(none.isSuccess());
     EXPECT_TRUE(none.data().isEmpty());
@@ -159,7 +176,8 @@ TEST_F(BoxRepositoryTest, RegisterUpdateAndRemoveABox) {
         repository.readBoxIsOnlineAsync(BoxSerialNumber(QString::fromLatin1(seed::kBoxUnregisteredOffline))));
     ASSERT_TRUE(unreachable.isSuccess());
     EXPECT_FALSE(unreachable.data());
-    const auto fresh = QCoro::waitFor(repository.readBoxIsOnlineAsync(BoxSerialNumber(QStringLiteral("QB-2026-000950"))));
+    const auto fresh =
+        QCoro::waitFor(repository.readBoxIsOnlineAsync(BoxSerialNumber(QStringLiteral("QB-2026-000950"))));
     ASSERT_TRUE(fresh.isSuccess());
     EXPECT_TRUE(fresh.data());
     config.name = QStringLiteral("Stall 2");
@@ -170,7 +188,8 @@ TEST_F(BoxRepositoryTest, RegisterUpdateAndRemoveABox) {
     EXPECT_TRUE(QCoro::waitFor(repository.readBoxConfig(serial)).isFailure());
 }
 
-TEST_F(BoxRepositoryTest, VersionUpdateAndRemoteAccess) {
+TEST_F(BoxRepositoryTest, VersionUpdateAndRemoteAccess)
+{
     const BoxSerialNumber serial(QString::fromLatin1(seed::kBoxStadtparkReception));
     EXPECT_TRUE(QCoro::waitFor(repository.readBoxIsOnlineAsync(serial)).data());
     const auto remote = QCoro::waitFor(repository.readRemoteAccessBoxInformation(serial));
@@ -182,11 +201,12 @@ TEST_F(BoxRepositoryTest, VersionUpdateAndRemoteAccess) {
     const auto again = QCoro::waitFor(repository.updateBoxVersion(serial));
     ASSERT_TRUE(again.isFailure());
     EXPECT_EQ(again.failure()->errorCode(), "error_BoxNoUpdateAvailable");
-    for (const auto &record : logged)
+    for (const auto& record : logged)
         EXPECT_FALSE(record.message.contains(remote.data().password));
 }
 
-TEST_F(BoxRepositoryTest, LabProfilesAvailableOnlyWithDeviceProfiles) {
+TEST_F(BoxRepositoryTest, LabProfilesAvailableOnlyWithDeviceProfiles)
+{
     EXPECT_TRUE(QCoro::waitFor(repository.labProfilesAvailable()).data());
     const auto seeded = QCoro::waitFor(repository.readAvailableLabProfileGroups());
     ASSERT_TRUE(seeded.isSuccess());

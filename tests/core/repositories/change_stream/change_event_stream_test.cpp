@@ -12,10 +12,7 @@ namespace {
 class CountingSource final : public ChangeEventSource
 {
 public:
-    explicit CountingSource(int* cancels)
-        : m_cancels(cancels)
-    {
-    }
+    explicit CountingSource(int* cancels) : m_cancels(cancels) {}
     void cancel() override { ++*m_cancels; }
 
 private:

@@ -129,9 +129,9 @@ protected:
 };
 
 const QList<StreamType> kApplicationKinds = {
-    StreamType::patientOwner, StreamType::patientAnimal, StreamType::patientLivestock,
+    StreamType::patientOwner, StreamType::patientAnimal,    StreamType::patientLivestock,
     StreamType::medicalCase,  StreamType::medicalTreatment, StreamType::box,
-    StreamType::labDevice,    StreamType::tenantUser,    StreamType::currentTenant,
+    StreamType::labDevice,    StreamType::tenantUser,       StreamType::currentTenant,
 };
 
 TEST_F(ChangeStreamRepositoryTest, RegistersTheKindsInOrderAndReturnsTheirCaches)
@@ -269,7 +269,9 @@ TEST_F(ChangeStreamRepositoryTest, AListenerMayReconnectFromInsideItsCallbacks)
     std::vector<QString> ids;
     std::function<void()> listen = [&] {
         subscription = current.stream->listen(
-            [&](const Result<ChangeEvent>& item) { item.whenSuccess([&](const ChangeEvent& e) { ids.push_back(e.id().value()); }); },
+            [&](const Result<ChangeEvent>& item) {
+                item.whenSuccess([&](const ChangeEvent& e) { ids.push_back(e.id().value()); });
+            },
             {},
             [&] {
                 ++ends;

@@ -148,9 +148,9 @@ TEST(StreamTypeMapperTest, EveryKindIsSentAsItsOwnWireValue)
     {
         StreamType type;
         int wire;
-    } rows[] = {{StreamType::medicalTreatment, 0}, {StreamType::medicalCase, 1}, {StreamType::patientOwner, 3},
-                {StreamType::tenant, 4},           {StreamType::labDevice, 5},   {StreamType::box, 6},
-                {StreamType::tenantUser, 7},       {StreamType::currentTenant, 8}, {StreamType::partnerUser, 9},
+    } rows[] = {{StreamType::medicalTreatment, 0}, {StreamType::medicalCase, 1},      {StreamType::patientOwner, 3},
+                {StreamType::tenant, 4},           {StreamType::labDevice, 5},        {StreamType::box, 6},
+                {StreamType::tenantUser, 7},       {StreamType::currentTenant, 8},    {StreamType::partnerUser, 9},
                 {StreamType::patientAnimal, 10},   {StreamType::patientLivestock, 11}};
     for (const auto& row : rows) {
         EXPECT_EQ(StreamTypeMapper::toDto(row.type), row.wire) << row.type;

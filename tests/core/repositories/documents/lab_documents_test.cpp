@@ -54,7 +54,8 @@ TEST_F(LabDocumentRepositoryTest, OrderAndResultDocuments)
     EXPECT_EQ(lastRequest<CreateLabResultPdfRequest>("/PdfService/CreateLabResultPdf").language_code(), "en");
 
     testing::RecordedLog log;
-    const auto missing = awaitResult(pdfs.createLabResultPdf(QStringLiteral("en"), MedicalTreatmentId(QStringLiteral("x"))));
+    const auto missing =
+        awaitResult(pdfs.createLabResultPdf(QStringLiteral("en"), MedicalTreatmentId(QStringLiteral("x"))));
     ASSERT_TRUE(missing.isFailure());
     EXPECT_TRUE(std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(missing.failure()));
     EXPECT_TRUE(log.loggedOnceBy(ExternalLabPdfRepositoryTulmApi::name()));
@@ -67,9 +68,9 @@ TEST_F(LabDocumentRepositoryTest, ResultEmailSendsEveryFieldAsGiven)
     answer.set_file_stream("ignored");
     answer.set_file_name("ignored.pdf");
     backend->script("/PdfService/SendLabResultEmail", fake::FakeReply::of(answer));
-    const auto sent = awaitResult(mails.sendLabResultEmail(QString(), QStringLiteral("anna@example.org"), QString(),
-                                                           QStringLiteral("fr"), MedicalTreatmentId(QStringLiteral("t")),
-                                                           UserId(QStringLiteral("vet"))));
+    const auto sent = awaitResult(
+        mails.sendLabResultEmail(QString(), QStringLiteral("anna@example.org"), QString(), QStringLiteral("fr"),
+                                 MedicalTreatmentId(QStringLiteral("t")), UserId(QStringLiteral("vet"))));
     backend->script("/PdfService/SendLabResultEmail", std::vector<fake::FakeReply>{});
     ASSERT_TRUE(sent.isSuccess());
     const auto request = lastRequest<SendLabResultEmailRequest>("/PdfService/SendLabResultEmail");

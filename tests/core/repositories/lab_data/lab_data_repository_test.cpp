@@ -176,8 +176,9 @@ TEST_F(LabDataRepositoryTest, ParameterConfigurationAndUnitChange)
     const auto changed = awaitResult(repository.updateParameterConfiguration(ammonia, UnitType::conventionalUnit));
     ASSERT_TRUE(changed.isSuccess());
     EXPECT_EQ(changed.data(), ammonia);
-    EXPECT_EQ(lastRequest<UpdateParameterConfigurationRequest>("/LabDataService/UpdateParameterConfiguration").active_unit(),
-              DISPLAY_CONVENTIONAL_UNIT);
+    EXPECT_EQ(
+        lastRequest<UpdateParameterConfigurationRequest>("/LabDataService/UpdateParameterConfiguration").active_unit(),
+        DISPLAY_CONVENTIONAL_UNIT);
     // Cached treatments carry values in the old unit.
     EXPECT_FALSE(treatmentCache->isNotEmpty());
     const auto reread = awaitResult(repository.readParameterConfiguration());

@@ -140,8 +140,8 @@ TEST(LabOrderResultMapperTest, ResultTypeAndUnitTables)
     {
         int wire;
         LabResultType type;
-    } types[] = {{FINAL_RESULT, LabResultType::finalResult},         {PARTIAL_RESULT, LabResultType::partialResult},
-                 {TEMPORARY_RESULT, LabResultType::temporaryResult}, {ARCHIVE_RESULT, LabResultType::archiveResult},
+    } types[] = {{FINAL_RESULT, LabResultType::finalResult},           {PARTIAL_RESULT, LabResultType::partialResult},
+                 {TEMPORARY_RESULT, LabResultType::temporaryResult},   {ARCHIVE_RESULT, LabResultType::archiveResult},
                  {ADDITIONAL_DEMAND, LabResultType::additionalDemand}, {77, LabResultType::finalResult}};
     for (const auto& c : types) {
         EXPECT_EQ(LabResultTypeMapper{}.toEntity(static_cast<::LabResultType>(c.wire)), c.type) << c.wire;

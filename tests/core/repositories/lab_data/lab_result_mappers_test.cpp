@@ -53,16 +53,15 @@ TEST_P(LabResultLineRangeTest, MinAndMax)
     EXPECT_EQ(line.max, c.max);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ranges, LabResultLineRangeTest,
-    ::testing::Values(RangeCase{"both", 1.5, 9.0, 1.5, 9.0},
-                      // An upper bound alone reads as a range from 0.
-                      RangeCase{"onlyMax", std::nullopt, 9.0, 0.0, 9.0},
-                      RangeCase{"onlyMin", 1.5, std::nullopt, 1.5, std::nullopt},
-                      RangeCase{"neither", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
-                      RangeCase{"zeroMinPresent", 0.0, std::nullopt, 0.0, std::nullopt},
-                      RangeCase{"negative", -3.0, -1.0, -3.0, -1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Ranges, LabResultLineRangeTest,
+                         ::testing::Values(RangeCase{"both", 1.5, 9.0, 1.5, 9.0},
+                                           // An upper bound alone reads as a range from 0.
+                                           RangeCase{"onlyMax", std::nullopt, 9.0, 0.0, 9.0},
+                                           RangeCase{"onlyMin", 1.5, std::nullopt, 1.5, std::nullopt},
+                                           RangeCase{"neither", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+                                           RangeCase{"zeroMinPresent", 0.0, std::nullopt, 0.0, std::nullopt},
+                                           RangeCase{"negative", -3.0, -1.0, -3.0, -1.0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LabResultLineMapperTest, OptionalTextsAndIdentifiersFollowWrapperPresence)
 {
@@ -261,7 +260,8 @@ TEST_P(BadTableTest, IsARangeError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, BadTableTest,
-                         ::testing::Values(BadTable{"rowCountZero", 2, 0, 4}, BadTable{"rowCountAbsent", 2, std::nullopt, 4},
+                         ::testing::Values(BadTable{"rowCountZero", 2, 0, 4},
+                                           BadTable{"rowCountAbsent", 2, std::nullopt, 4},
                                            BadTable{"rowCountNegative", 2, -5, 4},
                                            BadTable{"columnCountNegative", -2, 2, 4},
                                            BadTable{"fewerCellsThanRowsTimesColumns", 2, 3, 5},

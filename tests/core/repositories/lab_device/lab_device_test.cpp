@@ -16,7 +16,8 @@ namespace {
 namespace seed = fake::seed;
 using fake::FakeReply;
 
-LabDevice sample(DeviceClass deviceClass) {
+LabDevice sample(DeviceClass deviceClass)
+{
     LabDeviceSettings settings;
     settings.comPort = 4;
     settings.deviceIp = QStringLiteral("10.0.0.2");
@@ -29,7 +30,8 @@ LabDevice sample(DeviceClass deviceClass) {
                              QStringLiteral("type-1"), QStringLiteral("Analyser"), QStringLiteral("2.0"), settings);
 }
 
-TEST(LabDeviceMapper, EveryClassKeepsItsWireNumber) {
+TEST(LabDeviceMapper, EveryClassKeepsItsWireNumber)
+{
     for (int number = 0; number <= 9; ++number) {
         const DeviceClass deviceClass = LabDeviceMapper::intToDeviceClass(number);
         const LabDevice device = sample(deviceClass);
@@ -41,21 +43,23 @@ TEST(LabDeviceMapper, EveryClassKeepsItsWireNumber) {
     EXPECT_EQ(LabDeviceMapper::intToDeviceClass(9), DeviceClass::ipWithoutServer);
 }
 
-TEST(LabDeviceMapper, UnknownClassNumbersFail) {
+TEST(LabDeviceMapper, UnknownClassNumbersFail)
+{
     for (qint64 number : {10LL, -1LL, 2147483647LL}) {
         try {
             LabDeviceMapper::intToDeviceClass(number);
             ADD_FAILURE() << number;
-        } catch (const std::invalid_argument &error) {
+        } catch (const std::invalid_argument& error) {
             EXPECT_EQ(std::string(error.what()), "Invalid integer for a DeviceClass: " + std::to_string(number));
         }
     }
 }
 
-TEST(LabDeviceMapper, DirectoryDeviceIdIsRangeChecked) {
+TEST(LabDeviceMapper, DirectoryDeviceIdIsRangeChecked)
+{
     EXPECT_EQ(LabDeviceMapper::parseDirectoryDeviceId("4294967295"), 4294967295u);
     EXPECT_EQ(LabDeviceMapper::parseDirectoryDeviceId("0"), 0u);
-    for (const char *bad : {"", "-1", "+5", " 5", "5 ", "4294967296", "12a", "99999999999"})
+    for (const char* bad : {"", "-1", "+5", " 5", "5 ", "4294967296", "12a", "99999999999"})
         EXPECT_THROW(LabDeviceMapper::parseDirectoryDeviceId(QString::fromLatin1(bad)), std::invalid_argument) << bad;
 
     LabDevice_LabDeviceServiceDto message;
@@ -67,7 +71,8 @@ TEST(LabDeviceMapper, DirectoryDeviceIdIsRangeChecked) {
 
 // The wire carries the COM port as an unsigned 32-bit number; every one of them is read and
 // written back (one above the int range used to fail the whole read).
-TEST(LabDeviceMapper, ComPortTakesTheWholeUnsignedRange) {
+TEST(LabDeviceMapper, ComPortTakesTheWholeUnsignedRange)
+{
     for (const quint32 port : {0u, 1u, 2147483647u, 2147483648u, 4294967295u}) {
         LabDevice_LabDeviceServiceDto message = LabDeviceMapper::toDto(sample(DeviceClass::com));
         message.set_com_port(port);
@@ -77,7 +82,8 @@ TEST(LabDeviceMapper, ComPortTakesTheWholeUnsignedRange) {
     }
 }
 
-TEST(LabDevice, CreateDefaultsAndSecretHandling) {
+TEST(LabDevice, CreateDefaultsAndSecretHandling)
+{
     const LabDevice bare = LabDevice::create(BoxSerialNumber(QStringLiteral("QB")), DeviceClass::sql, "t", "n", "1");
     EXPECT_EQ(bare.id.value(), UniqueId::nilUuid());
     EXPECT_EQ(bare.comPort, 0u);
@@ -95,13 +101,16 @@ TEST(LabDevice, CreateDefaultsAndSecretHandling) {
     EXPECT_EQ(printed.str().find("pw-device"), std::string::npos);
 }
 
-class LabDeviceRepositoryTest : public testing::SeededBackendTest {
+class LabDeviceRepositoryTest : public testing::SeededBackendTest
+{
 protected:
-    std::shared_ptr<CacheDataSourceInMemory<LabDevice>> cache = std::make_shared<CacheDataSourceInMemory<LabDevice>>(clock);
+    std::shared_ptr<CacheDataSourceInMemory<LabDevice>> cache =
+        std::make_shared<CacheDataSourceInMemory<LabDevice>>(clock);
     LabDeviceServiceRepositoryTulmApi repository{std::make_shared<LabDeviceServiceDataSourceTulmApi>(config()), cache};
 };
 
-TEST_F(LabDeviceRepositoryTest, ReadThroughTheCacheUntilAChangeEvent) {
+TEST_F(LabDeviceRepositoryTest, ReadThroughTheCacheUntilAChangeEvent)
+{
     const LabDeviceId id(QString::fromLatin1(seed::kLabDeviceIdexx));
     const auto first = QCoro::waitFor(repository.read(id));
     ASSERT_TRUE(first.isSuccess());
@@ -109,13 +118,14 @@ TEST_F(LabDeviceRepositoryTest, ReadThroughTheCacheUntilAChangeEvent) {
     EXPECT_EQ(first.data().directoryDeviceId.value(), "4294967295");
     EXPECT_EQ(QCoro::waitFor(repository.read(id)), first);
     EXPECT_EQ(callCount("/LabDeviceService/ReadLabDevice"), 1u);
-    cache->onChangeEvent(ChangeEvent::of(id, ChangeType::updated, QString(), ChangedBy::otherClient, DateTime::utc(2026),
-                                         StreamType::labDevice));
+    cache->onChangeEvent(ChangeEvent::of(id, ChangeType::updated, QString(), ChangedBy::otherClient,
+                                         DateTime::utc(2026), StreamType::labDevice));
     ASSERT_TRUE(QCoro::waitFor(repository.read(id)).isSuccess());
     EXPECT_EQ(callCount("/LabDeviceService/ReadLabDevice"), 2u);
 }
 
-TEST_F(LabDeviceRepositoryTest, AnUnknownClassFailsTheReadAndTheWholeList) {
+TEST_F(LabDeviceRepositoryTest, AnUnknownClassFailsTheReadAndTheWholeList)
+{
     LabDevice_LabDeviceServiceDto broken = LabDeviceMapper::toDto(sample(DeviceClass::com));
     broken.set_device_class(10);
     ReadLabDeviceResponse one;
@@ -139,7 +149,8 @@ TEST_F(LabDeviceRepositoryTest, AnUnknownClassFailsTheReadAndTheWholeList) {
     EXPECT_TRUE(supported.failure()->message().endsWith("Invalid integer for a DeviceClass: -1"));
 }
 
-TEST_F(LabDeviceRepositoryTest, ListsKeepTheBackendsOrder) {
+TEST_F(LabDeviceRepositoryTest, ListsKeepTheBackendsOrder)
+{
     const BoxSerialNumber lab(QString::fromLatin1(seed::kBoxStadtparkLab));
     const auto ids = QCoro::waitFor(repository.readLabDeviceIds(lab));
     ASSERT_TRUE(ids.isSuccess());
@@ -150,10 +161,12 @@ TEST_F(LabDeviceRepositoryTest, ListsKeepTheBackendsOrder) {
     ASSERT_TRUE(supported.isSuccess());
     ASSERT_EQ(supported.data().size(), 4);
     EXPECT_EQ(supported.data()[2].deviceClass, DeviceClass::sql);
-    EXPECT_TRUE(QCoro::waitFor(repository.readLabDeviceIds(BoxSerialNumber(QStringLiteral("no-box")))).data().isEmpty());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.readLabDeviceIds(BoxSerialNumber(QStringLiteral("no-box")))).data().isEmpty());
 }
 
-TEST_F(LabDeviceRepositoryTest, CreateUpdateDeleteWithoutTouchingTheCache) {
+TEST_F(LabDeviceRepositoryTest, CreateUpdateDeleteWithoutTouchingTheCache)
+{
     LabDevice device = sample(DeviceClass::ipWithoutClient);
     const auto created = QCoro::waitFor(repository.create(device));
     ASSERT_TRUE(created.isSuccess());
@@ -173,8 +186,9 @@ TEST_F(LabDeviceRepositoryTest, CreateUpdateDeleteWithoutTouchingTheCache) {
     EXPECT_FALSE(mismatch.data());
 }
 
-TEST_F(LabDeviceRepositoryTest, AnInvalidDirectoryDeviceIdFailsBeforeAnyCall) {
-    for (const char *bad : {"", "-1"}) {
+TEST_F(LabDeviceRepositoryTest, AnInvalidDirectoryDeviceIdFailsBeforeAnyCall)
+{
+    for (const char* bad : {"", "-1"}) {
         LabDevice device = sample(DeviceClass::idexx);
         device.directoryDeviceId = DirectoryDeviceId(QString::fromLatin1(bad));
         const auto created = QCoro::waitFor(repository.create(device));
@@ -183,7 +197,7 @@ TEST_F(LabDeviceRepositoryTest, AnInvalidDirectoryDeviceIdFailsBeforeAnyCall) {
         EXPECT_EQ(created.failure()->code(), 500);
     }
     EXPECT_EQ(callCount("/LabDeviceService/CreateLabDevice") + callCount("/LabDeviceService/UpdateLabDevice"), 0u);
-    for (const auto &record : logged)
+    for (const auto& record : logged)
         EXPECT_FALSE(record.message.contains("pw-device"));
 }
 

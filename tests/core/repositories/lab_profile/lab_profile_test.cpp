@@ -7,13 +7,15 @@
 namespace movra {
 namespace {
 
-google::protobuf::StringValue wrap(const char *value) {
+google::protobuf::StringValue wrap(const char* value)
+{
     google::protobuf::StringValue wrapped;
     wrapped.set_value(value);
     return wrapped;
 }
 
-LabProfile withCounts(int standard, int additional) {
+LabProfile withCounts(int standard, int additional)
+{
     LabProfile profile;
     for (int i = 0; i < standard + additional; ++i) {
         LabProfileParameter parameter;
@@ -24,13 +26,15 @@ LabProfile withCounts(int standard, int additional) {
     return profile;
 }
 
-TEST(LabProfile, SortKeyFromTheTwoCounts) {
-    struct Case {
+TEST(LabProfile, SortKeyFromTheTwoCounts)
+{
+    struct Case
+    {
         int standard;
         int additional;
         double sortKey;
     };
-    for (const Case &c : {Case{12, 3, 12.3}, Case{2, 10, 2.1}, Case{2, 3, 2.3}, Case{0, 0, 0.0}, Case{0, 7, 0.7}}) {
+    for (const Case& c : {Case{12, 3, 12.3}, Case{2, 10, 2.1}, Case{2, 3, 2.3}, Case{0, 0, 0.0}, Case{0, 7, 0.7}}) {
         const LabProfile profile = withCounts(c.standard, c.additional);
         EXPECT_EQ(profile.kivoProfileParametersCount(), c.standard);
         EXPECT_EQ(profile.additionalParametersCount(), c.additional);
@@ -40,7 +44,8 @@ TEST(LabProfile, SortKeyFromTheTwoCounts) {
     EXPECT_LT(withCounts(2, 10).sortKey(), withCounts(2, 3).sortKey());
 }
 
-TEST(LabProfile, LabelFallsBackFromReferenceToNameToDevice) {
+TEST(LabProfile, LabelFallsBackFromReferenceToNameToDevice)
+{
     L10n::load(u"en");
     LabProfile_BoxServiceDto message;
     *message.mutable_id() = wrap(""); // present but empty: no reference
@@ -64,17 +69,18 @@ TEST(LabProfile, LabelFallsBackFromReferenceToNameToDevice) {
     EXPECT_EQ(profile.label(), profile.labProfileReferenceId->translation());
 }
 
-TEST(LabProfile, GroupMappingWithStandardParameters) {
+TEST(LabProfile, GroupMappingWithStandardParameters)
+{
     LabProfileGroup_BoxServiceDto message;
     message.set_group_type(static_cast<::LabProfileGroupType>(7)); // unknown reads as the standard kind
-    auto *parameter = message.add_lab_parameters();
+    auto* parameter = message.add_lab_parameters();
     parameter->set_id("p-1");
     parameter->set_group_id("g-1");
     parameter->set_group_sort_key(3);
     parameter->set_sort_key(12);
     parameter->set_factor_si_to_conventional(88.4);
-    auto *profile = message.add_device_specific_lab_profiles();
-    auto *deviceParameter = profile->add_parameter_list();
+    auto* profile = message.add_device_specific_lab_profiles();
+    auto* deviceParameter = profile->add_parameter_list();
     deviceParameter->set_device_type_specific_identifier("GLU");
     deviceParameter->mutable_sort_key()->set_value(5);
     deviceParameter->set_included_in_kivo_profile(true);
@@ -83,14 +89,14 @@ TEST(LabProfile, GroupMappingWithStandardParameters) {
     EXPECT_EQ(group.groupType, LabProfileGroupType::kivo);
     EXPECT_EQ(group.kivoProfileId.value(), QString()); // built even from an absent wrapper
     ASSERT_EQ(group.labParameters.size(), 1);
-    const LabProfileParameter &standard = group.labParameters[0];
+    const LabProfileParameter& standard = group.labParameters[0];
     EXPECT_EQ(standard.deviceTypeId.value(), UniqueId::nilUuid());
     EXPECT_EQ(standard.shortName, QString()); // never absent here
     EXPECT_EQ(standard.groupAndParameterSortKey(), "3_12");
     EXPECT_FALSE(standard.includedInKivoProfile);
     EXPECT_DOUBLE_EQ(standard.factorSiToConventional, 88.4);
 
-    const LabProfileParameter &onDevice = group.deviceSpecificLabProfiles[0].parameters[0];
+    const LabProfileParameter& onDevice = group.deviceSpecificLabProfiles[0].parameters[0];
     EXPECT_FALSE(onDevice.labParameterId);
     EXPECT_FALSE(onDevice.shortName);
     EXPECT_EQ(onDevice.name(), "GLU");
@@ -102,7 +108,8 @@ TEST(LabProfile, GroupMappingWithStandardParameters) {
     EXPECT_EQ(LabProfileGroupMapper::toEntity(message).groupType, LabProfileGroupType::single);
 }
 
-TEST(LabProfile, EqualityIgnoresTheKivoFlagAndCountsParameters) {
+TEST(LabProfile, EqualityIgnoresTheKivoFlagAndCountsParameters)
+{
     LabProfileParameter a;
     a.deviceSpecificName = QStringLiteral("ALT");
     LabProfileParameter b = a;
@@ -121,7 +128,8 @@ TEST(LabProfile, EqualityIgnoresTheKivoFlagAndCountsParameters) {
     EXPECT_NE(first, second);
 }
 
-TEST(LabProfile, FromLabOrderCountsEveryLineAsStandard) {
+TEST(LabProfile, FromLabOrderCountsEveryLineAsStandard)
+{
     LabOrder order;
     order.boxSerialNumber = BoxSerialNumber(QStringLiteral("QB-1"));
     order.boxConfiguredName = QStringLiteral("Labor");
@@ -130,7 +138,7 @@ TEST(LabProfile, FromLabOrderCountsEveryLineAsStandard) {
     order.labDeviceTypeSpecificLabProfileIdentifier = QStringLiteral("ORG-S");
     order.labReport.name = QStringLiteral("Organprofil");
     order.labReport.kivoProfileId = KivoProfileReferenceId(QStringLiteral("k-1"));
-    for (const char *name : {"ALT", "CREA", "GLU"}) {
+    for (const char* name : {"ALT", "CREA", "GLU"}) {
         LabReportLine line;
         line.labDeviceTypeSpecificLabParameterIdentifier = QString::fromLatin1(name);
         line.unit = QStringLiteral("mg/dl");

@@ -68,15 +68,16 @@ TEST(MedicalTreatmentMapperTest, EnumerationTables)
         int detailed;
         MedicalTreatmentDetailedType type;
         int sortOrder;
-    } detailed[] = {{POINT_OF_CARE_LAB_UNKNOWN, MedicalTreatmentDetailedType::pointOfCareLabUnknown, 10},
-                    {POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY, MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry, 11},
-                    {POINT_OF_CARE_LAB_HEMATOLOGY, MedicalTreatmentDetailedType::pointOfCareLabHematology, 12},
-                    {POINT_OF_CARE_LAB_BLOOD_GAS, MedicalTreatmentDetailedType::pointOfCareLabBloodGas, 13},
-                    {POINT_OF_CARE_LAB_BLOOD_CLOTTING, MedicalTreatmentDetailedType::pointOfCareLabBloodClotting, 14},
-                    {POINT_OF_CARE_LAB_URINE, MedicalTreatmentDetailedType::pointOfCareLabUrine, 15},
-                    {REFERENCE_LAB_UNKNOWN, MedicalTreatmentDetailedType::referenceLabUnknown, 20},
-                    {IMAGING_UNKNOWN, MedicalTreatmentDetailedType::imagingUnknown, 30},
-                    {55, MedicalTreatmentDetailedType::pointOfCareLabUnknown, 10}};
+    } detailed[] = {
+        {POINT_OF_CARE_LAB_UNKNOWN, MedicalTreatmentDetailedType::pointOfCareLabUnknown, 10},
+        {POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY, MedicalTreatmentDetailedType::pointOfCareLabClinicalChemistry, 11},
+        {POINT_OF_CARE_LAB_HEMATOLOGY, MedicalTreatmentDetailedType::pointOfCareLabHematology, 12},
+        {POINT_OF_CARE_LAB_BLOOD_GAS, MedicalTreatmentDetailedType::pointOfCareLabBloodGas, 13},
+        {POINT_OF_CARE_LAB_BLOOD_CLOTTING, MedicalTreatmentDetailedType::pointOfCareLabBloodClotting, 14},
+        {POINT_OF_CARE_LAB_URINE, MedicalTreatmentDetailedType::pointOfCareLabUrine, 15},
+        {REFERENCE_LAB_UNKNOWN, MedicalTreatmentDetailedType::referenceLabUnknown, 20},
+        {IMAGING_UNKNOWN, MedicalTreatmentDetailedType::imagingUnknown, 30},
+        {55, MedicalTreatmentDetailedType::pointOfCareLabUnknown, 10}};
     for (const auto& c : detailed) {
         auto dto = treatmentMessage(POINT_OF_CARE_LAB);
         dto.set_medical_treatment_detailed_type(static_cast<::MedicalTreatmentDetailedType>(c.detailed));
@@ -137,10 +138,9 @@ TEST(MedicalTreatmentMapperTest, ToDtoCarriesOnlyTheVariantsOrder)
 {
     LabOrder order;
     order.id = LabOrderId(QStringLiteral("lo-1"));
-    const MedicalTreatment internal =
-        MedicalTreatmentInternal::create(order, MedicalCaseId(QStringLiteral("c1")), UserId(QStringLiteral("u1")),
-                                         TypedAnimalId(QStringLiteral("herd"), true), PatientOwnerId(QStringLiteral("o1")),
-                                         QStringLiteral("why"));
+    const MedicalTreatment internal = MedicalTreatmentInternal::create(
+        order, MedicalCaseId(QStringLiteral("c1")), UserId(QStringLiteral("u1")),
+        TypedAnimalId(QStringLiteral("herd"), true), PatientOwnerId(QStringLiteral("o1")), QStringLiteral("why"));
     const auto internalDto = MedicalTreatmentMapper{}.toDto(internal);
     EXPECT_TRUE(internalDto.has_lab_device_order());
     EXPECT_EQ(internalDto.lab_device_order_id().value(), "lo-1");
@@ -191,10 +191,12 @@ TEST(MedicalTreatmentTest, Ordering)
         return treatment;
     };
     using T = MedicalTreatmentDetailedType;
-    std::vector<MedicalTreatment> treatments = {
-        at(10, T::referenceLabUnknown, "a"),    at(10, T::pointOfCareLabHematology, "a"),
-        at(10, T::pointOfCareLabClinicalChemistry, "b"), at(5, T::imagingUnknown, "z"),
-        at(10, T::pointOfCareLabClinicalChemistry, "ab"), at(10, T::pointOfCareLabClinicalChemistry, "a")};
+    std::vector<MedicalTreatment> treatments = {at(10, T::referenceLabUnknown, "a"),
+                                                at(10, T::pointOfCareLabHematology, "a"),
+                                                at(10, T::pointOfCareLabClinicalChemistry, "b"),
+                                                at(5, T::imagingUnknown, "z"),
+                                                at(10, T::pointOfCareLabClinicalChemistry, "ab"),
+                                                at(10, T::pointOfCareLabClinicalChemistry, "a")};
     std::sort(treatments.begin(), treatments.end(),
               [](const MedicalTreatment& a, const MedicalTreatment& b) { return a.compareTo(b) < 0; });
     QStringList order;

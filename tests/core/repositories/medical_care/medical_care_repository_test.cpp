@@ -25,7 +25,8 @@ MedicalTreatmentId treatmentId(const char* id)
 
 ChangeEvent updated(const UniqueId& id, StreamType type)
 {
-    return ChangeEvent::of(UniqueId(id.value()), ChangeType::updated, QString(), ChangedBy::otherClient, DateTime(), type);
+    return ChangeEvent::of(UniqueId(id.value()), ChangeType::updated, QString(), ChangedBy::otherClient, DateTime(),
+                           type);
 }
 
 class MedicalCareRepositoryTest : public testing::SeededBackendTest
@@ -45,11 +46,13 @@ TEST_F(MedicalCareRepositoryTest, CaseLifecycle)
     // Create: the nil identifier goes out, the backend's comes back.
     const MedicalCase fresh = MedicalCase::create(TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false),
                                                   PatientOwnerId(QString::fromLatin1(seed::kOwnerAnnaSchmidt)),
-                                                  QStringLiteral("Limping"), UserId(QString::fromLatin1(seed::kUserVeterinarian)));
+                                                  QStringLiteral("Limping"),
+                                                  UserId(QString::fromLatin1(seed::kUserVeterinarian)));
     const auto created = awaitResult(repository->createMedicalCase(fresh));
     ASSERT_TRUE(created.isSuccess()) << created.failure()->toString().toStdString();
-    EXPECT_EQ(lastRequest<CreateMedicalCaseRequest>("/MedicalCareService/CreateMedicalCase").medical_case().id().value(),
-              UniqueId::nilUuid().toStdString());
+    EXPECT_EQ(
+        lastRequest<CreateMedicalCaseRequest>("/MedicalCareService/CreateMedicalCase").medical_case().id().value(),
+        UniqueId::nilUuid().toStdString());
     EXPECT_FALSE(created.data().isEmptyUuid());
 
     const auto read = awaitResult(repository->readMedicalCase(created.data()));
@@ -116,8 +119,8 @@ TEST_F(MedicalCareRepositoryTest, CasesAreReadThroughTheCacheTreatmentsNever)
 TEST_F(MedicalCareRepositoryTest, ImagingTreatmentFailsTheCaseAndLeavesTheCache)
 {
     // The seed has no imaging; change one treatment into one behind the repository's back.
-    auto treatment = store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable,
-                                                                        seed::kTreatmentMimiPending);
+    auto treatment =
+        store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentMimiPending);
     ASSERT_TRUE(treatment);
     treatment->set_medical_treatment_type(IMAGING);
     store->put(seed::kMedicalTreatmentTable, seed::kTreatmentMimiPending, *treatment);
@@ -154,8 +157,8 @@ TEST_F(MedicalCareRepositoryTest, TreatmentLifecycle)
     EXPECT_EQ(ids.data().size(), 4);
     EXPECT_TRUE(ids.data().contains(created.data()));
 
-    const auto updatedId =
-        awaitResult(repository->updateMedicalTreatment(created.data(), QStringLiteral("Changed"), UserId(QStringLiteral("u2"))));
+    const auto updatedId = awaitResult(
+        repository->updateMedicalTreatment(created.data(), QStringLiteral("Changed"), UserId(QStringLiteral("u2"))));
     ASSERT_TRUE(updatedId.isSuccess());
     const auto read = awaitResult(repository->readMedicalTreatment(created.data()));
     ASSERT_TRUE(read.isSuccess());
@@ -226,7 +229,8 @@ TEST_F(MedicalCareRepositoryTest, PagedCaseLists)
     const auto secondPage = awaitResult(repository->readAllMedicalCaseIds(2, 2));
     const auto beyond = awaitResult(repository->readAllMedicalCaseIds(9, 2));
     ASSERT_TRUE(firstPage.isSuccess() && secondPage.isSuccess() && beyond.isSuccess());
-    EXPECT_EQ(firstPage.data(), (QList<MedicalCaseId>{caseId(seed::kCaseBelloCheckUp), caseId(seed::kCaseMimiCheckedOut)}));
+    EXPECT_EQ(firstPage.data(),
+              (QList<MedicalCaseId>{caseId(seed::kCaseBelloCheckUp), caseId(seed::kCaseMimiCheckedOut)}));
     EXPECT_EQ(secondPage.data().size(), 2);
     EXPECT_TRUE(beyond.data().isEmpty());
 
@@ -242,7 +246,8 @@ TEST_F(MedicalCareRepositoryTest, PagedCaseLists)
     EXPECT_TRUE(lastRequest<ReadMedicalCasesForPatientWithPagingRequest>(
                     "/MedicalCareService/ReadMedicalCasesForPatientWithPaging")
                     .include_open_cases_only());
-    const auto bello = awaitResult(repository->readMedicalCasesForPatient(1, 10, PatientId(QString::fromLatin1(seed::kAnimalBello))));
+    const auto bello =
+        awaitResult(repository->readMedicalCasesForPatient(1, 10, PatientId(QString::fromLatin1(seed::kAnimalBello))));
     EXPECT_EQ(bello.data(), QList<MedicalCaseId>{caseId(seed::kCaseBelloCheckUp)});
 }
 

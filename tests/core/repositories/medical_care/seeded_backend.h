@@ -71,7 +71,10 @@ public:
 
     const std::vector<QString>& errors() const { return *m_errors; }
     // Exactly one error record, and it names `source`.
-    bool loggedOnceBy(const QString& source) const { return m_errors->size() == 1 && m_errors->front().contains(source); }
+    bool loggedOnceBy(const QString& source) const
+    {
+        return m_errors->size() == 1 && m_errors->front().contains(source);
+    }
 
 private:
     std::shared_ptr<std::vector<QString>> m_errors = std::make_shared<std::vector<QString>>();

@@ -53,27 +53,27 @@ constexpr std::uint64_t kDefaultMutationsPerType = 10000;
 constexpr std::uint64_t kDefaultMutationsPerType = 10000;
 #endif
 
-std::uint64_t envNumber(const char *name, std::uint64_t fallback)
+std::uint64_t envNumber(const char* name, std::uint64_t fallback)
 {
-    const char *value = std::getenv(name);
+    const char* value = std::getenv(name);
     if (value == nullptr || *value == '\0')
         return fallback;
     return std::strtoull(value, nullptr, 10);
 }
 
-std::uint64_t below(Rng &rng, std::uint64_t bound)
+std::uint64_t below(Rng& rng, std::uint64_t bound)
 {
     return bound == 0 ? 0 : rng() % bound;
 }
 
-std::string word(Rng &rng)
+std::string word(Rng& rng)
 {
-    static const char *const words[] = {"Bella", "Max", "Lab", "Vienna", "3.5", "mmol/L",
-                                        "ALT", "12", "Dr. Novak", "<b>x</b>"};
+    static const char* const words[] = {"Bella",  "Max", "Lab", "Vienna",    "3.5",
+                                        "mmol/L", "ALT", "12",  "Dr. Novak", "<b>x</b>"};
     return words[below(rng, std::size(words))];
 }
 
-std::string uuidText(Rng &rng)
+std::string uuidText(Rng& rng)
 {
     static const char hex[] = "0123456789abcdef";
     std::string text;
@@ -86,10 +86,10 @@ std::string uuidText(Rng &rng)
 }
 
 // A plausible answer: every field set, enums valid, dates and times real.
-void fill(Message &message, Rng &rng, int depth)
+void fill(Message& message, Rng& rng, int depth)
 {
-    const auto *descriptor = message.GetDescriptor();
-    const Reflection *reflection = message.GetReflection();
+    const auto* descriptor = message.GetDescriptor();
+    const Reflection* reflection = message.GetReflection();
     if (descriptor->full_name() == "google.protobuf.Timestamp") {
         reflection->SetInt64(&message, descriptor->FindFieldByName("seconds"),
                              1'500'000'000 + std::int64_t(below(rng, 300'000'000)));
@@ -103,7 +103,7 @@ void fill(Message &message, Rng &rng, int depth)
         return;
     }
     for (int i = 0; i < descriptor->field_count(); ++i) {
-        const FieldDescriptor *field = descriptor->field(i);
+        const FieldDescriptor* field = descriptor->field(i);
         if (field->containing_oneof() != nullptr && below(rng, 2) == 0)
             continue;
         const bool isId = field->name().find("id") != std::string::npos;
@@ -116,7 +116,7 @@ void fill(Message &message, Rng &rng, int depth)
             switch (field->cpp_type()) {
             case FieldDescriptor::CPPTYPE_MESSAGE:
                 if (depth < 8) {
-                    Message *child = field->is_repeated() ? reflection->AddMessage(&message, field)
+                    Message* child = field->is_repeated() ? reflection->AddMessage(&message, field)
                                                           : reflection->MutableMessage(&message, field);
                     fill(*child, rng, depth + 1);
                 }
@@ -131,8 +131,8 @@ void fill(Message &message, Rng &rng, int depth)
             }
             case FieldDescriptor::CPPTYPE_ENUM: {
                 // The one treatment kind the application does not read is left to the mutations.
-                const auto *enumType = field->enum_type();
-                const google::protobuf::EnumValueDescriptor *value = nullptr;
+                const auto* enumType = field->enum_type();
+                const google::protobuf::EnumValueDescriptor* value = nullptr;
                 do {
                     value = enumType->value(int(below(rng, std::uint64_t(enumType->value_count()))));
                 } while (value->name() == "IMAGING");
@@ -143,12 +143,12 @@ void fill(Message &message, Rng &rng, int depth)
                     reflection->SetEnumValue(&message, field, number);
                 break;
             }
-#define MOVRA_FILL(CPP, Setter, Adder, value)                                                       \
-    case FieldDescriptor::CPP:                                                                      \
-        if (field->is_repeated())                                                                   \
-            reflection->Adder(&message, field, value);                                              \
-        else                                                                                        \
-            reflection->Setter(&message, field, value);                                             \
+#define MOVRA_FILL(CPP, Setter, Adder, value)                                                                          \
+    case FieldDescriptor::CPP:                                                                                         \
+        if (field->is_repeated())                                                                                      \
+            reflection->Adder(&message, field, value);                                                                 \
+        else                                                                                                           \
+            reflection->Setter(&message, field, value);                                                                \
         break;
                 MOVRA_FILL(CPPTYPE_INT32, SetInt32, AddInt32, 1 + std::int32_t(below(rng, 3)))
                 MOVRA_FILL(CPPTYPE_INT64, SetInt64, AddInt64, std::int64_t(below(rng, 100)))
@@ -164,12 +164,12 @@ void fill(Message &message, Rng &rng, int depth)
 }
 
 // Every set field of the message tree, with the message that holds it.
-void collectFields(Message &message, std::vector<std::pair<Message *, const FieldDescriptor *>> &out)
+void collectFields(Message& message, std::vector<std::pair<Message*, const FieldDescriptor*>>& out)
 {
-    const Reflection *reflection = message.GetReflection();
-    std::vector<const FieldDescriptor *> fields;
+    const Reflection* reflection = message.GetReflection();
+    std::vector<const FieldDescriptor*> fields;
     reflection->ListFields(message, &fields);
-    for (const FieldDescriptor *field : fields) {
+    for (const FieldDescriptor* field : fields) {
         out.emplace_back(&message, field);
         if (field->cpp_type() != FieldDescriptor::CPPTYPE_MESSAGE)
             continue;
@@ -188,26 +188,42 @@ const std::string kInvalidUtf8[] = {std::string("\xC3\x28", 2), std::string("\xF
 
 // One field of the tree set to a hostile value the wire would allow (and a few it would not,
 // such as invalid UTF-8 in a string, which a lenient peer could still send).
-void mutateField(Message &root, Rng &rng)
+void mutateField(Message& root, Rng& rng)
 {
-    std::vector<std::pair<Message *, const FieldDescriptor *>> fields;
+    std::vector<std::pair<Message*, const FieldDescriptor*>> fields;
     collectFields(root, fields);
     if (fields.empty())
         return;
     auto [message, field] = fields[below(rng, fields.size())];
-    const Reflection *reflection = message->GetReflection();
+    const Reflection* reflection = message->GetReflection();
     const bool repeated = field->is_repeated();
     const int index = repeated ? int(below(rng, std::uint64_t(reflection->FieldSize(*message, field)))) : 0;
     if (repeated && reflection->FieldSize(*message, field) == 0)
         return;
-    static const std::int64_t int64s[] = {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max(),
-                                          -1, 0, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                                          253402300800LL, -62135596801LL};
-    static const std::int32_t int32s[] = {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max(),
-                                          -1, 0, 13, 32, 1000000000, -1000000000};
-    static const double doubles[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::max(),
-                                     -std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(), -0.0, 1e300};
+    static const std::int64_t int64s[] = {std::numeric_limits<std::int64_t>::min(),
+                                          std::numeric_limits<std::int64_t>::max(),
+                                          -1,
+                                          0,
+                                          std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max(),
+                                          253402300800LL,
+                                          -62135596801LL};
+    static const std::int32_t int32s[] = {std::numeric_limits<std::int32_t>::min(),
+                                          std::numeric_limits<std::int32_t>::max(),
+                                          -1,
+                                          0,
+                                          13,
+                                          32,
+                                          1000000000,
+                                          -1000000000};
+    static const double doubles[] = {std::numeric_limits<double>::quiet_NaN(),
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::max(),
+                                     -std::numeric_limits<double>::max(),
+                                     std::numeric_limits<double>::denorm_min(),
+                                     -0.0,
+                                     1e300};
     switch (field->cpp_type()) {
     case FieldDescriptor::CPPTYPE_INT32: {
         const auto v = int32s[below(rng, std::size(int32s))];
@@ -246,7 +262,8 @@ void mutateField(Message &root, Rng &rng)
         // Open enums keep unknown numbers: a newer backend's value, or a garbled one.
         static const int numbers[] = {-1, 99, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()};
         const int v = numbers[below(rng, std::size(numbers))];
-        repeated ? reflection->SetRepeatedEnumValue(message, field, index, v) : reflection->SetEnumValue(message, field, v);
+        repeated ? reflection->SetRepeatedEnumValue(message, field, index, v)
+                 : reflection->SetEnumValue(message, field, v);
         break;
     }
     case FieldDescriptor::CPPTYPE_STRING: {
@@ -265,7 +282,8 @@ void mutateField(Message &root, Rng &rng)
             // Many elements at once, or none at all.
             if (below(rng, 2) == 0) {
                 for (int i = 0; i < 200; ++i)
-                    reflection->AddMessage(message, field)->CopyFrom(reflection->GetRepeatedMessage(*message, field, 0));
+                    reflection->AddMessage(message, field)
+                        ->CopyFrom(reflection->GetRepeatedMessage(*message, field, 0));
             } else {
                 reflection->ClearField(message, field);
             }
@@ -279,7 +297,7 @@ void mutateField(Message &root, Rng &rng)
 // A varint that claims a length far beyond the buffer.
 const std::string kHugeLength("\xFF\xFF\xFF\xFF\x0F", 5);
 
-void mutateBytes(std::string &bytes, Rng &rng)
+void mutateBytes(std::string& bytes, Rng& rng)
 {
     const int rounds = 1 + int(below(rng, 3));
     for (int r = 0; r < rounds; ++r) {
@@ -315,45 +333,59 @@ struct AnswerType
 {
     std::string name;
     std::function<std::unique_ptr<Message>()> make;
-    std::function<void(const Message &)> map;
+    std::function<void(const Message&)> map;
 };
 
 template<class Dto, class Map>
 AnswerType answer(std::string name, Map map)
 {
     return {std::move(name), [] { return std::make_unique<Dto>(); },
-            [map](const Message &message) { map(static_cast<const Dto &>(message)); }};
+            [map](const Message& message) { map(static_cast<const Dto&>(message)); }};
 }
 
 std::vector<AnswerType> answerTypes()
 {
     return {
-        answer<BoxStatus_BoxServiceDto>("box status", [](const auto &m) { BoxStatusMapper::toEntity(m); }),
-        answer<Box_BoxServiceDto>("box configuration", [](const auto &m) { BoxConfigMapper::toEntity(m); }),
-        answer<BoxTeamViewer_BoxServiceDto>("remote box access", [](const auto &m) { BoxTeamViewerAccessMapper::toEntity(m); }),
-        answer<CreateLabOrderPdfResponse>("lab order PDF", [](const auto &m) { ExternalLabOrderPdfMapper{}.toEntity(m); }),
-        answer<CreateLabResultPdfResponse>("lab result PDF", [](const auto &m) { ExternalLabResultPdfMapper{}.toEntity(m); }),
-        answer<ReadLabDeviceOrderResultHistoryForTreatmentResponse>("lab history", [](const auto &m) { LabHistoryMapper{}.toEntity(m); }),
-        answer<ParameterConfiguration_LabDataServiceDto>("parameter configuration", [](const auto &m) { ParameterConfigurationMapper{}.toEntity(m); }),
-        answer<LabReport_LabDataServiceDto>("lab report", [](const auto &m) { LabReportMapper{}.toEntity(m); }),
-        answer<LabDeviceOrder_LabDataServiceDto>("lab order", [](const auto &m) { LabOrderMapper{}.toEntity(m); }),
-        answer<LabResult_LabDataServiceDto>("lab result", [](const auto &m) { LabResultMapper{}.toEntity(m); }),
-        answer<LabDeviceOrderResult_LabDataServiceDto>("lab order result", [](const auto &m) { LabOrderResultMapper{}.toEntity(m); }),
-        answer<LabProfile_BoxServiceDto>("lab profile", [](const auto &m) { LabProfileMapper::toEntity(m); }),
-        answer<LabProfileGroup_BoxServiceDto>("lab profile group", [](const auto &m) { LabProfileGroupMapper::toEntity(m); }),
-        answer<MedicalTreatment_MedicalCareServiceDto>("medical treatment", [](const auto &m) { MedicalTreatmentMapper{}.toEntity(m); }),
-        answer<MedicalCase_MedicalCareServiceDto>("medical case", [](const auto &m) { MedicalCaseMapper{}.toEntity(m); }),
-        answer<Animal_PatientServiceDto>("animal", [](const auto &m) { PatientAnimalMapper::toEntity(m); }),
-        answer<LiveStock_PatientServiceDto>("livestock", [](const auto &m) { PatientLiveStockMapper::toEntity(m); }),
-        answer<ExternalLabOrder_LabDataExternalLabServiceDto>("external lab order", [](const auto &m) { ExternalLabOrderMapper{}.toEntity(m); }),
-        answer<ReferenceLab_ReferenceLabServiceDto>("reference lab", [](const auto &m) { ReferenceLabMapper{}.toEntity(m); }),
-        answer<ReferenceLabClient_ReferenceLabServiceDto>("reference lab client", [](const auto &m) { ReferenceLabClientMapper{}.toEntity(m); }),
-        answer<ReferenceLabBreed_LabDataExternalLabServiceDto>("reference lab breed", [](const auto &m) { ReferenceLabBreedMapper{}.toEntity(m); }),
-        answer<ReferenceLabSpecies_LabDataExternalLabServiceDto>("reference lab species", [](const auto &m) { ReferenceLabSpeciesMapper{}.toEntity(m); }),
-        answer<Tenant_TenantServiceDto>("tenant", [](const auto &m) { TenantTenantMapper::toEntity(m); }),
-        answer<Branch_TenantServiceDto>("branch", [](const auto &m) { BranchMapper::toEntity(m); }),
-        answer<User_UserServiceDto>("user", [](const auto &m) { MovraUserMapper::toEntity(m); }),
-        answer<Tenant_UserServiceDto>("user's tenant", [](const auto &m) { MovraTenantMapper::toEntity(m); }),
+        answer<BoxStatus_BoxServiceDto>("box status", [](const auto& m) { BoxStatusMapper::toEntity(m); }),
+        answer<Box_BoxServiceDto>("box configuration", [](const auto& m) { BoxConfigMapper::toEntity(m); }),
+        answer<BoxTeamViewer_BoxServiceDto>("remote box access",
+                                            [](const auto& m) { BoxTeamViewerAccessMapper::toEntity(m); }),
+        answer<CreateLabOrderPdfResponse>("lab order PDF",
+                                          [](const auto& m) { ExternalLabOrderPdfMapper{}.toEntity(m); }),
+        answer<CreateLabResultPdfResponse>("lab result PDF",
+                                           [](const auto& m) { ExternalLabResultPdfMapper{}.toEntity(m); }),
+        answer<ReadLabDeviceOrderResultHistoryForTreatmentResponse>(
+            "lab history", [](const auto& m) { LabHistoryMapper{}.toEntity(m); }),
+        answer<ParameterConfiguration_LabDataServiceDto>(
+            "parameter configuration", [](const auto& m) { ParameterConfigurationMapper{}.toEntity(m); }),
+        answer<LabReport_LabDataServiceDto>("lab report", [](const auto& m) { LabReportMapper{}.toEntity(m); }),
+        answer<LabDeviceOrder_LabDataServiceDto>("lab order", [](const auto& m) { LabOrderMapper{}.toEntity(m); }),
+        answer<LabResult_LabDataServiceDto>("lab result", [](const auto& m) { LabResultMapper{}.toEntity(m); }),
+        answer<LabDeviceOrderResult_LabDataServiceDto>("lab order result",
+                                                       [](const auto& m) { LabOrderResultMapper{}.toEntity(m); }),
+        answer<LabProfile_BoxServiceDto>("lab profile", [](const auto& m) { LabProfileMapper::toEntity(m); }),
+        answer<LabProfileGroup_BoxServiceDto>("lab profile group",
+                                              [](const auto& m) { LabProfileGroupMapper::toEntity(m); }),
+        answer<MedicalTreatment_MedicalCareServiceDto>("medical treatment",
+                                                       [](const auto& m) { MedicalTreatmentMapper{}.toEntity(m); }),
+        answer<MedicalCase_MedicalCareServiceDto>("medical case",
+                                                  [](const auto& m) { MedicalCaseMapper{}.toEntity(m); }),
+        answer<Animal_PatientServiceDto>("animal", [](const auto& m) { PatientAnimalMapper::toEntity(m); }),
+        answer<LiveStock_PatientServiceDto>("livestock", [](const auto& m) { PatientLiveStockMapper::toEntity(m); }),
+        answer<ExternalLabOrder_LabDataExternalLabServiceDto>(
+            "external lab order", [](const auto& m) { ExternalLabOrderMapper{}.toEntity(m); }),
+        answer<ReferenceLab_ReferenceLabServiceDto>("reference lab",
+                                                    [](const auto& m) { ReferenceLabMapper{}.toEntity(m); }),
+        answer<ReferenceLabClient_ReferenceLabServiceDto>(
+            "reference lab client", [](const auto& m) { ReferenceLabClientMapper{}.toEntity(m); }),
+        answer<ReferenceLabBreed_LabDataExternalLabServiceDto>(
+            "reference lab breed", [](const auto& m) { ReferenceLabBreedMapper{}.toEntity(m); }),
+        answer<ReferenceLabSpecies_LabDataExternalLabServiceDto>(
+            "reference lab species", [](const auto& m) { ReferenceLabSpeciesMapper{}.toEntity(m); }),
+        answer<Tenant_TenantServiceDto>("tenant", [](const auto& m) { TenantTenantMapper::toEntity(m); }),
+        answer<Branch_TenantServiceDto>("branch", [](const auto& m) { BranchMapper::toEntity(m); }),
+        answer<User_UserServiceDto>("user", [](const auto& m) { MovraUserMapper::toEntity(m); }),
+        answer<Tenant_UserServiceDto>("user's tenant", [](const auto& m) { MovraTenantMapper::toEntity(m); }),
     };
 }
 
@@ -364,7 +396,7 @@ struct Tally
     std::uint64_t failures = 0;
 };
 
-bool mapsToEntity(const AnswerType &type, const Message &message)
+bool mapsToEntity(const AnswerType& type, const Message& message)
 {
     try {
         type.map(message);
@@ -386,7 +418,7 @@ TEST(MutatedAnswerTest, EveryMutatedAnswerEndsInAnEntityOrAFailure)
 
     const std::vector<AnswerType> types = answerTypes();
     for (std::size_t t = 0; t < types.size(); ++t) {
-        const AnswerType &type = types[t];
+        const AnswerType& type = types[t];
         Rng rng(seed * 1000003u + t);
         // A few valid answers to start from, so that oneofs and optional parts vary.
         std::vector<std::string> valid;
@@ -423,8 +455,8 @@ TEST(MutatedAnswerTest, EveryMutatedAnswerEndsInAnEntityOrAFailure)
             else
                 ++tally.failures;
         }
-        std::cout << type.name << ": " << perType << " mutations, " << tally.entities << " entities, "
-                  << tally.failures << " failures, " << tally.rejectedByParser << " rejected by the parser\n";
+        std::cout << type.name << ": " << perType << " mutations, " << tally.entities << " entities, " << tally.failures
+                  << " failures, " << tally.rejectedByParser << " rejected by the parser\n";
         EXPECT_EQ(tally.entities + tally.failures + tally.rejectedByParser, perType);
     }
 }

@@ -8,12 +8,14 @@
 namespace movra {
 namespace {
 
-class NotificationRepositoryTest : public testing::SeededBackendTest {
+class NotificationRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     NotificationRepositoryTulmApi repository{std::make_shared<NotificationDataSourceTulmApi>(config())};
 };
 
-TEST_F(NotificationRepositoryTest, UpdateReturnsWhatTheBackendStored) {
+TEST_F(NotificationRepositoryTest, UpdateReturnsWhatTheBackendStored)
+{
     const auto before = QCoro::waitFor(repository.readNotificationSettings());
     ASSERT_TRUE(before.isSuccess());
     EXPECT_EQ(before.data(), (NotificationSettings{true, false}));
@@ -23,29 +25,42 @@ TEST_F(NotificationRepositoryTest, UpdateReturnsWhatTheBackendStored) {
     EXPECT_EQ(QCoro::waitFor(repository.readNotificationSettings()).data(), (NotificationSettings{false, true}));
 
     // An answer without settings means both switches off, whatever was sent.
-    backend->script("/NotificationService/UpdateNotificationSettings", fake::FakeReply::of(UpdateNotificationSettingsResponse()));
+    backend->script("/NotificationService/UpdateNotificationSettings",
+                    fake::FakeReply::of(UpdateNotificationSettingsResponse()));
     const auto answered = QCoro::waitFor(repository.updateNotificationSettings({true, true}));
     backend->script("/NotificationService/UpdateNotificationSettings", std::vector<fake::FakeReply>{});
     ASSERT_TRUE(answered.isSuccess());
     EXPECT_EQ(answered.data(), (NotificationSettings{false, false}));
-    const auto sent = backend->calls("/NotificationService/UpdateNotificationSettings").back()
+    const auto sent = backend->calls("/NotificationService/UpdateNotificationSettings")
+                          .back()
                           .requestAs<UpdateNotificationSettingsRequest>();
     EXPECT_TRUE(sent.settings().isemailnotificationactive());
     EXPECT_TRUE(sent.settings().ispushnotificationactive());
 }
 
-TEST_F(NotificationRepositoryTest, DeviceTokensAreSentUnchanged) {
+TEST_F(NotificationRepositoryTest, DeviceTokensAreSentUnchanged)
+{
     ASSERT_TRUE(QCoro::waitFor(repository.registerDevice(DeviceToken(QStringLiteral("fcm:abc/1")))).isSuccess());
-    EXPECT_EQ(backend->calls("/NotificationService/RegisterDevice").back().requestAs<RegisterDeviceRequest>().device().device_token(),
+    EXPECT_EQ(backend->calls("/NotificationService/RegisterDevice")
+                  .back()
+                  .requestAs<RegisterDeviceRequest>()
+                  .device()
+                  .device_token(),
               "fcm:abc/1");
     ASSERT_TRUE(QCoro::waitFor(repository.deregisterDevice(DeviceToken(QStringLiteral("fcm:abc/1")))).isSuccess());
 
     // The empty token goes out as it is; the backend's refusal is the caller's failure.
     const auto empty = QCoro::waitFor(repository.registerDevice(DeviceToken()));
-    EXPECT_EQ(backend->calls("/NotificationService/RegisterDevice").back().requestAs<RegisterDeviceRequest>().device().device_token(), "");
+    EXPECT_EQ(backend->calls("/NotificationService/RegisterDevice")
+                  .back()
+                  .requestAs<RegisterDeviceRequest>()
+                  .device()
+                  .device_token(),
+              "");
     ASSERT_TRUE(empty.isFailure());
     EXPECT_EQ(errorsLoggedBy(NotificationRepositoryTulmApi::repositoryName()), 1u);
-    EXPECT_TRUE(QCoro::waitFor(repository.deregisterDevice(DeviceToken(QStringLiteral("never-registered")))).isFailure());
+    EXPECT_TRUE(
+        QCoro::waitFor(repository.deregisterDevice(DeviceToken(QStringLiteral("never-registered")))).isFailure());
 }
 
 } // namespace

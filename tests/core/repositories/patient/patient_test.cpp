@@ -19,14 +19,16 @@ namespace {
 
 namespace seed = fake::seed;
 
-IdentificationFeature mark(const char *id, const char *number) {
+IdentificationFeature mark(const char* id, const char* number)
+{
     return IdentificationFeature{QString::fromLatin1(id),
                                  IdentificationFeatureTypeReference(QString::fromLatin1(seed::kIdentificationChip)),
                                  QString::fromLatin1(number)};
 }
 
-template <class Message>
-Message throughTheWire(const Message &message) {
+template<class Message>
+Message throughTheWire(const Message& message)
+{
     Message parsed;
     parsed.ParseFromString(message.SerializeAsString());
     return parsed;
@@ -37,19 +39,25 @@ Message throughTheWire(const Message &message) {
 TEST(PatientMapperTest, AnimalsRoundTripWithMicrosecondWeighings)
 {
     const DateTime weighed = DateTime::utc(2025, 11, 3, 9, 15, 0, 123456);
-    struct Case {
-        const char *name;
+    struct Case
+    {
+        const char* name;
         PatientBuildArguments arguments;
     };
     const Case cases[] = {
         {"everything set",
-         {.id = PatientId(QStringLiteral("a1")), .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
-          .name = QStringLiteral("Bello"), .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesDog)),
+         {.id = PatientId(QStringLiteral("a1")),
+          .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
+          .name = QStringLiteral("Bello"),
+          .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesDog)),
           .breedReference = AnimalBreedReference(QString::fromLatin1(seed::kBreedKyiLeo)),
-          .breedType = AnimalBreedType::pureBreed, .isFoodAnimal = true,
+          .breedType = AnimalBreedType::pureBreed,
+          .isFoodAnimal = true,
           .identificationFeatures = {mark("i1", "276098106543210"), mark("i2", "")},
-          .medicalNotes = QStringLiteral("beißt"), .officialName = QStringLiteral("Bello vom Stadtpark"),
-          .lineageName = QStringLiteral("Stadtpark"), .birthday = DateTime::utc(2019, 4, 12),
+          .medicalNotes = QStringLiteral("beißt"),
+          .officialName = QStringLiteral("Bello vom Stadtpark"),
+          .lineageName = QStringLiteral("Stadtpark"),
+          .birthday = DateTime::utc(2019, 4, 12),
           .isBirthdayEstimated = true,
           .weights = {AnimalWeight{UniqueId(QStringLiteral("w1")), 6.4, weighed, false},
                       AnimalWeight{UniqueId(QStringLiteral("w2")), 0.0, DateTime::utc(1970), true}},
@@ -57,16 +65,18 @@ TEST(PatientMapperTest, AnimalsRoundTripWithMicrosecondWeighings)
           .hairColor = QStringLiteral("black and tan"),
           .genderReference = AnimalGenderReference(QString::fromLatin1(seed::kGenderMaleNeutered))}},
         {"mixed breed, no lists, references unset",
-         {.id = PatientId(QStringLiteral("a2")), .breedType = AnimalBreedType::mixedBreed,
-          .birthday = DateTime::utc(2000, 2, 29), .coatOfHairReference = AnimalCoatOfHairReference(QString()),
+         {.id = PatientId(QStringLiteral("a2")),
+          .breedType = AnimalBreedType::mixedBreed,
+          .birthday = DateTime::utc(2000, 2, 29),
+          .coatOfHairReference = AnimalCoatOfHairReference(QString()),
           .genderReference = AnimalGenderReference(QString())}},
         {"unknown breed and the nil references of a new animal",
          {.breedType = AnimalBreedType::unknownBreed, .birthday = DateTime::utc(2024, 12, 31)}},
     };
-    for (const Case &testCase : cases) {
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const PatientPtr patient = Patient::build(testCase.arguments, DateTime::utc(2026, 1, 1));
-        const auto &animal = static_cast<const Animal &>(*patient);
+        const auto& animal = static_cast<const Animal&>(*patient);
         const Animal back = PatientAnimalMapper::toEntity(throughTheWire(PatientAnimalMapper::toDto(animal)));
         // The built animal has no practice-system values, and none come back from the wire.
         EXPECT_EQ(back.pimsSpecies(), std::nullopt);
@@ -93,7 +103,8 @@ TEST(PatientMapperTest, AnimalEdgeValues)
     odd.mutable_gender_fallback_id()->set_value("g");
     const Animal oddAnimal = PatientAnimalMapper::toEntity(throughTheWire(odd));
     EXPECT_EQ(oddAnimal.breedType(), AnimalBreedType::unknownBreed);
-    EXPECT_EQ(oddAnimal.pimsGenderReference(), std::optional<AnimalGenderReference>(AnimalGenderReference(QStringLiteral("g"))));
+    EXPECT_EQ(oddAnimal.pimsGenderReference(),
+              std::optional<AnimalGenderReference>(AnimalGenderReference(QStringLiteral("g"))));
 
     // The practice-system gender takes no part in equality.
     AnimalFields other = oddAnimal.animalFields();
@@ -101,10 +112,11 @@ TEST(PatientMapperTest, AnimalEdgeValues)
     EXPECT_EQ(oddAnimal, Animal(oddAnimal.fields(), other));
 
     // Saved as unspecified, read back as unknown; a new weighing goes out without an id.
-    const auto built = Patient::build({.weights = {AnimalWeight{UniqueId(UniqueId::nilUuid()), 2.0, DateTime::utc(2025), false},
-                                                   AnimalWeight{UniqueId(QString()), 3.0, DateTime::utc(2025), false}}},
-                                      DateTime::utc(2026, 5, 5, 13, 0));
-    const auto &animal = static_cast<const Animal &>(*built);
+    const auto built =
+        Patient::build({.weights = {AnimalWeight{UniqueId(UniqueId::nilUuid()), 2.0, DateTime::utc(2025), false},
+                                    AnimalWeight{UniqueId(QString()), 3.0, DateTime::utc(2025), false}}},
+                       DateTime::utc(2026, 5, 5, 13, 0));
+    const auto& animal = static_cast<const Animal&>(*built);
     EXPECT_EQ(animal.birthday(), DateTime::utc(2026, 5, 5, 13, 0)) << "a missing birthday is now";
     EXPECT_EQ(animal.coatOfHairReference().id().value(), UniqueId::nilUuid());
     const Animal_PatientServiceDto dto = PatientAnimalMapper::toDto(animal);
@@ -115,61 +127,67 @@ TEST(PatientMapperTest, AnimalEdgeValues)
     EXPECT_FALSE(dto.has_species() || dto.has_breed() || dto.has_gender_fallback_id())
         << "nothing from a practice system: nothing of it is sent";
     // What a practice system delivered goes back as it came, so saving the animal keeps it.
-    const auto fromPractice = Patient::build({.pimsSpecies = QStringLiteral("Hund"), .pimsBreed = QStringLiteral("Dackel"),
+    const auto fromPractice = Patient::build({.pimsSpecies = QStringLiteral("Hund"),
+                                              .pimsBreed = QStringLiteral("Dackel"),
                                               .pimsGenderReference = AnimalGenderReference(QStringLiteral("g"))});
-    const Animal_PatientServiceDto kept = PatientAnimalMapper::toDto(static_cast<const Animal &>(*fromPractice));
+    const Animal_PatientServiceDto kept = PatientAnimalMapper::toDto(static_cast<const Animal&>(*fromPractice));
     EXPECT_EQ(kept.species().value(), "Hund");
     EXPECT_EQ(kept.breed().value(), "Dackel");
     EXPECT_EQ(kept.gender_fallback_id().value(), "g");
     EXPECT_EQ(PatientAnimalMapper::toEntity(dto).breedType(), AnimalBreedType::unknownBreed);
 
-    for (const AnimalWeight &incomplete : {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false},
+    for (const AnimalWeight& incomplete : {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false},
                                            AnimalWeight{UniqueId(), 1.0, std::nullopt, false}}) {
         const auto withGap = Patient::build({.weights = {incomplete}});
-        EXPECT_THROW(PatientAnimalMapper::toDto(static_cast<const Animal &>(*withGap)), std::invalid_argument);
+        EXPECT_THROW(PatientAnimalMapper::toDto(static_cast<const Animal&>(*withGap)), std::invalid_argument);
     }
 }
 
 TEST(PatientMapperTest, LiveStockRoundTripsAndDropsEmptyValues)
 {
-    const PatientPtr herd = Patient::build({.isAnimal = false, .id = PatientId(QStringLiteral("l1")),
-                                            .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
-                                            .name = QStringLiteral("Herde"),
-                                            .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCattle)),
-                                            .breedType = AnimalBreedType::pureBreed, .isFoodAnimal = true,
-                                            .identificationFeatures = {mark("i1", "DE 09")},
-                                            .averageWeight = 650.5, .stablingDate = DateTime::utc(2024, 10, 1)});
-    const auto &liveStock = static_cast<const LiveStock &>(*herd);
+    const PatientPtr herd =
+        Patient::build({.isAnimal = false,
+                        .id = PatientId(QStringLiteral("l1")),
+                        .patientOwnerId = PatientOwnerId(QStringLiteral("o1")),
+                        .name = QStringLiteral("Herde"),
+                        .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCattle)),
+                        .breedType = AnimalBreedType::pureBreed,
+                        .isFoodAnimal = true,
+                        .identificationFeatures = {mark("i1", "DE 09")},
+                        .averageWeight = 650.5,
+                        .stablingDate = DateTime::utc(2024, 10, 1)});
+    const auto& liveStock = static_cast<const LiveStock&>(*herd);
     EXPECT_TRUE(herd->typedAnimalId().isLivestock());
     EXPECT_EQ(PatientLiveStockMapper::toEntity(throughTheWire(PatientLiveStockMapper::toDto(liveStock))), liveStock);
 
     const PatientPtr unweighed = Patient::build({.isAnimal = false, .id = PatientId(QStringLiteral("l2"))});
-    const LiveStock_PatientServiceDto dto = PatientLiveStockMapper::toDto(static_cast<const LiveStock &>(*unweighed));
+    const LiveStock_PatientServiceDto dto = PatientLiveStockMapper::toDto(static_cast<const LiveStock&>(*unweighed));
     EXPECT_FALSE(dto.has_average_weight_in_kg());
     EXPECT_FALSE(dto.has_stabling_date());
 
-    struct Case {
-        const char *name;
-        std::function<void(LiveStock_PatientServiceDto &)> set;
+    struct Case
+    {
+        const char* name;
+        std::function<void(LiveStock_PatientServiceDto&)> set;
         bool hasWeight;
         bool hasDate;
     };
     const Case cases[] = {
-        {"absent", [](auto &) {}, false, false},
+        {"absent", [](auto&) {}, false, false},
         {"zero weight, empty date wrapper",
-         [](auto &m) {
+         [](auto& m) {
              m.mutable_average_weight_in_kg()->set_value(0.0);
              m.mutable_stabling_date();
          },
          false, false},
         {"negative weight, all-zero day",
-         [](auto &m) {
+         [](auto& m) {
              m.mutable_average_weight_in_kg()->set_value(-3.0);
              m.mutable_stabling_date()->mutable_value();
          },
          false, false},
         {"both present",
-         [](auto &m) {
+         [](auto& m) {
              m.mutable_average_weight_in_kg()->set_value(0.25);
              m.mutable_stabling_date()->mutable_value()->set_year(2025);
              m.mutable_stabling_date()->mutable_value()->set_month(4);
@@ -177,7 +195,7 @@ TEST(PatientMapperTest, LiveStockRoundTripsAndDropsEmptyValues)
          },
          true, true},
     };
-    for (const Case &testCase : cases) {
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         LiveStock_PatientServiceDto message;
         testCase.set(message);
@@ -214,7 +232,8 @@ TEST(PatientEntitiesTest, IdentifiersAndKindsStayApart)
 
 // --- Repository against the fake backend -----------------------------------------------------
 
-class PatientRepositoryTest : public testing::SeededBackendTest {
+class PatientRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     std::shared_ptr<CacheDataSourceInMemory<Patient>> cache = std::make_shared<CacheDataSourceInMemory<Patient>>(clock);
     const PatientDataSourceTulmApi source{config()};
@@ -223,10 +242,11 @@ protected:
 
 TEST_F(PatientRepositoryTest, TheFlagChoosesTheMethodAndTheCacheIsKeyedByTheText)
 {
-    const auto herd = QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kLiveStockDairyHerd), true)));
+    const auto herd =
+        QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kLiveStockDairyHerd), true)));
     ASSERT_TRUE(herd.isSuccess());
     ASSERT_TRUE(herd.data()->isLivestock());
-    const auto &liveStock = static_cast<const LiveStock &>(*herd.data());
+    const auto& liveStock = static_cast<const LiveStock&>(*herd.data());
     EXPECT_EQ(liveStock.averageWeight(), std::optional<double>(650.0));
     EXPECT_EQ(liveStock.stablingDate(), std::optional<DateTime>(DateTime::utc(2024, 10, 1)));
     EXPECT_EQ(callCount("/PatientService/ReadLiveStock"), 1u);
@@ -234,7 +254,7 @@ TEST_F(PatientRepositoryTest, TheFlagChoosesTheMethodAndTheCacheIsKeyedByTheText
 
     const auto bello = QCoro::waitFor(repository.read(TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)));
     ASSERT_TRUE(bello.isSuccess());
-    const auto &animal = static_cast<const Animal &>(*bello.data());
+    const auto& animal = static_cast<const Animal&>(*bello.data());
     EXPECT_EQ(animal.name(), QStringLiteral("Bello"));
     ASSERT_EQ(animal.weights().size(), 1);
     EXPECT_EQ(animal.weights().front().date->microsecond(), 123456);
@@ -253,9 +273,11 @@ TEST_F(PatientRepositoryTest, TheFlagChoosesTheMethodAndTheCacheIsKeyedByTheText
 
 TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
 {
-    const IdentificationFeature chip = IdentificationFeature::empty().copyWith(std::nullopt, std::nullopt, QStringLiteral("123"));
+    const IdentificationFeature chip =
+        IdentificationFeature::empty().copyWith(std::nullopt, std::nullopt, QStringLiteral("123"));
     const auto created = QCoro::waitFor(repository.create(Patient::build(
-        {.patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerJonasWeber)), .name = QStringLiteral("Kira"),
+        {.patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerJonasWeber)),
+         .name = QStringLiteral("Kira"),
          .speciesReference = AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesCat)),
          .identificationFeatures = {chip},
          .birthday = DateTime::utc(2023, 8, 8),
@@ -270,14 +292,16 @@ TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
 
     const auto read = QCoro::waitFor(repository.read(TypedAnimalId(created.data().value(), false)));
     ASSERT_TRUE(read.isSuccess());
-    const auto &kira = static_cast<const Animal &>(*read.data());
+    const auto& kira = static_cast<const Animal&>(*read.data());
     ASSERT_EQ(kira.weights().size(), 1);
     EXPECT_FALSE(kira.weights().front().id.isEmptyUuid()) << "the backend gave the weighing an id";
     EXPECT_EQ(kira.weights().front().date, std::optional<DateTime>(DateTime::utc(2026, 1, 2, 3, 4, 5, 6)));
 
-    const auto updated = QCoro::waitFor(repository.update(Patient::build(
-        {.isAnimal = false, .id = PatientId(QString::fromLatin1(seed::kLiveStockDairyHerd)),
-         .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)), .name = QStringLiteral("Herde neu")})));
+    const auto updated = QCoro::waitFor(
+        repository.update(Patient::build({.isAnimal = false,
+                                          .id = PatientId(QString::fromLatin1(seed::kLiveStockDairyHerd)),
+                                          .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)),
+                                          .name = QStringLiteral("Herde neu")})));
     ASSERT_TRUE(updated.isSuccess());
     EXPECT_EQ(updated.data(), PatientId(QString::fromLatin1(seed::kLiveStockDairyHerd)));
     EXPECT_EQ(callCount("/PatientService/UpdateLiveStock"), 1u);
@@ -287,20 +311,19 @@ TEST_F(PatientRepositoryTest, CreatesAndUpdatesThroughTheMethodOfTheirKind)
 // year on every save).
 TEST_F(PatientRepositoryTest, SavingAnAnimalKeepsItsBirthdayWhateverTheYear)
 {
-    struct Row {
-        const char *id;
+    struct Row
+    {
+        const char* id;
         int year, month, day;
     };
     const Row rows[] = {
-        {"0a1f0000-0000-4000-8000-0000000000d0", 0, 0, 0},
-        {"0a1f0000-0000-4000-8000-0000000000d1", -1, 6, 1},
-        {"0a1f0000-0000-4000-8000-0000000000d2", 0, 2, 29},
-        {"0a1f0000-0000-4000-8000-0000000000d3", 1, 1, 1},
+        {"0a1f0000-0000-4000-8000-0000000000d0", 0, 0, 0},     {"0a1f0000-0000-4000-8000-0000000000d1", -1, 6, 1},
+        {"0a1f0000-0000-4000-8000-0000000000d2", 0, 2, 29},    {"0a1f0000-0000-4000-8000-0000000000d3", 1, 1, 1},
         {"0a1f0000-0000-4000-8000-0000000000d4", 2024, 2, 29},
     };
     const auto bello = (*store)->get<Animal_PatientServiceDto>(seed::kAnimalTable, seed::kAnimalBello);
     ASSERT_TRUE(bello);
-    for (const Row &row : rows) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.year) + "-" + std::to_string(row.month) + "-" + std::to_string(row.day));
         Animal_PatientServiceDto stored = *bello;
         stored.set_id(row.id);
@@ -332,7 +355,8 @@ TEST_F(PatientRepositoryTest, SavingAnAnimalKeepsItsBirthdayWhateverTheYear)
 
 TEST_F(PatientRepositoryTest, MappingFailuresOfCreateAreLoggedThoseOfUpdateAreNot)
 {
-    const PatientPtr gap = Patient::build({.weights = {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false}}});
+    const PatientPtr gap =
+        Patient::build({.weights = {AnimalWeight{UniqueId(), std::nullopt, DateTime::utc(2025), false}}});
     const auto created = QCoro::waitFor(repository.create(gap));
     ASSERT_TRUE(created.isFailure());
     EXPECT_EQ(created.failure()->code(), 500);
@@ -347,7 +371,7 @@ TEST_F(PatientRepositoryTest, MappingFailuresOfCreateAreLoggedThoseOfUpdateAreNo
 
     const auto missing = QCoro::waitFor(repository.read(TypedAnimalId(QStringLiteral("missing"), true)));
     ASSERT_TRUE(missing.isFailure());
-    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(missing.failure().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure*>(missing.failure().get()), nullptr);
     EXPECT_EQ(cache->getItem(QStringLiteral("missing")), nullptr);
     EXPECT_TRUE(QCoro::waitFor(repository.remove(PatientId(QStringLiteral("x")))).isFailure());
 }
@@ -360,13 +384,13 @@ TEST_F(PatientRepositoryTest, ANewPatientIsAnnouncedWithItsKindAndAsAChangeOfIts
     ChangeStreamAndCache registration = changeStream.registerChangeStreams(
         {StreamType::patientOwner, StreamType::patientAnimal, StreamType::patientLivestock});
     std::vector<ChangeEvent> events;
-    ChangeStreamSubscription subscription = registration.stream->listen([&](const Result<ChangeEvent> &item) {
-        item.whenSuccess([&](const ChangeEvent &event) {
+    ChangeStreamSubscription subscription = registration.stream->listen([&](const Result<ChangeEvent>& item) {
+        item.whenSuccess([&](const ChangeEvent& event) {
             if (!event.isConnectionConfirmation())
                 events.push_back(event);
         });
     });
-    const auto until = [](const std::function<bool()> &condition) {
+    const auto until = [](const std::function<bool()>& condition) {
         QElapsedTimer timer;
         timer.start();
         while (!condition() && timer.elapsed() < 20000) {
@@ -377,12 +401,14 @@ TEST_F(PatientRepositoryTest, ANewPatientIsAnnouncedWithItsKindAndAsAChangeOfIts
     };
     ASSERT_TRUE(until([] { return backend->openStreamCount() == 1; }));
 
-    const auto created = QCoro::waitFor(repository.create(Patient::build(
-        {.isAnimal = false, .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)),
-         .name = QStringLiteral("Kälber Stall 2"), .averageWeight = 120.0})));
+    const auto created = QCoro::waitFor(
+        repository.create(Patient::build({.isAnimal = false,
+                                          .patientOwnerId = PatientOwnerId(QString::fromLatin1(seed::kOwnerHofBauer)),
+                                          .name = QStringLiteral("Kälber Stall 2"),
+                                          .averageWeight = 120.0})));
     ASSERT_TRUE(created.isSuccess());
     ASSERT_TRUE(until([&] { return events.size() >= 2; }));
-    const auto *herd = events[0].idAs<TypedAnimalId>();
+    const auto* herd = events[0].idAs<TypedAnimalId>();
     ASSERT_NE(herd, nullptr);
     EXPECT_EQ(*herd, TypedAnimalId(created.data().value(), true));
     EXPECT_EQ(events[0].changeType(), ChangeType::created);

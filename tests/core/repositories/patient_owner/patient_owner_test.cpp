@@ -22,22 +22,25 @@ namespace {
 
 namespace seed = fake::seed;
 
-PhoneNumber phone(const char *id, const char *number, const char *type = seed::kPhoneTypeMobilePrivate) {
+PhoneNumber phone(const char* id, const char* number, const char* type = seed::kPhoneTypeMobilePrivate)
+{
     return PhoneNumber{QString::fromLatin1(id), PhoneNumberTypeReference(QString::fromLatin1(type)),
                        QStringLiteral("+49"), QString::fromLatin1(number), QString::fromLatin1(id)};
 }
 
-EMail mail(const char *id, const char *address, const char *type = seed::kMailTypePrivate) {
+EMail mail(const char* id, const char* address, const char* type = seed::kMailTypePrivate)
+{
     return EMail{QString::fromLatin1(id), QString::fromLatin1(id), EMailTypeReference(QString::fromLatin1(type)),
                  QString::fromUtf8(address)};
 }
 
 // What the backend answers for a saved customer: the message and the patient items.
-ReadPatientOwnerResponse asRead(const PatientOwner &owner) {
+ReadPatientOwnerResponse asRead(const PatientOwner& owner)
+{
     ReadPatientOwnerResponse response;
     *response.mutable_patient_owner() = PatientOwnerMapper::toDto(owner);
-    for (const TypedAnimalId &animal : owner.animalIds()) {
-        auto *item = response.add_patients();
+    for (const TypedAnimalId& animal : owner.animalIds()) {
+        auto* item = response.add_patients();
         item->set_patient_id(animal.value().toStdString());
         item->set_type(animal.isLivestock() ? LIVE_STOCK : ANIMAL);
     }
@@ -50,35 +53,49 @@ ReadPatientOwnerResponse asRead(const PatientOwner &owner) {
 
 TEST(PatientOwnerMapperTest, RoundTripsKeepEveryField)
 {
-    struct Case {
-        const char *name;
+    struct Case
+    {
+        const char* name;
         PatientOwnerBuildArguments arguments;
     };
     const Case cases[] = {
         {"person with everything",
-         {.isPerson = true, .id = PatientOwnerId(QString::fromLatin1(seed::kOwnerAnnaSchmidt)),
-          .salutationApiValue = 1, .title = QStringLiteral("Dr."), .firstName = QStringLiteral("Anna"),
-          .lastName = QStringLiteral("Schmidt"), .street = QStringLiteral("Lindenstraße 12"),
-          .zipCode = QStringLiteral("50674"), .city = QStringLiteral("Köln"),
+         {.isPerson = true,
+          .id = PatientOwnerId(QString::fromLatin1(seed::kOwnerAnnaSchmidt)),
+          .salutationApiValue = 1,
+          .title = QStringLiteral("Dr."),
+          .firstName = QStringLiteral("Anna"),
+          .lastName = QStringLiteral("Schmidt"),
+          .street = QStringLiteral("Lindenstraße 12"),
+          .zipCode = QStringLiteral("50674"),
+          .city = QStringLiteral("Köln"),
           .phoneNumbers = {phone("p1", "1711234567"), phone("p2", "221000", seed::kPhoneTypeFaxBusiness)},
           .emailAddresses = {mail("m1", "anna@example.org"), mail("m2", "ä@example.org", seed::kMailTypeBusiness)},
           .country = CountryReference(QString::fromLatin1(seed::kCountryGermany)),
           .countryState = CountryStateReference(QStringLiteral("state")),
           .animalIds = {TypedAnimalId(QStringLiteral("a1"), false), TypedAnimalId(QStringLiteral("l1"), true)}}},
         {"company with its names and nothing else",
-         {.isPerson = false, .id = PatientOwnerId(QStringLiteral("c1")), .salutationApiValue = 2,
-          .lastName = QStringLiteral("Koch"), .countryState = CountryStateReference(QString()),
-          .companyName = QStringLiteral("Tierheim"), .companyNameAddition1 = QStringLiteral("e. V."),
+         {.isPerson = false,
+          .id = PatientOwnerId(QStringLiteral("c1")),
+          .salutationApiValue = 2,
+          .lastName = QStringLiteral("Koch"),
+          .countryState = CountryStateReference(QString()),
+          .companyName = QStringLiteral("Tierheim"),
+          .companyNameAddition1 = QStringLiteral("e. V."),
           .companyNameAddition2 = QStringLiteral("Abteilung Katzen")}},
         {"company without company texts",
-         {.isPerson = false, .id = PatientOwnerId(QStringLiteral("c2")), .salutationApiValue = 0,
+         {.isPerson = false,
+          .id = PatientOwnerId(QStringLiteral("c2")),
+          .salutationApiValue = 0,
           .countryState = CountryStateReference(QString())}},
         {"new person with the nil id and only livestock",
-         {.isPerson = true, .id = PatientOwnerId(UniqueId::nilUuid()), .salutationApiValue = 0,
+         {.isPerson = true,
+          .id = PatientOwnerId(UniqueId::nilUuid()),
+          .salutationApiValue = 0,
           .countryState = CountryStateReference(QString()),
           .animalIds = {TypedAnimalId(QStringLiteral("l1"), true), TypedAnimalId(QStringLiteral("l2"), true)}}},
     };
-    for (const Case &testCase : cases) {
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
         const PatientOwnerPtr owner = PatientOwner::build(testCase.arguments);
         const PatientOwnerPtr back = PatientOwnerMapper::toEntity(asRead(*owner));
@@ -91,11 +108,11 @@ TEST(PatientOwnerMapperTest, RoundTripsKeepEveryField)
 
 TEST(PatientOwnerMapperTest, WhatIsNotSentAndWhatReadsBackDifferently)
 {
-    const PatientOwnerPtr owner = PatientOwner::build(
-        {.isPerson = true,
-         .phoneNumbers = {phone("p1", ""), phone("p2", "222"), phone("p3", "")},
-         .emailAddresses = {mail("m1", ""), mail("m2", "b@example.org"), EMail::empty()},
-         .country = CountryReference(QStringLiteral("c"))});
+    const PatientOwnerPtr owner =
+        PatientOwner::build({.isPerson = true,
+                             .phoneNumbers = {phone("p1", ""), phone("p2", "222"), phone("p3", "")},
+                             .emailAddresses = {mail("m1", ""), mail("m2", "b@example.org"), EMail::empty()},
+                             .country = CountryReference(QStringLiteral("c"))});
     const PatientOwner_PatientOwnerServiceDto dto = PatientOwnerMapper::toDto(*owner);
     ASSERT_EQ(dto.phone_numbers_size(), 1);
     EXPECT_EQ(dto.phone_numbers(0).id(), "p2");
@@ -128,15 +145,17 @@ TEST(PatientOwnerMapperTest, UnknownEnumerationNumbersReadAsTheFirstValue)
     ASSERT_EQ(owner->animalIds().size(), 1);
     EXPECT_FALSE(owner->animalIds().front().isLivestock());
 
-    for (auto [wire, expected] : {std::pair{0, Salutation::male}, std::pair{1, Salutation::female},
-                                  std::pair{2, Salutation::diverse}})
+    for (auto [wire, expected] :
+         {std::pair{0, Salutation::male}, std::pair{1, Salutation::female}, std::pair{2, Salutation::diverse}})
         EXPECT_EQ(PatientOwnerMapper::salutationFromDto(wire), expected);
 }
 
 TEST(PatientOwnerEntitiesTest, EqualityBuildAndEmptyEntries)
 {
-    const EMail a{QStringLiteral("1"), QStringLiteral("x"), EMailTypeReference(QStringLiteral("t")), QStringLiteral("a@b")};
-    const EMail b{QStringLiteral("2"), QStringLiteral("y"), EMailTypeReference(QStringLiteral("t")), QStringLiteral("a@b")};
+    const EMail a{QStringLiteral("1"), QStringLiteral("x"), EMailTypeReference(QStringLiteral("t")),
+                  QStringLiteral("a@b")};
+    const EMail b{QStringLiteral("2"), QStringLiteral("y"), EMailTypeReference(QStringLiteral("t")),
+                  QStringLiteral("a@b")};
     EXPECT_EQ(a, b) << "e-mail entries compare type and address only";
     EXPECT_EQ(a.copyWith(std::nullopt, QStringLiteral("other")).localId, QStringLiteral("x")) << "the key is kept";
 
@@ -161,7 +180,7 @@ TEST(PatientOwnerEntitiesTest, EqualityBuildAndEmptyEntries)
     EXPECT_TRUE(built->id().value().isEmpty());
     EXPECT_EQ(built->salutation(), Salutation::unspecified);
     EXPECT_EQ(built->customerType(), CustomerTypeEntity::company);
-    EXPECT_EQ(static_cast<const PatientOwnerCompany &>(*built).companyName(), QStringLiteral("GbR"));
+    EXPECT_EQ(static_cast<const PatientOwnerCompany&>(*built).companyName(), QStringLiteral("GbR"));
     EXPECT_EQ(PatientOwner::build({.salutationApiValue = 42})->salutation(), Salutation::unspecified);
 
     // A person and a company with the same fields are different customers.
@@ -170,7 +189,8 @@ TEST(PatientOwnerEntitiesTest, EqualityBuildAndEmptyEntries)
 
 // --- Repository against the fake backend -----------------------------------------------------
 
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
@@ -182,13 +202,14 @@ bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000) {
     return true;
 }
 
-class PatientOwnerRepositoryTest : public testing::SeededBackendTest {
+class PatientOwnerRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> cache =
         std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
     const PatientOwnerDataSourceTulmApi source{config()};
     const PatientOwnerRepositoryTulmApi repository{source, cache};
-    static constexpr const char *kRead = "/PatientOwnerService/ReadPatientOwner";
+    static constexpr const char* kRead = "/PatientOwnerService/ReadPatientOwner";
 };
 
 TEST_F(PatientOwnerRepositoryTest, ReadsThroughTheCacheForADay)
@@ -196,7 +217,7 @@ TEST_F(PatientOwnerRepositoryTest, ReadsThroughTheCacheForADay)
     const PatientOwnerId id(QString::fromLatin1(seed::kOwnerHofBauer));
     const auto first = QCoro::waitFor(repository.read(id));
     ASSERT_TRUE(first.isSuccess());
-    const auto *company = dynamic_cast<const PatientOwnerCompany *>(first.data().get());
+    const auto* company = dynamic_cast<const PatientOwnerCompany*>(first.data().get());
     ASSERT_NE(company, nullptr);
     EXPECT_EQ(company->companyName(), QStringLiteral("Hof Bauer GbR"));
     ASSERT_EQ(company->animalIds().size(), 2);
@@ -221,10 +242,10 @@ TEST_F(PatientOwnerRepositoryTest, AChangeByAnotherClientEvictsTheEntryThroughTh
         streamSource, std::make_shared<ChangeStreamTransformer>(clock, ClientId::instance().value()), caches);
     ChangeStreamAndCache registration = changeStream.registerChangeStreams({StreamType::patientOwner});
     std::vector<ChangeEvent> events;
-    ChangeStreamSubscription subscription = registration.stream->listen([&](const Result<ChangeEvent> &item) {
-        item.whenSuccess([&](const ChangeEvent &event) {
+    ChangeStreamSubscription subscription = registration.stream->listen([&](const Result<ChangeEvent>& item) {
+        item.whenSuccess([&](const ChangeEvent& event) {
             // What the application's change-stream holder does with every event.
-            if (ChangeEventCache *target = registration.caches.cacheFor(event.streamType()))
+            if (ChangeEventCache* target = registration.caches.cacheFor(event.streamType()))
                 target->onChangeEvent(event);
             events.push_back(event);
         });
@@ -237,11 +258,17 @@ TEST_F(PatientOwnerRepositoryTest, AChangeByAnotherClientEvictsTheEntryThroughTh
 
     // Another client (its own data source and client id) renames the customer.
     const PatientOwnerDataSourceTulmApi otherSource{config(), {}, [] { return QStringLiteral("other-client"); }};
-    const PatientOwnerRepositoryTulmApi other{otherSource, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
-    PatientOwnerBuildArguments renamed{.isPerson = true, .id = id, .salutationApiValue = 0,
-                                       .title = before.data()->title(), .firstName = before.data()->firstName(),
-                                       .lastName = QStringLiteral("Weber-Krause"), .street = before.data()->street(),
-                                       .zipCode = before.data()->zipCode(), .city = before.data()->city(),
+    const PatientOwnerRepositoryTulmApi other{otherSource,
+                                              std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
+    PatientOwnerBuildArguments renamed{.isPerson = true,
+                                       .id = id,
+                                       .salutationApiValue = 0,
+                                       .title = before.data()->title(),
+                                       .firstName = before.data()->firstName(),
+                                       .lastName = QStringLiteral("Weber-Krause"),
+                                       .street = before.data()->street(),
+                                       .zipCode = before.data()->zipCode(),
+                                       .city = before.data()->city(),
                                        .phoneNumbers = before.data()->phoneNumbers(),
                                        .emailAddresses = before.data()->emailAddresses(),
                                        .country = before.data()->country()};
@@ -264,7 +291,7 @@ TEST_F(PatientOwnerRepositoryTest, FailuresCarryTheirKeysAreLoggedAndLeaveNoEntr
     const PatientOwnerId missing(QStringLiteral("00000000-0000-4000-8000-00000000dead"));
     const auto notFound = QCoro::waitFor(repository.read(missing));
     ASSERT_TRUE(notFound.isFailure());
-    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(notFound.failure().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure*>(notFound.failure().get()), nullptr);
     EXPECT_EQ(notFound.failure()->errorCode(), QStringLiteral("error_StandardNotFound"));
     EXPECT_EQ(cache->getItem(missing.value()), nullptr);
     EXPECT_EQ(errorsLoggedBy(PatientOwnerRepositoryTulmApi::repositoryName()), 1u);
@@ -287,14 +314,17 @@ TEST_F(PatientOwnerRepositoryTest, ACreatedCustomerReadsBackWithTheBackendsEntry
 {
     const EMail entry = EMail::empty(EMailTypeReference(QString::fromLatin1(seed::kMailTypePrivate)))
                             .copyWith(std::nullopt, std::nullopt, std::nullopt, QStringLiteral("neu@example.org"));
-    const auto created = QCoro::waitFor(repository.create(PatientOwner::build(
-        {.isPerson = true, .salutationApiValue = 2, .firstName = QStringLiteral("Alex"),
-         .lastName = QStringLiteral("Neumann"), .emailAddresses = {entry},
-         .country = CountryReference(QString::fromLatin1(seed::kCountryGermany))})));
+    const auto created = QCoro::waitFor(repository.create(
+        PatientOwner::build({.isPerson = true,
+                             .salutationApiValue = 2,
+                             .firstName = QStringLiteral("Alex"),
+                             .lastName = QStringLiteral("Neumann"),
+                             .emailAddresses = {entry},
+                             .country = CountryReference(QString::fromLatin1(seed::kCountryGermany))})));
     ASSERT_TRUE(created.isSuccess());
     EXPECT_FALSE(created.data().value().isEmpty());
-    const auto sent = backend->calls("/PatientOwnerService/CreatePatientOwner").front()
-                          .requestAs<CreatePatientOwnerRequest>();
+    const auto sent =
+        backend->calls("/PatientOwnerService/CreatePatientOwner").front().requestAs<CreatePatientOwnerRequest>();
     EXPECT_TRUE(sent.patient_owner().mail_addresses(0).id().empty());
     EXPECT_TRUE(sent.patient_owner().id().empty());
 
@@ -302,7 +332,7 @@ TEST_F(PatientOwnerRepositoryTest, ACreatedCustomerReadsBackWithTheBackendsEntry
     ASSERT_TRUE(read.isSuccess());
     EXPECT_EQ(read.data()->salutation(), Salutation::diverse);
     ASSERT_EQ(read.data()->emailAddresses().size(), 1);
-    const EMail &stored = read.data()->emailAddresses().front();
+    const EMail& stored = read.data()->emailAddresses().front();
     EXPECT_FALSE(stored.id.isEmpty());
     EXPECT_EQ(stored.localId, stored.id);
     EXPECT_EQ(stored, entry);

@@ -55,14 +55,15 @@ TEST(ReferenceDataMappingTest, EachListMapsItsFields)
     const AnimalSpeciesRepositoryTulmApi speciesRepository(speciesSource);
     AnimalSpecies_ReferenceDataServiceDto bare;
     bare.set_id("s1");
-    EXPECT_EQ(speciesRepository.toEntity(bare), (AnimalSpecies{AnimalSpeciesReference(QStringLiteral("s1")), {}, {}, false}));
+    EXPECT_EQ(speciesRepository.toEntity(bare),
+              (AnimalSpecies{AnimalSpeciesReference(QStringLiteral("s1")), {}, {}, false}));
     bare.add_breeds()->set_id("b1");
     bare.add_breeds()->set_id("b1"); // duplicates stay
     bare.add_genders()->set_id("g1");
     bare.set_is_food_producing_visible(true);
     const AnimalSpecies species = speciesRepository.toEntity(bare);
     EXPECT_EQ(species.breedReferences, (QList<AnimalBreedReference>{AnimalBreedReference(QStringLiteral("b1")),
-                                                                   AnimalBreedReference(QStringLiteral("b1"))}));
+                                                                    AnimalBreedReference(QStringLiteral("b1"))}));
     EXPECT_EQ(species.genderReferences, QList<AnimalGenderReference>{AnimalGenderReference(QStringLiteral("g1"))});
     EXPECT_TRUE(species.isFoodProducingVisible);
 
@@ -89,7 +90,8 @@ TEST(ReferenceDataMappingTest, EachListMapsItsFields)
     EXPECT_EQ(mapped.iso3, QStringLiteral("DEU"));
     EXPECT_EQ(mapped.countryCallingCode, QStringLiteral("+49"));
     ASSERT_TRUE(mapped.countryStateReferences.has_value());
-    EXPECT_EQ(*mapped.countryStateReferences, QList<CountryStateReference>{CountryStateReference(QStringLiteral("st"))});
+    EXPECT_EQ(*mapped.countryStateReferences,
+              QList<CountryStateReference>{CountryStateReference(QStringLiteral("st"))});
     EXPECT_FALSE(mapped.isBroloCountry);
     EXPECT_EQ(countries.toEntity(CountryList_ReferenceDataServiceDto()).countryStateReferences,
               std::optional<QList<CountryStateReference>>(QList<CountryStateReference>{}))
@@ -109,7 +111,8 @@ TEST(ReferenceDataMappingTest, EachListMapsItsFields)
 
 // --- Repositories against the fake backend -------------------------------------------------------
 
-class ReferenceDataRepositoryTest : public SeededBackendTest {
+class ReferenceDataRepositoryTest : public SeededBackendTest
+{
 protected:
     const CountryDataSourceTulmApi countrySource{config()};
     const CountryRepositoryTulmApi countries{countrySource, clock};
@@ -166,7 +169,7 @@ TEST_F(ReferenceDataRepositoryTest, AFailureIsLoggedOnceCachesNothingAndTheNextR
     const auto failed = QCoro::waitFor(countries.readAll(true));
     backend->script("/ReferenceDataService/ReadCountries", std::vector<fake::FakeReply>{});
     ASSERT_TRUE(failed.isFailure());
-    EXPECT_NE(dynamic_cast<const GrpcFailure *>(failed.failure().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GrpcFailure*>(failed.failure().get()), nullptr);
     EXPECT_EQ(failed.failure()->code(), int(grpc::StatusCode::UNAVAILABLE));
     EXPECT_EQ(failed.failure()->errorCode(), QStringLiteral("error_ServiceDown"));
     EXPECT_EQ(errorsLoggedBy(QStringLiteral("CountryRepositoryTulmApi")), 1u);

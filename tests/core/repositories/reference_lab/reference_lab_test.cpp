@@ -120,15 +120,17 @@ TEST_F(ReferenceLabRepositoryTest, AccountsOfThePractice)
 TEST_F(ReferenceLabRepositoryTest, SpeciesForAPatient)
 {
     ExternalLabDataRepositoryTulmApi repository(std::make_shared<ExternalLabDataDataSourceTulmApi>(config()));
-    const auto species = awaitResult(repository.readReferenceLabSpecies(PatientId(QString::fromLatin1(seed::kAnimalBello))));
+    const auto species =
+        awaitResult(repository.readReferenceLabSpecies(PatientId(QString::fromLatin1(seed::kAnimalBello))));
     ASSERT_TRUE(species.isSuccess());
     ASSERT_EQ(species.data().size(), 2);
     EXPECT_TRUE(species.data()[0].isSelected);
     ASSERT_EQ(species.data()[0].breeds.size(), 1);
     EXPECT_EQ(species.data()[0].breeds[0].id.value(), QString::fromLatin1(seed::kReferenceLabBreedKyiLeo));
     EXPECT_FALSE(species.data()[1].isSelected);
-    EXPECT_EQ(lastRequest<ReadReferenceLabSpeciesRequest>("/LabDataExternalLabService/ReadReferenceLabSpecies").patient_id(),
-              seed::kAnimalBello);
+    EXPECT_EQ(
+        lastRequest<ReadReferenceLabSpeciesRequest>("/LabDataExternalLabService/ReadReferenceLabSpecies").patient_id(),
+        seed::kAnimalBello);
 
     testing::RecordedLog log;
     backend->script("/LabDataExternalLabService/ReadReferenceLabSpecies",

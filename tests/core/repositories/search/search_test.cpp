@@ -17,26 +17,30 @@ namespace {
 namespace seed = fake::seed;
 
 // Calls made for one practice, as the signed-in application makes them.
-TulmApiInterceptors practice(const char *tenantId) {
+TulmApiInterceptors practice(const char* tenantId)
+{
     return {std::make_shared<TulmApiTenantBranchInterceptor>(
         [tenant = QString::fromLatin1(tenantId)] { return std::optional<QString>(tenant); },
         [] { return std::optional<QString>(); })};
 }
 
-QList<PatientOwnerId> ownerIds(std::initializer_list<const char *> ids) {
+QList<PatientOwnerId> ownerIds(std::initializer_list<const char*> ids)
+{
     QList<PatientOwnerId> result;
-    for (const char *id : ids)
+    for (const char* id : ids)
         result.push_back(PatientOwnerId(QString::fromLatin1(id)));
     return result;
 }
 
-class PaginatedPatientOwnerUseCaseTest : public testing::SeededBackendTest {
+class PaginatedPatientOwnerUseCaseTest : public testing::SeededBackendTest
+{
 protected:
     const PatientOwnerDataSourceTulmApi ownerSource{config(), practice(seed::kPracticeStadtpark)};
     const ElasticSearchDataSourceTulmApi searchSource{config(), practice(seed::kPracticeStadtpark)};
     std::shared_ptr<PatientOwnerRepositoryTulmApi> owners = std::make_shared<PatientOwnerRepositoryTulmApi>(
         ownerSource, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock));
-    std::shared_ptr<ElasticSearchRepositoryTulmApi> search = std::make_shared<ElasticSearchRepositoryTulmApi>(searchSource);
+    std::shared_ptr<ElasticSearchRepositoryTulmApi> search =
+        std::make_shared<ElasticSearchRepositoryTulmApi>(searchSource);
     PaginatedPatientOwnerUseCase useCase{owners, search};
 };
 
@@ -52,15 +56,17 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, PagesEndWithAShortThenAnEmptyPage)
     EXPECT_EQ(second.data().size(), 3);
     EXPECT_EQ(second.data().back(), PatientOwnerId(QString::fromLatin1(seed::kOwnerTierheim)));
     EXPECT_TRUE(third.data().isEmpty());
-    for (const QList<PatientOwnerId> &page : {first.data(), second.data()})
-        for (const PatientOwnerId &id : page)
+    for (const QList<PatientOwnerId>& page : {first.data(), second.data()})
+        for (const PatientOwnerId& id : page)
             EXPECT_NE(id, PatientOwnerId(QString::fromLatin1(seed::kOwnerReitstall))) << "another practice";
 
-    const auto sent = backend->calls("/PatientOwnerService/ReadPatientOwners").back().requestAs<ReadPatientOwnersRequest>();
+    const auto sent =
+        backend->calls("/PatientOwnerService/ReadPatientOwners").back().requestAs<ReadPatientOwnersRequest>();
     EXPECT_EQ(sent.page(), 3);
     EXPECT_EQ(sent.page_size(), 5);
 
-    const auto located = QCoro::waitFor(useCase.getPageForElement(PatientOwnerId(QString::fromLatin1(seed::kOwnerTierheim)), 5));
+    const auto located =
+        QCoro::waitFor(useCase.getPageForElement(PatientOwnerId(QString::fromLatin1(seed::kOwnerTierheim)), 5));
     ASSERT_TRUE(located.isSuccess());
     EXPECT_EQ(located.data().page, 2);
     EXPECT_EQ(located.data().results, second.data());
@@ -68,18 +74,19 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, PagesEndWithAShortThenAnEmptyPage)
 
 TEST_F(PaginatedPatientOwnerUseCaseTest, SearchesFindByNameCityOrPatientAndMayFindNothing)
 {
-    struct Case {
-        const char *query;
+    struct Case
+    {
+        const char* query;
         QList<PatientOwnerId> expected;
     };
     const Case cases[] = {
         {"schmidt", ownerIds({seed::kOwnerAnnaSchmidt})},
-        {"Bello", ownerIds({seed::kOwnerAnnaSchmidt})},       // by the name of a patient
-        {"tierheim köln", ownerIds({seed::kOwnerTierheim})},   // every word must occur
-        {"Sonnenhof", {}},                                      // a customer of another practice
+        {"Bello", ownerIds({seed::kOwnerAnnaSchmidt})},      // by the name of a patient
+        {"tierheim köln", ownerIds({seed::kOwnerTierheim})}, // every word must occur
+        {"Sonnenhof", {}},                                   // a customer of another practice
         {"no such customer", {}},
     };
-    for (const Case &testCase : cases) {
+    for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.query);
         const auto found = QCoro::waitFor(useCase.search(10, 1, QString::fromUtf8(testCase.query)));
         ASSERT_TRUE(found.isSuccess());
@@ -92,7 +99,8 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, SearchesFindByNameCityOrPatientAndMayFi
     EXPECT_EQ(all.data().page, 2);
     EXPECT_EQ(all.data().pageSize, 5);
     EXPECT_EQ(all.data().ids.size(), 3);
-    const auto request = backend->calls("/ElasticsearchService/SearchPatientOwner").back().requestAs<SearchPatientOwnerRequest>();
+    const auto request =
+        backend->calls("/ElasticsearchService/SearchPatientOwner").back().requestAs<SearchPatientOwnerRequest>();
     EXPECT_EQ(request.search_request().query(), "");
     EXPECT_EQ(request.search_request().page(), 2);
 }
@@ -114,7 +122,7 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, FailuresPassThroughUnchangedAndTheNextS
 
     const auto notFound = QCoro::waitFor(useCase.getPageForElement(PatientOwnerId(QStringLiteral("gone")), 5));
     ASSERT_TRUE(notFound.isFailure());
-    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(notFound.failure().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure*>(notFound.failure().get()), nullptr);
     EXPECT_EQ(QCoro::waitFor(useCase.get(0, 0)).failure()->code(), int(grpc::StatusCode::INVALID_ARGUMENT));
 }
 
@@ -128,10 +136,11 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, OtherSearchesKeepOrderAndRepetitionsAnd
     const auto medicalCases = QCoro::waitFor(search->searchMedicalCases(4, 3, QStringLiteral("Husten")));
     backend->script("/ElasticsearchService/SearchMedicalCases", std::vector<fake::FakeReply>{});
     ASSERT_TRUE(medicalCases.isSuccess());
-    EXPECT_EQ(medicalCases.data(), (MedicalCasePage{{MedicalCaseId(QStringLiteral("c2")), MedicalCaseId(QStringLiteral("c1")),
-                                                     MedicalCaseId(QStringLiteral("c2"))},
-                                                    4,
-                                                    3}));
+    EXPECT_EQ(medicalCases.data(),
+              (MedicalCasePage{{MedicalCaseId(QStringLiteral("c2")), MedicalCaseId(QStringLiteral("c1")),
+                                MedicalCaseId(QStringLiteral("c2"))},
+                               4,
+                               3}));
 
     // Medical cases of one patient, over the store.
     MedicalCase_MedicalCareServiceDto bello;
@@ -145,12 +154,14 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, OtherSearchesKeepOrderAndRepetitionsAnd
     mimi.mutable_id()->set_value("case-mimi");
     mimi.set_patient_id(seed::kAnimalMimi);
     (*store)->put(seed::kMedicalCaseTable, "case-mimi", mimi);
-    const auto forBello = QCoro::waitFor(
-        search->searchMedicalCasesForPatient(1, 10, PatientId(QString::fromLatin1(seed::kAnimalBello)), QStringLiteral("lahmheit")));
+    const auto forBello = QCoro::waitFor(search->searchMedicalCasesForPatient(
+        1, 10, PatientId(QString::fromLatin1(seed::kAnimalBello)), QStringLiteral("lahmheit")));
     ASSERT_TRUE(forBello.isSuccess());
     EXPECT_EQ(forBello.data().ids, QList<MedicalCaseId>{MedicalCaseId(QStringLiteral("case-bello"))});
-    EXPECT_EQ(backend->calls("/ElasticsearchService/SearchMedicalCasesForPatient").back()
-                  .requestAs<SearchMedicalCasesForPatientRequest>().patient_id(),
+    EXPECT_EQ(backend->calls("/ElasticsearchService/SearchMedicalCasesForPatient")
+                  .back()
+                  .requestAs<SearchMedicalCasesForPatientRequest>()
+                  .patient_id(),
               seed::kAnimalBello);
 
     const auto guides = QCoro::waitFor(search->searchTestGuides(1, 10, QStringLiteral("thyroxine")));

@@ -12,18 +12,19 @@ namespace {
 
 namespace seed = fake::seed;
 
-TEST(TenantMapper, AbsentValuesAndEntryIdentifiers) {
+TEST(TenantMapper, AbsentValuesAndEntryIdentifiers)
+{
     Tenant_TenantServiceDto message;
     message.set_id("t-1");
     message.set_name("Praxis");
     message.mutable_address()->set_country_id("de");
-    for (const char *id : {"m-2", "m-1"}) {
-        auto *mail = message.add_mail_addresses();
+    for (const char* id : {"m-2", "m-1"}) {
+        auto* mail = message.add_mail_addresses();
         mail->set_id(id);
         mail->set_mail_address(std::string(id) + "@example.org");
         mail->set_type_id("type-mail");
     }
-    auto *phone = message.add_phone_numbers();
+    auto* phone = message.add_phone_numbers();
     phone->set_id("p-1");
     phone->set_prefix("+49");
     phone->set_phone_number("221");
@@ -56,11 +57,12 @@ TEST(TenantMapper, AbsentValuesAndEntryIdentifiers) {
     EXPECT_FALSE(sent.has_avatar_url());
     EXPECT_FALSE(sent.has_logo_url());
     EXPECT_FALSE(sent.is_imaging_activated());
-    EXPECT_EQ(TenantTenantMapper::toEntity(sent), saved.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                                                                  tenant.address));
+    EXPECT_EQ(TenantTenantMapper::toEntity(sent),
+              saved.copyWith(std::nullopt, std::nullopt, std::nullopt, std::nullopt, tenant.address));
 }
 
-TEST(TenantMapper, ApiFailureNamesTheCaughtObject) {
+TEST(TenantMapper, ApiFailureNamesTheCaughtObject)
+{
     const ApiFailure failure(std::make_shared<ExceptionError>(QStringLiteral("broken response")));
     EXPECT_EQ(failure.code(), 2000);
     EXPECT_EQ(failure.message(), "Api failure: broken response");
@@ -68,40 +70,48 @@ TEST(TenantMapper, ApiFailureNamesTheCaughtObject) {
 }
 
 // Stands in for the session: names the practice of every call.
-class PracticeInterceptor : public TulmApiInterceptor {
+class PracticeInterceptor : public TulmApiInterceptor
+{
 public:
     explicit PracticeInterceptor(QString practice) : m_practice(std::move(practice)) {}
-    void onCallCreated(CallMetadata &metadata) const override { metadata.set(TulmMetadata::tenantId, m_practice); }
+    void onCallCreated(CallMetadata& metadata) const override { metadata.set(TulmMetadata::tenantId, m_practice); }
 
 private:
     QString m_practice;
 };
 
-class TenantRepositoryTest : public testing::SeededBackendTest {
+class TenantRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     TenantRepositoryTulmApi signIn{std::make_shared<TenantDataSourceTulmApi>(config())};
     TenantRepositoryTulmApi session{std::make_shared<TenantDataSourceTulmApi>(
-        config(), TulmApiInterceptors{std::make_shared<PracticeInterceptor>(QString::fromLatin1(seed::kPracticeStadtpark))})};
+        config(),
+        TulmApiInterceptors{std::make_shared<PracticeInterceptor>(QString::fromLatin1(seed::kPracticeStadtpark))})};
 
-    static fake::FakeCall lastCall(const std::string &path) {
+    static fake::FakeCall lastCall(const std::string& path)
+    {
         const auto calls = backend->calls(path);
         return calls.empty() ? fake::FakeCall{} : calls.back();
     }
 };
 
-struct BranchCase {
-    const char *name;
-    const char *token;
-    const char *practice;
+struct BranchCase
+{
+    const char* name;
+    const char* token;
+    const char* practice;
     int expectedBranches; // -1: the backend refuses
     bool sendsAuthorization;
     bool sendsPractice;
 };
 
-class BranchMetadata : public TenantRepositoryTest, public ::testing::WithParamInterface<BranchCase> {};
+class BranchMetadata : public TenantRepositoryTest, public ::testing::WithParamInterface<BranchCase>
+{
+};
 
-TEST_P(BranchMetadata, SendsOnlyWhatIsGiven) {
-    const BranchCase &c = GetParam();
+TEST_P(BranchMetadata, SendsOnlyWhatIsGiven)
+{
+    const BranchCase& c = GetParam();
     const auto branches = QCoro::waitFor(signIn.readAllBranchesForTenant(c.token, c.practice));
     const auto call = lastCall("/TenantService/ReadAllBranchesForTenant");
     EXPECT_EQ(call.header("authorization").has_value(), c.sendsAuthorization);
@@ -117,14 +127,14 @@ TEST_P(BranchMetadata, SendsOnlyWhatIsGiven) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Branches, BranchMetadata,
-    ::testing::Values(BranchCase{"Nothing", "", "", -1, false, false},
-                      BranchCase{"PracticeOnly", "", seed::kPracticeStadtpark, 2, false, true},
-                      BranchCase{"TokenAndPractice", "tok", seed::kPracticeFarm, 1, true, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Branches, BranchMetadata,
+                         ::testing::Values(BranchCase{"Nothing", "", "", -1, false, false},
+                                           BranchCase{"PracticeOnly", "", seed::kPracticeStadtpark, 2, false, true},
+                                           BranchCase{"TokenAndPractice", "tok", seed::kPracticeFarm, 1, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(TenantRepositoryTest, ReadTenantNamesThePracticeButNeverSkipsTheCache) {
+TEST_F(TenantRepositoryTest, ReadTenantNamesThePracticeButNeverSkipsTheCache)
+{
     const auto tenant = QCoro::waitFor(signIn.readTenant(TenantId(QString::fromLatin1(seed::kPracticeHorseClinic))));
     ASSERT_TRUE(tenant.isSuccess());
     EXPECT_EQ(tenant.data().name, "Pferdeklinik Münsterland");
@@ -133,13 +143,16 @@ TEST_F(TenantRepositoryTest, ReadTenantNamesThePracticeButNeverSkipsTheCache) {
     EXPECT_FALSE(call.header("authorization"));
     EXPECT_FALSE(call.header("no-cache-first-req"));
 
-    ASSERT_TRUE(QCoro::waitFor(signIn.readTenant(TenantId(QString::fromLatin1(seed::kPracticeFarm)), QStringLiteral("tok"))).isSuccess());
+    ASSERT_TRUE(
+        QCoro::waitFor(signIn.readTenant(TenantId(QString::fromLatin1(seed::kPracticeFarm)), QStringLiteral("tok")))
+            .isSuccess());
     call = lastCall("/TenantService/ReadCurrentTenant");
     EXPECT_EQ(call.header("authorization").value_or(""), "Bearer tok");
     EXPECT_FALSE(call.header("no-cache-first-req"));
 }
 
-TEST_F(TenantRepositoryTest, CurrentTenantFailureIsAResult) {
+TEST_F(TenantRepositoryTest, CurrentTenantFailureIsAResult)
+{
     const auto none = QCoro::waitFor(signIn.readCurrentTenant());
     ASSERT_TRUE(none.isFailure());
     EXPECT_TRUE(std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(none.failure()));
@@ -148,7 +161,8 @@ TEST_F(TenantRepositoryTest, CurrentTenantFailureIsAResult) {
     EXPECT_EQ(current.data().id.value(), seed::kPracticeStadtpark);
 }
 
-TEST_F(TenantRepositoryTest, UpdateKeepsImagesAndAssignsEntryIdentifiers) {
+TEST_F(TenantRepositoryTest, UpdateKeepsImagesAndAssignsEntryIdentifiers)
+{
     const auto logo = QCoro::waitFor(session.updateLogo(QByteArray("\x89PNG-bytes", 10)));
     ASSERT_TRUE(logo.isSuccess());
     ASSERT_TRUE(logo.data());
@@ -156,10 +170,12 @@ TEST_F(TenantRepositoryTest, UpdateKeepsImagesAndAssignsEntryIdentifiers) {
     EXPECT_EQ(tenant.logoLink, *logo.data());
 
     QList<EMail> mails = tenant.emailAddresses;
-    mails.push_back(EMail::empty(EMailTypeReference(QString::fromLatin1(seed::kMailTypeBusiness))).copyWith(
-        std::nullopt, std::nullopt, std::nullopt, QStringLiteral("labor@stadtpark-vet.example.org")));
-    const auto saved = QCoro::waitFor(session.updateCurrentTenant(tenant.copyWith(
-        std::nullopt, QStringLiteral("Tierarztpraxis am Stadtpark GmbH"), std::nullopt, std::nullopt, std::nullopt, mails)));
+    mails.push_back(
+        EMail::empty(EMailTypeReference(QString::fromLatin1(seed::kMailTypeBusiness)))
+            .copyWith(std::nullopt, std::nullopt, std::nullopt, QStringLiteral("labor@stadtpark-vet.example.org")));
+    const auto saved = QCoro::waitFor(
+        session.updateCurrentTenant(tenant.copyWith(std::nullopt, QStringLiteral("Tierarztpraxis am Stadtpark GmbH"),
+                                                    std::nullopt, std::nullopt, std::nullopt, mails)));
     ASSERT_TRUE(saved.isSuccess());
     const TenantTenant reread = QCoro::waitFor(session.readCurrentTenant()).data();
     EXPECT_EQ(reread.name, "Tierarztpraxis am Stadtpark GmbH");
@@ -172,7 +188,8 @@ TEST_F(TenantRepositoryTest, UpdateKeepsImagesAndAssignsEntryIdentifiers) {
     EXPECT_EQ(QCoro::waitFor(session.readCurrentTenant()).data().logoLink, QString());
 }
 
-TEST_F(TenantRepositoryTest, UploadWithoutBytesSendsAnEmptyImage) {
+TEST_F(TenantRepositoryTest, UploadWithoutBytesSendsAnEmptyImage)
+{
     const auto result = QCoro::waitFor(session.updateAvatar(std::nullopt));
     EXPECT_TRUE(lastCall("/TenantService/UploadAvatar").requestAs<UploadAvatarRequest>().image().empty());
     ASSERT_TRUE(result.isFailure()); // the fake refuses an empty image, as the backend does

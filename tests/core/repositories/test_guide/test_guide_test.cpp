@@ -12,7 +12,8 @@ namespace {
 
 namespace seed = fake::seed;
 
-class TestGuideRepositoryTest : public testing::SeededBackendTest {
+class TestGuideRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     const TestGuideDataSourceTulmApi source{config()};
     const TestGuideRepositoryTulmApi repository{source, clock};
@@ -26,7 +27,7 @@ TEST_F(TestGuideRepositoryTest, AMessageWithoutWrappersMapsToEmptyTextsAndEuroPr
     bare.set_list_price(12.5);
     bare.set_pet_owner_list_price(20.0);
     const TestGuide guide = repository.toEntity(bare);
-    for (const QString *text :
+    for (const QString* text :
          {&guide.acceptableSpecimenRequirement, &guide.methodologyAbbreviation, &guide.specimenStability,
           &guide.transportTemperature, &guide.interferences, &guide.rejectCriteria, &guide.sampleCollectionMethod,
           &guide.clinicalSignificance, &guide.storage, &guide.additionalInformation, &guide.specimenTubeType,
@@ -37,11 +38,12 @@ TEST_F(TestGuideRepositoryTest, AMessageWithoutWrappersMapsToEmptyTextsAndEuroPr
     EXPECT_TRUE(guide.speciesIds.isEmpty());
     EXPECT_EQ(guide.testGuideType, TestGuideType::eTest);
 
-    struct TypeCase {
+    struct TypeCase
+    {
         int wire;
         TestGuideType expected;
     };
-    for (const TypeCase &typeCase : {TypeCase{0, TestGuideType::eTest}, TypeCase{1, TestGuideType::seriesTest},
+    for (const TypeCase& typeCase : {TypeCase{0, TestGuideType::eTest}, TypeCase{1, TestGuideType::seriesTest},
                                      TypeCase{7, TestGuideType::eTest}, TypeCase{-3, TestGuideType::eTest}}) {
         TestGuide_ReferenceDataServiceDto typed;
         typed.set_test_guide_type(static_cast<TestGuideType_ReferenceDataServiceDto>(typeCase.wire));
@@ -73,7 +75,7 @@ TEST_F(TestGuideRepositoryTest, FailuresKeepTheirKindAndAreLogged)
 {
     const auto missing = QCoro::waitFor(repository.readTestGuide(TestGuideId(QStringLiteral("nope"))));
     ASSERT_TRUE(missing.isFailure());
-    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure *>(missing.failure().get()), nullptr);
+    EXPECT_NE(dynamic_cast<const GrpcEntityNotFoundFailure*>(missing.failure().get()), nullptr);
     EXPECT_EQ(errorsLoggedBy(QStringLiteral("TestGuideRepositoryTulmApi")), 1u);
 
     const auto whole = QCoro::waitFor(repository.readAll());

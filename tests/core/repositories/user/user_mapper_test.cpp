@@ -9,7 +9,8 @@
 namespace movra {
 namespace {
 
-User_UserServiceDto wireUser(::UserType type) {
+User_UserServiceDto wireUser(::UserType type)
+{
     User_UserServiceDto user;
     user.set_azure_b2c_id("b2c-1");
     user.set_user_id("u-1");
@@ -20,18 +21,22 @@ User_UserServiceDto wireUser(::UserType type) {
     return user;
 }
 
-struct UserTypeCase {
-    const char *name;
+struct UserTypeCase
+{
+    const char* name;
     int wireType;
     bool withTenantRole;
     QString expectedClass;
     MovraUserType expectedType;
 };
 
-class UserTypeMapping : public ::testing::TestWithParam<UserTypeCase> {};
+class UserTypeMapping : public ::testing::TestWithParam<UserTypeCase>
+{
+};
 
-TEST_P(UserTypeMapping, ChoosesTheClassByTypeAndTenantData) {
-    const UserTypeCase &c = GetParam();
+TEST_P(UserTypeMapping, ChoosesTheClassByTypeAndTenantData)
+{
+    const UserTypeCase& c = GetParam();
     User_UserServiceDto message = wireUser(static_cast<::UserType>(c.wireType));
     if (c.withTenantRole)
         message.mutable_tenant_user_data()->mutable_tenant_user_type()->set_value(EMPLOYEE);
@@ -53,17 +58,20 @@ INSTANTIATE_TEST_SUITE_P(
         UserTypeCase{"SystemPartner", SYSTEM_PARTNER_USER, false, "MovraUserPartnerSystem",
                      MovraUserType::systemPartnerUser},
         UserTypeCase{"UnknownNumber", 42, true, "MovraUserTenantSystem", MovraUserType::systemTenantUser}),
-    [](const auto &info) { return std::string(info.param.name); });
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST(UserMapper, PimsUserWithoutTenantDataIsAnAdministratorOfNoPractice) {
-    const auto user = std::dynamic_pointer_cast<const MovraUserTenant>(MovraUserMapper::toEntity(wireUser(PIMS_TENANT_USER)));
+TEST(UserMapper, PimsUserWithoutTenantDataIsAnAdministratorOfNoPractice)
+{
+    const auto user =
+        std::dynamic_pointer_cast<const MovraUserTenant>(MovraUserMapper::toEntity(wireUser(PIMS_TENANT_USER)));
     ASSERT_TRUE(user);
     EXPECT_EQ(user->tenantUserData().tenantId.value(), QString());
     EXPECT_EQ(user->tenantUserData().tenantUserType, MovraTenantUserType::administrator);
     EXPECT_FALSE(user->tenantUserData().inviteFinished);
 }
 
-TEST(UserMapper, WireEnumerationsIncludingUnknownNumbers) {
+TEST(UserMapper, WireEnumerationsIncludingUnknownNumbers)
+{
     // Each mapping takes its last line for anything it does not name.
     EXPECT_EQ(UserEnumMapper::toEntity(MR), Salutation::male);
     EXPECT_EQ(UserEnumMapper::toEntity(MRS), Salutation::female);
@@ -90,16 +98,18 @@ TEST(UserMapper, WireEnumerationsIncludingUnknownNumbers) {
     EXPECT_EQ(UserEnumMapper::toDto(SystemColor::system), SYSTEM);
 }
 
-QString unsupportedMessage(const std::function<void()> &mapping) {
+QString unsupportedMessage(const std::function<void()>& mapping)
+{
     try {
         mapping();
-    } catch (const UnsupportedValueException &exception) {
+    } catch (const UnsupportedValueException& exception) {
         return exception.message();
     }
     return QStringLiteral("<nothing thrown>");
 }
 
-TEST(UserMapper, UnspecifiedValuesHaveNoWireForm) {
+TEST(UserMapper, UnspecifiedValuesHaveNoWireForm)
+{
     EXPECT_EQ(unsupportedMessage([] { UserEnumMapper::toDto(Salutation::unspecified); }),
               "Element UNSPECIFIED not allowed for Salutation when mapping to API");
     EXPECT_EQ(unsupportedMessage([] { UserEnumMapper::toDto(MovraTenantUserType::unspecified); }),
@@ -118,7 +128,8 @@ TEST(UserMapper, UnspecifiedValuesHaveNoWireForm) {
     EXPECT_FALSE(message.has_partner_data());
 }
 
-TEST(UserMapper, PersonalDataRoundTripWithWrappers) {
+TEST(UserMapper, PersonalDataRoundTripWithWrappers)
+{
     HumanUserData person{QString(), Salutation::diverse, "Kim", "Berg", std::nullopt, SystemColor::dark};
     HumanUser_UserServiceDto message = HumanUserDataMapper::toDto(person);
     EXPECT_TRUE(message.has_title()); // an empty title is still sent
@@ -134,7 +145,8 @@ TEST(UserMapper, PersonalDataRoundTripWithWrappers) {
     EXPECT_EQ(HumanUserDataMapper::toEntity(HumanUser_UserServiceDto()).salutation, Salutation::male);
 }
 
-TEST(UserMapper, LegalDatesOnlyWhenPresent) {
+TEST(UserMapper, LegalDatesOnlyWhenPresent)
+{
     LegalData_UserServiceDto message;
     message.mutable_privacy_policy_agreement_timestamp_utc()->set_seconds(1700000000);
     message.mutable_privacy_policy_agreement_timestamp_utc()->set_nanos(5000);
@@ -147,10 +159,12 @@ TEST(UserMapper, LegalDatesOnlyWhenPresent) {
     EXPECT_FALSE(data.hasTermsOfUseAccepted);
 }
 
-TEST(UserEntities, EqualityByClassAndComparedFields) {
+TEST(UserEntities, EqualityByClassAndComparedFields)
+{
     const HumanUserData person{"Dr.", Salutation::female, "Ada", "Lovelace", std::nullopt, SystemColor::light};
     const MovraUserHuman a(UniqueId("b"), UserId("u"), "a@x", person, LegalData{});
-    const MovraUserHuman b(UniqueId("b"), UserId("u"), "a@x", person, LegalData{std::nullopt, std::nullopt, true, true});
+    const MovraUserHuman b(UniqueId("b"), UserId("u"), "a@x", person,
+                           LegalData{std::nullopt, std::nullopt, true, true});
     EXPECT_TRUE(a == b); // legal data takes no part
     const MovraUserTenant tenant(UniqueId("b"), UserId("u"), "a@x", person, LegalData{}, TenantUserData{});
     EXPECT_FALSE(a == tenant);
@@ -166,8 +180,10 @@ TEST(UserEntities, EqualityByClassAndComparedFields) {
     EXPECT_EQ(blank.userType(), MovraUserType::tenantUser);
 }
 
-TEST(UserEntities, SelectableEntriesAndDisplayTexts) {
-    EXPECT_EQ(salutation::selectableEntries(), (QList<Salutation>{Salutation::male, Salutation::female, Salutation::diverse}));
+TEST(UserEntities, SelectableEntriesAndDisplayTexts)
+{
+    EXPECT_EQ(salutation::selectableEntries(),
+              (QList<Salutation>{Salutation::male, Salutation::female, Salutation::diverse}));
     EXPECT_EQ(tenant_user_type::selectableEntries(),
               (QList<MovraTenantUserType>{MovraTenantUserType::veterinarian, MovraTenantUserType::employee}));
     L10n::load(u"de");
@@ -181,7 +197,8 @@ TEST(UserEntities, SelectableEntriesAndDisplayTexts) {
     EXPECT_EQ(toString(MovraTenantUserType::veterinarian), "MovraTenantUserType.veterinarian");
 }
 
-TEST(UserEntities, ClientSecretNeverInTextForm) {
+TEST(UserEntities, ClientSecretNeverInTextForm)
+{
     const AntechUserAuthenticationAccess access{"client-7", "s3cr3t-value"};
     EXPECT_TRUE(access.toString().contains("client-7"));
     EXPECT_FALSE(access.toString().contains("s3cr3t"));

@@ -12,25 +12,30 @@ namespace {
 
 namespace seed = fake::seed;
 
-class UserRepositoryTest : public testing::SeededBackendTest {
+class UserRepositoryTest : public testing::SeededBackendTest
+{
 protected:
     std::shared_ptr<UserDataSourceTulmApi> dataSource = std::make_shared<UserDataSourceTulmApi>(config());
-    std::shared_ptr<CacheDataSourceInMemory<MovraUser>> cache = std::make_shared<CacheDataSourceInMemory<MovraUser>>(clock);
+    std::shared_ptr<CacheDataSourceInMemory<MovraUser>> cache =
+        std::make_shared<CacheDataSourceInMemory<MovraUser>>(clock);
     MovraUserRepositoryTulmApi repository{dataSource, cache};
 
-    static fake::FakeCall lastCall(const std::string &path) {
+    static fake::FakeCall lastCall(const std::string& path)
+    {
         const auto calls = backend->calls(path);
         return calls.empty() ? fake::FakeCall{} : calls.back();
     }
-    bool logMentions(const QString &text) const {
-        for (const DeveloperLogRecord &record : logged)
+    bool logMentions(const QString& text) const
+    {
+        for (const DeveloperLogRecord& record : logged)
             if (record.message.contains(text) || (record.error && errorText(record.error).contains(text)))
                 return true;
         return false;
     }
 };
 
-TEST_F(UserRepositoryTest, CurrentUserWithAndWithoutToken) {
+TEST_F(UserRepositoryTest, CurrentUserWithAndWithoutToken)
+{
     const auto plain = QCoro::waitFor(repository.readCurrentUser<MovraUserTenant>());
     ASSERT_TRUE(plain.isSuccess());
     EXPECT_EQ(plain.data()->userId().value(), seed::kUserAdministrator);
@@ -46,7 +51,8 @@ TEST_F(UserRepositoryTest, CurrentUserWithAndWithoutToken) {
     EXPECT_EQ(cache->size(), 0); // the signed-in user is never cached
 }
 
-TEST_F(UserRepositoryTest, ReadUserAnswersFromTheCacheOnlyForTheAskedKind) {
+TEST_F(UserRepositoryTest, ReadUserAnswersFromTheCacheOnlyForTheAskedKind)
+{
     const UserId vet(QString::fromLatin1(seed::kUserVeterinarian));
     const auto first = QCoro::waitFor(repository.readUser<MovraUserHuman>(vet));
     ASSERT_TRUE(first.isSuccess());
@@ -62,7 +68,8 @@ TEST_F(UserRepositoryTest, ReadUserAnswersFromTheCacheOnlyForTheAskedKind) {
     EXPECT_TRUE(std::dynamic_pointer_cast<const MovraUserTenant>(cache->getItem(vet.value())));
 }
 
-TEST_F(UserRepositoryTest, UserOfAnotherKindFailsAndLeavesTheCache) {
+TEST_F(UserRepositoryTest, UserOfAnotherKindFailsAndLeavesTheCache)
+{
     const UserId system(QString::fromLatin1(seed::kUserPracticeSystem));
     const auto result = QCoro::waitFor(repository.readUser<MovraUserHuman>(system));
     ASSERT_TRUE(result.isFailure());
@@ -79,7 +86,8 @@ TEST_F(UserRepositoryTest, UserOfAnotherKindFailsAndLeavesTheCache) {
     EXPECT_TRUE(std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(missing.failure()));
 }
 
-TEST_F(UserRepositoryTest, TeamListAndPractices) {
+TEST_F(UserRepositoryTest, TeamListAndPractices)
+{
     const auto ids = QCoro::waitFor(repository.readAllUsers());
     ASSERT_TRUE(ids.isSuccess());
     ASSERT_GE(ids.data().size(), seed::kStadtparkUserCount);
@@ -88,34 +96,39 @@ TEST_F(UserRepositoryTest, TeamListAndPractices) {
     const auto tenants = QCoro::waitFor(repository.readAllTenantsForCurrentUser(QStringLiteral("tok-2")));
     ASSERT_TRUE(tenants.isSuccess());
     EXPECT_EQ(tenants.data(), (QList<TenantState>{{TenantId(QString::fromLatin1(seed::kPracticeStadtpark))},
-                                                 {TenantId(QString::fromLatin1(seed::kPracticeHorseClinic))}}));
+                                                  {TenantId(QString::fromLatin1(seed::kPracticeHorseClinic))}}));
     const auto call = lastCall("/UserService/ReadAllTenantsForCurrentUser");
     EXPECT_EQ(call.header("authorization").value_or(""), "Bearer tok-2");
     EXPECT_EQ(call.header("no-cache-first-req").value_or(""), "true");
 }
 
-TEST_F(UserRepositoryTest, PasswordUpdateSendsNewFirstArgumentAsNewAndNeverLogsEither) {
-    const auto changed =
-        QCoro::waitFor(repository.updateCurrentUserPassword(QStringLiteral("Neu-Passw0rt!"), QStringLiteral("alt-123")));
+TEST_F(UserRepositoryTest, PasswordUpdateSendsNewFirstArgumentAsNewAndNeverLogsEither)
+{
+    const auto changed = QCoro::waitFor(
+        repository.updateCurrentUserPassword(QStringLiteral("Neu-Passw0rt!"), QStringLiteral("alt-123")));
     ASSERT_TRUE(changed.isSuccess());
-    const auto request = lastCall("/UserService/UpdateCurrentUserPassword").requestAs<UpdateCurrentUserPasswordRequest>();
+    const auto request =
+        lastCall("/UserService/UpdateCurrentUserPassword").requestAs<UpdateCurrentUserPasswordRequest>();
     EXPECT_EQ(request.passwordold(), "alt-123");
     EXPECT_EQ(request.passwordnew(), "Neu-Passw0rt!");
 
-    const auto refused = QCoro::waitFor(repository.updateCurrentUserPassword(QStringLiteral("Qz7"), QStringLiteral("alt-123")));
+    const auto refused =
+        QCoro::waitFor(repository.updateCurrentUserPassword(QStringLiteral("Qz7"), QStringLiteral("alt-123")));
     ASSERT_TRUE(refused.isFailure());
     EXPECT_EQ(refused.failure()->errorCode(), "error_UserPasswordTooWeak");
     EXPECT_FALSE(logMentions(QStringLiteral("alt-123")));
     EXPECT_FALSE(logMentions(QStringLiteral("Qz7")));
 }
 
-TEST_F(UserRepositoryTest, TeamChangesCarryTheTenantAsTheBackendExpects) {
+TEST_F(UserRepositoryTest, TeamChangesCarryTheTenantAsTheBackendExpects)
+{
     const TenantId practice(QString::fromLatin1(seed::kPracticeStadtpark));
-    InviteDataTenant invite = InviteDataTenant::empty(SystemLanguageReference(QString::fromLatin1(seed::kSystemLanguageGerman)));
-    invite = invite.copyWith(QStringLiteral("neu@example.org"),
-                             invite.humanUserData.copyWith(std::nullopt, Salutation::male, QStringLiteral("Leo"),
-                                                           QStringLiteral("Haas")),
-                             MovraTenantUserType::employee);
+    InviteDataTenant invite =
+        InviteDataTenant::empty(SystemLanguageReference(QString::fromLatin1(seed::kSystemLanguageGerman)));
+    invite = invite.copyWith(
+        QStringLiteral("neu@example.org"),
+        invite.humanUserData.copyWith(std::nullopt, Salutation::male, QStringLiteral("Leo"), QStringLiteral("Haas")),
+        MovraTenantUserType::employee);
     const auto invited = QCoro::waitFor(repository.inviteUser(invite, practice));
     ASSERT_TRUE(invited.isSuccess());
     EXPECT_EQ(lastCall("/UserService/InviteUser").header("tenant-id").value_or(""), seed::kPracticeStadtpark);
@@ -126,7 +139,8 @@ TEST_F(UserRepositoryTest, TeamChangesCarryTheTenantAsTheBackendExpects) {
     EXPECT_TRUE(resendRequest.has_tenant_id());
     EXPECT_EQ(resendRequest.tenant_id().value(), seed::kPracticeStadtpark);
 
-    ASSERT_TRUE(QCoro::waitFor(repository.updateUserType(practice, invited.data(), MovraTenantUserType::veterinarian)).isSuccess());
+    ASSERT_TRUE(QCoro::waitFor(repository.updateUserType(practice, invited.data(), MovraTenantUserType::veterinarian))
+                    .isSuccess());
     const auto typeRequest = lastCall("/UserService/UpdateUserType").requestAs<UpdateUserTypeRequest>();
     EXPECT_EQ(typeRequest.tenant_id(), seed::kPracticeStadtpark);
     EXPECT_EQ(typeRequest.tenant_user_type_id(), VETERINARIAN);
@@ -146,7 +160,8 @@ TEST_F(UserRepositoryTest, TeamChangesCarryTheTenantAsTheBackendExpects) {
     EXPECT_EQ(backend->calls().size(), 0u);
 }
 
-TEST_F(UserRepositoryTest, InterfaceCredentialsLifecycleKeepsTheSecretOutOfTheLog) {
+TEST_F(UserRepositoryTest, InterfaceCredentialsLifecycleKeepsTheSecretOutOfTheLog)
+{
     const auto none = QCoro::waitFor(repository.readUagAccess());
     ASSERT_TRUE(none.isFailure());
     EXPECT_EQ(none.failure()->errorCode(), "error_UserUagAccessNotFound");

@@ -16,7 +16,8 @@ namespace {
 
 // Answers user reads after a short wait, failing the identifiers it is told to; records how many
 // reads were in flight at once.
-class SlowUserRepository : public testing::FakeMovraUserRepository {
+class SlowUserRepository : public testing::FakeMovraUserRepository
+{
 public:
     QList<UserId> ids;
     std::set<QString> failing;
@@ -24,7 +25,8 @@ public:
     int inFlight = 0;
     int maxInFlight = 0;
 
-    SlowUserRepository() {
+    SlowUserRepository()
+    {
         onReadAllUsers.answersWith([this] { return Result<QList<UserId>>::success(ids); });
         onReadUserOfKind.runs([this](UserId userId, MovraUserKind) -> QCoro::Task<Result<MovraUserPtr>> {
             maxInFlight = std::max(maxInFlight, ++inFlight);
@@ -37,21 +39,23 @@ public:
             if (failing.count(userId.value()))
                 co_return Result<MovraUserPtr>::failure(
                     std::make_shared<const UnknownFailure>(500, QStringLiteral("failed ") + userId.value()));
-            co_return Result<MovraUserPtr>::success(std::make_shared<const MovraUserHuman>(
-                UniqueId(), userId, QString(), HumanUserData{}, LegalData{}));
+            co_return Result<MovraUserPtr>::success(
+                std::make_shared<const MovraUserHuman>(UniqueId(), userId, QString(), HumanUserData{}, LegalData{}));
         });
     }
     int reads() const { return onReadUserOfKind.count(); }
 };
 
-QList<UserId> numbered(int count) {
+QList<UserId> numbered(int count)
+{
     QList<UserId> ids;
     for (int i = 1; i <= count; ++i)
         ids.push_back(UserId(QString::number(i)));
     return ids;
 }
 
-TEST(UserUseCase, LoadsInBatchesOfAHundredKeepingTheOrder) {
+TEST(UserUseCase, LoadsInBatchesOfAHundredKeepingTheOrder)
+{
     auto repository = std::make_shared<SlowUserRepository>();
     repository->ids = numbered(250);
     const auto result = QCoro::waitFor(UserUseCase(repository).loadUsers());
@@ -63,7 +67,8 @@ TEST(UserUseCase, LoadsInBatchesOfAHundredKeepingTheOrder) {
     EXPECT_EQ(repository->reads(), 250);
 }
 
-TEST(UserUseCase, EmptyPracticeReadsNoUser) {
+TEST(UserUseCase, EmptyPracticeReadsNoUser)
+{
     auto repository = std::make_shared<SlowUserRepository>();
     const auto result = QCoro::waitFor(UserUseCase(repository).loadUsers());
     ASSERT_TRUE(result.isSuccess());
@@ -71,15 +76,19 @@ TEST(UserUseCase, EmptyPracticeReadsNoUser) {
     EXPECT_EQ(repository->reads(), 0);
 }
 
-struct FailureCase {
-    const char *name;
+struct FailureCase
+{
+    const char* name;
     std::set<QString> failing;
     QString expectedMessage; // empty: success
 };
 
-class UserUseCaseFailures : public ::testing::TestWithParam<FailureCase> {};
+class UserUseCaseFailures : public ::testing::TestWithParam<FailureCase>
+{
+};
 
-TEST_P(UserUseCaseFailures, TheLastFailureInIdentifierOrderWins) {
+TEST_P(UserUseCaseFailures, TheLastFailureInIdentifierOrderWins)
+{
     for (bool fromIds : {false, true}) {
         auto repository = std::make_shared<SlowUserRepository>();
         repository->ids = numbered(250);
@@ -98,7 +107,8 @@ TEST_P(UserUseCaseFailures, TheLastFailureInIdentifierOrderWins) {
 
 // A practice's list of users holds its technical accounts (the practice system's API user):
 // they are no people and leave the list, while a real failure still fails it.
-TEST(UserUseCase, LeavesOutTechnicalAccountsButNotFailures) {
+TEST(UserUseCase, LeavesOutTechnicalAccountsButNotFailures)
+{
     for (bool fromIds : {false, true}) {
         auto repository = std::make_shared<SlowUserRepository>();
         repository->ids = numbered(5);
@@ -107,7 +117,7 @@ TEST(UserUseCase, LeavesOutTechnicalAccountsButNotFailures) {
         const auto people = QCoro::waitFor(fromIds ? useCase.loadUsersFromIds(numbered(5)) : useCase.loadUsers());
         ASSERT_TRUE(people.isSuccess()) << fromIds << people.failure()->message().toStdString();
         QStringList ids;
-        for (const auto &user : people.data())
+        for (const auto& user : people.data())
             ids.append(user->userId().value());
         EXPECT_EQ(ids, (QStringList{"1", "3", "4"})) << fromIds;
 
@@ -118,12 +128,11 @@ TEST(UserUseCase, LeavesOutTechnicalAccountsButNotFailures) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, UserUseCaseFailures,
-    ::testing::Values(FailureCase{"ThirdAndHundredFiftieth", {"3", "150"}, "failed 150"},
-                      FailureCase{"FirstOnly", {"1"}, "failed 1"},
-                      FailureCase{"LastOfFirstBatchAndLastOverall", {"100", "250"}, "failed 250"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Positions, UserUseCaseFailures,
+                         ::testing::Values(FailureCase{"ThirdAndHundredFiftieth", {"3", "150"}, "failed 150"},
+                                           FailureCase{"FirstOnly", {"1"}, "failed 1"},
+                                           FailureCase{"LastOfFirstBatchAndLastOverall", {"100", "250"}, "failed 250"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace movra

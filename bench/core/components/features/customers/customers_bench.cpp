@@ -101,7 +101,8 @@ void BM_CustomersScrollOurs(benchmark::State& state)
         const QString id = QStringLiteral("o-%1").arg(i);
         const QString animal = QStringLiteral("a-%1").arg(i);
         owners->all << PatientOwnerId(id);
-        owners->reads.add(id, Result<PatientOwnerPtr>::success(owner(id, {animalId(animal)}, QStringLiteral("Novak %1").arg(i))));
+        owners->reads.add(
+            id, Result<PatientOwnerPtr>::success(owner(id, {animalId(animal)}, QStringLiteral("Novak %1").arg(i))));
         patients->reads.add(animal, Result<PatientPtr>::success(movra::testing_customers::animal(animal)));
     }
     const double before = residentMegabytes();
@@ -183,7 +184,10 @@ void BM_CustomersScrollBaseline(benchmark::State& state)
     }
     state.counters["paints"] = benchmark::Counter(double(paints), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_CustomersScrollBaseline)->Name("customers_scroll/baseline")->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_CustomersScrollBaseline)
+    ->Name("customers_scroll/baseline")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(200);
 
 } // namespace
 

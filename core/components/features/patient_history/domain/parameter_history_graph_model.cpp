@@ -35,7 +35,8 @@ ParameterHistoryGraphModel ParameterHistoryGraphModel::build(const QString& name
         model.end = shifted(oldest, kDaySeconds);
         model.bands = {{HistoryBandKind::inner, innerRange}, {HistoryBandKind::outer, outerRange}};
     } else {
-        const qint64 spanSeconds = (newest.microsecondsSinceEpoch() - oldest.microsecondsSinceEpoch()) / kMicrosPerSecond;
+        const qint64 spanSeconds = (newest.microsecondsSinceEpoch() - oldest.microsecondsSinceEpoch()) /
+                                   kMicrosPerSecond;
         const auto pad = static_cast<qint64>(static_cast<double>(spanSeconds) * 0.05);
         model.start = shifted(oldest, -pad);
         model.end = shifted(newest, pad);

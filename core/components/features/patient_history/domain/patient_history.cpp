@@ -46,8 +46,8 @@ QString nameOf(const LabResultHistory& oldest)
         return QString();
     }
     // Without a name in the catalogue the result's own name, else its short name, stands for it.
-    const QString own =
-        oldest.labParameterName.trimmed().isEmpty() ? oldest.labParameterShortName : oldest.labParameterName;
+    const QString own = oldest.labParameterName.trimmed().isEmpty() ? oldest.labParameterShortName
+                                                                    : oldest.labParameterName;
     return id.translationOr(own);
 }
 
@@ -79,10 +79,10 @@ QList<HistoryParameterGroup> groupedOf(const QList<DateTime>& dates, const QList
                 groups.append(HistoryParameterGroup{result.parameterGroupId, {}});
                 group = groups.end() - 1;
             }
-            auto row = std::find_if(group->parameters.begin(), group->parameters.end(),
-                                    [&](const HistoryParameterRow& r) {
-                                        return r.labParameterId.value() == result.labParameterId.value();
-                                    });
+            auto row =
+                std::find_if(group->parameters.begin(), group->parameters.end(), [&](const HistoryParameterRow& r) {
+                    return r.labParameterId.value() == result.labParameterId.value();
+                });
             if (row == group->parameters.end()) {
                 HistoryParameterRow fresh{result.labParameterId, {}};
                 fresh.cells.reserve(dates.size());

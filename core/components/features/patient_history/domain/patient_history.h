@@ -35,8 +35,8 @@ struct ParameterHistory
     // The display name is derived from the identifier and takes no part.
     bool operator==(const ParameterHistory& other) const
     {
-        return labParameterId == other.labParameterId && results == other.results &&
-               innerRange == other.innerRange && outerRange == other.outerRange;
+        return labParameterId == other.labParameterId && results == other.results && innerRange == other.innerRange &&
+               outerRange == other.outerRange;
     }
 };
 

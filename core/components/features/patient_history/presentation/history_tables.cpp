@@ -44,7 +44,7 @@ QString historyGroupTitle(const ParameterGroupReferenceId& id)
 QString historyRowName(const HistoryParameterRow& row)
 {
     const LabResultHistory* newest = row.newestResult();
-    const QString own = !newest ? QString()
+    const QString own = !newest                                        ? QString()
                         : newest->labParameterName.trimmed().isEmpty() ? newest->labParameterShortName
                                                                        : newest->labParameterName;
     if (!row.labParameterId.value().isEmpty()) {
@@ -110,8 +110,7 @@ HistoryTableContent HistoryTableContent::build(const PatientHistory& history)
         }
         content.groups.append(tableGroup);
     }
-    content.configuration = [](int rowIndex,
-                               std::optional<bool> isSelected) -> std::optional<TableFieldConfiguration> {
+    content.configuration = [](int rowIndex, std::optional<bool> isSelected) -> std::optional<TableFieldConfiguration> {
         if (rowIndex == 0) {
             return TableFieldConfiguration{12, 12, 3};
         }
@@ -134,8 +133,8 @@ GraphSideTableContent GraphSideTableContent::build(const ParameterHistory& param
         const QDateTime local = result.dateTimeUtc.toQDateTime().toLocalTime();
         const std::optional<QString> inlineText = inlineValueText(result.valueTextFormatted);
         TableEntry entry;
-        entry.fields.append(TableField::parameter(DateTimeExtension::formattedDate(local),
-                                                  DateTimeExtension::formattedTime(local)));
+        entry.fields.append(
+            TableField::parameter(DateTimeExtension::formattedDate(local), DateTimeExtension::formattedTime(local)));
         entry.fields.append(TableField::value(rangeOf(result), valueOf(result, inlineText)));
         entry.fields.append(TableField::rangeGauge(rangeOf(result), valueOf(result)));
         if (!result.valueTextFormatted.isEmpty() && !inlineText) {
@@ -146,14 +145,10 @@ GraphSideTableContent GraphSideTableContent::build(const ParameterHistory& param
     content.groups.append(group);
     content.configuration = [](int rowIndex, std::optional<bool>) -> std::optional<TableFieldConfiguration> {
         switch (rowIndex) {
-        case 0:
-            return TableFieldConfiguration{5, 5, 5};
-        case 1:
-            return TableFieldConfiguration{4, 4, 4};
-        case 2:
-            return TableFieldConfiguration{3, 3, 3};
-        default:
-            return TableFieldConfiguration{0, 0, 0};
+        case 0: return TableFieldConfiguration{5, 5, 5};
+        case 1: return TableFieldConfiguration{4, 4, 4};
+        case 2: return TableFieldConfiguration{3, 3, 3};
+        default: return TableFieldConfiguration{0, 0, 0};
         }
     };
     return content;

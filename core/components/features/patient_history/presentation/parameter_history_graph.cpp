@@ -90,10 +90,12 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
     low = valueAxis.min;
     high = valueAxis.max;
 
-    const double span = static_cast<double>(m_model.end.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch());
+    const double span =
+        static_cast<double>(m_model.end.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch());
     auto xOf = [&](const DateTime& x) {
-        return plot.left() + plot.width() * (static_cast<double>(x.microsecondsSinceEpoch() -
-                                                                 m_model.start.microsecondsSinceEpoch()) / span);
+        return plot.left() +
+               plot.width() *
+                   (static_cast<double>(x.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch()) / span);
     };
     auto yOf = [&](double y) { return plot.bottom() - plot.height() * ((y - low) / (high - low)); };
 
@@ -127,7 +129,8 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
         }
         painter.setPen(textColor);
         painter.drawText(QRect(area.left(), int(y) - metrics.height() / 2, kAxisWidth - 4, metrics.height()),
-                         Qt::AlignRight | Qt::AlignVCenter, NumberFormatterExtension::formatFixed(tick, decimals, true));
+                         Qt::AlignRight | Qt::AlignVCenter,
+                         NumberFormatterExtension::formatFixed(tick, decimals, true));
     }
     painter.setPen(QPen(textColor, 1));
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());

@@ -68,8 +68,7 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
 
 } // namespace
 
-HistoryTable::HistoryTable(const PatientHistory& history, QWidget* parent)
-    : QWidget(parent)
+HistoryTable::HistoryTable(const PatientHistory& history, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("historyTable"));
     HistoryTableContent content = HistoryTableContent::build(history);
@@ -79,18 +78,17 @@ HistoryTable::HistoryTable(const PatientHistory& history, QWidget* parent)
     layout->addWidget(new MovraCard(table, false, this));
 }
 
-GraphViewHistoryTable::GraphViewHistoryTable(const ParameterHistory& parameter, QWidget* parent)
-    : QWidget(parent)
+GraphViewHistoryTable::GraphViewHistoryTable(const ParameterHistory& parameter, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("graphViewHistoryTable"));
     GraphSideTableContent content = GraphSideTableContent::build(parameter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new kivo_table::KivoTable(content.groups, content.header, content.configuration, std::nullopt, this));
+    layout->addWidget(
+        new kivo_table::KivoTable(content.groups, content.header, content.configuration, std::nullopt, this));
 }
 
-PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, QWidget* parent)
-    : QWidget(parent)
+PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryTableView"));
     auto* layout = new QHBoxLayout(this);
@@ -100,8 +98,7 @@ PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, 
     layout->addWidget(scrolling(graphCards(history, nullptr, false), this), 4);
 }
 
-PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, QWidget* parent)
-    : QWidget(parent)
+PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryGraphView"));
     auto* layout = new QVBoxLayout(this);
@@ -118,8 +115,9 @@ PatientHistoryView::PatientHistoryView(bool isTableTab, PatientHistoryCubit& cub
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kTabGap);
-    selectFrom(m_cubit, this, [](const PatientHistoryState& s) { return s.history; },
-               [this](const std::optional<PatientHistory>&) { rebuild(); });
+    selectFrom(
+        m_cubit, this, [](const PatientHistoryState& s) { return s.history; },
+        [this](const std::optional<PatientHistory>&) { rebuild(); });
 }
 
 void PatientHistoryView::setActiveTab(int tab)
@@ -166,7 +164,8 @@ void PatientHistoryView::rebuild()
     }
     connect(group, &QButtonGroup::idClicked, this, [this](int id) {
         // The switch is rebuilt with the new tab; leave this click's handler first.
-        QMetaObject::invokeMethod(this, [this, id] { setActiveTab(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, id] { setActiveTab(id); }, Qt::QueuedConnection);
     });
     layout->addWidget(m_switcher);
     if (m_activeTab == 0) {
@@ -192,8 +191,8 @@ PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medic
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     m_view = new PatientHistoryView(isTableTab, *m_cubit, content);
-    auto* listener = new BlocFailureListener<PatientHistoryCubit>(m_view, content,
-                                                                   [this](const PatientHistoryState&) { close(); });
+    auto* listener =
+        new BlocFailureListener<PatientHistoryCubit>(m_view, content, [this](const PatientHistoryState&) { close(); });
     contentLayout->addWidget(listener);
 
     MovraSimpleDialogOptions options;

@@ -118,8 +118,9 @@ TEST_F(AnimalEditFormsTest, APopulationIsOfferedOnlyLivestockTypesAndKeepsItsRow
     auto types = testing::referenceListOf<IdentificationFeatureTypeRepository>(QList<IdentificationFeatureType>{
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true},
         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}});
-    const QList<IdentificationFeature> given{IdentificationFeature{
-        QStringLiteral("f1"), IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), QStringLiteral("DE1")}};
+    const QList<IdentificationFeature> given{
+        IdentificationFeature{QStringLiteral("f1"), IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")),
+                              QStringLiteral("DE1")}};
     AnimalIdentificationPopulationCubit cubit(types);
     QCoro::waitFor(cubit.initialize([given] { return given; }));
     ASSERT_EQ(cubit.state().identificationFeatureTypeList.size(), 1);
@@ -168,7 +169,9 @@ TEST_F(AnimalEditFormsTest, SpeciesFormReportsAClearedBreedAndSexAndLocksWhatNee
     QList<QString> calls;
     AnimalSpeciesForm::Callbacks callbacks;
     callbacks.onSpeciesChanged = [&](const auto& r) { calls << (r ? r->id().value() : QStringLiteral("none")); };
-    callbacks.onBreedChanged = [&](const auto& r) { calls << (r ? QStringLiteral("breed") : QStringLiteral("no breed")); };
+    callbacks.onBreedChanged = [&](const auto& r) {
+        calls << (r ? QStringLiteral("breed") : QStringLiteral("no breed"));
+    };
     callbacks.onGenderChanged = [&](const auto& r) { calls << (r ? QStringLiteral("sex") : QStringLiteral("no sex")); };
     QWidget window;
     auto* form = new AnimalSpeciesForm(values, callbacks, &window);
@@ -182,15 +185,14 @@ TEST_F(AnimalEditFormsTest, SpeciesFormReportsAClearedBreedAndSexAndLocksWhatNee
     ASSERT_TRUE(form->speciesField()->comboBox()->params().selectedOption);
     EXPECT_EQ(form->speciesField()->comboBox()->params().selectedOption->label, QStringLiteral("Hund (extern)"));
 
-    form->speciesField()->comboBox()->params().onChanged(
-        MovraComboBoxSelectedOption<MovraComboBoxNoParent, QString>{cow().reference.name(), cow().reference.id().value(),
-                                                                    std::nullopt});
-    EXPECT_EQ(calls, (QList<QString>{QStringLiteral("species-cow"), QStringLiteral("no breed"), QStringLiteral("no sex")}));
+    form->speciesField()->comboBox()->params().onChanged(MovraComboBoxSelectedOption<MovraComboBoxNoParent, QString>{
+        cow().reference.name(), cow().reference.id().value(), std::nullopt});
+    EXPECT_EQ(calls,
+              (QList<QString>{QStringLiteral("species-cow"), QStringLiteral("no breed"), QStringLiteral("no sex")}));
     EXPECT_TRUE(form->breedField()->comboBox()->params().isEnabled);
     EXPECT_TRUE(form->foodAnimalField()->checkboxes()[0]->isActive());
-    form->speciesField()->comboBox()->params().onChanged(
-        MovraComboBoxSelectedOption<MovraComboBoxNoParent, QString>{dog().reference.name(), dog().reference.id().value(),
-                                                                    std::nullopt});
+    form->speciesField()->comboBox()->params().onChanged(MovraComboBoxSelectedOption<MovraComboBoxNoParent, QString>{
+        dog().reference.name(), dog().reference.id().value(), std::nullopt});
     EXPECT_FALSE(form->foodAnimalField()->checkboxes()[0]->isActive()); // dogs are never food animals
 
     // Tomorrow is refused as a date of birth, today is accepted.
@@ -207,7 +209,8 @@ TEST_F(AnimalEditFormsTest, AdditionalNameHidesBehindALinkAndDeletingItClearsIt)
     SingleAnimalForm::Callbacks callbacks;
     callbacks.onLineageNameChanged = [&](const QString& t) { lineage << t; };
     QWidget window;
-    auto* withName = new SingleAnimalForm(QStringLiteral("Rex"), QString(), QStringLiteral("vom Hof"), callbacks, &window);
+    auto* withName =
+        new SingleAnimalForm(QStringLiteral("Rex"), QString(), QStringLiteral("vom Hof"), callbacks, &window);
     auto* without = new SingleAnimalForm(QStringLiteral("Rex"), QString(), QString(), callbacks, &window);
     window.show();
     settle();
@@ -235,7 +238,8 @@ TEST_F(AnimalEditFormsTest, ASingleWeightRowCannotBeDeletedAndARowWithAValueNeed
 {
     QList<QList<AnimalWeightField>> reported;
     QWidget window;
-    auto* form = new AnimalWeightForm(std::nullopt, [&](const auto& rows) { reported << rows; }, false, {}, &window);
+    auto* form = new AnimalWeightForm(
+        std::nullopt, [&](const auto& rows) { reported << rows; }, false, {}, &window);
     window.show();
     settle();
     ASSERT_EQ(form->rows().size(), 1);
@@ -264,7 +268,7 @@ TEST_F(AnimalEditFormsTest, ASingleWeightRowCannotBeDeletedAndARowWithAValueNeed
     ASSERT_FALSE(reported.isEmpty());
     EXPECT_EQ(reported.last()[0].value, QStringLiteral("12.5"));
     EXPECT_FALSE(form->rows()[0]->dateField()->validate()); // a weight without a day
-    EXPECT_TRUE(form->rows()[1]->dateField()->validate()); // a row without a weight needs none
+    EXPECT_TRUE(form->rows()[1]->dateField()->validate());  // a row without a weight needs none
 }
 
 TEST_F(AnimalEditFormsTest, AFeatureWithANumberNeedsATypeAndTheFormReportsRowsCoatAndColourInOrder)
@@ -281,8 +285,8 @@ TEST_F(AnimalEditFormsTest, AFeatureWithANumberNeedsATypeAndTheFormReportsRowsCo
     callbacks.onFeaturesChanged = [&](const auto& rows) { reported << QStringLiteral("rows %1").arg(rows.size()); };
     callbacks.onCoatOfHairChanged = [&](const auto&) { reported << QStringLiteral("coat"); };
     callbacks.onHairColorChanged = [&](const auto& color) { reported << color.value_or(QString()); };
-    auto* form = new AnimalIdentificationForm(
-        AnimalIdentificationForm::Values{types, {}, {}, std::nullopt, QString()}, callbacks, &window);
+    auto* form = new AnimalIdentificationForm(AnimalIdentificationForm::Values{types, {}, {}, std::nullopt, QString()},
+                                              callbacks, &window);
     window.show();
     settle();
     EXPECT_FALSE(validateForm(withNumber));

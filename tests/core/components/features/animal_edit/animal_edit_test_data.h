@@ -73,7 +73,8 @@ inline AnimalSpecies dog()
 {
     AnimalSpecies s;
     s.reference = AnimalSpeciesReference(QStringLiteral("species-dog"));
-    s.breedReferences = {AnimalBreedReference(QStringLiteral("breed-z")), AnimalBreedReference(QStringLiteral("breed-a"))};
+    s.breedReferences = {AnimalBreedReference(QStringLiteral("breed-z")),
+                         AnimalBreedReference(QStringLiteral("breed-a"))};
     s.genderReferences = {AnimalGenderReference(QStringLiteral("gender-m")),
                           AnimalGenderReference(QStringLiteral("gender-f"))};
     s.isFoodProducingVisible = false;

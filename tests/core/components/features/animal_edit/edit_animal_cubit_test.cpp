@@ -69,12 +69,12 @@ PatientPtr animalWith(QList<AnimalWeight> weights, DateTime birthday = DateTime:
 TEST_F(EditAnimalCubitTest, CreateModeLoadsSortedListsAndStartsWithOneEmptyWeightRowDatedToday)
 {
     fakes.species->onReadAll.returns({dog(), cow()});
-    fakes.coatTypes->onReadAll.returns({AnimalCoatOfHairReference(QStringLiteral("coat-b")),
-                             AnimalCoatOfHairReference(QStringLiteral("coat-a"))});
-    fakes.featureTypes->onReadAll.returns({
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-tattoo")), false, true},
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false},
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true}});
+    fakes.coatTypes->onReadAll.returns(
+        {AnimalCoatOfHairReference(QStringLiteral("coat-b")), AnimalCoatOfHairReference(QStringLiteral("coat-a"))});
+    fakes.featureTypes->onReadAll.returns(
+        {IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-tattoo")), false, true},
+         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false},
+         IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-chip")), false, true}});
     auto cubit = loaded();
     const EditAnimalState& s = cubit->state();
 
@@ -149,11 +149,11 @@ TEST_F(EditAnimalCubitTest, EditModeAppendsTheDefaultRowOnlyWithoutWeightsOrWhen
 TEST_F(EditAnimalCubitTest, APopulationIsReadWithItsLivestockFlagAndShownAsOne)
 {
     fakes.patients->onRead.returns(Patient::build({.isAnimal = false,
-                                              .id = PatientId(QStringLiteral("herd-1")),
-                                              .name = QStringLiteral("Herd"),
-                                              .speciesReference = cow().reference,
-                                              .averageWeight = 420.0,
-                                              .stablingDate = DateTime::utc(2023, 4, 1)}));
+                                                   .id = PatientId(QStringLiteral("herd-1")),
+                                                   .name = QStringLiteral("Herd"),
+                                                   .speciesReference = cow().reference,
+                                                   .averageWeight = 420.0,
+                                                   .stablingDate = DateTime::utc(2023, 4, 1)}));
     auto cubit = loaded(TypedAnimalId(QStringLiteral("herd-1"), true));
     ASSERT_EQ(fakes.readIds().size(), 1);
     EXPECT_TRUE(fakes.readIds()[0].isLivestock());
@@ -187,8 +187,8 @@ TEST_F(EditAnimalCubitTest, CreateSavesOnlyPositiveReadableWeightsAndSendsFeatur
                                 AnimalWeightField{}.withValue(QStringLiteral("12.5")).withDate(day),
                                 AnimalWeightField{}.withValue(QStringLiteral("7")).withDate(QStringLiteral("soon"))});
     cubit->updateIdentificationFeatures(
-        {IdentificationFeature{QStringLiteral("client-made"), IdentificationFeatureTypeReference(QStringLiteral("chip")),
-                               QStringLiteral("276")},
+        {IdentificationFeature{QStringLiteral("client-made"),
+                               IdentificationFeatureTypeReference(QStringLiteral("chip")), QStringLiteral("276")},
          IdentificationFeature{QStringLiteral("empty-row"), IdentificationFeatureTypeReference(), QString()}});
     ASSERT_EQ(cubit->state().identificationFeatures.size(), 1);
 

@@ -45,8 +45,8 @@ protected:
     EditAnimalPage* open(std::optional<TypedAnimalId> animalId = std::nullopt)
     {
         route = DialogNavigator::of(&root)->push([this, animalId](QWidget* parent) {
-            return new EditAnimalPage(PatientOwnerId(QStringLiteral("owner-1")), animalId, false,
-                                      fakes.repositories(), parent);
+            return new EditAnimalPage(PatientOwnerId(QStringLiteral("owner-1")), animalId, false, fakes.repositories(),
+                                      parent);
         });
         QObject::connect(route.data(), &DialogRoute::finished, &root, [this](const QVariant& result) {
             finished = true;
@@ -77,8 +77,8 @@ protected:
     {
         QStringList titles;
         for (int i = 0; view->anchorDialog()->section({0, i}); ++i) {
-            const auto texts = view->anchorDialog()->section({0, i})->findChildren<MovraText*>(
-                QString(), Qt::FindDirectChildrenOnly);
+            const auto texts =
+                view->anchorDialog()->section({0, i})->findChildren<MovraText*>(QString(), Qt::FindDirectChildrenOnly);
             titles << (texts.isEmpty() ? QString() : texts[0]->text());
         }
         return titles;
@@ -97,9 +97,9 @@ TEST_F(EditAnimalViewTest, ANewSingleAnimalIsSavedOnlyWhenCompleteAndTheResultNa
     ASSERT_TRUE(page);
     EditAnimalView* view = page->view();
     ASSERT_TRUE(view->anchorDialog());
-    EXPECT_EQ(sectionTitles(view), (QStringList{QString(), QStringLiteral("Name"), QStringLiteral("General data "),
-                                                QStringLiteral("Weight"), QStringLiteral("Identification and appearance"),
-                                                QStringLiteral("Important information")}));
+    EXPECT_EQ(sectionTitles(view),
+              (QStringList{QString(), QStringLiteral("Name"), QStringLiteral("General data "), QStringLiteral("Weight"),
+                           QStringLiteral("Identification and appearance"), QStringLiteral("Important information")}));
     EXPECT_TRUE(view->creationTypeSwitch()->control()->isEnabledControl());
     EXPECT_TRUE(root.findChild<QWidget*>(QStringLiteral("editAnimalOwnerSection")));
 
@@ -197,18 +197,20 @@ TEST_F(EditAnimalViewTest, APopulationShowsItsOwnSectionsAndItsResultCarriesTheL
 
 TEST_F(EditAnimalViewTest, APopulationKeepsItsIdentificationFeaturesWhileItsFormLoadsTheTypes)
 {
-    fakes.featureTypes->onReadAll.returns({
-        IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}});
-    const IdentificationFeature tag{QStringLiteral("f1"), IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")),
+    fakes.featureTypes->onReadAll.returns(
+        {IdentificationFeatureType{IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")), true, false}});
+    const IdentificationFeature tag{QStringLiteral("f1"),
+                                    IdentificationFeatureTypeReference(QStringLiteral("type-ear-tag")),
                                     QStringLiteral("DE 01")};
     fakes.patients->onRead.returns(Patient::build({.isAnimal = false,
-                                              .id = PatientId(QStringLiteral("herd-1")),
-                                              .name = QStringLiteral("Herd"),
-                                              .speciesReference = cow().reference,
-                                              .breedReference = cow().breedReferences[0],
-                                              .breedType = AnimalBreedType::pureBreed,
-                                              .identificationFeatures = {tag}}));
-    fakes.featureTypes->onReadAll.after(std::chrono::milliseconds(1)); // answers from the event loop, as the backend does
+                                                   .id = PatientId(QStringLiteral("herd-1")),
+                                                   .name = QStringLiteral("Herd"),
+                                                   .speciesReference = cow().reference,
+                                                   .breedReference = cow().breedReferences[0],
+                                                   .breedType = AnimalBreedType::pureBreed,
+                                                   .identificationFeatures = {tag}}));
+    fakes.featureTypes->onReadAll.after(
+        std::chrono::milliseconds(1)); // answers from the event loop, as the backend does
     EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("herd-1"), true));
     ASSERT_TRUE(page);
     ASSERT_TRUE(page->view()->identificationPopulationForm());
@@ -229,13 +231,13 @@ TEST_F(EditAnimalViewTest, APopulationKeepsItsIdentificationFeaturesWhileItsForm
 TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
 {
     fakes.patients->onRead.returns(Patient::build({.isAnimal = true,
-                                              .id = PatientId(QStringLiteral("animal-1")),
-                                              .name = QStringLiteral("Rex"),
-                                              .speciesReference = dog().reference,
-                                              .breedReference = dog().breedReferences[0],
-                                              .breedType = AnimalBreedType::mixedBreed,
-                                              .birthday = DateTime::utc(2020, 6, 7),
-                                              .genderReference = dog().genderReferences[0]}));
+                                                   .id = PatientId(QStringLiteral("animal-1")),
+                                                   .name = QStringLiteral("Rex"),
+                                                   .speciesReference = dog().reference,
+                                                   .breedReference = dog().breedReferences[0],
+                                                   .breedType = AnimalBreedType::mixedBreed,
+                                                   .birthday = DateTime::utc(2020, 6, 7),
+                                                   .genderReference = dog().genderReferences[0]}));
     fakes.owners->onRead.fails(failure());
     EditAnimalPage* page = open(TypedAnimalId(QStringLiteral("animal-1"), false));
     ASSERT_TRUE(page);

@@ -21,10 +21,10 @@ namespace {
 
 namespace seed = fake::seed;
 using testing::BoxStore;
-using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::ReferenceFixture;
+using testing::serialsOf;
 
 void type(MovraTextFormField* field, const QString& text)
 {
@@ -70,13 +70,20 @@ TEST_F(BoxConfigurationTest, ConnectChecksTheFormThenTheSerialNumberThenTheOnlin
     const auto yes = Result<bool>::success(true);
     const auto no = Result<bool>::success(false);
     const auto broken = Result<bool>::failure(grpcFailure(QStringLiteral("error_box_unavailable")));
-    const auto unknownBox = Result<bool>::failure(
-        std::make_shared<const GrpcEntityNotFoundFailure>(5, QStringLiteral("box not found")));
+    const auto unknownBox =
+        Result<bool>::failure(std::make_shared<const GrpcEntityNotFoundFailure>(5, QStringLiteral("box not found")));
     const QStringList typed{QStringLiteral("QB 17 ")};
     const std::vector<Case> cases{
         {"empty serial: no call", QStringLiteral("Lab"), QString(), yes, yes, false, {}, {}, std::nullopt},
         {"blank name: no call", QStringLiteral("   "), QStringLiteral("QB 17 "), yes, yes, false, {}, {}, std::nullopt},
-        {"invalid serial: no online check", QStringLiteral("Lab"), QStringLiteral("QB 17 "), no, yes, false, typed, {},
+        {"invalid serial: no online check",
+         QStringLiteral("Lab"),
+         QStringLiteral("QB 17 "),
+         no,
+         yes,
+         false,
+         typed,
+         {},
          SerialNumberInvalidFailure::kCode},
         {"offline", QStringLiteral("Lab"), QStringLiteral("QB 17 "), yes, no, false, typed, typed,
          BoxOfflineFailure::kCode},

@@ -25,12 +25,12 @@ namespace {
 
 namespace seed = fake::seed;
 using testing::BoxStore;
-using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
 using testing::processUntil;
 using testing::RecordingErrorBox;
 using testing::ReferenceFixture;
+using testing::serialsOf;
 
 void type(MovraTextFormField* field, const QString& text)
 {
@@ -135,7 +135,8 @@ TEST_F(CreateBoxDialogTest, ConnectWithEmptyFieldsShowsRequiredAndAsksNothing)
     QCoreApplication::processEvents();
     auto* configuration = page->findChild<BoxConfigurationSection*>();
     EXPECT_EQ(configuration->nameField()->displayedMessage(), std::optional<QString>(QStringLiteral("Required")));
-    EXPECT_EQ(configuration->serialNumberField()->displayedMessage(), std::optional<QString>(QStringLiteral("Required")));
+    EXPECT_EQ(configuration->serialNumberField()->displayedMessage(),
+              std::optional<QString>(QStringLiteral("Required")));
     EXPECT_EQ(boxes->onIsSerialNumberValid.count(), 0);
     EXPECT_EQ(page->view()->stepper()->currentIndex(), 0);
     // Nothing typed: closing asks nothing.
@@ -374,8 +375,8 @@ TEST_F(EditBoxDialogTest, AFailedBoxReadShowsItsFailureThenClosesTheDialog)
 {
     boxes->failBox(QStringLiteral("QB-1"), grpcFailure(QStringLiteral("error_box_unreachable")));
     route = DialogNavigator::of(&root)->push([this](QWidget* parent) {
-        page = new EditBoxPage(TenantId(QStringLiteral("tenant-of-the-dialog")), BoxSerialNumber(QStringLiteral("QB-1")),
-                               dependencies(), parent);
+        page = new EditBoxPage(TenantId(QStringLiteral("tenant-of-the-dialog")),
+                               BoxSerialNumber(QStringLiteral("QB-1")), dependencies(), parent);
         return page;
     });
     ASSERT_TRUE(processUntil([this] { return !route || !route->isActive(); }));

@@ -73,8 +73,8 @@ struct ReferenceFixture
             {country(seed::kBoxLanguageSpanish), country(seed::kBoxLanguageGerman), country(seed::kBoxLanguageDutch),
              country(seed::kBoxLanguageEnglish, false), country(seed::kBoxLanguageFrench)});
         languageList = {boxLanguage(seed::kBoxLanguageSpanish), boxLanguage(seed::kBoxLanguageGerman),
-             boxLanguage(seed::kBoxLanguageDutch), boxLanguage(seed::kBoxLanguageEnglish),
-             boxLanguage(seed::kBoxLanguageFrench)};
+                        boxLanguage(seed::kBoxLanguageDutch), boxLanguage(seed::kBoxLanguageEnglish),
+                        boxLanguage(seed::kBoxLanguageFrench)};
         timezoneList = {boxTimezone(seed::kTimezoneYangon), boxTimezone(seed::kTimezoneMidAtlantic)};
         languages->onReadAll.returns(languageList);
         timezones->onReadAll.returns(timezoneList);

@@ -24,8 +24,8 @@ class ChangeStreamBlocTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        bloc = std::make_unique<ChangeStreamBloc>(repository, ChangeStreamBloc::applicationStreamTypes(),
-                                                  [this] { return hasSession; }, delay);
+        bloc = std::make_unique<ChangeStreamBloc>(
+            repository, ChangeStreamBloc::applicationStreamTypes(), [this] { return hasSession; }, delay);
         bloc->subscribe(nullptr, [this](const ChangeStreamState& previous, const ChangeStreamState& current) {
             if (current.changeEvent && !(previous.changeEvent == current.changeEvent)) {
                 published.push_back(*current.changeEvent);
@@ -355,9 +355,8 @@ TEST_F(ChangeStreamBlocTest, NoRegistrationAfterAStopOrWithoutSession)
 TEST_F(ChangeStreamBlocTest, AStopDropsTheEventsWaitingInTheDebounce)
 {
     std::vector<ChangeStreamState> states;
-    bloc->subscribe(nullptr, [&states](const ChangeStreamState&, const ChangeStreamState& current) {
-        states.push_back(current);
-    });
+    bloc->subscribe(
+        nullptr, [&states](const ChangeStreamState&, const ChangeStreamState& current) { states.push_back(current); });
     for (const bool signInAgain : {false, true}) {
         SCOPED_TRACE(signInAgain ? "signed in again" : "signed out");
         bloc->add(ChangeStreamStart{});

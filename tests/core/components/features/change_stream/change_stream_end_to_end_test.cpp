@@ -51,7 +51,8 @@ public:
 // The application's side, wired as the application wires it, against the seeded backend: the
 // customer cache shared by the customer repository and the stream, a session and the stream's
 // state holder, which only the session starts.
-struct SeededWiring {
+struct SeededWiring
+{
     fake::FakeTulmBackend backend;
     std::string error;
     bool started = backend.start({MOVRA_TEST_SERVER_CERT_FILE, MOVRA_TEST_SERVER_KEY_FILE, 0}, &error);
@@ -92,11 +93,12 @@ TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication
 {
     SeededWiring wiring;
     ASSERT_TRUE(wiring.started) << wiring.error;
-    auto [backend, customers, owners, session, bloc, config, clock] =
-        std::tie(wiring.backend, wiring.customers, wiring.owners, wiring.session, wiring.bloc, wiring.config, wiring.clock);
+    auto [backend, customers, owners, session, bloc, config, clock] = std::tie(
+        wiring.backend, wiring.customers, wiring.owners, wiring.session, wiring.bloc, wiring.config, wiring.clock);
     followSession(session, bloc);
 
-    session.authorized(BranchId(QStringLiteral("branch")), SeededWiring::dayLongCredentials(), TenantId(QStringLiteral("tenant")));
+    session.authorized(BranchId(QStringLiteral("branch")), SeededWiring::dayLongCredentials(),
+                       TenantId(QStringLiteral("tenant")));
     ASSERT_TRUE(bloc.state().isStarted);
     ASSERT_TRUE(waitUntil([&] { return backend.openStreamCount() == 1; }));
 
@@ -107,11 +109,17 @@ TEST(ChangeStreamEndToEndTest, AnotherClientsChangeReachesTheSignedInApplication
 
     // Another client (its own connection and client id) changes the customer.
     const PatientOwnerDataSourceTulmApi otherSource{config, {}, [] { return QStringLiteral("other-client"); }};
-    const PatientOwnerRepositoryTulmApi other{otherSource, std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
-    PatientOwnerBuildArguments renamed{.isPerson = true, .id = id, .salutationApiValue = 0,
-                                       .title = before.data()->title(), .firstName = before.data()->firstName(),
-                                       .lastName = QStringLiteral("Weber-Krause"), .street = before.data()->street(),
-                                       .zipCode = before.data()->zipCode(), .city = before.data()->city(),
+    const PatientOwnerRepositoryTulmApi other{otherSource,
+                                              std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock)};
+    PatientOwnerBuildArguments renamed{.isPerson = true,
+                                       .id = id,
+                                       .salutationApiValue = 0,
+                                       .title = before.data()->title(),
+                                       .firstName = before.data()->firstName(),
+                                       .lastName = QStringLiteral("Weber-Krause"),
+                                       .street = before.data()->street(),
+                                       .zipCode = before.data()->zipCode(),
+                                       .city = before.data()->city(),
                                        .phoneNumbers = before.data()->phoneNumbers(),
                                        .emailAddresses = before.data()->emailAddresses(),
                                        .country = before.data()->country()};
@@ -151,7 +159,8 @@ TEST(SessionDataTest, EveryStepButARefreshChangesWhoseDataMayBeShown)
     const TenantId stadtpark(QStringLiteral("stadtpark"));
     const BranchId main(QStringLiteral("main"));
     const AuthenticationState signedIn = AuthorizedState{tokens, stadtpark, main};
-    const struct {
+    const struct
+    {
         const char* step;
         AuthenticationState from;
         AuthenticationState to;
@@ -188,7 +197,8 @@ TEST(ChangeStreamEndToEndTest, WhatASessionReadIsEmptiedWhenItEndsOrTheBranchCha
 
     KivoCredentials credentials = SeededWiring::dayLongCredentials();
     const auto signIn = [&](const QString& branch) {
-        session.authorized(BranchId(branch), credentials, TenantId(QString::fromLatin1(fake::seed::kPracticeStadtpark)));
+        session.authorized(BranchId(branch), credentials,
+                           TenantId(QString::fromLatin1(fake::seed::kPracticeStadtpark)));
     };
     const PatientOwnerId id(QString::fromLatin1(fake::seed::kOwnerJonasWeber));
     const auto readCustomer = [&] {
@@ -235,8 +245,7 @@ TEST(ChangeStreamEndToEndTest, AStreamEndedByTheBackendIsRegisteredAgain)
     // The first attempt comes after two seconds.
     ASSERT_TRUE(waitUntil(
         [&] {
-            return backend.calls("/StreamService/RegisterUpdateStreams").size() == 2u &&
-                   backend.openStreamCount() == 1;
+            return backend.calls("/StreamService/RegisterUpdateStreams").size() == 2u && backend.openStreamCount() == 1;
         },
         10000));
     bloc.close();

@@ -24,9 +24,8 @@ ChangeStreamState withEvent(std::shared_ptr<const UniqueId> id, ChangeType type,
 TEST(ChangeStreamStateTest, IsChangeEventFilters)
 {
     // The event: animal "a1" (not livestock) updated by another client.
-    const ChangeStreamState state =
-        withEvent(std::make_shared<const TypedAnimalId>(QStringLiteral("a1"), false), ChangeType::updated,
-                  ChangedBy::otherClient);
+    const ChangeStreamState state = withEvent(std::make_shared<const TypedAnimalId>(QStringLiteral("a1"), false),
+                                              ChangeType::updated, ChangedBy::otherClient);
     const auto animalType = ChangeEventFilter::typeOf<TypedAnimalId>();
     const auto ownerType = ChangeEventFilter::typeOf<PatientOwnerId>();
 
@@ -46,9 +45,7 @@ TEST(ChangeStreamStateTest, IsChangeEventFilters)
         {"change type matches", {{}, {}, ChangeType::updated, {}}, true},
         {"change type differs", {QStringLiteral("a1"), {}, ChangeType::deleted, {}}, false},
         {"origin differs", {QStringLiteral("a1"), {}, {}, ChangedBy::thisClient}, false},
-        {"everything matches",
-         {QStringLiteral("a1"), animalType, ChangeType::updated, ChangedBy::otherClient},
-         true},
+        {"everything matches", {QStringLiteral("a1"), animalType, ChangeType::updated, ChangedBy::otherClient}, true},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(state.isChangeEvent(c.filter), c.expected) << c.name;
@@ -73,20 +70,20 @@ TEST(ChangeStreamStateTest, NamedFilters)
     EXPECT_TRUE(createdHere.matches(event(owner, ChangeType::created, ChangedBy::thisClient)));
     EXPECT_FALSE(createdHere.matches(event(owner, ChangeType::created, ChangedBy::otherClient)));
     EXPECT_FALSE(createdHere.matches(event(owner, ChangeType::updated, ChangedBy::thisClient)));
-    EXPECT_FALSE(createdHere.matches(event(MedicalCaseId(QStringLiteral("o1")), ChangeType::created,
-                                           ChangedBy::thisClient)));
+    EXPECT_FALSE(
+        createdHere.matches(event(MedicalCaseId(QStringLiteral("o1")), ChangeType::created, ChangedBy::thisClient)));
 
     // An entity is its identifier's value and class; forId asks for the value alone.
-    const auto sameValueOtherKind = event(MedicalCaseId(QStringLiteral("o1")), ChangeType::updated,
-                                          ChangedBy::otherClient);
+    const auto sameValueOtherKind =
+        event(MedicalCaseId(QStringLiteral("o1")), ChangeType::updated, ChangedBy::otherClient);
     EXPECT_TRUE(ChangeEventFilter::forId(owner).matches(sameValueOtherKind));
     EXPECT_FALSE(ChangeEventFilter::forEntity(owner).matches(sameValueOtherKind));
     EXPECT_TRUE(ChangeEventFilter::forEntity(owner).matches(event(owner, ChangeType::deleted, ChangedBy::thisClient)));
     // The class is the identifier's own, not the one it is held as.
     const TypedAnimalId animal(QStringLiteral("a1"), true);
     const PatientId& asPatient = animal;
-    EXPECT_TRUE(ChangeEventFilter::forEntity(asPatient).matches(event(animal, ChangeType::updated,
-                                                                      ChangedBy::otherClient)));
+    EXPECT_TRUE(
+        ChangeEventFilter::forEntity(asPatient).matches(event(animal, ChangeType::updated, ChangedBy::otherClient)));
 }
 
 TEST(ChangeStreamFollowerTest, PassesEachNewEventTheFilterTakesWhileTheContextLives)
@@ -96,8 +93,8 @@ TEST(ChangeStreamFollowerTest, PassesEachNewEventTheFilterTakesWhileTheContextLi
     QStringList all;
     QStringList createdHere;
     int reconnections = 0;
-    ASSERT_TRUE(followChangeEvents(&stream, context.get(),
-                                   [&](const ChangeEvent& event) { all.append(event.id().value()); }));
+    ASSERT_TRUE(
+        followChangeEvents(&stream, context.get(), [&](const ChangeEvent& event) { all.append(event.id().value()); }));
     followChangeEvents(&stream, context.get(), ChangeEventFilter::createdHere<PatientOwnerId>(),
                        [&](const ChangeEvent& event) { createdHere.append(event.id().value()); });
     followReconnections(&stream, context.get(), [&] { ++reconnections; });

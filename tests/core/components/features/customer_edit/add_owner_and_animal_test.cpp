@@ -39,9 +39,8 @@ protected:
         host.resize(1400, 1000);
         ProviderScope* scope = ProviderScope::of(&host);
         scope->provide<PhoneNumberTypeRepository>(
-            customer::referenceListOf<PhoneNumberTypeRepository>(
-                QList<PhoneNumberTypeReference>{
-                    PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))}));
+            customer::referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{
+                PhoneNumberTypeReference(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"))}));
         scope->provide<EMailTypeRepository>(customer::referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"))}));
         scope->provide<CountryRepository>(countries);
@@ -54,33 +53,34 @@ protected:
     // The router's part: a dialog route by name, completing with its result when it closes.
     QCoro::Task<QVariant> push(const QString& name, const QList<QPair<QString, QString>>& query)
     {
-        QPointer<DialogRoute> route = DialogNavigator::of(&host)->push([this, name, query](QWidget* parent) -> QWidget* {
-            const auto value = [&](const char* key) {
-                for (const auto& [k, v] : query) {
-                    if (k == QLatin1String(key)) {
-                        return std::optional<QString>(v);
+        QPointer<DialogRoute> route =
+            DialogNavigator::of(&host)->push([this, name, query](QWidget* parent) -> QWidget* {
+                const auto value = [&](const char* key) {
+                    for (const auto& [k, v] : query) {
+                        if (k == QLatin1String(key)) {
+                            return std::optional<QString>(v);
+                        }
                     }
-                }
-                return std::optional<QString>();
-            };
-            if (name == QLatin1String(EditCustomerDialog::kRouteName)) {
-                EditCustomerActions actions;
-                // As the application wires it: the customer dialog's own way to the animal dialog.
-                actions.openAnimalDialog = [this](const PatientOwnerId& id) {
-                    QCoro::Task<QVariant> opened = push(QString::fromLatin1(EditAnimalDialog::kRouteName),
-                                                        EditAnimalDialog::query(id, std::nullopt, false));
-                    Q_UNUSED(opened);
+                    return std::optional<QString>();
                 };
-                auto* page = new EditCustomerPage(std::nullopt, !value("hasSecondaryActionQueryParam").has_value(),
-                                                  actions, {}, parent);
-                customerPage = page;
+                if (name == QLatin1String(EditCustomerDialog::kRouteName)) {
+                    EditCustomerActions actions;
+                    // As the application wires it: the customer dialog's own way to the animal dialog.
+                    actions.openAnimalDialog = [this](const PatientOwnerId& id) {
+                        QCoro::Task<QVariant> opened = push(QString::fromLatin1(EditAnimalDialog::kRouteName),
+                                                            EditAnimalDialog::query(id, std::nullopt, false));
+                        Q_UNUSED(opened);
+                    };
+                    auto* page = new EditCustomerPage(std::nullopt, !value("hasSecondaryActionQueryParam").has_value(),
+                                                      actions, {}, parent);
+                    customerPage = page;
+                    return page;
+                }
+                auto* page = new EditAnimalPage(PatientOwnerId(*value("patientOwnerId")), std::nullopt, false,
+                                                animals.repositories(), parent);
+                animalPages << page;
                 return page;
-            }
-            auto* page = new EditAnimalPage(PatientOwnerId(*value("patientOwnerId")), std::nullopt, false,
-                                            animals.repositories(), parent);
-            animalPages << page;
-            return page;
-        });
+            });
         if (!route) {
             co_return QVariant();
         }
@@ -140,9 +140,11 @@ TEST_F(AddOwnerAndAnimalTest, AddingACustomerAndAnAnimalFromThePatientComboBoxCr
     form->changeCity(QStringLiteral("Berlin"));
     QApplication::processEvents();
     // The new customer and animal are what the combo box reads back afterwards.
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("new-owner")), .firstName = QStringLiteral("Max"),
-         .lastName = QStringLiteral("Berg")})));
+    owners->onRead.answers(
+        Result<PatientOwnerPtr>::success(PatientOwner::build({.isPerson = true,
+                                                              .id = PatientOwnerId(QStringLiteral("new-owner")),
+                                                              .firstName = QStringLiteral("Max"),
+                                                              .lastName = QStringLiteral("Berg")})));
     customerPage->view()->anchorDialog()->basicDialog()->activatePrimary(); // "Add animal"
     QTRY_VERIFY(customerPage.isNull());
     QTRY_VERIFY(!animalPages.isEmpty() && animalPages.first() && animalPages.first()->view()->anchorDialog());

@@ -140,17 +140,22 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
     // The dialog is built after its data has loaded; the keyboard user starts at the type
     // switch, in a new customer and in one with several contact rows alike.
     const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
-         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
-         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
-         .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
-                                      QStringLiteral("l1")},
-                          PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
-                                      QStringLiteral("l2")}},
-         .country = CountryReference(QStringLiteral("de"))})));
-    for (const std::optional<PatientOwnerId>& id : {std::optional<PatientOwnerId>(),
-                                                    std::optional(PatientOwnerId(QStringLiteral("o1")))}) {
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(
+        PatientOwner::build({.isPerson = true,
+                             .id = PatientOwnerId(QStringLiteral("o1")),
+                             .salutationApiValue = 0,
+                             .firstName = QStringLiteral("Max"),
+                             .lastName = QStringLiteral("Berg"),
+                             .street = QStringLiteral("Ring 1"),
+                             .zipCode = QStringLiteral("10115"),
+                             .city = QStringLiteral("Berlin"),
+                             .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"),
+                                                          QStringLiteral("301234"), QStringLiteral("l1")},
+                                              PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"),
+                                                          QStringLiteral("305678"), QStringLiteral("l2")}},
+                             .country = CountryReference(QStringLiteral("de"))})));
+    for (const std::optional<PatientOwnerId>& id :
+         {std::optional<PatientOwnerId>(), std::optional(PatientOwnerId(QStringLiteral("o1")))}) {
         SCOPED_TRACE(id ? "edit" : "create");
         open(id);
         WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible());
@@ -167,8 +172,8 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             QApplication::processEvents();
         }
-        EXPECT_TRUE(focusIsOnFirstField()) << (host.focusWidget() ? host.focusWidget()->objectName().toStdString()
-                                                                  : std::string("no focus"));
+        EXPECT_TRUE(focusIsOnFirstField())
+            << (host.focusWidget() ? host.focusWidget()->objectName().toStdString() : std::string("no focus"));
         route->pop();
         WAIT_UNTIL(page() == nullptr);
     }
@@ -276,11 +281,16 @@ TEST_F(EditCustomerDialogTest, WithoutTheSecondaryActionOnlyAddAnimalIsOffered)
 
 TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsTheDialogOnFailure)
 {
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
-         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
-         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
-         .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(
+        Result<PatientOwnerPtr>::success(PatientOwner::build({.isPerson = true,
+                                                              .id = PatientOwnerId(QStringLiteral("o1")),
+                                                              .salutationApiValue = 0,
+                                                              .firstName = QStringLiteral("Max"),
+                                                              .lastName = QStringLiteral("Berg"),
+                                                              .street = QStringLiteral("Ring 1"),
+                                                              .zipCode = QStringLiteral("10115"),
+                                                              .city = QStringLiteral("Berlin"),
+                                                              .country = CountryReference(QStringLiteral("de"))})));
     answerSaves(*owners, Result<PatientOwnerId>::failure(failure(QStringLiteral("refused"))));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr);
@@ -314,11 +324,18 @@ TEST_F(EditCustomerDialogTest, ShowsAndKeepsTheStoredPhoneNumbersAndEMails)
     const PhoneNumber phone{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
                             QStringLiteral("l1")};
     const EMail mail = EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")};
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
-         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
-         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"), .phoneNumbers = {phone},
-         .emailAddresses = {mail}, .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(
+        Result<PatientOwnerPtr>::success(PatientOwner::build({.isPerson = true,
+                                                              .id = PatientOwnerId(QStringLiteral("o1")),
+                                                              .salutationApiValue = 0,
+                                                              .firstName = QStringLiteral("Max"),
+                                                              .lastName = QStringLiteral("Berg"),
+                                                              .street = QStringLiteral("Ring 1"),
+                                                              .zipCode = QStringLiteral("10115"),
+                                                              .city = QStringLiteral("Berlin"),
+                                                              .phoneNumbers = {phone},
+                                                              .emailAddresses = {mail},
+                                                              .country = CountryReference(QStringLiteral("de"))})));
     owners->onRead.holds();
     // The contact types arrive only after the customer.
     auto phoneTypes = referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{mobile});
@@ -384,16 +401,22 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
 {
     const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
     const EMailTypeReference privateMail(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"));
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 0,
-         .firstName = QStringLiteral("Max"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Ring 1"),
-         .zipCode = QStringLiteral("10115"), .city = QStringLiteral("Berlin"),
-         .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
-                                      QStringLiteral("l1")},
-                          PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
-                                      QStringLiteral("l2")}},
-         .emailAddresses = {EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")}},
-         .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(
+        PatientOwner::build({.isPerson = true,
+                             .id = PatientOwnerId(QStringLiteral("o1")),
+                             .salutationApiValue = 0,
+                             .firstName = QStringLiteral("Max"),
+                             .lastName = QStringLiteral("Berg"),
+                             .street = QStringLiteral("Ring 1"),
+                             .zipCode = QStringLiteral("10115"),
+                             .city = QStringLiteral("Berlin"),
+                             .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"),
+                                                          QStringLiteral("301234"), QStringLiteral("l1")},
+                                              PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"),
+                                                          QStringLiteral("305678"), QStringLiteral("l2")}},
+                             .emailAddresses = {EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail,
+                                                      QStringLiteral("max@berg.de")}},
+                             .country = CountryReference(QStringLiteral("de"))})));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible() && page()->view()->contactDataForm() != nullptr);
     ContactDataForm* contact = page()->view()->contactDataForm();
@@ -446,12 +469,12 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
             kinds << kind;
         }
     }
-    EXPECT_EQ(kinds.join(QStringLiteral(", ")).toStdString(), (QStringList{QStringLiteral("row 1 field"), QStringLiteral("row 1 delete"),
-                                  QStringLiteral("row 2 field"), QStringLiteral("row 2 delete"),
-                                  QStringLiteral("add phone"), QStringLiteral("row 3 field"),
-                                  QStringLiteral("row 3 delete"), QStringLiteral("add e-mail")})
-                                     .join(QStringLiteral(", "))
-                                     .toStdString());
+    EXPECT_EQ(kinds.join(QStringLiteral(", ")).toStdString(),
+              (QStringList{QStringLiteral("row 1 field"), QStringLiteral("row 1 delete"), QStringLiteral("row 2 field"),
+                           QStringLiteral("row 2 delete"), QStringLiteral("add phone"), QStringLiteral("row 3 field"),
+                           QStringLiteral("row 3 delete"), QStringLiteral("add e-mail")})
+                  .join(QStringLiteral(", "))
+                  .toStdString());
 
     // Tab itself walks that order: from the first stop on, every press lands on the next one.
     QWidget* first = stops.front();
@@ -472,23 +495,30 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
     // Past the last row the focus leaves the form, and Shift+Tab from the first row leaves it
     // backwards: it never wraps around inside.
     focusNextRound(focusScopeOf(QApplication::focusWidget()), true);
-    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
+    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget()))
+        << describe(QApplication::focusWidget()).toStdString();
     first->setFocus(Qt::TabFocusReason);
     focusNextRound(focusScopeOf(first), false);
-    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget())) << describe(QApplication::focusWidget()).toStdString();
+    EXPECT_FALSE(contact->isAncestorOf(QApplication::focusWidget()))
+        << describe(QApplication::focusWidget()).toStdString();
 }
 
 TEST_F(EditCustomerDialogTest, BuildingTheFormKeepsTheStoredStateAndChoosingAnotherCountryClearsIt)
 {
     countries->onReadAll.answers(Result<QList<CountryEntity>>::success(
-        {country(QStringLiteral("de")), country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny"))},
-                                                QStringLiteral("+1"))}));
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(PatientOwner::build(
-        {.isPerson = true, .id = PatientOwnerId(QStringLiteral("o1")), .salutationApiValue = 1,
-         .firstName = QStringLiteral("Eva"), .lastName = QStringLiteral("Berg"), .street = QStringLiteral("Main St 1"),
-         .zipCode = QStringLiteral("10001"), .city = QStringLiteral("New York"),
-         .country = CountryReference(QStringLiteral("us")),
-         .countryState = CountryStateReference(QStringLiteral("ny"))})));
+        {country(QStringLiteral("de")),
+         country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny"))}, QStringLiteral("+1"))}));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(
+        PatientOwner::build({.isPerson = true,
+                             .id = PatientOwnerId(QStringLiteral("o1")),
+                             .salutationApiValue = 1,
+                             .firstName = QStringLiteral("Eva"),
+                             .lastName = QStringLiteral("Berg"),
+                             .street = QStringLiteral("Main St 1"),
+                             .zipCode = QStringLiteral("10001"),
+                             .city = QStringLiteral("New York"),
+                             .country = CountryReference(QStringLiteral("us")),
+                             .countryState = CountryStateReference(QStringLiteral("ny"))})));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr && page()->view()->addressForm() != nullptr);
     WAIT_UNTIL(validateForm(anchor()) && page()->view()->addressForm()->showsStateLayout());
@@ -538,10 +568,12 @@ TEST(EditCustomerDialogPush, PushesTheRouteWithItsQueryAndReadsTheResultBack)
     EXPECT_EQ(created->patientOwnerId.value(), QStringLiteral("n1"));
 
     answer = QVariant();
-    const auto updated = QCoro::waitFor(EditCustomerDialog::push(presenter, PatientOwnerId(QStringLiteral("o1")), false));
+    const auto updated =
+        QCoro::waitFor(EditCustomerDialog::push(presenter, PatientOwnerId(QStringLiteral("o1")), false));
     EXPECT_FALSE(updated.has_value());
-    EXPECT_EQ(query, (EditCustomerDialog::Query{{QStringLiteral("patientOwnerId"), QStringLiteral("o1")},
-                                                {QStringLiteral("hasSecondaryActionQueryParam"), QStringLiteral("false")}}));
+    EXPECT_EQ(query,
+              (EditCustomerDialog::Query{{QStringLiteral("patientOwnerId"), QStringLiteral("o1")},
+                                         {QStringLiteral("hasSecondaryActionQueryParam"), QStringLiteral("false")}}));
     EXPECT_FALSE(EditCustomerDialog::resultFrom(QVariant(QStringLiteral("other"))).has_value());
 }
 

@@ -19,8 +19,8 @@ protected:
         L10n::load(u"en");
         // Read out of order: the dialog sorts countries and their states by name.
         countries->onReadAll.answers(Result<QList<CountryEntity>>::success(
-            {country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny")),
-                                            CountryStateReference(QStringLiteral("al"))}),
+            {country(QStringLiteral("us"),
+                     {CountryStateReference(QStringLiteral("ny")), CountryStateReference(QStringLiteral("al"))}),
              country(QStringLiteral("de")), country(QStringLiteral("at"))}));
         tenants->onReadCurrentTenant.answers(Result<TenantTenant>::success(tenantIn(QStringLiteral("us"))));
     }
@@ -114,10 +114,11 @@ TEST_F(EditCustomerFormCubitTest, LoadFailuresEndLoadingWithTheError)
     for (const Case& c : {Case{"tenant, create", true, false, false}, Case{"tenant, edit", true, false, true},
                           Case{"owner", false, true, true}}) {
         SCOPED_TRACE(c.name);
-        tenants->onReadCurrentTenant.answers(c.tenantFails ? Result<TenantTenant>::failure(failure(QStringLiteral("tenant")))
-                                         : Result<TenantTenant>::success(tenantIn(QStringLiteral("de"))));
+        tenants->onReadCurrentTenant.answers(c.tenantFails
+                                                 ? Result<TenantTenant>::failure(failure(QStringLiteral("tenant")))
+                                                 : Result<TenantTenant>::success(tenantIn(QStringLiteral("de"))));
         owners->onRead.answers(c.ownerFails ? Result<PatientOwnerPtr>::failure(failure(QStringLiteral("owner")))
-                                          : Result<PatientOwnerPtr>::success(storedCompany()));
+                                            : Result<PatientOwnerPtr>::success(storedCompany()));
         auto cubit = make(c.editing ? std::optional(PatientOwnerId(QStringLiteral("o1"))) : std::nullopt);
         ASSERT_TRUE(cubit->state().error);
         EXPECT_EQ(cubit->state().error->message(), QString::fromLatin1(c.tenantFails ? "tenant" : "owner"));
@@ -213,7 +214,8 @@ TEST_F(EditCustomerFormCubitTest, ACreateThatFailsKeepsTheEntriesForARetry)
     EXPECT_EQ(cubit->state().addressLine1, QStringLiteral("Farm"));
     ASSERT_EQ(owners->onCreate.argumentList<0>().size(), 1);
     EXPECT_FALSE(owners->onCreate.argumentList<0>().front()->isPerson());
-    EXPECT_TRUE(owners->onCreate.argumentList<0>().front()->id().value().isEmpty()) << "a new customer has no identifier yet";
+    EXPECT_TRUE(owners->onCreate.argumentList<0>().front()->id().value().isEmpty())
+        << "a new customer has no identifier yet";
 
     answerSaves(*owners, Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("n1"))));
     const Result<PatientOwnerId> retried = QCoro::waitFor(cubit->saveOrUpdateCustomer());

@@ -88,7 +88,8 @@ TEST(CustomerCubitTest, AnswerOfAnOlderReadNeverOverwritesANewerStateOrADeletion
     testing::ManualEvent fast;
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))), slow);
     owners->reads.add(QStringLiteral("o-1"),
-                      Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), {}, QStringLiteral("Horak"))), fast);
+                      Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), {}, QStringLiteral("Horak"))),
+                      fast);
     CustomerCubit cubit(PatientOwnerId(QStringLiteral("o-1")), owners);
     cubit.loadCustomer();
     cubit.refresh(eventOf(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated));

@@ -250,7 +250,8 @@ TEST_F(CustomerEntryRebindingTest, EveryEntryRecycledWhileScrollingShowsWhatANew
                 if (!fresh.contains(id)) {
                     fresh.insert(id, freshLookOf(id, entry->width(), freshWindow, dependencies(), recorder));
                 }
-                ASSERT_EQ(lookOf(entry).join(u'\n').toStdString(), fresh.value(id).join(u'\n').toStdString()) << id.toStdString();
+                ASSERT_EQ(lookOf(entry).join(u'\n').toStdString(), fresh.value(id).join(u'\n').toStdString())
+                    << id.toStdString();
                 ++compared;
             }
         }
@@ -354,12 +355,12 @@ TEST_F(CustomerEntryRebindingTest, AReboundEntryDropsTheReadsAndEventsOfItsForme
     testing::ManualEvent thirdArrives;
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))),
                       firstArrives);
-    owners->reads.add(QStringLiteral("o-2"), Result<PatientOwnerPtr>::success(owner(
-                                                 QStringLiteral("o-2"), {animalId(QStringLiteral("a-2"))},
-                                                 QStringLiteral("Horak"))));
-    owners->reads.add(QStringLiteral("o-3"), Result<PatientOwnerPtr>::success(owner(
-                                                 QStringLiteral("o-3"), {animalId(QStringLiteral("a-3"))},
-                                                 QStringLiteral("Dvorak"))),
+    owners->reads.add(QStringLiteral("o-2"),
+                      Result<PatientOwnerPtr>::success(
+                          owner(QStringLiteral("o-2"), {animalId(QStringLiteral("a-2"))}, QStringLiteral("Horak"))));
+    owners->reads.add(QStringLiteral("o-3"),
+                      Result<PatientOwnerPtr>::success(
+                          owner(QStringLiteral("o-3"), {animalId(QStringLiteral("a-3"))}, QStringLiteral("Dvorak"))),
                       thirdArrives);
     patients->reads.add(QStringLiteral("a-2"), Result<PatientPtr>::success(animal(QStringLiteral("a-2"), "Rex")),
                         animalArrives);

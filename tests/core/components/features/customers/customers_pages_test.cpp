@@ -77,10 +77,7 @@ class CustomersWidgetTest : public ::testing::Test
 protected:
     void SetUp() override { L10n::load(u"en"); }
 
-    CustomersDependencies dependencies()
-    {
-        return {owners, patients, search, &changes};
-    }
+    CustomersDependencies dependencies() { return {owners, patients, search, &changes}; }
 
     std::shared_ptr<ScriptedOwners> owners = std::make_shared<ScriptedOwners>();
     std::shared_ptr<ScriptedPatients> patients = std::make_shared<ScriptedPatients>();
@@ -150,7 +147,8 @@ TEST_F(CustomersWidgetTest, ACustomerCreatedHereIsFocusedOthersAreNot)
 
     changes.publish(PatientOwnerId(QStringLiteral("o-140")), ChangeType::created, ChangedBy::thisClient);
     QTRY_COMPARE(page.bloc()->state().focusedResult, std::optional(PatientOwnerId(QStringLiteral("o-140"))));
-    EXPECT_EQ(owners->onFindPageForId.argumentList<0>(), (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
+    EXPECT_EQ(owners->onFindPageForId.argumentList<0>(),
+              (QList<PatientOwnerId>{PatientOwnerId(QStringLiteral("o-140"))}));
     EXPECT_EQ(page.bloc()->state().firstPageLoaded, 2);
 }
 
@@ -164,8 +162,8 @@ TEST_F(CustomersWidgetTest, ALongListHoldsEntriesNearTheViewAndPagesInWhileScrol
         const QString id = QStringLiteral("o-%1").arg(i);
         const QString animalKey = QStringLiteral("a-%1").arg(i);
         owners->all.append(PatientOwnerId(id));
-        owners->reads.add(id, Result<PatientOwnerPtr>::success(
-                                  owner(id, {animalId(animalKey)}, QStringLiteral("Novak %1").arg(i))));
+        owners->reads.add(
+            id, Result<PatientOwnerPtr>::success(owner(id, {animalId(animalKey)}, QStringLiteral("Novak %1").arg(i))));
         patients->reads.add(animalKey, Result<PatientPtr>::success(animal(animalKey)));
     }
     CustomersPage page(dependencies(), recorder.navigation(), std::make_shared<testing::ManualAsyncDelay>());
@@ -255,12 +253,14 @@ TEST_F(CustomersWidgetTest, AFailedSearchShowsTheFailuresOwnText)
 TEST_F(CustomersWidgetTest, EntryOpensDetailsAtAnAnimalAndAddsAnimals)
 {
     owners->reads.add(QStringLiteral("o-1"),
-                      Result<PatientOwnerPtr>::success(
-                          owner(QStringLiteral("o-1"), {animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))})));
+                      Result<PatientOwnerPtr>::success(owner(
+                          QStringLiteral("o-1"), {animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))})));
     patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"), "Bello")));
     patients->reads.add(QStringLiteral("a-2"), Result<PatientPtr>::success(animal(QStringLiteral("a-2"), "Mia")));
     CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(),
-                          [this](const PatientOwnerId& id) { recorder.details.append({id.value(), std::nullopt}); });
+                          [this](const PatientOwnerId& id) {
+                              recorder.details.append({id.value(), std::nullopt});
+                          });
     item.resize(1400, 200);
     item.show();
     QTRY_COMPARE(item.findChildren<QWidget*>(QStringLiteral("animalItemLoaded")).size(), 2);
@@ -279,8 +279,7 @@ TEST_F(CustomersWidgetTest, EntryOpensDetailsAtAnAnimalAndAddsAnimals)
     ASSERT_TRUE(add);
     EXPECT_EQ(add->options().label.value_or(QString()), QStringLiteral("Add animal"));
     QTest::mouseClick(add, Qt::LeftButton);
-    EXPECT_EQ(recorder.animalDialogs,
-              (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
+    EXPECT_EQ(recorder.animalDialogs, (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
 }
 
 TEST_F(CustomersWidgetTest, EntryFollowsItsCustomersEventsOnly)
@@ -331,7 +330,8 @@ TEST_F(CustomersWidgetTest, AFailedEntryRetriesWhenTapped)
     item.resize(1000, 200);
     item.show();
     QTRY_VERIFY(named(&item, QStringLiteral("customerListFailureItem")) != nullptr);
-    auto* frame = named<ListTileFailure>(&item, QStringLiteral("customerListFailureItem"))->findChild<MovraTileBuilder*>();
+    auto* frame =
+        named<ListTileFailure>(&item, QStringLiteral("customerListFailureItem"))->findChild<MovraTileBuilder*>();
     ASSERT_TRUE(frame);
     QTest::mouseClick(frame, Qt::LeftButton, {}, frame->rect().center());
     QTRY_VERIFY(named(&item, QStringLiteral("customerListLoadedItem")) != nullptr);
@@ -344,16 +344,18 @@ class CustomerDetailsPageTest : public CustomersWidgetTest
 protected:
     void givenCustomer(QList<TypedAnimalId> animals)
     {
-        owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), animals)));
+        owners->reads.add(QStringLiteral("o-1"),
+                          Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"), animals)));
         for (const TypedAnimalId& id : animals) {
-            patients->reads.add(id.value(), Result<PatientPtr>::success(animal(id.value(), QStringLiteral("Pet ") + id.value())));
+            patients->reads.add(id.value(),
+                                Result<PatientPtr>::success(animal(id.value(), QStringLiteral("Pet ") + id.value())));
         }
     }
 
     std::unique_ptr<CustomerDetailsPage> open(std::optional<QString> activeId)
     {
-        auto page = std::make_unique<CustomerDetailsPage>(PatientOwnerId(QStringLiteral("o-1")), activeId, dependencies(),
-                                                          recorder.navigation());
+        auto page = std::make_unique<CustomerDetailsPage>(PatientOwnerId(QStringLiteral("o-1")), activeId,
+                                                          dependencies(), recorder.navigation());
         page->resize(1400, 900);
         page->show();
         return page;
@@ -414,7 +416,8 @@ TEST_F(CustomerDetailsPageTest, TheTreatmentsPageFindsWhatTheApplicationProvides
         found.append(findProvided<Provided>(parent) != nullptr);
         return new QWidget(parent);
     };
-    new CustomerDetailsPage(PatientOwnerId(QStringLiteral("o-1")), QStringLiteral("a-1"), dependencies(), navigation, &root);
+    new CustomerDetailsPage(PatientOwnerId(QStringLiteral("o-1")), QStringLiteral("a-1"), dependencies(), navigation,
+                            &root);
     root.resize(1400, 900);
     root.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !found.isEmpty(); }));

@@ -24,8 +24,8 @@ QList<QWidget*> hugeTexts(QWidget* root)
 {
     QList<QWidget*> found;
     for (QWidget* child : root->findChildren<QWidget*>()) {
-        if ((child->inherits("movra::MovraText") || child->inherits("movra::MovraTextWithTrailing"))
-            && child->accessibleName().contains(kHugeName) && child->isVisibleTo(root)) {
+        if ((child->inherits("movra::MovraText") || child->inherits("movra::MovraTextWithTrailing")) &&
+            child->accessibleName().contains(kHugeName) && child->isVisibleTo(root)) {
             found << child;
         }
     }
@@ -50,9 +50,11 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(
-                                                     QStringLiteral("o-1"), {animalId(QStringLiteral("a-1"))}, kHugeName)));
-        patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"), kHugeName)));
+        owners->reads.add(QStringLiteral("o-1"),
+                          Result<PatientOwnerPtr>::success(
+                              owner(QStringLiteral("o-1"), {animalId(QStringLiteral("a-1"))}, kHugeName)));
+        patients->reads.add(QStringLiteral("a-1"),
+                            Result<PatientPtr>::success(animal(QStringLiteral("a-1"), kHugeName)));
     }
 
     CustomersDependencies dependencies() { return {owners, patients, search, &changes}; }
@@ -78,8 +80,9 @@ TEST_F(LongNamesTest, CustomerRowKeepsItsHeight)
 {
     for (int width : {800, 1400}) {
         QWidget window;
-        auto* item = new CustomerListItem(PatientOwnerId(QStringLiteral("o-1")), dependencies(), CustomersNavigation{},
-                                          [](const PatientOwnerId&) {}, &window);
+        auto* item = new CustomerListItem(
+            PatientOwnerId(QStringLiteral("o-1")), dependencies(), CustomersNavigation{}, [](const PatientOwnerId&) {},
+            &window);
         window.resize(width, 700);
         item->setGeometry(0, 0, width, item->heightForWidth(width));
         window.show();
@@ -96,20 +99,22 @@ TEST_F(LongNamesTest, CustomerRowKeepsItsHeight)
 
 TEST_F(LongNamesTest, SidebarCardsKeepTheirHeight)
 {
-    CustomerDetailsPage page(PatientOwnerId(QStringLiteral("o-1")), std::nullopt, dependencies(), CustomersNavigation{});
+    CustomerDetailsPage page(PatientOwnerId(QStringLiteral("o-1")), std::nullopt, dependencies(),
+                             CustomersNavigation{});
     page.resize(1400, 900);
     page.show();
     // The cards shown now (a rebuild replaces them): the customer's, open, and the animal's.
     const auto shownCard = [&](const QString& prefix) -> QWidget* {
         for (QWidget* card : page.findChildren<QWidget*>()) {
-            if (card->objectName().startsWith(prefix) && card->isVisible() && !hugeTexts(card).isEmpty()
-                && hugeTexts(card).constFirst()->height() > 0) {
+            if (card->objectName().startsWith(prefix) && card->isVisible() && !hugeTexts(card).isEmpty() &&
+                hugeTexts(card).constFirst()->height() > 0) {
                 return card;
             }
         }
         return nullptr;
     };
-    QTRY_VERIFY(shownCard(QStringLiteral("patientOwnerSidebarItem")) && shownCard(QStringLiteral("patientSidebarItem-")));
+    QTRY_VERIFY(shownCard(QStringLiteral("patientOwnerSidebarItem")) &&
+                shownCard(QStringLiteral("patientSidebarItem-")));
     QCoreApplication::processEvents();
     QWidget* ownerCard = shownCard(QStringLiteral("patientOwnerSidebarItem"));
     QWidget* animalCard = shownCard(QStringLiteral("patientSidebarItem-"));

@@ -22,11 +22,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::BoxStore;
-using testing::serialsOf;
-using testing::LabDeviceStore;
 using testing::grpcFailure;
+using testing::LabDeviceStore;
 using testing::makeBox;
 using testing::processUntil;
+using testing::serialsOf;
 using testing::TestChangeStream;
 
 QList<BoxSerialNumber> serials(const QStringList& values)
@@ -118,7 +118,8 @@ TEST_F(DeviceManagerCubitTest, ANewerReadWinsOverAnOlderOneThatAnswersLater)
 
 TEST(DeviceManagerActiveBox, StaysWhileListedElseTheFirst)
 {
-    const QList<Box> two{makeBox(QStringLiteral("QB-1"), BoxMode::online), makeBox(QStringLiteral("QB-2"), BoxMode::online)};
+    const QList<Box> two{makeBox(QStringLiteral("QB-1"), BoxMode::online),
+                         makeBox(QStringLiteral("QB-2"), BoxMode::online)};
     const BoxSerialNumber first(QStringLiteral("QB-1"));
     const BoxSerialNumber second(QStringLiteral("QB-2"));
     EXPECT_EQ(activeBoxFor({}, second), std::nullopt);
@@ -254,7 +255,7 @@ TEST(BoxDetailsCollapsedHeaderTest, TheAvatarFollowsTheBoxMode)
 {
     L10n::load(u"en");
     const std::vector<std::pair<BoxMode, AvatarStyle>> cases{
-        {BoxMode::online, AvatarStyle::success},         {BoxMode::update, AvatarStyle::warning},
+        {BoxMode::online, AvatarStyle::success},          {BoxMode::update, AvatarStyle::warning},
         {BoxMode::warningOutdated, AvatarStyle::warning}, {BoxMode::maintenance, AvatarStyle::info},
         {BoxMode::offline, AvatarStyle::error},           {BoxMode::errorNotReachable, AvatarStyle::error},
     };

@@ -11,9 +11,9 @@ namespace {
 
 namespace seed = fake::seed;
 using testing::BoxStore;
-using testing::serialsOf;
 using testing::grpcFailure;
 using testing::makeBox;
+using testing::serialsOf;
 
 using testing::FakeCountryRepository;
 using testing::FakeReferenceList;
@@ -37,14 +37,15 @@ protected:
             languages.append(BoxLanguageEntity{CountryReference(QString::fromLatin1(id)), QStringLiteral("x")});
         }
         // One country with states, given out of order.
-        countries[0].countryStateReferences = QList<CountryStateReference>{
-            CountryStateReference(QString::fromLatin1(seed::kBoxLanguageGerman)),
-            CountryStateReference(QString::fromLatin1(seed::kBoxLanguageDutch))};
+        countries[0].countryStateReferences =
+            QList<CountryStateReference>{CountryStateReference(QString::fromLatin1(seed::kBoxLanguageGerman)),
+                                         CountryStateReference(QString::fromLatin1(seed::kBoxLanguageDutch))};
         countryRepository->onReadAll.returns(countries);
         languageRepository->onReadAll.returns(languages);
         timezoneRepository->onReadAll.answers(Result<QList<BoxTimezone>>::success(
             {BoxTimezone{BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneYangon)), QStringLiteral("y"), {}},
-             BoxTimezone{BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneMidAtlantic)), QStringLiteral("m"), {}}}));
+             BoxTimezone{
+                 BoxTimezoneReference(QString::fromLatin1(seed::kTimezoneMidAtlantic)), QStringLiteral("m"), {}}}));
         Box box = makeBox(QStringLiteral("QB-1"), BoxMode::online);
         box.config.tenantId = TenantId(QStringLiteral("tenant-read-from-the-box"));
         box.config.country = CountryReference(QString::fromLatin1(seed::kBoxLanguageFrench));
@@ -117,8 +118,7 @@ TEST_F(EditBoxCubitTest, AFailedReadEmitsItsFailureThenTheGenericOne)
         }
     });
     QCoro::waitFor(cubit->initialize());
-    EXPECT_EQ(failures, (QStringList{"error_box|unavailable",
-                                     "error_common_error_description|Unknown failure: null"}));
+    EXPECT_EQ(failures, (QStringList{"error_box|unavailable", "error_common_error_description|Unknown failure: null"}));
     EXPECT_FALSE(cubit->state().isLoaded());
     EXPECT_FALSE(cubit->state().isLoading);
 }
@@ -127,8 +127,9 @@ TEST_F(EditBoxCubitTest, SavingSendsTheDialogsTenantAndCompletes)
 {
     auto cubit = makeCubit();
     QCoro::waitFor(cubit->initialize());
-    EditBoxValues values{QStringLiteral("Labor 2"), QStringLiteral("10.0.0.2"), QStringLiteral("255.0.0.0"),
-                         QStringLiteral("10.0.0.1"), QStringLiteral("10.0.0.1"), cubit->state().boxLanguages->first(),
+    EditBoxValues values{QStringLiteral("Labor 2"),           QStringLiteral("10.0.0.2"),
+                         QStringLiteral("255.0.0.0"),         QStringLiteral("10.0.0.1"),
+                         QStringLiteral("10.0.0.1"),          cubit->state().boxLanguages->first(),
                          cubit->state().country()->reference, cubit->state().timezone()->reference};
     QCoro::waitFor(cubit->updateBox(values));
     ASSERT_EQ(boxes->onUpdateBoxConfig.count(), 1);

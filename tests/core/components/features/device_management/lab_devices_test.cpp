@@ -16,11 +16,11 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::BoxStore;
-using testing::serialsOf;
-using testing::LabDeviceStore;
 using testing::grpcFailure;
+using testing::LabDeviceStore;
 using testing::makeBox;
 using testing::notFound;
+using testing::serialsOf;
 using testing::TestChangeStream;
 
 const QString kSerial = QStringLiteral("QB-1");
@@ -59,7 +59,8 @@ TEST_F(LabDevicesTest, FetchReadsTheIdentifiersThenTheBox)
     ASSERT_TRUE(cubit.state().failure);
     EXPECT_EQ(cubit.state().failure->errorCode(), "error_box");
 
-    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::failure(grpcFailure(QStringLiteral("error_ids"))));
+    labDevices->onReadLabDeviceIds.answers(
+        Result<QList<LabDeviceId>>::failure(grpcFailure(QStringLiteral("error_ids"))));
     const int boxReads = boxes->onRead.count();
     QCoro::waitFor(cubit.fetch());
     EXPECT_EQ(cubit.state().failure->errorCode(), "error_ids");
@@ -68,11 +69,13 @@ TEST_F(LabDevicesTest, FetchReadsTheIdentifiersThenTheBox)
 
 TEST_F(LabDevicesTest, AnOlderReadNeverOverwritesANewerOne)
 {
-    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("old"))})).after(60ms);
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("old"))}))
+        .after(60ms);
     boxes->setBox(makeBox(kSerial, BoxMode::online));
     LabDevicesCubit cubit(BoxSerialNumber(kSerial), labDevices, boxes);
     auto first = cubit.fetch();
-    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("new"))})).after(10ms);
+    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("new"))}))
+        .after(10ms);
     QCoro::waitFor(cubit.fetch());
     QCoro::waitFor(std::move(first));
     EXPECT_EQ(cubit.state().labDeviceIds, QList<LabDeviceId>{LabDeviceId(QStringLiteral("new"))});
@@ -110,12 +113,13 @@ TEST_F(LabDevicesTest, DeviceCardFollowsDeletionAndNotFound)
             }
         }
         if (c.event) {
-            QCoro::waitFor(cubit.refresh(ChangeEvent::of(LabDeviceId(QStringLiteral("d1")), *c.event, QString(),
-                                                         ChangedBy::otherClient, DateTime::utc(2026),
-                                                         StreamType::labDevice)));
+            QCoro::waitFor(
+                cubit.refresh(ChangeEvent::of(LabDeviceId(QStringLiteral("d1")), *c.event, QString(),
+                                              ChangedBy::otherClient, DateTime::utc(2026), StreamType::labDevice)));
         }
         EXPECT_EQ(cubit.state().isDeleted, c.expectDeleted);
-        EXPECT_EQ(bool(cubit.state().failure), c.expectFailure) << (cubit.state().failure ? typeid(*cubit.state().failure).name() : "");
+        EXPECT_EQ(bool(cubit.state().failure), c.expectFailure)
+            << (cubit.state().failure ? typeid(*cubit.state().failure).name() : "");
         EXPECT_FALSE(cubit.state().isLoading);
         EXPECT_EQ(repository->onRead.count() - ignoredReads, c.expectedReads);
     }
@@ -127,8 +131,7 @@ TEST_F(LabDevicesTest, ADeletionWhileAReadRunsStaysDeleted)
     LabDeviceCubit cubit(LabDeviceId(QStringLiteral("d1")), labDevices);
     auto reading = cubit.fetch();
     QCoro::waitFor(cubit.refresh(ChangeEvent::of(LabDeviceId(QStringLiteral("d1")), ChangeType::deleted, QString(),
-                                                 ChangedBy::otherClient, DateTime::utc(2026),
-                                                 StreamType::labDevice)));
+                                                 ChangedBy::otherClient, DateTime::utc(2026), StreamType::labDevice)));
     QCoro::waitFor(std::move(reading));
     EXPECT_TRUE(cubit.state().isDeleted);
     QCoro::waitFor(cubit.fetch());
@@ -146,12 +149,17 @@ TEST_F(LabDevicesTest, AlertsFollowTheBoxMode)
     };
     const L10nInternal& l10n = L10n::current();
     const Case cases[] = {
-        {BoxMode::online, AlertStyle::info, QStringLiteral("No lab devices have been added to the Movra Tavrin box \"Labor\" yet."), std::nullopt},
+        {BoxMode::online, AlertStyle::info,
+         QStringLiteral("No lab devices have been added to the Movra Tavrin box \"Labor\" yet."), std::nullopt},
         {BoxMode::update, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(u"Labor"), std::nullopt},
-        {BoxMode::warningOutdated, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(u"Labor"), std::nullopt},
-        {BoxMode::maintenance, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance(), AlertStyle::info},
-        {BoxMode::offline, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(), AlertStyle::error},
-        {BoxMode::errorNotReachable, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(), AlertStyle::error},
+        {BoxMode::warningOutdated, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected(u"Labor"),
+         std::nullopt},
+        {BoxMode::maintenance, AlertStyle::info, l10n.tenant_partner_lab_device_non_connected_maintenance(),
+         AlertStyle::info},
+        {BoxMode::offline, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(),
+         AlertStyle::error},
+        {BoxMode::errorNotReachable, AlertStyle::error, l10n.tenant_partner_lab_device_non_connected_offline(),
+         AlertStyle::error},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(toString(c.mode).toStdString());
@@ -223,16 +231,18 @@ TEST_F(LabDevicesTest, PageShowsCardsAlertsAndOpensTheEditDialog)
             buttons[1]->click();
             ASSERT_EQ(pushed.size(), 1u);
             EXPECT_EQ(pushed[0].name, QStringLiteral("AddLaboratoryDeviceDialog"));
-            EXPECT_EQ(pushed[0].query,
-                      (RouteQuery{{"boxSerialNumber", kSerial}, {"boxVersion", "4.1.0"}, {"labDeviceId", "d2"},
-                                  {"isUpdatePossible", "true"}}));
+            EXPECT_EQ(pushed[0].query, (RouteQuery{{"boxSerialNumber", kSerial},
+                                                   {"boxVersion", "4.1.0"},
+                                                   {"labDeviceId", "d2"},
+                                                   {"isUpdatePossible", "true"}}));
         }
     }
 }
 
 TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
 {
-    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
+    labDevices->onReadLabDeviceIds.answers(
+        Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
     labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
     labDevices->setDevice(QStringLiteral("d2"), QStringLiteral("Blut"));
     boxes->setBox(makeBox(kSerial, BoxMode::online));
@@ -262,8 +272,8 @@ TEST_F(LabDevicesTest, AnyBoxEventReReadsAndDeviceEventsReachTheirCardOnly)
 
 TEST_F(LabDevicesTest, AReconnectionReadsTheListAndEveryCardAgainAndKeepsTheGridInPlace)
 {
-    labDevices->onReadLabDeviceIds.answers(Result<QList<LabDeviceId>>::success(
-        {LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
+    labDevices->onReadLabDeviceIds.answers(
+        Result<QList<LabDeviceId>>::success({LabDeviceId(QStringLiteral("d1")), LabDeviceId(QStringLiteral("d2"))}));
     labDevices->setDevice(QStringLiteral("d1"), QStringLiteral("Chemie"));
     labDevices->setDevice(QStringLiteral("d2"), QStringLiteral("Blut"));
     boxes->setBox(makeBox(kSerial, BoxMode::online));

@@ -48,7 +48,9 @@ QList<MovraButton*> buttonsOf(RemoteBoxAccessView* view)
 
 TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-4711"), QStringLiteral("s3cr3t")})).after(50ms);
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-4711"), QStringLiteral("s3cr3t")}))
+        .after(50ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     EXPECT_EQ(view->messageBox()->title(), "Connect to Movra Tavrin box");
@@ -58,7 +60,8 @@ TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
         EXPECT_FALSE(button->isEnabled());
     }
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
-    EXPECT_TRUE(view->messageBox()->text().endsWith("\n\nID: tv-4711\nPassword: s3cr3t")) << view->messageBox()->text().toStdString();
+    EXPECT_TRUE(view->messageBox()->text().endsWith("\n\nID: tv-4711\nPassword: s3cr3t"))
+        << view->messageBox()->text().toStdString();
     ASSERT_EQ(buttonsOf(view).size(), 2);
     EXPECT_EQ(serialsOf(boxes->onReadRemoteAccessBoxInformation), QStringList{"QB-1"});
 
@@ -79,7 +82,9 @@ TEST_F(RemoteBoxAccessTest, WaitsWithDisabledActionsThenShowsIdAndPassword)
 
 TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QString()})).after(0ms);
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QString()}))
+        .after(0ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     EXPECT_TRUE(view->messageBox()->text().endsWith("ID: tv-1\nPassword: "));
@@ -100,7 +105,9 @@ TEST_F(RemoteBoxAccessTest, TextsOfMissingPasswordAndOfAFailure)
 
 TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).holds();
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}))
+        .holds();
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     QTest::keyClick(view->messageBox(), Qt::Key_Escape);
@@ -114,7 +121,9 @@ TEST_F(RemoteBoxAccessTest, ClosingBeforeTheAnswerDropsIt)
 
 TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")})).after(20ms);
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw")}))
+        .after(20ms);
     RemoteBoxAccessView* view = open();
     ASSERT_TRUE(view);
     ASSERT_TRUE(testing::processUntil([&] { return view->messageBox()->text() != "Please wait"; }));
@@ -131,7 +140,9 @@ TEST_F(RemoteBoxAccessTest, EscapeClosesTheLoadedDialog)
 
 TEST_F(RemoteBoxAccessTest, ClosingTheCubitForgetsThePassword)
 {
-    boxes->onReadRemoteAccessBoxInformation.answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")})).after(0ms);
+    boxes->onReadRemoteAccessBoxInformation
+        .answers(Result<RemoteBoxAccessInfo>::success({QStringLiteral("tv-1"), QStringLiteral("pw-99")}))
+        .after(0ms);
     RemoteBoxAccessCubit cubit(kSerial, boxes);
     QCoro::waitFor(cubit.fetch());
     ASSERT_TRUE(cubit.state().remoteBoxAccessInfo);

@@ -93,12 +93,14 @@ public:
 
 EMail mail(const QString& address)
 {
-    return EMail{QStringLiteral("m-") + address, newLocalId(), EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c")), address};
+    return EMail{QStringLiteral("m-") + address, newLocalId(),
+                 EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c")), address};
 }
 
 PhoneNumber phone(const QString& number)
 {
-    return PhoneNumber{QStringLiteral("p-") + number, PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220")),
+    return PhoneNumber{QStringLiteral("p-") + number,
+                       PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220")),
                        QStringLiteral("+49"), number, newLocalId()};
 }
 
@@ -108,10 +110,9 @@ protected:
     void SetUp() override
     {
         L10n::load(u"en");
-        countries->onReadAll.returns(
-            {country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny")),
-                                            CountryStateReference(QStringLiteral("al"))}),
-             country(QStringLiteral("de"))});
+        countries->onReadAll.returns({country(QStringLiteral("us"), {CountryStateReference(QStringLiteral("ny")),
+                                                                     CountryStateReference(QStringLiteral("al"))}),
+                                      country(QStringLiteral("de"))});
         TenantTenant practice = tenantIn(QStringLiteral("de"));
         practice.address.id = AddressId(QStringLiteral("addr-1"));
         practice.address.street = QStringLiteral("Ring 1");
@@ -131,8 +132,7 @@ protected:
         return [this](QString link) -> QCoro::Task<Result<std::optional<QByteArray>>> {
             downloads << link;
             const auto found = images.find(link);
-            co_return found != images.end() ? found->second
-                                            : Result<std::optional<QByteArray>>::success(std::nullopt);
+            co_return found != images.end() ? found->second : Result<std::optional<QByteArray>>::success(std::nullopt);
         };
     }
 
@@ -199,17 +199,19 @@ TEST_F(EditTenantTest, SavingSendsOnlyChangedImagesThenTheRecordWithoutEmptyRows
         QStringList calls;
     };
     const QList<Case> cases = {
-        {"unchanged, the dialog's own image handed back", [](EditTenantCubit& c) {
-             c.updateAvatar(c.state().avatar);
-         }, {"updateCurrentTenant"}},
+        {"unchanged, the dialog's own image handed back",
+         [](EditTenantCubit& c) { c.updateAvatar(c.state().avatar); },
+         {"updateCurrentTenant"}},
         {"logo removed", [](EditTenantCubit& c) { c.updateLogo(std::nullopt); }, {"deleteLogo", "updateCurrentTenant"}},
-        {"same bytes chosen anew", [](EditTenantCubit& c) {
-             c.updateAvatar(QByteArray("avatar"));
-         }, {"updateAvatar", "updateCurrentTenant"}},
-        {"both replaced", [](EditTenantCubit& c) {
+        {"same bytes chosen anew",
+         [](EditTenantCubit& c) { c.updateAvatar(QByteArray("avatar")); },
+         {"updateAvatar", "updateCurrentTenant"}},
+        {"both replaced",
+         [](EditTenantCubit& c) {
              c.updateAvatar(QByteArray("a2"));
              c.updateLogo(QByteArray("l2"));
-         }, {"updateAvatar", "updateLogo", "updateCurrentTenant"}},
+         },
+         {"updateAvatar", "updateLogo", "updateCurrentTenant"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,8 +295,8 @@ protected:
         host.resize(1400, 1000);
         ProviderScope* scope = ProviderScope::of(&host);
         scope->provide<PhoneNumberTypeRepository>(
-            referenceListOf<PhoneNumberTypeRepository>(
-                QList<PhoneNumberTypeReference>{PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220"))}));
+            referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{
+                PhoneNumberTypeReference(QStringLiteral("85cb196d-cb57-404e-a5a1-3f031072a220"))}));
         scope->provide<EMailTypeRepository>(referenceListOf<EMailTypeRepository>(
             QList<EMailTypeReference>{EMailTypeReference(QStringLiteral("4be1683f-fa52-4f7c-99c5-f11bfde7d49c"))}));
         scope->provide<ErrorMessageBoxPresenter>(std::make_shared<MovraErrorBoxPresenter>(&host));
@@ -351,9 +353,9 @@ TEST_F(EditTenantDialogTest, APracticeWithoutContactEntriesGetsEmptyRowsThatAreN
     bare.phoneNumbers.clear();
     tenants->byId = Result<TenantTenant>::success(bare);
     open();
-    WAIT_UNTIL(page->view()->contactDataForm() != nullptr
-               && page->view()->contactDataForm()->eMailList()->rows().size() == 1
-               && page->view()->contactDataForm()->phoneList()->rows().size() == 1);
+    WAIT_UNTIL(page->view()->contactDataForm() != nullptr &&
+               page->view()->contactDataForm()->eMailList()->rows().size() == 1 &&
+               page->view()->contactDataForm()->phoneList()->rows().size() == 1);
     EXPECT_TRUE(page->cubit()->state().emailAddresses.isEmpty());
     EXPECT_FALSE(page->cubit()->hasDataChanged());
     WAIT_UNTIL(validateForm(page->view()->anchorDialog()));

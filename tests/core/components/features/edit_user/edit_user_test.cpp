@@ -69,10 +69,13 @@ public:
                              .arg(first, last, salutation::toString(salutation), title);
                 return writeAnswer;
             });
-        onUpdateUserType.answersWith([this](const TenantId& tenant, const UserId& user, const MovraTenantUserType& role) {
-            calls << QStringLiteral("updateUserType %1 %2 %3").arg(tenant.value(), user.value()).arg(static_cast<int>(role));
-            return writeAnswer;
-        });
+        onUpdateUserType.answersWith(
+            [this](const TenantId& tenant, const UserId& user, const MovraTenantUserType& role) {
+                calls << QStringLiteral("updateUserType %1 %2 %3")
+                             .arg(tenant.value(), user.value())
+                             .arg(static_cast<int>(role));
+                return writeAnswer;
+            });
         onDeleteUserFromTenant.answersWith([this](const TenantId& tenant, const UserId& user) {
             calls << QStringLiteral("deleteUserFromTenant %1 %2").arg(tenant.value(), user.value());
             return removeAnswer;

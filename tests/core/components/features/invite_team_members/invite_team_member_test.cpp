@@ -25,7 +25,7 @@
 
 // QtTest's own waiting checks only return from the test when they fail; these fail it.
 #define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 20000)) << #condition
-#define WAIT_EQ(actual, expected) \
+#define WAIT_EQ(actual, expected)                                                                                      \
     ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 20000)) << #actual " == " #expected
 
 namespace movra {
@@ -43,7 +43,8 @@ public:
     {
         onInviteUser.answersWith([this](const InviteDataTenant& row, const TenantId&) {
             if (refused.contains(row.email)) {
-                return Result<UserId>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("refused ") + row.email));
+                return Result<UserId>::failure(
+                    makeFailure<UnknownFailure>(500, QStringLiteral("refused ") + row.email));
             }
             return Result<UserId>::success(UserId(QStringLiteral("u-") + row.email));
         });
@@ -223,7 +224,7 @@ TEST(InviteTeamMemberViewTest, FailedBatchShowsTheErrorBoxThenTheErrorMessage)
     f.page->view()->submit();
     WAIT_EQ(f.errors->shown.size(), 1);
     WAIT_TRUE(f.page->view()->current() &&
-                f.page->view()->current()->objectName() == QStringLiteral("inviteTeamMemberError"));
+              f.page->view()->current()->objectName() == QStringLiteral("inviteTeamMemberError"));
     EXPECT_EQ(f.closed, 0);
     // Its "Close" ends the dialog.
     bool pressed = false;

@@ -62,7 +62,8 @@ protected:
         repository->onDeleteLabDevice.returns(true);
         repository->onReadLabDeviceIds.returns({});
         repository->onReadSupportedLabDeviceList.returns(
-            {supported(QStringLiteral("vetscan"), DeviceClass::ip), supported(QStringLiteral("Catalyst"), DeviceClass::idexx),
+            {supported(QStringLiteral("vetscan"), DeviceClass::ip),
+             supported(QStringLiteral("Catalyst"), DeviceClass::idexx),
              supported(QStringLiteral("analyser"), DeviceClass::com),
              supported(QStringLiteral("Web"), DeviceClass::httpOneTimePassword),
              supported(QStringLiteral("vetscan"), DeviceClass::folder, QStringLiteral("2.0"))});

@@ -57,11 +57,11 @@ TEST_F(LabOrderInfoTest, ContentLabelsInOrderWithPricesOnlyInTheDialog)
     for (const auto& e : dialog) {
         titles << e.title;
     }
-    EXPECT_EQ(titles, (QStringList{"Price (practice)", "Price (client)", "Sample collection", "Clinical significance",
-                                   "Interferences", "Transport temperature", "Sample stability", "Test method",
-                                   "Test method abbreviation", "Test", "Test content", "Storage",
-                                   "Accepted sample material", "Rejection criteria", "Species", "Sample container",
-                                   "Additional Information"}));
+    EXPECT_EQ(titles,
+              (QStringList{"Price (practice)", "Price (client)", "Sample collection", "Clinical significance",
+                           "Interferences", "Transport temperature", "Sample stability", "Test method",
+                           "Test method abbreviation", "Test", "Test content", "Storage", "Accepted sample material",
+                           "Rejection criteria", "Species", "Sample container", "Additional Information"}));
     EXPECT_EQ(dialog[2].value, QStringLiteral("a"));
     EXPECT_EQ(dialog.last().value, QStringLiteral("o"));
     // A price of 0 is still shown.
@@ -84,8 +84,9 @@ TEST_F(LabOrderInfoTest, ContentLabelsInOrderWithPricesOnlyInTheDialog)
 TEST_F(LabOrderInfoTest, FailureTileRetriesAndThenShowsTheEntry)
 {
     auto repository = std::make_shared<FakeTestGuideRepository>();
-    repository->onReadTestGuide.inTurn({Result<TestGuide>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))),
-                                        Result<TestGuide>::success(fullEntry())});
+    repository->onReadTestGuide.inTurn(
+        {Result<TestGuide>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))),
+         Result<TestGuide>::success(fullEntry())});
     LabOrderInfoPage page(TestGuideId(QStringLiteral("tg1")), repository);
     page.resize(900, 700);
     page.show();
@@ -127,9 +128,11 @@ TEST_F(LabOrderInfoTest, NothingReadShowsTheUnknownFailure)
 // Ombrix panel's own text (English in Spanish, French and Dutch, Swiss spelling in German).
 TEST_F(LabOrderInfoTest, CloseSpeaksTheLanguageOfTheScreen)
 {
-    const std::pair<const char16_t*, QString> cases[] = {
-        {u"de", QStringLiteral("Schließen")}, {u"en", QStringLiteral("Close")}, {u"es", QStringLiteral("Cerrar")},
-        {u"fr", QStringLiteral("Fermer")},    {u"nl", QStringLiteral("Sluiten")}};
+    const std::pair<const char16_t*, QString> cases[] = {{u"de", QStringLiteral("Schließen")},
+                                                         {u"en", QStringLiteral("Close")},
+                                                         {u"es", QStringLiteral("Cerrar")},
+                                                         {u"fr", QStringLiteral("Fermer")},
+                                                         {u"nl", QStringLiteral("Sluiten")}};
     for (const auto& [language, close] : cases) {
         L10n::load(language);
         auto repository = std::make_shared<FakeTestGuideRepository>();

@@ -85,17 +85,18 @@ protected:
     {
         L10n::load(u"de");
         world.referenceLabs->clients = {account(QStringLiteral("lab-1"), QStringLiteral("Lab One"))};
-        world.externalLabData->species = {species(QStringLiteral("s-cat"), false),
-                                          species(QStringLiteral("s-dog"), true,
-                                                  {breed(QStringLiteral("b-pug")), breed(QStringLiteral("b-boxer"), true)})};
+        world.externalLabData->species = {
+            species(QStringLiteral("s-cat"), false),
+            species(QStringLiteral("s-dog"), true,
+                    {breed(QStringLiteral("b-pug")), breed(QStringLiteral("b-boxer"), true)})};
         world.testGuides->entries.insert(QStringLiteral("tg-1"), testGuide(QStringLiteral("tg-1")));
         world.testGuides->entries.insert(QStringLiteral("tg-2"), testGuide(QStringLiteral("tg-2")));
     }
 
     ExternalLabProfileEditFormCubit::Dependencies dependencies() const
     {
-        return {world.medicalCases(), world.medicalTreatments(), world.care, world.users, world.externalLabData,
-                world.referenceLabs};
+        return {world.medicalCases(), world.medicalTreatments(), world.care,
+                world.users,          world.externalLabData,     world.referenceLabs};
     }
     std::unique_ptr<ExternalLabProfileEditFormCubit> loaded(std::optional<MedicalTreatmentId> treatment = std::nullopt)
     {
@@ -140,7 +141,8 @@ TEST_F(ExternalLabOrderTest, LoadingPreselectsTheOnlyAccountTheCaseVeterinarianA
     EXPECT_EQ(s.sampleExtractionTime, QStringLiteral("10:30"));
     EXPECT_EQ(s.reason, QStringLiteral("Limping"));
     EXPECT_EQ(s.invoiceRecipient, InvoiceRecipientType::practice);
-    EXPECT_EQ(world.externalLabData->onReadReferenceLabSpecies.argumentList<0>(), QList<PatientId>{PatientId(QStringLiteral("a-1"))});
+    EXPECT_EQ(world.externalLabData->onReadReferenceLabSpecies.argumentList<0>(),
+              QList<PatientId>{PatientId(QStringLiteral("a-1"))});
     EXPECT_FALSE(holder->hasDataChanged());
 
     holder->setNotes(QStringLiteral("x"));
@@ -261,8 +263,8 @@ TEST_F(ExternalLabOrderTest, ANewOrderCarriesTheFormAndTheSamplingMomentInUtc)
     EXPECT_EQ(order.reason, QStringLiteral("Herd check"));
     EXPECT_EQ(order.sampleExtractionDateUtc.toUtc(),
               DateTime::fromQDateTime(QDateTime(QDate(2024, 12, 31), QTime(9, 5)).toUTC()).toUtc());
-    EXPECT_EQ(order.testGuideIds, (QList<TestGuideId>{TestGuideId(QStringLiteral("tg-2")),
-                                                      TestGuideId(QStringLiteral("tg-1"))}));
+    EXPECT_EQ(order.testGuideIds,
+              (QList<TestGuideId>{TestGuideId(QStringLiteral("tg-2")), TestGuideId(QStringLiteral("tg-1"))}));
     EXPECT_EQ(order.referenceLabSpeciesId.value(), QStringLiteral("s-cat"));
     EXPECT_FALSE(order.referenceLabBreedId);
     EXPECT_EQ(order.referenceLabId.value(), QStringLiteral("lab-1"));
@@ -374,7 +376,8 @@ TEST_F(ExternalLabDialogTest, WithoutAnActiveAccountNothingCanBeSentAndCancelClo
         const char* alert;
     } cases[] = {
         {"no account", {}, "externalLabNoReferenceLab"},
-        {"inactive", {account(QStringLiteral("lab-1"), QStringLiteral("Antech"), ReferenceLabAccountStatus::inactive)},
+        {"inactive",
+         {account(QStringLiteral("lab-1"), QStringLiteral("Antech"), ReferenceLabAccountStatus::inactive)},
          "externalLabInactiveReferenceLab"},
     };
     for (const auto& c : cases) {
@@ -472,8 +475,8 @@ TEST_F(ExternalLabDialogTest, ASavedOrderClosesWithWhetherNextStepsFollow)
         const auto value = result.value<ExternalLabProfileEditDialogResult>();
         EXPECT_EQ(value.showNextSteps, c.showNextSteps);
         EXPECT_EQ(value.hasSelectedTestGuides, c.withTests);
-        const QString expectedId =
-            c.edit ? QStringLiteral("t-1") : QStringLiteral("t-new-%1").arg(world.care->created().size() - 1);
+        const QString expectedId = c.edit ? QStringLiteral("t-1")
+                                          : QStringLiteral("t-new-%1").arg(world.care->created().size() - 1);
         EXPECT_EQ(value.treatmentId, MedicalTreatmentId(expectedId));
     }
 }
@@ -521,12 +524,13 @@ TEST_F(ExternalLabDialogTest, TheRoutersPusherOpensNextStepsTheSameWay)
         QStringList pushed;
         QObject caller;
         const ExternalLabProfileEditDialogResult answer{true, MedicalTreatmentId(QStringLiteral("t-9")), showNextSteps};
-        auto pusher = [&](const QString& name, const ExternalLabProfileEditDialog::Query& query) -> QCoro::Task<QVariant> {
+        auto pusher = [&](const QString& name,
+                          const ExternalLabProfileEditDialog::Query& query) -> QCoro::Task<QVariant> {
             pushed << name + QLatin1Char('?') + query.first().second;
             co_return name == QStringLiteral("createExternalLabProfile") ? QVariant::fromValue(answer) : QVariant();
         };
-        const auto returned = QCoro::waitFor(ExternalLabProfileEditDialog::open(
-            pusher, QPointer<QObject>(&caller), MedicalCaseId(QStringLiteral("c-1"))));
+        const auto returned = QCoro::waitFor(ExternalLabProfileEditDialog::open(pusher, QPointer<QObject>(&caller),
+                                                                                MedicalCaseId(QStringLiteral("c-1"))));
         EXPECT_EQ(returned, answer);
         EXPECT_EQ(pushed.size(), showNextSteps ? 2 : 1);
         EXPECT_EQ(pushed.last(), showNextSteps ? QStringLiteral("externalLabNextSteps?t-9")

@@ -156,9 +156,9 @@ public:
         });
     }
 
-    QHash<QString, PatientPtr> patients{{QStringLiteral("a-1"), animal(QStringLiteral("a-1"), QStringLiteral("o-1"))},
-                                        {QStringLiteral("h-1"),
-                                         animal(QStringLiteral("h-1"), QStringLiteral("o-1"), true)}};
+    QHash<QString, PatientPtr> patients{
+        {QStringLiteral("a-1"), animal(QStringLiteral("a-1"), QStringLiteral("o-1"))},
+        {QStringLiteral("h-1"), animal(QStringLiteral("h-1"), QStringLiteral("o-1"), true)}};
 };
 
 // Cases and treatments read from `cases` and `treatments`; creates, updates and deletes are
@@ -210,8 +210,8 @@ public:
     }
 
     QHash<QString, MedicalCase> cases{
-        {QStringLiteral("c-1"), medicalCase(QStringLiteral("c-1"), QStringLiteral("a-1"), QStringLiteral("u-2"),
-                                            QStringLiteral("Limping"))}};
+        {QStringLiteral("c-1"),
+         medicalCase(QStringLiteral("c-1"), QStringLiteral("a-1"), QStringLiteral("u-2"), QStringLiteral("Limping"))}};
     FailurePtr caseFailure;
     QHash<QString, MedicalTreatment> treatments;
     FailurePtr treatmentFailure;

@@ -99,9 +99,8 @@ protected:
 
 TEST_F(LabProfileEntryTest, ASingleProfileIsNamedByItsParameterAndTaggedWithItsShortName)
 {
-    const auto data = MovraLabProfileComboBoxContent::internalData(singleProfile(QStringLiteral("GLU"),
-                                                                                 QStringLiteral("p-glu")),
-                                                                   false);
+    const auto data = MovraLabProfileComboBoxContent::internalData(
+        singleProfile(QStringLiteral("GLU"), QStringLiteral("p-glu")), false);
     EXPECT_EQ(data.title, name(QStringLiteral("p-glu")));
     EXPECT_EQ(data.tag, QStringLiteral("GLU"));
     EXPECT_FALSE(data.titleTrailing);
@@ -191,8 +190,8 @@ protected:
 TEST_F(LabProfileComboBoxTest, StandardGroupsComeFirstByNameCaseSensitivelyThenTheSingleGroups)
 {
     LabProfile a = standardProfile(QStringLiteral("a"), QStringLiteral("a1"), 1, 0);
-    LabProfileGroup single = group(QString(), {singleProfile(QStringLiteral("NA"), QStringLiteral("na"))},
-                                   LabProfileGroupType::single);
+    LabProfileGroup single =
+        group(QString(), {singleProfile(QStringLiteral("NA"), QStringLiteral("na"))}, LabProfileGroupType::single);
     const QList<LabProfileGroup> sorted =
         lab_profile_groups::sorted({single, group(QStringLiteral("a"), {a}), group(QStringLiteral("B"), {})});
     EXPECT_EQ(groupKeys(sorted), (QStringList{QStringLiteral("B"), QStringLiteral("a"), QStringLiteral("single")}));
@@ -218,9 +217,9 @@ TEST_F(LabProfileComboBoxTest, ASearchFindsWholeGroupsByNameFirstThenProfilesByT
     kidneyBasic.parameters = {parameter(QStringLiteral("UREA"), true)};
     LabProfile creaSingle = singleProfile(QStringLiteral("CREA"), QStringLiteral("crea"));
     LabProfile gluSingle = singleProfile(QStringLiteral("GLU"), QStringLiteral("glu"));
-    const QList<LabProfileGroup> groups{
-        group(QStringLiteral("liver"), {liver}), group(QStringLiteral("kidney"), {kidney, kidneyBasic}),
-        group(QString(), {creaSingle, gluSingle}, LabProfileGroupType::single)};
+    const QList<LabProfileGroup> groups{group(QStringLiteral("liver"), {liver}),
+                                        group(QStringLiteral("kidney"), {kidney, kidneyBasic}),
+                                        group(QString(), {creaSingle, gluSingle}, LabProfileGroupType::single)};
 
     // The group's own name, in any case: the whole group.
     const QString kidneyName = name(QStringLiteral("kidney"));

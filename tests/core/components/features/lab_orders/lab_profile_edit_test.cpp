@@ -79,10 +79,10 @@ protected:
 
     std::unique_ptr<LabProfileEditFormCubit> cubit(std::optional<MedicalTreatmentId> treatment = std::nullopt)
     {
-        return std::make_unique<LabProfileEditFormCubit>(
-            world.users, world.boxes, MedicalCaseId(QStringLiteral("c-1")), world.medicalCases(),
-            world.medicalTreatments(), std::make_shared<UserUseCase>(world.users), std::move(treatment),
-            [] { return kNow; });
+        return std::make_unique<LabProfileEditFormCubit>(world.users, world.boxes, MedicalCaseId(QStringLiteral("c-1")),
+                                                         world.medicalCases(), world.medicalTreatments(),
+                                                         std::make_shared<UserUseCase>(world.users),
+                                                         std::move(treatment), [] { return kNow; });
     }
     std::unique_ptr<LabProfileEditFormCubit> loaded(std::optional<MedicalTreatmentId> treatment = std::nullopt)
     {
@@ -145,9 +145,9 @@ TEST_F(LabProfileEditCubitTest, UsersArrivingAfterLoadingAreNoChangeAndKeepWhatW
 
 TEST_F(LabProfileEditCubitTest, EditModeTakesReasonUserAndOrderFromTheTreatment)
 {
-    world.care->treatments.insert(QStringLiteral("t-1"),
-                                  internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check liver"),
-                                                    QStringLiteral("u-1")));
+    world.care->treatments.insert(
+        QStringLiteral("t-1"),
+        internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check liver"), QStringLiteral("u-1")));
     auto holder = loaded(MedicalTreatmentId(QStringLiteral("t-1")));
     const LabProfileEditFormState& s = holder->state();
     EXPECT_FALSE(s.failure);
@@ -173,8 +173,7 @@ TEST_F(LabProfileEditCubitTest, LoadFailuresAreShownAndLoadingStillEnds)
          QStringLiteral("error_Me")},
         {"users", [](LabWorld& w) { w.users->allUsersFailure = failure(QStringLiteral("error_All")); },
          QStringLiteral("error_All")},
-        {"availability",
-         [](LabWorld& w) { w.boxes->availabilityFailure = failure(QStringLiteral("error_Boxes")); },
+        {"availability", [](LabWorld& w) { w.boxes->availabilityFailure = failure(QStringLiteral("error_Boxes")); },
          QStringLiteral("error_Boxes")},
     };
     for (const auto& c : cases) {
@@ -190,11 +189,10 @@ TEST_F(LabProfileEditCubitTest, LoadFailuresAreShownAndLoadingStillEnds)
 TEST_F(LabProfileEditCubitTest, EveryProfileBecomesAPointOfCareTreatmentWithItsOwnOrderAndReport)
 {
     auto holder = loaded();
-    const LabProfile five = profile(QStringLiteral("5"), {reportParameter(QStringLiteral("E"), 10),
-                                                          reportParameter(QStringLiteral("A"), 1),
-                                                          reportParameter(QStringLiteral("C"), 3),
-                                                          reportParameter(QStringLiteral("B"), 2),
-                                                          reportParameter(QStringLiteral("D"), 20)});
+    const LabProfile five =
+        profile(QStringLiteral("5"), {reportParameter(QStringLiteral("E"), 10), reportParameter(QStringLiteral("A"), 1),
+                                      reportParameter(QStringLiteral("C"), 3), reportParameter(QStringLiteral("B"), 2),
+                                      reportParameter(QStringLiteral("D"), 20)});
     holder->selectedProfileChanged({five, profile(QStringLiteral("2"))});
     EXPECT_TRUE(QCoro::waitFor(holder->save()));
     ASSERT_EQ(world.care->created().size(), 2);
@@ -230,8 +228,8 @@ TEST_F(LabProfileEditCubitTest, EveryProfileBecomesAPointOfCareTreatmentWithItsO
 TEST_F(LabProfileEditCubitTest, APartlyFailedSaveReportsTheFailureAndASecondSaveSendsOnlyWhatFailed)
 {
     auto holder = loaded();
-    holder->selectedProfileChanged({profile(QStringLiteral("1")), profile(QStringLiteral("2")),
-                                    profile(QStringLiteral("3"))});
+    holder->selectedProfileChanged(
+        {profile(QStringLiteral("1")), profile(QStringLiteral("2")), profile(QStringLiteral("3"))});
     world.care->failingCreates = {1};
     EXPECT_FALSE(QCoro::waitFor(holder->save()));
     EXPECT_EQ(world.care->created().size(), 3);
@@ -248,9 +246,9 @@ TEST_F(LabProfileEditCubitTest, APartlyFailedSaveReportsTheFailureAndASecondSave
 
 TEST_F(LabProfileEditCubitTest, UpdateAndDeleteCompleteOrShowTheirFailure)
 {
-    world.care->treatments.insert(QStringLiteral("t-1"),
-                                  internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check"),
-                                                    QStringLiteral("u-1")));
+    world.care->treatments.insert(
+        QStringLiteral("t-1"),
+        internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check"), QStringLiteral("u-1")));
     auto holder = loaded(MedicalTreatmentId(QStringLiteral("t-1")));
     holder->setReason(QStringLiteral("Check again"));
     QCoro::waitFor(holder->updateMedicalTreatment());
@@ -317,9 +315,9 @@ TEST_F(LabProfileEditDialogTest, WithoutOfferedProfilesCreateModeWarnsAndCannotS
 
 TEST_F(LabProfileEditDialogTest, EditModeShowsTheOrderedProfileReadOnlyAndDeletesAfterConfirmation)
 {
-    world.care->treatments.insert(QStringLiteral("t-1"),
-                                  internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check"),
-                                                    QStringLiteral("u-1")));
+    world.care->treatments.insert(
+        QStringLiteral("t-1"),
+        internalTreatment(QStringLiteral("t-1"), QStringLiteral("Check"), QStringLiteral("u-1")));
     world.boxes->available = false;
     open(MedicalTreatmentId(QStringLiteral("t-1")));
     ASSERT_TRUE(page && page->view()->dialog());

@@ -35,8 +35,9 @@ using testing::RecordingErrorBox;
 LabResultConnectServices emptyServices()
 {
     auto owners = std::make_shared<testing::FakePatientOwnerRepository>();
-    owners->onReadAllIds.answersWith(
-        [](int page, int pageSize) { return Result<PatientOwnerPage>::success(PatientOwnerPage{{}, page, pageSize}); });
+    owners->onReadAllIds.answersWith([](int page, int pageSize) {
+        return Result<PatientOwnerPage>::success(PatientOwnerPage{{}, page, pageSize});
+    });
     auto medicalCare = std::make_shared<testing::FakeMedicalCareRepository>();
     medicalCare->onReadMedicalCasesForPatient.returns({});
     LabResultConnectServices services;
@@ -358,8 +359,8 @@ TEST_F(LabResultConnectTest, PushAsksForTheRouteWithTheTreatment)
         },
         MedicalTreatmentId(QStringLiteral("t-7")));
     EXPECT_EQ(route, QStringLiteral("labResultConnect"));
-    EXPECT_EQ(query, (QList<QPair<QString, QString>>{{QStringLiteral("medicalTreatmentIdQueryParam"),
-                                                       QStringLiteral("t-7")}}));
+    EXPECT_EQ(query, (QList<QPair<QString, QString>>{
+                         {QStringLiteral("medicalTreatmentIdQueryParam"), QStringLiteral("t-7")}}));
 }
 
 } // namespace

@@ -36,7 +36,7 @@ class FakeUsers final : public testing::FakeMovraUserRepository
 public:
     QString currentId = QStringLiteral("u-2");
     QList<std::shared_ptr<const MovraUserHuman>> people = {person(QStringLiteral("u-1"), QStringLiteral("Ada")),
-                                                          person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
+                                                           person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
     std::optional<FailurePtr> allUsersFailure;
 
     FakeUsers()
@@ -82,8 +82,8 @@ public:
 
     FakeEmail()
     {
-        onSendLabResultEmail.answersWith([this](const QString&, const QString& address, const QString&,
-                                                const QString&, const MedicalTreatmentId&, const UserId&) {
+        onSendLabResultEmail.answersWith([this](const QString&, const QString& address, const QString&, const QString&,
+                                                const MedicalTreatmentId&, const UserId&) {
             if (rejected.contains(address)) {
                 return Result<ExternalLabSendLabResultEmail>::failure(
                     makeFailure<UnknownFailure>(500, QStringLiteral("rejected ") + address));

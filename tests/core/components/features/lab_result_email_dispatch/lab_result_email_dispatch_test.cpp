@@ -58,7 +58,8 @@ struct Fixture
         PatientBuildArguments p;
         p.name = QStringLiteral("Bello");
         patients->onRead.returns(Patient::build(p));
-        care->onReadMedicalTreatment.returns(internalTreatment(QStringLiteral("A-77"), DateTime::utc(2026, 3, 4, 23, 30)));
+        care->onReadMedicalTreatment.returns(
+            internalTreatment(QStringLiteral("A-77"), DateTime::utc(2026, 3, 4, 23, 30)));
         // As real reference data has it: the reference is a UUID, the code is what requests carry.
         SystemLanguage german{SystemLanguageReference(QStringLiteral("5f0c1a52-43d4-4bbd-9d0b-0d4f2a6b7c11")),
                               QStringLiteral("german"), QStringLiteral("de")};
@@ -68,7 +69,10 @@ struct Fixture
             MedicalTreatmentId(QStringLiteral("mt-1")), german);
     }
 
-    void init() { QCoro::waitFor(cubit->init(TypedAnimalId(QStringLiteral("p-1"), false), PatientOwnerId(QStringLiteral("o-1")))); }
+    void init()
+    {
+        QCoro::waitFor(cubit->init(TypedAnimalId(QStringLiteral("p-1"), false), PatientOwnerId(QStringLiteral("o-1"))));
+    }
 
     // Fills the rows with typed addresses.
     void recipients(const QStringList& addresses)
@@ -158,14 +162,14 @@ TEST(LabResultEmailDispatchTest, PartialFailureMarksTheRowAndARetrySendsOnlyWhat
 {
     Fixture f;
     f.init();
-    f.recipients({QStringLiteral("bad@example.com"), QStringLiteral("good@example.com"),
-                  QStringLiteral("also@example.com")});
+    f.recipients(
+        {QStringLiteral("bad@example.com"), QStringLiteral("good@example.com"), QStringLiteral("also@example.com")});
     f.email->rejected = {QStringLiteral("bad@example.com")};
     // Not everything went out: the dialog stays open.
     EXPECT_FALSE(QCoro::waitFor(f.cubit->sendEmail()));
     ASSERT_EQ(f.email->calls().size(), 3);
-    EXPECT_EQ(f.deliveries(), (QList<RecipientDelivery>{RecipientDelivery::failed, RecipientDelivery::sent,
-                                                        RecipientDelivery::sent}));
+    EXPECT_EQ(f.deliveries(),
+              (QList<RecipientDelivery>{RecipientDelivery::failed, RecipientDelivery::sent, RecipientDelivery::sent}));
     // The first failure is still the one reported after the later recipients.
     ASSERT_TRUE(f.cubit->state().failure);
     EXPECT_EQ(f.cubit->state().failure->message(), QStringLiteral("rejected bad@example.com"));
@@ -197,7 +201,9 @@ TEST(LabResultEmailDispatchTest, RefusesEmptyOrInvalidRecipientsAndMissingContac
         bool dropContact;
         QList<RecipientDelivery> expected;
     } cases[] = {
-        {"empty row", {QStringLiteral("a@example.com"), QStringLiteral("  ")}, false,
+        {"empty row",
+         {QStringLiteral("a@example.com"), QStringLiteral("  ")},
+         false,
          {RecipientDelivery::pending, RecipientDelivery::invalid}},
         {"malformed row", {QStringLiteral("not-an-address")}, false, {RecipientDelivery::invalid}},
         {"no contact person", {QStringLiteral("a@example.com")}, true, {RecipientDelivery::pending}},
@@ -246,7 +252,8 @@ TEST(LabResultEmailDispatchTest, AddressAddedInTheCustomerDialogIsChosenInThatRo
     Fixture f;
     f.init();
     f.cubit->addEMailField(EmailInputType::patientOwner);
-    f.owners->onRead.returns(owner({stored(QStringLiteral("jana@example.com")), stored(QStringLiteral("new@example.com"))}));
+    f.owners->onRead.returns(
+        owner({stored(QStringLiteral("jana@example.com")), stored(QStringLiteral("new@example.com"))}));
     QCoro::waitFor(f.cubit->refreshPatientOwner(1));
     const auto& s = f.cubit->state();
     EXPECT_EQ(s.eMailInputStates[1].email.address, QStringLiteral("new@example.com"));

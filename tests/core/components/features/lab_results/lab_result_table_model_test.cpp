@@ -39,16 +39,16 @@ TEST_F(LabResultTableModelTest, ProcessStateFollowsProgressAndRating)
     using R = MedicalTreatmentResultRating;
     using S = MovraProcessStateType;
     const Case cases[] = {
-        {P::notStarted, R::negative, S::pending},       {P::proceeding, R::negative, S::progress},
-        {P::completed, R::positive, S::success},        {P::partialCompleted, R::positive, S::success},
-        {P::completed, R::neutral, S::unknown},         {P::partialCompleted, R::negative, S::negative},
+        {P::notStarted, R::negative, S::pending}, {P::proceeding, R::negative, S::progress},
+        {P::completed, R::positive, S::success},  {P::partialCompleted, R::positive, S::success},
+        {P::completed, R::neutral, S::unknown},   {P::partialCompleted, R::negative, S::negative},
     };
     for (const Case& c : cases) {
         MedicalTreatment t;
         t.progressState = c.progress;
         t.resultRating = c.rating;
-        EXPECT_EQ(processStateOf(t), c.expected) << toString(c.progress).toStdString() << " "
-                                                 << toString(c.rating).toStdString();
+        EXPECT_EQ(processStateOf(t), c.expected)
+            << toString(c.progress).toStdString() << " " << toString(c.rating).toStdString();
     }
 }
 
@@ -66,8 +66,8 @@ TEST_F(LabResultTableModelTest, ResultsShowOnlyForCompletedTreatmentsWithResults
 TEST_F(LabResultTableModelTest, LinesSortByTheirKeyTextNotByNumber)
 {
     const QList<LabResultLine> lines{
-        line(QStringLiteral("group2"), 2, 1),        line(QStringLiteral("noGroupKey"), std::nullopt, 1),
-        line(QStringLiteral("group10"), 10, 1),      line(QStringLiteral("group1-noSort"), 1, std::nullopt),
+        line(QStringLiteral("group2"), 2, 1),       line(QStringLiteral("noGroupKey"), std::nullopt, 1),
+        line(QStringLiteral("group10"), 10, 1),     line(QStringLiteral("group1-noSort"), 1, std::nullopt),
         line(QStringLiteral("group1-sort5"), 1, 5),
     };
     // "10_1" < "1_5" < "1_null" < "2_1" < "null_1": digits sort before "_" and "n".
@@ -88,9 +88,10 @@ TEST_F(LabResultTableModelTest, GroupsAndTheirTitles)
 
     // Internal: grouped after sorting, groups in the order of their first line; lines without
     // group form "Other".
-    const QList<LabResultLine> internal{
-        line(QStringLiteral("x"), 3, 1), line(QStringLiteral("g1-b"), 1, 2, QStringLiteral("g1")),
-        line(QStringLiteral("g2-a"), 2, 1, QStringLiteral("g2")), line(QStringLiteral("g1-a"), 1, 1, QStringLiteral("g1"))};
+    const QList<LabResultLine> internal{line(QStringLiteral("x"), 3, 1),
+                                        line(QStringLiteral("g1-b"), 1, 2, QStringLiteral("g1")),
+                                        line(QStringLiteral("g2-a"), 2, 1, QStringLiteral("g2")),
+                                        line(QStringLiteral("g1-a"), 1, 1, QStringLiteral("g1"))};
     const QList<LineGroup> groups = groupedLines(internal, false);
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(descriptions(groups[0].lines), (QStringList{"g1-a", "g1-b"}));
@@ -114,9 +115,9 @@ TEST_F(LabResultTableModelTest, RowFieldsAndCriticalValues)
         ValueState expected;
     };
     const Case cases[] = {
-        {4.5, 4.5, 6.0, ValueState::ok},           {4.49, 4.5, 6.0, ValueState::critical},
-        {6.0, 4.5, 6.0, ValueState::ok},           {6.01, 4.5, 6.0, ValueState::critical},
-        {-1.0, 0.0, 7.0, ValueState::critical},    {9.0, std::nullopt, 7.0, ValueState::ok},
+        {4.5, 4.5, 6.0, ValueState::ok},        {4.49, 4.5, 6.0, ValueState::critical},
+        {6.0, 4.5, 6.0, ValueState::ok},        {6.01, 4.5, 6.0, ValueState::critical},
+        {-1.0, 0.0, 7.0, ValueState::critical}, {9.0, std::nullopt, 7.0, ValueState::ok},
     };
     for (const Case& c : cases) {
         LabResultLine l = line(QStringLiteral("p"), 1, 1);
@@ -273,8 +274,7 @@ TEST_F(LabResultTableModelTest, InternalTitlesFromTheLabOrder)
     auto& report = std::get<MedicalTreatmentInternal>(standard.variant).labOrder.labReport;
     report.kivoProfileId = KivoProfileReferenceId(QStringLiteral("k-1"));
     report.labProfileId = LabProfileReferenceId(QStringLiteral("l-1"));
-    EXPECT_EQ(treatmentTableTitles(standard, {}).title,
-              QStringLiteral("reference_data_k_1  (reference_data_l_1)"));
+    EXPECT_EQ(treatmentTableTitles(standard, {}).title, QStringLiteral("reference_data_k_1  (reference_data_l_1)"));
     report.labProfileId.reset();
     EXPECT_EQ(treatmentTableTitles(standard, {}).title, QStringLiteral("reference_data_k_1  (Report)"));
     // A nil maker reference counts as none.

@@ -22,9 +22,8 @@ inline LabResultLine line(QString description, std::optional<qint64> groupKey, s
     return l;
 }
 
-inline MedicalTreatment internalTreatment(QList<LabResult> results = {},
-                                          MedicalTreatmentProgressState progress =
-                                              MedicalTreatmentProgressState::completed)
+inline MedicalTreatment internalTreatment(
+    QList<LabResult> results = {}, MedicalTreatmentProgressState progress = MedicalTreatmentProgressState::completed)
 {
     MedicalTreatment t;
     t.id = MedicalTreatmentId(QStringLiteral("6a1b0c3e-0000-4000-8000-000000000001"));

@@ -64,8 +64,8 @@ TEST_F(LabResultsWidgetsTest, EachLabResultHasItsTableAndChartsThenTheNotes)
     treatment.labOrderResult->labResults << chartsOnly;
 
     bool pressed = false;
-    MedicalTreatmentTable table(treatment, {}, {kivo_table::TableAction{QStringLiteral("Print"), 0xE059,
-                                                                        [&pressed] { pressed = true; }}});
+    MedicalTreatmentTable table(
+        treatment, {}, {kivo_table::TableAction{QStringLiteral("Print"), 0xE059, [&pressed] { pressed = true; }}});
     const QList<MedicalTreatmentLabResultTable*> tables = table.list()->tables();
     ASSERT_EQ(tables.size(), 2);
     EXPECT_EQ(table.findChildren<MedicalTreatmentLabResultChart*>().size(), 4);
@@ -102,8 +102,8 @@ TEST_F(LabResultsWidgetsTest, OrderDetailsHeadersAndEntries)
     const QList<TestGuide> guides{testGuide("t1", "Thyroxine", "T4"), testGuide("t2", "Cortisol", "CO"),
                                   testGuide("t3", "Fructosamine", "FR")};
     const ExternalLabOrder order = *externalTreatment(std::nullopt, QString(), std::nullopt).externalLabOrder();
-    ExternalLabOrderDetails external(order, guides, [&printed] { ++printed; },
-                                     [&opened](const TestGuideId& id) { opened << id.value(); });
+    ExternalLabOrderDetails external(
+        order, guides, [&printed] { ++printed; }, [&opened](const TestGuideId& id) { opened << id.value(); });
     EXPECT_EQ(external.header()->orderIdText(), QStringLiteral("Order number: N/A"));
     ASSERT_NE(external.header()->printButton(), nullptr);
     external.header()->printButton()->click();

@@ -166,9 +166,9 @@ TEST_F(CaseDetailsTest, TheCompactItemOpensTheSidebarWithThePageActionsAsAnOverl
     root.resize(700, 800);
     DialogNavigator::markAsHost(&root);
     root.show();
-    const MedicalCaseSideBarData data{world.owners->owners.value(QStringLiteral("o-1")),
-                                      world.patients->patients.value(QStringLiteral("a-1")), world.users->people.first(),
-                                      world.medicalCare->cases.value(QStringLiteral("c-1"))};
+    const MedicalCaseSideBarData data{
+        world.owners->owners.value(QStringLiteral("o-1")), world.patients->patients.value(QStringLiteral("a-1")),
+        world.users->people.first(), world.medicalCare->cases.value(QStringLiteral("c-1"))};
     TreatmentsScrollController controller;
     QStringList scrolled;
     controller.setCallback(&root, [&](const MedicalTreatmentId& id) { scrolled.append(id.value()); });
@@ -182,8 +182,8 @@ TEST_F(CaseDetailsTest, TheCompactItemOpensTheSidebarWithThePageActionsAsAnOverl
     for (const bool checkedOut : {false, true}) {
         MedicalCase medicalCase = data.medicalCase;
         medicalCase.state = checkedOut ? MedicalCaseStatus::checkedOut : MedicalCaseStatus::checkedIn;
-        auto* item = new PatientOwnerAndPatientSideBarItem(
-            data, MedicalCaseDetailsLoaded::pageActions(medicalCase, {}), &controller, actions, {}, true, &root);
+        auto* item = new PatientOwnerAndPatientSideBarItem(data, MedicalCaseDetailsLoaded::pageActions(medicalCase, {}),
+                                                           &controller, actions, {}, true, &root);
         item->showOverlay();
         settle();
         ASSERT_TRUE(item->overlay());
@@ -303,7 +303,11 @@ TEST_F(CaseDetailsPageTest, TheAnimalsRowsShowWholeAtEveryWindowWidth)
         }
         world.patients->patients.insert(QStringLiteral("a-1"), Patient::build(arguments));
         for (const QSize size : {QSize(800, 600), QSize(1280, 720), QSize(1920, 1080)}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2x%3").arg(weighed ? "weighed" : "unweighed").arg(size.width()).arg(size.height()).toStdString());
+            SCOPED_TRACE(QStringLiteral("%1 %2x%3")
+                             .arg(weighed ? "weighed" : "unweighed")
+                             .arg(size.width())
+                             .arg(size.height())
+                             .toStdString());
             root.resize(size);
             open();
             auto* animal = page->findChild<QWidget*>(QStringLiteral("medicalCasePatientSidebarItem"));

@@ -127,7 +127,7 @@ public:
     }
 
     QList<std::shared_ptr<const MovraUserHuman>> people = {person(QStringLiteral("u-1"), QStringLiteral("Ada")),
-                                                          person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
+                                                           person(QStringLiteral("u-2"), QStringLiteral("Bea"))};
     FailurePtr allUsersFailure;
 };
 

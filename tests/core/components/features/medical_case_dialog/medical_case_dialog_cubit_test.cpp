@@ -199,17 +199,17 @@ TEST_F(CaseDialogTest, ReadOnlyCloseClosesWithoutValidatingOrSending)
         bool formValidates;
     };
     const MedicalCaseId c1(QStringLiteral("c-1"));
-    for (const Case& c : {Case{"complete details", c1, true, true, true},
-                          Case{"no responsible person", c1, true, false, false},
-                          Case{"details never reported", c1, false, false, false},
-                          Case{"no case", std::nullopt, true, true, true}}) {
+    for (const Case& c :
+         {Case{"complete details", c1, true, true, true}, Case{"no responsible person", c1, true, false, false},
+          Case{"details never reported", c1, false, false, false}, Case{"no case", std::nullopt, true, true, true}}) {
         SCOPED_TRACE(c.name);
         auto cubit = dialog(c.caseId, true);
         run(cubit->initialize());
         if (c.reportsDetails) {
-            ExaminationSectionState section = filledSection(
-                world.patients->patients.value(QStringLiteral("a-1")), world.owners->owners.value(QStringLiteral("o-1")),
-                QStringLiteral("Limping"), c.hasResponsible ? world.users->people.first() : nullptr);
+            ExaminationSectionState section = filledSection(world.patients->patients.value(QStringLiteral("a-1")),
+                                                            world.owners->owners.value(QStringLiteral("o-1")),
+                                                            QStringLiteral("Limping"),
+                                                            c.hasResponsible ? world.users->people.first() : nullptr);
             if (!c.formValidates) {
                 section.formKey = FormKey(); // attached to no form: it never validates
             }
@@ -262,7 +262,8 @@ TEST_F(CaseDialogTest, RemovalIsOfferedOnlyForAnExistingCaseWhoseOrderListsAreRe
         return section;
     };
     MedicalTreatmentRecord order;
-    order.medicalTreatment = treatment(QStringLiteral("t-1"), QStringLiteral("c-1"), false, DateTime::utc(2026, 3, 1, 9, 0, 0));
+    order.medicalTreatment =
+        treatment(QStringLiteral("t-1"), QStringLiteral("c-1"), false, DateTime::utc(2026, 3, 1, 9, 0, 0));
     struct Case
     {
         const char* name;
@@ -300,16 +301,19 @@ TEST_F(CaseDialogTest, ListedTreatmentsComeInternalFirstAndDataChangesComeFromTh
 {
     MedicalCaseEditFormState state;
     MedicalTreatmentRecord internal;
-    internal.medicalTreatment = treatment(QStringLiteral("t-i"), QStringLiteral("c-1"), false, DateTime::utc(2026, 3, 1, 9, 0, 0));
+    internal.medicalTreatment =
+        treatment(QStringLiteral("t-i"), QStringLiteral("c-1"), false, DateTime::utc(2026, 3, 1, 9, 0, 0));
     MedicalTreatmentRecord external;
-    external.medicalTreatment = treatment(QStringLiteral("t-e"), QStringLiteral("c-1"), true, DateTime::utc(2026, 3, 1, 8, 0, 0));
+    external.medicalTreatment =
+        treatment(QStringLiteral("t-e"), QStringLiteral("c-1"), true, DateTime::utc(2026, 3, 1, 8, 0, 0));
     TreatmentSectionState internalSection;
     internalSection.treatments = QList{internal};
     TreatmentSectionState externalSection;
     externalSection.treatments = QList{external};
     state.externalLabTreatmentSectionState = externalSection;
     state.treatmentSectionState = internalSection;
-    EXPECT_EQ(state.treatmentIds(), (QList{MedicalTreatmentId(QStringLiteral("t-i")), MedicalTreatmentId(QStringLiteral("t-e"))}));
+    EXPECT_EQ(state.treatmentIds(),
+              (QList{MedicalTreatmentId(QStringLiteral("t-i")), MedicalTreatmentId(QStringLiteral("t-e"))}));
     EXPECT_FALSE(state.hasDataChanged());
     ExaminationSectionState changed;
     changed.hasDataChanged = true;
@@ -323,7 +327,8 @@ TEST_F(CaseDialogTest, AnAnimalMadeInTheDialogBecomesThePreselectedPatientOfDial
     run(cubit->initialize());
     cubit->updateExaminationSectionState(ExaminationSectionState{});
     run(cubit->updatePreselectedPatient(TypedAnimalId(QStringLiteral("a-2"), true)));
-    const PreselectedPatient expected{PatientOwnerId(QStringLiteral("o-2")), TypedAnimalId(QStringLiteral("a-2"), true)};
+    const PreselectedPatient expected{PatientOwnerId(QStringLiteral("o-2")),
+                                      TypedAnimalId(QStringLiteral("a-2"), true)};
     EXPECT_EQ(cubit->state().preselectedPatient, expected);
     ASSERT_TRUE(cubit->state().examinationSectionState);
     EXPECT_EQ(cubit->state().examinationSectionState->preselectedPatient, expected);
@@ -441,8 +446,9 @@ protected:
     {
         auto treatments = std::make_shared<MedicalTreatmentUseCase>(world.medicalCare, world.patients, world.owners,
                                                                     world.users, world.testGuides);
-        return std::make_unique<TreatmentSectionCubit>(std::make_shared<ExternalLabPdfUseCase>(world.pdfs, std::make_shared<PdfDocumentStore>()), external,
-                                                       world.medicalCare, id, treatments);
+        return std::make_unique<TreatmentSectionCubit>(
+            std::make_shared<ExternalLabPdfUseCase>(world.pdfs, std::make_shared<PdfDocumentStore>()), external,
+            world.medicalCare, id, treatments);
     }
     void addTreatment(const QString& id, bool external, int day)
     {

@@ -128,7 +128,8 @@ TEST_F(MedicalTreatmentDialogTest, ANarrowDialogShowsWholeRowsDownToTheLast)
     ASSERT_NE(body, nullptr);
     const auto rowsWhole = [&] {
         QWidget* viewport = area->viewport();
-        for (kivo_table::KivoTableRow* row : body->findChildren<kivo_table::KivoTableRow*>(Qt::FindDirectChildrenOnly)) {
+        for (kivo_table::KivoTableRow* row :
+             body->findChildren<kivo_table::KivoTableRow*>(Qt::FindDirectChildrenOnly)) {
             const QRect inView(row->mapTo(viewport, QPoint()), row->size());
             if (!inView.intersects(viewport->rect()) || !row->isVisible()) {
                 continue;

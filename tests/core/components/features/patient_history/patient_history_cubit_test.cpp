@@ -28,7 +28,8 @@ TEST(PatientHistoryCubitTest, LoadsTheHistoryOrKeepsTheFailure)
     EXPECT_EQ(cubit.state().medicalTreatmentId.value(), QStringLiteral("t1"));
 
     auto failing = std::make_shared<FakeLabDataRepository>();
-    failing->onReadLabDeviceOrderResultHistoryForTreatment.answers(Result<LabHistory>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))));
+    failing->onReadLabDeviceOrderResultHistoryForTreatment.answers(
+        Result<LabHistory>::failure(makeFailure<UnknownFailure>(500, QStringLiteral("down"))));
     PatientHistoryCubit failed(failing, MedicalTreatmentId(QStringLiteral("t1")));
     QCoro::waitFor(failed.initialize());
     EXPECT_FALSE(failed.state().isLoading);

@@ -56,7 +56,10 @@ LabHistory historyOf(std::initializer_list<Entry> entries)
     return h;
 }
 
-DateTime march(int day, int hour = 0) { return DateTime::utc(2026, 3, day, hour); }
+DateTime march(int day, int hour = 0)
+{
+    return DateTime::utc(2026, 3, day, hour);
+}
 
 class PatientHistoryTest : public ::testing::Test
 {
@@ -135,13 +138,16 @@ TEST_F(PatientHistoryTest, ReferenceBands)
 {
     const RangeCase cases[] = {
         {"overlapping", {{4.0, 8.0}, {5.0, 10.0}}, ReferenceBand{5.0, 8.0}, ReferenceBand{4.0, 10.0}},
-        {"disjoint keeps the crossed inner band", {{1.0, 2.0}, {3.0, 4.0}}, ReferenceBand{3.0, 2.0},
+        {"disjoint keeps the crossed inner band",
+         {{1.0, 2.0}, {3.0, 4.0}},
+         ReferenceBand{3.0, 2.0},
          ReferenceBand{1.0, 4.0}},
-        {"lower limit alone takes no part", {{4.0, 8.0}, {6.0, std::nullopt}}, ReferenceBand{4.0, 8.0},
+        {"lower limit alone takes no part",
+         {{4.0, 8.0}, {6.0, std::nullopt}},
+         ReferenceBand{4.0, 8.0},
          ReferenceBand{4.0, 8.0}},
         {"upper limit alone comes with 0", {{4.0, 8.0}, {0.0, 6.0}}, ReferenceBand{4.0, 6.0}, ReferenceBand{0.0, 8.0}},
-        {"no limits at all", {{std::nullopt, std::nullopt}, {std::nullopt, std::nullopt}}, std::nullopt,
-         std::nullopt},
+        {"no limits at all", {{std::nullopt, std::nullopt}, {std::nullopt, std::nullopt}}, std::nullopt, std::nullopt},
     };
     for (const RangeCase& c : cases) {
         LabHistory labHistory;
@@ -185,8 +191,8 @@ TEST_F(PatientHistoryTest, SameDateTwiceKeepsTheLaterEntryAndEqualInstantsCountO
         {QStringLiteral("p"), march(1), 2.0, std::nullopt, std::nullopt, 0, 0, kGlucose},
     });
     // The same instant read in another zone is still one date.
-    labHistory.entries.append(make({QStringLiteral("q"), march(1).toLocal(), 3.0, std::nullopt, std::nullopt, 0, 1,
-                                    kUrea}));
+    labHistory.entries.append(
+        make({QStringLiteral("q"), march(1).toLocal(), 3.0, std::nullopt, std::nullopt, 0, 1, kUrea}));
     const PatientHistory history = PatientHistory::fromLabHistory(labHistory);
     EXPECT_EQ(history.dates.size(), 1);
     const HistoryParameterRow& row = history.groupedHistories[0].parameters[0];
@@ -220,10 +226,11 @@ TEST_F(PatientHistoryTest, GraphSpanAndBandOrder)
     EXPECT_TRUE(twenty.points[0].isOutside());
 
     // Ten seconds apart: no pad.
-    const ParameterHistoryGraphModel close = ParameterHistoryGraphModel::build(
-        QStringLiteral("p"),
-        {make({QStringLiteral("p"), march(1), 1.0}), make({QStringLiteral("p"), DateTime::utc(2026, 3, 1, 0, 0, 10), 2.0})},
-        std::nullopt, std::nullopt);
+    const ParameterHistoryGraphModel close =
+        ParameterHistoryGraphModel::build(QStringLiteral("p"),
+                                          {make({QStringLiteral("p"), march(1), 1.0}),
+                                           make({QStringLiteral("p"), DateTime::utc(2026, 3, 1, 0, 0, 10), 2.0})},
+                                          std::nullopt, std::nullopt);
     EXPECT_EQ(close.start, march(1));
     EXPECT_EQ(close.end, DateTime::utc(2026, 3, 1, 0, 0, 10));
 }
@@ -276,7 +283,8 @@ TEST_F(PatientHistoryTest, InlineTextOfTheSideTable)
         {"short paragraph", {TextElementParagraph{QStringLiteral("neg.")}}, QStringLiteral("neg.")},
         {"long line", {TextElementUnformattedLine{thirtyOne}}, std::nullopt},
         {"table", {TextElementTable{{QStringLiteral("a")}, {}}}, std::nullopt},
-        {"two lines", {TextElementUnformattedLine{QStringLiteral("a")}, TextElementUnformattedLine{QStringLiteral("b")}},
+        {"two lines",
+         {TextElementUnformattedLine{QStringLiteral("a")}, TextElementUnformattedLine{QStringLiteral("b")}},
          std::nullopt},
         {"nothing", {}, std::nullopt},
     };

@@ -49,8 +49,8 @@ public:
     FakeCare()
     {
         onReadMedicalCase.answersWith([this](const MedicalCaseId& id) {
-            return cases.value(id.value(), Result<MedicalCase>::failure(makeFailure<GrpcEntityNotFoundFailure>(
-                                                   5, QStringLiteral("not found"))));
+            return cases.value(id.value(), Result<MedicalCase>::failure(
+                                               makeFailure<GrpcEntityNotFoundFailure>(5, QStringLiteral("not found"))));
         });
     }
     int reads() const { return onReadMedicalCase.count(); }

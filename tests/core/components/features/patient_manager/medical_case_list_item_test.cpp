@@ -15,7 +15,7 @@
 
 // QtTest's own waiting checks only return from the test when they fail; these fail it.
 #define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 20000)) << #condition
-#define WAIT_EQ(actual, expected) \
+#define WAIT_EQ(actual, expected)                                                                                      \
     ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 20000)) << #actual " == " #expected
 
 namespace movra {
@@ -50,22 +50,54 @@ struct ConfigurationCase
 TEST(MedicalCaseListEntryConfigurationTest, StatusAndActionsFollowTheTreatments)
 {
     const QList<ConfigurationCase> cases = {
-        {"not started and completed unread", {treatment("a", Progress::notStarted), treatment("b", Progress::completed, true)},
-         MedicalCaseStatus::checkedIn, MovraTileStatus::warning, Action::openDetails, Action::createLabOrder},
-        {"not started after completed", {treatment("a", Progress::completed), treatment("b", Progress::notStarted)},
-         MedicalCaseStatus::checkedIn, MovraTileStatus::standard, Action::openDetails, Action::createLabOrder},
-        {"completed with unread", {treatment("a", Progress::completed, true)}, MedicalCaseStatus::checkedIn,
-         MovraTileStatus::warning, Action::openDetails, Action::createLabOrder},
-        {"all completed and read", {treatment("a", Progress::completed), treatment("b", Progress::proceeding)},
-         MedicalCaseStatus::checkedIn, MovraTileStatus::standard, Action::checkOut, Action::openDetails},
-        {"checked out with unread", {treatment("a", Progress::completed, true)}, MedicalCaseStatus::checkedOut,
-         MovraTileStatus::warning, Action::openDetails, Action::none},
-        {"no treatments", {}, MedicalCaseStatus::checkedIn, MovraTileStatus::standard, Action::createLabOrder,
+        {"not started and completed unread",
+         {treatment("a", Progress::notStarted), treatment("b", Progress::completed, true)},
+         MedicalCaseStatus::checkedIn,
+         MovraTileStatus::warning,
+         Action::openDetails,
+         Action::createLabOrder},
+        {"not started after completed",
+         {treatment("a", Progress::completed), treatment("b", Progress::notStarted)},
+         MedicalCaseStatus::checkedIn,
+         MovraTileStatus::standard,
+         Action::openDetails,
+         Action::createLabOrder},
+        {"completed with unread",
+         {treatment("a", Progress::completed, true)},
+         MedicalCaseStatus::checkedIn,
+         MovraTileStatus::warning,
+         Action::openDetails,
+         Action::createLabOrder},
+        {"all completed and read",
+         {treatment("a", Progress::completed), treatment("b", Progress::proceeding)},
+         MedicalCaseStatus::checkedIn,
+         MovraTileStatus::standard,
+         Action::checkOut,
+         Action::openDetails},
+        {"checked out with unread",
+         {treatment("a", Progress::completed, true)},
+         MedicalCaseStatus::checkedOut,
+         MovraTileStatus::warning,
+         Action::openDetails,
+         Action::none},
+        {"no treatments",
+         {},
+         MedicalCaseStatus::checkedIn,
+         MovraTileStatus::standard,
+         Action::createLabOrder,
          Action::deleteCase},
-        {"only proceeding", {treatment("a", Progress::proceeding)}, MedicalCaseStatus::opened,
-         MovraTileStatus::standard, Action::createLabOrder, Action::deleteCase},
-        {"only partial", {treatment("a", Progress::partialCompleted)}, MedicalCaseStatus::opened,
-         MovraTileStatus::standard, Action::createLabOrder, Action::deleteCase},
+        {"only proceeding",
+         {treatment("a", Progress::proceeding)},
+         MedicalCaseStatus::opened,
+         MovraTileStatus::standard,
+         Action::createLabOrder,
+         Action::deleteCase},
+        {"only partial",
+         {treatment("a", Progress::partialCompleted)},
+         MedicalCaseStatus::opened,
+         MovraTileStatus::standard,
+         Action::createLabOrder,
+         Action::deleteCase},
     };
     for (const ConfigurationCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -80,11 +112,11 @@ TEST(MedicalCaseListEntryConfigurationTest, StatusAndActionsFollowTheTreatments)
 TEST(MedicalCaseListEntryConfigurationTest, HighestStateIsNoneForCheckedOutOrEmptyCases)
 {
     EXPECT_FALSE(highestTreatmentState(assignedCase("c", {})).has_value());
-    EXPECT_FALSE(highestTreatmentState(
-                     assignedCase("c", {treatment("a", Progress::notStarted)}, MedicalCaseStatus::checkedOut))
-                     .has_value());
-    EXPECT_EQ(highestTreatmentState(assignedCase("c", {treatment("a", Progress::notStarted),
-                                                       treatment("b", Progress::completed)})),
+    EXPECT_FALSE(
+        highestTreatmentState(assignedCase("c", {treatment("a", Progress::notStarted)}, MedicalCaseStatus::checkedOut))
+            .has_value());
+    EXPECT_EQ(highestTreatmentState(
+                  assignedCase("c", {treatment("a", Progress::notStarted), treatment("b", Progress::completed)})),
               Progress::notStarted);
 }
 
@@ -113,9 +145,13 @@ struct Fixture
             dialogs.append({name, query});
         };
         a.goNamed = [this](const QString& name, const PatientManagerActions::PathParameters& path,
-                           const PatientManagerActions::Query& query) { goes.append({name, path, query}); };
+                           const PatientManagerActions::Query& query) {
+            goes.append({name, path, query});
+        };
         a.changeStream = &changes;
-        a.confirmCheckOut = [this](QWidget*, const MedicalCaseId& id) { confirmations.append("checkOut " + id.value()); };
+        a.confirmCheckOut = [this](QWidget*, const MedicalCaseId& id) {
+            confirmations.append("checkOut " + id.value());
+        };
         a.confirmDelete = [this](QWidget*, const MedicalCaseId& id) { confirmations.append("delete " + id.value()); };
         return a;
     }
@@ -124,7 +160,8 @@ struct Fixture
 TEST(MedicalCaseListItemCubitTest, ReadsTheCaseWithItsPeopleAndConfiguration)
 {
     Fixture f;
-    f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase("c-1", {treatment("t", Progress::completed)})));
+    f.care->cases.insert("c-1",
+                         Result<MedicalCase>::success(assignedCase("c-1", {treatment("t", Progress::completed)})));
     MedicalCaseListItemCubit cubit(MedicalCaseId("c-1"), f.useCase());
     EXPECT_TRUE(cubit.state().isLoading);
     QCoro::waitFor(cubit.init());
@@ -140,7 +177,8 @@ TEST(MedicalCaseListItemCubitTest, ReadsTheCaseWithItsPeopleAndConfiguration)
 TEST(MedicalCaseListItemCubitTest, UnassignedCaseCarriesNoPeople)
 {
     Fixture f;
-    MedicalCase unassigned = assignedCase("c-1", {treatment("t", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    MedicalCase unassigned =
+        assignedCase("c-1", {treatment("t", Progress::completed, true)}, MedicalCaseStatus::unassigned);
     unassigned.patientOwnerName = QStringLiteral("Jana Novak");
     f.care->cases.insert("c-1", Result<MedicalCase>::success(unassigned));
     MedicalCaseListItemCubit cubit(MedicalCaseId("c-1"), f.useCase());
@@ -228,8 +266,9 @@ TEST(MedicalCaseListItemCubitTest, ClosedHolderIgnoresALateAnswer)
 TEST(MedicalCaseListItemTest, TilesFollowTheStateAndActionsOpenTheirRoutes)
 {
     Fixture f;
-    f.care->cases.insert("c-1", Result<MedicalCase>::success(assignedCase(
-                                    "c-1", {treatment("t-1", Progress::notStarted), treatment("t-2", Progress::completed, true)})));
+    f.care->cases.insert(
+        "c-1", Result<MedicalCase>::success(assignedCase(
+                   "c-1", {treatment("t-1", Progress::notStarted), treatment("t-2", Progress::completed, true)})));
     MedicalCaseListItem item(MedicalCaseId("c-1"), f.useCase(), f.actions());
     item.resize(1200, 200);
     item.show();
@@ -296,11 +335,10 @@ TEST(MedicalCaseListItemTest, ButtonsRunTheirEffects)
 TEST(MedicalCaseListItemTest, UnassignedCaseOffersAssignAndShowResultForItsNewestTreatment)
 {
     Fixture f;
-    MedicalCase unassigned =
-        assignedCase("c-1",
-                     {treatment("old", Progress::completed, true, DateTime::utc(2025)),
-                      treatment("new", Progress::completed, true, DateTime::utc(2026))},
-                     MedicalCaseStatus::unassigned);
+    MedicalCase unassigned = assignedCase("c-1",
+                                          {treatment("old", Progress::completed, true, DateTime::utc(2025)),
+                                           treatment("new", Progress::completed, true, DateTime::utc(2026))},
+                                          MedicalCaseStatus::unassigned);
     f.care->cases.insert("c-1", Result<MedicalCase>::success(unassigned));
     MedicalCaseListItem item(MedicalCaseId("c-1"), f.useCase(), f.actions());
     item.resize(1400, 200);
@@ -316,7 +354,6 @@ TEST(MedicalCaseListItemTest, UnassignedCaseOffersAssignAndShowResultForItsNewes
     EXPECT_EQ(f.dialogs[0].second, (PatientManagerActions::Query{{"medicalTreatmentIdQueryParam", "new"}}));
     EXPECT_EQ(f.dialogs[1].first, QStringLiteral("medicalTreatmentDialogPage"));
     EXPECT_EQ(f.dialogs[1].second, (PatientManagerActions::Query{{"medicalTreatmentId", "new"}}));
-
 }
 
 // A tile never stands there without names or buttons: the device's names, else "Lab result";
@@ -324,7 +361,8 @@ TEST(MedicalCaseListItemTest, UnassignedCaseOffersAssignAndShowResultForItsNewes
 TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffersRemoval)
 {
     Fixture f;
-    MedicalCase named = assignedCase("c-1", {treatment("t-1", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    MedicalCase named =
+        assignedCase("c-1", {treatment("t-1", Progress::completed, true)}, MedicalCaseStatus::unassigned);
     named.patientOwnerName = QStringLiteral("Anna Schmidt");
     named.patientName = QStringLiteral("Bello");
     f.care->cases.insert("c-1", Result<MedicalCase>::success(named));
@@ -346,7 +384,8 @@ TEST(MedicalCaseListItemTest, UnassignedCaseShowsItsNamesAndWithoutResultsOffers
         auto* tile = item.findChild<MedicalCaseListItemLoadedUnassigned*>();
         EXPECT_EQ(tile->actionLabels(), c.labels) << c.id;
         QStringList shown;
-        for (QWidget* text : tile->findChild<QWidget*>(QStringLiteral("medicalCaseUnassignedNames"))->findChildren<QWidget*>()) {
+        for (QWidget* text :
+             tile->findChild<QWidget*>(QStringLiteral("medicalCaseUnassignedNames"))->findChildren<QWidget*>()) {
             if (text->inherits("movra::MovraTextWithTrailing") || text->inherits("movra::MovraText")) {
                 shown << text->accessibleName();
             }
@@ -375,7 +414,8 @@ TEST(MedicalCaseListItemTest, LongTextsKeepTheTilesHeight)
     });
     MedicalCase assigned = assignedCase("c-1", {treatment("t-1", Progress::notStarted)});
     assigned.reason = huge;
-    MedicalCase unassigned = assignedCase("c-2", {treatment("t-2", Progress::completed, true)}, MedicalCaseStatus::unassigned);
+    MedicalCase unassigned =
+        assignedCase("c-2", {treatment("t-2", Progress::completed, true)}, MedicalCaseStatus::unassigned);
     unassigned.patientOwnerName = huge;
     unassigned.patientName = huge;
     f.care->cases.insert("c-1", Result<MedicalCase>::success(assigned));
@@ -384,18 +424,20 @@ TEST(MedicalCaseListItemTest, LongTextsKeepTheTilesHeight)
         for (const char* id : {"c-1", "c-2"}) {
             QWidget window;
             window.resize(width, 800);
-            auto* item = new MedicalCaseListItem(MedicalCaseId(QString::fromLatin1(id)), f.useCase(), f.actions(), &window);
+            auto* item =
+                new MedicalCaseListItem(MedicalCaseId(QString::fromLatin1(id)), f.useCase(), f.actions(), &window);
             item->setGeometry(0, 0, width, 400);
             window.show();
-            WAIT_TRUE(item->findChild<MedicalCaseListItemLoaded*>() || item->findChild<MedicalCaseListItemLoadedUnassigned*>());
+            WAIT_TRUE(item->findChild<MedicalCaseListItemLoaded*>() ||
+                      item->findChild<MedicalCaseListItemLoadedUnassigned*>());
             const int height = item->heightForWidth(width);
             EXPECT_LT(height, 400) << id << " at " << width;
             item->setGeometry(0, 0, width, height);
             QCoreApplication::processEvents();
             int cut = 0;
             for (QWidget* text : item->findChildren<QWidget*>()) {
-                if (!(text->inherits("movra::MovraText") || text->inherits("movra::MovraTextWithTrailing"))
-                    || !text->isVisible() || !text->accessibleName().contains(huge)) {
+                if (!(text->inherits("movra::MovraText") || text->inherits("movra::MovraTextWithTrailing")) ||
+                    !text->isVisible() || !text->accessibleName().contains(huge)) {
                     continue;
                 }
                 ++cut;

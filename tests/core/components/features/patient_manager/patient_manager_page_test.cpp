@@ -13,7 +13,7 @@
 
 // QtTest's own waiting checks only return from the test when they fail; these fail it.
 #define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 20000)) << #condition
-#define WAIT_EQ(actual, expected) \
+#define WAIT_EQ(actual, expected)                                                                                      \
     ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 20000)) << #actual " == " #expected
 
 namespace movra {
@@ -30,10 +30,7 @@ public:
     QStringList searches;
     QList<MedicalCaseId> focusRequests;
 
-    QCoro::Task<Result<QList<MedicalCaseId>>> get(int limit, int page) override
-    {
-        co_return slice(all, limit, page);
-    }
+    QCoro::Task<Result<QList<MedicalCaseId>>> get(int limit, int page) override { co_return slice(all, limit, page); }
     QCoro::Task<Result<QList<MedicalCaseId>>> search(int limit, int page, QString query) override
     {
         searches.append(query);
@@ -92,8 +89,8 @@ struct PageFixture
         repositories.patients = std::make_shared<FakePatients>();
         repositories.patientOwners = std::make_shared<FakeOwners>();
         repositories.users = std::make_shared<FakeUsers>();
-        auto page = std::make_unique<PatientManagerPage>(actions, repositories, nullptr, pages,
-                                                         std::make_shared<NoDelay>());
+        auto page =
+            std::make_unique<PatientManagerPage>(actions, repositories, nullptr, pages, std::make_shared<NoDelay>());
         page->resize(1300, 900);
         page->show();
         return page;
@@ -115,7 +112,8 @@ TEST(PatientManagerPageTest, EmptyPracticeShowsTheEmptyViewWhoseButtonAdmitsAPat
     QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_EQ(f.dialogs.size(), 1);
     EXPECT_EQ(f.dialogs[0].first, QStringLiteral("createEditMedicalCase"));
-    EXPECT_EQ(f.dialogs[0].second, (PatientManagerActions::Query{{"readOnlyMode", "false"}, {"externalPmsMode", "none"}}));
+    EXPECT_EQ(f.dialogs[0].second,
+              (PatientManagerActions::Query{{"readOnlyMode", "false"}, {"externalPmsMode", "none"}}));
 
     // The top bar's button does the same.
     ASSERT_NE(page->topBar()->actionButton(), nullptr);

@@ -140,10 +140,12 @@ TEST_F(PushNavigationTest, OnlyAMedicalCaseNotificationNavigatesAndOnlyOnce)
     };
     const Case cases[] = {
         {"no id", message({{QStringLiteral("view"), QStringLiteral("medical_case_details")}}), false},
-        {"other view", message({{QStringLiteral("view"), QStringLiteral("news")}, {QStringLiteral("id"), QStringLiteral("x")}}),
+        {"other view",
+         message({{QStringLiteral("view"), QStringLiteral("news")}, {QStringLiteral("id"), QStringLiteral("x")}}),
          false},
-        {"medical case", message({{QStringLiteral("view"), QStringLiteral("medical_case_details")},
-                                  {QStringLiteral("id"), QStringLiteral("case-7")}}),
+        {"medical case",
+         message({{QStringLiteral("view"), QStringLiteral("medical_case_details")},
+                  {QStringLiteral("id"), QStringLiteral("case-7")}}),
          true},
     };
     for (const Case& c : cases) {

@@ -45,9 +45,8 @@ protected:
         QTest::keyClicks(edit, text);
     }
 
-    std::shared_ptr<RecoveryAccessGate> gate =
-        std::make_shared<RecoveryAccessGate>(QByteArrayLiteral("test-key"), std::make_shared<FixedClock>(),
-                                             std::make_shared<RecoveryAttemptLedger>());
+    std::shared_ptr<RecoveryAccessGate> gate = std::make_shared<RecoveryAccessGate>(
+        QByteArrayLiteral("test-key"), std::make_shared<FixedClock>(), std::make_shared<RecoveryAttemptLedger>());
     std::unique_ptr<RecoveryModePage> page;
     int leaves = 0;
 };
@@ -98,7 +97,8 @@ TEST_F(RecoveryModePageTest, LeavingTheFieldComparesNoCodeAndCountsNothing)
         QObject::disconnect(counting);
         return page->codeField()->displayedMessage();
     };
-    const QString wrong = QStringLiteral("Please enter the verification code you have just received from your Movra partner.");
+    const QString wrong =
+        QStringLiteral("Please enter the verification code you have just received from your Movra partner.");
     // Seven wrong codes and the right one: every code of the right form is answered alike.
     for (const QString& code : {QStringLiteral("12345678"), QStringLiteral("1"), QStringLiteral("99999999"),
                                 QStringLiteral("63823008"), QStringLiteral("63823010"), QStringLiteral("00000000"),

@@ -50,7 +50,8 @@ TEST(RecoveryModeScriptTest, TitleAndLabelComeFromTheFileName)
         {"assets/scripts/sub/Two-Words", "Two Words", "Two"},
     };
     for (const Case& c : cases) {
-        const RecoveryModeScript script = RecoveryModeScript::fromAsset(QString::fromLatin1(c.path), QStringLiteral("x"));
+        const RecoveryModeScript script =
+            RecoveryModeScript::fromAsset(QString::fromLatin1(c.path), QStringLiteral("x"));
         EXPECT_EQ(script.title, QString::fromLatin1(c.title)) << c.path;
         EXPECT_EQ(script.label, QString::fromLatin1(c.label)) << c.path;
     }
@@ -82,8 +83,7 @@ TEST(RecoveryModeAssetsTest, TheShippedScriptsAreAmongTheResources)
     ASSERT_FALSE(cubit.scripts().isEmpty());
     const auto command = scriptCommandOf(cubit.scripts().front().content);
     ASSERT_TRUE(command.has_value());
-    EXPECT_EQ(QCoro::waitFor(ProcessScriptRunner().run(*command)).outcome,
-              ScriptRunResult::Outcome::failedToStart);
+    EXPECT_EQ(QCoro::waitFor(ProcessScriptRunner().run(*command)).outcome, ScriptRunResult::Outcome::failedToStart);
 }
 
 TEST(RecoveryAccessGateTest, AcceptsOnlyTheCodeOfTheCurrentHour)
@@ -344,7 +344,8 @@ TEST(ProcessScriptRunnerTest, ProgramsComeFromTheSystemFolderOrAnAbsolutePathNev
 {
     const QString system = QStringLiteral("C:/Windows/System32");
     const QString powershell = QStringLiteral("C:/Windows/System32/WindowsPowerShell/v1.0/powershell.exe");
-    const struct {
+    const struct
+    {
         const char* program;
         QString systemFolder;
         QString expected;
@@ -380,8 +381,9 @@ TEST(ProcessScriptRunnerTest, NoShellAndATimeLimit)
     EXPECT_TRUE(echoed.succeeded());
     EXPECT_FALSE(QFile::exists(marker));
 
-    const ScriptRunResult slow = QCoro::waitFor(
-        ProcessScriptRunner(std::chrono::milliseconds(300)).run(ScriptCommand{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}}));
+    const ScriptRunResult slow =
+        QCoro::waitFor(ProcessScriptRunner(std::chrono::milliseconds(300))
+                           .run(ScriptCommand{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}}));
     EXPECT_EQ(slow.outcome, ScriptRunResult::Outcome::timedOut);
 }
 

@@ -19,7 +19,7 @@
 
 // QtTest's own waiting checks only return from the test when they fail; these fail it.
 #define WAIT_TRUE(condition) ASSERT_TRUE(QTest::qWaitFor([&] { return bool(condition); }, 20000)) << #condition
-#define WAIT_EQ(actual, expected) \
+#define WAIT_EQ(actual, expected)                                                                                      \
     ASSERT_TRUE(QTest::qWaitFor([&] { return (actual) == (expected); }, 20000)) << #actual " == " #expected
 
 namespace movra {

@@ -41,10 +41,9 @@ inline FailurePtr grpcFailure(const QString& message, std::optional<QString> err
     return std::make_shared<GrpcFailure>(13, message, std::move(errorCode));
 }
 
-inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType role, const QString& id = "u-1",
-                                                             bool inviteFinished = true, bool inviteExpired = false,
-                                                             SystemColor color = SystemColor::light,
-                                                             const QString& email = QStringLiteral("anna@praxis.example"))
+inline std::shared_ptr<const MovraUserTenant> practiceMember(
+    MovraTenantUserType role, const QString& id = "u-1", bool inviteFinished = true, bool inviteExpired = false,
+    SystemColor color = SystemColor::light, const QString& email = QStringLiteral("anna@praxis.example"))
 {
     HumanUserData person;
     person.firstName = QStringLiteral("Anna");
@@ -66,7 +65,8 @@ inline std::shared_ptr<const MovraUserTenant> practiceMember(MovraTenantUserType
 class SettingsUsers final : public FakeMovraUserRepository
 {
 public:
-    Result<MovraUserPtr> currentUser = Result<MovraUserPtr>::success(practiceMember(MovraTenantUserType::administrator));
+    Result<MovraUserPtr> currentUser =
+        Result<MovraUserPtr>::success(practiceMember(MovraTenantUserType::administrator));
     std::map<QString, Result<MovraUserPtr>> members;
 
     SettingsUsers()

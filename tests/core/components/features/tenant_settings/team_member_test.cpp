@@ -13,7 +13,8 @@ using Role = MovraTenantUserType;
 
 ChangeEvent userEvent(const QString& id, ChangeType type, ChangedBy by)
 {
-    return ChangeEvent::of(UserId(id), type, QStringLiteral("c"), by, DateTime::utc(2026, 1, 1), StreamType::tenantUser);
+    return ChangeEvent::of(UserId(id), type, QStringLiteral("c"), by, DateTime::utc(2026, 1, 1),
+                           StreamType::tenantUser);
 }
 
 TEST(TeamMemberRulesTest, InvitationStateGivesTheAvatarStyle)
@@ -48,12 +49,9 @@ TEST(TeamMemberRulesTest, CardActionsByRoleAndInvitation)
         bool expired;
         TeamMemberCardActions actions;
     } cases[] = {
-        {Role::administrator, true, false, {true, false}},
-        {Role::administrator, false, false, {false, true}},
-        {Role::administrator, false, true, {false, true}},
-        {Role::veterinarian, true, false, {false, false}},
-        {Role::veterinarian, false, false, {false, false}},
-        {Role::employee, false, true, {false, false}},
+        {Role::administrator, true, false, {true, false}},  {Role::administrator, false, false, {false, true}},
+        {Role::administrator, false, true, {false, true}},  {Role::veterinarian, true, false, {false, false}},
+        {Role::veterinarian, false, false, {false, false}}, {Role::employee, false, true, {false, false}},
     };
     for (const auto& c : cases) {
         const auto member = practiceMember(Role::employee, QStringLiteral("m"), c.finished, c.expired);
@@ -68,9 +66,9 @@ TEST(TeamMemberRulesTest, OnlyThisClientsUserUpdatesReloadTheList)
     EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::updated, ChangedBy::otherClient)));
     EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::created, ChangedBy::thisClient)));
     EXPECT_FALSE(reloadsTeamList(userEvent(QStringLiteral("u"), ChangeType::deleted, ChangedBy::thisClient)));
-    EXPECT_FALSE(reloadsTeamList(ChangeEvent::of(TenantId(QStringLiteral("t")), ChangeType::updated, QString(),
-                                                 ChangedBy::thisClient, DateTime::utc(2026, 1, 1),
-                                                 StreamType::tenant)));
+    EXPECT_FALSE(
+        reloadsTeamList(ChangeEvent::of(TenantId(QStringLiteral("t")), ChangeType::updated, QString(),
+                                        ChangedBy::thisClient, DateTime::utc(2026, 1, 1), StreamType::tenant)));
 }
 
 TEST(TenantTeamMemberCubitTest, ListViewByResult)
@@ -82,7 +80,8 @@ TEST(TenantTeamMemberCubitTest, ListViewByResult)
     ASSERT_TRUE(waitFor([&] { return !empty.state().isLoading; }));
     EXPECT_EQ(tenantTeamMemberViewKind(empty.state()), TenantTeamMemberViewKind::empty);
 
-    users->onReadAllUsers.answers(Result<QList<UserId>>::success({UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))}));
+    users->onReadAllUsers.answers(
+        Result<QList<UserId>>::success({UserId(QStringLiteral("b")), UserId(QStringLiteral("a"))}));
     TenantTeamMemberCubit listed(users);
     listed.init();
     ASSERT_TRUE(waitFor([&] { return !listed.state().isLoading; }));
@@ -104,8 +103,9 @@ TEST(TenantTeamMemberCubitTest, TechnicalAccountsAreLeftOutAndLoggedOnce)
     LoggerConfig::instance().setLogger(
         std::make_shared<DevLogger>([&logged](const DeveloperLogRecord& record) { logged.push_back(record); }));
     auto users = std::make_shared<testing::SettingsUsers>();
-    users->members[QStringLiteral("system")] = Result<MovraUserPtr>::success(std::make_shared<const MovraUserTenantSystem>(
-        UniqueId(QStringLiteral("b2c")), UserId(QStringLiteral("system")), QString(), SystemTenantUserData{}));
+    users->members[QStringLiteral("system")] =
+        Result<MovraUserPtr>::success(std::make_shared<const MovraUserTenantSystem>(
+            UniqueId(QStringLiteral("b2c")), UserId(QStringLiteral("system")), QString(), SystemTenantUserData{}));
     users->members[QStringLiteral("broken")] = Result<MovraUserPtr>::failure(testing::grpcFailure(QStringLiteral("x")));
     users->onReadAllUsers.answersWith([] {
         return Result<QList<UserId>>::success(
@@ -115,7 +115,8 @@ TEST(TenantTeamMemberCubitTest, TechnicalAccountsAreLeftOutAndLoggedOnce)
     for (int load = 0; load < 2; ++load) {
         list.init();
         ASSERT_TRUE(waitFor([&] { return !list.state().isLoading; }));
-        EXPECT_EQ(list.state().teamMemberIds, (QList<UserId>{UserId(QStringLiteral("a")), UserId(QStringLiteral("broken"))}));
+        EXPECT_EQ(list.state().teamMemberIds,
+                  (QList<UserId>{UserId(QStringLiteral("a")), UserId(QStringLiteral("broken"))}));
         EXPECT_FALSE(list.state().failure);
     }
     TenantTeamMemberCubit another(users);

@@ -105,17 +105,19 @@ protected:
     {
         L10n::load(u"en");
         labData->onReadParameterConfiguration.returns({});
-        labData->onUpdateParameterConfiguration.answersWith([](const LabProfileParameterReferenceId& id, const UnitType&) {
-            return Result<LabProfileParameterReferenceId>::success(id);
-        });
+        labData->onUpdateParameterConfiguration.answersWith(
+            [](const LabProfileParameterReferenceId& id, const UnitType&) {
+                return Result<LabProfileParameterReferenceId>::success(id);
+            });
     }
 
     // The settings holder with the given role, as the application's start-up leaves it.
     void signIn(MovraTenantUserType settingsRole, MovraTenantUserType loadedRole)
     {
-        settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, nullptr, nullptr, users, nullptr);
-        settings->initializeUser(Result<std::shared_ptr<const MovraUserHuman>>::success(
-            testing::practiceMember(settingsRole)));
+        settings =
+            std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, nullptr, nullptr, users, nullptr);
+        settings->initializeUser(
+            Result<std::shared_ptr<const MovraUserHuman>>::success(testing::practiceMember(settingsRole)));
         users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(loadedRole));
     }
 
@@ -150,10 +152,13 @@ protected:
     {
         const auto countries = std::make_shared<testing::FakeCountryRepository>();
         countries->onReadAll.returns({});
-        const auto languages = testing::referenceListOf<SystemLanguageRepository>(QList<SystemLanguage>{
-            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")), QStringLiteral("german"), QStringLiteral("de")},
-            SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")), QStringLiteral("english"), QStringLiteral("en")}});
-        settings = std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
+        const auto languages = testing::referenceListOf<SystemLanguageRepository>(
+            QList<SystemLanguage>{SystemLanguage{SystemLanguageReference(QStringLiteral("lang-de")),
+                                                 QStringLiteral("german"), QStringLiteral("de")},
+                                  SystemLanguage{SystemLanguageReference(QStringLiteral("lang-en")),
+                                                 QStringLiteral("english"), QStringLiteral("en")}});
+        settings =
+            std::make_unique<SettingsCubit>(SettingsCubit::Platform{}, nullptr, countries, languages, users, nullptr);
         QCoro::waitFor(settings->initialize());
         ASSERT_EQ(settings->state().systemLanguageReferences.size(), 2);
     }
@@ -171,10 +176,11 @@ protected:
     // The backend stores the language sent, and reads it back.
     void storeTheLanguageSent()
     {
-        users->onUpdateCurrentUserSettings.answersWith([this](const SystemColor&, const SystemLanguageReference& language) {
-            users->currentUser = Result<MovraUserPtr>::success(speaking(language));
-            return Result<UserId>::success(UserId(QStringLiteral("u-1")));
-        });
+        users->onUpdateCurrentUserSettings.answersWith(
+            [this](const SystemColor&, const SystemLanguageReference& language) {
+                users->currentUser = Result<MovraUserPtr>::success(speaking(language));
+                return Result<UserId>::success(UserId(QStringLiteral("u-1")));
+            });
     }
 
     static QWidget* shownIn(QWidget* root, const QString& name)
@@ -191,14 +197,17 @@ protected:
     static bool pickLanguage(QWidget& window, TenantSettingsSettings& view, int row)
     {
         QWidget* box = nullptr;
-        if (!waitFor([&] { return (box = shownIn(&window, QStringLiteral("languageComboBox"))) && !view.cubit()->state().isLoading; })) {
+        if (!waitFor([&] {
+                return (box = shownIn(&window, QStringLiteral("languageComboBox"))) && !view.cubit()->state().isLoading;
+            })) {
             return false;
         }
         auto* editor = box->findChild<QLineEdit*>();
         QTest::mouseClick(editor, Qt::LeftButton);
         QTest::keyClick(editor, Qt::Key_Down);
         QWidget* option = nullptr;
-        if (!waitFor([&] { return (option = shownIn(&window, QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
+        if (!waitFor(
+                [&] { return (option = shownIn(&window, QStringLiteral("comboBoxRow-0-%1").arg(row))) != nullptr; })) {
             return false;
         }
         QWidget* tile = option;
@@ -215,16 +224,13 @@ protected:
     void selectSection(TenantSettingsPage& page, TenantSettingsSidebarType section)
     {
         page.cubit()->changeActiveSidebarItem(section);
-        ASSERT_TRUE(waitFor([&] {
-            return page.tabs() && page.tabs()->objectName().endsWith(sectionName(section));
-        }));
+        ASSERT_TRUE(waitFor([&] { return page.tabs() && page.tabs()->objectName().endsWith(sectionName(section)); }));
         QCoreApplication::processEvents();
     }
 
     std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
     std::shared_ptr<testing::SettingsTenants> tenants = std::make_shared<testing::SettingsTenants>();
-    std::shared_ptr<testing::SettingsNotifications> notifications =
-        std::make_shared<testing::SettingsNotifications>();
+    std::shared_ptr<testing::SettingsNotifications> notifications = std::make_shared<testing::SettingsNotifications>();
     std::shared_ptr<FakeLabDataRepository> labData = std::make_shared<FakeLabDataRepository>();
     std::unique_ptr<SettingsCubit> settings;
     testing::TestChangeStream stream;
@@ -292,7 +298,9 @@ TEST_F(TenantSettingsPageTest, ChangeOfTheUserReloadsWithoutTheProgressIndicator
     stream.publish(UserId(QStringLiteral("u-9")), ChangeType::updated, ChangedBy::otherClient, StreamType::tenantUser);
     EXPECT_EQ(users->onReadCurrentUserOfKind.count(), readsBefore);
     stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
-    ASSERT_TRUE(waitFor([&] { return users->onReadCurrentUserOfKind.count() == readsBefore + 1 && !page->cubit()->state().isLoading; }));
+    ASSERT_TRUE(waitFor([&] {
+        return users->onReadCurrentUserOfKind.count() == readsBefore + 1 && !page->cubit()->state().isLoading;
+    }));
     for (const TenantSettingsViewKind kind : kinds) {
         EXPECT_EQ(kind, TenantSettingsViewKind::loaded);
     }
@@ -333,7 +341,8 @@ TEST_F(TenantSettingsPageTest, TheFormerLanguagePickedRightAfterASavedOneIsSent)
     ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
     QWidget window;
     window.resize(1000, 800);
-    auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+    auto* view =
+        new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(view);
     window.show();
@@ -416,7 +425,8 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
     signIn(MovraTenantUserType::veterinarian, MovraTenantUserType::veterinarian);
     QWidget window;
     window.resize(1000, 800);
-    auto* view = new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+    auto* view =
+        new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(view);
     window.show();
@@ -429,7 +439,8 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
         }
         return nullptr;
     };
-    ASSERT_TRUE(waitFor([&] { return (language = shownLanguageBox()) != nullptr && !view->cubit()->state().isLoading; }));
+    ASSERT_TRUE(
+        waitFor([&] { return (language = shownLanguageBox()) != nullptr && !view->cubit()->state().isLoading; }));
     auto* editor = language->findChild<QLineEdit*>();
     ASSERT_TRUE(editor);
     QTest::mouseClick(editor, Qt::LeftButton);
@@ -447,7 +458,8 @@ TEST_F(TenantSettingsPageTest, TheChangeEventOfTheSavedUserKeepsAnOpenListOpen)
     const int readsBefore = notifications->onReadNotificationSettings.count();
     stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] {
-        return notifications->onReadNotificationSettings.count() == readsBefore + 1 && !view->cubit()->state().isLoading;
+        return notifications->onReadNotificationSettings.count() == readsBefore + 1 &&
+               !view->cubit()->state().isLoading;
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(language && language->isVisible());
@@ -516,8 +528,8 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     QTest::mouseClick(tile, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
         auto* section = qobject_cast<TenantSettingsSettings*>(shown(QStringLiteral("userSettingsTab")));
-        return users->onUpdateCurrentUserSettings.count() == 1 && section != nullptr
-            && !section->cubit()->state().isLoading && !section->cubit()->state().isSaved;
+        return users->onUpdateCurrentUserSettings.count() == 1 && section != nullptr &&
+               !section->cubit()->state().isLoading && !section->cubit()->state().isSaved;
     }));
     users->currentUser = Result<MovraUserPtr>::success(testing::practiceMember(
         MovraTenantUserType::administrator, QStringLiteral("u-1"), true, false, SystemColor::dark));
@@ -532,8 +544,8 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     const int readsBefore = users->onReadCurrentUserOfKind.count();
     stream.publish(UserId(QStringLiteral("u-1")), ChangeType::updated, ChangedBy::thisClient, StreamType::tenantUser);
     ASSERT_TRUE(waitFor([&] {
-        return users->onReadCurrentUserOfKind.count() > readsBefore && !page->cubit()->state().isLoading
-            && page->cubit()->state().user->humanUserData().systemColor == SystemColor::dark;
+        return users->onReadCurrentUserOfKind.count() > readsBefore && !page->cubit()->state().isLoading &&
+               page->cubit()->state().user->humanUserData().systemColor == SystemColor::dark;
     }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(loaded);
@@ -555,15 +567,16 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
 TEST_F(TenantSettingsPageTest, ANewLanguageIsShownInPlaceAsAPageBuiltInItShowsIt)
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
-    for (const TenantSettingsSidebarType section : {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
+    for (const TenantSettingsSidebarType section :
+         {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
         L10n::load(u"en");
         const auto settled = [](TenantSettingsPage& page) {
             return waitFor([&] {
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
                 const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
                 const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
-                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr
-                    && ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
+                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr &&
+                       ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
             });
         };
         auto page = loadedPage();
@@ -639,7 +652,8 @@ TEST_F(TenantSettingsPageTest, ParametersWithoutAGroupReadUnderOtherNeverUnderAB
     for (MovraText* title : titles) {
         shown.append(title->text());
     }
-    EXPECT_TRUE(shown.contains(L10n::current().history_table_parameter_group_default_title())) << shown.join(u'|').toStdString();
+    EXPECT_TRUE(shown.contains(L10n::current().history_table_parameter_group_default_title()))
+        << shown.join(u'|').toStdString();
     EXPECT_FALSE(shown.contains(QString())) << shown.join(u'|').toStdString();
 }
 
@@ -671,7 +685,8 @@ TEST_F(TenantSettingsPageTest, UnitRowsAreSeparatedByTheThemesDivider)
         ASSERT_EQ(rules.size(), 2);
         for (QWidget* rule : rules) {
             const QImage image = rule->grab().toImage();
-            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(), QColor::fromRgba(data.color.divider).rgb())
+            EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2).rgb(),
+                      QColor::fromRgba(data.color.divider).rgb())
                 << (brightness == Brightness::dark ? "dark" : "light");
         }
     }
@@ -768,7 +783,8 @@ TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
     auto* view = new AntechApiItemView(users, &window);
     window.show();
     MovraButton* renew = nullptr;
-    ASSERT_TRUE(waitFor([&] { return (renew = view->findChild<MovraButton*>(QStringLiteral("antechRenewButton"))) != nullptr; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return (renew = view->findChild<MovraButton*>(QStringLiteral("antechRenewButton"))) != nullptr; }));
     EXPECT_EQ(view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")), nullptr);
 
     MovraMessageBox::setNextAnswer(MessageBoxAnswer::secondary);
@@ -781,7 +797,8 @@ TEST_F(TenantSettingsPageTest, RenewalOnlyAfterConfirmation)
     QTest::mouseClick(renew, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return view->cubit()->state().kind == AntechApiStateKind::renew; }));
     EXPECT_EQ(users->onRenewUagAccess.count(), 1);
-    ASSERT_TRUE(waitFor([&] { return view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")) != nullptr; }));
+    ASSERT_TRUE(
+        waitFor([&] { return view->findChild<MovraAlert*>(QStringLiteral("antechSecretWarning")) != nullptr; }));
 }
 
 TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
@@ -810,8 +827,8 @@ TEST_F(TenantSettingsPageTest, TeamCardsByInvitationAndADeletedMemberDisappears)
     for (TenantTeamMemberItem* card : cards) {
         auto* infoCard = card->findChild<MovraInfoCard*>();
         ASSERT_TRUE(infoCard);
-        const bool completed = card->objectName() == QStringLiteral("teamMember_m0")
-                               || card->objectName() == QStringLiteral("teamMember_m1");
+        const bool completed = card->objectName() == QStringLiteral("teamMember_m0") ||
+                               card->objectName() == QStringLiteral("teamMember_m1");
         EXPECT_EQ(infoCard->bottomButton() != nullptr, !completed) << card->objectName().toStdString();
     }
 
@@ -832,8 +849,8 @@ TEST_F(TenantSettingsPageTest, TeamCardsAreNeverNarrowerThanTheirContentNeeds)
     for (int i = 0; i < 4; ++i) {
         const QString id = QStringLiteral("m%1").arg(i);
         ids.append(UserId(id));
-        users->members[id] = Result<MovraUserPtr>::success(
-            testing::practiceMember(MovraTenantUserType::veterinarian, id, i < 2, false));
+        users->members[id] =
+            Result<MovraUserPtr>::success(testing::practiceMember(MovraTenantUserType::veterinarian, id, i < 2, false));
     }
     users->onReadAllUsers.answers(Result<QList<UserId>>::success(ids));
     for (const int windowWidth : {800, 1280, 1920}) {
@@ -948,13 +965,13 @@ TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannel
 
     stream.reconnect();
     ASSERT_TRUE(waitFor([&] {
-        return users->onReadCurrentUserOfKind.count() == userReads + 1 && tenants->onReadTenant.count() == practiceReads + 1
-               && !page->cubit()->state().isLoading;
+        return users->onReadCurrentUserOfKind.count() == userReads + 1 &&
+               tenants->onReadTenant.count() == practiceReads + 1 && !page->cubit()->state().isLoading;
     }));
     ASSERT_TRUE(waitFor([&] {
-        return notifications->onReadNotificationSettings.count() == channelReads + 1
-               && channels->cubit()->state().notificationSettings
-               && channels->cubit()->state().notificationSettings->isPushNotificationActive;
+        return notifications->onReadNotificationSettings.count() == channelReads + 1 &&
+               channels->cubit()->state().notificationSettings &&
+               channels->cubit()->state().notificationSettings->isPushNotificationActive;
     }));
     for (const TenantSettingsViewKind kind : kinds) {
         EXPECT_EQ(kind, TenantSettingsViewKind::loaded) << "the page stays on screen while it reads";
@@ -971,8 +988,8 @@ TEST_F(TenantSettingsPageTest, AReconnectionReadsTheTeamAgainKeepingTheCardsOfTh
     for (int i = 0; i < 3; ++i) {
         const QString id = QStringLiteral("m%1").arg(i);
         ids.append(UserId(id));
-        users->members[id] = Result<MovraUserPtr>::success(
-            testing::practiceMember(MovraTenantUserType::veterinarian, id, i == 0));
+        users->members[id] =
+            Result<MovraUserPtr>::success(testing::practiceMember(MovraTenantUserType::veterinarian, id, i == 0));
     }
     users->onReadAllUsers.answers(Result<QList<UserId>>::success(ids));
     TenantTeamMember view(services());
@@ -998,14 +1015,15 @@ TEST_F(TenantSettingsPageTest, AReconnectionReadsTheTeamAgainKeepingTheCardsOfTh
     ASSERT_TRUE(second && remindButtonOf(second));
     bool spinnerShown = false;
     for (TenantTeamMemberItem* card : before) {
-        card->cubit()->subscribe(card, [&spinnerShown, card](const TenantTeamMemberItemState&, const TenantTeamMemberItemState&) {
-            spinnerShown = spinnerShown || card->findChild<MovraProgressIndicator*>() != nullptr;
-        });
+        card->cubit()->subscribe(
+            card, [&spinnerShown, card](const TenantTeamMemberItemState&, const TenantTeamMemberItemState&) {
+                spinnerShown = spinnerShown || card->findChild<MovraProgressIndicator*>() != nullptr;
+            });
     }
 
     // m1 finished the invitation while the stream was down.
-    users->members[QStringLiteral("m1")] =
-        Result<MovraUserPtr>::success(testing::practiceMember(MovraTenantUserType::veterinarian, QStringLiteral("m1"), true));
+    users->members[QStringLiteral("m1")] = Result<MovraUserPtr>::success(
+        testing::practiceMember(MovraTenantUserType::veterinarian, QStringLiteral("m1"), true));
     stream.reconnect();
     ASSERT_TRUE(waitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

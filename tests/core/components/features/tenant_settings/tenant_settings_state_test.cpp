@@ -18,8 +18,9 @@ protected:
 
     std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
     std::shared_ptr<testing::SettingsTenants> tenants = std::make_shared<testing::SettingsTenants>();
-    TenantSettingsCubit cubit{TenantId(QStringLiteral("t-1")), tenants, users,
-                              [] { return PackageInfo{QStringLiteral("2.4.0"), QStringLiteral("812")}; }};
+    TenantSettingsCubit cubit{TenantId(QStringLiteral("t-1")), tenants, users, [] {
+                                  return PackageInfo{QStringLiteral("2.4.0"), QStringLiteral("812")};
+                              }};
 };
 
 TEST_F(TenantSettingsCubitTest, InitLoadsUserPracticeAndVersion)
@@ -101,8 +102,8 @@ TEST(TenantSettingsTabsTest, TabsPerSectionAndRole)
 
 TEST(TenantSettingsRolesTest, SidebarFollowsTheLoadedUserAndTabsFollowTheSettings)
 {
-    for (const auto role : {MovraTenantUserType::administrator, MovraTenantUserType::veterinarian,
-                            MovraTenantUserType::employee}) {
+    for (const auto role :
+         {MovraTenantUserType::administrator, MovraTenantUserType::veterinarian, MovraTenantUserType::employee}) {
         const auto user = testing::practiceMember(role);
         EXPECT_EQ(isSidebarAdministrator(user.get()), role == MovraTenantUserType::administrator);
     }
@@ -124,8 +125,7 @@ class UserSettingsCubitTest : public ::testing::Test
 {
 protected:
     std::shared_ptr<testing::SettingsUsers> users = std::make_shared<testing::SettingsUsers>();
-    std::shared_ptr<testing::SettingsNotifications> notifications =
-        std::make_shared<testing::SettingsNotifications>();
+    std::shared_ptr<testing::SettingsNotifications> notifications = std::make_shared<testing::SettingsNotifications>();
     UserSettingsCubit cubit{users, notifications};
 
     void initialized()
@@ -166,7 +166,8 @@ TEST_F(UserSettingsCubitTest, TwoQuickClicksSendTheSameValueTwice)
     cubit.saveNotificationSettings(false);
     ASSERT_TRUE(waitFor([&] { return notifications->answered() == answeredBefore + 2; }));
     ASSERT_EQ(notifications->onUpdateNotificationSettings.arguments<0>().size(), 2u);
-    EXPECT_EQ(notifications->onUpdateNotificationSettings.arguments<0>()[0], notifications->onUpdateNotificationSettings.arguments<0>()[1]);
+    EXPECT_EQ(notifications->onUpdateNotificationSettings.arguments<0>()[0],
+              notifications->onUpdateNotificationSettings.arguments<0>()[1]);
 }
 
 TEST_F(UserSettingsCubitTest, FailedFlagUpdateRereadsTheStoredFlagsThenShowsTheFailure)
@@ -193,7 +194,8 @@ TEST_F(UserSettingsCubitTest, SavedAppSettingsAreMarkedOnceThenCleared)
     EXPECT_EQ(savedMarks, 1);
     EXPECT_FALSE(cubit.state().isSaved);
     EXPECT_EQ(std::get<0>(users->onUpdateCurrentUserSettings.call(0)), SystemColor::dark);
-    EXPECT_EQ(std::get<1>(users->onUpdateCurrentUserSettings.call(0)), SystemLanguageReference(QStringLiteral("lang-fr")));
+    EXPECT_EQ(std::get<1>(users->onUpdateCurrentUserSettings.call(0)),
+              SystemLanguageReference(QStringLiteral("lang-fr")));
 
     // Stored, but the user read back afterwards fails: saved all the same, and the failure shows.
     const auto readFailure = testing::grpcFailure(QStringLiteral("read"));

@@ -80,9 +80,10 @@ class UnitSettingsBackendTest : public testing::SeededBackendTest
 {
 protected:
     std::shared_ptr<ManualMicrosecondClock> clock = std::make_shared<ManualMicrosecondClock>();
-    std::shared_ptr<CacheDataSourceInMemory<Entity>> treatments = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
-    std::shared_ptr<LabDataRepositoryTulmApi> repository = std::make_shared<LabDataRepositoryTulmApi>(
-        std::make_shared<LabDataDataSourceTulmApi>(config()), treatments);
+    std::shared_ptr<CacheDataSourceInMemory<Entity>> treatments =
+        std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
+    std::shared_ptr<LabDataRepositoryTulmApi> repository =
+        std::make_shared<LabDataRepositoryTulmApi>(std::make_shared<LabDataDataSourceTulmApi>(config()), treatments);
 
     static const ParameterConfiguration& ammoniaOf(const TenantUnitSettingsState& state)
     {

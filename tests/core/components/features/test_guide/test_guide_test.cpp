@@ -90,8 +90,7 @@ TEST_F(TestGuideTest, EveryPageComesFromTheSearchAndNoPageIsFoundForAnEntry)
     }();
     ASSERT_TRUE(all.isSuccess());
     EXPECT_EQ(all.data().size(), 2);
-    EXPECT_EQ(testGuideCallsOf(*search),
-              (QList<SearchCall>{{1, 100, QString()}, {3, 50, QStringLiteral("thyro")}}));
+    EXPECT_EQ(testGuideCallsOf(*search), (QList<SearchCall>{{1, 100, QString()}, {3, 50, QStringLiteral("thyro")}}));
 
     search->testGuideFailure = serverDown();
     Result<QList<TestGuideId>> failed = Result<QList<TestGuideId>>::success({});

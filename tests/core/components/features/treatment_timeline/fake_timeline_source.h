@@ -62,8 +62,9 @@ inline MedicalCase medicalCase(const QString& id, MedicalCaseStatus state = Medi
     return c;
 }
 
-inline MedicalTreatment treatment(const QString& id, const QString& caseId, DateTime date,
-                                  MedicalTreatmentDetailedType type = MedicalTreatmentDetailedType::pointOfCareLabUnknown)
+inline MedicalTreatment treatment(
+    const QString& id, const QString& caseId, DateTime date,
+    MedicalTreatmentDetailedType type = MedicalTreatmentDetailedType::pointOfCareLabUnknown)
 {
     MedicalTreatment t;
     t.id = MedicalTreatmentId(id);
@@ -94,7 +95,8 @@ public:
     }
 
     // A case with its veterinarian, and one record per treatment with the case.
-    void addCase(const MedicalCase& c, std::shared_ptr<const MovraUserHuman> vet = person(QStringLiteral("vet"), QStringLiteral("Ada")))
+    void addCase(const MedicalCase& c,
+                 std::shared_ptr<const MovraUserHuman> vet = person(QStringLiteral("vet"), QStringLiteral("Ada")))
     {
         MedicalCaseRecord record;
         record.medicalCase = c;

@@ -95,8 +95,8 @@ TEST_F(MedicalTreatmentsCubitTest, TiesAreBrokenByDetailedTypeThenIdentifierDesc
                              MedicalTreatmentDetailedType::pointOfCareLabHematology);
     const auto b = treatment(QStringLiteral("b"), QStringLiteral("c1"), same,
                              MedicalTreatmentDetailedType::pointOfCareLabHematology);
-    const auto r = treatment(QStringLiteral("r"), QStringLiteral("c1"), same,
-                             MedicalTreatmentDetailedType::referenceLabUnknown);
+    const auto r =
+        treatment(QStringLiteral("r"), QStringLiteral("c1"), same, MedicalTreatmentDetailedType::referenceLabUnknown);
     for (const auto& t : {a, r, b}) {
         source->addEntry(t);
         source->addTreatment(t, c1);
@@ -150,23 +150,37 @@ TEST_F(MedicalTreatmentsCubitTest, FailuresWhileLoading)
         QStringList firstGroupIds;
     };
     const std::vector<Case> cases = {
-        {"identifier list fails", [](FakeTimelineSource& s) {
+        {"identifier list fails",
+         [](FakeTimelineSource& s) {
              s.entries = Result<QList<PatientTreatmentEntry>>::failure(failure(QStringLiteral("ids")));
-         }, true, 0, {}},
-        {"one treatment of a group fails: left out", [](FakeTimelineSource& s) {
-             s.treatments.remove(QStringLiteral("t1"));
-         }, false, 3, {QStringLiteral("t2")}},
-        {"case of the first group fails: loading ends with the failure", [](FakeTimelineSource& s) {
-             s.cases.remove(QStringLiteral("c1"));
-         }, true, 0, {}},
-        {"case of a later group fails: earlier groups stay", [](FakeTimelineSource& s) {
-             s.cases.remove(QStringLiteral("c2"));
-         }, true, 1, {QStringLiteral("t2"), QStringLiteral("t1")}},
-        {"case without veterinarian ends loading", [](FakeTimelineSource& s) {
+         },
+         true,
+         0,
+         {}},
+        {"one treatment of a group fails: left out",
+         [](FakeTimelineSource& s) { s.treatments.remove(QStringLiteral("t1")); },
+         false,
+         3,
+         {QStringLiteral("t2")}},
+        {"case of the first group fails: loading ends with the failure",
+         [](FakeTimelineSource& s) { s.cases.remove(QStringLiteral("c1")); },
+         true,
+         0,
+         {}},
+        {"case of a later group fails: earlier groups stay",
+         [](FakeTimelineSource& s) { s.cases.remove(QStringLiteral("c2")); },
+         true,
+         1,
+         {QStringLiteral("t2"), QStringLiteral("t1")}},
+        {"case without veterinarian ends loading",
+         [](FakeTimelineSource& s) {
              MedicalCaseRecord record;
              record.medicalCase = medicalCase(QStringLiteral("c1"));
              s.cases.insert(QStringLiteral("c1"), Result<MedicalCaseRecord>::success(record));
-         }, true, 0, {}},
+         },
+         true,
+         0,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -292,9 +306,10 @@ TEST_F(MedicalTreatmentsCubitTest, AReloadPutsTheFreshGroupsInAtOnceOrKeepsTheLi
 
     // t3 (the only treatment of c2) was removed meanwhile.
     QList<PatientTreatmentEntry> entries = source->entries.data();
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [](const PatientTreatmentEntry& e) { return e.treatmentId.value() == QStringLiteral("t3"); }),
-                  entries.end());
+    entries.erase(
+        std::remove_if(entries.begin(), entries.end(),
+                       [](const PatientTreatmentEntry& e) { return e.treatmentId.value() == QStringLiteral("t3"); }),
+        entries.end());
     source->entries = Result<QList<PatientTreatmentEntry>>::success(entries);
     states.clear();
     QCoro::waitFor(cubit->reload());

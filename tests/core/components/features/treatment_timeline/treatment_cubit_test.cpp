@@ -194,8 +194,7 @@ TEST(OmbrixCubitTest, NothingIsEmittedAfterClose)
 {
     auto labData = labDataWithAnEmptyHistory();
     labData->onReadCriticalLabOrderResultHistoryForTreatment.holds();
-    auto cubit = std::make_unique<OmbrixCubit>(labData, careWithATreatment(),
-                                               MedicalTreatmentId(QStringLiteral("t1")));
+    auto cubit = std::make_unique<OmbrixCubit>(labData, careWithATreatment(), MedicalTreatmentId(QStringLiteral("t1")));
     cubit->init();
     cubit.reset();
     labData->onReadCriticalLabOrderResultHistoryForTreatment.release(0);

@@ -292,31 +292,31 @@ TEST_F(TimelineWidgetTest, FollowsTheChangeStreamOfTreatments)
     ASSERT_EQ(source->callCount(QStringLiteral("entries")), 1);
 
     // Created elsewhere, or a case event: nothing here.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t9")), ChangeType::created,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
-    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t9")), ChangeType::created, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     EXPECT_EQ(source->callCount(QStringLiteral("entries")), 1);
     EXPECT_TRUE(cubit->state().activeTreatmentId);
 
     // An update re-reads that treatment (the page and the item each read it).
     const int before = source->callCount(QStringLiteral("treatment:t3"));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t3")), ChangeType::updated,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t3")), ChangeType::updated, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     EXPECT_GT(source->callCount(QStringLiteral("treatment:t3")), before);
     EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::list);
 
     // Created by this client: everything reloads and Ombrix is switched off again.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t5")), ChangeType::created,
-                    ChangedBy::thisClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t5")), ChangeType::created, ChangedBy::thisClient,
+                    StreamType::medicalTreatment);
     EXPECT_EQ(source->callCount(QStringLiteral("entries")), 2);
     EXPECT_FALSE(cubit->state().activeTreatmentId);
 
     // A failing refresh replaces the list by the error display.
     source->treatments.insert(QStringLiteral("t2"),
                               Result<MedicalTreatmentRecord>::failure(failure(QStringLiteral("gone"))));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::updated, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     settle();
     EXPECT_EQ(page->view()->display(), MedicalTreatmentsView::Display::error);
 }
@@ -354,8 +354,9 @@ TEST_F(TimelineWidgetTest, AReconnectionReadsTheTimelineAgainKeepingTheScrollPos
     source->addTreatment(added, c2);
     source->addEntry(added);
     changes.reconnect();
-    QTRY_VERIFY(source->callCount(QStringLiteral("entries")) == 2 && cubit->state().groupedMedicalTreatments.size() == 3
-                && cubit->state().groupedMedicalTreatments[1].medicalTreatments.size() == 2);
+    QTRY_VERIFY(source->callCount(QStringLiteral("entries")) == 2 &&
+                cubit->state().groupedMedicalTreatments.size() == 3 &&
+                cubit->state().groupedMedicalTreatments[1].medicalTreatments.size() == 2);
     settle();
     const auto& group = cubit->state().groupedMedicalTreatments[1];
     EXPECT_EQ(group.medicalTreatments[0].medicalTreatment.id.value(), QStringLiteral("t5"));
@@ -378,7 +379,8 @@ TEST_F(TimelineWidgetTest, AnOrderCreatedAndChangedWithinTheDebounceAppearsInThe
     seed();
     auto repository = std::make_shared<testing::FakeChangeStreamRepository>();
     auto delay = std::make_shared<testing::ManualAsyncDelay>();
-    ChangeStreamBloc stream(repository, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay);
+    ChangeStreamBloc stream(
+        repository, ChangeStreamBloc::applicationStreamTypes(), [] { return true; }, delay);
     stream.add(ChangeStreamStart{});
     MedicalTreatmentsPageOptions options;
     options.patient = patient;
@@ -595,7 +597,8 @@ TEST_F(TimelineWidgetTest, CollapsingTheTreatmentsOnScreenBuildsTheOnesThatMoveU
     for (MovraExpansionTile* tile : tiles) {
         tile->setExpanded(false);
     }
-    QTRY_VERIFY(std::none_of(tiles.begin(), tiles.end(), [](MovraExpansionTile* tile) { return tile->isBodyMoving(); }));
+    QTRY_VERIFY(
+        std::none_of(tiles.begin(), tiles.end(), [](MovraExpansionTile* tile) { return tile->isBodyMoving(); }));
     // The list builds on once the collapsed tiles have been laid out, which a busy machine may
     // deliver a few turns of the event loop later.
     QTRY_VERIFY(list->builtItemCount() > builtAtFirst);
@@ -757,17 +760,17 @@ TEST_F(ListItemTest, CheckingOutTheCaseRemovesEditAndADeletionShowsTheDeletedRow
 
     MedicalTreatmentRecord fresh = record(false, MedicalCaseStatus::checkedOut);
     source->treatments.insert(QStringLiteral("t1"), Result<MedicalTreatmentRecord>::success(fresh));
-    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalCaseId(QStringLiteral("c1")), ChangeType::updated, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     settle();
     EXPECT_FALSE(item->findChild<MovraButton*>(QStringLiteral("editTreatmentButton")));
 
     // Another treatment's deletion changes nothing; this one's turns the item into the deleted row.
-    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::deleted,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t2")), ChangeType::deleted, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     EXPECT_FALSE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
-    changes.publish(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::deleted,
-                    ChangedBy::otherClient, StreamType::medicalTreatment);
+    changes.publish(MedicalTreatmentId(QStringLiteral("t1")), ChangeType::deleted, ChangedBy::otherClient,
+                    StreamType::medicalTreatment);
     EXPECT_TRUE(qobject_cast<MedicalTreatmentListItemDeleted*>(item->current()));
 }
 
@@ -792,7 +795,8 @@ TEST_F(ListItemTest, EditOpensTheDialogOfTheOrdersKind)
 {
     auto* internal = makeItem(record(false, MedicalCaseStatus::opened), window.get());
     internal->findChild<MovraButton*>(QStringLiteral("editTreatmentButton"))->click();
-    auto* external = makeItem(record(false, MedicalCaseStatus::opened, MedicalTreatmentType::referenceLab), window.get());
+    auto* external =
+        makeItem(record(false, MedicalCaseStatus::opened, MedicalTreatmentType::referenceLab), window.get());
     external->findChild<MovraButton*>(QStringLiteral("editTreatmentButton"))->click();
     EXPECT_EQ(dialogs.calls, (QStringList{QStringLiteral("internal:c1:t1"), QStringLiteral("external:c1:t1")}));
 }
@@ -876,18 +880,42 @@ TEST(MedicalCaseProcessModelTest, StepsAndCheckOutFollowTheCaseAndItsTreatments)
         MovraProcessStateType checkOut;
     };
     const std::vector<Case> cases = {
-        {"no treatments", MedicalCaseStatus::opened, {}, true, true, MovraProcessStateType::success,
+        {"no treatments",
+         MedicalCaseStatus::opened,
+         {},
+         true,
+         true,
+         MovraProcessStateType::success,
          MovraProcessStateType::pending},
-        {"a treatment in progress", MedicalCaseStatus::checkedIn,
+        {"a treatment in progress",
+         MedicalCaseStatus::checkedIn,
          {withProgress("a", MedicalTreatmentProgressState::completed),
           withProgress("b", MedicalTreatmentProgressState::proceeding)},
-         true, true, MovraProcessStateType::success, MovraProcessStateType::pending},
-        {"all done", MedicalCaseStatus::checkedIn, {withProgress("a", MedicalTreatmentProgressState::completed)},
-         false, true, MovraProcessStateType::success, MovraProcessStateType::pending},
-        {"checked out", MedicalCaseStatus::checkedOut, {withProgress("a", MedicalTreatmentProgressState::completed)},
-         true, false, MovraProcessStateType::success, MovraProcessStateType::success},
-        {"unassigned", MedicalCaseStatus::unassigned, {withProgress("a", MedicalTreatmentProgressState::notStarted)},
-         false, false, MovraProcessStateType::unknown, MovraProcessStateType::pending},
+         true,
+         true,
+         MovraProcessStateType::success,
+         MovraProcessStateType::pending},
+        {"all done",
+         MedicalCaseStatus::checkedIn,
+         {withProgress("a", MedicalTreatmentProgressState::completed)},
+         false,
+         true,
+         MovraProcessStateType::success,
+         MovraProcessStateType::pending},
+        {"checked out",
+         MedicalCaseStatus::checkedOut,
+         {withProgress("a", MedicalTreatmentProgressState::completed)},
+         true,
+         false,
+         MovraProcessStateType::success,
+         MovraProcessStateType::success},
+        {"unassigned",
+         MedicalCaseStatus::unassigned,
+         {withProgress("a", MedicalTreatmentProgressState::notStarted)},
+         false,
+         false,
+         MovraProcessStateType::unknown,
+         MovraProcessStateType::pending},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -902,12 +930,11 @@ TEST(MedicalCaseProcessModelTest, StepsAndCheckOutFollowTheCaseAndItsTreatments)
     }
 
     MedicalCase mc = medicalCase(QStringLiteral("c1"));
-    MedicalTreatment partial = withProgress("p", MedicalTreatmentProgressState::partialCompleted,
-                                            MedicalTreatmentResultRating::negative);
+    MedicalTreatment partial =
+        withProgress("p", MedicalTreatmentProgressState::partialCompleted, MedicalTreatmentResultRating::negative);
     partial.unread = true;
-    mc.medicalTreatmentsWithoutChilds = {partial,
-                                         withProgress("n", MedicalTreatmentProgressState::completed,
-                                                      MedicalTreatmentResultRating::neutral)};
+    mc.medicalTreatmentsWithoutChilds = {
+        partial, withProgress("n", MedicalTreatmentProgressState::completed, MedicalTreatmentResultRating::neutral)};
     const MedicalCaseProcessModel model = MedicalCaseProcessModel::of(mc);
     EXPECT_EQ(model.treatments[0].state, MovraProcessStateType::negative);
     EXPECT_TRUE(model.treatments[0].isPartial);
@@ -968,7 +995,8 @@ TEST(OmbrixHostTest, AReconnectionReadsTheHistoryAgainQuietly)
     QTRY_VERIFY(host->cubit()->state().criticalHistory.has_value());
     const int readsBefore = labData->onReadCriticalLabOrderResultHistoryForTreatment.count();
     QList<bool> loading;
-    host->cubit()->subscribe(nullptr, [&](const OmbrixState&, const OmbrixState& now) { loading.append(now.isLoading); });
+    host->cubit()->subscribe(nullptr,
+                             [&](const OmbrixState&, const OmbrixState& now) { loading.append(now.isLoading); });
 
     changes.reconnect();
     QTRY_COMPARE(labData->onReadCriticalLabOrderResultHistoryForTreatment.count(), readsBefore + 1);
