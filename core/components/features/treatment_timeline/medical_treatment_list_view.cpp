@@ -11,6 +11,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/icons/icon_font.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
@@ -188,7 +189,8 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
     m_pinnedLayout->setContentsMargins(0, 0, 0, 8);
     columnLayout->addWidget(m_pinnedHeader);
 
-    m_scrollArea = new QScrollArea(column);
+    // The cards keep a gap to the scroll bar while it shows, as the dialogs' forms do.
+    m_scrollArea = new GappedScrollArea(column);
     m_scrollArea->setObjectName(QStringLiteral("treatmentScrollArea"));
     m_scrollArea->setWidgetResizable(true);
     m_scrollArea->setFrameShape(QFrame::NoFrame);
@@ -506,7 +508,13 @@ int MedicalTreatmentListView::builtHeight(int width) const
 bool MedicalTreatmentListView::fill()
 {
     QWidget* viewport = m_scrollArea->viewport();
-    if (m_filling || !viewport->isVisible()) {
+    if (m_filling) {
+        // The view changed its size while the list grew (the scroll bar came or went): the list
+        // is measured again at the new size once this round ends.
+        m_fillAgain = true;
+        return false;
+    }
+    if (!viewport->isVisible()) {
         return false;
     }
     m_filling = true;
@@ -526,6 +534,11 @@ bool MedicalTreatmentListView::fill()
         layOutNow();
     }
     m_filling = false;
+    // A bar that comes and goes with the height settles within two rounds.
+    for (int round = 0; round < 2 && std::exchange(m_fillAgain, false); ++round) {
+        fill();
+    }
+    m_fillAgain = false;
     return true;
 }
 

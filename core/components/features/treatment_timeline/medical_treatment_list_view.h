@@ -195,6 +195,7 @@ private:
     // The last update or the deletion heard for a treatment not built yet, by its identifier.
     QHash<QString, ChangeEvent> m_pending;
     bool m_filling = false;
+    bool m_fillAgain = false;
     // A scroll asked for while the list was hidden (another tab, say); tried when it is shown.
     std::optional<std::pair<MedicalTreatmentId, bool>> m_hiddenScroll;
 };

@@ -16,6 +16,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/focus/screen_order.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_list_tile.h"
@@ -540,6 +541,22 @@ TEST_F(TimelineWidgetTest, ATargetThatNeverArrivesLeavesTheCoverOnlyUntilEveryth
     held->release();
     EXPECT_FALSE(list->loadingCover()->isVisible());
     EXPECT_TRUE(page->cubit()->state().scrollToTreatmentId.has_value());
+}
+
+// The treatment cards fill the list's width: while the list scrolls they keep a gap to its bar
+// instead of running into it.
+TEST_F(TimelineWidgetTest, TheCardsKeepAGapToTheScrollBarWhileTheListScrolls)
+{
+    seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QScrollArea* area = list->scrollArea();
+    QTRY_VERIFY(area->verticalScrollBar()->isVisible());
+    QWidget* viewport = area->viewport();
+    const int viewportEnd = viewport->mapTo(area, QPoint(viewport->width(), 0)).x();
+    EXPECT_EQ(area->verticalScrollBar()->mapTo(area, QPoint(0, 0)).x() - viewportEnd, GappedScrollArea::kBarGap);
 }
 
 TEST_F(TimelineWidgetTest, ALongTimelineBuildsWhatTheViewShowsAndTheRestBelowItAsItIsScrolledTo)
