@@ -17,6 +17,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <optional>
 
 namespace movra::kivo_table {
 
@@ -60,26 +61,55 @@ QWidget* valueLine(const Value& value, std::optional<ValueState> state, bool isB
     return row;
 }
 
-// What a numeric value line needs to stay on one line: the number, its unit and its flag. A
-// value given as text may wrap like any text.
-int valueLineWidth(const Value& value, const MovraThemeData& theme)
+// What a numeric value line needs to stay on one line: the number, its unit and its flag, as
+// valueLine lays them out. A value given as text may wrap like any text. The fonts are those of
+// every value line, made once per table; a table repeats its numbers, units and flags from line
+// to line, so each text is shaped once.
+class ValueLineWidths
 {
-    if (!value.number) {
-        return 0;
+public:
+    explicit ValueLineWidths(const MovraThemeData& theme) : m_theme(theme) {}
+
+    int operator()(const Value& value)
+    {
+        if (!value.number) {
+            return 0;
+        }
+        const MovraValue::Defs defs = MovraValue::defs(value.valueAsString(), value.unit, ValueState::ok, true);
+        qreal width = advance(m_number, defs.text);
+        if (defs.unit) {
+            width += kUnitGap + advance(m_unit, *defs.unit);
+        }
+        if (value.flag) {
+            width += kFlagGap + advance(m_flag, MovraTextDef::bodyLarge(*value.flag));
+        }
+        return int(std::ceil(width)) + 2;
     }
-    const MovraValue::Defs defs = MovraValue::defs(value.valueAsString(), value.unit, ValueState::ok, true);
-    const auto advance = [&theme](const MovraTextDef& def) {
-        return QFontMetricsF(def.coloredStyle(theme).font()).horizontalAdvance(def.text);
+
+private:
+    struct Shaped
+    {
+        std::optional<QFontMetricsF> metrics;
+        QHash<QString, qreal> widths;
     };
-    qreal width = advance(defs.text);
-    if (defs.unit) {
-        width += kUnitGap + advance(*defs.unit);
+
+    qreal advance(Shaped& shaped, const MovraTextDef& def)
+    {
+        if (!shaped.metrics) {
+            shaped.metrics.emplace(def.coloredStyle(m_theme).font());
+        }
+        auto width = shaped.widths.constFind(def.text);
+        if (width == shaped.widths.cend()) {
+            width = shaped.widths.insert(def.text, shaped.metrics->horizontalAdvance(def.text));
+        }
+        return *width;
     }
-    if (value.flag) {
-        width += kFlagGap + advance(MovraTextDef::bodyLarge(*value.flag));
-    }
-    return int(std::ceil(width)) + 2;
-}
+
+    const MovraThemeData& m_theme;
+    Shaped m_number;
+    Shaped m_unit;
+    Shaped m_flag;
+};
 
 QWidget* rangeGauge(const TableField& field, GaugeType type)
 {
@@ -224,6 +254,7 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
     }
     // A table repeats its reference ranges from line to line: each text is shaped once.
     QHash<QString, int> rangeWidths;
+    ValueLineWidths valueLineWidth(theme);
     for (const TableGroup& group : groups) {
         for (const TableEntry& entry : group.entries) {
             const QList<TableField> fields = entry.rowFields();
@@ -237,7 +268,7 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
                     }
                     need(i - 1, *width + 2);
                 } else if (fields[i].type() == TableFieldType::value) {
-                    need(i - 1, valueLineWidth(fields[i].fieldValue(), theme));
+                    need(i - 1, valueLineWidth(fields[i].fieldValue()));
                 }
             }
         }
