@@ -75,6 +75,31 @@ public:
         if (!value.number) {
             return 0;
         }
+        const LineKey key{*value.number, value.unit.value_or(QString()), value.flag.value_or(QString()),
+                          value.flag.has_value()};
+        auto known = m_lines.constFind(key);
+        if (known == m_lines.cend()) {
+            known = m_lines.insert(key, measure(value));
+        }
+        return *known;
+    }
+
+private:
+    struct LineKey
+    {
+        double number = 0;
+        QString unit;
+        QString flag;
+        bool hasFlag = false;
+        bool operator==(const LineKey&) const = default;
+        friend size_t qHash(const LineKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.number, key.unit, key.flag, key.hasFlag);
+        }
+    };
+
+    int measure(const Value& value)
+    {
         const MovraValue::Defs defs = MovraValue::defs(value.valueAsString(), value.unit, ValueState::ok, true);
         qreal width = advance(m_number, defs.text);
         if (defs.unit) {
@@ -86,7 +111,6 @@ public:
         return int(std::ceil(width)) + 2;
     }
 
-private:
     struct Shaped
     {
         std::optional<QFontMetricsF> metrics;
@@ -106,6 +130,7 @@ private:
     }
 
     const MovraThemeData& m_theme;
+    QHash<LineKey, int> m_lines;
     Shaped m_number;
     Shaped m_unit;
     Shaped m_flag;
