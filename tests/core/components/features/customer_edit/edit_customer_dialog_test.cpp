@@ -56,6 +56,22 @@ protected:
     }
     void TearDown() override { MovraMessageBox::setNextAnswer(std::nullopt); }
 
+    // Max Berg of Berlin as the backend stores him, with the given contact rows.
+    static PatientOwnerPtr storedMaxBerg(QList<PhoneNumber> phones = {}, QList<EMail> mails = {})
+    {
+        return PatientOwner::build({.isPerson = true,
+                                    .id = PatientOwnerId(QStringLiteral("o1")),
+                                    .salutationApiValue = 0,
+                                    .firstName = QStringLiteral("Max"),
+                                    .lastName = QStringLiteral("Berg"),
+                                    .street = QStringLiteral("Ring 1"),
+                                    .zipCode = QStringLiteral("10115"),
+                                    .city = QStringLiteral("Berlin"),
+                                    .phoneNumbers = std::move(phones),
+                                    .emailAddresses = std::move(mails),
+                                    .country = CountryReference(QStringLiteral("de"))});
+    }
+
     // Opens the dialog the way the route does and keeps its result.
     void open(std::optional<PatientOwnerId> id = std::nullopt, bool hasSecondaryAction = true)
     {
@@ -140,20 +156,11 @@ TEST_F(EditCustomerDialogTest, OpensInItsFirstFieldNotInTheContactRows)
     // The dialog is built after its data has loaded; the keyboard user starts at the type
     // switch, in a new customer and in one with several contact rows alike.
     const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(
-        PatientOwner::build({.isPerson = true,
-                             .id = PatientOwnerId(QStringLiteral("o1")),
-                             .salutationApiValue = 0,
-                             .firstName = QStringLiteral("Max"),
-                             .lastName = QStringLiteral("Berg"),
-                             .street = QStringLiteral("Ring 1"),
-                             .zipCode = QStringLiteral("10115"),
-                             .city = QStringLiteral("Berlin"),
-                             .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"),
-                                                          QStringLiteral("301234"), QStringLiteral("l1")},
-                                              PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"),
-                                                          QStringLiteral("305678"), QStringLiteral("l2")}},
-                             .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(
+        Result<PatientOwnerPtr>::success(storedMaxBerg({PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"),
+                                                                    QStringLiteral("301234"), QStringLiteral("l1")},
+                                                        PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"),
+                                                                    QStringLiteral("305678"), QStringLiteral("l2")}})));
     for (const std::optional<PatientOwnerId>& id :
          {std::optional<PatientOwnerId>(), std::optional(PatientOwnerId(QStringLiteral("o1")))}) {
         SCOPED_TRACE(id ? "edit" : "create");
@@ -281,16 +288,7 @@ TEST_F(EditCustomerDialogTest, WithoutTheSecondaryActionOnlyAddAnimalIsOffered)
 
 TEST_F(EditCustomerDialogTest, EditingSavesChangesClosesWithoutResultAndKeepsTheDialogOnFailure)
 {
-    owners->onRead.answers(
-        Result<PatientOwnerPtr>::success(PatientOwner::build({.isPerson = true,
-                                                              .id = PatientOwnerId(QStringLiteral("o1")),
-                                                              .salutationApiValue = 0,
-                                                              .firstName = QStringLiteral("Max"),
-                                                              .lastName = QStringLiteral("Berg"),
-                                                              .street = QStringLiteral("Ring 1"),
-                                                              .zipCode = QStringLiteral("10115"),
-                                                              .city = QStringLiteral("Berlin"),
-                                                              .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(storedMaxBerg()));
     answerSaves(*owners, Result<PatientOwnerId>::failure(failure(QStringLiteral("refused"))));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr);
@@ -324,18 +322,7 @@ TEST_F(EditCustomerDialogTest, ShowsAndKeepsTheStoredPhoneNumbersAndEMails)
     const PhoneNumber phone{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
                             QStringLiteral("l1")};
     const EMail mail = EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")};
-    owners->onRead.answers(
-        Result<PatientOwnerPtr>::success(PatientOwner::build({.isPerson = true,
-                                                              .id = PatientOwnerId(QStringLiteral("o1")),
-                                                              .salutationApiValue = 0,
-                                                              .firstName = QStringLiteral("Max"),
-                                                              .lastName = QStringLiteral("Berg"),
-                                                              .street = QStringLiteral("Ring 1"),
-                                                              .zipCode = QStringLiteral("10115"),
-                                                              .city = QStringLiteral("Berlin"),
-                                                              .phoneNumbers = {phone},
-                                                              .emailAddresses = {mail},
-                                                              .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(storedMaxBerg({phone}, {mail})));
     owners->onRead.holds();
     // The contact types arrive only after the customer.
     auto phoneTypes = referenceListOf<PhoneNumberTypeRepository>(QList<PhoneNumberTypeReference>{mobile});
@@ -401,22 +388,12 @@ TEST_F(EditCustomerDialogTest, TabFollowsTheContactRowsOnScreen)
 {
     const PhoneNumberTypeReference mobile(QStringLiteral("d10398cc-7462-4b3e-bc98-6898acb9be3f"));
     const EMailTypeReference privateMail(QStringLiteral("23a79bd9-cd1b-4074-aeff-a189beddbb8d"));
-    owners->onRead.answers(Result<PatientOwnerPtr>::success(
-        PatientOwner::build({.isPerson = true,
-                             .id = PatientOwnerId(QStringLiteral("o1")),
-                             .salutationApiValue = 0,
-                             .firstName = QStringLiteral("Max"),
-                             .lastName = QStringLiteral("Berg"),
-                             .street = QStringLiteral("Ring 1"),
-                             .zipCode = QStringLiteral("10115"),
-                             .city = QStringLiteral("Berlin"),
-                             .phoneNumbers = {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"),
-                                                          QStringLiteral("301234"), QStringLiteral("l1")},
-                                              PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"),
-                                                          QStringLiteral("305678"), QStringLiteral("l2")}},
-                             .emailAddresses = {EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail,
-                                                      QStringLiteral("max@berg.de")}},
-                             .country = CountryReference(QStringLiteral("de"))})));
+    owners->onRead.answers(Result<PatientOwnerPtr>::success(storedMaxBerg(
+        {PhoneNumber{QStringLiteral("p1"), mobile, QStringLiteral("+49"), QStringLiteral("301234"),
+                     QStringLiteral("l1")},
+         PhoneNumber{QStringLiteral("p2"), mobile, QStringLiteral("+49"), QStringLiteral("305678"),
+                     QStringLiteral("l2")}},
+        {EMail{QStringLiteral("m1"), QStringLiteral("lm1"), privateMail, QStringLiteral("max@berg.de")}})));
     open(PatientOwnerId(QStringLiteral("o1")));
     WAIT_UNTIL(anchor() != nullptr && anchor()->isVisible() && page()->view()->contactDataForm() != nullptr);
     ContactDataForm* contact = page()->view()->contactDataForm();
