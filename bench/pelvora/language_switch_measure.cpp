@@ -66,11 +66,28 @@ public:
         m_topDepth = m_depth;
         m_lastEnd = -1;
         m_backendWait = 0;
+        m_checks = 0;
         m_running = true;
     }
     void stop() { m_running = false; }
-    double clientMs() const { return (m_clock.nsecsElapsed() - m_backendWait) / 1e6; }
+    double clientMs() const { return (m_clock.nsecsElapsed() - m_backendWait - m_checks) / 1e6; }
     double backendWaitMs() const { return m_backendWait / 1e6; }
+
+    // Runs one of this measure's own checks off the clock: looking through the window for what
+    // has changed is no work of the application's, and the plain page has none.
+    template<class Check>
+    bool offTheClock(Check check)
+    {
+        const qint64 start = m_clock.nsecsElapsed();
+        const bool result = check();
+        const qint64 spent = m_clock.nsecsElapsed() - start;
+        m_checks += spent;
+        // A check made while the event loop waits for the backend is not taken off twice.
+        if (m_lastEnd >= 0 && m_lastEnd <= start) {
+            m_lastEnd += spent;
+        }
+        return result;
+    }
 
     bool notify(QObject* receiver, QEvent* event) override
     {
@@ -94,6 +111,7 @@ private:
     int m_topDepth = 0;
     qint64 m_lastEnd = -1;
     qint64 m_backendWait = 0;
+    qint64 m_checks = 0;
     bool m_running = false;
 };
 
@@ -303,7 +321,8 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         while (!done && timeout.elapsed() < 20000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            done = switched() && movra::bench::settle(counter).idle && switched();
+            done = switchClock->offTheClock(switched) && movra::bench::settle(counter).idle &&
+                   switchClock->offTheClock(switched);
         }
         switchClock->stop();
         const double ms = switchClock->clientMs();

@@ -354,13 +354,9 @@ void Pelvora::onLocationChanged(const QString& location, const QString& previous
     if (!leftLoadingPage || m_services.window == nullptr) {
         return;
     }
-    QPointer<Pelvora> self(this);
-    QTimer::singleShot(0, this, [self] {
-        if (self) {
-            WindowSizeManager::resizeWindow(*self->m_services.window,
-                                            CheckPlatformDependencies(self->m_services.registry));
-        }
-    });
+    // Before the new page's first frame, so that the page is painted once, at the window's
+    // final size, and not a second time when the window grows.
+    WindowSizeManager::resizeWindow(*m_services.window, CheckPlatformDependencies(m_services.registry));
 }
 
 bool Pelvora::shellPageShowsLanguageInPlace() const
