@@ -183,6 +183,13 @@ protected:
 
     // What the list shows ends below the view, or the list is built to its end: the block that
     // stands for the treatments not built yet is never in sight.
+    static bool viewCovered(MedicalTreatmentListView& list)
+    {
+        QWidget* rest = list.unbuiltRest();
+        QWidget* viewport = list.scrollArea()->viewport();
+        return rest->isHidden() || rest->mapTo(viewport, QPoint()).y() >= viewport->height();
+    }
+
     static void expectViewCovered(MedicalTreatmentListView& list)
     {
         QWidget* rest = list.unbuiltRest();
@@ -617,10 +624,9 @@ TEST_F(TimelineWidgetTest, CollapsingTheTreatmentsOnScreenBuildsTheOnesThatMoveU
     QTRY_VERIFY(
         std::none_of(tiles.begin(), tiles.end(), [](MovraExpansionTile* tile) { return tile->isBodyMoving(); }));
     // The list builds on once the collapsed tiles have been laid out, which a busy machine may
-    // deliver a few turns of the event loop later.
+    // deliver a few turns of the event loop later, and goes on until the view is covered.
     QTRY_VERIFY(list->builtItemCount() > builtAtFirst);
-    settle();
-    expectViewCovered(*list);
+    QTRY_VERIFY(viewCovered(*list));
 }
 
 TEST_F(TimelineWidgetTest, AJumpToATreatmentFarDownBuildsTheWayToItAndShowsIt)
