@@ -6,7 +6,6 @@
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/logging/log.h"
 #include "core/config/config_util.h"
-#include "core/design/layout/layouts_before_paint.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "host/app_abi/app_host.h"
@@ -105,7 +104,6 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     m_translations = std::make_unique<UnavailableOtaTranslationClient>();
     const bool translationsConfigured = setUpOptionalServices(m_config, *m_translations);
     setApplicationTheme(std::make_shared<const ToolkitTheme>(QuarroThemeData().light()));
-    layOutBeforeEveryPaint();
 
     m_router = std::make_unique<QuarroRouter>();
     // The router's refresh notifier; nothing notifies it today, the root element refreshes the

@@ -2,7 +2,6 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/layout/layout_utilities.h"
-#include "core/design/layout/layouts_before_paint.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/layout/scroll_controller.h"
 #include "core/design/theme/kivo_theme.h"
@@ -15,7 +14,6 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QImage>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
@@ -556,68 +554,4 @@ TEST(SubordinateScrollController, ServesItsParentAndLeavesItUsable)
     EXPECT_EQ(list.verticalScrollBar()->value(), 50);
     ScrollController unnamed;
     EXPECT_TRUE(SubordinateScrollController(&unnamed).debugLabel().isEmpty());
-}
-
-namespace {
-
-// Records where a widget stood each time it was painted.
-class PaintedAt final : public QObject
-{
-public:
-    explicit PaintedAt(QWidget* widget) { widget->installEventFilter(this); }
-    QList<QRect> places;
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            places.append(static_cast<QWidget*>(watched)->geometry());
-        }
-        return false;
-    }
-};
-
-void settleEvents()
-{
-    for (int turn = 0; turn < 50; ++turn) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-} // namespace
-
-// A text changed deep in a page is painted once, where the layouts put it: Qt hands the change up
-// the nested layouts one level per turn of the event loop, and would paint the window in between.
-TEST(LayoutsBeforePaint, ATextChangedDeepInAPageIsPaintedOnceWhereTheLayoutsPutIt)
-{
-    layOutBeforeEveryPaint();
-    QWidget window;
-    window.resize(400, 400);
-    QWidget* level = &window;
-    for (int depth = 0; depth < 6; ++depth) {
-        auto* layout = new QVBoxLayout(level);
-        layout->setContentsMargins(4, 4, 4, 4);
-        auto* inner = new QWidget;
-        layout->addWidget(new QLabel(QStringLiteral("above %1").arg(depth)));
-        layout->addWidget(inner);
-        layout->addStretch(1);
-        level = inner;
-    }
-    auto* deepLayout = new QVBoxLayout(level);
-    deepLayout->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(QStringLiteral("one line"));
-    deepLayout->addWidget(text);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    settleEvents();
-
-    PaintedAt painted(text);
-    text->setText(QStringLiteral("now\nfive\nlines\nof\ntext"));
-    settleEvents();
-
-    ASSERT_FALSE(painted.places.isEmpty());
-    for (const QRect& place : painted.places) {
-        EXPECT_EQ(place, text->geometry()) << "a frame showed the text before the layouts placed it";
-    }
-    EXPECT_EQ(painted.places.size(), 1);
 }
