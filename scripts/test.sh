@@ -23,4 +23,11 @@ bash scripts/build.sh build "${TEST_BUILD[@]}" "${LINES_ONLY[@]}"
 
 BUILD_TYPE=Debug CONFIGURE_ONLY=1 bash scripts/build.sh build-asan "${TEST_BUILD[@]}" "${LINES_ONLY[@]}" -DMOVRA_SANITIZE=ON -DMOVRA_BUILD_BENCHMARKS=OFF -DMOVRA_SANITIZED_ONLY=ON
 cmake --build build-asan --target sanitized_tests -j "$(nproc)"
-(cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900)
+mkdir -p build-asan/Testing
+if ! (cd build-asan && ctest --output-on-failure -j "$(nproc)" --timeout 900) 2>&1 | tee build-asan/Testing/sanitized.log; then
+    # LeakSanitizer's own tracer sometimes crashes at the exit of a test that passed ("Tracer caught
+    # signal"), which says nothing about the code: such tests, and only when every failure is one,
+    # run once more. A leak or a failed check fails at once.
+    python3 scripts/sanitizer_tool_crashes.py build-asan/Testing/sanitized.log build-asan/Testing/Temporary/LastTestsFailed.log
+    (cd build-asan && ctest --rerun-failed --output-on-failure --timeout 900)
+fi
