@@ -58,7 +58,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QProcessEnvironment>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
