@@ -84,10 +84,13 @@ function(_movra_link_headers target folders)
   endforeach()
 endfunction()
 
-# Fails the configure if a target has a folder of the source tree, or the build root, among its
-# include folders: through it, headers could be included again whatever the target links. Its own
-# headers reach it through its folder under build/include (movra_headers).
+# Fails the configure if a target has a folder of the source tree, the build root, or another
+# target's export folder among its include folders: through any of them, headers could be included
+# again whatever the target links. Its own headers reach it through its folder under build/include
+# (movra_headers); other targets' folders reach it only by linking them. A folder inside a generator
+# expression ($<BUILD_INTERFACE:...>, $<1:...>, $<$<CONFIG:Debug>:...>) is checked as well.
 function(movra_check_include_folders)
+  set(exports ${PROJECT_BINARY_DIR}/include)
   set(folders_to_visit ${PROJECT_SOURCE_DIR})
   while(folders_to_visit)
     list(POP_FRONT folders_to_visit dir)
@@ -95,17 +98,25 @@ function(movra_check_include_folders)
     foreach(target IN LISTS targets)
       foreach(property INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES)
         get_target_property(includes ${target} ${property})
-        foreach(include IN LISTS includes)
-          string(REGEX REPLACE "^\\$<BUILD_INTERFACE:(.*)>$" "\\1" include "${include}")
-          if(include MATCHES "^\\$<")
-            continue()
-          endif()
+        if(NOT includes)
+          continue()
+        endif()
+        # Every absolute path in the value, whatever generator expressions wrap it.
+        string(REGEX MATCHALL "/[^$<>:;,]*" paths "${includes}")
+        foreach(include IN LISTS paths)
+          string(REGEX REPLACE "/+$" "" include "${include}")
           cmake_path(IS_PREFIX PROJECT_SOURCE_DIR "${include}" NORMALIZE in_sources)
           cmake_path(IS_PREFIX PROJECT_BINARY_DIR "${include}" NORMALIZE in_build)
-          string(REGEX REPLACE "/+$" "" include "${include}")
-          if((in_sources AND NOT in_build) OR include STREQUAL PROJECT_BINARY_DIR)
+          cmake_path(IS_PREFIX exports "${include}" NORMALIZE in_exports)
+          cmake_path(NORMAL_PATH include OUTPUT_VARIABLE normal)
+          string(REGEX REPLACE "/+$" "" normal "${normal}")
+          if((in_sources AND NOT in_build) OR normal STREQUAL PROJECT_BINARY_DIR OR normal STREQUAL exports)
             message(FATAL_ERROR "${target} has ${include} among its include folders (${property}): "
                                 "give it its own headers with movra_headers() and link what it includes")
+          endif()
+          if(in_exports AND NOT normal STREQUAL "${exports}/${target}")
+            message(FATAL_ERROR "${target} has another target's export folder ${include} among its include "
+                                "folders (${property}): link that target instead")
           endif()
         endforeach()
       endforeach()
@@ -136,6 +147,9 @@ endif()
 # Warnings for our own code (generated code does not get them).
 function(movra_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(MOVRA_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   # GCC 12 at -O3 reports inlined Qt and libstdc++ code as maybe uninitialised or out of bounds
   # where it is not (an optional QString moved from a default argument, a string append); the
   # -O2 builds of the test stages keep both checks.

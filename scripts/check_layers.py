@@ -15,6 +15,11 @@ offending line:
    only when a target of its own folder links a target of that feature's folder in its CMake
    files. The build would also accept a link inherited through a third library; asking for the
    feature's own link keeps what a feature builds on readable in its CMake file.
+
+Both checks read every include, `"..."` and `<...>` alike. A project header is included by its path
+from the root: an include that climbs out of its folder (`"../other/x.h"`) is refused, since the
+compiler finds it next to the source whatever the target links; one that names a file beside the
+including one is checked as that file.
 """
 import os
 import re
@@ -63,7 +68,7 @@ EXCEPTIONS = {
         "the design system's error box is what state holders show their failures through",
 }
 
-INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
 FEATURES = "core/components/features/"
 ADD_LIBRARY = re.compile(r"add_library\(\s*([A-Za-z0-9_]+)")
 TARGET_LINK = re.compile(r"target_link_libraries\(\s*([A-Za-z0-9_]+)([^)]*)\)", re.S)
@@ -120,8 +125,19 @@ def sources(root):
                     yield os.path.relpath(os.path.join(folder, name), root)
 
 
-def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+def resolve(root, path, header):
+    """The include as a path from the root, and whether it climbs out of its folder."""
+    if layer_of(header) is not None:
+        return header, False
+    beside = os.path.normpath(os.path.join(os.path.dirname(path), header))
+    climbs = ".." in header.replace("\\", "/").split("/")
+    if os.path.isfile(os.path.join(root, beside)):
+        return beside.replace(os.sep, "/"), climbs
+    return header, climbs
+
+
+def check(root, exceptions):
+    """Every fault of the tree at root, as the lines to print."""
     defined, linked = feature_links(root)
     faults = []
     used_exceptions = set()
@@ -133,11 +149,13 @@ def main():
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                header = match.group(1)
+                header, climbs = resolve(root, path, match.group(1) or match.group(2))
                 where = f"{path}:{number}: {line.strip()}"
+                if climbs:
+                    faults.append(f"{where}\n    include a project header by its path from the root")
                 target = layer_of(header)
                 if own is not None and target is not None and target != own and target not in ALLOWED[own]:
-                    if (path, header) in EXCEPTIONS:
+                    if (path, header) in exceptions:
                         used_exceptions.add((path, header))
                     else:
                         faults.append(f"{where}\n    {own} may not include {target}")
@@ -146,8 +164,14 @@ def main():
                     if not (linked.get(own_feature, set()) & defined[other]):
                         faults.append(f"{where}\n    feature {own_feature} includes feature {other} without "
                                       f"linking {', '.join(sorted(defined[other])) or 'its library'}")
-    for stale in sorted(set(EXCEPTIONS) - used_exceptions):
+    for stale in sorted(set(exceptions) - used_exceptions):
         faults.append(f"{stale[0]}: the exception for {stale[1]} is no longer needed; remove it")
+    return faults
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    faults = check(root, EXCEPTIONS)
     for fault in faults:
         print(fault)
     if faults:

@@ -12,7 +12,8 @@ export QT_QPA_PLATFORM=offscreen
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/movra-ccache}"
 
 # The tests run against the local peers: a "dev" build with the test overrides.
-TEST_BUILD=(-DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON)
+# A warning in our own code fails the build, so none comes back unnoticed.
+TEST_BUILD=(-DMOVRA_ENVIRONMENT=dev -DMOVRA_TEST_OVERRIDES=ON -DMOVRA_WARNINGS_AS_ERRORS=ON)
 # Every test program links its libraries statically, so full debug information makes the two
 # trees take ~40 GB; line tables (-g1) still name file and line in every backtrace and in the
 # sanitizers' reports at a fraction of that.

@@ -359,7 +359,7 @@ TEST(StepperDialog, EveryStepEntrySpansTheListWhateverItsState)
     auto anchorWindow = makeWindow(1400, 900);
     MovraAnchorDialog* anchor = showAnchor(anchorWindow.get());
     ASSERT_NE(anchor, nullptr);
-    for (const MovraAnchorDialog::Index index : {MovraAnchorDialog::Index(0, 1), MovraAnchorDialog::Index(1, 1)}) {
+    for (const MovraAnchorDialog::Index& index : {MovraAnchorDialog::Index(0, 1), MovraAnchorDialog::Index(1, 1)}) {
         const MovraAnchorNavigationListItem* item = anchor->navigationItem(index);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->width(), item->parentWidget()->contentsRect().width());

@@ -469,7 +469,7 @@ TEST(TileHover, AWheelTurnThatMovesTheTileAwayEndsItsHover)
     QWidget window;
     window.resize(300, 200);
     auto* tile = new MovraTileBuilder(
-        new QWidget, [] {}, &window);
+        new QWidget, [] {}, false, false, &window);
     tile->setGeometry(0, 0, 100, 40);
     window.show();
     QApplication::processEvents();

@@ -137,8 +137,8 @@ TEST_F(ValueElements, ValueColourFollowsItsState)
 // A unit is never broken inside itself ("µmol/" above "l") and keeps the text the lab sent.
 TEST_F(ValueElements, AUnitNeverBreaksInsideItself)
 {
-    for (const QString unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
-                               QStringLiteral("g/dl"), QStringLiteral("mmol/l")}) {
+    for (const QString& unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
+                                QStringLiteral("g/dl"), QStringLiteral("mmol/l")}) {
         const auto defs = MovraValue::defs(QStringLiteral("120"), unit, ValueState::ok, true);
         ASSERT_TRUE(defs.unit.has_value());
         EXPECT_EQ(defs.unit->text, unit);
@@ -150,8 +150,8 @@ TEST_F(ValueElements, AUnitNeverBreaksInsideItself)
 // nothing of it (the fault left "120 µmol/" above "l" in a narrow result column).
 TEST_F(ValueElements, AUnitThatDoesNotFitBesideTheValueGoesWholeToTheNextLine)
 {
-    for (const QString unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
-                               QStringLiteral("g/dl"), QStringLiteral("mg/dl")}) {
+    for (const QString& unit : {QString::fromUtf8("µmol/l"), QStringLiteral("10^9/l"), QString::fromUtf8("10^3/µl"),
+                                QStringLiteral("g/dl"), QStringLiteral("mg/dl")}) {
         QWidget root;
         const QString number = QStringLiteral("120");
         MovraValue value(number, unit, ValueState::ok, true, &root);
