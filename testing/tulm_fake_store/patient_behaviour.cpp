@@ -74,6 +74,16 @@ void assignIds(google::protobuf::RepeatedPtrField<IdentificationMark_PatientServ
             mark.set_id(FakeStore::newId());
 }
 
+// A reference the client leaves unset arrives as the nil UUID; the backend stores none.
+void dropUnsetReferences(Animal_PatientServiceDto& animal)
+{
+    constexpr const char* nil = "00000000-0000-0000-0000-000000000000";
+    if (animal.animal_coat_id().value().empty() || animal.animal_coat_id().value() == nil)
+        animal.clear_animal_coat_id();
+    if (animal.gender_id().value().empty() || animal.gender_id().value() == nil)
+        animal.clear_gender_id();
+}
+
 FakeReply notFound(const char* what)
 {
     return FakeReply::failure(grpc::StatusCode::NOT_FOUND, what, "error_StandardNotFound");
@@ -188,6 +198,7 @@ std::shared_ptr<FakeServiceBehaviour> patientBehaviour(std::shared_ptr<FakeStore
     });
     methods->onCall("CreateAnimal", [store](const FakeCall& call) {
         auto animal = call.requestAs<CreateAnimalRequest>().animal();
+        dropUnsetReferences(animal);
         if (!ownerExists(*store, animal.patient_owner_id()))
             return notFound("patient owner not found");
         animal.set_id(FakeStore::newId());
@@ -217,6 +228,7 @@ std::shared_ptr<FakeServiceBehaviour> patientBehaviour(std::shared_ptr<FakeStore
     });
     methods->onCall("UpdateAnimal", [store](const FakeCall& call) {
         auto animal = call.requestAs<UpdateAnimalRequest>().animal();
+        dropUnsetReferences(animal);
         assignIds(*animal.mutable_identification_marks());
         for (auto& weight : *animal.mutable_weights())
             if (weight.id().empty())

@@ -12,6 +12,7 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/components/features/box_dialogs/box_sections.h"
+#include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
@@ -31,6 +32,7 @@
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/salutation.h"
+#include "kivo_localization/l10n.h"
 #include "pelvora/router/quarro_router.h"
 #include "pelvora/router/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -42,6 +44,9 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/util/message_differencer.h>
 
+
+#include <QAbstractButton>
+#include <QPlainTextEdit>
 
 #include <memory>
 #include <optional>
@@ -239,6 +244,143 @@ protected:
         QTest::keyClicks(edit, text);
         QCoreApplication::processEvents();
     }
+
+    // Empties a text field with the keys; a multi-line field is emptied as a whole.
+    static void empty(movra::MovraTextFormField* field)
+    {
+        ASSERT_NE(field, nullptr);
+        if (QPlainTextEdit* lines = field->textField()->plainTextEdit()) {
+            lines->setFocus(Qt::MouseFocusReason);
+            lines->selectAll();
+            QTest::keyClick(lines, Qt::Key_Backspace);
+            QCoreApplication::processEvents();
+            return;
+        }
+        retype(field, QString());
+    }
+
+    // Takes back a choice with the combo box's own clear button, as the user does with its ×.
+    template<class T>
+    static void unchoose(movra::MovraSimpleComboBox<T>* field)
+    {
+        ASSERT_NE(field, nullptr);
+        const QStringList clearing{movra::L10n::current().tooltip_clear_serach_field(),
+                                   movra::L10n::current().tooltip_delete_combo_box_item()};
+        QAbstractButton* button = nullptr;
+        for (QAbstractButton* candidate : field->template findChildren<QAbstractButton*>()) {
+            if (candidate->isVisible() && clearing.contains(candidate->toolTip())) {
+                button = candidate;
+            }
+        }
+        ASSERT_NE(button, nullptr) << "the combo box offers no clear button";
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(chosen(field).has_value()) << "the choice is taken back";
+    }
+
+    movra::EditCustomerView* openCustomer(const char* id)
+    {
+        return open<movra::EditCustomerView>(
+            QStringLiteral("editCustomer"), {{QStringLiteral("patientOwnerId"), QString::fromLatin1(id)}},
+            [](movra::EditCustomerView* v) {
+                movra::ContactDataForm* contact = v->contactDataForm();
+                return v->anchorDialog() && v->personalDataForm() && v->addressForm() && contact &&
+                       !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
+            },
+            "the customer dialog with its contact rows");
+    }
+
+    movra::EditTenantView* openPractice(const char* id)
+    {
+        return open<movra::EditTenantView>(
+            QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), QString::fromLatin1(id)}},
+            [](movra::EditTenantView* v) {
+                movra::ContactDataForm* contact = v->contactDataForm();
+                return v->anchorDialog() && v->nameForm() && v->addressForm() && contact &&
+                       !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
+            },
+            "the practice dialog with its contact rows");
+    }
+
+    movra::EditUserView* openUser(const QList<QPair<QString, QString>>& query)
+    {
+        return open<movra::EditUserView>(
+            QStringLiteral("editUser"), query, [](movra::EditUserView* v) { return v->anchorDialog() && v->form(); },
+            "the user dialog");
+    }
+
+    movra::EditAnimalView* openAnimal(const Animal_PatientServiceDto& animal)
+    {
+        movra::router::EditAnimalArguments arguments{
+            movra::PatientOwnerId(QString::fromStdString(animal.patient_owner_id())), false,
+            movra::TypedAnimalId(QString::fromStdString(animal.id()), false)};
+        return open<movra::EditAnimalView>(
+            QStringLiteral("editAnimal"), arguments.query(),
+            [](movra::EditAnimalView* v) {
+                return v->anchorDialog() && v->singleAnimalForm() && v->speciesForm() && v->identificationForm() &&
+                       v->weightForm() && v->medicalHintsForm();
+            },
+            "the animal dialog");
+    }
+
+    // One optional field of a dialog: how the user empties it, and how the backend's row reads
+    // once it holds the field empty.
+    template<class View, class Message>
+    struct Clearing
+    {
+        const char* field; // the one top-level field of the row that changes
+        std::function<void(View*)> clear;
+        std::function<bool(const Message&)> isEmpty;
+    };
+
+    // Clears each field on its own in a freshly opened dialog, saves, and reads the row back:
+    // that field is empty and nothing else changed.
+    template<class View, class Message>
+    void clearOneByOne(
+        const char* table, const char* id, const std::function<View*()>& openDialog,
+        const std::function<void(View*)>& save, const std::function<QWidget*(View*)>& closing,
+        const QList<Clearing<View, Message>>& cases,
+        const std::function<Message(Message)>& comparable = [](Message m) { return m; })
+    {
+        // The next dialog reads through the client's cache, which the change stream empties
+        // once the backend announces the save: each case waits for that before it opens again.
+        auto* changeStream = movra::findProvided<movra::ChangeStreamBloc>(root());
+        ASSERT_NE(changeStream, nullptr);
+        QObject listening;
+        QStringList announced;
+        changeStream->subscribe(&listening, [&](const movra::ChangeStreamState&, const movra::ChangeStreamState& now) {
+            if (now.changeEvent) {
+                announced << now.changeEvent->id().value();
+            }
+        });
+        for (const Clearing<View, Message>& clearing : cases) {
+            SCOPED_TRACE(clearing.field);
+            announced.clear();
+            const auto before = row<Message>(table, id);
+            ASSERT_TRUE(before);
+            ASSERT_FALSE(clearing.isEmpty(*before)) << "the seed holds a value to clear";
+            View* view = openDialog();
+            ASSERT_NE(view, nullptr);
+            clearing.clear(view);
+            ASSERT_FALSE(HasFatalFailure());
+            QWidget* dialog = closing(view);
+            save(view);
+            ASSERT_TRUE(closes(dialog)) << "the dialog closes";
+            const auto after = rowOnce<Message>(table, id, clearing.isEmpty);
+            ASSERT_TRUE(after);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return announced.contains(QString::fromLatin1(id)); }, 20000))
+                << "the change stream never announced the save";
+            EXPECT_EQ(changed(comparable(*before), comparable(*after)), std::string(clearing.field))
+                << before->ShortDebugString() << "\n"
+                << after->ShortDebugString();
+        }
+    }
+
+    static bool emptyText(const google::protobuf::StringValue& value) { return value.value().empty(); }
+    static bool emptyReference(const google::protobuf::StringValue& value)
+    {
+        return value.value().empty() || value.value() == "00000000-0000-0000-0000-000000000000";
+    }
 };
 
 // Jonas Weber: salutation, title, names, address, an e-mail and a phone number.
@@ -249,15 +391,7 @@ TEST_F(EditDialogs, CustomerShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_TRUE(before->has_title() && before->mail_addresses_size() == 1 && before->phone_numbers_size() == 1);
 
-    auto* view = open<movra::EditCustomerView>(
-        QStringLiteral("editCustomer"),
-        {{QStringLiteral("patientOwnerId"), QString::fromLatin1(seed::kOwnerJonasWeber)}},
-        [](movra::EditCustomerView* v) {
-            movra::ContactDataForm* contact = v->contactDataForm();
-            return v->anchorDialog() && v->personalDataForm() && v->addressForm() && contact &&
-                   !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
-        },
-        "the customer dialog with its contact rows");
+    auto* view = openCustomer(seed::kOwnerJonasWeber);
     ASSERT_NE(view, nullptr);
 
     movra::PersonalDataForm* person = view->personalDataForm();
@@ -293,15 +427,7 @@ TEST_F(EditDialogs, PracticeShowsEveryStoredValueAndSavesOnlyTheChange)
     ASSERT_TRUE(before);
     ASSERT_TRUE(before->mail_addresses_size() == 1 && before->phone_numbers_size() == 1);
 
-    auto* view = open<movra::EditTenantView>(
-        QStringLiteral("editTenant"),
-        {{QStringLiteral("tenantIdQueryParam"), QString::fromLatin1(seed::kPracticeStadtpark)}},
-        [](movra::EditTenantView* v) {
-            movra::ContactDataForm* contact = v->contactDataForm();
-            return v->anchorDialog() && v->nameForm() && v->addressForm() && contact &&
-                   !contact->phoneList()->isShowingProgress() && !contact->eMailList()->isShowingProgress();
-        },
-        "the practice dialog with its contact rows");
+    auto* view = openPractice(seed::kPracticeStadtpark);
     ASSERT_NE(view, nullptr);
 
     EXPECT_EQ(textOf(view->nameForm()->line(0)), QString::fromStdString(before->name()));
@@ -447,16 +573,7 @@ TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
                 before->has_notes() && before->has_breed_id() && before->has_animal_coat_id() &&
                 before->weights_size() == 1 && before->identification_marks_size() == 1);
 
-    movra::router::EditAnimalArguments arguments{
-        movra::PatientOwnerId(QString::fromStdString(before->patient_owner_id())), false,
-        movra::TypedAnimalId(QString::fromLatin1(seed::kAnimalBello), false)};
-    auto* view = open<movra::EditAnimalView>(
-        QStringLiteral("editAnimal"), arguments.query(),
-        [](movra::EditAnimalView* v) {
-            return v->anchorDialog() && v->singleAnimalForm() && v->speciesForm() && v->identificationForm() &&
-                   v->weightForm() && v->medicalHintsForm();
-        },
-        "the animal dialog");
+    auto* view = openAnimal(*before);
     ASSERT_NE(view, nullptr);
 
     movra::SingleAnimalForm* names = view->singleAnimalForm();
@@ -688,6 +805,96 @@ TEST_F(EditDialogs, TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
         [&](const auto& now) { return now.reason() == "Schilddruese und Blutbild"; });
     ASSERT_TRUE(after);
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
+}
+
+// Every optional field of every edit dialog, emptied on its own and saved, is empty in the
+// backend afterwards, and nothing else changed. (The box and the lab device hold no optional
+// field: each of their fields is required; the case and the in-house order hold only required
+// fields besides their choices.)
+TEST_F(EditDialogs, CustomerSavesEachClearedField)
+{
+    signIn();
+    using Row = PatientOwner_PatientOwnerServiceDto;
+    using View = movra::EditCustomerView;
+    const QList<Clearing<View, Row>> cases{
+        {"title", [](View* v) { empty(v->personalDataForm()->titleField()); },
+         [](const Row& r) { return emptyText(r.title()); }},
+        {"phone_numbers", [](View* v) { empty(v->contactDataForm()->phoneList()->rows().front()->numberField()); },
+         [](const Row& r) { return r.phone_numbers_size() == 0; }},
+        {"mail_addresses", [](View* v) { empty(v->contactDataForm()->eMailList()->rows().front()->addressField()); },
+         [](const Row& r) { return r.mail_addresses_size() == 0; }},
+    };
+    clearOneByOne<View, Row>(
+        seed::kPatientOwnerTable, seed::kOwnerJonasWeber, [this] { return openCustomer(seed::kOwnerJonasWeber); },
+        [](View* v) { v->anchorDialog()->basicDialog()->activatePrimary(); }, [](View* v) { return v; }, cases,
+        [](Row r) { return withoutContactIds(r); });
+}
+
+TEST_F(EditDialogs, PracticeSavesEachClearedField)
+{
+    signIn();
+    using Row = Tenant_TenantServiceDto;
+    using View = movra::EditTenantView;
+    const QList<Clearing<View, Row>> cases{
+        {"name_addition1", [](View* v) { empty(v->nameForm()->line(1)); },
+         [](const Row& r) { return r.name_addition1().empty(); }},
+        {"phone_numbers", [](View* v) { empty(v->contactDataForm()->phoneList()->rows().front()->numberField()); },
+         [](const Row& r) { return r.phone_numbers_size() == 0; }},
+        {"mail_addresses", [](View* v) { empty(v->contactDataForm()->eMailList()->rows().front()->addressField()); },
+         [](const Row& r) { return r.mail_addresses_size() == 0; }},
+    };
+    clearOneByOne<View, Row>(
+        seed::kTenantTable, seed::kPracticeStadtpark, [this] { return openPractice(seed::kPracticeStadtpark); },
+        [](View* v) { v->save(); }, [](View* v) { return v; }, cases, [](Row r) { return withoutContactIds(r); });
+}
+
+TEST_F(EditDialogs, OwnUserSavesTheClearedTitle)
+{
+    signIn();
+    using Row = User_UserServiceDto;
+    using View = movra::EditUserView;
+    const QList<Clearing<View, Row>> cases{
+        {"human_user_data", [](View* v) { empty(v->form()->titleField()); },
+         [](const Row& r) { return emptyText(r.human_user_data().title()); }},
+    };
+    clearOneByOne<View, Row>(
+        seed::kUserTable, seed::kUserAdministrator, [this] { return openUser({}); }, [](View* v) { v->save(); },
+        [](View* v) { return v; }, cases);
+}
+
+TEST_F(EditDialogs, AnimalSavesEachClearedField)
+{
+    signIn();
+    using Row = Animal_PatientServiceDto;
+    using View = movra::EditAnimalView;
+    const QList<Clearing<View, Row>> cases{
+        {"official_name", [](View* v) { empty(v->singleAnimalForm()->officialNameField()); },
+         [](const Row& r) { return emptyText(r.official_name()); }},
+        {"lineage_name", [](View* v) { empty(v->singleAnimalForm()->lineageNameField()); },
+         [](const Row& r) { return emptyText(r.lineage_name()); }},
+        {"animal_coat_id", [](View* v) { unchoose(v->identificationForm()->coatOfHairField()); },
+         [](const Row& r) { return emptyReference(r.animal_coat_id()); }},
+        {"color", [](View* v) { empty(v->identificationForm()->hairColorField()); },
+         [](const Row& r) { return emptyText(r.color()); }},
+        {"identification_marks",
+         [](View* v) { empty(v->identificationForm()->featureList()->inputs().front()->numberField()); },
+         [](const Row& r) { return r.identification_marks_size() == 0; }},
+        {"notes", [](View* v) { empty(v->medicalHintsForm()->notesField()); },
+         [](const Row& r) { return emptyText(r.notes()); }},
+        {"weights",
+         [](View* v) {
+             empty(v->weightForm()->rows().front()->weightField());
+             empty(v->weightForm()->rows().front()->dateField());
+         },
+         [](const Row& r) { return r.weights_size() == 0; }},
+    };
+    clearOneByOne<View, Row>(
+        seed::kAnimalTable, seed::kAnimalBello,
+        [this]() -> View* {
+            const auto bello = row<Row>(seed::kAnimalTable, seed::kAnimalBello);
+            return bello ? openAnimal(*bello) : nullptr;
+        },
+        [](View* v) { v->save(); }, [](View* v) { return v; }, cases);
 }
 
 } // namespace

@@ -126,7 +126,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
 endif()
 
 # Every dialog that edits a stored entity shows each stored value and saves only what was changed:
-# one test per dialog, against the seeded backend, whose store the test reads back.
+# one test per dialog, and one that empties each optional field on its own, against the seeded
+# backend, whose store the test reads back.
 if(NOT MOVRA_SANITIZED_ONLY)
   movra_add_in_process_app(pelvora_edit_dialogs_tests edit_dialogs_test.cpp app_under_test.h)
   target_compile_definitions(pelvora_edit_dialogs_tests PRIVATE
@@ -137,7 +138,9 @@ if(NOT MOVRA_SANITIZED_ONLY)
                  TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange OwnUserShowsEveryStoredValueAndSavesOnlyTheChange
                  CaseShowsEveryStoredValueAndSavesOnlyTheChange AnimalShowsEveryStoredValueAndSavesOnlyTheChange
                  BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
-                 LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange)
+                 LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange
+                 CustomerSavesEachClearedField PracticeSavesEachClearedField OwnUserSavesTheClearedTitle
+                 AnimalSavesEachClearedField)
     add_test(NAME EditDialogs.${dialog}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_edit_dialogs_tests> --gtest_filter=EditDialogs.${dialog})

@@ -46,9 +46,6 @@ void AnimalIdentificationCubit::setHairColor(const std::optional<QString>& color
 
 void AnimalIdentificationCubit::setAnimalCoatOfHair(const std::optional<AnimalCoatOfHairReference>& reference)
 {
-    if (!reference) {
-        return;
-    }
     AnimalIdentificationState next = state();
     next.animalCoatOfHair = reference;
     emitState(std::move(next));

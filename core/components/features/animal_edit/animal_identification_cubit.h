@@ -82,7 +82,8 @@ public:
     static const QList<IdentificationFeature>& defaultFeatures();
 
     void setHairColor(const std::optional<QString>& color);
-    // Nothing keeps the chosen coat type.
+    // Nothing clears the coat type: the × of the field takes the choice back, and the save must
+    // carry that to the backend.
     void setAnimalCoatOfHair(const std::optional<AnimalCoatOfHairReference>& reference);
     void setIdentificationFeatureTypeList(const QList<IdentificationFeatureType>& types);
     void setAnimalCoatOfHairList(const QList<AnimalCoatOfHairReference>& coatTypes);

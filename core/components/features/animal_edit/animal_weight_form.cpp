@@ -15,12 +15,33 @@ namespace movra {
 
 namespace {
 
+// A weighing of 0 kg (or less) is no weighing: the save would drop it, so the field says so
+// before. Text that is no number at all is the format check's to report.
+class PositiveWeightValidator : public Validator
+{
+public:
+    PositiveWeightValidator()
+        : Validator(L10n::current().animal_weight_input_positive_error_message(), ValidationState::error)
+    {
+    }
+    bool isValid(const QVariant& value) const override
+    {
+        const std::optional<QString> text = validatorText(value);
+        if (!text || text->trimmed().isEmpty()) {
+            return true;
+        }
+        const std::optional<double> kilograms = readWeightValue(*text);
+        return !kilograms || *kilograms > 0.0;
+    }
+};
+
 MovraFormValidator weightValidator(bool required)
 {
     ValidatorList further;
     if (required) {
         further.append(std::make_shared<RequiredValidator>(L10n::current().common_field_validation_error_message()));
     }
+    further.append(std::make_shared<PositiveWeightValidator>());
     return MovraFormValidator::weight(L10n::current().phone_input_field_error_message(), further);
 }
 
@@ -195,7 +216,8 @@ AnimalWeightPopulationForm::AnimalWeightPopulationForm(std::optional<double> ave
     m_cubit->updateAverageWeight(text);
     m_field = MovraTextFormField::weight(
         text, L10n::current().animal_identification_population_view_average_weight(),
-        [this](const QString& typed) { m_cubit->updateAverageWeight(typed); }, weightDisplayFormatter());
+        [this](const QString& typed) { m_cubit->updateAverageWeight(typed); }, weightDisplayFormatter(),
+        weightValidator(false));
     m_field->setObjectName(QStringLiteral("animalAverageWeightInput"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

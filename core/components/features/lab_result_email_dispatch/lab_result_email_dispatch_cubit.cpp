@@ -281,6 +281,9 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
         loading.isLoading = true;
         emitState(loading);
     }
+    if (index >= 0) {
+        m_customerDialogRow = index;
+    }
     const PatientOwnerPtr previous = state().patientOwner;
     Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missing("customer"));
     try {
@@ -304,8 +307,11 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
         }
     }
     const bool validIndex = index >= 0 && index < state().eMailInputStates.size();
+    // The row's address is replaced by the first one only when it is gone from the customer; a
+    // second read of an unchanged customer keeps what the row holds.
     if (!chosen && !fresh->emailAddresses().isEmpty() && validIndex &&
-        std::optional<EMail>(state().eMailInputStates[index].email) == state().lastChangedMail) {
+        std::optional<EMail>(state().eMailInputStates[index].email) == state().lastChangedMail &&
+        !fresh->emailAddresses().contains(state().eMailInputStates[index].email)) {
         chosen = fresh->emailAddresses().first();
     }
     if (chosen && validIndex) {
@@ -319,6 +325,11 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
     next.lastChangedMail = chosen;
     next.lastChangedIndex = index;
     emitState(next);
+}
+
+QCoro::Task<> LabResultEmailDispatchDialogCubit::patientOwnerChanged()
+{
+    co_await refreshPatientOwner(m_customerDialogRow);
 }
 
 void LabResultEmailDispatchDialogCubit::updateSelectedUser(MovraUserHumanPtr user)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/bloc/kivo_cubit_base.h"
+#include "core/bloc/state_holder.h"
+#include "core/components/features/change_stream/change_stream_state.h"
 #include "core/components/features/lab_result_email_dispatch/email_input_state.h"
 #include "core/repositories/medical_care/domain/medical_treatment.h"
 #include "core/repositories/patient/domain/patient.h"
@@ -51,6 +53,8 @@ struct LabResultEmailDispatchDependencies
     std::shared_ptr<PatientRepository> patients;
     // The current time in UTC; the system clock when not set.
     std::function<DateTime()> now;
+    // The application's change stream; the one provided above the page when not set.
+    StateHolder<ChangeStreamState>* changeStream = nullptr;
 };
 
 // Raised when sending is asked for without a contact person or with a recipient whose address
@@ -79,6 +83,9 @@ public:
     void deleteEMailField(int index);
     void updateEmailField(const EMailInputState& row, int index);
     QCoro::Task<> refreshPatientOwner(int index);
+    // The customer was saved (here or elsewhere): reads it again, so that the rows offer what
+    // it now holds, and an address added from a row lands in that row.
+    QCoro::Task<> patientOwnerChanged();
     void updateSelectedUser(MovraUserHumanPtr user);
     void updateAdditionalNotes(const QString& text);
     QCoro::Task<> resetFailure() override;
@@ -94,6 +101,8 @@ private:
     LabResultEmailDispatchDependencies m_deps;
     MedicalTreatmentId m_treatmentId;
     bool m_sending = false;
+    // The row that last opened the customer dialog.
+    int m_customerDialogRow = -1;
 };
 
 } // namespace movra

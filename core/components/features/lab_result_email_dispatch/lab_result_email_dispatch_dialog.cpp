@@ -1,5 +1,8 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 
+#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/features/change_stream/change_stream_follower.h"
+
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
@@ -443,6 +446,20 @@ LabResultEmailDispatchPage::LabResultEmailDispatchPage(MedicalTreatmentId medica
         *m_cubit, isExternalPms ? OpenCustomerDialog() : std::move(openCustomerDialog), content);
     contentLayout->addWidget(new BlocFailureListener<LabResultEmailDispatchDialogCubit>(m_view, content));
     layout->addWidget(content);
+    // The customer dialog opened from a row closes as soon as the backend took the save; its
+    // cache entry is replaced only when the change stream announces it, and only then does a
+    // read give the added address.
+    StateHolder<ChangeStreamState>* changeStream = dependencies ? dependencies->changeStream : nullptr;
+    if (!changeStream && parent) {
+        changeStream = findProvided<ChangeStreamBloc>(parent);
+    }
+    QPointer<LabResultEmailDispatchDialogCubit> holder(m_cubit);
+    followChangeEvents(changeStream, this, ChangeEventFilter::forId(patientOwnerId),
+                       [holder](const ChangeEvent& event) {
+                           if (holder && event.changeType() == ChangeType::updated) {
+                               holder->patientOwnerChanged();
+                           }
+                       });
     m_cubit->init(std::move(patientId), std::move(patientOwnerId));
 }
 

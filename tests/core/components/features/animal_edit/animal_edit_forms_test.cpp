@@ -109,8 +109,9 @@ TEST_F(AnimalEditFormsTest, IdentificationRowsChangeByIdentifierAndKeepWhatAnEmp
     EXPECT_EQ(first.state().identificationFeatures.size(), 1);
     const AnimalCoatOfHairReference coat(QStringLiteral("coat-a"));
     first.setAnimalCoatOfHair(coat);
-    first.setAnimalCoatOfHair(std::nullopt); // a cleared selection keeps the coat type
     EXPECT_EQ(first.state().animalCoatOfHair, coat);
+    first.setAnimalCoatOfHair(std::nullopt); // the field's × takes the coat type back
+    EXPECT_FALSE(first.state().animalCoatOfHair.has_value());
 }
 
 TEST_F(AnimalEditFormsTest, APopulationIsOfferedOnlyLivestockTypesAndKeepsItsRowsWhenTheReadFails)

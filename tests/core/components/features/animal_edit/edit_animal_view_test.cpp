@@ -2,6 +2,7 @@
 #include "core/components/features/animal_edit/animal_kind_form.h"
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
+#include "core/components/features/animal_edit/animal_weight_form.h"
 #include "core/components/features/animal_edit/single_animal_form.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/buttons/movra_button.h"
@@ -263,6 +264,50 @@ TEST_F(EditAnimalViewTest, AFailedUpdateKeepsTheDialogOpenWithTheEnteredData)
     settle();
     ASSERT_TRUE(finished);
     EXPECT_FALSE(EditAnimalDialog::resultFrom(routeResult)); // an update has no result
+}
+
+// A weighing of 0 kg is not saved: the save is refused with the reason under the weight, as for
+// any other invalid value, and goes through once the weight is one.
+TEST_F(EditAnimalViewTest, AWeightOfZeroIsRefusedWithItsReason)
+{
+    for (const char* zero : {"0", "0.000"}) {
+        SCOPED_TRACE(zero);
+        EditAnimalPage* page = open();
+        ASSERT_TRUE(page);
+        EditAnimalView* view = page->view();
+        fillSingleAnimal(*page->cubit());
+        settle();
+        ASSERT_FALSE(view->weightForm()->rows().isEmpty());
+        AnimalWeightInput* row = view->weightForm()->rows().front();
+        QLineEdit* weight = row->weightField()->textField()->lineEdit();
+        ASSERT_TRUE(weight);
+        weight->setFocus();
+        QTest::keyClicks(weight, QString::fromLatin1(zero));
+        EXPECT_FALSE(row->dateField()->textField()->text().isEmpty()) << "a new weighing is dated today";
+        settle();
+
+        view->save();
+        settle();
+        EXPECT_TRUE(fakes.created().isEmpty()) << "nothing is saved";
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(row->weightField()->displayedMessage().value_or(QString()),
+                  L10n::current().animal_weight_input_positive_error_message());
+
+        weight->setFocus();
+        weight->selectAll();
+        QTest::keyClicks(weight, QStringLiteral("6.4"));
+        settle();
+        view->save();
+        settle();
+        ASSERT_EQ(fakes.created().size(), 1);
+        const auto* animal = dynamic_cast<const Animal*>(fakes.created().front().get());
+        ASSERT_TRUE(animal);
+        ASSERT_EQ(animal->weights().size(), 1);
+        EXPECT_DOUBLE_EQ(animal->weights().front().weight.value_or(0.0), 6.4);
+        ASSERT_TRUE(finished);
+        finished = false;
+        fakes.patients->onCreate.clearCalls();
+    }
 }
 
 TEST_F(EditAnimalViewTest, APatientThatCannotBeReadShowsOnlyTheErrorBoxWhoseCloseEndsTheDialog)

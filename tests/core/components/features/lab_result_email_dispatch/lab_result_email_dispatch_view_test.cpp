@@ -1,10 +1,13 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_cubit.h"
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
+#include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "fake_dispatch_repositories.h"
 #include "kivo_localization/l10n.h"
+#include "testing/fakes/test_change_stream.h"
 
 #include <QLayout>
+#include <QPointer>
 #include <QTest>
 
 #include "tests/support/qt_wait.h"
@@ -23,6 +26,7 @@ struct ViewFixture
     std::shared_ptr<FakePatients> patients = std::make_shared<FakePatients>();
     std::shared_ptr<FakeMedicalCare> care = std::make_shared<FakeMedicalCare>();
     std::shared_ptr<FakeEmail> email = std::make_shared<FakeEmail>();
+    testing::TestChangeStream changes;
     std::unique_ptr<LabResultEmailDispatchPage> page;
 
     ViewFixture()
@@ -40,7 +44,7 @@ struct ViewFixture
         treatment.id = MedicalTreatmentId(QStringLiteral("mt-1"));
         care->onReadMedicalTreatment.returns(treatment);
         auto deps = std::make_shared<LabResultEmailDispatchDependencies>(
-            LabResultEmailDispatchDependencies{users, owners, care, email, patients, {}});
+            LabResultEmailDispatchDependencies{users, owners, care, email, patients, {}, &changes});
         page = std::make_unique<LabResultEmailDispatchPage>(
             MedicalTreatmentId(QStringLiteral("mt-1")), PatientOwnerId(QStringLiteral("o-1")),
             TypedAnimalId(QStringLiteral("p-1"), false), false, SystemLanguage{}, deps, OpenCustomerDialog());
@@ -116,6 +120,51 @@ TEST(LabResultEmailDispatchViewTest, RefusedRecipientIsMarkedAndTheDialogStays)
     EXPECT_FALSE(mark(1)->isVisibleTo(f.page.get()));
     // The dialog is still there with the rows' addresses.
     EXPECT_EQ(list->rows()[0]->rowCubit().state().email.address, QStringLiteral("bad@example.com"));
+}
+
+// The customer dialog opened from a row closes before the change stream has replaced the cached
+// customer, so the read it triggers still sees the old addresses: the address added there is
+// offered, and chosen in that row, once the stream announces the saved customer.
+TEST(LabResultEmailDispatchViewTest, AnAddressAddedInTheCustomerDialogIsOfferedOnceTheSaveIsAnnounced)
+{
+    ViewFixture f;
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    EMail added = EMail::empty();
+    added.id = QStringLiteral("e-new");
+    added.address = QStringLiteral("new@example.com");
+
+    QCoro::waitFor(f.page->cubit()->refreshPatientOwner(0)); // the dialog closed, the cache is old
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    EXPECT_TRUE(f.page->cubit()->state().eMailInputStates[0].email.address.isEmpty());
+
+    PatientOwnerBuildArguments o;
+    o.id = PatientOwnerId(QStringLiteral("o-1"));
+    o.firstName = QStringLiteral("Jana");
+    o.lastName = QStringLiteral("Novak");
+    o.emailAddresses = {added};
+    f.owners->onRead.returns(PatientOwner::build(o));
+    f.changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated, ChangedBy::thisClient,
+                      StreamType::patientOwner);
+
+    const auto offered = [&]() -> std::optional<EMail> {
+        if (f.page->view()->form() == nullptr) {
+            return std::nullopt;
+        }
+        auto* field = f.page->findChild<MovraSimpleComboBox<EMail>*>(QStringLiteral("recipientOwnerAddress"));
+        if (!field) {
+            return std::nullopt;
+        }
+        const auto& selected = field->comboBox()->cubit().state().selectedOption;
+        return selected ? std::optional<EMail>(selected->value) : std::nullopt;
+    };
+    QTRY_VERIFY(offered().has_value());
+    EXPECT_EQ(offered()->address, added.address);
+    EXPECT_EQ(f.page->cubit()->state().eMailInputStates[0].email.address, added.address);
+
+    // Another announcement of the same customer keeps the row's choice.
+    f.changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated);
+    QTRY_VERIFY(!f.page->cubit()->state().isLoading);
+    EXPECT_EQ(f.page->cubit()->state().eMailInputStates[0].email.address, added.address);
 }
 
 } // namespace
