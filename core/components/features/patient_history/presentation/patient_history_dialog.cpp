@@ -22,7 +22,9 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -33,6 +35,8 @@ constexpr IconGlyph kTableGlyph = 0xE098;
 constexpr IconGlyph kGraphGlyph = 0xE01C;
 constexpr int kGap = 16;
 constexpr int kTabGap = 20;
+constexpr int kFrameMs = 16;
+constexpr int kScrollAttempts = 30;
 
 QWidget* scrolling(QWidget* content, QWidget* parent)
 {
@@ -43,9 +47,32 @@ QWidget* scrolling(QWidget* content, QWidget* parent)
     return area;
 }
 
+// Scrolls a side table to the row of one result. The table builds its rows once it is shown
+// and measured, so until then this tries again a frame later (a few times at most).
+void scrollToRow(QPointer<QScrollArea> area, int rowIndex, int attempts)
+{
+    if (!area) {
+        return;
+    }
+    auto* table = area->findChild<kivo_table::KivoTable*>();
+    kivo_table::KivoTableBody* body = table ? table->body() : nullptr;
+    if (area->isVisible() && body != nullptr && body->height() > 0 && area->viewport()->height() > 0) {
+        if (kivo_table::KivoTableRow* row = body->rowAt(rowIndex)) {
+            if (QLayout* layout = area->widget()->layout()) {
+                layout->activate();
+            }
+            area->ensureWidgetVisible(row, 0, area->viewport()->height() / 3);
+            return;
+        }
+    }
+    if (attempts > 0) {
+        QTimer::singleShot(kFrameMs, area, [area, rowIndex, attempts] { scrollToRow(area, rowIndex, attempts - 1); });
+    }
+}
+
 // A side table in its card, scrolling inside it: it takes no height of its own, so the row it
-// stands in is as tall as the graph beside it.
-QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent)
+// stands in is as tall as the graph beside it. Opened at the result of `opened` when it has one.
+QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent, const std::optional<DateTime>& opened)
 {
     auto* area = new GappedScrollArea;
     area->setObjectName(QStringLiteral("graphViewHistoryTableScroll"));
@@ -56,11 +83,24 @@ QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent)
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* card = new MovraCard(area, false, parent);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    if (opened) {
+        for (int i = 0; i < parameter.results.size(); ++i) {
+            if (parameter.results[i].dateTimeUtc.microsecondsSinceEpoch() == opened->microsecondsSinceEpoch()) {
+                scrollToRow(area, i, kScrollAttempts);
+                break;
+            }
+        }
+    }
     return card;
 }
 
-QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSideTables)
+QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSideTables,
+                    std::optional<int> selectedDate = std::nullopt)
 {
+    std::optional<DateTime> opened;
+    if (selectedDate && *selectedDate >= 0 && *selectedDate < history.dates.size()) {
+        opened = history.dates[*selectedDate];
+    }
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -76,7 +116,7 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(kGap);
         rowLayout->addWidget(new MovraCard(new ParameterHistoryGraph(parameter), false, row), 8);
-        rowLayout->addWidget(sideTableCard(parameter, row), 4);
+        rowLayout->addWidget(sideTableCard(parameter, row, opened), 4);
         layout->addWidget(row);
     }
     layout->addStretch(1);
@@ -125,14 +165,14 @@ PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, 
     layout->addWidget(scrolling(graphCards(history, nullptr, false), this), 4);
 }
 
-PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, std::optional<int> /*selectedDate*/,
+PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, std::optional<int> selectedDate,
                                                  QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryGraphView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrolling(graphCards(history, nullptr, true), this));
+    layout->addWidget(scrolling(graphCards(history, nullptr, true, selectedDate), this));
 }
 
 PatientHistoryView::PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent)

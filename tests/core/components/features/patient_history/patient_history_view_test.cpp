@@ -4,6 +4,7 @@
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/design/choice/movra_segmented_control.h"
 #include "core/design/lab_result_table/kivo_scrollable_table.h"
+#include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "testing/fakes/fake_lab_data_repository.h"
 #include "testing/fakes/fake_medical_care_repository.h"
@@ -12,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeZone>
 #include <qcoro/qcorotask.h>
@@ -171,6 +173,22 @@ TEST(PatientHistoryViewTest, OpensOnTheColumnOfTheResultItWasOpenedFrom)
     QTRY_COMPARE(table->selectedIndex(), 20);
     QTRY_VERIFY(table->linkedController()->itemExtent() > 0);
     QTRY_COMPARE(table->headerController()->offset(), 20 * table->linkedController()->itemExtent());
+
+    // On the graph tab the side table opens at that result's row: the 26th, below the fold.
+    auto laterCare = std::make_shared<FakeMedicalCareRepository>();
+    laterCare->onReadMedicalTreatment.returns(treatmentMeasuredAt(run.entries[25].dateTimeUtc));
+    PatientHistoryPage graphs(false, MedicalTreatmentId(QStringLiteral("mt-1")), repository, nullptr, laterCare);
+    graphs.resize(1600, 700);
+    graphs.show();
+    QScrollArea* side = nullptr;
+    QTRY_VERIFY((side = graphs.findChild<QScrollArea*>(QStringLiteral("graphViewHistoryTableScroll"))) != nullptr &&
+                side->isVisible());
+    kivo_table::KivoTableRow* row = nullptr;
+    QTRY_VERIFY([&] {
+        auto* table = side->findChild<kivo_table::KivoTable*>();
+        row = table && table->body() ? table->body()->rowAt(25) : nullptr;
+        return row != nullptr && side->verticalScrollBar()->value() > 0 && !row->visibleRegion().isEmpty();
+    }());
 
     // A treatment that cannot be read, or without a result among the dates, opens on the newest.
     auto unknown = std::make_shared<FakeMedicalCareRepository>();
