@@ -186,6 +186,16 @@ TEST_F(LongHistory, TheChartTabFitsEveryChartToItsCard)
     ASSERT_FALSE(HasFatalFailure());
     QWidget* view = openHistory(false);
     ASSERT_NE(view, nullptr);
+    // Opened from the run's last treatment: the long side tables stand at its result, far down.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            int atTheResult = 0;
+            for (auto* side : view->findChildren<QAbstractScrollArea*>(QStringLiteral("graphViewHistoryTableScroll"))) {
+                atTheResult += side->verticalScrollBar()->value() > side->verticalScrollBar()->maximum() / 2 ? 1 : 0;
+            }
+            return atTheResult >= 2;
+        },
+        "the side tables at the opened result"));
     saveStage(window(), "long_history_charts");
     auto* area = view->findChild<QScrollArea*>();
     ASSERT_NE(area, nullptr);

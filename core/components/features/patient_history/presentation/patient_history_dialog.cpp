@@ -79,7 +79,11 @@ QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent, const
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidget(new GraphViewHistoryTable(parameter));
+    auto* table = new GraphViewHistoryTable(parameter);
+    area->setWidget(table);
+    // The card's surface shows through, as under a table that does not scroll.
+    area->viewport()->setAutoFillBackground(false);
+    table->setAutoFillBackground(false);
     area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     auto* card = new MovraCard(area, false, parent);
     card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
