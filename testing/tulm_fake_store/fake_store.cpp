@@ -188,6 +188,7 @@ void seedLongCase(FakeStore& store, int count)
         }
         if (extra.has_lab_device_order_result())
             extra.mutable_lab_device_order_result()->mutable_id()->set_value(numberedId("0c11b000", n));
+        giveLongCaseResultItsRun(extra, n);
         store.put(seed::kMedicalTreatmentTable, extra.id(), extra);
     }
 }

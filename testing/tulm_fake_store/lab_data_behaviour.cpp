@@ -1,6 +1,8 @@
 // LabDataService, LabDataExternalLabService, ReferenceLabService and PdfService over the store.
 // The lab history of a treatment is built from the results of every treatment of the same
-// patient; critical values are those outside their reference range.
+// patient. Its historical critical values are, for each parameter that is critical (outside its
+// reference range) in the treatment's own result, every value of that parameter up to that
+// result: the critical value beside the patient's earlier ones.
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_store/store_services.h"
 
@@ -10,7 +12,11 @@
 
 #include <google/protobuf/empty.pb.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace movra::fake {
 
@@ -52,6 +58,20 @@ bool isCritical(const LabResultLine_LabDataServiceDto& line)
         return false;
     const double value = line.value_numeric().value();
     return (line.has_min() && value < line.min().value()) || (line.has_max() && value > line.max().value());
+}
+
+// The parameter a line belongs to across results: its identifier, else its name, short name and
+// unit.
+std::string parameterKey(const LabResultLine_LabDataServiceDto& line)
+{
+    if (!line.lab_parameter_id().value().empty())
+        return line.lab_parameter_id().value();
+    return line.line_description().value() + "-" + line.lab_parameter_short_name() + "-" + line.unit().value();
+}
+
+std::int64_t secondsOf(const google::protobuf::Timestamp& at)
+{
+    return at.seconds();
 }
 
 std::string pdfObject(int number, const std::string& body)
@@ -115,12 +135,24 @@ std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore
         if (!treatment)
             return notFound("medical treatment");
         ReadLabDeviceOrderResultHistoryForTreatmentResponse response;
+        const bool criticalOnly = request.filter() == HISTORICAL_CRITICAL_VALUES;
+        std::set<std::string> criticalParameters;
+        std::int64_t resultSeconds = 0;
+        for (const auto& result : treatment->lab_device_order_result().lab_results()) {
+            resultSeconds = std::max(resultSeconds, secondsOf(result.date_time_utc()));
+            for (const auto& line : result.lab_result_lines()) {
+                if (isCritical(line))
+                    criticalParameters.insert(parameterKey(line));
+            }
+        }
         for (const auto& other : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
             if (other.patient_id() != treatment->patient_id() || other.patient_id().empty())
                 continue;
             for (const auto& result : other.lab_device_order_result().lab_results()) {
+                if (criticalOnly && secondsOf(result.date_time_utc()) > resultSeconds)
+                    continue;
                 for (const auto& line : result.lab_result_lines()) {
-                    if (request.filter() == HISTORICAL_CRITICAL_VALUES && !isCritical(line))
+                    if (criticalOnly && criticalParameters.count(parameterKey(line)) == 0)
                         continue;
                     auto* entry = response.add_history();
                     *entry->mutable_date_time_utc() = result.date_time_utc();

@@ -14,6 +14,8 @@
 #include <google/protobuf/util/time_util.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <set>
 
 namespace movra::fake {
@@ -374,6 +376,51 @@ void assignTreatmentIds(MedicalTreatment_MedicalCareServiceDto& dto)
 }
 
 } // namespace
+
+void giveLongCaseResultItsRun(MedicalTreatment_MedicalCareServiceDto& treatment, int n)
+{
+    if (!treatment.has_lab_device_order_result())
+        return;
+    auto* result = treatment.mutable_lab_device_order_result();
+    // Measured twenty minutes after the sample was taken, as the first result of the case was.
+    google::protobuf::Timestamp measured = treatment.medical_treatment_date_utc();
+    measured.set_seconds(measured.seconds() + 20 * 60);
+    measured.set_nanos(0);
+    *result->mutable_date_time_utc() = measured;
+    *result->mutable_creation_date_utc() = measured;
+    result->set_number(4800 + n);
+    *result->mutable_transaction_id() = integer(90100 + n);
+    // The values move over the run as a patient's do under treatment: ammonia swings around the
+    // top of its range (now and then critical), creatinine drifts slowly.
+    const auto rounded = [](double value) { return std::round(value * 10.0) / 10.0; };
+    const double ammonia = rounded(75.0 + 40.0 * std::sin(n * 0.21) + 9.0 * std::sin(n * 1.3));
+    const double creatinine = rounded(98.0 + 38.0 * std::sin(n * 0.07 + 1.0) + 6.0 * std::cos(n * 0.9));
+    bool outside = false;
+    for (auto& lab : *result->mutable_lab_results()) {
+        *lab.mutable_date_time_utc() = measured;
+        for (auto& line : *lab.mutable_lab_result_lines()) {
+            const std::string& name = line.lab_parameter_short_name();
+            if (name != "NH3" && name != "CREA")
+                continue;
+            const double value = name == "NH3" ? ammonia : creatinine;
+            *line.mutable_value_numeric() = number(value);
+            const bool high = line.has_max() && value > line.max().value();
+            const bool low = line.has_min() && value < line.min().value();
+            outside = outside || high || low;
+            if (high || low)
+                *line.mutable_indicator() = wrap(high ? "H" : "L");
+            else
+                line.clear_indicator();
+            line.clear_value_text_formatted();
+            auto* text = line.add_value_text_formatted();
+            text->set_text_element_type(UNFORMATTED_LINE);
+            char shown[32];
+            std::snprintf(shown, sizeof shown, "%.1f", value);
+            *text->mutable_line() = wrap(shown);
+        }
+    }
+    treatment.set_medical_treatment_result_rating(outside ? RATING_NEGATIVE : RATING_POSITIVE);
+}
 
 void seedMedicalCare(FakeStore& store)
 {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class MedicalTreatment_MedicalCareServiceDto;
+
 namespace movra::fake {
 
 // One service of the fake backend over the store: its seed rows and its behaviour.
@@ -39,6 +41,9 @@ void seedLabDevices(FakeStore& store);
 std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeStore> store);
 // Medical care, lab data, reference labs and documents.
 void seedMedicalCare(FakeStore& store);
+// The result of the n-th added treatment of the long case: measured twenty minutes after its
+// treatment, numbered on its own, with values that move over the run as a patient's do.
+void giveLongCaseResultItsRun(MedicalTreatment_MedicalCareServiceDto& treatment, int n);
 std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeStore> store);
 void seedLabData(FakeStore& store);
 std::shared_ptr<FakeServiceBehaviour> labDataBehaviour(std::shared_ptr<FakeStore> store);

@@ -31,27 +31,97 @@ QRgb markerColour(int number, const std::array<QRgb, 5>& palette)
 }
 
 AxisRange resolveAxisRange(std::optional<double> dataMin, std::optional<double> dataMax, std::optional<double> limitMin,
-                           std::optional<double> limitMax, double pad)
+                           std::optional<double> limitMax, double pad, bool roundOut)
 {
     const auto finite = [](std::optional<double> v) { return v && std::isfinite(*v) ? v : std::nullopt; };
-    std::optional<double> lo = finite(limitMin) ? finite(limitMin) : finite(dataMin);
-    std::optional<double> hi = finite(limitMax) ? finite(limitMax) : finite(dataMax);
-    if (!lo && !hi) {
+    const std::optional<double> givenMin = finite(limitMin);
+    const std::optional<double> givenMax = finite(limitMax);
+    std::optional<double> low = finite(dataMin);
+    std::optional<double> high = finite(dataMax);
+    if (!low) {
+        low = high;
+    }
+    if (!high) {
+        high = low;
+    }
+    if (!givenMin && !givenMax && !low) {
         return {0, 1};
     }
-    if (!lo) {
-        lo = std::min(*hi - pad, finite(dataMin).value_or(*hi - pad));
+    if (low && *low > *high) {
+        std::swap(low, high);
     }
-    if (!hi) {
-        hi = std::max(*lo + pad, finite(dataMax).value_or(*lo + pad));
+    // An open end opposite a given limit starts at zero when the data lie between zero and it.
+    bool openLow = false;
+    bool openHigh = false;
+    double lo = 0;
+    double hi = 0;
+    if (givenMin) {
+        lo = *givenMin;
+    } else if (givenMax && *givenMax > 0 && (!low || *low >= 0)) {
+        lo = 0;
+    } else {
+        openLow = true;
+        lo = low ? std::min(*low, givenMax.value_or(*low)) : *givenMax - pad;
     }
-    if (*lo > *hi) {
+    if (givenMax) {
+        hi = *givenMax;
+    } else if (givenMin && *givenMin < 0 && (!high || *high <= 0)) {
+        hi = 0;
+    } else {
+        openHigh = true;
+        hi = high ? std::max(*high, lo) : lo + pad;
+    }
+    if (lo > hi) {
         std::swap(lo, hi);
     }
-    if (*lo == *hi) {
-        return {*lo - pad, *hi + pad};
+    if (lo == hi) {
+        return {lo - pad, hi + pad};
     }
-    return {*lo, *hi};
+    if (!roundOut) {
+        return {lo, hi};
+    }
+    // What the data fill in is rounded out to the tick step of the whole range.
+    const double step = niceTickStep(hi - lo);
+    if (openLow) {
+        lo = std::floor(lo / step + 1e-9) * step;
+    }
+    if (openHigh) {
+        hi = std::ceil(hi / step - 1e-9) * step;
+    }
+    return {lo, hi};
+}
+
+double niceTickStep(double span, int maxSteps)
+{
+    if (!std::isfinite(span) || span <= 0) {
+        return 1.0;
+    }
+    const double raw = span / double(std::max(1, maxSteps));
+    const double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+    for (const double factor : {1.0, 2.0, 2.5, 5.0}) {
+        if (factor * magnitude >= raw * (1.0 - 1e-9)) {
+            return factor * magnitude;
+        }
+    }
+    return 10.0 * magnitude;
+}
+
+int tickDecimals(double step)
+{
+    int decimals = 0;
+    while (decimals < 6) {
+        const double scaled = step * std::pow(10.0, decimals);
+        if (std::abs(scaled - std::round(scaled)) < 1e-6 * std::max(1.0, std::abs(scaled))) {
+            break;
+        }
+        ++decimals;
+    }
+    return decimals;
+}
+
+QString tickLabelFormat(double step)
+{
+    return QStringLiteral("%.") + QString::number(tickDecimals(step)) + QStringLiteral("f");
 }
 
 bool usesDayInterval(const QList<int>& pointCountsInOrder)

@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -72,6 +73,17 @@ void styleAxis(QAbstractAxis* axis, const QString& title, const StandardChartThe
     axis->setGridLinePen(grid);
     grid.setWidthF(0.5);
     axis->setMinorGridLinePen(grid);
+}
+
+// Ticks at multiples of a readable step, labelled with as many decimals as the step has ("0,
+// 20, ... 100" and "0.0, 0.5, ... 2.0" instead of Qt's "100.0" and "2.00" at uneven places).
+void applyReadableTicks(QValueAxis* axis, const AxisRange& range)
+{
+    const double step = niceTickStep(range.max - range.min);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(std::floor(range.min / step) * step);
+    axis->setTickInterval(step);
+    axis->setLabelFormat(tickLabelFormat(step));
 }
 
 // Legend items side by side, centred, wrapping onto further rows when the width runs out.
@@ -230,7 +242,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     }
     AxisRange xRange;
     if (m_isDateTime) {
-        xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs);
+        xRange = resolveAxisRange(xs.min, xs.max, std::nullopt, std::nullopt, kDayMs, false);
         auto* axis = new QDateTimeAxis;
         axis->setFormat(qtDateFormat(DateTimeFormats::dateFormat().pattern()));
         if (usesDayInterval(pointCounts)) {
@@ -245,6 +257,7 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
         xRange = resolveAxisRange(xs.min, xs.max, m_information.minX, m_information.maxX);
         auto* axis = new QValueAxis;
         axis->setRange(xRange.min, xRange.max);
+        applyReadableTicks(axis, xRange);
         m_xAxis = axis;
     }
     if (m_information.maxY) {
@@ -253,9 +266,23 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
     const AxisRange yRange = resolveAxisRange(ys.min, ys.max, m_information.minY, m_information.maxY);
     auto* yAxis = new QValueAxis;
     yAxis->setRange(yRange.min, yRange.max);
+    applyReadableTicks(yAxis, yRange);
     m_yAxis = yAxis;
     styleAxis(m_xAxis, m_information.xAxisTitle, theme);
     styleAxis(m_yAxis, m_information.yAxisTitle, theme);
+    // The last x label is centred on the end of the axis: the margin on the right is at least
+    // half of it, so that it is not cut at the chart's edge.
+    {
+        QString lastLabel;
+        if (auto* dates = qobject_cast<QDateTimeAxis*>(m_xAxis)) {
+            lastLabel = dates->max().toString(dates->format());
+        } else {
+            lastLabel = QString::asprintf(qPrintable(static_cast<QValueAxis*>(m_xAxis)->labelFormat()), xRange.max);
+        }
+        const QFontMetrics metrics(m_xAxis->labelsFont());
+        const int half = (metrics.horizontalAdvance(lastLabel) + 1) / 2 + 4;
+        m_chart->setMargins(QMargins(0, 0, std::max(16, half), 0));
+    }
     m_chart->addAxis(m_xAxis, Qt::AlignBottom);
     m_chart->addAxis(m_yAxis, Qt::AlignLeft);
 
@@ -337,7 +364,10 @@ void KivoChartBase::build(const QList<PlainSeries>& series)
         }
         case ChartType::markerPlot: {
             const int number = markers[index];
-            const QString markerName = L10n::current().chart_marker_lable(number);
+            // A marker the device named ("end", "cut-off") is shown by that name; only an unnamed
+            // one is numbered.
+            const QString markerName =
+                one.label && !one.label->trimmed().isEmpty() ? *one.label : L10n::current().chart_marker_lable(number);
             const QColor markerColor = QColor::fromRgba(markerColour(number, theme.palette));
             const double top = m_information.maxY.value_or(yRange.max);
             for (const PlainPoint& point : one.points) {

@@ -59,6 +59,12 @@ void KivoScrollableTableLinkedScrollControllerGroup::updateConfig(const GridConf
     }
     // A hidden column (span 0) or a grid not measured yet moves nothing.
     m_itemExtent = std::isfinite(extent) ? std::max(0.0, extent) : 0;
+    // The selected column stays in place when the columns change their width (a column chosen
+    // before the grid was measured, a window resized).
+    if (!isAnimating()) {
+        m_target = m_lastIndex * m_itemExtent;
+        setOffset(m_target);
+    }
 }
 
 void KivoScrollableTableLinkedScrollControllerGroup::animateToIndex(int index)

@@ -147,7 +147,12 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return shown("historyTable", dialog) != nullptr; }, "the history as a table"));
     shot("history-table");
-    clickNamed("historyGraphTab", dialog);
+    {
+        // The switch's second segment: the chart.
+        QWidget* tabs = nullptr;
+        ASSERT_TRUE(waitFor([&] { return (tabs = shown("historyTabSwitch", dialog)) != nullptr; }, "the tab switch"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, QPoint(tabs->width() * 3 / 4, tabs->height() / 2));
+    }
     ASSERT_TRUE(waitFor([&] { return shown("parameterHistoryGraph", dialog) != nullptr; }, "the history as a chart"));
     shot("history-chart");
     clickNamed("primaryButton", dialog);

@@ -81,7 +81,9 @@ QStringList externalSubtitles(const MedicalTreatment& treatment, const ExternalL
             codes << entry.regionalCode;
         }
     }
-    QStringList out{names.join(QStringLiteral(", ")) + QLatin1Char(' ') + codes.join(QStringLiteral(", "))};
+    // Without the ordered tests' names (not read, or none found) the title is empty, never a
+    // blank that keeps the separator after it standing alone.
+    QStringList out{(names.join(QStringLiteral(", ")) + QLatin1Char(' ') + codes.join(QStringLiteral(", "))).trimmed()};
     if (treatment.labOrderResult) {
         switch (treatment.labOrderResult->labResultType) {
         case LabResultType::finalResult:

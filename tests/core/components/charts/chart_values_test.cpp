@@ -75,11 +75,17 @@ TEST(ChartMapping, AxisRangesAreFiniteAndNotEmpty)
         AxisRange expected;
     } cases[] = {
         {"data only", 1, 5, {}, {}, {1, 5}},
-        {"upper limit, lower from data", 1, 5, {}, 10, {1, 10}},
+        {"data only, rounded out to the tick step", 0.3, 1.8, {}, {}, {0, 2}},
+        // A device's scale that gives only its top: the data stand on it from zero.
+        {"upper limit, lower from zero", 1, 5, {}, 10, {0, 10}},
+        {"a cloud of cells on a 0..100 scale", 40, 44, {}, 100, {0, 100}},
+        {"upper limit over data that cross zero", -5, 5, {}, 10, {-5, 10}},
+        {"lower limit below zero, upper up to zero", -8, -2, -10, {}, {-10, 0}},
+        {"lower limit, upper from data", 3, 7.5, 2, {}, {2, 8}},
         {"both limits", 1, 5, -3, 10, {-3, 10}},
         {"no data at all", {}, {}, {}, {}, {0, 1}},
         {"one value is widened", 4, 4, {}, {}, {3, 5}},
-        {"limit only", {}, {}, {}, 50, {49, 50}},
+        {"limit only", {}, {}, {}, 50, {0, 50}},
         {"reversed limits are swapped", 1, 5, 10, 2, {2, 10}},
         {"non-finite data ignored", kNaN, std::numeric_limits<double>::infinity(), {}, {}, {0, 1}},
     };
@@ -87,6 +93,26 @@ TEST(ChartMapping, AxisRangesAreFiniteAndNotEmpty)
         const AxisRange range = resolveAxisRange(c.dataMin, c.dataMax, c.limitMin, c.limitMax);
         EXPECT_EQ(range, c.expected) << c.what;
         EXPECT_LT(range.min, range.max) << c.what;
+    }
+}
+
+TEST(ChartMapping, ReadableTickSteps)
+{
+    struct Case
+    {
+        double span;
+        double step;
+        int decimals;
+        const char* format;
+    } cases[] = {
+        {100, 20, 0, "%.0f"}, {60, 20, 0, "%.0f"},    {2, 0.5, 1, "%.1f"}, {1, 0.2, 1, "%.1f"},
+        {10, 2, 0, "%.0f"},   {1.2, 0.25, 2, "%.2f"}, {0, 1, 0, "%.0f"},   {kNaN, 1, 0, "%.0f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.span);
+        EXPECT_DOUBLE_EQ(niceTickStep(c.span), c.step);
+        EXPECT_EQ(tickDecimals(c.step), c.decimals);
+        EXPECT_EQ(tickLabelFormat(c.step), QString::fromLatin1(c.format));
     }
 }
 

@@ -90,7 +90,7 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers)
     QList<KivoChartSeries<double>> series{
         {{{1, 8.0, range}, {2, 8.01, range}, {3, 5, std::nullopt}}, ChartType::linePlot, QStringLiteral("value"), {}},
         {{{1, 3}, {2, 4}}, ChartType::dotPlot, QStringLiteral("dots"), QColor(Qt::blue)},
-        {{{4, 0}}, ChartType::markerPlot, QStringLiteral("ignored label"), {}},
+        {{{4, 0}}, ChartType::markerPlot, QStringLiteral("end"), {}},
         {{{6, 0}}, ChartType::markerPlot, {}, {}},
     };
     KivoChart<double> chart(info, series);
@@ -101,7 +101,7 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers)
     ASSERT_NE(x, nullptr);
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(x->max(), 10.0); // the limit
-    EXPECT_EQ(x->min(), 1.0);  // from the data: a limit of 0 is not set
+    EXPECT_EQ(x->min(), 0.0);  // a limit of 0 is not set: the data lie between zero and the limit
     EXPECT_EQ(y->max(), 50.0);
 
     const QList<QLineSeries*> lines = linesOf(*chart.chart());
@@ -114,11 +114,12 @@ TEST_F(KivoChartTest, NumericChartWithLineDotsAndMarkers)
               QColor(0xDC, 0x58, 0x6E));
     EXPECT_EQ(value->pointConfiguration(2).value(QXYSeries::PointConfiguration::Color).value<QColor>(),
               QColor(0xAE, 0xAE, 0xAE));
-    EXPECT_EQ(lines[1]->name(), QStringLiteral("Marker 1"));
+    // A named marker is shown by its name; an unnamed one by its number among the markers.
+    EXPECT_EQ(lines[1]->name(), QStringLiteral("end"));
     EXPECT_EQ(lines[2]->name(), QStringLiteral("Marker 2"));
     EXPECT_EQ(lines[1]->points().last().y(), 50.0); // up to maxY
     EXPECT_NE(lines[1]->pen().color(), lines[2]->pen().color());
-    EXPECT_EQ(chart.legendNames(), (QStringList{"Marker 1", "Marker 2"}));
+    EXPECT_EQ(chart.legendNames(), (QStringList{"end", "Marker 2"}));
     // The legend wraps its items when the width runs out.
     ASSERT_NE(chart.legend(), nullptr);
     ASSERT_NE(chart.legend()->layout(), nullptr);
@@ -252,7 +253,7 @@ TEST_F(KivoChartTest, TickLabelsShowTheirValuesAtTheTimelinesWidths)
             5000))
             << labels.join(u' ').toStdString() << " view " << chart->chartView()->width() << "x"
             << chart->chartView()->height();
-        for (const char* value : {"0.00", "1.00", "2.00", "0.0", "30.0", "60.0"}) {
+        for (const char* value : {"0.0", "1.0", "2.0", "0", "20", "60"}) {
             EXPECT_TRUE(labels.contains(QString::fromLatin1(value)))
                 << value << " in " << labels.join(u' ').toStdString();
         }
@@ -287,4 +288,74 @@ TEST_F(KivoChartTest, GridLinesUseTheThemesGridColourAndFollowASwitch)
     const StandardChartTheme lightTheme = themeOf(dark);
     EXPECT_EQ(chart->yAxis()->labelsColor(), QColor::fromRgba(lightTheme.tooltipText));
     EXPECT_EQ(gridColour(*chart), QColor::fromRgba(lightTheme.gridLineColor));
+}
+
+// A scatter of cells as a haematology device sends it: the top of its 0..100 scale on both axes,
+// the cloud at 40..44 × 56..60. The cloud stands where it lies on the scale (not crowded into a
+// corner by axes that start at the data), and every tick label, the last one included, lies whole
+// inside the view.
+TEST_F(KivoChartTest, AScatterOnADeviceScaleStandsWhereItLiesAndItsLabelsAreWhole)
+{
+    ChartInformation<double> information;
+    information.title = QStringLiteral("WBC");
+    information.minimumPoint = Point<double>{0, 0};
+    information.maximumPoint = Point<double>{100, 100};
+    information.legendVisible = true;
+    information.xAxisTitle = QStringLiteral("size");
+    information.yAxisTitle = QStringLiteral("granularity");
+    KivoChartSeries<double> cells;
+    cells.type = ChartType::dotPlot;
+    cells.label = QStringLiteral("Neutrophils");
+    cells.colour = QColor(0xFF, 0x80, 0x00);
+    for (int i = 0; i < 5; ++i) {
+        cells.points << Point<double>{40.0 + i, 60.0 - i};
+    }
+    for (const int width : {340, 430, 900}) {
+        SCOPED_TRACE(width);
+        KivoChart<double> chart(information, {cells});
+        chart.resize(width, 360);
+        chart.show();
+        auto* x = qobject_cast<QValueAxis*>(chart.xAxis());
+        auto* y = qobject_cast<QValueAxis*>(chart.yAxis());
+        ASSERT_NE(x, nullptr);
+        ASSERT_NE(y, nullptr);
+        EXPECT_EQ(x->min(), 0.0);
+        EXPECT_EQ(x->max(), 100.0);
+        EXPECT_EQ(y->min(), 0.0);
+        EXPECT_EQ(y->max(), 100.0);
+
+        QList<QGraphicsTextItem*> labels;
+        const auto labelTexts = [&labels] {
+            QStringList texts;
+            for (QGraphicsTextItem* label : labels) {
+                texts << label->toPlainText();
+            }
+            return texts;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                labels.clear();
+                for (QGraphicsItem* item : chart.chartView()->scene()->items()) {
+                    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                        text && text->isVisible() && !text->toPlainText().isEmpty()) {
+                        labels << text;
+                    }
+                }
+                return labelTexts().contains(QStringLiteral("100")) && labelTexts().contains(QStringLiteral("size"));
+            },
+            5000))
+            << labelTexts().join(u' ').toStdString();
+        const QRectF view = QRectF(chart.chartView()->viewport()->rect());
+        for (QGraphicsTextItem* label : std::as_const(labels)) {
+            const QRectF shown = chart.chartView()->mapFromScene(label->sceneBoundingRect()).boundingRect();
+            // The item's box carries a little padding around its text.
+            EXPECT_TRUE(view.adjusted(-3, -3, 3, 3).contains(shown))
+                << label->toPlainText().toStdString() << " at " << shown.x() << "," << shown.y() << " " << shown.width()
+                << "x" << shown.height() << " in " << view.width() << "x" << view.height();
+        }
+        const QRectF plot = chart.chart()->plotArea();
+        const QPointF centre = chart.chart()->mapToPosition(QPointF(42, 58));
+        EXPECT_NEAR((centre.x() - plot.left()) / plot.width(), 0.42, 0.01);
+        EXPECT_NEAR((plot.bottom() - centre.y()) / plot.height(), 0.58, 0.01);
+    }
 }

@@ -30,7 +30,9 @@ ParameterHistoryGraphModel ParameterHistoryGraphModel::build(const QString& name
     }
     const DateTime& oldest = results.first().dateTimeUtc;
     const DateTime& newest = results.last().dateTimeUtc;
-    if (results.size() == 1) {
+    // Results that all share one instant have no span to pad: they are drawn like a single one,
+    // a day either side, instead of on an axis of no width that shows nothing.
+    if (results.size() == 1 || newest.microsecondsSinceEpoch() <= oldest.microsecondsSinceEpoch()) {
         model.start = shifted(oldest, -kDaySeconds);
         model.end = shifted(oldest, kDaySeconds);
         model.bands = {{HistoryBandKind::inner, innerRange}, {HistoryBandKind::outer, outerRange}};

@@ -33,8 +33,9 @@ struct HistoryValuePoint
     bool operator==(const HistoryValuePoint&) const = default;
 };
 
-// What the graph of one parameter draws: the x span (a day either side of a single result,
-// else 5 % of the span either side, in whole seconds), the bands in drawing order, and the
+// What the graph of one parameter draws: the x span (a day either side of a single result or of
+// results that all share one instant, else 5 % of the span either side, in whole seconds), the
+// bands in drawing order, and the
 // points of the results that carry a number, oldest first.
 struct ParameterHistoryGraphModel
 {

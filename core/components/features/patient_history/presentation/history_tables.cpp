@@ -81,8 +81,8 @@ std::optional<QString> inlineValueText(const QList<TextElement>& texts)
 QString historyDateHeader(const DateTime& date)
 {
     const QDateTime local = date.toQDateTime().toLocalTime();
-    // The table's header cells are one line: date and time side by side.
-    return DateTimeExtension::formattedDate(local) + QLatin1Char(' ') + DateTimeExtension::formattedTime(local);
+    // Date and time on a line each: a column stays as narrow as its date.
+    return DateTimeExtension::formattedDate(local) + QLatin1Char('\n') + DateTimeExtension::formattedTime(local);
 }
 
 HistoryTableContent HistoryTableContent::build(const PatientHistory& history)

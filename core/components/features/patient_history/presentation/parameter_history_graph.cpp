@@ -43,26 +43,16 @@ ParameterHistoryGraph::ParameterHistoryGraph(ParameterHistoryGraphModel model, Q
     setSizePolicy(policy);
 }
 
-void ParameterHistoryGraph::paintEvent(QPaintEvent*)
+ParameterHistoryGraph::Geometry ParameterHistoryGraph::geometry() const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool dark = movraOf(this).platformBrightness == Brightness::dark;
-    const QColor lineColor = dark ? neutral(600, 500) : neutral(400, 500);
-    const QColor outerColor = dark ? neutral(900, 800) : neutral(200, 100);
-    const QColor innerColor = dark ? neutral(700, 800) : neutral(300, 200);
-    const QColor textColor = palette().color(QPalette::WindowText);
-
-    const QRect area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
-    painter.setPen(textColor);
-    painter.drawText(QRect(area.left(), area.top(), area.width(), kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_model.title);
-    const QRect plot(area.left() + kAxisWidth, area.top() + kTitleHeight, area.width() - kAxisWidth,
-                     area.height() - kTitleHeight - kAxisHeight);
-    if (plot.width() <= 0 || plot.height() <= 0 || m_model.end <= m_model.start) {
-        return;
+    Geometry g;
+    g.area = rect().adjusted(kMargin, kMargin, -kMargin, -kMargin);
+    g.plot = QRect(g.area.left() + kAxisWidth, g.area.top() + kTitleHeight, g.area.width() - kAxisWidth,
+                   g.area.height() - kTitleHeight - kAxisHeight);
+    if (g.plot.width() <= 0 || g.plot.height() <= 0 || m_model.end <= m_model.start) {
+        g.plot = QRect();
+        return g;
     }
-
     // The y range covers every value and every band, with a little air above and below.
     double low = std::numeric_limits<double>::infinity();
     double high = -std::numeric_limits<double>::infinity();
@@ -86,18 +76,63 @@ void ParameterHistoryGraph::paintEvent(QPaintEvent*)
         high = 1.0;
     }
     // Readable steps, and no negative values for what cannot be negative.
-    const HistoryValueAxis valueAxis = historyValueAxis(low, high);
-    low = valueAxis.min;
-    high = valueAxis.max;
+    g.valueAxis = historyValueAxis(low, high);
+    return g;
+}
 
-    const double span =
-        static_cast<double>(m_model.end.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch());
-    auto xOf = [&](const DateTime& x) {
-        return plot.left() +
-               plot.width() *
-                   (static_cast<double>(x.microsecondsSinceEpoch() - m_model.start.microsecondsSinceEpoch()) / span);
-    };
-    auto yOf = [&](double y) { return plot.bottom() - plot.height() * ((y - low) / (high - low)); };
+double ParameterHistoryGraph::Geometry::xOf(const ParameterHistoryGraphModel& model, const DateTime& x) const
+{
+    const auto span = static_cast<double>(model.end.microsecondsSinceEpoch() - model.start.microsecondsSinceEpoch());
+    return plot.left() +
+           plot.width() *
+               (static_cast<double>(x.microsecondsSinceEpoch() - model.start.microsecondsSinceEpoch()) / span);
+}
+
+double ParameterHistoryGraph::Geometry::yOf(double y) const
+{
+    return plot.bottom() - plot.height() * ((y - valueAxis.min) / (valueAxis.max - valueAxis.min));
+}
+
+QRect ParameterHistoryGraph::plotArea() const
+{
+    return geometry().plot;
+}
+
+QList<QPointF> ParameterHistoryGraph::pointPositions() const
+{
+    const Geometry g = geometry();
+    QList<QPointF> positions;
+    if (g.plot.isEmpty()) {
+        return positions;
+    }
+    for (const HistoryValuePoint& point : m_model.points) {
+        positions.append(QPointF(g.xOf(m_model, point.x), g.yOf(point.y)));
+    }
+    return positions;
+}
+
+void ParameterHistoryGraph::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool dark = movraOf(this).platformBrightness == Brightness::dark;
+    const QColor lineColor = dark ? neutral(600, 500) : neutral(400, 500);
+    const QColor outerColor = dark ? neutral(900, 800) : neutral(200, 100);
+    const QColor innerColor = dark ? neutral(700, 800) : neutral(300, 200);
+    const QColor textColor = palette().color(QPalette::WindowText);
+
+    const Geometry g = geometry();
+    const QRect& area = g.area;
+    painter.setPen(textColor);
+    painter.drawText(QRect(area.left(), area.top(), area.width(), kTitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_model.title);
+    const QRect& plot = g.plot;
+    if (plot.isEmpty()) {
+        return;
+    }
+    const HistoryValueAxis& valueAxis = g.valueAxis;
+    auto xOf = [&](const DateTime& x) { return g.xOf(m_model, x); };
+    auto yOf = [&](double y) { return g.yOf(y); };
 
     for (const HistoryBandSeries& series : m_model.bands) {
         if (!series.band) {

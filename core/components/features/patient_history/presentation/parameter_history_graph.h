@@ -2,6 +2,9 @@
 
 #include "core/components/features/patient_history/domain/parameter_history_graph_model.h"
 
+#include <QList>
+#include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 namespace movra {
@@ -19,6 +22,10 @@ public:
     }
 
     const ParameterHistoryGraphModel& model() const { return m_model; }
+    // Where the values are plotted at the current size (empty when there is no room or no span),
+    // and where each point of the value line lies in it.
+    QRect plotArea() const;
+    QList<QPointF> pointPositions() const;
 
     QSize sizeHint() const override { return {480, 240}; }
     bool hasHeightForWidth() const override { return true; }
@@ -28,6 +35,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    struct Geometry
+    {
+        QRect area;
+        QRect plot;
+        HistoryValueAxis valueAxis;
+
+        double xOf(const ParameterHistoryGraphModel& model, const DateTime& x) const;
+        double yOf(double y) const;
+    };
+    Geometry geometry() const;
+
     ParameterHistoryGraphModel m_model;
 };
 

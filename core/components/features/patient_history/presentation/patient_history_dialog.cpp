@@ -6,6 +6,7 @@
 #include "core/components/features/patient_history/presentation/history_tables.h"
 #include "core/components/features/patient_history/presentation/parameter_history_graph.h"
 #include "core/components/features/patient_history/presentation/patient_history_cubit.h"
+#include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
@@ -16,13 +17,14 @@
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
+#include "core/repositories/medical_care/domain/medical_care_repository.h"
 #include "kivo_localization/l10n.h"
 
-#include <QButtonGroup>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QIcon>
-#include <QPushButton>
+#include <QPointer>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace movra {
@@ -33,6 +35,8 @@ constexpr IconGlyph kTableGlyph = 0xE098;
 constexpr IconGlyph kGraphGlyph = 0xE01C;
 constexpr int kGap = 16;
 constexpr int kTabGap = 20;
+constexpr int kFrameMs = 16;
+constexpr int kScrollAttempts = 30;
 
 QWidget* scrolling(QWidget* content, QWidget* parent)
 {
@@ -43,8 +47,64 @@ QWidget* scrolling(QWidget* content, QWidget* parent)
     return area;
 }
 
-QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSideTables)
+// Scrolls a side table to the row of one result. The table builds its rows once it is shown
+// and measured, so until then this tries again a frame later (a few times at most).
+void scrollToRow(QPointer<QScrollArea> area, int rowIndex, int attempts)
 {
+    if (!area) {
+        return;
+    }
+    auto* table = area->findChild<kivo_table::KivoTable*>();
+    kivo_table::KivoTableBody* body = table ? table->body() : nullptr;
+    if (area->isVisible() && body != nullptr && body->height() > 0 && area->viewport()->height() > 0) {
+        if (kivo_table::KivoTableRow* row = body->rowAt(rowIndex)) {
+            if (QLayout* layout = area->widget()->layout()) {
+                layout->activate();
+            }
+            area->ensureWidgetVisible(row, 0, area->viewport()->height() / 3);
+            return;
+        }
+    }
+    if (attempts > 0) {
+        QTimer::singleShot(kFrameMs, area, [area, rowIndex, attempts] { scrollToRow(area, rowIndex, attempts - 1); });
+    }
+}
+
+// A side table in its card, scrolling inside it: it takes no height of its own, so the row it
+// stands in is as tall as the graph beside it. Opened at the result of `opened` when it has one.
+QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent, const std::optional<DateTime>& opened)
+{
+    auto* area = new GappedScrollArea;
+    area->setObjectName(QStringLiteral("graphViewHistoryTableScroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* table = new GraphViewHistoryTable(parameter);
+    area->setWidget(table);
+    // The card's surface shows through, as under a table that does not scroll.
+    area->viewport()->setAutoFillBackground(false);
+    table->setAutoFillBackground(false);
+    area->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    auto* card = new MovraCard(area, false, parent);
+    card->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    if (opened) {
+        for (int i = 0; i < parameter.results.size(); ++i) {
+            if (parameter.results[i].dateTimeUtc.microsecondsSinceEpoch() == opened->microsecondsSinceEpoch()) {
+                scrollToRow(area, i, kScrollAttempts);
+                break;
+            }
+        }
+    }
+    return card;
+}
+
+QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSideTables,
+                    std::optional<int> selectedDate = std::nullopt)
+{
+    std::optional<DateTime> opened;
+    if (selectedDate && *selectedDate >= 0 && *selectedDate < history.dates.size()) {
+        opened = history.dates[*selectedDate];
+    }
     auto* column = new QWidget(parent);
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -55,11 +115,12 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
             continue;
         }
         auto* row = new QWidget(column);
+        row->setObjectName(QStringLiteral("historyGraphRow"));
         auto* rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(0, 0, 0, 0);
         rowLayout->setSpacing(kGap);
         rowLayout->addWidget(new MovraCard(new ParameterHistoryGraph(parameter), false, row), 8);
-        rowLayout->addWidget(new MovraCard(new GraphViewHistoryTable(parameter), false, row), 4);
+        rowLayout->addWidget(sideTableCard(parameter, row, opened), 4);
         layout->addWidget(row);
     }
     layout->addStretch(1);
@@ -68,11 +129,19 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
 
 } // namespace
 
-HistoryTable::HistoryTable(const PatientHistory& history, QWidget* parent) : QWidget(parent)
+HistoryTable::HistoryTable(const PatientHistory& history, std::optional<int> selectedDate, QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("historyTable"));
     HistoryTableContent content = HistoryTableContent::build(history);
     auto* table = new kivo_table::KivoScrollableTable(content.groups, content.header, content.configuration);
+    if (selectedDate && *selectedDate > 0) {
+        // Opened on the column of the result it was opened from, without paging there first.
+        kivo_table::KivoScrollableTableLinkedScrollControllerGroup* linked = table->linkedController();
+        linked->setAnimationsEnabled(false);
+        linked->animateToIndex(*selectedDate);
+        linked->setAnimationsEnabled(true);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new MovraCard(table, false, this));
@@ -88,22 +157,26 @@ GraphViewHistoryTable::GraphViewHistoryTable(const ParameterHistory& parameter, 
         new kivo_table::KivoTable(content.groups, content.header, content.configuration, std::nullopt, this));
 }
 
-PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, QWidget* parent) : QWidget(parent)
+PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, std::optional<int> selectedDate,
+                                                 QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryTableView"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
-    layout->addWidget(scrolling(new HistoryTable(history), this), 8);
+    layout->addWidget(scrolling(new HistoryTable(history, selectedDate), this), 8);
     layout->addWidget(scrolling(graphCards(history, nullptr, false), this), 4);
 }
 
-PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, QWidget* parent) : QWidget(parent)
+PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, std::optional<int> selectedDate,
+                                                 QWidget* parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryGraphView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrolling(graphCards(history, nullptr, true), this));
+    layout->addWidget(scrolling(graphCards(history, nullptr, true, selectedDate), this));
 }
 
 PatientHistoryView::PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent)
@@ -126,7 +199,10 @@ void PatientHistoryView::setActiveTab(int tab)
         return;
     }
     m_activeTab = tab;
-    rebuild();
+    if (m_switch) {
+        m_switch->setValue(tab);
+    }
+    rebuildBody();
 }
 
 void PatientHistoryView::rebuild()
@@ -135,10 +211,12 @@ void PatientHistoryView::rebuild()
     for (QWidget* old : {m_switcher, m_body}) {
         if (old) {
             layout->removeWidget(old);
+            old->hide();
             old->deleteLater();
         }
     }
     m_switcher = nullptr;
+    m_switch = nullptr;
     m_body = nullptr;
     const std::optional<PatientHistory>& history = m_cubit.state().history;
     if (!history) {
@@ -147,44 +225,66 @@ void PatientHistoryView::rebuild()
         layout->addWidget(m_body);
         return;
     }
+    // The design system's segmented control: a click or the arrow keys switch the tab, and the
+    // control stays (with its focus) while only the tab below it is built anew.
     m_switcher = new QWidget(this);
     auto* switchLayout = new QHBoxLayout(m_switcher);
     switchLayout->setContentsMargins(0, 0, 0, 0);
     switchLayout->addStretch(1);
-    auto* group = new QButtonGroup(m_switcher);
-    const std::pair<int, IconGlyph> options[] = {{0, kTableGlyph}, {1, kGraphGlyph}};
-    for (const auto& [tab, glyph] : options) {
-        auto* button = new QPushButton(m_switcher);
-        button->setObjectName(tab == 0 ? QStringLiteral("historyTableTab") : QStringLiteral("historyGraphTab"));
-        button->setIcon(QIcon(IconFont::pixmap(glyph, 20, palette().color(QPalette::ButtonText))));
-        button->setCheckable(true);
-        button->setChecked(tab == m_activeTab);
-        group->addButton(button, tab);
-        switchLayout->addWidget(button);
-    }
-    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
-        // The switch is rebuilt with the new tab; leave this click's handler first.
+    MovraFormFieldOptions options;
+    options.append(MovraFormFieldOption{QString(), kTableGlyph, 0, {}, {}});
+    options.append(MovraFormFieldOption{QString(), kGraphGlyph, 1, {}, {}});
+    m_switch = new MovraSegmentedControlFormField(options, m_activeTab, [this](const QVariant& value) {
+        // The control calls from its own event handler: switch once that has returned.
+        const int tab = value.toInt();
         QMetaObject::invokeMethod(
-            this, [this, id] { setActiveTab(id); }, Qt::QueuedConnection);
+            this, [this, tab] { setActiveTab(tab); }, Qt::QueuedConnection);
     });
+    m_switch->setObjectName(QStringLiteral("historyTabSwitch"));
+    m_switch->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    switchLayout->addWidget(m_switch);
     layout->addWidget(m_switcher);
+    rebuildBody();
+}
+
+void PatientHistoryView::rebuildBody()
+{
+    const std::optional<PatientHistory>& history = m_cubit.state().history;
+    if (!history) {
+        return;
+    }
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    if (m_body) {
+        layout->removeWidget(m_body);
+        m_body->hide();
+        m_body->deleteLater();
+    }
+    const std::optional<int> opened = m_cubit.state().openedDateIndex;
     if (m_activeTab == 0) {
-        m_body = new PatientHistoryTableView(*history, this);
+        m_body = new PatientHistoryTableView(*history, opened, this);
     } else {
-        m_body = new PatientHistoryGraphView(*history, this);
+        m_body = new PatientHistoryGraphView(*history, opened, this);
     }
     layout->addWidget(m_body, 1);
+    if (isVisible()) {
+        m_body->show();
+    }
 }
 
 PatientHistoryPage::PatientHistoryPage(bool isTableTab, MedicalTreatmentId medicalTreatmentId,
-                                       std::shared_ptr<LabDataRepository> repository, QWidget* parent)
+                                       std::shared_ptr<LabDataRepository> repository, QWidget* parent,
+                                       std::shared_ptr<MedicalCareRepository> medicalCare)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("patientHistoryPage"));
     if (!repository) {
         repository = borrowProvided<LabDataRepository>(parent);
+        if (!medicalCare) {
+            medicalCare = borrowProvided<MedicalCareRepository>(parent);
+        }
     }
-    m_cubit = new PatientHistoryCubit(std::move(repository), std::move(medicalTreatmentId), this);
+    m_cubit =
+        new PatientHistoryCubit(std::move(repository), std::move(medicalTreatmentId), this, std::move(medicalCare));
     ProviderScope::of(this)->provide<PatientHistoryCubit>(m_cubit);
 
     auto* content = new QWidget(this);

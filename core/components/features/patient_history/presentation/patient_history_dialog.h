@@ -13,11 +13,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace movra {
 
 class DialogRoute;
 class LabDataRepository;
+class MedicalCareRepository;
+class MovraSegmentedControlFormField;
 class PatientHistoryCubit;
 
 // Opens a named dialog route with its query parameters; the router registers it.
@@ -29,7 +32,10 @@ class HistoryTable : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HistoryTable(const PatientHistory& history, QWidget* parent = nullptr);
+    // `selectedDate`: the position in the history's dates of the column to open on (the newest
+    // when none).
+    explicit HistoryTable(const PatientHistory& history, std::optional<int> selectedDate = std::nullopt,
+                          QWidget* parent = nullptr);
 };
 
 // The small table of one parameter's results beside its graph.
@@ -45,15 +51,19 @@ class PatientHistoryTableView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PatientHistoryTableView(const PatientHistory& history, QWidget* parent = nullptr);
+    explicit PatientHistoryTableView(const PatientHistory& history, std::optional<int> selectedDate = std::nullopt,
+                                     QWidget* parent = nullptr);
 };
 
-// Graph tab: per parameter its graph and its side table.
+// Graph tab: per parameter a row of its graph and its side table. The row is as tall as the
+// graph; a side table longer than that scrolls inside its card, opened at the result of
+// `selectedDate` (a position in the history's dates).
 class PatientHistoryGraphView : public QWidget
 {
     Q_OBJECT
 public:
-    explicit PatientHistoryGraphView(const PatientHistory& history, QWidget* parent = nullptr);
+    explicit PatientHistoryGraphView(const PatientHistory& history, std::optional<int> selectedDate = std::nullopt,
+                                     QWidget* parent = nullptr);
 };
 
 // The dialog's content: the progress cover until the history is there, then the tab switch
@@ -66,14 +76,18 @@ public:
 
     int activeTab() const { return m_activeTab; }
     void setActiveTab(int tab);
+    // The switch between the tabs (a segmented control; null while loading).
+    MovraSegmentedControlFormField* tabSwitch() const { return m_switch; }
 
 private:
     void rebuild();
+    void rebuildBody();
 
     PatientHistoryCubit& m_cubit;
     int m_activeTab = 0;
     QWidget* m_body = nullptr;
     QWidget* m_switcher = nullptr;
+    MovraSegmentedControlFormField* m_switch = nullptr;
 };
 
 // The dialog page: owns the state holder, starts the read, shows the view in a simple dialog
@@ -82,9 +96,11 @@ class PatientHistoryPage : public QWidget
 {
     Q_OBJECT
 public:
-    // Without a repository, the one provided above `parent` is used.
+    // Without a repository, the one provided above `parent` is used (the medical-care one, which
+    // finds the treatment's own result date, may be missing there).
     PatientHistoryPage(bool isTableTab, MedicalTreatmentId medicalTreatmentId,
-                       std::shared_ptr<LabDataRepository> repository, QWidget* parent = nullptr);
+                       std::shared_ptr<LabDataRepository> repository, QWidget* parent = nullptr,
+                       std::shared_ptr<MedicalCareRepository> medicalCare = nullptr);
     ~PatientHistoryPage() override;
 
     PatientHistoryCubit* cubit() const { return m_cubit; }

@@ -306,6 +306,12 @@ TEST_F(LabResultTableModelTest, ReferenceLabTitlesWithResultTypeAndBarcode)
         EXPECT_EQ(titles.title, QStringLiteral("Thyroxine, Cortisol T4, CO"));
         EXPECT_EQ(titles.subtitleLine, c.subtitleLine);
     }
+    // The ordered tests not known (yet): no title, so the headline drops the separator that
+    // would otherwise lead its line alone.
+    const TreatmentTableTitles unknown = treatmentTableTitles(
+        externalTreatment(LabResultType::finalResult, QStringLiteral("B-1"), QStringLiteral("77")), {});
+    EXPECT_TRUE(unknown.title.isEmpty()) << unknown.title.toStdString();
+    EXPECT_EQ(unknown.subtitleLine, QStringLiteral(" | Final result | Order number: B-1"));
 }
 
 TEST_F(LabResultTableModelTest, CurveSeriesAreMarkersThenTheLine)

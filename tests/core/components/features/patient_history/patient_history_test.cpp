@@ -233,6 +233,18 @@ TEST_F(PatientHistoryTest, GraphSpanAndBandOrder)
                                           std::nullopt, std::nullopt);
     EXPECT_EQ(close.start, march(1));
     EXPECT_EQ(close.end, DateTime::utc(2026, 3, 1, 0, 0, 10));
+
+    // Many results of one instant (a device that sends a run again): a day either side, so the
+    // graph has an axis to draw every point on.
+    QList<LabResultHistory> sameInstant;
+    for (int i = 0; i < 200; ++i) {
+        sameInstant.append(make({QStringLiteral("p"), march(10, 9), 100.0 + i, 0.0, 98.0}));
+    }
+    const ParameterHistoryGraphModel repeated =
+        ParameterHistoryGraphModel::build(QStringLiteral("p"), sameInstant, ReferenceBand{0, 98}, ReferenceBand{0, 98});
+    EXPECT_EQ(repeated.start, march(9, 9));
+    EXPECT_EQ(repeated.end, march(11, 9));
+    EXPECT_EQ(repeated.points.size(), 200);
 }
 
 TEST(HistoryValueAxis, ReadableStepsAndNoNegativeAxisForValuesThatCannotBeNegative)
