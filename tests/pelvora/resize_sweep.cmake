@@ -61,7 +61,8 @@ foreach(behaviour CustomerDetailsShowTheSummaryAboveTheTabsInsteadOfTheMasterCol
                   TheChosenAnimalOpensItsDetailsInADialog
                   TheBoxesSidebarShowsTheActiveBoxAndOffersTheOthersInAMenu
                   CaseTileButtonsTakeTheWholeWidthOfTheTile ADialogFillsTheWindowWithItsButtonsInside
-                  ThePatientHistoryTablePagesItsColumnsWithButtons TheResultTableKeepsItsHeadingsInTheCompactLayouts)
+                  ThePatientHistoryTablePagesItsColumnsWithButtons TheResultTableKeepsItsHeadingsInTheCompactLayouts
+                  TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout)
   add_test(NAME SmallWindow.${behaviour}
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_small_window_tests> --gtest_filter=SmallWindow.${behaviour})

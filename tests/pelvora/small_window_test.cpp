@@ -299,6 +299,8 @@ TEST_F(SmallWindow, ThePatientHistoryTablePagesItsColumnsWithButtons)
         "the paged table with its header row"));
     EXPECT_TRUE(table->header()->headerRow()->isVisible());
     EXPECT_TRUE(insideTheWindow(table->header()));
+    // The table alone: the graphs beside it would be too narrow to read.
+    EXPECT_EQ(shown("patientHistoryTableGraphs", layer), nullptr);
     int columnButtons = 0;
     for (auto* button : allShown<QAbstractButton>(table->header())) {
         EXPECT_TRUE(insideTheWindow(button));
@@ -326,6 +328,31 @@ TEST_F(SmallWindow, TheResultTableKeepsItsHeadingsInTheCompactLayouts)
             ASSERT_NE(table->header()->headerRow(), nullptr) << size.width();
             EXPECT_TRUE(table->header()->headerRow()->isVisible()) << size.width();
         }
+    }
+}
+
+// The history's graphs in the compact layout: the table beside each graph keeps its heading row.
+TEST_F(SmallWindow, TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(resizeTo({1000, 650}));
+    ASSERT_NO_FATAL_FAILURE(caseDetails());
+    QWidget* layer = dialog(QStringLiteral("patientHistory"),
+                            {{QStringLiteral("isTableTab"), QStringLiteral("false")},
+                             {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
+    ASSERT_NE(layer, nullptr);
+    QList<movra::kivo_table::KivoTable*> tables;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            tables.clear();
+            if (QWidget* side = shown("graphViewHistoryTable", layer)) {
+                tables = allShown<movra::kivo_table::KivoTable>(side);
+            }
+            return !tables.isEmpty();
+        },
+        "a graph's side table"));
+    for (auto* table : tables) {
+        ASSERT_NE(table->header()->headerRow(), nullptr);
+        EXPECT_TRUE(table->header()->headerRow()->isVisible());
     }
 }
 
