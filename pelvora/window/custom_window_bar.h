@@ -46,9 +46,10 @@ class CustomWindowBar : public QWidget
 
 public:
     static constexpr int kTitleBarHeight = 32;
-    // The smallest window in which the pages still lay out (the sidebar, a list row, a dialog); the
-    // window cannot be made smaller, so nothing is left unpainted over the bar.
-    static constexpr QSize kMinimumWindowSize{800, 600};
+    // The smallest window the pages lay out in: half of a small practice screen, where the pages
+    // use their small layouts (a menu for the sidebars, full-screen dialogs). The window cannot be
+    // made smaller, so nothing is left unpainted over the bar.
+    static constexpr QSize kMinimumWindowSize{480, 600};
     static constexpr QRgb kBackground = 0xFFA35A8C;
     static constexpr QRgb kButtonHover = 0xFFBD68A2;
     static constexpr QRgb kIconHover = 0xFF5E3451;

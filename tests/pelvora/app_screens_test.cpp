@@ -1,12 +1,14 @@
 // Every page, dialog and step of a stepper dialog of the real application against the seeded
-// backend, in the light and the dark theme, in all five languages at 1280 × 720 and in German also
-// at 800 × 600 and 1920 × 1080: one picture each in <build>/screens with an index page per language
-// that shows them side by side. Each screen is built once per theme and language and then resized
+// backend, in the light and the dark theme, in all five languages at 1280 × 720, in German also at
+// 800 × 600 and 1920 × 1080, and in German and English in the small layouts at 480 × 800 and
+// 700 × 900: one picture each in <build>/screens with an index page per language that shows them
+// side by side. Each screen is built once per theme and language and then resized
 // through its sizes. The same walk measures the contrast of every visible text against what it is
 // drawn on, looks for texts that show a raw key or an internal identifier, for round badges
 // that show nothing and for a vertical scroll bar inside an area that shows one; the tests report
 // on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
-// the walk to some languages, so that several processes share the matrix.
+// the walk to some languages and MOVRA_SCREENS_SIZES ("480x800,700x900") to some sizes, so that
+// several processes share the matrix.
 #include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_checks.h"
 
@@ -46,12 +48,31 @@ using namespace movra::app_test;
 namespace seed = movra::fake::seed;
 using Query = QList<QPair<QString, QString>>;
 
-const QList<QSize> kSizes{{800, 600}, {1280, 720}, {1920, 1080}};
+// Every size of the matrix, in the order of the index pages' rows.
+const QList<QSize> kSizes{{480, 800}, {700, 900}, {800, 600}, {1280, 720}, {1920, 1080}};
+// The small layouts: a window of half a practice screen, beside the practice-management program.
+const QList<QSize> kSmallSizes{{480, 800}, {700, 900}};
 // The size at which the texts are checked: the one most practices use.
 const QSize kCheckedSize{1280, 720};
-// The language also photographed at the smallest and the largest size.
+// The language photographed at every size.
 const char* const kAllSizesLanguage = "de";
+// The second language photographed in the small layouts, whose texts are longer than German's in
+// other places.
+const char* const kSmallSizesLanguage = "en";
 const QList<const char*> kLanguages{"de", "en", "es", "fr", "nl"};
+
+// The sizes of this process: MOVRA_SCREENS_SIZES ("480x800,700x900"), or all of them.
+QList<QSize> walkedSizes()
+{
+    const QStringList asked = qEnvironmentVariable("MOVRA_SCREENS_SIZES").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QList<QSize> sizes;
+    for (const QSize& size : kSizes) {
+        if (asked.isEmpty() || asked.contains(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()))) {
+            sizes.append(size);
+        }
+    }
+    return sizes;
+}
 
 struct Look
 {
@@ -65,7 +86,15 @@ struct Look
 };
 QList<QSize> sizesOf(const Look& look)
 {
-    return QLatin1String(look.language) == QLatin1String(kAllSizesLanguage) ? kSizes : QList<QSize>{kCheckedSize};
+    QList<QSize> sizes{kCheckedSize};
+    if (QLatin1String(look.language) == QLatin1String(kAllSizesLanguage)) {
+        sizes = kSizes;
+    } else if (QLatin1String(look.language) == QLatin1String(kSmallSizesLanguage)) {
+        sizes = kSmallSizes + QList<QSize>{kCheckedSize};
+    }
+    const QList<QSize> walked = walkedSizes();
+    sizes.removeIf([&walked](const QSize& size) { return !walked.contains(size); });
+    return sizes;
 }
 
 // The languages of this process: MOVRA_SCREENS_LANGUAGES, or all of them.
@@ -187,7 +216,7 @@ protected:
         if (QLatin1String(step) == QLatin1String("sign-in")) {
             settleLayout();
             // The sign-in page is shown before any language is chosen: one process takes it.
-            if (walkedLanguages().contains(kAllSizesLanguage)) {
+            if (walkedLanguages().contains(kAllSizesLanguage) && walkedSizes().contains(kCheckedSize)) {
                 m_current = QStringLiteral("sign_in");
                 shootAt(nullptr, {window().size()});
             }
@@ -587,7 +616,8 @@ protected:
         for (const char* language : walkedLanguages()) {
             languageNames.append(QString::fromLatin1(language));
         }
-        const QString pageName = QStringLiteral("index_%1.html").arg(languageNames.join(QLatin1Char('_')));
+        const QString pageName =
+            QStringLiteral("index_%1%2.html").arg(languageNames.join(QLatin1Char('_')), sizesSuffix());
         QFile file(screensFolder() + QLatin1Char('/') + pageName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
             return;
@@ -644,20 +674,32 @@ protected:
             for (const char* language : kLanguages) {
                 links << "<li><a href=\"index_" << language << ".html\">" << language << "</a></li>\n";
             }
+            for (const char* language : {kAllSizesLanguage, kSmallSizesLanguage}) {
+                links << "<li><a href=\"index_" << language << "_small.html\">" << language
+                      << " in the small layouts (480 × 800, 700 × 900)</a></li>\n";
+            }
             links << "<li><a href=\"index_de_en_es_fr_nl.html\">all languages on one page (one process)</a></li>\n";
             links << "</ul></body></html>\n";
         }
     }
 
-    // Removes the pictures an earlier walk of the same languages left.
+    // "_small" for the process that photographs only the small layouts, whose index page stands
+    // beside the one of the other sizes.
+    static QString sizesSuffix() { return walkedSizes() == kSmallSizes ? QStringLiteral("_small") : QString(); }
+
+    // Removes the pictures an earlier walk of the same languages and sizes left.
     static void removeOldPictures()
     {
         QDir folder(screensFolder());
         folder.mkpath(QStringLiteral("."));
+        const QList<QSize> sizes = walkedSizes();
         for (const char* language : walkedLanguages()) {
             const QString suffix = QStringLiteral("_%1__").arg(QString::fromLatin1(language));
             for (const QString& name : folder.entryList({QStringLiteral("*.png")}, QDir::Files)) {
-                if (name.contains(suffix)) {
+                const bool walkedSize = std::any_of(sizes.cbegin(), sizes.cend(), [&name](const QSize& size) {
+                    return name.endsWith(QStringLiteral("__%1x%2.png").arg(size.width()).arg(size.height()));
+                });
+                if (name.contains(suffix) && walkedSize) {
                     folder.remove(name);
                 }
             }

@@ -40,3 +40,33 @@ foreach(screen ${resize_sweep_screens})
   set_tests_properties(ResizeSweep.${screen} PROPERTIES
     LABELS sanitized TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen};ASAN_OPTIONS=detect_leaks=0")
 endforeach()
+
+# The small window: each small layout of the running application opened and used, one test case
+# each, side by side like the sweep.
+if(NOT MOVRA_SANITIZED_ONLY)
+add_executable(pelvora_small_window_tests small_window_test.cpp app_under_test.h
+               ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
+set_target_properties(pelvora_small_window_tests PROPERTIES ENABLE_EXPORTS ON)
+target_link_libraries(pelvora_small_window_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids
+                      ${CMAKE_DL_LIBS})
+movra_warnings(pelvora_small_window_tests)
+add_dependencies(pelvora_small_window_tests movra_seeded_backend fake_identity_provider_server)
+target_compile_definitions(pelvora_small_window_tests PRIVATE
+  MOVRA_APP_LIBRARY=nullptr
+  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+foreach(behaviour CustomerDetailsShowTheSummaryAboveTheTabsInsteadOfTheMasterColumn
+                  TheChosenAnimalOpensItsDetailsInADialog
+                  TheBoxesSidebarShowsTheActiveBoxAndOffersTheOthersInAMenu
+                  CaseTileButtonsTakeTheWholeWidthOfTheTile ADialogFillsTheWindowWithItsButtonsInside
+                  ThePatientHistoryTablePagesItsColumnsWithButtons TheResultTableKeepsItsHeadingsInTheCompactLayouts
+                  TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout)
+  add_test(NAME SmallWindow.${behaviour}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_small_window_tests> --gtest_filter=SmallWindow.${behaviour})
+  set_tests_properties(SmallWindow.${behaviour} PROPERTIES
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen}")
+endforeach()
+endif()

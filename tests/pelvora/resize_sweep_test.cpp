@@ -1,10 +1,11 @@
 // Every page and dialog of the running application against the seeded backend, resized through
-// the window sizes a practice uses: widths 800 to 1920 in steps of 14 at a height of 720, heights
-// 600 to 1080 in steps of 30 at a width of 1280, and the four corners of that range, with a long
-// text in the fields that wrap. Nothing may crash, no Qt warning may appear, and after each step
-// the event loop comes to rest and stays there: no layout that posts the next one, no timer or
-// queued call that comes back while nobody touches anything. One test case per screen, so the
-// test runner spreads them.
+// the window sizes a practice uses: widths 480 (the smallest window) to 1920 in steps of 14 at a
+// height of 720, heights 600 to 1080 in steps of 30 at a width of 1280, and the four corners of that
+// range, with a long text in the fields that wrap. Nothing may crash, no Qt warning may appear, the
+// window takes every size asked (no page holds it wider or taller), no button lies outside it, and
+// after each step the event loop comes to rest and stays there: no layout that posts the next one,
+// no timer or queued call that comes back while nobody touches anything. One test case per screen,
+// so the test runner spreads them.
 #include "tests/pelvora/app_under_test.h"
 #include "tests/support/event_loop_idle.h"
 
@@ -17,6 +18,7 @@
 #include "testing/tulm_fake_store/seed_ids.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -47,16 +49,16 @@ constexpr int kSettleBoundMs = 3000;
 QList<QSize> sweepSizes()
 {
     QList<QSize> sizes;
-    for (int width = 800; width <= 1920; width += 14) {
+    for (int width = 480; width <= 1920; width += 14) {
         sizes.append({width, 720});
     }
     for (int height = 600; height <= 1080; height += 30) {
         sizes.append({1280, height});
     }
-    sizes.append({800, 600});
+    sizes.append({480, 600});
     sizes.append({1920, 600});
     sizes.append({1920, 1080});
-    sizes.append({800, 1080});
+    sizes.append({480, 1080});
     return sizes;
 }
 
@@ -197,6 +199,37 @@ protected:
         }
     }
 
+    // Every shown button that is not inside a scrolling area must lie within the window: one laid
+    // out beyond its edge (a dialog's close or save button, the title bar's) cannot be reached.
+    QStringList buttonsOutsideTheWindow()
+    {
+        QStringList outside;
+        const QRect bounds = window().rect();
+        for (QAbstractButton* button : window().findChildren<QAbstractButton*>()) {
+            if (!button->isVisible() || button->visibleRegion().isEmpty()) {
+                continue;
+            }
+            bool scrolls = false;
+            for (QWidget* up = button->parentWidget(); up != nullptr && up != &window(); up = up->parentWidget()) {
+                if (up->parentWidget() != nullptr &&
+                    qobject_cast<QAbstractScrollArea*>(up->parentWidget()) != nullptr) {
+                    scrolls = true;
+                    break;
+                }
+            }
+            const QRect at(button->mapTo(&window(), QPoint(0, 0)), button->size());
+            if (!scrolls && !bounds.contains(at)) {
+                outside.append(QStringLiteral("%1 \"%2\" at %3,%4 %5 x %6")
+                                   .arg(button->objectName(), button->text())
+                                   .arg(at.x())
+                                   .arg(at.y())
+                                   .arg(at.width())
+                                   .arg(at.height()));
+            }
+        }
+        return outside;
+    }
+
     // The sweep over every size: each step must come to rest within the bound and stay there,
     // without a warning.
     void sweep(const QString& what)
@@ -230,6 +263,11 @@ protected:
                                           << " ms: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
             EXPECT_EQ(settling.activeTurnsAfter, 0)
                 << at << " did not stay at rest: " << activity.busiest().join(QStringLiteral("; ")).toStdString();
+            EXPECT_EQ(window().size(), size)
+                << at << ": the window was held at " << window().width() << " x " << window().height();
+            for (const QString& outside : buttonsOutsideTheWindow()) {
+                ADD_FAILURE() << at << ": " << outside.toStdString();
+            }
             if (settling.milliseconds > slowest) {
                 slowest = settling.milliseconds;
                 slowestSize = size;

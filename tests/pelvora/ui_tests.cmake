@@ -100,13 +100,21 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_KNOWN_FINDINGS="${CMAKE_CURRENT_SOURCE_DIR}/screens_known_findings.txt")
   # One process per language, each on a redirect port of its own. Each runs alone: a picture
   # taken on a machine busy with other tests may catch a page still loading.
-  foreach(language de en es fr nl)
-    set(screens_test ApplicationScreens.InBothThemes.${language})
+  # The small layouts (480 x 800, 700 x 900) of German and English are processes of their own.
+  foreach(screens de en es fr nl de.small en.small)
+    string(REPLACE ".small" "" language ${screens})
+    if(screens MATCHES "small")
+      set(sizes 480x800,700x900)
+    else()
+      set(sizes 800x600,1280x720,1920x1080)
+    endif()
+    set(screens_test ApplicationScreens.InBothThemes.${screens})
     add_test(NAME ${screens_test}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_app_screens_tests> --gtest_filter=ApplicationScreens.*)
     set_tests_properties(${screens_test} PROPERTIES
-      LABELS unit TIMEOUT 400 RUN_SERIAL TRUE ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language}")
+      LABELS unit TIMEOUT 400 RUN_SERIAL TRUE
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;MOVRA_SCREENS_LANGUAGES=${language};MOVRA_SCREENS_SIZES=${sizes}")
   endforeach()
 endif()
 

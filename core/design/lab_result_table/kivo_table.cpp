@@ -333,8 +333,9 @@ void KivoTable::rebuild(const GridConfig& config)
         column->removeWidget(m_header);
         delete m_header;
     }
-    m_header = new KivoTableHeader(m_information, m_headerEntry, m_builder, nullptr, {}, std::nullopt,
-                                   config.displaySize == DisplaySize::large, nullptr);
+    // The column headings on every display size: without them the values of the smaller layouts
+    // stand unlabelled.
+    m_header = new KivoTableHeader(m_information, m_headerEntry, m_builder, nullptr, {}, std::nullopt, true, nullptr);
     if (KivoTableRow* headerRow = m_header->headerRow()) {
         headerRow->setColumnMinimumWidths(m_minimumWidths);
     }

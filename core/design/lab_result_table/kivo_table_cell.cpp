@@ -199,7 +199,10 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         label->layout()->setContentsMargins(6, 4, 6, 4);
         auto* tile = new MovraTileBuilder(label, onTap);
         if (!onTap) {
+            // A heading or a cell of text that nothing can be done with: no outline, which would
+            // make it look like a field to type in.
             tile->setFocusPolicy(Qt::NoFocus);
+            tile->setPaintsBorder(false);
         }
         cell = field.builder() ? field.builder()(nullptr, tile) : tile;
         break;

@@ -183,9 +183,8 @@ KivoTableHeader::KivoTableHeader(const std::optional<TableInformation>& informat
 KivoTableHeader* KivoTableHeader::fixed(ConfigurationBuilder configurationBuilder, const TableEntry& headerEntry,
                                         const std::optional<TableInformation>& information, QWidget* parent)
 {
-    const bool large = parent ? displaySizeOf(parent) == DisplaySize::large : false;
     return new KivoTableHeader(information, headerEntry, std::move(configurationBuilder), nullptr, {}, std::nullopt,
-                               large, parent);
+                               true, parent);
 }
 
 } // namespace movra::kivo_table

@@ -49,6 +49,7 @@ public:
         m_paintsBorder = paints;
         update();
     }
+    bool paintsBorder() const { return m_paintsBorder; }
     TileStates states() const;
     TileBorder border() const;
     QWidget* content() const { return m_content; }

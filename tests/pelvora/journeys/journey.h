@@ -489,21 +489,30 @@ protected:
     }
 
     // An action of the item that `item` finds (looked up anew, as a rebuild may replace it): its
-    // button, or the entry of its "more" menu when the item had no room for the button.
+    // button, or the entry of its "more" menu when the item had no room for the button, or, in a
+    // small window where the chosen entry does not open in place, the button in its details dialog.
     void clickAction(const QStringList& labels, const std::function<QWidget*()>& item)
     {
         QAbstractButton* direct = nullptr;
         QWidget* more = nullptr;
+        QAbstractButton* details = nullptr;
+        const QStringList showDetails = texts(&L10nInternal::tooltip_info_owner_patient);
         ASSERT_TRUE(waitFor(
             [&] {
                 QWidget* found = item();
                 direct = found ? buttonLabelled(labels, found) : nullptr;
                 more = found && !direct ? shown("dropdownTrigger", found) : nullptr;
-                return direct != nullptr || more != nullptr;
+                details = found && !direct && !more ? buttonLabelled(showDetails, found) : nullptr;
+                return direct != nullptr || more != nullptr || details != nullptr;
             },
             qPrintable(labels.constFirst())));
         if (direct != nullptr) {
             click(direct, qPrintable(labels.constFirst()));
+            return;
+        }
+        if (details != nullptr) {
+            click(details, "the entry's details");
+            clickButton(labels); // the details dialog opens over the window
             return;
         }
         click(more, "the more menu");

@@ -110,7 +110,7 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
 
     // The practice edited: its new name shows in the sidebar without a reload.
     openSection("tenantSidebarItem", "tenantSettingsTabs_tenant");
-    clickButton(texts(&L10nInternal::tooltip_edit_medical_treatment), shown("tenantSidebarItem"));
+    clickAction(texts(&L10nInternal::tooltip_edit_medical_treatment), [&] { return shown("tenantSidebarItem"); });
     QWidget* dialog = waitForDialog(0, "the practice dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* name = nullptr;

@@ -18,6 +18,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <limits>
 
 namespace movra {
 
@@ -25,6 +26,12 @@ namespace {
 
 constexpr IconGlyph kOwnerAndPatientGlyph = 57455;
 constexpr double kActionWidth = 220;
+
+// Two buttons of 220 side by side, or on a small display as wide as the tile.
+double actionWidthFor(DisplaySize size)
+{
+    return size == DisplaySize::small ? std::numeric_limits<double>::infinity() : kActionWidth;
+}
 constexpr int kTimestampWidth = 100;
 constexpr int kOwnerMinimumWidth = 330;
 constexpr int kVeterinarianWidth = 230;
@@ -244,7 +251,7 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
         m_actionLabels.append(medicalCaseListItemActionLabel(action));
         buttons.append(buttonAction(m_actionLabels.last(), effect));
     }
-    auto* trailing = new MovraListTileActions(2, buttons, kActionWidth);
+    auto* trailing = new MovraListTileActions(2, buttons, actionWidthFor(size));
     trailing->setObjectName(QStringLiteral("medicalCaseActions"));
 
     auto* layout = new QVBoxLayout(this);
@@ -309,7 +316,7 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
         m_actionLabels = {medicalCaseListItemActionLabel(MedicalCaseListItemAction::deleteCase)};
         buttons.append(buttonAction(m_actionLabels[0], callbacks.remove));
     }
-    auto* trailing = new MovraListTileActions(2, buttons, kActionWidth);
+    auto* trailing = new MovraListTileActions(2, buttons, actionWidthFor(size));
     trailing->setObjectName(QStringLiteral("medicalCaseActions"));
 
     auto* layout = new QVBoxLayout(this);

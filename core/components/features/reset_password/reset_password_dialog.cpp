@@ -4,6 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/features/reset_password/reset_password_cubit.h"
+#include "core/components/forms/login_data/login_data_cubit.h"
 #include "core/components/forms/login_data/login_data_password_field.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
@@ -148,6 +149,10 @@ ResetPasswordPage::ResetPasswordPage(std::shared_ptr<MovraUserRepository> users,
     }
     m_cubit = new ResetPasswordCubit(FormKey(), std::move(users), this);
     ProviderScope::of(this)->provide<ResetPasswordCubit>(m_cubit);
+    // The sign-in data section beside the dialog's own holder, for the parts of the form that look
+    // for it; the passwords themselves stay in the dialog's state.
+    m_loginData = new LoginDataCubit(this);
+    ProviderScope::of(this)->provide<LoginDataCubit>(m_loginData);
 
     QPointer<ResetPasswordPage> self(this);
     m_view = new ResetPasswordView(*m_cubit, [self] {
@@ -175,6 +180,7 @@ ResetPasswordPage::~ResetPasswordPage()
 {
     m_cubit->clearPasswords();
     m_cubit->close();
+    m_loginData->close();
 }
 
 void ResetPasswordPage::closeDialog()

@@ -16,6 +16,7 @@
 namespace movra {
 
 class DialogRoute;
+class LoginDataCubit;
 class LoginDataPasswordField;
 class MovraProgressIndicatorOverlay;
 class ResetPasswordCubit;
@@ -58,11 +59,13 @@ public:
     ~ResetPasswordPage() override;
 
     ResetPasswordCubit* cubit() const { return m_cubit; }
+    LoginDataCubit* loginDataCubit() const { return m_loginData; }
     ResetPasswordView* view() const { return m_view; }
     void closeDialog();
 
 private:
     ResetPasswordCubit* m_cubit = nullptr;
+    LoginDataCubit* m_loginData = nullptr;
     ResetPasswordView* m_view = nullptr;
     std::function<void()> m_onClosed;
 };

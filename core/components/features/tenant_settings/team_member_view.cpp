@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace movra {
 
 namespace {
@@ -101,6 +103,8 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         }
         auto* email =
             new MovraInfoBar(MovraCircularAvatar::icon(kEmailIcon), texts.tenant_sidebar_item_email(), member.email());
+        email->setObjectName(QStringLiteral("teamMemberEmail"));
+        m_email = email;
         QList<QWidget*> children{email};
         if (state.failure) {
             // The member card is chosen before a failure, so a failed reminder would otherwise go
@@ -139,6 +143,18 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
     }
     }
     replaceContent(m_body->parentWidget(), m_content, next);
+    updateGeometry();
+}
+
+QSize TenantTeamMemberItem::minimumSizeHint() const
+{
+    QSize least = QWidget::minimumSizeHint();
+    if (m_email && isAncestorOf(m_email)) {
+        // The card's inset on either side of the address, as laid out (16 and the outline before).
+        const int inset = m_email->width() > 0 ? std::max(0, m_email->mapTo(this, QPoint()).x()) : 17;
+        least.setWidth(std::max(least.width(), m_email->sizeHint().width() + 2 * inset));
+    }
+    return least;
 }
 
 TenantTeamMember::TenantTeamMember(const TenantSettingsServices& services, QWidget* parent)

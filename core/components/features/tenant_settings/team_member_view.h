@@ -18,6 +18,9 @@ public:
     TenantTeamMemberItem(UserId userId, const TenantSettingsServices& services, std::function<void()> reloadList,
                          QWidget* parent = nullptr);
     TenantTeamMemberItemCubit* cubit() const { return m_cubit; }
+    // Wide enough for the member's whole e-mail address: the grid puts fewer cards in a line rather
+    // than cut it, and cuts it (with the whole address as tooltip) only where one card fills the line.
+    QSize minimumSizeHint() const override;
 
 private:
     void rebuild(const TenantTeamMemberItemState& state);
@@ -27,6 +30,7 @@ private:
     TenantTeamMemberItemCubit* m_cubit;
     QVBoxLayout* m_body;
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_email;
     TeamMemberCardKind m_shownKind = TeamMemberCardKind::loading;
 };
 

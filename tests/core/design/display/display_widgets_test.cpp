@@ -303,17 +303,24 @@ TableEntry labRow(const QString& name, double value, double min, double max,
              TableField::rangeGauge(r, v)}};
 }
 
-TEST(LabTable, FixedTableHeaderRowOnlyOnLargeDisplays)
+// The column headings stay on every display size, and a heading nothing can be done with is drawn
+// without the outline of a field.
+TEST(LabTable, FixedTableShowsItsHeaderRowOnEveryDisplaySizeWithoutOutlines)
 {
     const TableEntry header{
         {TableField::header(QStringLiteral("Parameter")), TableField::header(QStringLiteral("Value"))}};
-    for (auto [width, hasRow] : {std::pair{1440, true}, std::pair{1024, false}, std::pair{600, false}}) {
+    for (int width : {1440, 1024, 600}) {
         auto* table = new KivoTable({TableGroup{QStringLiteral("Blood"), {labRow(QStringLiteral("ALT"), 5, 4, 8)}}},
                                     header, {}, TableInformation{QStringLiteral("Lab"), {}, {}, {}});
         Window w(table, width);
-        EXPECT_EQ(table->header()->headerRow() != nullptr, hasRow) << width;
+        ASSERT_NE(table->header()->headerRow(), nullptr) << width;
         EXPECT_EQ(table->body()->rowCount(), 1);
         EXPECT_TRUE(geometryIsSane(table));
+        const auto tiles = table->header()->headerRow()->findChildren<MovraTileBuilder*>();
+        ASSERT_FALSE(tiles.isEmpty());
+        for (const MovraTileBuilder* tile : tiles) {
+            EXPECT_FALSE(tile->paintsBorder()) << width;
+        }
     }
 }
 

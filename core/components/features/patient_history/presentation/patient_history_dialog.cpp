@@ -16,6 +16,7 @@
 #include "core/design/lab_result_table/kivo_table.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
 #include "core/repositories/medical_care/domain/medical_care_repository.h"
 #include "kivo_localization/l10n.h"
@@ -166,7 +167,14 @@ PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
     layout->addWidget(scrolling(new HistoryTable(history, selectedDate), this), 8);
-    layout->addWidget(scrolling(graphCards(history, nullptr, false), this), 4);
+    QWidget* graphs = scrolling(graphCards(history, nullptr, false), this);
+    graphs->setObjectName(QStringLiteral("patientHistoryTableGraphs"));
+    layout->addWidget(graphs, 4);
+    // A small display shows the table alone: beside it the graphs would be too narrow to read.
+    auto* watcher = new DisplaySizeWatcher(this);
+    const auto arrange = [graphs](DisplaySize size) { graphs->setVisible(size != DisplaySize::small); };
+    connect(watcher, &DisplaySizeWatcher::changed, graphs, arrange);
+    arrange(watcher->current());
 }
 
 PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, std::optional<int> selectedDate,

@@ -2,6 +2,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/reset_password/reset_password_cubit.h"
 #include "core/components/features/reset_password/reset_password_dialog.h"
+#include "core/components/forms/login_data/login_data_cubit.h"
 #include "core/components/forms/login_data/login_data_password_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "kivo_localization/l10n.h"
@@ -120,6 +121,25 @@ TEST(ResetPasswordTest, CancelCloses)
     f.cubit().emitIsComplete(false);
     f.page->view()->cancel();
     EXPECT_EQ(f.closed, 1);
+}
+
+// The sign-in data section is provided beside the dialog's holder, fresh and incomplete, and found
+// from each of its password fields; the passwords stay out of it.
+TEST(ResetPasswordTest, ProvidesAFreshSignInDataSectionToItsFields)
+{
+    Fixture f;
+    LoginDataCubit* section = f.page->loginDataCubit();
+    ASSERT_NE(section, nullptr);
+    for (QWidget* field : {static_cast<QWidget*>(f.page->view()->oldPasswordField()),
+                           static_cast<QWidget*>(f.page->view()->newPasswordField()),
+                           static_cast<QWidget*>(f.page->view()->repeatedPasswordField())}) {
+        EXPECT_EQ(findProvided<LoginDataCubit>(field), section);
+    }
+    f.fill(QStringLiteral("alt"), QStringLiteral("neues-Passwort-1"), QStringLiteral("neues-Passwort-1"));
+    EXPECT_FALSE(section->state().isComplete);
+    EXPECT_FALSE(section->state().hasDataChanged);
+    EXPECT_TRUE(section->state().password.isEmpty());
+    EXPECT_TRUE(section->state().repeatPassword.isEmpty());
 }
 
 TEST(ResetPasswordCubitTest, CopyKeepsTheFormKeyAndTheDataChangedFlag)

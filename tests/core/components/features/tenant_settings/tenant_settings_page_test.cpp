@@ -904,9 +904,11 @@ TEST_F(TenantSettingsPageTest, TeamCardsAreNeverNarrowerThanTheirContentNeeds)
     L10n::load(u"en");
 }
 
-// An address too long for its card ends in an ellipsis and shows itself whole as the tooltip; one
-// that fits has no tooltip.
-TEST_F(TenantSettingsPageTest, TeamCardsEndALongAddressInAnEllipsisWithTheWholeAddressAsTooltip)
+// A card is never narrower than its member's whole address: beside the settings' column at 1280
+// pixels the cards with a long address stand two to a line and show it whole. Only where one card
+// fills the line does an address too long for it end in an ellipsis, with the whole address as
+// tooltip; one that fits has no tooltip.
+TEST_F(TenantSettingsPageTest, TeamCardsShowTheWholeAddressAndCutItOnlyWhenOneCardFillsTheLine)
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
     const QString longAddress = QStringLiteral("anna.vogel.tieraerztin@stadtpark-vet.example.org");
@@ -918,7 +920,7 @@ TEST_F(TenantSettingsPageTest, TeamCardsEndALongAddressInAnEllipsisWithTheWholeA
     users->onReadAllUsers.answers(
         Result<QList<UserId>>::success({UserId(QStringLiteral("long")), UserId(QStringLiteral("short"))}));
     TenantTeamMember view(services());
-    view.resize(856, 700); // three cards a line, as beside the settings' column at 1280 pixels
+    view.resize(856, 700); // beside the settings' column at 1280 pixels
     view.show();
     const auto addressText = [&view](const QString& address) -> MovraText* {
         for (MovraText* text : view.findChildren<MovraText*>()) {
@@ -928,21 +930,29 @@ TEST_F(TenantSettingsPageTest, TeamCardsEndALongAddressInAnEllipsisWithTheWholeA
         }
         return nullptr;
     };
-    MovraText* cut = nullptr;
-    MovraText* whole = nullptr;
+    MovraText* longText = nullptr;
+    MovraText* shortText = nullptr;
     ASSERT_TRUE(waitFor([&] {
-        cut = addressText(longAddress);
-        whole = addressText(shortAddress);
-        return cut && whole && cut->width() > 0;
+        longText = addressText(longAddress);
+        shortText = addressText(shortAddress);
+        return longText && shortText && longText->width() > 0;
     }));
+    EXPECT_TRUE(waitFor([&] { return !longText->isElided() && longText->width() >= longText->sizeHint().width(); }))
+        << longText->width() << " of " << longText->sizeHint().width();
+    EXPECT_TRUE(longText->toolTip().isEmpty());
+    const auto cards = view.findChildren<TenantTeamMemberItem*>();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[0]->y(), cards[1]->y()) << "two cards in a line";
+
+    view.resize(300, 700);
+    ASSERT_TRUE(waitFor([&] { return longText->width() > 0 && longText->width() < longText->sizeHint().width(); }));
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    ASSERT_LT(cut->width(), cut->sizeHint().width()) << "the card is narrower than the address";
-    EXPECT_EQ(cut->lineCount(), 1);
-    EXPECT_TRUE(cut->isElided());
-    EXPECT_EQ(cut->toolTip(), longAddress);
-    EXPECT_FALSE(whole->isElided());
-    EXPECT_TRUE(whole->toolTip().isEmpty());
+    EXPECT_EQ(longText->lineCount(), 1);
+    EXPECT_TRUE(longText->isElided());
+    EXPECT_EQ(longText->toolTip(), longAddress);
+    EXPECT_FALSE(shortText->isElided());
+    EXPECT_TRUE(shortText->toolTip().isEmpty());
 }
 
 TEST_F(TenantSettingsPageTest, AReconnectionReadsTheUserThePracticeAndTheChannelsAgainAndKeepsTheOpenTab)
