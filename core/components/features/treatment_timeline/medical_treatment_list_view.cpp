@@ -714,11 +714,19 @@ void MedicalTreatmentListView::rebuildPinnedHeader(const std::optional<StickyCas
     if (!info) {
         return;
     }
-    m_pinnedLayout->addWidget(new MedicalCaseHeader(info->medicalCase, info->veterinarian,
-                                                    m_options.actions.openMedicalCaseReadOnly, m_pinnedHeader));
+    auto* header = new MedicalCaseHeader(info->medicalCase, info->veterinarian,
+                                         m_options.actions.openMedicalCaseReadOnly, m_pinnedHeader);
+    m_pinnedLayout->addWidget(header);
     auto* day = new MovraText(info->day, TextLevel::headlineSmall, m_pinnedHeader);
     day->setObjectName(QStringLiteral("pinnedDay"));
     m_pinnedLayout->addWidget(day);
+    if (m_pinnedHeader->isVisible()) {
+        // The layout would show them only after this turn: the frame painted next would name
+        // no day.
+        m_pinnedLayout->activate();
+        header->show();
+        day->show();
+    }
 }
 
 void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, bool animate)
