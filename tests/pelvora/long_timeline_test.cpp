@@ -235,8 +235,9 @@ TEST_F(LongTimeline, WhileItFillsInEveryStepShowsTheDaysInOrderUnderTheRightPinn
     EXPECT_EQ(page->cubit()->state().dailyCases.size(), page->cubit()->state().groupedMedicalTreatments.size());
 }
 
-// The whole record step by step with the wheel, down and back up (a header coming back into view
-// gives the pinned one back), then jumps with the scroll bar.
+// The whole record step by step with the wheel, down and back up, then back over each day's
+// header by a few pixels (a header coming back into view gives the pinned one back), then jumps
+// with the scroll bar.
 TEST_F(LongTimeline, EveryStepThroughTheCompleteTimelinePinsTheDayOfTheRowsUnderIt)
 {
     openLongCase();
@@ -266,6 +267,22 @@ TEST_F(LongTimeline, EveryStepThroughTheCompleteTimelinePinsTheDayOfTheRowsUnder
         ASSERT_FALSE(HasFatalFailure());
     }
     EXPECT_EQ(bar()->value(), bar()->minimum());
+
+    // Each day's header: just past it, and then a few pixels back, so that a sliver of the header
+    // is in view again under the pinned one (which then names the day before).
+    QWidget* content = list->scrollArea()->widget();
+    for (int section = 1; section < list->sectionCount(); ++section) {
+        QWidget* header = list->sectionAt(section)->findChild<QWidget*>(QStringLiteral("treatmentGroupHeader"));
+        ASSERT_TRUE(header);
+        const int rowsTop = header->mapTo(content, QPoint()).y() + header->height();
+        for (const int offset : {10, -5, -header->height() / 2 - 2, -header->height() + 2}) {
+            bar()->setValue(rowsTop + offset);
+            settleStep();
+            checkStep(QStringLiteral("%1 px from the rows of section %2").arg(offset).arg(section));
+            ASSERT_FALSE(HasFatalFailure());
+        }
+    }
+
     const double jumps[] = {0.95, 0.05, 0.5, 1.0, 0.25, 0.75, 0.0, 0.6};
     for (const double fraction : jumps) {
         jumpTo(fraction);
