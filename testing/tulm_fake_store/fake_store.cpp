@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace movra::fake {
 
@@ -176,7 +179,14 @@ void seedLongCase(FakeStore& store, int count)
         store.get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, seed::kTreatmentBelloChemistry);
     if (!model)
         return;
-    for (int n = 1; n <= count; ++n) {
+    // Handed to the store in a shuffled order (the same on every run), so that no reader of the
+    // case can rely on the order in which its treatments were stored.
+    std::vector<int> numbers(static_cast<std::size_t>(count));
+    std::iota(numbers.begin(), numbers.end(), 1);
+    std::mt19937 random(20260110);
+    for (std::size_t i = numbers.size(); i > 1; --i)
+        std::swap(numbers[i - 1], numbers[random() % i]);
+    for (const int n : numbers) {
         MedicalTreatment_MedicalCareServiceDto extra = *model;
         extra.set_id(numberedId("0c0b1000", n));
         extra.mutable_medical_treatment_date_utc()->set_seconds(model->medical_treatment_date_utc().seconds() +

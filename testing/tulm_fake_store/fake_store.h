@@ -106,7 +106,7 @@ private:
 // What the seed adds to its fixed data: a large practice has `extraCustomers` more customers of
 // the first practice, each with one animal (made like the first seeded customer and animal); a
 // long case has `longCaseTreatments` more treatments in the first seeded case (Bello's check-up),
-// made like its first treatment, one an hour after it.
+// made like its first treatment, one an hour after it, and stored in a shuffled order.
 struct SeedOptions
 {
     int extraCustomers = 0;

@@ -1,6 +1,6 @@
 // MedicalCareService over the store: cases and their treatments in two tables; a case is read
 // with its treatments (oldest first) and the display names looked up from the customer and
-// patient tables. A case of results that no patient has been assigned to yet (unassigned) has
+// patient tables; a patient's treatments are listed newest first. A case of results that no patient has been assigned to yet (unassigned) has
 // no customer: it keeps the names the lab device gave and belongs to the practice whose device
 // sent them, and it goes away with its last result. Lists page from 1; the case list is scoped
 // to the calling practice.
@@ -608,9 +608,13 @@ std::shared_ptr<FakeServiceBehaviour> medicalCareBehaviour(std::shared_ptr<FakeS
     methods->onCall("ReadMedicalTreatmentsForPatient", [store](const FakeCall& call) {
         const auto patient = call.requestAs<ReadMedicalTreatmentsForPatientRequest>().patient_id();
         ReadMedicalTreatmentsForPatientResponse response;
-        for (const auto& dto : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
-            if (dto.patient_id() != patient)
-                continue;
+        // Newest first, as the practice's backend lists a patient's treatments.
+        auto treatments = store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable);
+        std::erase_if(treatments, [&patient](const auto& dto) { return dto.patient_id() != patient; });
+        std::stable_sort(treatments.begin(), treatments.end(), [](const auto& a, const auto& b) {
+            return b.medical_treatment_date_utc() < a.medical_treatment_date_utc();
+        });
+        for (const auto& dto : treatments) {
             auto* entry = response.add_medical_treatments();
             entry->set_medical_treatment_id(dto.id());
             entry->set_medical_case_id(dto.medical_case_id());

@@ -254,9 +254,12 @@ inline quint16 freeRedirectPort()
 class AppUnderTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { startPeers(); }
+    // The peers, the seeded backend with `backendOptions` (its `--long-case N`, say).
+    static void startPeers(const QStringList& backendOptions = {})
     {
-        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")},
+        backend = new Peer(QStringLiteral(MOVRA_SEEDED_BACKEND),
+                           QStringList{QStringLiteral("--port"), QStringLiteral("0")} + backendOptions,
                            QStringLiteral("listening on 127.0.0.1:(\\d+)"));
         identity = new Peer(QStringLiteral(MOVRA_IDENTITY_PROVIDER), {QStringLiteral("--port"), QStringLiteral("0")},
                             QStringLiteral("fake identity provider on (\\S+)"));

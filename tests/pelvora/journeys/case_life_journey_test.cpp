@@ -103,8 +103,13 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     shot("patient-list");
     clickText(
         caseReason(), [&] { return caseEntry(); }, "Bello's check-up");
-    ASSERT_TRUE(waitFor([&] { return treatmentShowing(QStringLiteral("Polydipsia")) != nullptr; },
-                        "the chemistry order in the case's timeline"));
+    // The check-up's first order is its oldest: at the end of the timeline, newest day first.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            scrollTimelineDown();
+            return treatmentShowing(QStringLiteral("Polydipsia")) != nullptr;
+        },
+        "the chemistry order in the case's timeline"));
     const int editable = editButtonsShown();
     EXPECT_GT(editable, 0);
     shot("case-details");

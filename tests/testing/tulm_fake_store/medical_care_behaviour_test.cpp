@@ -1,6 +1,9 @@
 // The seeded backend's medical cases as a practice sees them: an unassigned case (results a lab
 // device sent without a patient) carries the names the device gave, is listed and found only by
-// the practice of that device, and goes away once its last result is assigned or deleted.
+// the practice of that device, and goes away once its last result is assigned or deleted. A
+// patient's treatments are listed newest first.
+#include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "testing/tulm_fake_store/fake_store.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "testing/tulm_fake_store/store_services.h"
 
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -183,6 +187,63 @@ TEST_F(MedicalCareBehaviourTest, DeletingTheLastUnassignedResultRemovesTheCase)
         answer<DeleteMedicalTreatmentResponse>(call(*medicalCare, "/MedicalCareService/DeleteMedicalTreatment", other))
             .success());
     EXPECT_EQ(readCase(seed::kCaseMimiCheckedOut).code, grpc::StatusCode::OK);
+}
+
+
+// A patient's treatments as the timeline reads them: newest first, whatever order they were
+// stored in, also one assigned later with an earlier date.
+std::vector<std::int64_t> listedDates(FakeServiceBehaviour& medicalCare, const std::string& patient)
+{
+    ReadMedicalTreatmentsForPatientRequest request;
+    request.set_patient_id(patient);
+    FakeCall made;
+    made.path = "/MedicalCareService/ReadMedicalTreatmentsForPatient";
+    made.request = request.SerializeAsString();
+    made.metadata.emplace("tenant-id", seed::kPracticeStadtpark);
+    const auto reply = medicalCare.handle(made);
+    EXPECT_TRUE(reply.has_value() && reply->code == grpc::StatusCode::OK);
+    ReadMedicalTreatmentsForPatientResponse response;
+    response.ParseFromString(reply ? reply->response : std::string());
+    std::vector<std::int64_t> dates;
+    for (const auto& entry : response.medical_treatments()) {
+        dates.push_back(entry.treatment_date_utc().seconds());
+    }
+    return dates;
+}
+
+TEST_F(MedicalCareBehaviourTest, APatientsTreatmentsAreListedNewestFirst)
+{
+    ASSERT_EQ(assign(seed::kTreatmentUnassigned).code, grpc::StatusCode::OK);
+    const auto dates = listedDates(*medicalCare, seed::kAnimalBello);
+    ASSERT_EQ(dates.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+}
+
+TEST(MedicalCareLongCase, IsStoredShuffledAndListedNewestFirst)
+{
+    FakeTulmBackend backend;
+    SeedOptions options;
+    options.longCaseTreatments = 200;
+    const auto store = installSeed(backend, options);
+    // Stored out of date order, so that only a reader that orders the treatments shows them in order.
+    std::vector<std::int64_t> stored;
+    for (const auto& dto : store->all<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable)) {
+        if (dto.patient_id() == seed::kAnimalBello) {
+            stored.push_back(dto.medical_treatment_date_utc().seconds());
+        }
+    }
+    ASSERT_EQ(stored.size(), 203u);
+    EXPECT_FALSE(std::is_sorted(stored.begin(), stored.end()));
+    EXPECT_FALSE(std::is_sorted(stored.rbegin(), stored.rend()));
+
+    const auto dates = listedDates(*medicalCareBehaviour(store), seed::kAnimalBello);
+    ASSERT_EQ(dates.size(), 203u);
+    EXPECT_TRUE(std::is_sorted(dates.rbegin(), dates.rend()));
+
+    // The same order on every start.
+    FakeTulmBackend again;
+    const auto second = installSeed(again, options);
+    EXPECT_EQ(store->ids(seed::kMedicalTreatmentTable), second->ids(seed::kMedicalTreatmentTable));
 }
 
 } // namespace

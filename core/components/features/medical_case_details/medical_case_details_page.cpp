@@ -255,6 +255,12 @@ void MedicalCaseDetailsView::rebuild(const MedicalCaseDetailsState& state)
     }
     m_current = next;
     layout()->addWidget(m_current);
+    if (isVisible()) {
+        // The layout would show it only after this turn: the frame painted next would show the
+        // page without its case and its treatment record.
+        layout()->activate();
+        m_current->show();
+    }
 }
 
 void MedicalCaseDetailsView::onChangeEvent(const ChangeEvent& event)

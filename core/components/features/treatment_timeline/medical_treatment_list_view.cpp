@@ -211,7 +211,10 @@ MedicalTreatmentListView::MedicalTreatmentListView(MedicalTreatmentsCubit& cubit
     m_scrollArea->setWidget(m_content);
     m_content->installEventFilter(this);
     m_scrollArea->viewport()->installEventFilter(this);
-    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { fill(); });
+    connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        fill();
+        updatePinned();
+    });
     columnLayout->addWidget(m_scrollArea, 1);
     m_stack->addWidget(column);
     // Scrolling the list also drives the surrounding page's primary controller, when it has one.
@@ -356,6 +359,7 @@ void MedicalTreatmentListView::rebuildSections(const QList<GroupedMedicalTreatme
     if (!fill() && !m_filling) {
         updateRest(builtHeight(m_scrollArea->viewport()->width()));
     }
+    updatePinned();
 }
 
 MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
@@ -381,21 +385,9 @@ MedicalTreatmentListView::Section MedicalTreatmentListView::buildSection(
     }
     const bool withCase = !previousCaseId || *previousCaseId != group.medicalCase.id;
     QWidget* header = buildDayHeader(group, withCase, nullptr);
-    const StickyCaseInfo info{group.day, group.medicalCase, group.veterinarian};
-    const QPointer<MedicalTreatmentsCubit> cubit = m_cubit;
-    auto* sliver = new SliverDynamicHeader(
-        header, body,
-        [cubit, info](SliverDynamicHeaderState state) {
-            if (!cubit) {
-                return;
-            }
-            if (state == SliverDynamicHeaderState::hidden) {
-                cubit->addStickyCase(info);
-            } else {
-                cubit->removeStickyCase();
-            }
-        },
-        m_content);
+    // The pinned header follows from where the sections stand (updatePinned), not from the
+    // headers' own reports: a jump or a rebuild passes headers without a report in order.
+    auto* sliver = new SliverDynamicHeader(header, body, {}, m_content);
     sliver->setObjectName(QStringLiteral("treatmentGroup"));
     section.widget = sliver;
     return section;
@@ -572,6 +564,32 @@ void MedicalTreatmentListView::layOutNow()
     QCoreApplication::sendEvent(m_scrollArea, &request);
     // ... and down again: the sections in their places take their treatments along.
     m_sectionsLayout->activate();
+    updatePinned();
+}
+
+void MedicalTreatmentListView::updatePinned()
+{
+    if (!m_cubit || m_sections.empty()) {
+        return;
+    }
+    // The group whose treatments start at or above the top of the view: its own header has
+    // left the view, and the rows under the pinned header are its rows until the next group's
+    // header has left too. The sections stand in list order, so the walk stops at the first one
+    // below; it costs a comparison per section above the top.
+    const int top = m_scrollArea->verticalScrollBar()->value();
+    qsizetype pinned = 0;
+    for (std::size_t i = 1; i < m_sections.size(); ++i) {
+        const Section& section = m_sections[i];
+        if (section.widget->isHidden()) {
+            break;
+        }
+        const int rowsTop = section.widget->y() + (section.body == section.widget ? 0 : section.body->y());
+        if (rowsTop > top) {
+            break;
+        }
+        pinned = static_cast<qsizetype>(i);
+    }
+    m_cubit->pinThrough(pinned);
 }
 
 void MedicalTreatmentListView::updateRest(int builtHeight)
@@ -658,6 +676,7 @@ bool MedicalTreatmentListView::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == m_content || watched == m_scrollArea->viewport()) && event->type() == QEvent::Resize) {
         fill();
+        updatePinned();
     } else if (watched == m_rest && event->type() == QEvent::FocusIn) {
         // The focus passes on at once: the block itself is never seen to hold it.
         enterRest(static_cast<QFocusEvent*>(event)->reason() != Qt::BacktabFocusReason);
@@ -695,11 +714,19 @@ void MedicalTreatmentListView::rebuildPinnedHeader(const std::optional<StickyCas
     if (!info) {
         return;
     }
-    m_pinnedLayout->addWidget(new MedicalCaseHeader(info->medicalCase, info->veterinarian,
-                                                    m_options.actions.openMedicalCaseReadOnly, m_pinnedHeader));
+    auto* header = new MedicalCaseHeader(info->medicalCase, info->veterinarian,
+                                         m_options.actions.openMedicalCaseReadOnly, m_pinnedHeader);
+    m_pinnedLayout->addWidget(header);
     auto* day = new MovraText(info->day, TextLevel::headlineSmall, m_pinnedHeader);
     day->setObjectName(QStringLiteral("pinnedDay"));
     m_pinnedLayout->addWidget(day);
+    if (m_pinnedHeader->isVisible()) {
+        // The layout would show them only after this turn: the frame painted next would name
+        // no day.
+        m_pinnedLayout->activate();
+        header->show();
+        day->show();
+    }
 }
 
 void MedicalTreatmentListView::scrollToTreatment(const MedicalTreatmentId& id, bool animate)

@@ -146,6 +146,8 @@ private:
                          const std::optional<MedicalCaseId>& previousCaseId);
     QWidget* buildDayHeader(const GroupedMedicalTreatments& group, bool withCase, QWidget* parent);
     void rebuildPinnedHeader(const std::optional<StickyCaseInfo>& info);
+    // Pins the group whose rows are at the top of the view.
+    void updatePinned();
     void updateSidePanel();
 
     // Builds the next treatment in list order (and its section when it is the group's first);

@@ -5,7 +5,11 @@
 #include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/result/concurrent_reads.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
+#include <vector>
 
 namespace movra {
 
@@ -23,22 +27,75 @@ FailurePtr noVeterinarianFailure()
                                        QStringLiteral("Unknown failure: the medical case has no veterinarian"));
 }
 
-// The day groups of the entries, in the order in which each (case, day) first occurs.
+QString keyText(const DailyCaseKey& key)
+{
+    return key.caseId.value() + QLatin1Char('\n') + key.day;
+}
+
+// The day groups of the entries, newest day first. A backend may list treatments in any order,
+// and a history out of date order misleads whoever reads it. The days are ordered by their
+// newest treatment: the days of one calendar are disjoint stretches of time, so that orders them
+// as their dates do, whatever the day text. The keys of one day keep the order in which each
+// first occurs in the backend's answer, and the treatments of a key the backend's order.
 QList<DailyCase> dailyCasesOf(const QList<PatientTreatmentEntry>& entries,
                               const MedicalTreatmentsCubit::DayText& dayText)
 {
-    QList<DailyCase> dailyCases;
+    struct Day
+    {
+        DateTime newest;
+        QList<DailyCase> cases;
+    };
+    std::vector<Day> days;
+    QHash<QString, std::size_t> dayIndex;
+    QHash<QString, std::pair<std::size_t, qsizetype>> caseIndex;
     for (const PatientTreatmentEntry& entry : entries) {
         const DailyCaseKey key{entry.medicalCaseId, dayText(entry.treatmentDateUtc)};
-        auto found = std::find_if(dailyCases.begin(), dailyCases.end(),
-                                  [&key](const DailyCase& daily) { return daily.key == key; });
-        if (found == dailyCases.end()) {
-            dailyCases.append(DailyCase{key, {}});
-            found = std::prev(dailyCases.end());
+        auto foundDay = dayIndex.constFind(key.day);
+        if (foundDay == dayIndex.cend()) {
+            foundDay = dayIndex.insert(key.day, days.size());
+            days.push_back(Day{entry.treatmentDateUtc, {}});
         }
-        found->treatmentIds.append(entry.treatmentId);
+        Day& day = days[*foundDay];
+        day.newest = std::max(day.newest, entry.treatmentDateUtc);
+        const QString text = keyText(key);
+        auto foundCase = caseIndex.constFind(text);
+        if (foundCase == caseIndex.cend()) {
+            foundCase = caseIndex.insert(text, {*foundDay, day.cases.size()});
+            day.cases.append(DailyCase{key, {}});
+        }
+        days[foundCase->first].cases[foundCase->second].treatmentIds.append(entry.treatmentId);
+    }
+    std::stable_sort(days.begin(), days.end(), [](const Day& a, const Day& b) { return b.newest < a.newest; });
+    QList<DailyCase> dailyCases;
+    dailyCases.reserve(caseIndex.size());
+    for (Day& day : days) {
+        dailyCases.append(std::move(day.cases));
     }
     return dailyCases;
+}
+
+// Where each key stands in the timeline.
+QHash<QString, qsizetype> ranksOf(const QList<DailyCase>& dailyCases)
+{
+    QHash<QString, qsizetype> ranks;
+    ranks.reserve(dailyCases.size());
+    for (qsizetype i = 0; i < dailyCases.size(); ++i) {
+        ranks.insert(keyText(dailyCases.at(i).key), i);
+    }
+    return ranks;
+}
+
+QString keyTextOf(const GroupedMedicalTreatments& group)
+{
+    return keyText(DailyCaseKey{group.medicalCase.id, group.day});
+}
+
+void sortNewestFirst(QList<MedicalTreatmentRecord>& records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     [](const MedicalTreatmentRecord& a, const MedicalTreatmentRecord& b) {
+                         return b.medicalTreatment.compareTo(a.medicalTreatment) < 0;
+                     });
 }
 
 // Whether a fresh read of a group shows what the old one does (people compared by value).
@@ -105,7 +162,8 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             co_return;
         }
 
-        const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
+        m_entries = entries.data();
+        const QList<DailyCase> dailyCases = dailyCasesOf(m_entries, m_dayText);
         {
             MedicalTreatmentsState next = state();
             next.dailyCases = dailyCases;
@@ -131,8 +189,19 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             }
         }
 
-        for (qsizetype index = 0; index < dailyCases.size(); ++index) {
-            const DailyCase daily = dailyCases.at(index);
+        // The groups are read in the timeline's order, the next one always from the state as it
+        // is then: a treatment refreshed meanwhile may have moved to a day not read yet.
+        QSet<QString> read;
+        while (true) {
+            const QList<DailyCase>& keys = state().dailyCases;
+            const auto unread = std::find_if(keys.cbegin(), keys.cend(), [&read](const DailyCase& daily) {
+                return !read.contains(keyText(daily.key));
+            });
+            if (unread == keys.cend()) {
+                break;
+            }
+            const DailyCase daily = *unread;
+            read.insert(keyText(daily.key));
             auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
             const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
             if (!current()) {
@@ -145,18 +214,61 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
                 co_return;
             }
             MedicalTreatmentsState next = state();
-            if (index == 0) {
-                next.stickyCases.append(
-                    StickyCaseInfo{group.data().day, group.data().medicalCase, group.data().veterinarian});
+            const bool first = next.groupedMedicalTreatments.isEmpty();
+            if (!placeReadGroup(next, group.data())) {
+                continue;
+            }
+            if (first && next.stickyCases.isEmpty()) {
+                const GroupedMedicalTreatments& top = next.groupedMedicalTreatments.first();
+                next.stickyCases.append(StickyCaseInfo{top.day, top.medicalCase, top.veterinarian});
             }
             next.isLoading = false;
-            next.groupedMedicalTreatments.append(group.data());
             emitState(next);
         }
         finishLoading(nullptr);
     } catch (const OperationCancelled&) {
         co_return;
     }
+}
+
+bool MedicalTreatmentsCubit::placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const
+{
+    const QHash<QString, qsizetype> ranks = ranksOf(next.dailyCases);
+    const QString text = keyTextOf(group);
+    const auto rank = ranks.constFind(text);
+    if (rank == ranks.cend()) {
+        return false;
+    }
+    // Only what still belongs to the key: a treatment refreshed meanwhile may have moved away.
+    const QList<MedicalTreatmentId>& ids = next.dailyCases.at(*rank).treatmentIds;
+    group.medicalTreatments.removeIf(
+        [&ids](const MedicalTreatmentRecord& record) { return !ids.contains(record.medicalTreatment.id); });
+    QList<GroupedMedicalTreatments>& groups = next.groupedMedicalTreatments;
+    qsizetype at = 0;
+    while (at < groups.size()) {
+        const QString shown = keyTextOf(groups.at(at));
+        if (shown == text) {
+            // A treatment that moved here while the group was read is kept as it was put here.
+            for (const MedicalTreatmentRecord& record : groups.at(at).medicalTreatments) {
+                const bool inRead = std::any_of(group.medicalTreatments.cbegin(), group.medicalTreatments.cend(),
+                                                [&record](const MedicalTreatmentRecord& r) {
+                                                    return r.medicalTreatment.id == record.medicalTreatment.id;
+                                                });
+                if (!inRead && ids.contains(record.medicalTreatment.id)) {
+                    group.medicalTreatments.append(record);
+                }
+            }
+            sortNewestFirst(group.medicalTreatments);
+            groups[at] = std::move(group);
+            return true;
+        }
+        if (ranks.value(shown, -1) > *rank) {
+            break;
+        }
+        ++at;
+    }
+    groups.insert(at, std::move(group));
+    return true;
 }
 
 void MedicalTreatmentsCubit::finishLoading(FailurePtr failure)
@@ -201,10 +313,7 @@ QCoro::Task<Result<GroupedMedicalTreatments>> MedicalTreatmentsCubit::getGrouped
             group.medicalTreatments.append(std::move(*record));
         }
     }
-    std::stable_sort(group.medicalTreatments.begin(), group.medicalTreatments.end(),
-                     [](const MedicalTreatmentRecord& a, const MedicalTreatmentRecord& b) {
-                         return b.medicalTreatment.compareTo(a.medicalTreatment) < 0;
-                     });
+    sortNewestFirst(group.medicalTreatments);
     co_return R::success(std::move(group));
 }
 
@@ -237,14 +346,107 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
         emitState(next);
         co_return;
     }
-    const MedicalTreatmentRecord& fresh = result.data();
-    for (GroupedMedicalTreatments& group : next.groupedMedicalTreatments) {
-        for (MedicalTreatmentRecord& record : group.medicalTreatments) {
-            if (record.medicalTreatment.id == fresh.medicalTreatment.id) {
-                record = fresh;
+    const MedicalTreatmentRecord fresh = result.data();
+    const MedicalTreatment& treatment = fresh.medicalTreatment;
+    const DailyCaseKey freshKey{treatment.medicalCaseId, m_dayText(treatment.treatmentDateUtc)};
+    const auto oldCase = std::find_if(next.dailyCases.cbegin(), next.dailyCases.cend(),
+                                      [&id](const DailyCase& daily) { return daily.treatmentIds.contains(id); });
+    if (oldCase == next.dailyCases.cend() || oldCase->key == freshKey) {
+        // Still on its day: replaced where it is shown, and its group kept newest first (its
+        // time may have changed).
+        for (GroupedMedicalTreatments& group : next.groupedMedicalTreatments) {
+            bool replaced = false;
+            for (MedicalTreatmentRecord& record : group.medicalTreatments) {
+                if (record.medicalTreatment.id == treatment.id) {
+                    record = fresh;
+                    replaced = true;
+                }
+            }
+            if (replaced) {
+                sortNewestFirst(group.medicalTreatments);
             }
         }
+        for (PatientTreatmentEntry& entry : m_entries) {
+            if (entry.treatmentId == treatment.id) {
+                entry.treatmentDateUtc = treatment.treatmentDateUtc;
+            }
+        }
+        emitState(next);
+        co_return;
     }
+
+    // Moved to another day (or case): the groups are made again from the listed entries, and
+    // the treatment goes to the group of its new key.
+    for (PatientTreatmentEntry& entry : m_entries) {
+        if (entry.treatmentId == treatment.id) {
+            entry.treatmentDateUtc = treatment.treatmentDateUtc;
+            entry.medicalCaseId = treatment.medicalCaseId;
+        }
+    }
+    // The case and its veterinarian for a new group: from a shown day of the case, else read
+    // with its people, as a group is.
+    const auto caseOf = [&freshKey](const QList<GroupedMedicalTreatments>& groups) {
+        return std::find_if(groups.cbegin(), groups.cend(), [&freshKey](const GroupedMedicalTreatments& group) {
+            return group.medicalCase.id == freshKey.caseId;
+        });
+    };
+    std::optional<MedicalCaseRecord> readCase;
+    if (caseOf(next.groupedMedicalTreatments) == next.groupedMedicalTreatments.cend()) {
+        Result<MedicalCaseRecord> medicalCase = Result<MedicalCaseRecord>::failure(noSourceFailure());
+        try {
+            auto caseRead = source->readMedicalCase(freshKey.caseId);
+            medicalCase = co_await guard(std::move(caseRead));
+        } catch (const OperationCancelled&) {
+            co_return;
+        }
+        if (generation != m_generation) {
+            co_return;
+        }
+        if (medicalCase.isFailure() || !medicalCase.data().veterinarian) {
+            next = state();
+            next.failure = medicalCase.isFailure() ? medicalCase.failure() : noVeterinarianFailure();
+            emitState(next);
+            co_return;
+        }
+        readCase = medicalCase.data();
+    }
+
+    next = state();
+    next.dailyCases = dailyCasesOf(m_entries, m_dayText);
+    const QHash<QString, qsizetype> ranks = ranksOf(next.dailyCases);
+    const QString freshText = keyText(freshKey);
+    QList<GroupedMedicalTreatments>& groups = next.groupedMedicalTreatments;
+    for (GroupedMedicalTreatments& group : groups) {
+        group.medicalTreatments.removeIf(
+            [&id](const MedicalTreatmentRecord& record) { return record.medicalTreatment.id == id; });
+    }
+    auto target = std::find_if(groups.begin(), groups.end(), [&freshText](const GroupedMedicalTreatments& group) {
+        return keyTextOf(group) == freshText;
+    });
+    if (target == groups.end()) {
+        GroupedMedicalTreatments made;
+        if (const auto sameCase = caseOf(groups); sameCase != groups.cend()) {
+            made.medicalCase = sameCase->medicalCase;
+            made.veterinarian = sameCase->veterinarian;
+        } else if (readCase) {
+            made.medicalCase = readCase->medicalCase;
+            made.veterinarian = readCase->veterinarian;
+        } else {
+            // The case's last shown day went while the case was read: read again with the rest.
+            co_await reload();
+            co_return;
+        }
+        made.day = freshKey.day;
+        groups.append(std::move(made));
+        target = std::prev(groups.end());
+    }
+    target->medicalTreatments.append(fresh);
+    sortNewestFirst(target->medicalTreatments);
+    // A day left without treatments goes (a group none of whose treatments could be read stays).
+    groups.removeIf([&ranks](const GroupedMedicalTreatments& group) { return !ranks.contains(keyTextOf(group)); });
+    std::stable_sort(groups.begin(), groups.end(), [&ranks](const auto& a, const auto& b) {
+        return ranks.value(keyTextOf(a)) < ranks.value(keyTextOf(b));
+    });
     emitState(next);
 }
 
@@ -276,6 +478,7 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
             co_return;
         }
         const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
+        QList<PatientTreatmentEntry> listed = entries.data();
         QList<GroupedMedicalTreatments> groups;
         for (const DailyCase& daily : dailyCases) {
             auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
@@ -298,6 +501,7 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
                 group = *old;
             }
         }
+        m_entries = std::move(listed);
         next.dailyCases = dailyCases;
         next.groupedMedicalTreatments = std::move(groups);
         next.isLoading = false;
@@ -326,6 +530,27 @@ void MedicalTreatmentsCubit::addStickyCase(StickyCaseInfo info)
 {
     MedicalTreatmentsState next = state();
     next.stickyCases.append(std::move(info));
+    emitState(next);
+}
+
+void MedicalTreatmentsCubit::pinThrough(qsizetype index)
+{
+    const QList<GroupedMedicalTreatments>& groups = state().groupedMedicalTreatments;
+    if (groups.isEmpty()) {
+        return;
+    }
+    index = std::clamp<qsizetype>(index, 0, groups.size() - 1);
+    QList<StickyCaseInfo> pinned;
+    pinned.reserve(index + 1);
+    for (qsizetype i = 0; i <= index; ++i) {
+        const GroupedMedicalTreatments& group = groups.at(i);
+        pinned.append(StickyCaseInfo{group.day, group.medicalCase, group.veterinarian});
+    }
+    if (pinned == state().stickyCases) {
+        return;
+    }
+    MedicalTreatmentsState next = state();
+    next.stickyCases = std::move(pinned);
     emitState(next);
 }
 

@@ -54,8 +54,9 @@ struct DailyCaseKey
     bool operator==(const DailyCaseKey&) const = default;
 };
 
-// The treatments of one (case, day) key; the list of them keeps the order in which each key
-// first occurs in the backend's answer.
+// The treatments of one (case, day) key. The list of them runs newest day first, whatever order
+// the backend lists the treatments in; the keys of one day keep the order in which each first
+// occurs in the backend's answer.
 struct DailyCase
 {
     DailyCaseKey key;
@@ -103,6 +104,8 @@ public:
     QCoro::Task<Result<GroupedMedicalTreatments>> getGroupedMedicalTreatmentsForDay(MedicalCaseId caseId, QString day,
                                                                                     QList<MedicalTreatmentId> ids);
     // Re-reads one treatment and replaces it wherever it is shown.
+    // A treatment moved to another day or case moves to that day's group (made when it is new),
+    // and a group left empty goes.
     QCoro::Task<> refreshTreatment(MedicalTreatmentId id);
     // Reads everything again while the list stays as it is, then puts the fresh groups in at
     // once; a group that reads as before stays the same, so its section is not built anew. The
@@ -113,6 +116,10 @@ public:
     void setActiveTreatmentId(std::optional<MedicalTreatmentId> id);
     void setScrollToTreatmentId(std::optional<MedicalTreatmentId> id);
     void addStickyCase(StickyCaseInfo info);
+    // Pins the groups up to `index`: the stack holds the headers of the groups scrolled out of
+    // view, so the last one names the group at the top. Nothing emitted when that is the stack
+    // already.
+    void pinThrough(qsizetype index);
     // Drops the last pinned header; nothing on an empty stack.
     void removeStickyCase();
 
@@ -122,12 +129,18 @@ public:
 
 private:
     void finishLoading(FailurePtr failure);
+    // Puts a group read by the loading run in its place among the loaded ones; false when its
+    // key has gone meanwhile.
+    bool placeReadGroup(MedicalTreatmentsState& next, GroupedMedicalTreatments group) const;
 
     std::shared_ptr<TreatmentTimelineSource> m_source;
     PatientId m_patientId;
     std::optional<MedicalCaseId> m_medicalCaseId;
     DayText m_dayText;
     quint64 m_generation = 0;
+    // What the backend listed, with what refreshed treatments read since: the groups are made
+    // from it again when a treatment moves.
+    QList<PatientTreatmentEntry> m_entries;
 };
 
 } // namespace movra

@@ -206,9 +206,10 @@ TEST_F(MedicalCareRepositoryTest, PatientTreatmentsAndReassignment)
         awaitResult(repository->readMedicalTreatmentIdsForPatient(PatientId(QString::fromLatin1(seed::kAnimalBello))));
     ASSERT_TRUE(entries.isSuccess());
     ASSERT_EQ(entries.data().size(), 3);
-    EXPECT_EQ(entries.data()[0].treatmentId, treatmentId(seed::kTreatmentBelloChemistry));
-    EXPECT_EQ(entries.data()[0].medicalCaseId, caseId(seed::kCaseBelloCheckUp));
-    EXPECT_EQ(entries.data()[0].treatmentDateUtc.microsecond(), 123456);
+    // Newest first: the first check-up's chemistry is the oldest.
+    EXPECT_EQ(entries.data()[2].treatmentId, treatmentId(seed::kTreatmentBelloChemistry));
+    EXPECT_EQ(entries.data()[2].medicalCaseId, caseId(seed::kCaseBelloCheckUp));
+    EXPECT_EQ(entries.data()[2].treatmentDateUtc.microsecond(), 123456);
 
     const auto moved = awaitResult(repository->reassignMedicalTreatment(
         treatmentId(seed::kTreatmentUnassigned), PatientId(QString::fromLatin1(seed::kAnimalBello)),

@@ -278,14 +278,15 @@ TEST_F(MedicalTreatmentsCubitTest, RefreshReplacesOnlyAKnownTreatmentInPlace)
     EXPECT_EQ(source->callCount(QStringLiteral("treatment:elsewhere")), 0);
     EXPECT_EQ(cubit->state(), before);
 
-    // Known: the fresh record replaces the old one where it stands, even if its date moved.
+    // Known: the fresh record replaces the old one in its group, which stays newest first when
+    // the time moved within the day.
     MedicalTreatment changed = treatment(QStringLiteral("t1"), QStringLiteral("c1"), DateTime::utc(2026, 3, 2, 23));
     changed.reason = QStringLiteral("changed");
     source->addTreatment(changed, medicalCase(QStringLiteral("c1")));
     cubit->refreshTreatment(MedicalTreatmentId(QStringLiteral("t1")));
     const auto& group = cubit->state().groupedMedicalTreatments[0];
-    EXPECT_EQ(idsOf(group), (QStringList{QStringLiteral("t2"), QStringLiteral("t1")}));
-    EXPECT_EQ(group.medicalTreatments[1].medicalTreatment.reason, QStringLiteral("changed"));
+    EXPECT_EQ(idsOf(group), (QStringList{QStringLiteral("t1"), QStringLiteral("t2")}));
+    EXPECT_EQ(group.medicalTreatments[0].medicalTreatment.reason, QStringLiteral("changed"));
     EXPECT_EQ(cubit->state().groupedMedicalTreatments[1], before.groupedMedicalTreatments[1]);
 
     // A failing re-read sets the failure and keeps the groups.
@@ -349,6 +350,195 @@ TEST_F(MedicalTreatmentsCubitTest, ActiveTreatmentScrollTargetAndPinnedHeaders)
     cubit->removeStickyCase();
     ASSERT_EQ(cubit->state().stickyCases.size(), 1);
     EXPECT_EQ(cubit->state().stickyCases[0].day, QStringLiteral("d1"));
+}
+
+// "case/day" of each group, as the timeline shows them.
+QStringList keysOf(const QList<GroupedMedicalTreatments>& groups)
+{
+    QStringList keys;
+    for (const GroupedMedicalTreatments& group : groups) {
+        keys << group.medicalCase.id.value() + QLatin1Char('/') + group.day;
+    }
+    return keys;
+}
+
+QStringList keysOf(const QList<DailyCase>& dailyCases)
+{
+    QStringList keys;
+    for (const DailyCase& daily : dailyCases) {
+        keys << daily.key.caseId.value() + QLatin1Char('/') + daily.key.day;
+    }
+    return keys;
+}
+
+TEST_F(MedicalTreatmentsCubitTest, DaysRunNewestFirstWhateverOrderTheBackendListsThemIn)
+{
+    // Bello's case over four days and a second case on one of them; `a` and `b` are on the same
+    // day in c1, `x` in c2 on that day too.
+    const QList<MedicalTreatment> all{
+        treatment(QStringLiteral("jan10"), QStringLiteral("c1"), DateTime::utc(2026, 1, 10, 9)),
+        treatment(QStringLiteral("feb03"), QStringLiteral("c1"), DateTime::utc(2026, 2, 3, 14)),
+        treatment(QStringLiteral("mar05"), QStringLiteral("c1"), DateTime::utc(2026, 3, 5, 16)),
+        treatment(QStringLiteral("jan11a"), QStringLiteral("c1"), DateTime::utc(2026, 1, 11, 8)),
+        treatment(QStringLiteral("jan11b"), QStringLiteral("c1"), DateTime::utc(2026, 1, 11, 20)),
+        treatment(QStringLiteral("jan11x"), QStringLiteral("c2"), DateTime::utc(2026, 1, 11, 12)),
+        treatment(QStringLiteral("mar01"), QStringLiteral("c1"), DateTime::utc(2026, 3, 1, 7)),
+    };
+    struct Case
+    {
+        const char* name;
+        QStringList listed;
+        QStringList expected;
+    };
+    const QStringList c1First{"c1/2026-03-05", "c1/2026-03-01", "c1/2026-02-03",
+                              "c1/2026-01-11", "c2/2026-01-11", "c1/2026-01-10"};
+    const QStringList c2First{"c1/2026-03-05", "c1/2026-03-01", "c1/2026-02-03",
+                              "c2/2026-01-11", "c1/2026-01-11", "c1/2026-01-10"};
+    const std::vector<Case> cases{
+        {"by identifier, as the old seed did",
+         {"jan10", "feb03", "mar05", "jan11a", "jan11b", "jan11x", "mar01"},
+         c1First},
+        {"newest first", {"mar05", "mar01", "feb03", "jan11b", "jan11x", "jan11a", "jan10"}, c1First},
+        {"oldest first", {"jan10", "jan11a", "jan11x", "jan11b", "feb03", "mar01", "mar05"}, c1First},
+        {"the other case first on the shared day",
+         {"jan11x", "mar01", "jan10", "jan11b", "mar05", "feb03", "jan11a"},
+         c2First},
+    };
+    const MedicalCase c1 = medicalCase(QStringLiteral("c1"));
+    const MedicalCase c2 = medicalCase(QStringLiteral("c2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source = std::make_shared<FakeTimelineSource>();
+        source->addCase(c1);
+        source->addCase(c2);
+        for (const QString& id : c.listed) {
+            const auto t = *std::find_if(all.begin(), all.end(), [&id](const auto& t) { return t.id.value() == id; });
+            source->addEntry(t);
+            source->addTreatment(t, t.medicalCaseId == c1.id ? c1 : c2);
+        }
+        states.clear();
+        auto cubit = makeCubit();
+        cubit->init();
+        EXPECT_EQ(keysOf(cubit->state().dailyCases), c.expected);
+        EXPECT_EQ(keysOf(cubit->state().groupedMedicalTreatments), c.expected);
+        EXPECT_EQ(idsOf(cubit->state().groupedMedicalTreatments[3]).size() +
+                      idsOf(cubit->state().groupedMedicalTreatments[4]).size(),
+                  3);
+        // While the groups come in, what is shown is always the start of the final list.
+        for (const MedicalTreatmentsState& state : states) {
+            const QStringList shown = keysOf(state.groupedMedicalTreatments);
+            EXPECT_EQ(shown, c.expected.mid(0, shown.size()));
+        }
+        // The newest day is pinned from the start.
+        ASSERT_FALSE(cubit->state().stickyCases.isEmpty());
+        EXPECT_EQ(cubit->state().stickyCases.first().day, QStringLiteral("2026-03-05"));
+    }
+}
+
+TEST_F(MedicalTreatmentsCubitTest, ATreatmentMovedToAnotherDayGoesToThatDaysGroup)
+{
+    seedTwoCases();
+    source->addCase(medicalCase(QStringLiteral("c3")));
+    auto cubit = makeCubit();
+    cubit->init();
+    ASSERT_EQ(keysOf(cubit->state().groupedMedicalTreatments),
+              (QStringList{"c1/2026-03-02", "c2/2026-03-02", "c1/2026-03-01"}));
+
+    struct Move
+    {
+        const char* name;
+        QString id;
+        QString caseId;
+        DateTime date;
+        QStringList expected;
+        QStringList groupOfMoved;
+    };
+    const std::vector<Move> moves{
+        // To a newer day of its case: a new group at the top, made with the case shown already.
+        {"to a newer day",
+         "t1",
+         "c1",
+         DateTime::utc(2026, 3, 5, 10),
+         {"c1/2026-03-05", "c1/2026-03-02", "c2/2026-03-02", "c1/2026-03-01"},
+         {"t1"}},
+        // Back to its old day, newest there.
+        {"back",
+         "t1",
+         "c1",
+         DateTime::utc(2026, 3, 2, 20),
+         {"c1/2026-03-02", "c2/2026-03-02", "c1/2026-03-01"},
+         {"t1", "t2"}},
+        // The only treatment of a group to another day: its old group goes, and on the new day
+        // it stands where the backend listed it, before t4.
+        {"the last of its group",
+         "t3",
+         "c2",
+         DateTime::utc(2026, 3, 1, 8),
+         {"c1/2026-03-02", "c2/2026-03-01", "c1/2026-03-01"},
+         {"t3"}},
+        // To a case none of whose days is shown: the case is read.
+        {"to another case",
+         "t4",
+         "c3",
+         DateTime::utc(2026, 3, 1, 6),
+         {"c1/2026-03-02", "c2/2026-03-01", "c3/2026-03-01"},
+         {"t4"}},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(move.name);
+        source->addTreatment(treatment(move.id, move.caseId, move.date), medicalCase(move.caseId));
+        QCoro::waitFor(cubit->refreshTreatment(MedicalTreatmentId(move.id)));
+        const MedicalTreatmentsState& state = cubit->state();
+        EXPECT_FALSE(state.failure);
+        EXPECT_EQ(keysOf(state.dailyCases), move.expected);
+        EXPECT_EQ(keysOf(state.groupedMedicalTreatments), move.expected);
+        qsizetype holding = 0;
+        for (const GroupedMedicalTreatments& group : state.groupedMedicalTreatments) {
+            if (idsOf(group).contains(move.id)) {
+                ++holding;
+                EXPECT_EQ(idsOf(group), move.groupOfMoved);
+                EXPECT_EQ(group.medicalCase.id.value(), move.caseId);
+                EXPECT_TRUE(group.veterinarian);
+            }
+        }
+        EXPECT_EQ(holding, 1);
+    }
+}
+
+TEST_F(MedicalTreatmentsCubitTest, ATreatmentMovedWhileTheGroupsAreReadEndsUpOnItsNewDayOnly)
+{
+    seedTwoCases();
+    // The second group's case answers only after t2 has moved to the last day, not read yet.
+    auto held = source->hold(QStringLiteral("case:c2"));
+    auto cubit = makeCubit();
+    cubit->init();
+    ASSERT_EQ(cubit->state().groupedMedicalTreatments.size(), 1);
+    source->addTreatment(treatment(QStringLiteral("t2"), QStringLiteral("c1"), DateTime::utc(2026, 3, 1, 6)),
+                         medicalCase(QStringLiteral("c1")));
+    QCoro::waitFor(cubit->refreshTreatment(MedicalTreatmentId(QStringLiteral("t2"))));
+    held->release();
+
+    const MedicalTreatmentsState& state = cubit->state();
+    ASSERT_TRUE(state.hasAllTreatmentsLoaded);
+    EXPECT_EQ(keysOf(state.groupedMedicalTreatments), (QStringList{"c1/2026-03-02", "c2/2026-03-02", "c1/2026-03-01"}));
+    EXPECT_EQ(idsOf(state.groupedMedicalTreatments[0]), QStringList{QStringLiteral("t1")});
+    EXPECT_EQ(idsOf(state.groupedMedicalTreatments[2]), (QStringList{QStringLiteral("t4"), QStringLiteral("t2")}));
+}
+
+TEST_F(MedicalTreatmentsCubitTest, PinningThroughAGroupStacksTheGroupsAboveIt)
+{
+    seedTwoCases();
+    auto cubit = makeCubit();
+    cubit->init();
+    cubit->pinThrough(2);
+    ASSERT_EQ(cubit->state().stickyCases.size(), 3);
+    EXPECT_EQ(cubit->state().stickyCases.last().day, QStringLiteral("2026-03-01"));
+    states.clear();
+    cubit->pinThrough(2);
+    EXPECT_TRUE(states.empty()) << "the same stack is not emitted again";
+    cubit->pinThrough(0);
+    ASSERT_EQ(cubit->state().stickyCases.size(), 1);
+    EXPECT_EQ(cubit->state().stickyCases.last().medicalCase.id.value(), QStringLiteral("c1"));
 }
 
 TEST_F(MedicalTreatmentsCubitTest, DefaultDayTextUsesTheCataloguesDatePattern)

@@ -171,9 +171,9 @@ protected:
             source->addTreatment(t, c1);
             byDay << t;
         }
-        // Newest first within a day.
+        // Listed oldest day first; shown newest day first, and newest first within a day.
         QList<MedicalTreatmentId> ids;
-        for (int day = 0; day * 4 < count; ++day) {
+        for (int day = (count - 1) / 4; day >= 0; --day) {
             for (int i = std::min(count, day * 4 + 4) - 1; i >= day * 4; --i) {
                 ids << byDay[i].id;
             }
@@ -490,6 +490,60 @@ TEST_F(TimelineWidgetTest, ScrollingPastAGroupHeaderPinsItsCaseAndScrollingBackR
     bar->setValue(0);
     QCoreApplication::processEvents();
     EXPECT_EQ(page->cubit()->state().stickyCases.size(), 1);
+}
+
+// A jump with the scroll bar passes many headers at once, and the list builds the treatments it
+// lands on only then: the pinned header still names the day of the rows at the top, and never
+// the day of a header in view.
+TEST_F(TimelineWidgetTest, AfterAJumpThePinnedHeaderNamesTheDayOfTheRowsAtTheTop)
+{
+    seedLong(40);
+    window->resize(1000, 600);
+    auto* page = openPage();
+    MedicalTreatmentListView* list = page->view()->listView();
+    ASSERT_TRUE(list);
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QWidget* viewport = list->scrollArea()->viewport();
+    for (const double fraction : {1.0, 0.5, 0.05, 0.8, 0.3, 0.0}) {
+        SCOPED_TRACE(fraction);
+        bar->setValue(int(fraction * bar->maximum()));
+        settle();
+        QString pinned;
+        for (MovraText* day : list->pinnedHeader()->findChildren<MovraText*>(QStringLiteral("pinnedDay"))) {
+            if (!day->isHidden()) {
+                pinned = day->text();
+            }
+        }
+        // The treatment at the top of the view, and the header nearest below the top.
+        QString topDay;
+        int topItem = viewport->height();
+        for (const GroupedMedicalTreatments& group : page->cubit()->state().groupedMedicalTreatments) {
+            for (const MedicalTreatmentRecord& record : group.medicalTreatments) {
+                MedicalTreatmentListItem* item = list->itemFor(record.medicalTreatment.id);
+                if (!item || !item->isVisible()) {
+                    continue;
+                }
+                const int top = item->mapTo(viewport, QPoint()).y();
+                if (top + item->height() > 0 && top < topItem) {
+                    topItem = top;
+                    topDay = group.day;
+                }
+            }
+        }
+        int firstHeader = viewport->height();
+        for (QWidget* header : list->findChildren<QWidget*>(QStringLiteral("treatmentGroupHeader"))) {
+            const int top = header->mapTo(viewport, QPoint()).y();
+            if (header->isVisible() && top + header->height() > 0 && top < viewport->height()) {
+                firstHeader = std::min(firstHeader, top);
+                EXPECT_NE(header->findChild<MovraText*>(QStringLiteral("treatmentGroupDay"))->text(), pinned)
+                    << "a day header drawn twice";
+            }
+        }
+        if (topItem < firstHeader) {
+            EXPECT_EQ(pinned, topDay);
+        }
+    }
 }
 
 TEST_F(TimelineWidgetTest, ATargetInAGroupNotReadYetIsCoveredThenScrolledToAndMadeActive)
