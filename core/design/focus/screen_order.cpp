@@ -1,6 +1,7 @@
 #include "core/design/focus/screen_order.h"
 
 #include <QBoxLayout>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QApplication>
 #include <QScrollArea>
@@ -17,7 +18,10 @@ const QLatin1String kDialogLayer("movra-dialog-layer");
 
 bool isStop(const QWidget* widget)
 {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && !widget->focusProxy();
+    // A scroll area or a picture's view is a frame around stops, not one itself: it would hold
+    // the focus with nothing to show for it. Moving into its content scrolls it.
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && !widget->focusProxy() &&
+           qobject_cast<const QScrollArea*>(widget) == nullptr && qobject_cast<const QGraphicsView*>(widget) == nullptr;
 }
 
 void addFromLayout(QLayout* layout, QList<QWidget*>& out)
@@ -211,6 +215,13 @@ void focusNextRound(QWidget* root, bool next)
     stops.removeIf([root](const QWidget* w) { return !w->isVisibleTo(root->window()); });
     if (!stops.isEmpty()) {
         focusOn(next ? stops.first() : stops.last(), next);
+    }
+}
+
+void focusNextInScope(QWidget* from, bool next)
+{
+    if (QWidget* scope = focusScopeOf(from)) {
+        focusNextRound(scope, next);
     }
 }
 

@@ -34,6 +34,10 @@ void focusOutOf(QWidget* root, bool next);
 // `root`, round from its last stop to its first and back.
 void focusNextRound(QWidget* root, bool next);
 
+// Tab and Shift+Tab from `from` (the focused widget or a control holding it) inside its dialog
+// layer or window: the one way every control that handles Tab itself moves the focus on.
+void focusNextInScope(QWidget* from, bool next);
+
 // Makes Qt's focus chain under `root` follow screen order, so that the focus also comes into it
 // at its first stop from the chain before it.
 void chainInScreenOrder(QWidget* root);
