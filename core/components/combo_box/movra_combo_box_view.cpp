@@ -407,6 +407,10 @@ void MovraComboBoxViewBase::refreshFields()
     m_formField->setValue(QVariant(s.textFieldValue));
     m_formField->setValidator(selectedShown ? std::nullopt : std::optional<MovraFormValidator>(validator));
     m_formField->setHasFocus(s.hasFocus);
+    if (m_selectedField) {
+        // The chosen entry shows the focus like the search field does.
+        m_selectedField->setHasFocus(s.hasFocus);
+    }
     const auto& result = m_formField->lastResult();
     // The message is shown once, under the field; the text field only takes its colour.
     m_inlineField->setValidationResult(

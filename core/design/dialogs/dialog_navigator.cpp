@@ -252,9 +252,8 @@ DialogRoute* DialogNavigator::push(const std::function<QWidget*(QWidget* parent)
     layer->show();
     // The dialog takes the focus away from the page below at once; its own initial focus
     // (the first focusable element) follows after the first frame.
-    const QList<QWidget*> stops = tabStopsInScreenOrder(layer);
-    if (!stops.isEmpty()) {
-        stops.first()->setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = firstStopOnArrival(layer)) {
+        first->setFocus(Qt::OtherFocusReason);
     } else if (dialog != nullptr) {
         dialog->setFocus(Qt::OtherFocusReason);
     } else {

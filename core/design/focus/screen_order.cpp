@@ -225,6 +225,31 @@ void focusNextInScope(QWidget* from, bool next)
     }
 }
 
+namespace {
+const char* const kBackControl = "movraBackControl";
+} // namespace
+
+void markAsBackControl(QWidget* widget)
+{
+    widget->setProperty(kBackControl, true);
+}
+
+QWidget* firstStopOnArrival(QWidget* root)
+{
+    QWidget* back = nullptr;
+    for (QWidget* stop : tabStopsInScreenOrder(root)) {
+        if (!stop->isVisible()) {
+            continue;
+        }
+        if (stop->property(kBackControl).toBool()) {
+            back = back != nullptr ? back : stop;
+            continue;
+        }
+        return stop;
+    }
+    return back;
+}
+
 void chainInScreenOrder(QWidget* root)
 {
     const QList<QWidget*> stops = tabStopsInScreenOrder(root);
