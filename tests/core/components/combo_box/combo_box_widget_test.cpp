@@ -315,6 +315,35 @@ TEST_F(ComboBoxWidgetTest, EscapeAndTabLeaveTheField)
     EXPECT_EQ(QApplication::focusWidget(), before);
 }
 
+// A field that always holds a value (the application's language): no clear button, and text
+// deleted to nothing, left with Tab or Return, gives the value back instead of emptying it.
+TEST_F(ComboBoxWidgetTest, AFieldThatMustHoldAValueCannotBeEmptied)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}})}});
+    Combo::Params params;
+    params.isClearable = false;
+    Combo* combo = groupedCombo(useCase, params);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+    type(combo, QStringLiteral("arno"));
+    key(combo, Qt::Key_Return);
+    ASSERT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    MovraButton* action = combo->inlineTextField()->actionButton();
+    EXPECT_TRUE(action == nullptr || !action->isEnabled()) << "no clear button";
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        focusField(combo);
+        QTest::keyClick(editor(combo), Qt::Key_A, Qt::ControlModifier);
+        type(combo, QString());
+        QTest::keyClick(editor(combo), Qt::Key_Backspace);
+        settle();
+        delay->advance(300ms);
+        settle();
+        key(combo, leave);
+        EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")})) << leave;
+        EXPECT_EQ(line(combo)->text(), QStringLiteral("Arno")) << leave;
+    }
+}
+
 TEST_F(ComboBoxWidgetTest, LeavingWithTextThatMatchesNothingShowsTheInvalidEntryMessage)
 {
     auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}})}});
