@@ -120,7 +120,10 @@ bool isWindowButton(const QWidget* w)
 // A control that a mouse operates, by what it is, not by whether it takes the focus.
 bool isMouseOperable(QWidget* w)
 {
-    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w) || qobject_cast<movra::MovraTabBar*>(w)) {
+    if (auto* tabs = qobject_cast<movra::MovraTabBar*>(w)) {
+        return tabs->count() > 1; // a single tab leads nowhere
+    }
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QTabBar*>(w)) {
         return true;
     }
     if (auto* line = qobject_cast<QLineEdit*>(w)) {
