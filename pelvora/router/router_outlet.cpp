@@ -57,17 +57,15 @@ void RouterOutlet::placeKeyboard(const FocusPath& place)
         same->setFocus(Qt::OtherFocusReason);
         return;
     }
-    // Else the page's content: its first control, or the content itself while it still loads,
+    // Else the page's content: its first control (after a back arrow), or the content itself while it still loads,
     // from where Tab goes on into it.
     QWidget* content = m_page;
     if (auto* scaffold = m_page->findChild<MovraAppScaffold*>(); scaffold && scaffold->body()) {
         content = scaffold->body();
     }
-    for (QWidget* stop : tabStopsInScreenOrder(content)) {
-        if (stop->isVisible()) {
-            stop->setFocus(Qt::OtherFocusReason);
-            return;
-        }
+    if (QWidget* first = firstStopOnArrival(content)) {
+        first->setFocus(Qt::OtherFocusReason);
+        return;
     }
     content->setFocus(Qt::OtherFocusReason);
 }

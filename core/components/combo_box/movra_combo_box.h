@@ -42,6 +42,9 @@ struct MovraComboBoxParams
     std::optional<MovraAlertOptions> alert;
     bool hasStickyHeaders = false;
     bool clearAfterSelection = false;
+    // False for a field that always holds a value (the application's language): no clear
+    // button, and a field emptied by typing keeps its value.
+    bool isClearable = true;
     QList<T> excludedOptions;
     bool indentOptions = false;
     // How the search waits for further keystrokes; tests move time by hand.
@@ -140,6 +143,7 @@ protected:
     void search(const QString& text) override { m_cubit->search(text); }
     void submit() override { m_cubit->submit(); }
     void dismiss() override { m_cubit->dismiss(); }
+    void cancel() override { m_cubit->cancel(); }
     void clear() override { m_cubit->clear(); }
     void toggleOverlay() override { m_cubit->toggleOverlay(); }
     void updateOverlayVisibility(bool visible) override { m_cubit->updateOverlayVisibility(visible); }
@@ -206,12 +210,20 @@ protected:
     }
 
 private:
+    // A field that must hold a value, left with its text emptied and no option marked.
+    bool keepsValue() const
+    {
+        const auto& s = m_cubit->state();
+        return !m_params.isClearable && !s.focusedOption() && s.searchQuery && s.searchQuery->trimmed().isEmpty();
+    }
+
     static MovraComboBoxViewConfig viewConfigOf(const Params& p)
     {
         MovraComboBoxViewConfig c;
         c.label = p.label;
         c.validator = p.validator;
         c.isEnabled = p.isEnabled;
+        c.isClearable = p.isClearable;
         c.overlayHeight = p.overlayHeight;
         c.hasParentBuilder = static_cast<bool>(p.parentBuilder);
         c.hasSelectedOptionBuilder = static_cast<bool>(p.selectedOptionBuilder);

@@ -201,17 +201,28 @@ public:
         selectFocusedOption();
     }
 
-    // Tap outside, Escape, leaving with Tab, closing the full-screen overlay.
+    // Tap outside, leaving with Tab, closing the full-screen overlay: a typed label is taken, a
+    // marked option is only a mark (only Return or a click chooses it).
     void dismiss()
     {
         const State& s = this->state();
         if (s.currentFocus == MovraComboBoxFocusState::textField && s.searchQuery) {
             selectQueryOption();
-        } else if (s.focusedOption()) {
-            selectFocusedOption();
         } else {
-            updateOverlayVisibility(false);
+            cancel();
         }
+    }
+
+    // Escape: the list closes and the field keeps the value it had; what was typed goes.
+    void cancel()
+    {
+        State next = this->state();
+        next.searchQuery.reset();
+        next.isOverlayVisible = false;
+        next.currentOptionIndex.reset();
+        next.currentFocus = MovraComboBoxFocusState::textField;
+        next.isFooterFocused = false;
+        this->emitState(std::move(next));
     }
 
     // Drops the typed text, the selection and the mark; the overlay stays as it is.

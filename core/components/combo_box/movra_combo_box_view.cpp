@@ -154,6 +154,7 @@ void MovraComboBoxViewBase::initialiseView()
             c.label = m_config.label;
             c.enabled = m_config.isEnabled;
             c.selectAll = true;
+            c.secondaryActionIsStop = false;
             c.onChanged = [this](const QString& text) {
                 // Typing a search is editing the field: left without a choice, it says so.
                 if (m_formField) {
@@ -187,7 +188,7 @@ void MovraComboBoxViewBase::initialiseView()
     // focus to the nearest ancestor that takes it (a page's scroll area) and back: the field would
     // leave and re-enter between press and release. The press puts the focus in the editor instead.
     m_inlineField->setFocusProxy(m_inlineField->editor());
-    m_inlineField->setFocusPolicy(m_config.isEnabled ? Qt::ClickFocus : Qt::NoFocus);
+    setInlineFocusPolicy(m_config.isEnabled);
     watchKeys(m_inlineField->editor());
     if (m_inlineField->secondaryButton()) {
         m_inlineField->secondaryButton()->setFocusPolicy(Qt::NoFocus);
@@ -205,6 +206,14 @@ void MovraComboBoxViewBase::initialiseView()
     });
     m_initialised = true;
     refreshFields();
+}
+
+void MovraComboBoxViewBase::setInlineFocusPolicy(bool enabled)
+{
+    // Qt hands a focus policy on to the focus proxy: set on the field, it would make the editor
+    // a click-only stop that Tab passes by. The editor is the field's Tab stop.
+    m_inlineField->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
+    m_inlineField->editor()->setFocusPolicy(enabled ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool MovraComboBoxViewBase::owns(const QWidget* widget) const
@@ -237,7 +246,7 @@ void MovraComboBoxViewBase::setViewEnabled(bool enabled)
     m_config.isEnabled = enabled;
     if (m_initialised) {
         m_inlineField->setFieldEnabled(enabled);
-        m_inlineField->setFocusPolicy(enabled ? Qt::ClickFocus : Qt::NoFocus);
+        setInlineFocusPolicy(enabled);
         m_formField->setFieldEnabled(enabled);
         if (m_selectedField) {
             m_selectedField->setFieldEnabled(enabled);
@@ -345,7 +354,7 @@ void MovraComboBoxViewBase::refreshFields()
     } else {
         shown = s.textFieldValue;
     }
-    const bool hasText = !s.textFieldValue.isEmpty();
+    const bool hasText = !s.textFieldValue.isEmpty() && m_config.isClearable;
     std::optional<MovraTextFieldAction> action;
     if (hasText) {
         // One callback for the life of the view: an action that compares unequal makes the field
@@ -354,7 +363,15 @@ void MovraComboBoxViewBase::refreshFields()
         // to a button elsewhere took it back from that button (a click into a window coming back
         // from the background), so the first click did nothing.
         if (!m_clearAction) {
-            m_clearAction = ActionCallback([this] { clear(); });
+            m_clearAction = ActionCallback([this] {
+                // Cleared by keyboard, the focus stays in the field instead of on a button that goes.
+                const bool fromButton = m_inlineField->actionButton() != nullptr &&
+                                        m_inlineField->actionButton()->hasFocus();
+                clear();
+                if (fromButton && m_inlineField->isVisible()) {
+                    m_inlineField->editor()->setFocus(Qt::TabFocusReason);
+                }
+            });
         }
         action = MovraTextFieldAction(kGlyphClear, m_clearAction, L10n::current().tooltip_clear_serach_field());
     } else {
@@ -374,7 +391,8 @@ void MovraComboBoxViewBase::refreshFields()
             field->setAction(action);
         }
         if (MovraButton* b = field->actionButton()) {
-            b->setFocusPolicy(Qt::NoFocus);
+            // The clear button is a Tab stop of its own; a click leaves the focus where it is.
+            b->setFocusPolicy(hasText && m_config.isEnabled ? Qt::TabFocus : Qt::NoFocus);
         }
     }
     m_inlineField->setValidator(marker);
@@ -389,6 +407,10 @@ void MovraComboBoxViewBase::refreshFields()
     m_formField->setValue(QVariant(s.textFieldValue));
     m_formField->setValidator(selectedShown ? std::nullopt : std::optional<MovraFormValidator>(validator));
     m_formField->setHasFocus(s.hasFocus);
+    if (m_selectedField) {
+        // The chosen entry shows the focus like the search field does.
+        m_selectedField->setHasFocus(s.hasFocus);
+    }
     const auto& result = m_formField->lastResult();
     // The message is shown once, under the field; the text field only takes its colour.
     m_inlineField->setValidationResult(
@@ -398,6 +420,7 @@ void MovraComboBoxViewBase::refreshFields()
 void MovraComboBoxViewBase::refreshSelectedField()
 {
     const bool show = m_config.hasSelectedOptionBuilder && m_last.hasSelection && !m_last.isOverlayVisible;
+    const bool hadFocus = owns(QApplication::focusWidget());
     if (m_selectedField) {
         m_anchorStack->removeWidget(m_selectedField);
         m_selectedField->deleteLater();
@@ -406,10 +429,12 @@ void MovraComboBoxViewBase::refreshSelectedField()
     }
     if (!show) {
         m_anchorStack->setCurrentWidget(m_inlineField);
+        if (hadFocus && !owns(QApplication::focusWidget())) {
+            m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
+        }
         refreshAlert();
         return;
     }
-    const bool hadFocus = owns(QApplication::focusWidget());
     MovraFormFieldConfig c;
     c.label = m_config.label;
     c.validator = formValidator();
@@ -493,6 +518,10 @@ void MovraComboBoxViewBase::overlayVisibilityChanged(bool visible)
         safePostFrameCallback(this, [this] {
             if (!m_last.isOverlayVisible) {
                 return;
+            }
+            // The keyboard starts on the chosen option, however the list was opened.
+            if (!m_last.currentOptionIndex) {
+                scrollToCurrentOption();
             }
             if (displaySizeOf(this) == DisplaySize::large || !m_fullScreenField) {
                 m_inlineField->editor()->setFocus(Qt::OtherFocusReason);

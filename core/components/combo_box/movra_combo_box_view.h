@@ -33,6 +33,7 @@ struct MovraComboBoxViewConfig
     QString label;
     std::optional<MovraFormValidator> validator;
     bool isEnabled = true;
+    bool isClearable = true;
     std::optional<double> overlayHeight;
     bool hasParentBuilder = false;
     bool hasSelectedOptionBuilder = false;
@@ -117,6 +118,7 @@ protected:
     virtual void search(const QString& text) = 0;
     virtual void submit() = 0;
     virtual void dismiss() = 0;
+    virtual void cancel() = 0;
     virtual void clear() = 0;
     virtual void toggleOverlay() = 0;
     virtual void updateOverlayVisibility(bool visible) = 0;
@@ -152,6 +154,7 @@ private:
     void overlayVisibilityChanged(bool visible);
     void maybeLoadMore();
     bool owns(const QWidget* widget) const;
+    void setInlineFocusPolicy(bool enabled);
     void watchKeys(QWidget* widget);
     bool isKeyBound(const QKeyEvent* key) const;
     bool handleKey(const QKeyEvent* key);

@@ -6,6 +6,9 @@
 #include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_combo_box_list_model.h"
 #include "core/components/combo_box/movra_combo_box_navigation.h"
+#include "core/design/focus/screen_order.h"
+
+#include <QApplication>
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -32,8 +35,8 @@ bool MovraComboBoxViewBase::isKeyBound(const QKeyEvent* key) const
     case Qt::Key_Enter:
     case Qt::Key_Home:
     case Qt::Key_End: return open && mods == Qt::NoModifier;
-    case Qt::Key_Escape:
-        return mods == Qt::NoModifier && (open || !m_last.textFieldValue.isEmpty() || m_last.hasSelection);
+    // With the list closed, Escape is the dialog's: its close path, the value kept.
+    case Qt::Key_Escape: return mods == Qt::NoModifier && open;
     case Qt::Key_Tab: return mods == Qt::NoModifier;
     case Qt::Key_Backtab: return mods == Qt::ShiftModifier || mods == Qt::NoModifier;
     default: return false;
@@ -70,8 +73,8 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
         } else if (open) {
             key->key() == Qt::Key_Down ? scrollToNextOption() : scrollToPreviousOption();
         } else {
+            // Opening marks the chosen option (see overlayVisibilityChanged).
             updateOverlayVisibility(true);
-            safePostFrameCallback(this, [this] { scrollToCurrentOption(); });
         }
         return true;
     case Qt::Key_Return:
@@ -86,20 +89,7 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
         return true;
     case Qt::Key_Home: scrollToIndex(kFirstComboBoxRow); return true;
     case Qt::Key_End: scrollToLastOption(); return true;
-    case Qt::Key_Escape:
-        if (open) {
-            dismiss();
-        } else {
-            if (!m_inlineField->isEditorFocused()) {
-                safePostFrameCallback(this, [this] {
-                    if (m_inlineField->isVisible()) {
-                        m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
-                    }
-                });
-            }
-            clear();
-        }
-        return true;
+    case Qt::Key_Escape: cancel(); return true;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: {
         const bool next = key->key() == Qt::Key_Tab;
@@ -117,19 +107,8 @@ bool MovraComboBoxViewBase::handleKey(const QKeyEvent* key)
 
 void MovraComboBoxViewBase::focusNeighbour(bool next)
 {
-    QWidget* w = this;
-    for (int guard = 0; guard < 10000; ++guard) {
-        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (w == nullptr || w == this) {
-            return;
-        }
-        if (owns(w) || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) ||
-            w->window() != window()) {
-            continue;
-        }
-        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return;
-    }
+    // The field's own clear button is a stop of its own, after the field.
+    focusNextInScope(QApplication::focusWidget() != nullptr ? QApplication::focusWidget() : this, next);
 }
 
 void MovraComboBoxViewBase::scrollToIndex(std::optional<MovraComboBoxOptionIndex> index)
@@ -162,16 +141,14 @@ void MovraComboBoxViewBase::scrollToPreviousOption()
         updateFooterFocus(false);
         return;
     }
-    if (m_last.currentOptionIndex == kFirstComboBoxRow ||
-        (!m_last.currentOptionIndex && m_last.optionCounts.isEmpty())) {
-        toggleOverlay();
-        return;
-    }
+    // Up stops at the first option: no wrapping round to the last one.
     if (!m_last.currentOptionIndex) {
-        scrollToLastOption();
+        scrollToIndex(kFirstComboBoxRow);
         return;
     }
-    scrollToIndex(nav::previousIndex(m_last.currentOptionIndex, rowCounts()));
+    if (const auto previous = nav::previousIndex(m_last.currentOptionIndex, rowCounts())) {
+        scrollToIndex(previous);
+    }
 }
 
 void MovraComboBoxViewBase::scrollToLastOption()

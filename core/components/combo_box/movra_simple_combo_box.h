@@ -16,6 +16,7 @@ struct MovraSimpleComboBoxParams
     std::optional<MovraComboBoxOption<T>> selectedOption;
     std::optional<MovraFormValidator> validator;
     bool isEnabled = true;
+    bool isClearable = true;
     typename MovraComboBoxParams<MovraComboBoxNoParent, T>::ItemBuilder itemBuilder;
     std::function<QWidget*(const MovraComboBoxSelectedOption<MovraComboBoxNoParent, T>&, QWidget*)>
         selectedOptionBuilder;
@@ -63,6 +64,7 @@ public:
         };
         c.validator = p.validator;
         c.isEnabled = p.isEnabled;
+        c.isClearable = p.isClearable;
         c.itemBuilder = p.itemBuilder;
         c.selectedOptionBuilder = p.selectedOptionBuilder;
         c.footerAction = p.footerAction;

@@ -1,6 +1,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QApplication>
@@ -16,12 +17,6 @@ namespace {
 
 const char* const kHostProperty = "movraDialogHost";
 const char* const kRouteProperty = "movraDialogRoute";
-
-bool canTakeTabFocus(const QWidget* w, const QWidget* within)
-{
-    return (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(within) &&
-           (w == within || within->isAncestorOf(w));
-}
 
 // Resumes the waiters of a finished route from the event loop, never from inside pop().
 void resumeLater(std::vector<std::coroutine_handle<>> waiters)
@@ -73,26 +68,6 @@ public:
         layout->setSpacing(0);
     }
 
-    // The next focusable widget of this layer in chain order, wrapping around.
-    QWidget* nextInside(QWidget* from, bool next) const
-    {
-        QWidget* start = from && isAncestorOf(from) ? from : nullptr;
-        QWidget* w = start ? start : const_cast<DialogLayer*>(this);
-        for (int guard = 0; guard < 10000; ++guard) {
-            w = next ? w->nextInFocusChain() : w->previousInFocusChain();
-            if (w == nullptr || w == start) {
-                break;
-            }
-            if (w != this && canTakeTabFocus(w, this)) {
-                return w;
-            }
-            if (start == nullptr && w == this) {
-                break;
-            }
-        }
-        return nullptr;
-    }
-
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -124,9 +99,8 @@ protected:
 
     bool focusNextPrevChild(bool next) override
     {
-        if (QWidget* target = nextInside(QApplication::focusWidget(), next)) {
-            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        }
+        // In screen order, as everywhere: the chain holds widgets in the order they were made.
+        focusNextRound(this, next);
         return true;
     }
 
@@ -278,7 +252,7 @@ DialogRoute* DialogNavigator::push(const std::function<QWidget*(QWidget* parent)
     layer->show();
     // The dialog takes the focus away from the page below at once; its own initial focus
     // (the first focusable element) follows after the first frame.
-    if (QWidget* first = layer->nextInside(nullptr, true)) {
+    if (QWidget* first = firstStopOnArrival(layer)) {
         first->setFocus(Qt::OtherFocusReason);
     } else if (dialog != nullptr) {
         dialog->setFocus(Qt::OtherFocusReason);

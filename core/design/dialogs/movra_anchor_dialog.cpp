@@ -1,6 +1,7 @@
 #include "core/design/dialogs/movra_anchor_dialog.h"
 
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/text/movra_text.h"
@@ -35,12 +36,10 @@ QScrollArea* plainScrollArea(QWidget* content, QWidget* parent)
 
 QWidget* firstFocusableIn(QWidget* root)
 {
-    for (QWidget* w = root->nextInFocusChain(); w && w != root; w = w->nextInFocusChain()) {
-        if (root->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(root)) {
-            return w;
-        }
-        if (!root->isAncestorOf(w) && w->window() != root->window()) {
-            break;
+    // The first control as the screen shows it, as Tab would reach it.
+    for (QWidget* stop : tabStopsInScreenOrder(root)) {
+        if (stop != root && stop->isVisibleTo(root)) {
+            return stop;
         }
     }
     return nullptr;

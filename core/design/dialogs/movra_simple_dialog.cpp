@@ -4,6 +4,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -68,6 +69,7 @@ MovraLogoDialogHeadlineBar::MovraLogoDialogHeadlineBar(std::function<void()> onB
             MovraButtonOptions().withLabel(dialog_texts::back()).withIcon(0xE01E).withOnPressed(std::move(onBack)),
             this);
         m_back->setObjectName(QStringLiteral("logo-headline-back"));
+        markAsBackControl(m_back);
         l->addWidget(m_back, 0, Qt::AlignTop);
     }
     if (onAdvancedFunctions) {

@@ -1,6 +1,7 @@
 #include "core/design/focus/screen_order.h"
 
 #include <QBoxLayout>
+#include <QGraphicsView>
 #include <QGridLayout>
 #include <QApplication>
 #include <QScrollArea>
@@ -17,7 +18,10 @@ const QLatin1String kDialogLayer("movra-dialog-layer");
 
 bool isStop(const QWidget* widget)
 {
-    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && !widget->focusProxy();
+    // A scroll area or a picture's view is a frame around stops, not one itself: it would hold
+    // the focus with nothing to show for it. Moving into its content scrolls it.
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() && !widget->focusProxy() &&
+           qobject_cast<const QScrollArea*>(widget) == nullptr && qobject_cast<const QGraphicsView*>(widget) == nullptr;
 }
 
 void addFromLayout(QLayout* layout, QList<QWidget*>& out)
@@ -212,6 +216,38 @@ void focusNextRound(QWidget* root, bool next)
     if (!stops.isEmpty()) {
         focusOn(next ? stops.first() : stops.last(), next);
     }
+}
+
+void focusNextInScope(QWidget* from, bool next)
+{
+    if (QWidget* scope = focusScopeOf(from)) {
+        focusNextRound(scope, next);
+    }
+}
+
+namespace {
+const char* const kBackControl = "movraBackControl";
+} // namespace
+
+void markAsBackControl(QWidget* widget)
+{
+    widget->setProperty(kBackControl, true);
+}
+
+QWidget* firstStopOnArrival(QWidget* root)
+{
+    QWidget* back = nullptr;
+    for (QWidget* stop : tabStopsInScreenOrder(root)) {
+        if (!stop->isVisible()) {
+            continue;
+        }
+        if (stop->property(kBackControl).toBool()) {
+            back = back != nullptr ? back : stop;
+            continue;
+        }
+        return stop;
+    }
+    return back;
 }
 
 void chainInScreenOrder(QWidget* root)

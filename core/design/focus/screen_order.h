@@ -34,6 +34,18 @@ void focusOutOf(QWidget* root, bool next);
 // `root`, round from its last stop to its first and back.
 void focusNextRound(QWidget* root, bool next);
 
+// Tab and Shift+Tab from `from` (the focused widget or a control holding it) inside its dialog
+// layer or window: the one way every control that handles Tab itself moves the focus on.
+void focusNextInScope(QWidget* from, bool next);
+
+// A back arrow leads away from a page: a page the keyboard comes to starts on its first control
+// after it. Marks `widget` as such.
+void markAsBackControl(QWidget* widget);
+
+// The first shown stop under `root` where the keyboard starts on arrival, passing back arrows;
+// null when there is none.
+QWidget* firstStopOnArrival(QWidget* root);
+
 // Makes Qt's focus chain under `root` follow screen order, so that the focus also comes into it
 // at its first stop from the chain before it.
 void chainInScreenOrder(QWidget* root);

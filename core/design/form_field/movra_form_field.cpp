@@ -289,7 +289,9 @@ void MovraFormField::refresh()
             onPressed = m_config.buttonOnPressed;
         }
         m_button->setOnPressed(onPressed);
-        m_button->setFocusPolicy(Qt::NoFocus);
+        // The field's button (a chosen entry's clear button) is a Tab stop after the field; a click
+        // on it leaves the focus where it is.
+        m_button->setFocusPolicy(onPressed ? Qt::TabFocus : Qt::NoFocus);
         // A locked field offers nothing to press: no clear button that looks as if it worked.
         m_button->setVisible(m_config.enabled);
     }

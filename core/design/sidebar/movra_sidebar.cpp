@@ -6,6 +6,7 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -41,6 +42,7 @@ MovraSidebarHeadlineBar::MovraSidebarHeadlineBar(const QString& title, std::func
             MovraButtonOptions().withIcon(kBackIcon).withTooltip(dialog_texts::back()).withOnPressed(std::move(onBack)),
             row);
         m_back->setObjectName(QStringLiteral("sidebar-headline-back"));
+        markAsBackControl(m_back);
         l->addWidget(m_back, 0, Qt::AlignVCenter);
     }
     m_title = new MovraText(MovraTextDef::headlineSmall(title), row);

@@ -9,6 +9,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QFocusEvent>
+#include <QPointer>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -518,19 +519,28 @@ void MovraTextField::applyLook()
     } else {
         m_plain->setPlaceholderText(hint);
     }
-    auto bind = [this](MovraButton* b, const std::optional<MovraButtonAction>& a) {
+    auto bind = [this](MovraButton* b, const std::optional<MovraButtonAction>& a, bool isStop) {
         if (!b || !a) {
             return;
         }
         std::function<void()> press;
         if (m_config.enabled && a->onPressed()) {
-            press = a->onPressed().function();
+            // Pressed by keyboard, the focus goes back into the field when the button goes away
+            // or has nothing left to do (a clear button over an empty field).
+            press = [this, b = QPointer<MovraButton>(b), action = a->onPressed().function()] {
+                const bool hadFocus = b && b->hasFocus();
+                action();
+                if (hadFocus && (!b || !b->isVisible() || !b->isEnabled() || !b->hasFocus()) && editor()->isVisible()) {
+                    editor()->setFocus(Qt::TabFocusReason);
+                }
+            };
         }
         b->setOnPressed(press);
-        b->setFocusPolicy(Qt::NoFocus);
+        // A Tab stop after the editor; a click on it leaves the focus where it is.
+        b->setFocusPolicy(press && isStop ? Qt::TabFocus : Qt::NoFocus);
     };
-    bind(m_actionButton, m_config.action ? std::optional<MovraButtonAction>(*m_config.action) : std::nullopt);
-    bind(m_secondaryButton, m_config.secondaryAction);
+    bind(m_actionButton, m_config.action ? std::optional<MovraButtonAction>(*m_config.action) : std::nullopt, true);
+    bind(m_secondaryButton, m_config.secondaryAction, m_config.secondaryActionIsStop);
     layoutParts();
     updateGeometry();
     update();

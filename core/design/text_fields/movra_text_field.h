@@ -45,6 +45,9 @@ struct MovraTextFieldConfig
     MovraKeyboardType keyboardType = MovraKeyboardType::text;
     std::optional<MovraTextFieldAction> action;
     std::optional<MovraButtonAction> secondaryAction;
+    // Whether the secondary action is a Tab stop of its own; a choice field's arrow is not (the
+    // field opens its list with Down).
+    bool secondaryActionIsStop = true;
     std::optional<MovraUnit> unit;
     bool enabled = true;
     std::optional<QString> value;

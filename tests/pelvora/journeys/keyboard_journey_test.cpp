@@ -182,6 +182,7 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
                         "the focus on the details page"));
     QWidget* back = shown("sidebar-headline-back", details);
     ASSERT_NE(back, nullptr);
+    EXPECT_NE(focused(), back) << "a page the keyboard comes to starts on its first control, not on the back arrow";
     for (int i = 0; i < 40 && focused() != back; ++i) {
         press(Qt::Key_Backtab, Qt::ShiftModifier);
     }

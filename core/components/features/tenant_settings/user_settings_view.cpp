@@ -158,6 +158,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     // elsewhere, or a read-back that failed) than the language shown.
     MovraSimpleComboBoxParams<QString> language;
     language.label = texts.tavrin_box_dialog_network_language_language_title();
+    language.isClearable = false;
     if (settings) {
         const SystemLanguageReference shown = settings->state().appSystemLanguage.reference;
         for (const SystemLanguage& entry : settings->state().systemLanguageReferences) {
@@ -188,6 +189,7 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
     // Colour scheme: light, dark, system.
     MovraSimpleComboBoxParams<int> color;
     color.label = texts.settings_page_color_scheme();
+    color.isClearable = false;
     for (const SystemColor scheme : {SystemColor::light, SystemColor::dark, SystemColor::system}) {
         const MovraComboBoxOption<int> option{system_color::name(scheme), int(scheme)};
         color.options.append(option);

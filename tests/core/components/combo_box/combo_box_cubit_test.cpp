@@ -126,14 +126,27 @@ TEST(ComboBoxCubit, DismissDependsOnWhatTheUserDidBefore)
         EXPECT_FALSE(cubit.state().isOverlayVisible);
     }
     {
-        SCOPED_TRACE("a row marked with the keyboard is selected");
+        SCOPED_TRACE("a row marked with the keyboard is only a mark: the value stays, the typed text goes");
         Cubit cubit;
         filled(cubit);
         cubit.selectOption(kept);
         cubit.search(QStringLiteral("b"));
         cubit.updateCurrentOptionIndex(MovraComboBoxOptionIndex{1, 0});
         cubit.dismiss();
-        EXPECT_EQ(cubit.state().selectedOption, (Selected{"Bella", 3, QStringLiteral("B")}));
+        EXPECT_EQ(cubit.state().selectedOption, kept);
+        EXPECT_FALSE(cubit.state().searchQuery.has_value());
+        EXPECT_FALSE(cubit.state().isOverlayVisible);
+    }
+    {
+        SCOPED_TRACE("cancelled (Escape) after typing: the value stays");
+        Cubit cubit;
+        filled(cubit);
+        cubit.selectOption(kept);
+        cubit.search(QStringLiteral("bel"));
+        cubit.cancel();
+        EXPECT_EQ(cubit.state().selectedOption, kept);
+        EXPECT_EQ(cubit.state().textFieldValue(), kept.label);
+        EXPECT_FALSE(cubit.state().isOverlayVisible);
     }
     {
         SCOPED_TRACE("text deleted to empty clears the selection");

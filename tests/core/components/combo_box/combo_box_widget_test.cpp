@@ -1,3 +1,4 @@
+#include "core/design/focus/screen_order.h"
 #include "core/components/combo_box/movra_combo_box.h"
 #include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_combo_box_list_model.h"
@@ -229,17 +230,23 @@ TEST_F(ComboBoxWidgetTest, ArrowsMoveTheMarkAcrossGroupsToTheFooterAndEnterSelec
     key(combo, Qt::Key_Down);
     EXPECT_TRUE(cubit.state().isOverlayVisible);
     EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 1));
-    // Up on the first row closes.
+    // Up on the first row stays there: no wrapping, nothing chosen, the list open.
     key(combo, Qt::Key_Home);
     key(combo, Qt::Key_Up);
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 0));
+    EXPECT_TRUE(cubit.state().isOverlayVisible);
+    EXPECT_EQ(reported.size(), 1) << "marking is not choosing";
+    // Escape closes the list and keeps the value.
+    key(combo, Qt::Key_Escape);
     EXPECT_FALSE(cubit.state().isOverlayVisible);
-    EXPECT_FALSE(combo->overlayController().isShowing());
-
-    // Open without a mark: Up marks the last row; Enter on the footer runs it and clears.
+    EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Arno"));
+    // Opened by the arrow with Alt, the mark starts on the chosen option too.
     key(combo, Qt::Key_Down, Qt::AltModifier);
     EXPECT_TRUE(cubit.state().isOverlayVisible);
-    key(combo, Qt::Key_Up);
-    EXPECT_EQ(cubit.state().currentOptionIndex, at(1, 0));
+    EXPECT_EQ(cubit.state().currentOptionIndex, at(0, 1));
+    // Enter on the footer runs it and clears.
+    key(combo, Qt::Key_End);
     key(combo, Qt::Key_Down);
     key(combo, Qt::Key_Return);
     EXPECT_EQ(footerPresses, 1);
@@ -287,23 +294,54 @@ TEST_F(ComboBoxWidgetTest, EscapeAndTabLeaveTheField)
     ASSERT_TRUE(cubit.state().isOverlayVisible);
     key(combo, Qt::Key_Tab);
     EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    // The field's clear button is the next stop, then the control after the field.
+    ASSERT_NE(combo->inlineTextField()->actionButton(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), combo->inlineTextField()->actionButton());
+    // On from there as the root element moves it.
+    movra::focusNextInScope(QApplication::focusWidget(), true);
     EXPECT_EQ(QApplication::focusWidget(), after);
     EXPECT_FALSE(cubit.state().hasFocus);
 
-    // Back in with Shift+Tab (closed: focus moves at once), then Escape clears the selection.
+    // Escape in a closed combo box is left to the elements around it (a dialog's close path):
+    // the value stays.
     focusField(combo);
-    key(combo, Qt::Key_Escape);
-    EXPECT_FALSE(cubit.state().selectedOption.has_value());
-    EXPECT_EQ(line(combo)->text(), QString());
-    EXPECT_EQ(QApplication::focusWidget(), editor(combo));
-    EXPECT_EQ(reported.last(), std::nullopt);
-
-    // Escape in a closed, empty combo box is left to the elements around it.
     QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_Escape, Qt::NoModifier);
     QCoreApplication::sendEvent(editor(combo), &probe);
-    EXPECT_FALSE(probe.isAccepted() && cubit.state().isOverlayVisible);
+    EXPECT_FALSE(probe.isAccepted());
+    key(combo, Qt::Key_Escape);
+    EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    EXPECT_EQ(line(combo)->text(), QStringLiteral("Arno"));
     key(combo, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), before);
+}
+
+// A field that always holds a value (the application's language): no clear button, and text
+// deleted to nothing, left with Tab or Return, gives the value back instead of emptying it.
+TEST_F(ComboBoxWidgetTest, AFieldThatMustHoldAValueCannotBeEmptied)
+{
+    auto useCase = std::make_shared<PagedUseCase>(QList<Groups>{{group("A", {{"Anna", 1}, {"Arno", 2}})}});
+    Combo::Params params;
+    params.isClearable = false;
+    Combo* combo = groupedCombo(useCase, params);
+    auto& cubit = combo->cubit();
+    focusField(combo);
+    type(combo, QStringLiteral("arno"));
+    key(combo, Qt::Key_Return);
+    ASSERT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")}));
+    MovraButton* action = combo->inlineTextField()->actionButton();
+    EXPECT_TRUE(action == nullptr || !action->isEnabled()) << "no clear button";
+    for (const Qt::Key leave : {Qt::Key_Return, Qt::Key_Tab}) {
+        focusField(combo);
+        QTest::keyClick(editor(combo), Qt::Key_A, Qt::ControlModifier);
+        type(combo, QString());
+        QTest::keyClick(editor(combo), Qt::Key_Backspace);
+        settle();
+        delay->advance(300ms);
+        settle();
+        key(combo, leave);
+        EXPECT_EQ(cubit.state().selectedOption, (Selected{"Arno", 2, QStringLiteral("A")})) << leave;
+        EXPECT_EQ(line(combo)->text(), QStringLiteral("Arno")) << leave;
+    }
 }
 
 TEST_F(ComboBoxWidgetTest, LeavingWithTextThatMatchesNothingShowsTheInvalidEntryMessage)

@@ -266,12 +266,13 @@ TEST_F(FormField, FramedBoxesAndLabels)
     withButton.buttonOnPressed = [&pressed] { ++pressed; };
     auto* f = frameAround(&page, QVariant(), withButton);
     page.show();
-    EXPECT_EQ(f->button()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f->button()->focusPolicy(), Qt::TabFocus) << "the keyboard reaches the field's button";
     QTest::mouseClick(f->button(), Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
     f->setFieldEnabled(false);
     QTest::mouseClick(f->button(), Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(f->button()->focusPolicy(), Qt::NoFocus) << "a locked field offers nothing to press";
 }
 
 // Taking the focus thickens the border but moves nothing inside the box: the label and the

@@ -285,7 +285,8 @@ TEST_F(TextFields, AWeightFieldTakesATypedPointAsTheDecimalComma)
     EXPECT_EQ(page.reported.last(), QStringLiteral("12,5"));
 }
 
-TEST_F(TextFields, ActionsAreNeverTabStopsAndDoNothingWhileDisabled)
+// A field's button is a Tab stop of its own: the keyboard reaches a clear button.
+TEST_F(TextFields, ActionsAreTabStopsAndDoNothingWhileDisabled)
 {
     int pressed = 0;
     TextPage page;
@@ -296,12 +297,9 @@ TEST_F(TextFields, ActionsAreNeverTabStopsAndDoNothingWhileDisabled)
     ASSERT_TRUE(showActive(page.window));
     MovraButton* action = page.field->textField()->actionButton();
     ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(action->focusPolicy(), Qt::TabFocus);
     QTest::mouseClick(action, Qt::LeftButton);
     EXPECT_EQ(pressed, 1);
-    page.edit()->setFocus();
-    QTest::keyClick(page.edit(), Qt::Key_Tab);
-    EXPECT_TRUE(page.other->hasFocus());
 
     page.field->setEnabledField(false);
     QTest::mouseClick(action, Qt::LeftButton);
