@@ -1,5 +1,6 @@
 // pelvora: the program the user starts.  It owns the Qt application, the main window and the
 // engine that runs the application library from data/app.so beside this program.
+#include "host/app_abi/app_identity.h"
 #include "host/host_main.h"
 #include "host/linux/library_embedding.h"
 #include "host/linux/qt_platform.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
 
     QApplication application(argc, argv);
     QApplication::setApplicationVersion(QStringLiteral(MOVRA_HOST_VERSION));
+    movra::applyApplicationIdentity();
     movra::host::QtPlatform platform(std::move(rawArguments), movra::host::RegistryStore::DefaultPath());
     movra::host::LibraryEmbedding embedding(platform, movra::host::LibraryEmbedding::ProgramFolder());
     return movra::host::RunHost(platform, embedding);

@@ -5,6 +5,7 @@
 #include "core/bloc/bloc.h"
 #include "core/bloc/paginated_data_use_case.h"
 #include "tulm_api/failures/failure.h"
+#include "tulm_api/failures/unknown_failure.h"
 
 #include <QDebug>
 #include <QList>
@@ -13,6 +14,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -201,6 +203,17 @@ private:
         emitter(std::move(next));
     }
 
+    static FailurePtr boundFailure(const QString& message)
+    {
+        return std::make_shared<const UnknownFailure>(500, message);
+    }
+    // A page is never longer than asked for: a longer one is refused, not kept.
+    static FailurePtr oversizedPage(qsizetype received, int limit)
+    {
+        return boundFailure(
+            QStringLiteral("The backend sent %1 elements for a page of at most %2").arg(received).arg(limit));
+    }
+
     static QCoro::Task<Result<QList<T>>> fetch(std::shared_ptr<PaginatedDataUseCase<T>> useCase, int limit, int page,
                                                QString query)
     {
@@ -222,6 +235,14 @@ private:
         if (this->state().isLoading || !this->state().hasNextPage) {
             co_return;
         }
+        if (this->state().lastPageLoaded >= std::numeric_limits<int>::max() - 1) {
+            // No page lies beyond the last number a page can have.
+            State last = this->state();
+            last.hasNextPage = false;
+            emitter(std::move(last));
+            fail(emitter, boundFailure(QStringLiteral("The list has no further page number")));
+            co_return;
+        }
         startLoading(emitter);
         const State started = this->state();
         const quint64 window = m_window;
@@ -232,6 +253,10 @@ private:
         }
         result.when(
             [&](const QList<T>& elements) {
+                if (elements.size() > started.limit) {
+                    fail(emitter, oversizedPage(elements.size(), started.limit));
+                    return;
+                }
                 State next = this->state();
                 next.results.append(elements);
                 next.lastPageLoaded = page;
@@ -260,6 +285,10 @@ private:
         }
         result.when(
             [&](const QList<T>& elements) {
+                if (elements.size() > started.limit) {
+                    fail(emitter, oversizedPage(elements.size(), started.limit));
+                    return;
+                }
                 State next = this->state();
                 next.results = elements + next.results;
                 next.firstPageLoaded = page;
@@ -281,6 +310,14 @@ private:
         }
         result.when(
             [&](const PaginatedData<T>& answer) {
+                if (answer.results.size() > this->state().limit) {
+                    fail(emitter, oversizedPage(answer.results.size(), this->state().limit));
+                    return;
+                }
+                if (answer.page < 1) {
+                    fail(emitter, boundFailure(QStringLiteral("The backend named page %1").arg(answer.page)));
+                    return;
+                }
                 State next = this->state();
                 next.results = answer.results;
                 next.firstPageLoaded = answer.page;

@@ -21,6 +21,7 @@
 #include "core/components/features/push_navigation/push_notification_cubit.h"
 #include "core/components/features/recovery_mode/asset_bundle.h"
 #include "core/components/features/recovery_mode/recovery_access_gate.h"
+#include "core/config/recovery_key.h"
 #include "core/components/features/recovery_mode/recovery_mode_page.h"
 #include "core/components/features/recovery_mode/script_runner.h"
 #ifndef MOVRA_PRODUCTION
@@ -30,6 +31,7 @@
 #include "core/common/logging/log.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/use_cases/pdf_document_store.h"
+#include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/avatars/network_image_cache.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/theme/theme_transition.h"
@@ -287,7 +289,16 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
             [this](const QString& location, const QString& previous) { onLocationChanged(location, previous); });
 
     // Every change of the session (not the initial state) runs the guard again.
-    m_services.session->subscribe(this, [this](const AuthenticationState&, const AuthenticationState&) {
+    m_services.session->subscribe(this, [this](const AuthenticationState& previous,
+                                               const AuthenticationState& current) {
+        // The session's end (a sign-out, a refresh that failed) closes its dialogs: what they
+        // show and what they would still send belong to it, not to whoever signs in next.
+        if (std::holds_alternative<AuthorizedState>(previous) && !std::holds_alternative<AuthorizedState>(current)) {
+            if (DialogNavigator* dialogs = DialogNavigator::of(m_outlet)) {
+                dialogs->popAll();
+            }
+            m_settings->forgetUser();
+        }
         m_router.onAuthenticationStateChange();
     });
 

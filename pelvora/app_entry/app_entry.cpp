@@ -1,5 +1,6 @@
 // The application's entry point: the host calls it once with the widget to fill.
 #include "host/app_abi/app_host.h"
+#include "host/app_abi/app_identity.h"
 #include "host/app_abi/movra_app_abi.h"
 #include "pelvora/app_entry/start_up.h"
 
@@ -18,6 +19,7 @@ extern "C" MOVRA_APP_EXPORT int movra_app_main(const MovraAppHost* host)
     if (!movra::AppHost::IsCompatible(host) || g_app) {
         return MOVRA_APP_ERROR;
     }
+    movra::applyApplicationIdentity();
     try {
         g_host = std::make_unique<movra::AppHost>(host);
         g_app = std::make_unique<movra::StartUp>(g_host.get(), g_host->ViewSlot());

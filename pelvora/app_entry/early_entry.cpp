@@ -1,6 +1,7 @@
 // The entry point the host opens (data/app.so): paints the loading page at once and opens the
 // application part beside it (data/app_main.so) once the page is on screen.
 #include "host/app_abi/app_host.h"
+#include "host/app_abi/app_identity.h"
 #include "host/app_abi/movra_app_abi.h"
 #include "pelvora/app_entry/early_start.h"
 
@@ -90,6 +91,7 @@ extern "C" MOVRA_APP_EXPORT int movra_app_main(const MovraAppHost* host)
     if (!movra::AppHost::IsCompatible(host) || g_start) {
         return MOVRA_APP_ERROR;
     }
+    movra::applyApplicationIdentity();
     try {
         // A measured start always paints its window, however busy the machine: the part is
         // opened after that frame and never before it.

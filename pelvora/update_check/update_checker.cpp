@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QCoreApplication>
 #include <QSettings>
 
 #include <qcoro/qcorosignal.h>
@@ -75,10 +76,12 @@ std::optional<QString> SettingsUpdateRecordStore::ignoredVersion() const
     return value.toString();
 }
 
-void SettingsUpdateRecordStore::setIgnoredVersion(const QString& version)
+bool SettingsUpdateRecordStore::setIgnoredVersion(const QString& version)
 {
     QSettings settings;
     settings.setValue(kIgnoredVersionKey, version);
+    settings.sync();
+    return settings.status() == QSettings::NoError && !QCoreApplication::organizationName().isEmpty();
 }
 
 UpdateChecker::UpdateChecker(QUrl feedAddress, QString installedVersion, std::shared_ptr<UpdateFeedSource> feed,
@@ -134,8 +137,9 @@ bool UpdateChecker::openDownload() const
 
 void UpdateChecker::ignoreRelease()
 {
-    if (m_release && m_record) {
-        m_record->setIgnoredVersion(m_release->version);
+    if (m_release && m_record && !m_record->setIgnoredVersion(m_release->version)) {
+        logWarning(QStringLiteral("The ignored version could not be kept in the settings"),
+                   QStringLiteral("UpdateChecker"));
     }
 }
 

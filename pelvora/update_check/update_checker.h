@@ -47,7 +47,8 @@ class UpdateRecordStore
 public:
     virtual ~UpdateRecordStore() = default;
     virtual std::optional<QString> ignoredVersion() const = 0;
-    virtual void setIgnoredVersion(const QString& version) = 0;
+    // Whether the version was kept.
+    [[nodiscard]] virtual bool setIgnoredVersion(const QString& version) = 0;
 };
 
 // Kept in the user's application settings.
@@ -55,14 +56,18 @@ class SettingsUpdateRecordStore final : public UpdateRecordStore
 {
 public:
     std::optional<QString> ignoredVersion() const override;
-    void setIgnoredVersion(const QString& version) override;
+    bool setIgnoredVersion(const QString& version) override;
 };
 
 class InMemoryUpdateRecordStore final : public UpdateRecordStore
 {
 public:
     std::optional<QString> ignoredVersion() const override { return m_ignored; }
-    void setIgnoredVersion(const QString& version) override { m_ignored = version; }
+    bool setIgnoredVersion(const QString& version) override
+    {
+        m_ignored = version;
+        return true;
+    }
 
 private:
     std::optional<QString> m_ignored;

@@ -6,6 +6,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageAuthenticationCode>
+#include <QSettings>
+#include <QtEndian>
 #include <QTest>
 #include <QWidget>
 
@@ -174,6 +180,78 @@ TEST_F(ApplicationEndToEnd, ABoxPcRunsFullScreenAndOffersTheRecoveryMode)
     button(window, QStringLiteral("Advanced functions"))->click();
     ASSERT_TRUE(processUntil([&] { return find(window, "recoveryModePage") != nullptr; }));
     saveStage(window, "06_recovery_mode");
+}
+
+// The application keeps its settings where the platform expects them, and a write there works.
+TEST_F(ApplicationEndToEnd, TheSettingsAreWrittenWhereThePlatformKeepsThem)
+{
+    startApplication();
+    if (HasFatalFailure()) {
+        return;
+    }
+    QSettings settings;
+    settings.setValue(QStringLiteral("test/probe"), 1);
+    settings.sync();
+    EXPECT_EQ(settings.status(), QSettings::NoError);
+    EXPECT_EQ(settings.fileName(), home.filePath(QStringLiteral("config/Movra/Movra Quarro.conf")));
+    EXPECT_TRUE(QFileInfo::exists(settings.fileName()));
+}
+
+// Five wrong codes lock the recovery mode; the lockout is written to the application's settings
+// and holds after the application is started again: then even the right code is refused.
+TEST_F(ApplicationEndToEnd, TheRecoveryLockoutHoldsAcrossARestart)
+{
+    const QByteArray key = "end-to-end-key";
+    qputenv("MOVRA_RECOVERY_CODE_KEY", key);
+    const QByteArray box = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Kivo GmbH\\MovraTavrin]\n";
+    QWidget& window = host.window;
+    const auto openRecovery = [&] {
+        startApplication(box);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(processUntil([&] { return button(window, QStringLiteral("Advanced functions")) != nullptr; }));
+        button(window, QStringLiteral("Advanced functions"))->click();
+        ASSERT_TRUE(processUntil([&] { return find(window, "recovery-code-field") != nullptr; }));
+    };
+    const auto attempt = [&](const QString& code) {
+        auto* field = find(window, "recovery-code-field");
+        ASSERT_NE(field, nullptr);
+        auto* editor = field->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, code);
+        QAbstractButton* activate = nullptr;
+        for (auto* candidate :
+             find(window, "recoveryModePage")->findChildren<QAbstractButton*>(QStringLiteral("primaryButton"))) {
+            if (candidate->isVisible()) {
+                activate = candidate;
+            }
+        }
+        ASSERT_NE(activate, nullptr);
+        activate->click();
+        QCoreApplication::processEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(openRecovery());
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_NO_FATAL_FAILURE(attempt(QString::number(10000000 + i)));
+    }
+    const QString file = home.filePath(QStringLiteral("config/Movra/Movra Quarro.conf"));
+    EXPECT_TRUE(QSettings(file, QSettings::IniFormat).contains(QStringLiteral("recoveryMode/lockedUntil")))
+        << file.toStdString();
+
+    shutdown();
+    shutdown = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openRecovery());
+    // The code of the moment, as the service partner's tool derives it.
+    const QByteArray mac = QMessageAuthenticationCode::hash(
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMddHH")).toUtf8(), key,
+        QCryptographicHash::Sha256);
+    const quint32 high = qFromBigEndian<quint32>(mac.constData());
+    ASSERT_NO_FATAL_FAILURE(attempt(QString::number(high % 100000000U)));
+    processUntil([] { return false; }, 200);
+    EXPECT_EQ(find(window, "recovery-scripts"), nullptr) << "the right code unlocked during the lockout";
+    EXPECT_NE(find(window, "recovery-code-field"), nullptr);
+    qunsetenv("MOVRA_RECOVERY_CODE_KEY");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "kivo_localization/l10n.h"
+#include "pelvora/app/pelvora.h"
 #include "pelvora/router/quarro_router.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 
@@ -162,6 +163,45 @@ TEST_F(SessionData, ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRef
     saveStage(window(), "session_data_03_refused");
     EXPECT_FALSE(showsText(window().findChild<QWidget*>(QStringLiteral("pelvora")), QStringLiteral("Schmidt")))
         << "the previous user's customer is not shown";
+    identity->ask(QStringLiteral("user"));
+}
+
+// A customer's dialog open when the session ends (its refresh failed) closes with it, asks
+// nothing and sends nothing afterwards, not even once the next user has signed in.
+TEST_F(SessionData, ADialogOpenWhenTheSessionEndsClosesAndSendsNothingAfterwards)
+{
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
+    ASSERT_NE(router(), nullptr);
+    (void)router()->push(QStringLiteral("editCustomer"),
+                         {{QStringLiteral("patientOwnerId"), QString::fromLatin1(seed::kOwnerAnnaSchmidt)}});
+    const auto dialogsShown = [&] {
+        int shownLayers = 0;
+        for (QWidget* layer : window().findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
+            shownLayers += layer->isVisible() ? 1 : 0;
+        }
+        return shownLayers;
+    };
+    ASSERT_TRUE(waitUntil([&] { return dialogsShown() == 1 && shown("customerPersonalDataForm") != nullptr; },
+                          "the customer dialog"));
+    const auto writes = [&] {
+        return backend->ask(QStringLiteral("calls /PatientOwnerService/UpdatePatientOwner")).toInt() +
+               backend->ask(QStringLiteral("calls /PatientOwnerService/CreatePatientOwner")).toInt();
+    };
+    const int writesBefore = writes();
+
+    auto* root = window().findChild<movra::Pelvora*>(QStringLiteral("pelvora"));
+    ASSERT_NE(root, nullptr);
+    root->session().unauthorized();
+    EXPECT_EQ(dialogsShown(), 0) << "the dialog closes with the session, without a question";
+    ASSERT_TRUE(waitUntil([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
+    EXPECT_EQ(dialogsShown(), 0);
+    EXPECT_EQ(shown("customerPersonalDataForm"), nullptr);
+
+    ASSERT_EQ(identity->ask(QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian)),
+              QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian));
+    ASSERT_NO_FATAL_FAILURE(signInAsColleague());
+    EXPECT_EQ(dialogsShown(), 0);
+    EXPECT_EQ(writes(), writesBefore) << "the closed dialog sent something";
     identity->ask(QStringLiteral("user"));
 }
 

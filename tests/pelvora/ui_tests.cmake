@@ -25,7 +25,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
   foreach(case StartsLoadsSignsInAndShowsTheSignedInArea ABoxPcRunsFullScreenAndOffersTheRecoveryMode
-               TheArrowKeysMoveTheFocusBetweenTheControlsOfAPage)
+               TheArrowKeysMoveTheFocusBetweenTheControlsOfAPage TheSettingsAreWrittenWhereThePlatformKeepsThem
+               TheRecoveryLockoutHoldsAcrossARestart)
     add_test(NAME ApplicationEndToEnd.${case}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_end_to_end_tests> --gtest_filter=ApplicationEndToEnd.${case})
@@ -126,11 +127,14 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
-  add_test(NAME SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses
-    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
-            $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.*)
-  set_tests_properties(SessionData.ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses PROPERTIES
-    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  foreach(case ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses
+               ADialogOpenWhenTheSessionEndsClosesAndSendsNothingAfterwards)
+    add_test(NAME SessionData.${case}
+      COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+              $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.${case})
+    set_tests_properties(SessionData.${case} PROPERTIES
+      LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endif()
 
 # Every dialog that edits a stored entity shows each stored value and saves only what was changed:

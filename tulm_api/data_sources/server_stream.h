@@ -13,17 +13,22 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
 namespace movra {
 
 // A running server-streaming call. Messages, then the end (a null failure) or the failure, arrive
-// on the Qt thread, in order, until `cancel()` or destruction; after that nothing arrives.
+// on the Qt thread, in order, until `cancel()` or destruction; after that nothing arrives. At
+// most kMaxWaitingMessages messages wait for the Qt thread: a backend that sends faster than they
+// are handled ends the stream with a RESOURCE_EXHAUSTED failure instead of filling the memory.
 template<class Response>
 class ServerStream
 {
 public:
+    static constexpr int kMaxWaitingMessages = 1000;
+
     using OnMessage = std::function<void(const Response&)>;
     using OnDone = std::function<void(FailurePtr)>;
 
@@ -36,10 +41,14 @@ public:
 
     template<class Request, class Start>
     static std::unique_ptr<ServerStream> start(const TulmApiInterceptors& interceptors, CallMetadata metadata,
-                                               Request request, Start startCall, OnMessage onMessage, OnDone onDone)
+                                               Request request, Start startCall, OnMessage onMessage, OnDone onDone,
+                                               int maxWaitingMessages = kMaxWaitingMessages)
     {
         std::unique_ptr<ServerStream> stream(new ServerStream());
-        auto handlers = std::make_shared<Handlers>(Handlers{std::move(onMessage), std::move(onDone)});
+        auto handlers = std::make_shared<Handlers>();
+        handlers->onMessage = std::move(onMessage);
+        handlers->onDone = std::move(onDone);
+        handlers->maxWaiting = maxWaitingMessages;
         run<Request>(interceptors, std::move(metadata), std::move(request), std::move(startCall), stream->m_gate,
                      std::move(handlers));
         return stream;
@@ -50,6 +59,9 @@ private:
     {
         OnMessage onMessage;
         OnDone onDone;
+        // Posted to the Qt thread and not handled yet.
+        std::atomic<int> waiting{0};
+        int maxWaiting = kMaxWaitingMessages;
     };
 
     // Owns the context, the request and the message buffer; deleted on the Qt thread after OnDone.
@@ -68,9 +80,16 @@ private:
         {
             if (!ok)
                 return; // the stream ends; OnDone follows
+            if (m_handlers->waiting.fetch_add(1) >= m_handlers->maxWaiting) {
+                // No further read: the call ends, and OnDone reports why.
+                m_overflowed = true;
+                context.TryCancel();
+                return;
+            }
             auto message = std::make_shared<Response>(std::move(m_incoming));
             m_incoming.Clear();
             m_gate->post([handlers = m_handlers, message] {
+                handlers->waiting.fetch_sub(1);
                 if (handlers->onMessage)
                     handlers->onMessage(*message);
             });
@@ -81,7 +100,12 @@ private:
         {
             m_gate->untrack(&context);
             FailurePtr failure;
-            if (!status.ok())
+            if (m_overflowed)
+                failure = GrpcFailure::fromError(toGrpcError(
+                    grpc::Status(grpc::StatusCode::RESOURCE_EXHAUSTED,
+                                 "The backend sent more messages than could be handled; the stream was ended"),
+                    context));
+            else if (!status.ok())
                 failure = GrpcFailure::fromError(toGrpcError(status, context));
             m_gate->post([handlers = m_handlers, failure] {
                 if (handlers->onDone)
@@ -105,6 +129,7 @@ private:
 
     private:
         Response m_incoming;
+        bool m_overflowed = false; // read and written on gRPC's threads, one callback after another
         CallGatePtr m_gate;
         std::shared_ptr<Handlers> m_handlers;
     };

@@ -1,5 +1,7 @@
 #include "core/components/edit_image/edit_image_button.h"
 
+#include "core/components/edit_image/image_checks.h"
+
 #include "core/design/focus/focus_frames.h"
 #include "core/design/icons/icon_font.h"
 #include "core/design/text/movra_text.h"
@@ -47,7 +49,8 @@ EditImageButton::EditImageButton(EditImageButtonShape shape, std::optional<QByte
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     if (image) {
-        m_image = QImage::fromData(*image);
+        // The picture the backend keeps: what an upload may be, and nothing else is decoded.
+        m_image = decodeBoundedPicture(*image, {kMaxImageBytes, 8192, kMaxImagePixels});
     }
     setEnabled(static_cast<bool>(onPressed));
     if (onPressed) {

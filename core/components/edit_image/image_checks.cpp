@@ -19,47 +19,6 @@ FailurePtr unknown(const QString& text)
 
 } // namespace
 
-ImageFormat detectImageFormat(const QByteArray& bytes)
-{
-    static const QByteArray png("\x89PNG\r\n\x1a\n", 8);
-    static const QByteArray jpeg("\xFF\xD8\xFF", 3);
-    if (bytes.startsWith(png)) {
-        return ImageFormat::png;
-    }
-    if (bytes.startsWith(jpeg)) {
-        return ImageFormat::jpeg;
-    }
-    return ImageFormat::unsupported;
-}
-
-const char* imageFormatName(ImageFormat format)
-{
-    switch (format) {
-    case ImageFormat::png: return "PNG";
-    case ImageFormat::jpeg: return "JPEG";
-    case ImageFormat::unsupported: break;
-    }
-    return nullptr;
-}
-
-std::optional<QSize> readImageHeaderSize(const QByteArray& bytes)
-{
-    const char* format = imageFormatName(detectImageFormat(bytes));
-    if (format == nullptr) {
-        return std::nullopt;
-    }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty()) {
-        return std::nullopt;
-    }
-    return size;
-}
-
 bool isImageSizeSufficient(QSize size, int minimumWidth)
 {
     return size.width() >= minimumWidth && size.height() >= kMinImageHeight;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/images/picture_decoding.h"
 #include "tulm_api/failures/failure.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <optional>
 
 namespace movra {
-
-enum class ImageFormat { png, jpeg, unsupported };
 
 // What an uploaded image must be: at most 3 MiB, at least 256 high and 256 (avatar) or 768
 // (logo) wide. Larger pictures than kMaxImagePixels are refused as too large: a small file can
@@ -28,14 +27,6 @@ constexpr double cropAspectRatio(bool isAvatar)
 {
     return isAvatar ? 1.0 : 3.0;
 }
-
-// The format as the content says (signature bytes), whatever the file was called.
-ImageFormat detectImageFormat(const QByteArray& bytes);
-// "PNG", "JPEG", or null for an unsupported format: what Qt's image reader and writer take.
-const char* imageFormatName(ImageFormat format);
-
-// Width and height from the header, without decoding the pixels; none when unreadable.
-std::optional<QSize> readImageHeaderSize(const QByteArray& bytes);
 
 bool isImageSizeSufficient(QSize size, int minimumWidth);
 

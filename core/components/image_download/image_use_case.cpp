@@ -109,7 +109,10 @@ QCoro::Task<Result<std::optional<QByteArray>>> ImageUseCase::downloadImageAsUint
             co_return apiFailure(QStringLiteral("The image is larger than %1 bytes").arg(policy.maxBytes));
         }
         if (status.toInt() != 200) {
-            co_return apiFailure(QString::fromUtf8(body));
+            // What a server answers with a failure is its own text (a page, anything at all), not a
+            // message for the user: only the status is told.
+            co_return apiFailure(
+                QStringLiteral("The image could not be downloaded (HTTP status %1)").arg(status.toInt()));
         }
         if (reply->error() != QNetworkReply::NoError) {
             co_return apiFailure(reply->errorString());

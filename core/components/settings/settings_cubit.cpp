@@ -121,6 +121,8 @@ void SettingsCubit::initializeUser(const Result<std::shared_ptr<const MovraUserH
 {
     if (result.isFailure()) {
         logFailure(result.failure());
+        // A role read for someone else earlier is no role of whoever this read was for.
+        forgetUser();
         return;
     }
     const std::shared_ptr<const MovraUserHuman>& user = result.data();
@@ -139,6 +141,16 @@ void SettingsCubit::initializeUser(const Result<std::shared_ptr<const MovraUserH
         next.userRole = tenantUser->tenantUserData().tenantUserType;
     else
         next.userRole.reset();
+    emitSettings(std::move(next));
+}
+
+void SettingsCubit::forgetUser()
+{
+    if (!state().userRole) {
+        return;
+    }
+    SettingsState next = state();
+    next.userRole.reset();
     emitSettings(std::move(next));
 }
 

@@ -48,6 +48,9 @@ public:
     // The signed-in person's appearance, language and role (with the token during sign-in).
     QCoro::Task<> fetchCurrentUserSettings(std::optional<QString> accessToken = std::nullopt);
     void initializeUser(const Result<std::shared_ptr<const MovraUserHuman>>& result);
+    // The session ended: its user's role in the practice goes with it (appearance and language
+    // stay until the next user is read).
+    void forgetUser();
     QCoro::Task<> checkTestGuide();
 
 private:

@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QRegularExpression>
 #include <QUuid>
 
 namespace movra {
@@ -121,7 +122,17 @@ QString safeDocumentBaseName(const QString& backendName)
         cleaned.remove(0, 1);
     }
     cleaned = leftUtf8(cleaned, kMaxBaseNameBytes).trimmed();
-    return cleaned.isEmpty() ? QStringLiteral("document") : cleaned;
+    if (cleaned.isEmpty()) {
+        return QStringLiteral("document");
+    }
+    // Windows opens a device, not a file, for these names, whatever follows their first dot.
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9\u00B9\u00B2\u00B3]|"
+                                                          "LPT[0-9\u00B9\u00B2\u00B3])[ .]*(\\..*)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(cleaned).hasMatch()) {
+        cleaned.prepend(QLatin1Char('_'));
+    }
+    return cleaned;
 }
 
 PdfDocumentStore::PdfDocumentStore(std::shared_ptr<DocumentOpener> opener) : m_opener(std::move(opener)) {}
@@ -234,6 +245,7 @@ Result<QString> PdfDocumentStore::writeAndOpen(const QString& backendName, const
 
 void PdfDocumentStore::clear()
 {
+    ++m_session;
     if (!m_folder || !m_folder->isValid()) {
         return;
     }

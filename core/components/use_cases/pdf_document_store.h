@@ -69,6 +69,8 @@ public:
     Result<QString> writeAndOpen(const QString& backendName, const QByteArray& bytes);
     // Removes the documents written so far (the session that read them has ended).
     void clear();
+    // Counts the clears: a document asked for before one belongs to an ended session.
+    quint64 session() const { return m_session; }
 
     // The private folder, empty until the first write made it.
     QString folderPath() const;
@@ -82,6 +84,7 @@ private:
     // Held while this run's folder exists, so that no other run takes the folder as abandoned.
     std::unique_ptr<QLockFile> m_runLock;
     std::unique_ptr<QTemporaryDir> m_folder;
+    quint64 m_session = 0;
 };
 
 } // namespace movra

@@ -1,8 +1,8 @@
 #include "core/design/avatars/network_image_cache.h"
 
-#include <QBuffer>
+#include "core/design/images/picture_decoding.h"
+
 #include <QHostAddress>
-#include <QImageReader>
 
 #include <algorithm>
 #include <QNetworkAccessManager>
@@ -48,20 +48,6 @@ bool NetworkImageCache::isAllowed(const QUrl& url) const
 }
 
 namespace {
-
-// The picture in `bytes` when it is one and neither side exceeds `maxSide`; the dimensions are
-// read from the header first, so an oversized picture is never decoded.
-QImage decodeBounded(QByteArray bytes, int maxSide)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > maxSide || size.height() > maxSide) {
-        return QImage();
-    }
-    return reader.read();
-}
 
 qint64 costOf(const QImage& image)
 {
@@ -129,7 +115,7 @@ void NetworkImageCache::finish(QNetworkReply* reply)
     if (ok) {
         const QByteArray bytes = reply->read(m_maxBytes + 1);
         if (bytes.size() <= m_maxBytes) {
-            image = decodeBounded(bytes, m_maxSide);
+            image = decodeBoundedPicture(bytes, {m_maxBytes, m_maxSide, qint64(m_maxSide) * m_maxSide});
         }
     }
     // A picture asked for before the cache was emptied is not kept for whoever comes next.

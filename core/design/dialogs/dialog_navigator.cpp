@@ -279,6 +279,19 @@ DialogRoute* DialogNavigator::top() const
     return all.isEmpty() ? nullptr : all.last();
 }
 
+void DialogNavigator::popAll()
+{
+    for (DialogRoute* route = top(); route != nullptr; route = top()) {
+        QWidget* layer = route->layer();
+        route->pop();
+        // Gone from the window now, not after the next turn of the event loop: nothing of the
+        // ended session stays on screen nor takes a click meanwhile.
+        if (layer) {
+            layer->setEnabled(false);
+        }
+    }
+}
+
 void DialogNavigator::removeRoute(DialogRoute* route)
 {
     m_routes.removeAll(QPointer<DialogRoute>(route));

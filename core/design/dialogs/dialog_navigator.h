@@ -105,6 +105,9 @@ public:
     QList<DialogRoute*> routes() const;
     DialogRoute* top() const;
     bool canPop() const { return top() != nullptr; }
+    // Closes every dialog without a result, the top one first, at once and without asking
+    // anything (no data-loss question): what the dialogs showed belongs to a session that ended.
+    void popAll();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

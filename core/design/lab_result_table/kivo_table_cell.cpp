@@ -1,18 +1,18 @@
 #include "core/design/lab_result_table/kivo_table.h"
 
+#include "core/design/images/picture_decoding.h"
+
 #include "core/design/progress/movra_gauge.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "core/design/value_elements/value_elements.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
 #include <QFontMetrics>
 #include <QHash>
 #include <QRegularExpression>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -146,20 +146,16 @@ QWidget* rangeGauge(const TableField& field, GaugeType type)
     return new MovraGauge(type, *v.number, *r.min, *r.max);
 }
 
+constexpr PictureLimits kResultPictureLimits{4 * 1024 * 1024, 4096, 4096 * 1024};
+
 QWidget* imageCell(const std::optional<QByteArray>& bytes)
 {
     if (!bytes || bytes->isEmpty()) {
         return emptyBox();
     }
-    QByteArray data = *bytes;
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer);
-    // A result picture larger than this is not a picture we can show in a row.
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > 8192 || size.height() > 8192)) {
-        return emptyBox();
-    }
-    const QImage image = reader.read();
+    // A result picture is shown at its own size in a row: one larger than this is not one we
+    // can show, and is never decoded.
+    const QImage image = decodeBoundedPicture(*bytes, kResultPictureLimits);
     if (image.isNull()) {
         return emptyBox();
     }

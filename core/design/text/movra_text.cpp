@@ -5,11 +5,29 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <cmath>
 
 namespace movra {
+
+QString plainToolTip(const QString& text)
+{
+    if (!Qt::mightBeRichText(text)) {
+        return text;
+    }
+    return QStringLiteral("<p style='white-space:pre-wrap'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+bool showPlainToolTip(QWidget* widget, QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || widget->toolTip().isEmpty()) {
+        return false;
+    }
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plainToolTip(widget->toolTip()), widget);
+    return true;
+}
 
 void ElidedToolTip::update(QWidget* widget, bool elided, const QString& whole)
 {
@@ -181,7 +199,7 @@ bool MovraText::event(QEvent* event)
     // its owner gave it a tooltip of its own.
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
         if (isElided()) {
-            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), m_def.text, this);
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), plainToolTip(m_def.text), this);
         } else {
             QToolTip::hideText();
             event->ignore();
@@ -195,6 +213,9 @@ bool MovraText::event(QEvent* event)
         updateElidedToolTip();
     } else if (event->type() == QEvent::ToolTip) {
         updateElidedToolTip();
+        if (showPlainToolTip(this, event)) {
+            return true;
+        }
     }
     return QWidget::event(event);
 }
@@ -262,6 +283,9 @@ bool MovraTextWithTrailing::event(QEvent* event)
 {
     if (event->type() == QEvent::ToolTip) {
         updateElidedToolTip();
+        if (showPlainToolTip(this, event)) {
+            return true;
+        }
     }
     return QWidget::event(event);
 }

@@ -40,6 +40,13 @@ struct TextHeights
 
 // A text cut by its line limit ends in an ellipsis; its tooltip then holds the whole text, unless
 // the widget was given a tooltip of its own.
+// `text` in a form the tooltip shows as it is: text that looks like markup (a name from the
+// backend such as "<img src=...>") is escaped instead of rendered.
+QString plainToolTip(const QString& text);
+// Shows the widget's own tooltip as plain text on a tooltip event; false for any other event
+// or when the widget has none.
+bool showPlainToolTip(QWidget* widget, QEvent* event);
+
 class ElidedToolTip
 {
 public:

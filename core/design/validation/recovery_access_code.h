@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include <functional>
 #include <optional>
 
 namespace movra {
@@ -13,8 +12,5 @@ namespace movra {
 // decimal number. The service partner's tool derives it the same way; one code is valid at a
 // time, for the whole UTC hour. Without a key there is no valid code.
 std::optional<qint64> recoveryAccessCode(const QByteArray& key, const QDateTime& now);
-
-// What the validator asks for the code of the moment.
-using RecoveryAccessCodeSource = std::function<std::optional<qint64>()>;
 
 } // namespace movra

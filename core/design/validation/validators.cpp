@@ -438,15 +438,4 @@ bool PrePrintedBarcodeValidator::isValid(const QVariant& value) const
     return text && matchesWhole(re, *text);
 }
 
-bool RecoveryModeValidator::isValid(const QVariant& value) const
-{
-    const auto text = validatorText(value);
-    if (!text || !m_currentCode) {
-        return false;
-    }
-    const auto typed = parseWholeNumber(*text);
-    const auto code = m_currentCode();
-    return typed && code && *typed == *code;
-}
-
 } // namespace movra

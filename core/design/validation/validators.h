@@ -184,20 +184,4 @@ public:
     bool isValid(const QVariant& value) const override;
 };
 
-// The typed whole number must equal the recovery access code of the moment.
-class RecoveryModeValidator : public Validator
-{
-public:
-    RecoveryModeValidator(RecoveryAccessCodeSource currentCode, std::optional<QString> message,
-                          ValidationState failState)
-        : Validator(std::move(message), failState)
-        , m_currentCode(std::move(currentCode))
-    {
-    }
-    bool isValid(const QVariant& value) const override;
-
-private:
-    RecoveryAccessCodeSource m_currentCode;
-};
-
 } // namespace movra

@@ -36,6 +36,18 @@ public:
     }
     void setItem(T data, const QString& id = allKey()) { setItem(std::make_shared<const T>(std::move(data)), id); }
 
+    // Which session's reading the cache holds: every clear starts a new one.
+    quint64 generation() const { return m_generation; }
+    // Stores what was asked for while the cache held `askedIn`; an answer that arrives after a
+    // clear (the session that asked has ended) is not kept for whoever reads next.
+    template<class Data>
+    void setItemAskedIn(quint64 askedIn, Data&& data, const QString& id = allKey())
+    {
+        if (askedIn == m_generation) {
+            setItem(std::forward<Data>(data), id);
+        }
+    }
+
     // The data under `id` while it is valid; null when there is none or it has expired
     // (an expired entry is removed here).
     std::shared_ptr<const T> getItem(const QString& id = allKey())
@@ -51,7 +63,11 @@ public:
         return found->data();
     }
 
-    void clearCache() override { m_entries.clear(); }
+    void clearCache() override
+    {
+        m_entries.clear();
+        ++m_generation;
+    }
 
     bool isNotEmpty() const override { return !m_entries.isEmpty(); }
 
@@ -74,6 +90,7 @@ public:
 private:
     std::shared_ptr<const MicrosecondClock> m_clock;
     QHash<QString, CacheItem<T>> m_entries;
+    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -127,12 +127,17 @@ TEST(UrlLauncher, opensOnlyWebAndMailAddresses)
     });
     EXPECT_TRUE(UrlLauncher::instance().launch(QStringLiteral("https://example.org/help?lang=de")));
     EXPECT_TRUE(UrlLauncher::instance().launch(QStringLiteral("mailto:support@example.org")));
+    EXPECT_TRUE(UrlLauncher::instance().launch(QStringLiteral("mailto:support@example.org?subject=Hilfe&body=Text")));
+    EXPECT_TRUE(UrlLauncher::instance().launch(QStringLiteral("http://127.0.0.1:4000/login"))); // a local sign-in
+    // Plain http, credentials in the address, and mail links that copy someone in or attach a file.
     for (const char* refused : {"file:///etc/passwd", "", "not a url", "javascript:alert(1)", "https://",
-                                "smb://host/share", "/relative/path"}) {
+                                "smb://host/share", "/relative/path", "http://example.org/help",
+                                "https://user:pass@example.org/", "mailto:support@example.org?bcc=other@example.org",
+                                "mailto:support@example.org?attach=/etc/passwd", "mailto:?subject=x"}) {
         SCOPED_TRACE(refused);
         EXPECT_FALSE(UrlLauncher::instance().launch(QString::fromLatin1(refused)));
     }
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.size(), 4);
     UrlLauncher::instance().setOpener({});
 }
 

@@ -1,6 +1,9 @@
 #include "core/config/config_util.h"
+#include "core/config/recovery_key.h"
 
 #include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -172,7 +175,58 @@ TEST(ConfigSecrets, FromEnvironmentOrFileNeverFromTheRepository)
               QStringLiteral("from-env"));
 }
 
+// The machine-wide key counts only in a file that nobody but the administrator may change.
+TEST(RecoveryKey, TheMachineFileCountsOnlyWhenOnlyTheAdministratorMayWriteIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("quarro.ini"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[recoveryMode]\naccessCodeKey=machine\n");
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                      QFileDevice::ExeOther));
+    const QFileDevice::Permissions readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    ASSERT_TRUE(QFile::setPermissions(path, readable));
+    if (QFileInfo(path).ownerId() == 0) {
+        EXPECT_EQ(recoveryAccessKeyInMachineFile(path), QByteArrayLiteral("machine"));
+    } else {
+        EXPECT_TRUE(recoveryAccessKeyInMachineFile(path).isEmpty()) << "a file of an ordinary user";
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, readable | QFileDevice::WriteGroup));
+    EXPECT_TRUE(recoveryAccessKeyInMachineFile(path).isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, readable | QFileDevice::WriteOther));
+    EXPECT_TRUE(recoveryAccessKeyInMachineFile(path).isEmpty());
+    ASSERT_TRUE(QFile::setPermissions(path, readable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ExeOwner | QFileDevice::WriteOther |
+                                                      QFileDevice::ReadOther | QFileDevice::ExeOther));
+    EXPECT_TRUE(recoveryAccessKeyInMachineFile(path).isEmpty()) << "a folder anyone may write";
+    EXPECT_TRUE(recoveryAccessKeyInMachineFile(dir.filePath(QStringLiteral("missing.ini"))).isEmpty());
+}
+
 #ifdef MOVRA_TEST_OVERRIDES
+// A test build also takes the key from its environment or the user's configuration file.
+TEST(RecoveryKey, ATestBuildTakesTheEnvironmentOrTheConfigurationFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("quarro.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[recoveryMode]\naccessCodeKey=from-file\n");
+    file.close();
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("MOVRA_CONFIG_FILE"), ini);
+    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-file"));
+    environment.insert(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"), QStringLiteral("from-env"));
+    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-env"));
+}
+
 TEST(TestOverrides, PointTheBuildAtLocalPeersButNeverProduction)
 {
     QProcessEnvironment environment;

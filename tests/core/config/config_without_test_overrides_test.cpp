@@ -1,6 +1,10 @@
 // The configuration as a build without the test overrides has it: whatever the process
 // environment says, the build talks to its own environment's backend and identity provider.
 #include "core/config/config_util.h"
+#include "core/config/recovery_key.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <QProcessEnvironment>
 
@@ -36,6 +40,25 @@ TEST(WithoutTestOverrides, TheEnvironmentCannotPointTheBuildElsewhere)
     EXPECT_EQ(config.oAuthConfig.loginPageHost, own.oAuthConfig.loginPageHost);
     EXPECT_EQ(config.oAuthConfig.winAuthRedirect, QStringLiteral("http://localhost:55533/auth.html"));
     EXPECT_EQ(config, own);
+}
+
+// Whoever can set the process environment or write the user's profile cannot choose the
+// recovery key: only the machine-wide place counts.
+TEST(WithoutTestOverrides, TheRecoveryKeyComesNeitherFromTheEnvironmentNorTheUsersProfile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString ini = dir.filePath(QStringLiteral("quarro.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[recoveryMode]\naccessCodeKey=users-own\n");
+    file.close();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"), QStringLiteral("users-own"));
+    environment.insert(QStringLiteral("MOVRA_CONFIG_FILE"), ini);
+    const QByteArray machine = recoveryAccessKeyInMachineFile(QString::fromLatin1(kMachineRecoveryKeyFile));
+    EXPECT_EQ(loadRecoveryAccessKey(environment), machine);
+    EXPECT_NE(loadRecoveryAccessKey(environment), QByteArrayLiteral("users-own"));
 }
 
 } // namespace

@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <QTextDocument>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -162,6 +164,26 @@ TEST(DiscardLater, TheDeletionLaterPaintsNothingMore)
     settle();
     EXPECT_TRUE(part.isNull());
     EXPECT_EQ(counter.paints, paintsWhenHidden);
+}
+
+// A tooltip shows backend text as it is: markup in a name is shown, not rendered (no picture is
+// loaded from it), and a plain text stays untouched.
+TEST(PlainToolTip, MarkupInATextIsShownNotRendered)
+{
+    for (const char* raw : {"<b>Bello</b>", "<img src=\"file:///etc/passwd\">Rex", "M\xc3\xbcller & S\xc3\xb6hne",
+                            "a < b > c", "Bello"}) {
+        const QString text = QString::fromUtf8(raw);
+        const QString shown = plainToolTip(text);
+        QTextDocument document;
+        if (Qt::mightBeRichText(shown)) {
+            document.setHtml(shown);
+        } else {
+            document.setPlainText(shown);
+        }
+        EXPECT_EQ(document.toPlainText(), text) << raw;
+        EXPECT_FALSE(document.toHtml().contains(QStringLiteral("<img"))) << raw;
+    }
+    EXPECT_EQ(plainToolTip(QStringLiteral("Bello")), QStringLiteral("Bello"));
 }
 
 TEST(TextColors, RolesInBothBrightnesses)

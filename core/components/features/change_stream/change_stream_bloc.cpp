@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "tulm_api/failures/grpc_failure.h"
+#include "tulm_api/failures/unknown_failure.h"
 
 namespace movra {
 
@@ -226,6 +227,22 @@ QCoro::Task<> ChangeStreamBloc::onNewEvent(ChangeStreamNewEvent event, Emitter<C
         co_return; // delivered after the stop
     }
     const QString key = event.event.id().value();
+    if (m_debounced.size() >= kMaxDebounced && !m_debounced.contains(key)) {
+        logError(QStringLiteral("More changes than can be followed arrived at once; every page reads again"),
+                 std::make_shared<const UnknownFailure>(500, QStringLiteral("Change stream overflow")), kLogName);
+        // The waiting events are dropped (their waits find nothing): what they announced is
+        // covered by reading everything again, as after a reconnection.
+        m_debounced.clear();
+        ChangeStreamState overflowed = state();
+        for (const auto& [type, cache] : overflowed.caches.entries()) {
+            if (cache) {
+                cache->clearCache();
+            }
+        }
+        ++overflowed.reconnections;
+        emitter(std::move(overflowed));
+        co_return;
+    }
     const quint64 number = ++m_lastDebounced;
     const quint64 series = m_series;
     Pending& waiting = m_debounced[key];

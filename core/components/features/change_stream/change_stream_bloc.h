@@ -67,6 +67,10 @@ class ChangeStreamBloc : public Bloc<ChangeStreamBlocEvent, ChangeStreamState>
 {
 public:
     static constexpr std::chrono::milliseconds kDebounce{100};
+    // Identifiers waiting in the debounce at most: a backend that announces more distinct
+    // entities within one debounce is treated as a reconnection (every cache emptied, every page
+    // reads again) instead of keeping one waiting event per identifier without bound.
+    static constexpr int kMaxDebounced = 5000;
     static constexpr std::chrono::milliseconds kReconnectStep{2000};
 
     // Whether a session exists right now: a stream is never registered without one.

@@ -1,9 +1,8 @@
 #include "core/components/features/recovery_mode/recovery_access_gate.h"
 
-#include "core/config/config_util.h"
 #include "core/design/validation/recovery_access_code.h"
 
-#include <QFileInfo>
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSettings>
 
@@ -11,28 +10,30 @@
 
 namespace movra {
 
-QByteArray loadRecoveryAccessKey(const QProcessEnvironment& environment)
-{
-    const QString fromEnvironment = environment.value(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"));
-    if (!fromEnvironment.isEmpty()) {
-        return fromEnvironment.toUtf8();
-    }
-    const QString path = environment.value(QStringLiteral("MOVRA_CONFIG_FILE"), ConfigSecrets::defaultConfigFilePath());
-    if (!QFileInfo::exists(path)) {
-        return {};
-    }
-    const QSettings file(path, QSettings::IniFormat);
-    return file.value(QStringLiteral("recoveryMode/accessCodeKey")).toString().toUtf8();
-}
-
 namespace {
 
 const QString kFailedKey = QStringLiteral("recoveryMode/failedAttempts");
 const QString kLockedUntilKey = QStringLiteral("recoveryMode/lockedUntil");
+const QString kUsedCodeHourKey = QStringLiteral("recoveryMode/usedCodeHour");
+const QString kProbeKey = QStringLiteral("recoveryMode/writable");
 
 std::unique_ptr<QSettings> settingsAt(const QString& file)
 {
     return file.isEmpty() ? std::make_unique<QSettings>() : std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+// Whether what was set reached the settings' storage.
+bool kept(QSettings& settings)
+{
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// The application's settings have a place only once the organization is named (Qt keeps them
+// nowhere on Windows without it).
+bool hasPlace(const QString& file)
+{
+    return !file.isEmpty() || !QCoreApplication::organizationName().isEmpty();
 }
 
 } // namespace
@@ -60,14 +61,38 @@ RecoveryAttemptLedger::Entry RecoveryAttemptLedger::read() const
     if (until.isValid()) {
         entry.lockedUntil = until;
     }
+    entry.usedCodeHour = settings->value(kUsedCodeHourKey).toString();
     return entry;
 }
 
-void RecoveryAttemptLedger::write(const Entry& entry)
+bool RecoveryAttemptLedger::isWritable() const
+{
+    if (!m_persistent) {
+        return true;
+    }
+    if (!hasPlace(m_settingsFile)) {
+        return false;
+    }
+    const std::unique_ptr<QSettings> settings = settingsAt(m_settingsFile);
+    if (!settings->isWritable()) {
+        return false;
+    }
+    settings->setValue(kProbeKey, true);
+    if (!kept(*settings)) {
+        return false;
+    }
+    settings->remove(kProbeKey);
+    return kept(*settings);
+}
+
+bool RecoveryAttemptLedger::write(const Entry& entry)
 {
     if (!m_persistent) {
         m_memory = entry;
-        return;
+        return true;
+    }
+    if (!hasPlace(m_settingsFile)) {
+        return false;
     }
     const std::unique_ptr<QSettings> settings = settingsAt(m_settingsFile);
     if (entry.failed > 0) {
@@ -80,7 +105,12 @@ void RecoveryAttemptLedger::write(const Entry& entry)
     } else {
         settings->remove(kLockedUntilKey);
     }
-    settings->sync();
+    if (!entry.usedCodeHour.isEmpty()) {
+        settings->setValue(kUsedCodeHourKey, entry.usedCodeHour);
+    } else {
+        settings->remove(kUsedCodeHourKey);
+    }
+    return settings->isWritable() && kept(*settings);
 }
 
 RecoveryAccessGate::RecoveryAccessGate(QByteArray key, std::shared_ptr<const Clock> clock,
@@ -97,10 +127,21 @@ bool RecoveryAccessGate::isWellFormed(const QString& typed)
     return form.match(typed.trimmed()).hasMatch();
 }
 
-bool RecoveryAccessGate::isLockedOut() const
+bool RecoveryAccessGate::isLockedOut()
 {
-    const QDateTime until = m_ledger->read().lockedUntil;
-    return until.isValid() && m_clock->now() < until;
+    RecoveryAttemptLedger::Entry entry = m_ledger->read();
+    const QDateTime now = m_clock->now();
+    if (!entry.lockedUntil.isValid() || now >= entry.lockedUntil) {
+        return false;
+    }
+    // A lockout never lasts longer than one: an end further ahead (the clock was set back, or
+    // the entry was edited) is brought back to a lockout from now.
+    const QDateTime latest = now.addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
+    if (entry.lockedUntil > latest) {
+        entry.lockedUntil = latest;
+        (void)m_ledger->write(entry);
+    }
+    return true;
 }
 
 std::optional<qint64> RecoveryAccessGate::currentCode() const
@@ -116,25 +157,29 @@ RecoveryAccessGate::Verdict RecoveryAccessGate::attempt(const QString& typed)
     if (!isConfigured()) {
         return Verdict::notConfigured;
     }
+    // An attempt whose outcome cannot be kept is not taken: a count that is not saved is no limit.
+    if (!m_ledger->isWritable()) {
+        return Verdict::ledgerUnavailable;
+    }
     if (isLockedOut()) {
         return Verdict::lockedOut;
     }
     bool isNumber = false;
     const qint64 value = typed.trimmed().toLongLong(&isNumber, 10);
     const std::optional<qint64> code = currentCode();
-    if (isWellFormed(typed) && isNumber && code && value == *code) {
-        m_ledger->write(RecoveryAttemptLedger::Entry{});
-        return Verdict::accepted;
-    }
     RecoveryAttemptLedger::Entry entry = m_ledger->read();
+    const QString hour = m_clock->now().toUTC().toString(QStringLiteral("yyyyMMddHH"));
+    if (isWellFormed(typed) && isNumber && code && value == *code && entry.usedCodeHour != hour) {
+        return m_ledger->write(RecoveryAttemptLedger::Entry{0, QDateTime(), hour}) ? Verdict::accepted
+                                                                                   : Verdict::ledgerUnavailable;
+    }
+    Verdict verdict = Verdict::rejected;
     if (++entry.failed >= kMaxFailedAttempts) {
         entry.failed = 0;
         entry.lockedUntil = m_clock->now().addSecs(std::chrono::duration_cast<std::chrono::seconds>(kLockout).count());
-        m_ledger->write(entry);
-        return Verdict::lockedOut;
+        verdict = Verdict::lockedOut;
     }
-    m_ledger->write(entry);
-    return Verdict::rejected;
+    return m_ledger->write(entry) ? verdict : Verdict::ledgerUnavailable;
 }
 
 } // namespace movra

@@ -13,14 +13,9 @@
 
 namespace movra {
 
-// The key the access codes are derived with: MOVRA_RECOVERY_CODE_KEY, else the
-// [recoveryMode] accessCodeKey entry of the configuration file (MOVRA_CONFIG_FILE, or the
-// default configuration file). Empty when neither is set: then no code is valid. Never logged.
-QByteArray loadRecoveryAccessKey(const QProcessEnvironment& environment);
-
-// Wrong codes in a row and the end of a lockout. The application's ledger is kept with its
-// settings, so neither leaving the recovery page nor starting the program again starts the
-// count anew; only the right code clears it.
+// Wrong codes in a row, the end of a lockout and the hour whose code last unlocked. The
+// application's ledger is kept with its settings, so neither leaving the recovery page nor
+// starting the program again starts the count anew; only the right code clears it.
 class RecoveryAttemptLedger
 {
 public:
@@ -28,6 +23,8 @@ public:
     {
         int failed = 0;
         QDateTime lockedUntil;
+        // The UTC hour ("yyyyMMddHH") whose code unlocked: that code is not taken again.
+        QString usedCodeHour;
         bool operator==(const Entry&) const = default;
     };
 
@@ -37,7 +34,10 @@ public:
     static std::shared_ptr<RecoveryAttemptLedger> persistent(const QString& settingsFile = QString());
 
     Entry read() const;
-    void write(const Entry& entry);
+    // Whether the entry was kept: false when the settings cannot be written.
+    [[nodiscard]] bool write(const Entry& entry);
+    // Whether an entry written now would be kept.
+    bool isWritable() const;
 
 private:
     bool m_persistent = false;
@@ -49,14 +49,15 @@ private:
 // moment is derived from the current UTC time with the configured key and never stored nor
 // handed out: an attempt is the only way to compare a code, and every attempt counts. After
 // five wrong codes in a row every attempt is refused for fifteen minutes, so the code cannot be
-// found by trying.
+// found by trying. A code unlocks once. While the ledger cannot be written no attempt is taken
+// (the count could not be kept).
 class RecoveryAccessGate
 {
 public:
     static constexpr int kMaxFailedAttempts = 5;
     static constexpr std::chrono::minutes kLockout{15};
 
-    enum class Verdict { accepted, rejected, lockedOut, notConfigured };
+    enum class Verdict { accepted, rejected, lockedOut, notConfigured, ledgerUnavailable };
 
     RecoveryAccessGate(QByteArray key, std::shared_ptr<const Clock> clock,
                        std::shared_ptr<RecoveryAttemptLedger> ledger = RecoveryAttemptLedger::persistent());
@@ -69,7 +70,7 @@ public:
     Verdict attempt(const QString& typed);
 
     bool isConfigured() const { return !m_key.isEmpty(); }
-    bool isLockedOut() const;
+    bool isLockedOut();
     int failedAttempts() const { return m_ledger->read().failed; }
 
 private:

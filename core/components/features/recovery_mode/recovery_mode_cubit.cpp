@@ -72,6 +72,9 @@ RecoveryAccessGate::Verdict RecoveryModeCubit::activate()
     } else {
         if (verdict == RecoveryAccessGate::Verdict::notConfigured) {
             logWarning(QStringLiteral("No recovery access key is configured: every code is refused"), kLogName);
+        } else if (verdict == RecoveryAccessGate::Verdict::ledgerUnavailable) {
+            logError(QStringLiteral("The application's settings cannot be written: every code is refused"),
+                     failureWith(QStringLiteral("The recovery attempts cannot be recorded")), kLogName);
         }
         emitState(VerificationState{verification->code, verdict == RecoveryAccessGate::Verdict::lockedOut, true});
     }

@@ -43,6 +43,42 @@ QString systemProgramFolder()
 #endif
 }
 
+QProcessEnvironment scriptEnvironment(const QProcessEnvironment& from, const QString& systemFolder)
+{
+    static const char* const kept[] = {"SystemRoot",
+                                       "windir",
+                                       "SystemDrive",
+                                       "ProgramData",
+                                       "ProgramFiles",
+                                       "ProgramFiles(x86)",
+                                       "CommonProgramFiles",
+                                       "COMPUTERNAME",
+                                       "PATHEXT",
+                                       "TEMP",
+                                       "TMP",
+                                       "LANG",
+                                       "TZ"};
+    QProcessEnvironment environment;
+    for (const char* name : kept) {
+        const QString key = QString::fromLatin1(name);
+        if (from.contains(key)) {
+            environment.insert(key, from.value(key));
+        }
+    }
+#ifdef Q_OS_WIN
+    const QString path = systemFolder.isEmpty()
+                             ? QString()
+                             : QDir::toNativeSeparators(systemFolder) + QLatin1Char(';') +
+                                   QDir::toNativeSeparators(systemFolder + QStringLiteral("/WindowsPowerShell/v1.0"));
+#else
+    const QString path = systemFolder.isEmpty() ? QStringLiteral("/usr/bin:/bin") : systemFolder;
+#endif
+    if (!path.isEmpty()) {
+        environment.insert(QStringLiteral("PATH"), path);
+    }
+    return environment;
+}
+
 ProcessScriptRunner::ProcessScriptRunner(std::chrono::milliseconds timeout) : m_timeout(timeout) {}
 
 QCoro::Task<ScriptRunResult> ProcessScriptRunner::run(ScriptCommand command)
@@ -59,6 +95,7 @@ QCoro::Task<ScriptRunResult> ProcessScriptRunner::run(ScriptCommand command)
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     process->setStandardInputFile(QProcess::nullDevice());
+    process->setProcessEnvironment(scriptEnvironment(QProcessEnvironment::systemEnvironment(), systemProgramFolder()));
     const bool started =
         co_await qCoro(*process).start(program, command.arguments, QIODevice::ReadOnly, std::chrono::seconds(10));
     if (!started) {

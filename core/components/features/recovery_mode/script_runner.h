@@ -2,6 +2,8 @@
 
 #include "core/components/features/recovery_mode/recovery_mode_script.h"
 
+#include <QProcessEnvironment>
+
 #include <qcoro/qcorotask.h>
 
 #include <chrono>
@@ -27,6 +29,12 @@ QString resolveScriptProgram(const QString& program, const QString& systemFolder
 
 // The operating system's own program folder (System32 on Windows); empty elsewhere.
 QString systemProgramFolder();
+
+// The environment a script runs in: only what the system's own programs need from `from`
+// (the system's folders, the temporary folder, the machine's name), and a PATH of the system's
+// program folder `systemFolder` alone. Nothing else of the application's environment (a key,
+// a token, a folder the user put in front of PATH) reaches the script.
+QProcessEnvironment scriptEnvironment(const QProcessEnvironment& from, const QString& systemFolder);
 
 // Runs a program with its arguments, never through a shell.
 class ScriptRunner

@@ -10,11 +10,94 @@
 #include "kivo_localization/l10n.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QMimeData>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace movra {
+
+namespace {
+
+// The one secret this application put on the clipboard, and when it goes.
+class CopiedSecret : public QObject
+{
+public:
+    static CopiedSecret& instance()
+    {
+        static QPointer<CopiedSecret> secret;
+        if (!secret) {
+            secret = new CopiedSecret(QCoreApplication::instance());
+        }
+        return *secret;
+    }
+
+    void copy(const QString& value)
+    {
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard == nullptr) {
+            return;
+        }
+        auto* data = new QMimeData;
+        data->setText(value);
+        // Windows leaves such content out of the clipboard history and cloud clipboard; KDE's
+        // and other clipboard managers do not keep what is marked as a secret.
+        data->setData(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing"), QByteArray(1, '\0'));
+        data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+        clipboard->setMimeData(data);
+        m_value = value;
+        m_timer.start(lifetime);
+    }
+
+    void clearIfStillThere()
+    {
+        m_timer.stop();
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        if (!m_value.isEmpty() && clipboard != nullptr && clipboard->text() == m_value) {
+            clipboard->clear();
+        }
+        m_value.clear();
+    }
+
+    std::chrono::milliseconds lifetime = kCopiedSecretLifetime;
+
+private:
+    explicit CopiedSecret(QObject* parent) : QObject(parent)
+    {
+        m_timer.setSingleShot(true);
+        connect(&m_timer, &QTimer::timeout, this, [this] { clearIfStillThere(); });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] { clearIfStillThere(); });
+    }
+    ~CopiedSecret() override { clearIfStillThere(); }
+
+    QString m_value;
+    QTimer m_timer;
+};
+
+} // namespace
+
+void copySecretToClipboard(const QString& secret)
+{
+    if (QCoreApplication::instance() != nullptr) {
+        CopiedSecret::instance().copy(secret);
+    }
+}
+
+void clearCopiedSecret()
+{
+    if (QCoreApplication::instance() != nullptr) {
+        CopiedSecret::instance().clearIfStillThere();
+    }
+}
+
+void setCopiedSecretLifetime(std::chrono::milliseconds lifetime)
+{
+    if (QCoreApplication::instance() != nullptr) {
+        CopiedSecret::instance().lifetime = lifetime;
+    }
+}
 
 namespace {
 
@@ -65,16 +148,8 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     MovraAvatarBarOptions bar;
     bar.title = title;
     if (canCopy) {
-        const QPointer<ApiItem> self(this);
         bar.primaryAction = MovraButtonActionIcon(
-            kCopyIcon,
-            [self, value] {
-                QGuiApplication::clipboard()->setText(value);
-                if (self) {
-                    self->m_copied = value;
-                }
-            },
-            texts.tenant_settings_api_key_copy_button());
+            kCopyIcon, [value] { copySecretToClipboard(value); }, texts.tenant_settings_api_key_copy_button());
     }
     // Title, copy button and value keep to the value's width, so the button stands at the end of
     // what it copies instead of at the far edge of the page.
@@ -91,13 +166,6 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     layout->addWidget(item, 0, Qt::AlignLeft);
 }
 
-ApiItem::~ApiItem()
-{
-    QClipboard* clipboard = QGuiApplication::clipboard();
-    if (!m_copied.isEmpty() && clipboard != nullptr && clipboard->text() == m_copied) {
-        clipboard->clear();
-    }
-}
 
 MovraApiItemView::MovraApiItemView(std::shared_ptr<MovraUserRepository> users, QWidget* parent)
     : QWidget(parent)

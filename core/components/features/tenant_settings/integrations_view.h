@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -12,19 +13,24 @@ class QVBoxLayout;
 
 namespace movra {
 
+// A key or secret on the clipboard: kept out of the clipboard history and clipboard managers
+// where the platform offers that, and taken off the clipboard after `lifetime` or when the
+// application quits, whichever comes first, unless something else has been copied meanwhile.
+// It may be pasted after its screen closed (a secret shown once must survive a change of tab).
+void copySecretToClipboard(const QString& secret);
+void setCopiedSecretLifetime(std::chrono::milliseconds lifetime);
+// What the application's quit does: the secret leaves the clipboard now, if it is still there.
+void clearCopiedSecret();
+inline constexpr std::chrono::milliseconds kCopiedSecretLifetime{std::chrono::seconds(60)};
+
 // One value of the integrations: its title and value with a copy action, or, with a failure,
-// the failure's message with "Refresh". A value it copied leaves the clipboard with it, unless
-// something else has been copied meanwhile: a key or secret does not outlive its screen there.
+// the failure's message with "Refresh".
 class ApiItem : public QWidget
 {
     Q_OBJECT
 public:
     ApiItem(const QString& value, const QString& title, FailurePtr failure, bool canCopy, std::function<void()> onRetry,
             QWidget* parent = nullptr);
-    ~ApiItem() override;
-
-private:
-    QString m_copied;
 };
 
 // The web API key of the maker's own practice-management system.

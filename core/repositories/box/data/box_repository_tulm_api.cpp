@@ -32,6 +32,7 @@ QCoro::Task<Result<Box>> BoxRepositoryTulmApi::read(BoxSerialNumber serialNumber
 {
     if (auto cached = m_cache->getItem(serialNumber.value()))
         co_return Result<Box>::success(*cached);
+    const quint64 asked = m_cache->generation();
     // One after the other, and both always: each logs its own failure.
     const Result<BoxStatusEntity> status = co_await readBoxStatus(serialNumber);
     const Result<BoxConfig> config = co_await readBoxConfig(serialNumber);
@@ -40,7 +41,7 @@ QCoro::Task<Result<Box>> BoxRepositoryTulmApi::read(BoxSerialNumber serialNumber
     if (status.isFailure())
         co_return logAndReturnFailure<Box>(repositoryName(), status.failure());
     Box box{status.data(), config.data()};
-    m_cache->setItem(box, box.config.serialNumber.value());
+    m_cache->setItemAskedIn(asked, box, box.config.serialNumber.value());
     co_return Result<Box>::success(std::move(box));
 }
 

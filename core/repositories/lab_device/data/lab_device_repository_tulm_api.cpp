@@ -18,12 +18,13 @@ QCoro::Task<Result<LabDevice>> LabDeviceServiceRepositoryTulmApi::read(LabDevice
     return runRepositoryCall<LabDevice>(repositoryName(), [this, id]() -> QCoro::Task<LabDevice> {
         if (auto cached = m_cache->getItem(id.value()))
             co_return *cached;
+        const quint64 asked = m_cache->generation();
         ReadLabDeviceRequest request;
         request.set_device_id(id.value().toStdString());
         const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadLabDevice, std::move(request)));
         LabDevice device = LabDeviceMapper::toEntity(response.device());
         // Under the identifier asked for, so the next read of it finds the entry.
-        m_cache->setItem(device, id.value());
+        m_cache->setItemAskedIn(asked, device, id.value());
         co_return device;
     });
 }

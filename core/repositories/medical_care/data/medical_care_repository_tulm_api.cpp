@@ -53,13 +53,14 @@ QCoro::Task<Result<MedicalCase>> MedicalCareRepositoryTulmApi::readMedicalCase(M
         if (auto cached = m_caseCache->getItem(id.value())) {
             co_return *cached;
         }
+        const quint64 asked = m_caseCache->generation();
         ReadMedicalCaseRequest request;
         request.set_id(wire(id.value()));
         const auto response = responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalCase, std::move(request)));
         MedicalCase medicalCase = MedicalCaseMapper{}.toEntity(response.medical_case());
         // Under the identifier that was asked for, so the next read of it hits even if the
         // backend answers with another spelling of the identifier.
-        m_caseCache->setItem(medicalCase, id.value());
+        m_caseCache->setItemAskedIn(asked, medicalCase, id.value());
         co_return medicalCase;
     });
 }

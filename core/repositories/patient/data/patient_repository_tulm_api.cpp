@@ -35,6 +35,7 @@ QCoro::Task<Result<PatientPtr>> PatientRepositoryTulmApi::read(TypedAnimalId id)
     return runRepositoryCall<PatientPtr>(repositoryName(), [this, id]() -> QCoro::Task<PatientPtr> {
         if (PatientPtr cached = m_cache->getItem(id.value()))
             co_return cached;
+        const quint64 asked = m_cache->generation();
         PatientPtr patient;
         if (id.isLivestock()) {
             ::ReadLiveStockRequest request;
@@ -47,7 +48,7 @@ QCoro::Task<Result<PatientPtr>> PatientRepositoryTulmApi::read(TypedAnimalId id)
             const auto response = takeOrThrow(co_await m_dataSource.call(&Api::ReadAnimal, std::move(request)));
             patient = std::make_shared<const Animal>(PatientAnimalMapper::toEntity(response.animal()));
         }
-        m_cache->setItem(patient, id.value());
+        m_cache->setItemAskedIn(asked, patient, id.value());
         co_return patient;
     });
 }

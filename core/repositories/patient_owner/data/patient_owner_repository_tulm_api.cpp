@@ -37,11 +37,12 @@ QCoro::Task<Result<PatientOwnerPtr>> PatientOwnerRepositoryTulmApi::read(Patient
     return runRepositoryCall<PatientOwnerPtr>(repositoryName(), [this, id]() -> QCoro::Task<PatientOwnerPtr> {
         if (PatientOwnerPtr cached = m_cache->getItem(id.value()))
             co_return cached;
+        const quint64 asked = m_cache->generation();
         ::ReadPatientOwnerRequest request;
         request.set_patient_owner_id(id.value().toStdString());
         const auto response = takeOrThrow(co_await m_dataSource.call(&Api::ReadPatientOwner, std::move(request)));
         PatientOwnerPtr owner = PatientOwnerMapper::toEntity(response);
-        m_cache->setItem(owner, id.value());
+        m_cache->setItemAskedIn(asked, owner, id.value());
         co_return owner;
     });
 }

@@ -88,12 +88,13 @@ QCoro::Task<Result<MovraUserPtr>> MovraUserRepositoryTulmApi::readUserOfKind(Use
                 if (MovraUserPtr cached = m_cache->getItem(userId.value()); cached && isOfKind(*cached, kind))
                     co_return cached;
             }
+            const quint64 asked = m_cache ? m_cache->generation() : 0;
             ReadUserRequest request;
             request.set_user_id(userId.value().toStdString());
             const auto response = takeOrThrow(co_await m_dataSource->call(&Api::ReadUser, std::move(request)));
             MovraUserPtr user = MovraUserMapper::toEntity(response.user());
             if (m_cache && isOfKind(*user, kind))
-                m_cache->setItem(user, userId.value());
+                m_cache->setItemAskedIn(asked, user, userId.value());
             co_return user;
         });
     Result<MovraUserPtr> read = co_await std::move(pending);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -339,6 +340,40 @@ TEST_F(PaginatedDataBlocTest, AFailedLoadKeepsWhatWasLoadedAndTheNextLoadClearsI
     bloc->add(PaginatedLoadNextPageEvent{});
     EXPECT_EQ(state().failure, nullptr);
     EXPECT_EQ(useCase->pending()->page, 2);
+}
+
+// A broken or hostile backend cannot grow a list without bound: a page longer than asked for is
+// refused with a failure and keeps nothing of it, a page named below 1 likewise, and the list
+// ends at the last page number instead of wrapping round.
+TEST_F(PaginatedDataBlocTest, PagesBeyondTheBoundsAreRefusedWithAFailure)
+{
+    auto small = std::make_unique<PaginatedDataBloc<Id>>(useCase, 2, delay);
+    small->add(PaginatedLoadNextPageEvent{});
+    useCase->answer(ids({"a", "b", "c"}));
+    ASSERT_NE(small->state().failure, nullptr);
+    EXPECT_TRUE(small->state().failure->message().contains(QStringLiteral("3 elements")))
+        << small->state().failure->message().toStdString();
+    EXPECT_TRUE(small->state().results.isEmpty());
+    EXPECT_EQ(small->state().lastPageLoaded, 0);
+    EXPECT_FALSE(small->state().isLoading);
+
+    small->add(PaginatedFocusElementEvent<Id>{Id("k")});
+    useCase->answerFocus(1, ids({"j", "k", "l"}));
+    EXPECT_NE(small->state().failure, nullptr);
+    EXPECT_TRUE(small->state().results.isEmpty());
+    small->add(PaginatedFocusElementEvent<Id>{Id("k")});
+    useCase->answerFocus(-3, ids({"k"}));
+    EXPECT_NE(small->state().failure, nullptr);
+    EXPECT_TRUE(small->state().results.isEmpty());
+
+    small->add(PaginatedFocusElementEvent<Id>{Id("k")});
+    useCase->answerFocus(std::numeric_limits<int>::max() - 1, ids({"k"}));
+    ASSERT_EQ(small->state().lastPageLoaded, std::numeric_limits<int>::max() - 1);
+    small->add(PaginatedLoadNextPageEvent{});
+    EXPECT_EQ(useCase->pendingCount(), 0u) << "no page after the last number";
+    EXPECT_FALSE(small->state().hasNextPage);
+    EXPECT_NE(small->state().failure, nullptr);
+    EXPECT_EQ(small->state().results, ids({"k"}));
 }
 
 TEST_F(PaginatedDataBlocTest, EachNewFailureIsLoggedOnce)

@@ -135,10 +135,11 @@ TEST(ImageDownload, Status200GivesTheBody)
     EXPECT_EQ(redirected.data(), pngBytes());
 }
 
-TEST(ImageDownload, AnyOtherStatusIsAnApiFailureWithTheBody)
+// The server's body (a page, a script, anything) never becomes the failure's text.
+TEST(ImageDownload, AnyOtherStatusIsAnApiFailureNamingOnlyTheStatus)
 {
     LoopbackHttpServer server;
-    server.answer(QStringLiteral("/missing"), 404, "not here");
+    server.answer(QStringLiteral("/missing"), 404, "<html><img src=\"file:///x\">not here</html>");
     server.answer(QStringLiteral("/empty"), 204, {});
     server.answer(QStringLiteral("/cached"), 304, {});
     server.answer(QStringLiteral("/moved"), 302, {}, "Location: http://example.com/logo.png\r\n");
@@ -146,7 +147,8 @@ TEST(ImageDownload, AnyOtherStatusIsAnApiFailureWithTheBody)
     const auto missing = download(server.url(QStringLiteral("/missing")));
     ASSERT_TRUE(missing.isFailure());
     EXPECT_EQ(missing.failure()->code(), 2000);
-    EXPECT_EQ(missing.failure()->message(), QStringLiteral("Api failure: not here"));
+    EXPECT_EQ(missing.failure()->message(),
+              QStringLiteral("Api failure: The image could not be downloaded (HTTP status 404)"));
 
     for (const char* path : {"/empty", "/cached", "/moved"}) {
         const auto result = download(server.url(QString::fromLatin1(path)));

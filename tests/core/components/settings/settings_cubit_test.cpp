@@ -201,6 +201,28 @@ TEST_F(SettingsCubitTest, ALanguageWithoutTextsKeepsThePreviousOne)
     EXPECT_EQ(cubit->state().userRole, MovraTenantUserType::employee);
 }
 
+// The role of one session's user is not kept for the next: the session's end forgets it, and
+// a read of the user that fails leaves no role of an earlier user behind.
+TEST_F(SettingsCubitTest, TheRoleGoesWithTheSessionAndWithAFailedRead)
+{
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    const auto readAdministrator = [&] {
+        users->answer =
+            Result<MovraUserPtr>::success(person(SystemColor::light, std::nullopt, MovraTenantUserType::administrator));
+        QCoro::waitFor(cubit->fetchCurrentUserSettings());
+        ASSERT_EQ(cubit->state().userRole, MovraTenantUserType::administrator);
+    };
+    readAdministrator();
+    cubit->forgetUser();
+    EXPECT_EQ(cubit->state().userRole, std::nullopt);
+
+    readAdministrator();
+    users->answer = Result<MovraUserPtr>::failure(failure("user down"));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings());
+    EXPECT_EQ(cubit->state().userRole, std::nullopt);
+}
+
 TEST_F(SettingsCubitTest, OnlyAChangedLanguageLoadsTextsButReloadAlwaysDoes)
 {
     auto cubit = make();

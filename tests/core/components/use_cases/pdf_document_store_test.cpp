@@ -49,6 +49,14 @@ TEST(SafeDocumentBaseName, KeepsOnlyAHarmlessFileName)
         {"Befund.PDF.pdf ", "Befund"},
         {".pdf", "document"},
         {"report.pdf.txt", "report.pdf.txt"},
+        // Windows device names are no file names, whatever follows them after a dot.
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"COM1", "_COM1"},
+        {"lpt9.pdf", "_lpt9"},
+        {"Aux .tar.gz", "_Aux .tar.gz"},
+        {"CONSOLE", "CONSOLE"},
+        {"com10", "com10"},
         // Cut at 200 bytes of UTF-8 between two characters, whatever their width.
         {QString(300, QChar('a')), QString(200, QChar('a'))},
         {QString(120, QChar(0x691C)), QString(66, QChar(0x691C))},
@@ -199,6 +207,18 @@ TEST_F(ExternalLabPdfUseCaseTest, StoresAndOpensTheDocumentAndReturnsIt)
     const auto order = awaitResult(useCase.createLabOrderPDF(QStringLiteral("de"), treatment));
     ASSERT_TRUE(order.isSuccess());
     EXPECT_EQ(opener->opened.size(), 2);
+}
+
+// A document asked for before the session ended arrives after it: it is neither written nor
+// opened for whoever uses the application now.
+TEST_F(ExternalLabPdfUseCaseTest, ADocumentOfAnEndedSessionIsNeitherWrittenNorOpened)
+{
+    auto pending = useCase.createLabResultPdf(QStringLiteral("de"), treatment);
+    documents->clear(); // the session ends while the backend creates the document
+    const auto result = awaitResult(std::move(pending));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(opener->opened.isEmpty());
+    EXPECT_TRUE(documents->folderPath().isEmpty() || QDir(documents->folderPath()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ExternalLabPdfUseCaseTest, ABackendFailureOpensNothing)

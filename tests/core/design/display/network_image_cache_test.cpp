@@ -162,6 +162,29 @@ TEST(NetworkImageCache, APictureLargerThanAllowedIsNotDecodedAndTheKeptPicturesA
     }
 }
 
+// Only PNG and JPEG are decoded: another format that Qt could read (an SVG declaring a large
+// canvas, a BMP) gives no picture.
+TEST(NetworkImageCache, OnlyPngAndJpegAreDecoded)
+{
+    QObject receiver;
+    QImage small(8, 8, QImage::Format_RGB32);
+    small.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(small.save(&buffer, "BMP"));
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\">"
+                           "<rect width=\"16\" height=\"16\" fill=\"red\"/></svg>";
+    for (const QByteArray& body : {bmp, svg}) {
+        ImageServer server(body);
+        NetworkImageCache cache;
+        cache.setAllowLoopbackHttp(true);
+        const Outcome o = load(cache, server.url(), &receiver);
+        ASSERT_TRUE(o.done);
+        EXPECT_TRUE(o.image.isNull()) << body.left(8).toStdString();
+    }
+}
+
 TEST(NetworkImageCache, AGoneReceiverIsNotCalled)
 {
     ImageServer server(png(8));

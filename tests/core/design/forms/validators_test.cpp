@@ -151,10 +151,6 @@ TEST_F(Validators, NoRuleAcceptsALineBreak)
             EXPECT_FALSE(rule.validator->isValid(lineBreak + valid)) << "before: " << breakText;
         }
     }
-    const RecoveryModeValidator recovery([] { return std::optional<qint64>(123456); }, std::nullopt,
-                                         ValidationState::error);
-    EXPECT_TRUE(recovery.isValid(QStringLiteral(" 123456 ")));
-    EXPECT_FALSE(recovery.isValid(QStringLiteral("123456\n")));
 }
 
 TEST_F(Validators, EmailIsCheckedCaseInsensitively)
@@ -308,7 +304,7 @@ TEST_F(Validators, EqualsComparesWithTheValueAtValidationTime)
     EXPECT_FALSE(v.isValid(QVariant()));
 }
 
-TEST_F(Validators, RecoveryCodeMatchesOnlyTheCodeOfTheMoment)
+TEST_F(Validators, RecoveryCodeIsTheCodeOfTheMoment)
 {
     const QByteArray key = QByteArrayLiteral("configured-key");
     QDateTime now = QDateTime(QDate(2026, 1, 2), QTime(10, 15), Qt::UTC);
@@ -320,18 +316,6 @@ TEST_F(Validators, RecoveryCodeMatchesOnlyTheCodeOfTheMoment)
     EXPECT_NE(recoveryAccessCode(key, now.addSecs(60 * 60)), code);
     EXPECT_NE(recoveryAccessCode(QByteArrayLiteral("other"), now), code);
     EXPECT_EQ(recoveryAccessCode(QByteArray(), now), std::nullopt);
-
-    const RecoveryModeValidator v([&] { return recoveryAccessCode(key, now); }, QStringLiteral("m"),
-                                  ValidationState::error);
-    EXPECT_TRUE(v.isValid(QVariant(QString::number(*code))));
-    EXPECT_FALSE(v.isValid(QVariant(QString::number(*code + 1))));
-    EXPECT_FALSE(v.isValid(text("")));
-    EXPECT_FALSE(v.isValid(QVariant()));
-    now = now.addSecs(3600);
-    EXPECT_FALSE(v.isValid(QVariant(QString::number(*code))));
-    const RecoveryModeValidator noKey([] { return recoveryAccessCode({}, QDateTime::currentDateTimeUtc()); }, {},
-                                      ValidationState::error);
-    EXPECT_FALSE(noKey.isValid(text("0")));
 }
 
 // ---------------------------------------------------------------------------------------------

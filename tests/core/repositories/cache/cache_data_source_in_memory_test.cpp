@@ -43,6 +43,19 @@ TEST_F(CacheTest, AnEntryIsValidUntilTheLastMicrosecondOfItsDay)
     EXPECT_FALSE(cache.isNotEmpty()) << "the expired entry is removed when it is read";
 }
 
+// An answer asked for before the cache was emptied (the session that asked has ended) is not
+// kept for whoever reads next; one asked for afterwards is.
+TEST_F(CacheTest, AnAnswerAskedForBeforeAClearIsNotKept)
+{
+    const quint64 asked = cache.generation();
+    cache.clearCache(); // the session ends while the read is on its way
+    cache.setItemAskedIn(asked, Entity{"previous user's"}, "1");
+    EXPECT_EQ(cache.getItem("1"), nullptr);
+    cache.setItemAskedIn(cache.generation(), Entity{"current"}, "1");
+    ASSERT_NE(cache.getItem("1"), nullptr);
+    EXPECT_EQ(cache.getItem("1")->name, "current");
+}
+
 TEST_F(CacheTest, ExpiredEntriesStayUntilTheyAreRead)
 {
     cache.setItem(Entity{"a"}, "1");

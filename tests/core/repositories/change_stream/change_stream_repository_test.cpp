@@ -1,6 +1,7 @@
 #include "core/repositories/cache/cache_data_source_in_memory.h"
 #include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
+#include "tulm_api/data_sources/server_stream.h"
 #include "tulm_api/data_sources/tulm_data_sources.h"
 #include "tulm_api/failures/api_stream_failure.h"
 #include "tulm_api/identifiers/client_id.h"
@@ -198,6 +199,35 @@ TEST_F(ChangeStreamRepositoryTest, ABurstArrivesInOrderAndTyped)
     }
     EXPECT_TRUE(first.failures.empty());
     EXPECT_EQ(first.done, 0);
+}
+
+// A backend that sends faster than the application handles cannot fill its memory: past the
+// bound of waiting messages the stream ends with one failure that says so.
+TEST_F(ChangeStreamRepositoryTest, AFloodOfMessagesEndsTheStreamWithAFailure)
+{
+    ChangeStreamAndCache registration = repository.registerChangeStreams({StreamType::box});
+    Recorder recorder;
+    ChangeStreamSubscription subscription = recorder.listenTo(*registration.stream);
+    ASSERT_TRUE(waitUntil([] { return backend->openStreamCount() == 1; }));
+    // Sent while this thread handles nothing of what arrives.
+    const int flood = 5 * ServerStream<UpdateStreamResponse>::kMaxWaitingMessages;
+    for (int i = 0; i < flood; ++i) {
+        backend->pushStreamMessage(update(BOX_STREAM, UPDATED, std::to_string(i), QStringLiteral("other")));
+    }
+    // Still handling nothing here, until the client has given the call up.
+    QElapsedTimer waited;
+    waited.start();
+    while (backend->openStreamCount() != 0 && waited.elapsed() < 20000) {
+        QThread::msleep(1);
+    }
+    ASSERT_EQ(backend->openStreamCount(), 0) << "the client kept reading without bound";
+    ASSERT_TRUE(waitUntil([&] { return recorder.done > 0; }));
+    drainEvents();
+    EXPECT_LT(int(recorder.events.size()), flood);
+    ASSERT_EQ(recorder.failures.size(), 1u);
+    EXPECT_TRUE(recorder.failures.front()->message().contains(QStringLiteral("more messages than could be handled")))
+        << recorder.failures.front()->message().toStdString();
+    EXPECT_TRUE(registration.stream->isDone());
 }
 
 TEST_F(ChangeStreamRepositoryTest, AStreamErrorIsOneFailureThenTheEnd)

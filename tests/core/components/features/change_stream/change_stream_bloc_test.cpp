@@ -306,6 +306,29 @@ TEST_F(ChangeStreamBlocTest, AReconnectionEmptiesTheCachesAndIsCountedForThePage
     EXPECT_EQ(reconnectionsHeard, 1);
 }
 
+// More distinct identifiers within one debounce than can be kept waiting: the waiting ones are
+// dropped, every cache is emptied and the pages read again, as after a reconnection.
+TEST_F(ChangeStreamBlocTest, AFloodOfIdentifiersIsBoundedAndReadAgainAsAfterAReconnection)
+{
+    bloc->add(ChangeStreamStart{});
+    repository->owners->setItem(testing::Entity{QStringLiteral("kept")}, QStringLiteral("kept"));
+    for (int i = 0; i < ChangeStreamBloc::kMaxDebounced; ++i) {
+        push(ownerEvent(QStringLiteral("o%1").arg(i), ChangeType::updated));
+    }
+    EXPECT_EQ(bloc->state().reconnections, 0);
+    EXPECT_EQ(repository->owners->size(), 1);
+    push(ownerEvent(QStringLiteral("one too many"), ChangeType::updated));
+    EXPECT_EQ(bloc->state().reconnections, 1);
+    EXPECT_EQ(repository->owners->size(), 0);
+    advance(200ms);
+    EXPECT_TRUE(published.empty()) << "the dropped events are covered by reading again";
+    // The debounce works on as before.
+    push(ownerEvent(QStringLiteral("after"), ChangeType::updated));
+    advance(100ms);
+    ASSERT_EQ(published.size(), 1u);
+    EXPECT_EQ(published[0].id().value(), QStringLiteral("after"));
+}
+
 TEST_F(ChangeStreamBlocTest, StartWhileFollowingRegistersAgainAtOnce)
 {
     bloc->add(ChangeStreamStart{});

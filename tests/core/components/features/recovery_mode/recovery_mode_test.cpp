@@ -4,6 +4,7 @@
 #include "core/components/features/recovery_mode/recovery_mode_script.h"
 #include "core/components/features/recovery_mode/script_runner.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -152,6 +153,8 @@ TEST(RecoveryAccessGateTest, TheCountAndTheLockoutSurviveARestart)
     ASSERT_TRUE(settings.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QCoreApplication::setOrganizationName(QStringLiteral("Movra"));
+    QCoreApplication::setApplicationName(QStringLiteral("Movra Quarro"));
     const auto clock = std::make_shared<ManualClock>();
     const auto start = [&] { return RecoveryAccessGate(kKey, clock); }; // the application's ledger
 
@@ -182,24 +185,79 @@ TEST(RecoveryAccessGateTest, TheCountAndTheLockoutSurviveARestart)
     EXPECT_EQ(RecoveryAttemptLedger::persistent(file)->read().failed, 1);
 }
 
-TEST(RecoveryAccessGateTest, TheKeyComesFromTheEnvironmentOrTheConfigurationFile)
+// A code unlocks once: typed again in its hour it is a wrong code and counts as one.
+TEST(RecoveryAccessGateTest, ACodeUnlocksOnlyOnce)
+{
+    QTemporaryDir settings;
+    ASSERT_TRUE(settings.isValid());
+    const auto clock = std::make_shared<ManualClock>();
+    const QString file = settings.filePath(QStringLiteral("ledger.ini"));
+    EXPECT_EQ(
+        RecoveryAccessGate(kKey, clock, RecoveryAttemptLedger::persistent(file)).attempt(QString::number(kCodeAt08)),
+        RecoveryAccessGate::Verdict::accepted);
+    clock->advanceSeconds(60);
+    RecoveryAccessGate restarted(kKey, clock, RecoveryAttemptLedger::persistent(file));
+    EXPECT_EQ(restarted.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::rejected);
+    EXPECT_EQ(restarted.failedAttempts(), 1);
+    clock->advanceSeconds(3600);
+    EXPECT_EQ(restarted.attempt(QString::number(kCodeAt09)), RecoveryAccessGate::Verdict::accepted);
+}
+
+// No attempt is taken while its count cannot be kept, the right code included: settings
+// without a place (no organization named) or a file that cannot be written.
+TEST(RecoveryAccessGateTest, NoAttemptIsTakenWhileTheLedgerCannotBeWritten)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString ini = dir.filePath(QStringLiteral("quarro.ini"));
-    QFile file(ini);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[recoveryMode]\naccessCodeKey=from-file\n");
-    file.close();
+    QFile blocker(dir.filePath(QStringLiteral("not-a-folder")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto clock = std::make_shared<ManualClock>();
+    RecoveryAccessGate unwritable(
+        kKey, clock, RecoveryAttemptLedger::persistent(blocker.fileName() + QStringLiteral("/ledger.ini")));
+    EXPECT_EQ(unwritable.attempt(QStringLiteral("1")), RecoveryAccessGate::Verdict::ledgerUnavailable);
+    EXPECT_EQ(unwritable.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::ledgerUnavailable);
 
-    QProcessEnvironment environment;
-    environment.insert(QStringLiteral("MOVRA_CONFIG_FILE"), ini);
-    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-file"));
-    environment.insert(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"), QStringLiteral("from-env"));
-    EXPECT_EQ(loadRecoveryAccessKey(environment), QByteArrayLiteral("from-env"));
-    QProcessEnvironment none;
-    none.insert(QStringLiteral("MOVRA_CONFIG_FILE"), dir.filePath(QStringLiteral("missing.ini")));
-    EXPECT_TRUE(loadRecoveryAccessKey(none).isEmpty());
+    const QString organization = QCoreApplication::organizationName();
+    QCoreApplication::setOrganizationName(QString());
+    EXPECT_EQ(RecoveryAccessGate(kKey, clock).attempt(QString::number(kCodeAt08)),
+              RecoveryAccessGate::Verdict::ledgerUnavailable);
+    QCoreApplication::setOrganizationName(organization);
+}
+
+// A lockout whose end lies further ahead than one lockout (a clock set back, an edited entry)
+// ends one lockout from now.
+TEST(RecoveryAccessGateTest, ALockoutEndsAtTheLatestOneLockoutFromNow)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("ledger.ini"));
+    const auto clock = std::make_shared<ManualClock>();
+    ASSERT_TRUE(RecoveryAttemptLedger::persistent(file)->write({0, clock->now().addYears(100), QString()}));
+    RecoveryAccessGate gate(kKey, clock, RecoveryAttemptLedger::persistent(file));
+    EXPECT_TRUE(gate.isLockedOut());
+    clock->advanceSeconds(15 * 60);
+    EXPECT_FALSE(gate.isLockedOut());
+    EXPECT_EQ(gate.attempt(QString::number(kCodeAt08)), RecoveryAccessGate::Verdict::accepted);
+}
+
+// A script gets only what the system's programs need: never the recovery key, a token or a
+// PATH of the user's choosing.
+TEST(ScriptRunnerTest, AScriptRunsWithAMinimalEnvironment)
+{
+    QProcessEnvironment from;
+    from.insert(QStringLiteral("MOVRA_RECOVERY_CODE_KEY"), QStringLiteral("secret"));
+    from.insert(QStringLiteral("MOVRA_TRANSLATION_ACCESS_TOKEN"), QStringLiteral("token"));
+    from.insert(QStringLiteral("PATH"), QStringLiteral("/home/user/bin:/usr/bin"));
+    from.insert(QStringLiteral("SystemRoot"), QStringLiteral("C:\\Windows"));
+    from.insert(QStringLiteral("TEMP"), QStringLiteral("C:\\Temp"));
+    const QProcessEnvironment environment = scriptEnvironment(from, QStringLiteral("/sys-folder"));
+    EXPECT_FALSE(environment.contains(QStringLiteral("MOVRA_RECOVERY_CODE_KEY")));
+    EXPECT_FALSE(environment.contains(QStringLiteral("MOVRA_TRANSLATION_ACCESS_TOKEN")));
+    EXPECT_EQ(environment.value(QStringLiteral("SystemRoot")), QStringLiteral("C:\\Windows"));
+    EXPECT_EQ(environment.value(QStringLiteral("TEMP")), QStringLiteral("C:\\Temp"));
+    EXPECT_FALSE(environment.value(QStringLiteral("PATH")).contains(QStringLiteral("/home/user")));
+    EXPECT_EQ(environment.keys().size(), 3);
 }
 
 // A runner that records what it was asked to run.

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPointer>
 #include <QHBoxLayout>
@@ -713,9 +714,10 @@ TEST_F(TenantSettingsPageTest, TheConversionFactorStandsOnTheLineOfTheUnitChoice
     }
 }
 
-// The key goes on the clipboard exactly, and leaves it when its screen closes, unless the user
-// has copied something else meanwhile.
-TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreenCloses)
+// The key goes on the clipboard exactly, marked to stay out of the clipboard history, outlives
+// its screen (another tab may be opened before it is pasted) and leaves the clipboard after a
+// short time, unless the user has copied something else meanwhile.
+TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardForAShortTime)
 {
     QGuiApplication::clipboard()->setText(QStringLiteral("probe"));
     if (QGuiApplication::clipboard()->text() != QStringLiteral("probe")) {
@@ -734,14 +736,23 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreen
         auto* copy = qobject_cast<MovraButton*>(bar->actionButtons().first());
         ASSERT_TRUE(copy);
         EXPECT_TRUE(copy->isEnabled());
+        setCopiedSecretLifetime(std::chrono::milliseconds(300));
         copy->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123"));
+        const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
+        EXPECT_TRUE(data->hasFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing")));
+        view.reset();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123")) << "gone with its screen";
         if (copiedSomethingElse) {
             QGuiApplication::clipboard()->setText(QStringLiteral("a note of the user's"));
+            clearCopiedSecret(); // as at quit: nothing of the user's may go
+            EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("a note of the user's"));
+        } else {
+            EXPECT_TRUE(waitFor([] { return QGuiApplication::clipboard()->text().isEmpty(); }));
         }
-        view.reset();
-        EXPECT_EQ(QGuiApplication::clipboard()->text(),
-                  copiedSomethingElse ? QStringLiteral("a note of the user's") : QString());
+        setCopiedSecretLifetime(kCopiedSecretLifetime);
     }
 }
 
