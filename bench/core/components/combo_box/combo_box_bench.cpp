@@ -13,7 +13,6 @@
 //                      search pause the field waits after a keystroke is not counted: the
 //                      field's delay here returns at once.
 #include "bench/support/qt_bench_main.h"
-#include "core/components/combo_box/movra_combo_box_list.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/design_resources.h"
@@ -165,11 +164,13 @@ OpenList ourOpenList(int count)
     QTest::keyClick(field.editor(), Qt::Key_Down, Qt::AltModifier);
     movra::bench::settle(counter);
     OpenList open;
+    // The first row sits in the list's viewport: its box is where the rows show.
     for (QWidget* widget : QApplication::allWidgets()) {
-        auto* list = qobject_cast<MovraComboBoxList*>(widget);
-        if (list != nullptr && list->isVisible()) {
-            open.geometry = QRect(field.root->mapFromGlobal(list->mapToGlobal(QPoint(0, 0))), list->size());
-            open.rowHeight = list->rowRect(0).height();
+        if (widget->objectName() == QLatin1String("comboBoxRow-0-0") && widget->isVisible() &&
+            widget->parentWidget() != nullptr) {
+            const QWidget* viewport = widget->parentWidget();
+            open.geometry = QRect(field.root->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))), viewport->size());
+            open.rowHeight = widget->height();
         }
     }
     return open;
