@@ -67,7 +67,8 @@ add_library(tulm_api STATIC
 set_target_properties(tulm_api PROPERTIES AUTOMOC OFF)
 movra_headers(tulm_api)
 target_link_libraries(tulm_api
-  PUBLIC tulm_api_proto tulm_api_core tulm_api_endpoint movra_common Qt6::Core QCoro6::Core movra_build_config)
+  PUBLIC tulm_api_proto tulm_api_core tulm_api_endpoint movra_common Qt6::Core QCoro6::Core movra_build_config
+  PRIVATE Qt6::Network)
 movra_warnings(tulm_api)
 
 # Only a build for the tests and the dev run trusts the certificate authority a configuration names.

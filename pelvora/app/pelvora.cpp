@@ -70,9 +70,10 @@ namespace movra {
 namespace {
 
 #ifndef MOVRA_PRODUCTION
-// Start-up measurements to the sign-in page: once the page has painted and a whole turn of the
-// event loop passes without another paint, layout or queued call, the page the user sees is
-// final. That is reported on the standard output and ends the run.
+// Start-up measurements to the sign-in page: once the page has painted without its waiting box
+// (the saved accounts not yet read) and a whole turn of the event loop passes without another
+// paint, layout or queued call, the page the user sees is final. That is reported on the
+// standard output and ends the run.
 class SettledPageReporter final : public QObject
 {
 public:
@@ -105,6 +106,12 @@ private:
             [this] {
                 if (m_events != m_seen) {
                     check();
+                    return;
+                }
+                if (const auto* waiting = m_page->findChild<QWidget*>(QStringLiteral("sign-in-loading-view"));
+                    waiting != nullptr && waiting->isVisible()) {
+                    // The final page comes with the next paint.
+                    m_painted = false;
                     return;
                 }
                 m_reported = true;

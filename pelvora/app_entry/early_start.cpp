@@ -167,6 +167,18 @@ void EarlyStart::handOver()
     if (m_started) {
         m_shutdown = part.shutdown;
         if (QWidget* preview = m_preview.data()) {
+            // What the part put in the slot shows in this turn, before the preview goes: a layout
+            // shows a widget added to a shown parent only a turn later, and the frame painted in
+            // between would be empty.
+            if (QLayout* layout = m_slot->layout(); layout != nullptr && m_slot->isVisible()) {
+                for (int i = 0; i < layout->count(); ++i) {
+                    QWidget* widget = layout->itemAt(i)->widget();
+                    if (widget != nullptr && widget != preview &&
+                        !widget->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                        widget->show();
+                    }
+                }
+            }
             // The root element now fills the slot; the preview leaves it without holding the focus.
             if (preview->isAncestorOf(QApplication::focusWidget())) {
                 m_slot->setFocus();

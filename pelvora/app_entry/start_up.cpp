@@ -3,6 +3,8 @@
 #include "core/authentication/platform/clock.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
+#include "core/authentication/previous_accounts/prefetching_secure_store.h"
+#include "core/authentication/previous_accounts/user_data_source_secure_storage.h"
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/logging/log.h"
 #include "core/config/config_util.h"
@@ -15,6 +17,7 @@
 #include "pelvora/app/pelvora.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/router/quarro_router.h"
+#include "tulm_api/grpc/channel_factory.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -95,6 +98,14 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
         return;
     }
 
+    // The backend's connection first: its TCP and TLS round trips run on gRPC's threads while the
+    // root element and the loading page are built, and the loading page's first read finds it up.
+    m_backend = connectTulmChannelEarly(m_config.grpcConfig);
+    // The saved accounts too: the platform's store answers over IPC while the loading page
+    // runs, and the sign-in page shows them in its first frame.
+    auto secureStore = std::make_shared<PrefetchingSecureStore>(std::make_shared<KeychainSecureStore>());
+    secureStore->prefetch(QString::fromLatin1(UserDataSourceSecureStorage::kKey));
+
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");
     // The platform's language at once when it is one of ours: the loading and sign-in pages are
@@ -126,7 +137,7 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     services.registry = std::make_shared<RegFileRegistryReader>();
     services.signInPlatform.browser = m_browser.get();
     services.signInPlatform.network = m_network.get();
-    services.signInPlatform.secureStore = std::make_shared<KeychainSecureStore>();
+    services.signInPlatform.secureStore = std::move(secureStore);
     services.signInPlatform.clock = std::make_shared<SystemClock>();
     services.signInPlatform.timers = m_timers.get();
     services.updateFeed = std::make_shared<NetworkUpdateFeedSource>(m_network.get());

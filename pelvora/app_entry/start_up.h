@@ -10,6 +10,10 @@
 class QNetworkAccessManager;
 class QWidget;
 
+namespace grpc {
+class Channel;
+} // namespace grpc
+
 namespace movra {
 
 class AppHost;
@@ -46,6 +50,7 @@ public:
 
 private:
     AppConfig m_config;
+    std::shared_ptr<grpc::Channel> m_backend;
     std::shared_ptr<CrashReportingClient> m_crashReporting;
     std::unique_ptr<OtaTranslationClient> m_translations;
     std::unique_ptr<QNetworkAccessManager> m_network;

@@ -100,8 +100,11 @@ TEST(EarlyStart, PaintsTheLoadingPageFirstThenHandsTheSlotToTheApplicationPart)
     QStringList order;
     EarlyStart::Hooks hooks;
     hooks.firstFrame = [&order] { order << QStringLiteral("frame"); };
-    hooks.handedOver = [&order](bool started) {
+    bool rootShownAtOnce = false;
+    hooks.handedOver = [&order, &rootShownAtOnce](bool started) {
         order << (started ? QStringLiteral("started") : QStringLiteral("failed"));
+        // No frame between the preview and the root element shows an empty slot.
+        rootShownAtOnce = FakePart::root && FakePart::root->isVisible();
     };
     auto start = std::make_unique<EarlyStart>(
         &host.host,
@@ -120,6 +123,7 @@ TEST(EarlyStart, PaintsTheLoadingPageFirstThenHandsTheSlotToTheApplicationPart)
     QTRY_VERIFY(start->started());
     EXPECT_EQ(order, (QStringList{QStringLiteral("frame"), QStringLiteral("open"), QStringLiteral("started")}));
     EXPECT_EQ(FakePart::starts, 1);
+    EXPECT_TRUE(rootShownAtOnce);
 
     // The root element alone fills the slot; the preview goes.
     QTRY_VERIFY(preview.isNull());

@@ -16,17 +16,18 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 namespace movra {
 
-// The base of every data source: one channel with its own connection, one generated client on it,
-// and the interceptor list [client-id, the creator's interceptors...]. Lives as long as its creator
-// (the whole run for the application's data sources); closing it cancels what is in flight. The
-// channel is made on the first call: the application builds every data source while it starts,
-// and setting up gRPC and twenty channels then would hold up its first frame.
+// The base of every data source: the process's one channel to its endpoint (sharedTulmChannel),
+// one generated client on it, and the interceptor list [client-id, the creator's interceptors...].
+// Lives as long as its creator (the whole run for the application's data sources); closing it
+// cancels what is in flight. The client is made on the first call: the application builds every
+// data source while it starts, and setting up gRPC then would hold up its first frame.
 //
 //   auto result = co_await dataSource.call(&BoxService::StubInterface::async_interface::ReadBox, request);
 template<class Service>
@@ -60,7 +61,8 @@ public:
 
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
-    // token refresh (then nothing was sent). No deadline, no retry. A read belongs to the owner
+    // token refresh (then nothing was sent). No retry. A call the backend has not answered within
+    // `options.timeout` of being sent ends with DEADLINE_EXCEEDED and a message that says so. A read belongs to the owner
     // that CallOwner finds for it and ends with that owner: cancelled, it completes with the
     // failure of status CANCELLED (sending nothing when it had not gone out yet).
     template<class Request, class Response>
@@ -86,6 +88,7 @@ public:
             co_return Result<Response>::failure(failure);
         }
         Api* api = client().async();
+        state->context.set_deadline(std::chrono::system_clock::now() + options.timeout);
         const Request* requestPtr = requestHolder.get();
         UnaryCallState<Response>* statePtr = state.get();
         auto start = [api, method, statePtr, requestPtr](std::function<void(grpc::Status)> done) {
@@ -98,6 +101,8 @@ public:
         owned->answered();
         if (state->status.ok())
             co_return Result<Response>::success(std::move(state->response));
+        if (state->status.error_code() == grpc::StatusCode::DEADLINE_EXCEEDED)
+            co_return Result<Response>::failure(GrpcFailure::fromError(timedOut(options.timeout)));
         co_return Result<Response>::failure(GrpcFailure::fromError(toGrpcError(state->status, state->context)));
     }
 
@@ -141,7 +146,7 @@ private:
     const Connection& connection() const
     {
         std::call_once(m_connect, [this] {
-            m_connection.channel = createTulmChannel(m_grpcConfig);
+            m_connection.channel = sharedTulmChannel(m_grpcConfig);
             m_connection.stub = Service::NewStub(m_connection.channel);
         });
         return m_connection;

@@ -3,6 +3,8 @@
 #include "core/common/logging/log.h"
 
 #include <QFile>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 
 #include <grpc/grpc.h>
 #include <grpcpp/create_channel.h>
@@ -10,6 +12,10 @@
 #include <grpcpp/support/channel_arguments.h>
 #include <grpcpp/support/client_interceptor.h>
 #include <grpcpp/support/interceptor.h>
+
+#include <map>
+#include <mutex>
+#include <tuple>
 
 namespace movra {
 
@@ -42,6 +48,16 @@ std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig& confi
             logError(QStringLiteral("Cannot read the backend CA file %1: %2")
                          .arg(config.caCertificateFile, file.errorString()),
                      nullptr, QStringLiteral("TulmChannel"));
+            options.pem_root_certs = "unreadable";
+        }
+    } else {
+        // Given explicitly: left empty, gRPC would take its roots from GRPC_DEFAULT_SSL_ROOTS_FILE_PATH,
+        // a variable any user can set, before the system's.
+        options.pem_root_certs = systemTrustRoots();
+        if (options.pem_root_certs.empty()) {
+            // Fail closed: without the system's roots nothing is trusted, rather than whatever gRPC finds.
+            logError(QStringLiteral("The system's trusted certificate authorities cannot be read"), nullptr,
+                     QStringLiteral("TulmChannel"));
             options.pem_root_certs = "unreadable";
         }
     }
@@ -80,7 +96,49 @@ public:
     }
 };
 
+// A shared channel is known by everything that makes its connection differ.
+using ChannelKey = std::tuple<QString, int, bool, QString>;
+
+ChannelKey keyOf(const GrpcConfig& config)
+{
+    return {config.grpcHost, config.grpcPort, config.grpcTransportSecure, config.caCertificateFile};
+}
+
 } // namespace
+
+std::string systemTrustRoots()
+{
+    // Read once: the store holds some hundred certificates, and every channel needs them.
+    static const std::string roots = [] {
+        QByteArray pem;
+        for (const QSslCertificate& certificate : QSslConfiguration::systemCaCertificates())
+            pem += certificate.toPem();
+        return pem.toStdString();
+    }();
+    return roots;
+}
+
+std::shared_ptr<grpc::Channel> sharedTulmChannel(const GrpcConfig& config)
+{
+    static std::mutex mutex;
+    static std::map<ChannelKey, std::weak_ptr<grpc::Channel>> channels;
+    const std::lock_guard lock(mutex);
+    std::weak_ptr<grpc::Channel>& slot = channels[keyOf(config)];
+    std::shared_ptr<grpc::Channel> channel = slot.lock();
+    if (!channel) {
+        channel = createTulmChannel(config);
+        slot = channel;
+    }
+    return channel;
+}
+
+std::shared_ptr<grpc::Channel> connectTulmChannelEarly(const GrpcConfig& config)
+{
+    std::shared_ptr<grpc::Channel> channel = sharedTulmChannel(config);
+    // Connects on gRPC's own threads: the TLS handshake runs while the caller goes on.
+    channel->GetState(true);
+    return channel;
+}
 
 std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config)
 {

@@ -11,6 +11,13 @@ GrpcError toGrpcError(const grpc::Status& status, const grpc::ClientContext& con
     return error;
 }
 
+GrpcError timedOut(std::chrono::milliseconds timeout)
+{
+    return GrpcError{int(grpc::StatusCode::DEADLINE_EXCEEDED),
+                     QStringLiteral("The backend did not answer within %1 s.").arg(double(timeout.count()) / 1000.0),
+                     std::nullopt};
+}
+
 namespace {
 
 // What gRPC accepts; anything else aborts the process instead of failing the call.

@@ -12,6 +12,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
 
@@ -22,7 +23,15 @@ struct CallOptions
 {
     // Metadata the caller passes; the data source's interceptors act on top of it.
     CallMetadata metadata;
+    // How long the backend has to answer once the call is sent: long enough for the largest
+    // document on a slow line, short enough that a lost answer does not hold a page forever.
+    std::chrono::milliseconds timeout = kDefaultCallTimeout;
+
+    static constexpr std::chrono::milliseconds kDefaultCallTimeout{std::chrono::seconds(60)};
 };
+
+// The failure of a call whose answer did not come within `timeout`.
+GrpcError timedOut(std::chrono::milliseconds timeout);
 
 // Status and "errorcode" trailer of a finished call, as the failure layer takes them.
 GrpcError toGrpcError(const grpc::Status& status, const grpc::ClientContext& context);

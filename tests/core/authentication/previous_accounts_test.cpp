@@ -1,11 +1,14 @@
 #include "core/authentication/failures/authentication_failures.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/authentication/previous_accounts/local_user_repository_secure_storage.h"
+#include "core/authentication/previous_accounts/prefetching_secure_store.h"
 #include "core/authentication/previous_accounts/previous_users_cubit.h"
 #include "core/authentication/previous_accounts/user_data_source_secure_storage.h"
 #include "tests/core/authentication/fake_clock.h"
 
 #include <QCoroTask>
+#include <QCoroTimer>
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,74 @@ TEST_F(PreviousAccountsTest, CubitLoadsAtOnceAndReloadsAfterAdding)
     store->setFailing(false);
     QCoro::waitFor(cubit->loadAllUsers()); // nothing is emitted after close
     EXPECT_TRUE(std::holds_alternative<PreviousUsersFailureState>(cubit->state()));
+}
+
+// The platform's store answers over IPC, a turn of the event loop or more later.
+class SlowSecureStore final : public SecureStore
+{
+public:
+    explicit SlowSecureStore(std::shared_ptr<InMemorySecureStore> inner) : m_inner(std::move(inner)) {}
+    QCoro::Task<std::optional<QString>> read(QString key) override
+    {
+        ++started;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        auto value = co_await m_inner->read(std::move(key));
+        ++finished;
+        co_return value;
+    }
+    QCoro::Task<> write(QString key, QString value) override { return m_inner->write(key, value); }
+    QCoro::Task<> remove(QString key) override { return m_inner->remove(key); }
+
+    int started = 0;
+    int finished = 0;
+
+private:
+    std::shared_ptr<InMemorySecureStore> m_inner;
+};
+
+// Read ahead while the loading page runs, the saved accounts are there when the sign-in page's
+// holder is made: its first state is the list, not a wait. The prefetched answer is taken once;
+// a write drops it, and a failure read ahead arrives as the failure.
+TEST_F(PreviousAccountsTest, AccountsReadAheadAreShownWithoutWaiting)
+{
+    add(1);
+    auto slow = std::make_shared<SlowSecureStore>(store);
+    auto prefetching = std::make_shared<PrefetchingSecureStore>(slow);
+    prefetching->prefetch(QStringLiteral("user"));
+    EXPECT_EQ(slow->started, 1);
+    while (slow->finished < 1)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    auto cubit = std::make_unique<PreviousUsersCubit>(
+        std::make_shared<LocalUserRepositorySecureStorage>(std::make_shared<UserDataSourceSecureStorage>(prefetching)));
+    ASSERT_TRUE(std::holds_alternative<PreviousUsersLoadedState>(cubit->state()));
+    EXPECT_EQ(idsOf(std::get<PreviousUsersLoadedState>(cubit->state()).users), QStringList{"id-1"});
+    EXPECT_EQ(slow->started, 1);
+
+    // Later reads go to the store again.
+    add(2);
+    EXPECT_EQ(QCoro::waitFor(prefetching->read(QStringLiteral("user"))), store->entry(QStringLiteral("user")));
+    EXPECT_EQ(slow->started, 2);
+    cubit->close();
+
+    prefetching->prefetch(QStringLiteral("user"));
+    QCoro::waitFor(prefetching->write(QStringLiteral("user"), QStringLiteral("[]")));
+    EXPECT_EQ(QCoro::waitFor(prefetching->read(QStringLiteral("user"))), QStringLiteral("[]"));
+
+    PrefetchingSecureStore direct(store);
+    store->setFailing(true);
+    direct.prefetch(QStringLiteral("user"));
+    store->setFailing(false);
+    const auto throws = [](PrefetchingSecureStore& store) -> QCoro::Task<bool> {
+        try {
+            co_await store.read(QStringLiteral("user"));
+        } catch (const SecureStoreException&) {
+            co_return true;
+        }
+        co_return false;
+    };
+    EXPECT_TRUE(QCoro::waitFor(throws(direct)));
+    EXPECT_EQ(QCoro::waitFor(direct.read(QStringLiteral("user"))), QStringLiteral("[]"));
 }
 
 } // namespace

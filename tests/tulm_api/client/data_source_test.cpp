@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QThread>
 
 #include <qcoro/qcorotask.h>
@@ -420,18 +421,40 @@ TEST_F(TulmDataSourceTest, ReferenceListsReadWholeAndTestGuidesNever)
     EXPECT_TRUE(backend->calls().empty());
 }
 
-TEST_F(TulmDataSourceTest, EachDataSourceHasItsOwnConnection)
+// The data sources of one backend share one connection (the start-up reads do not pay for a
+// handshake each); a channel made on its own keeps its own.
+TEST_F(TulmDataSourceTest, DataSourcesOfOneBackendShareOneConnection)
 {
     ExternalLabPdfDataSourceTulmApi pdf(config());
     ExternalLabEmailServiceDataSourceTulmApi email(config());
     using PdfApi = PdfService::StubInterface::async_interface;
     ASSERT_TRUE(awaitResult(pdf.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
-    ASSERT_TRUE(awaitResult(pdf.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
     ASSERT_TRUE(awaitResult(email.call(&PdfApi::CreateLabOrderPdf, CreateLabOrderPdfRequest{})).isSuccess());
+    auto own = PdfService::NewStub(createTulmChannel(config()));
+    grpc::ClientContext context;
+    CreateLabOrderPdfResponse response;
+    ASSERT_TRUE(own->CreateLabOrderPdf(&context, CreateLabOrderPdfRequest{}, &response).ok());
     const auto calls = backend->calls("/PdfService/CreateLabOrderPdf");
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(calls[0].peer, calls[1].peer);
     EXPECT_NE(calls[0].peer, calls[2].peer);
+    EXPECT_EQ(pdf.channel(), email.channel());
+}
+
+// A call that the backend does not answer in time ends with a failure that says so, and the
+// backend sees it cancelled; the next call on the same connection is answered.
+TEST_F(TulmDataSourceTest, ACallPastItsDeadlineFailsClearly)
+{
+    BoxDataSourceTulmApi boxes(config());
+    backend->hold(kReadBox);
+    CallOptions options;
+    options.timeout = std::chrono::milliseconds(200);
+    const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}, options));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_EQ(result.failure()->code(), int(grpc::StatusCode::DEADLINE_EXCEEDED));
+    EXPECT_EQ(result.failure()->message(), QStringLiteral("The backend did not answer within 0.2 s."));
+    backend->release(kReadBox);
+    EXPECT_TRUE(awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{})).isSuccess());
 }
 
 TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang)
@@ -446,13 +469,21 @@ TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang)
     EXPECT_EQ(result.failure()->code(), 14);
 }
 
+// Without an authority of its own a channel trusts the system's roots only: gRPC's environment
+// variable for another roots file, which any user can set, widens nothing.
 TEST_F(TulmDataSourceTest, AnUntrustedCertificateFailsTheCall)
 {
+    qputenv("GRPC_DEFAULT_SSL_ROOTS_FILE_PATH", QByteArray(MOVRA_TEST_CA_FILE));
     BoxDataSourceTulmApi boxes(GrpcConfig{QStringLiteral("127.0.0.1"), backend->port(), true, {}});
     const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
     ASSERT_FALSE(result.isSuccess());
     EXPECT_EQ(result.failure()->code(), 14);
     EXPECT_TRUE(backend->calls(kReadBox).empty());
+    qunsetenv("GRPC_DEFAULT_SSL_ROOTS_FILE_PATH");
+    if (QFile::exists(QStringLiteral("/etc/ssl/certs/ca-certificates.crt"))) {
+        EXPECT_NE(systemTrustRoots().find("-----BEGIN CERTIFICATE-----"), std::string::npos)
+            << "this machine's trusted authorities are read";
+    }
 }
 
 // The owner of a call (a state holder, in the application) that closes while the call is in flight

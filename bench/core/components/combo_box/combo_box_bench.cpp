@@ -3,7 +3,11 @@
 // pending: bench/support/settled_frame.h; the "paints" counter says how many paint events it took):
 //   combo_open_<n>     opened from the keyboard over 500, 5,000 or 50,000 options, against a
 //                      QListView with uniform row sizes over a QStringListModel of the same
-//                      texts, shown in the same window
+//                      texts, shown in the same window where our list shows, in its size and
+//                      with rows of its height: the same rows in sight
+//   combo_open_5000_qcombobox
+//                      ours against Qt's own QComboBox over the same 5,000 texts, its popup
+//                      opened from the keyboard (a second baseline: the widget Qt offers)
 //   combo_filter_5000  one typed character filtering 5,000 options to the list that remains,
 //                      against the same list view filtered by a QSortFilterProxyModel. The
 //                      search pause the field waits after a keystroke is not counted: the
@@ -17,7 +21,9 @@
 #include "bench/support/settled_frame.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QSortFilterProxyModel>
 #include <QStringListModel>
 #include <QTest>
@@ -144,8 +150,53 @@ QListView* uniformList(QWidget* parent)
     return view;
 }
 
+// Where our open list shows and how high its rows are, read once from the open field.
+struct OpenList
+{
+    QRect geometry; // in the window's coordinates
+    int rowHeight = 0;
+};
+
+OpenList ourOpenList(int count)
+{
+    EventCounter counter;
+    Field field(counter, count);
+    QTest::keyClick(field.editor(), Qt::Key_Down, Qt::AltModifier);
+    movra::bench::settle(counter);
+    OpenList open;
+    // The first row sits in the list's viewport: its box is where the rows show.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (widget->objectName() == QLatin1String("comboBoxRow-0-0") && widget->isVisible() &&
+            widget->parentWidget() != nullptr) {
+            const QWidget* viewport = widget->parentWidget();
+            open.geometry = QRect(field.root->mapFromGlobal(viewport->mapToGlobal(QPoint(0, 0))), viewport->size());
+            open.rowHeight = widget->height();
+        }
+    }
+    return open;
+}
+
+// Every row as high as ours.
+class RowHeight final : public QStyledItemDelegate
+{
+public:
+    RowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), m_height(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), m_height);
+    }
+
+private:
+    int m_height;
+};
+
 void comboOpenBaseline(benchmark::State& state)
 {
+    const OpenList open = ourOpenList(int(state.range(0)));
+    if (open.geometry.isEmpty() || open.rowHeight <= 0) {
+        state.SkipWithError("our open list was not found");
+        return;
+    }
     EventCounter counter;
     auto root = window();
     root->show();
@@ -154,8 +205,10 @@ void comboOpenBaseline(benchmark::State& state)
     long paints = 0;
     for (auto _ : state) {
         auto* view = uniformList(root.get());
+        view->setItemDelegate(new RowHeight(open.rowHeight, view));
         view->setModel(&model);
-        root->layout()->addWidget(view);
+        view->setGeometry(open.geometry);
+        view->raise();
         view->show();
         if (!movra::bench::settleTimed(state, counter, &paints)) {
             break;
@@ -168,8 +221,44 @@ void comboOpenBaseline(benchmark::State& state)
     reportPaints(state, paints);
 }
 
+void comboOpenQComboBox(benchmark::State& state)
+{
+    EventCounter counter;
+    auto root = window();
+    auto* box = new QComboBox(root.get());
+    box->addItems(optionTexts(int(state.range(0))));
+    root->layout()->addWidget(box);
+    static_cast<QVBoxLayout*>(root->layout())->addStretch();
+    root->show();
+    movra::bench::settle(counter);
+    long paints = 0;
+    for (auto _ : state) {
+        QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+        if (!movra::bench::settleTimed(state, counter, &paints)) {
+            break;
+        }
+        state.PauseTiming();
+        if (box->view() == nullptr || !box->view()->isVisible()) {
+            state.SkipWithError("the popup did not open");
+            break;
+        }
+        box->hidePopup();
+        movra::bench::settle(counter);
+        state.ResumeTiming();
+    }
+    reportPaints(state, paints);
+}
+
 void registerOpens()
 {
+    benchmark::RegisterBenchmark("combo_open_5000_qcombobox/ours", comboOpenOurs)
+        ->Arg(kOptions)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("combo_open_5000_qcombobox/baseline", comboOpenQComboBox)
+        ->Arg(kOptions)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
     for (const int count : kOptionCounts) {
         const std::string slug = "combo_open_" + std::to_string(count);
         benchmark::RegisterBenchmark((slug + "/ours").c_str(), comboOpenOurs)
