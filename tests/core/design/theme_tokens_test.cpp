@@ -1,3 +1,4 @@
+#include "core/design/alerts/movra_snackbar.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
 #include "core/design/theme/kivo_theme.h"
@@ -270,6 +271,30 @@ TEST(ScrollBars, TheHandleStandsOutOfItsTrackInBothBrightnesses)
             << (b == Brightness::light ? "light" : "dark") << " handle " << std::hex << onHandle << " track "
             << onTrack;
     }
+}
+
+// One confirmation at a time, at the bottom of the window of what it confirms, letting the
+// mouse through.
+TEST(Snackbar, OneAtATimeAtTheBottomOfTheWindow)
+{
+    QWidget window;
+    setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().dark()));
+    window.resize(800, 600);
+    auto* inner = new QWidget(&window);
+    window.show();
+    MovraSnackbar* first = MovraSnackbar::show(inner, QStringLiteral("Copied to the clipboard."));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentWidget(), &window);
+    EXPECT_EQ(MovraSnackbar::shownOver(inner), first);
+    MovraSnackbar* second = MovraSnackbar::show(&window, QStringLiteral("The result has been sent."));
+    EXPECT_EQ(MovraSnackbar::shownOver(inner), second);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(window.rect().contains(second->geometry()));
+    EXPECT_GT(second->geometry().top(), window.height() / 2);
+    EXPECT_TRUE(second->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(second->focusPolicy(), Qt::NoFocus);
+    window.resize(500, 400);
+    EXPECT_TRUE(window.rect().contains(second->geometry()));
 }
 
 TEST(ColorSwatches, OnlyListedShadesExist)

@@ -1,5 +1,7 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 
+#include "core/design/alerts/movra_snackbar.h"
+
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
@@ -407,6 +409,8 @@ void LabResultEmailDispatchView::send()
         if (!self || !allSent) {
             return;
         }
+        // Said over the window, where it stays once the dialog is closed.
+        MovraSnackbar::show(self, L10n::current().common_confirmation_lab_result_sent());
         if (DialogRoute* route = DialogRoute::of(self)) {
             route->pop();
         }

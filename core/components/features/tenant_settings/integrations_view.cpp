@@ -9,6 +9,8 @@
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 
+#include "core/design/alerts/movra_snackbar.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -72,6 +74,7 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
                 QGuiApplication::clipboard()->setText(value);
                 if (self) {
                     self->m_copied = value;
+                    MovraSnackbar::show(self, L10n::current().common_confirmation_copied());
                 }
             },
             texts.tenant_settings_api_key_copy_button());

@@ -40,6 +40,8 @@
 
 #include <algorithm>
 
+#include "core/design/alerts/movra_snackbar.h"
+
 namespace movra {
 namespace {
 
@@ -736,6 +738,8 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreen
         EXPECT_TRUE(copy->isEnabled());
         copy->click();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123"));
+        ASSERT_NE(MovraSnackbar::shownOver(view.get()), nullptr) << "the copy is confirmed";
+        EXPECT_EQ(MovraSnackbar::shownOver(view.get())->text(), QStringLiteral("Copied to the clipboard."));
         if (copiedSomethingElse) {
             QGuiApplication::clipboard()->setText(QStringLiteral("a note of the user's"));
         }
@@ -743,6 +747,30 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardUntilTheScreen
         EXPECT_EQ(QGuiApplication::clipboard()->text(),
                   copiedSomethingElse ? QStringLiteral("a note of the user's") : QString());
     }
+}
+
+// A reminder that went out is confirmed; one the backend refuses is not (the card shows why).
+TEST_F(TenantSettingsPageTest, ASentInvitationReminderIsConfirmed)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    users->members[QStringLiteral("m1")] = Result<MovraUserPtr>::success(
+        testing::practiceMember(MovraTenantUserType::veterinarian, QStringLiteral("m1"), false));
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success({UserId(QStringLiteral("m1"))}));
+    TenantTeamMember view(services());
+    view.resize(1400, 900);
+    view.show();
+    MovraButton* remind = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* card = view.findChild<TenantTeamMemberItem*>(QStringLiteral("teamMember_m1"));
+        auto* infoCard = card ? card->findChild<MovraInfoCard*>() : nullptr;
+        remind = infoCard ? qobject_cast<MovraButton*>(infoCard->bottomButton()) : nullptr;
+        return remind != nullptr && remind->isVisible();
+    }));
+    remind->click();
+    ASSERT_TRUE(waitFor([&] { return MovraSnackbar::shownOver(&view) != nullptr; }));
+    EXPECT_EQ(MovraSnackbar::shownOver(&view)->text(), QStringLiteral("The invitation reminder has been sent."));
+    EXPECT_EQ(users->onResendUserInvite.count(), 1);
 }
 
 // On a wide page the copy button stands at the end of the key it copies, not at the page's far edge.
