@@ -135,7 +135,7 @@ void seedBoxes(FakeStore& store)
         box.mutable_is_dhcp_active()->set_value(seedBox.ipAddress == nullptr);
         *box.mutable_language_id() = wrap(seed::kBoxLanguageGerman);
         *box.mutable_country_id() = wrap(seed::kCountryGermany);
-        *box.mutable_timezone_id() = wrap(seed::kTimezoneMidAtlantic);
+        *box.mutable_timezone_id() = wrap(seed::kTimezoneBerlin);
         store.put(seed::kBoxTable, seedBox.serial, box);
 
         BoxStatus_BoxServiceDto status;

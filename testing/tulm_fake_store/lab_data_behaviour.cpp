@@ -8,6 +8,7 @@
 
 #include "tulm_api/proto/lab_data.pb.h"
 #include "tulm_api/proto/medical_care.pb.h"
+#include "tulm_api/proto/patient.pb.h"
 #include "tulm_api/proto/reference_data.pb.h"
 
 #include <google/protobuf/empty.pb.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <set>
 #include <string>
+#include <ctime>
 
 namespace movra::fake {
 
@@ -258,26 +260,56 @@ std::shared_ptr<FakeServiceBehaviour> referenceLabBehaviour(std::shared_ptr<Fake
     return methods;
 }
 
+namespace {
+
+// A document is named as the practice's backend names it: what it is, the patient's calling name,
+// the treatment's day and, for a reference-lab order, the order's number, e.g.
+// "LabResult_Bello_2026-01-10.pdf". Two documents of one patient and day share a name.
+std::string documentName(const FakeStore& store, const MedicalTreatment_MedicalCareServiceDto& treatment,
+                         const std::string& kind)
+{
+    std::string name = kind;
+    if (const auto animal = store.get<Animal_PatientServiceDto>(seed::kAnimalTable, treatment.patient_id());
+        animal && !animal->calling_name().empty())
+        name += "_" + animal->calling_name();
+    const std::time_t seconds = static_cast<std::time_t>(treatment.medical_treatment_date_utc().seconds());
+    std::tm day{};
+    gmtime_r(&seconds, &day);
+    char date[16];
+    std::strftime(date, sizeof date, "%Y-%m-%d", &day);
+    name += std::string("_") + date;
+    if (!treatment.external_lab_order().order_number().empty())
+        name += "_" + treatment.external_lab_order().order_number();
+    return name + ".pdf";
+}
+
+} // namespace
+
 std::shared_ptr<FakeServiceBehaviour> pdfBehaviour(std::shared_ptr<FakeStore> store)
 {
     auto methods = std::make_shared<FakeMethodTable>();
+    const auto treatmentOf = [store](const std::string& id) {
+        return store->get<MedicalTreatment_MedicalCareServiceDto>(seed::kMedicalTreatmentTable, id);
+    };
     const auto exists = [store](const std::string& id) { return store->contains(seed::kMedicalTreatmentTable, id); };
-    methods->onCall("CreateLabOrderPdf", [exists](const FakeCall& call) {
+    methods->onCall("CreateLabOrderPdf", [store, treatmentOf](const FakeCall& call) {
         const auto request = call.requestAs<CreateLabOrderPdfRequest>();
-        if (!exists(request.medical_treatment_id()))
+        const auto treatment = treatmentOf(request.medical_treatment_id());
+        if (!treatment)
             return notFound("medical treatment");
         CreateLabOrderPdfResponse response;
         response.set_file_stream(minimalPdf("Lab order " + request.language_code()));
-        response.set_file_name("lab-order-" + request.medical_treatment_id().substr(0, 8) + ".pdf");
+        response.set_file_name(documentName(*store, *treatment, "LabOrder"));
         return FakeReply::of(response);
     });
-    methods->onCall("CreateLabResultPdf", [exists](const FakeCall& call) {
+    methods->onCall("CreateLabResultPdf", [store, treatmentOf](const FakeCall& call) {
         const auto request = call.requestAs<CreateLabResultPdfRequest>();
-        if (!exists(request.medical_treatment_id()))
+        const auto treatment = treatmentOf(request.medical_treatment_id());
+        if (!treatment)
             return notFound("medical treatment");
         CreateLabResultPdfResponse response;
         response.set_file_stream(minimalPdf("Lab result " + request.language_code()));
-        response.set_file_name("lab-result-" + request.medical_treatment_id().substr(0, 8) + ".pdf");
+        response.set_file_name(documentName(*store, *treatment, "LabResult"));
         return FakeReply::of(response);
     });
     methods->onCall("SendLabResultEmail", [exists](const FakeCall& call) {

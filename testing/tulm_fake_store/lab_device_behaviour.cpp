@@ -123,7 +123,8 @@ std::shared_ptr<FakeServiceBehaviour> labDeviceBehaviour(std::shared_ptr<FakeSto
         const char* nil = "00000000-0000-0000-0000-000000000000";
         *response.add_lab_devices() = device(nil, serial.c_str(), "Chemie", seed::kDeviceTypeChemistry, kCom);
         *response.add_lab_devices() = device(nil, serial.c_str(), "Hämatologie", seed::kDeviceTypeHaematology, kIp);
-        *response.add_lab_devices() = device(nil, serial.c_str(), "Praxis-Datenbank", "practice-database", kSql);
+        *response.add_lab_devices() =
+            device(nil, serial.c_str(), "Praxis-Datenbank", seed::kDeviceTypePracticeDatabase, kSql);
         *response.add_lab_devices() =
             device(nil, serial.c_str(), "Referenzlabor-Leser", seed::kDeviceTypeReferenceLabReader, kIdexx);
         return FakeReply::of(response);

@@ -16,7 +16,7 @@ struct SeedAnimal
     const char* owner;
     const char* name;
     const char* species;
-    const char* breed; // may be null
+    const char* breed;
     const char* gender;
     const char* coat; // may be null
     BreedType breedType;
@@ -30,22 +30,22 @@ const SeedAnimal kAnimals[] = {
      seed::kGenderMaleNeutered, seed::kCoatLonghair, BREED_PUREBREED, 2019, 4, 12, 6.4, "276098106543210"},
     {seed::kAnimalMimi, seed::kOwnerAnnaSchmidt, "Mimi", seed::kSpeciesCat, seed::kBreedMaineCoon,
      seed::kGenderFemaleCastrated, seed::kCoatLonghair, BREED_PUREBREED, 2021, 9, 1, 5.1, nullptr},
-    {"0a1f0000-0000-4000-8000-000000000003", seed::kOwnerJonasWeber, "Rex", seed::kSpeciesDog, nullptr,
+    {"0a1f0000-0000-4000-8000-000000000003", seed::kOwnerJonasWeber, "Rex", seed::kSpeciesDog, seed::kBreedDogMixed,
      seed::kGenderMale, seed::kCoatWireHair, BREED_HYBRID, 2016, 2, 29, 31.0, "276098100000042"},
-    {"0a1f0000-0000-4000-8000-000000000004", "0a1e0000-0000-4000-8000-000000000003", "Luna", seed::kSpeciesCat, nullptr,
-     seed::kGenderFemale, seed::kCoatShorthair, BREED_UNKNOWN, 2022, 6, 15, 0.0, nullptr},
+    {"0a1f0000-0000-4000-8000-000000000004", "0a1e0000-0000-4000-8000-000000000003", "Luna", seed::kSpeciesCat,
+     seed::kBreedCatUnknown, seed::kGenderFemale, seed::kCoatShorthair, BREED_UNKNOWN, 2022, 6, 15, 0.0, nullptr},
     {"0a1f0000-0000-4000-8000-000000000005", "0a1e0000-0000-4000-8000-000000000005", "Hoppel", seed::kSpeciesRabbit,
      seed::kBreedLop, seed::kGenderMale, nullptr, BREED_PUREBREED, 2023, 3, 3, 1.8, nullptr},
-    {"0a1f0000-0000-4000-8000-000000000006", seed::kOwnerTierheim, "Struppi", seed::kSpeciesDog, nullptr,
+    {"0a1f0000-0000-4000-8000-000000000006", seed::kOwnerTierheim, "Struppi", seed::kSpeciesDog, seed::kBreedDogMixed,
      seed::kGenderMale, seed::kCoatCurly, BREED_HYBRID, 2020, 1, 1, 12.2, nullptr},
-    {"0a1f0000-0000-4000-8000-000000000007", seed::kOwnerTierheim, "Minka", seed::kSpeciesCat, nullptr,
+    {"0a1f0000-0000-4000-8000-000000000007", seed::kOwnerTierheim, "Minka", seed::kSpeciesCat, seed::kBreedCatUnknown,
      seed::kGenderFemale, seed::kCoatShorthair, BREED_UNKNOWN, 2018, 7, 7, 4.0, nullptr},
-    {"0a1f0000-0000-4000-8000-000000000011", seed::kOwnerReitstall, "Sir Lancelot", seed::kSpeciesHorse, nullptr,
-     seed::kGenderGelding, nullptr, BREED_PUREBREED, 2012, 5, 20, 610.0, "276098102222222"},
-    {"0a1f0000-0000-4000-8000-000000000012", seed::kOwnerReitstall, "Donna", seed::kSpeciesHorse, nullptr,
+    {"0a1f0000-0000-4000-8000-000000000011", seed::kOwnerReitstall, "Sir Lancelot", seed::kSpeciesHorse,
+     seed::kBreedHanoverian, seed::kGenderGelding, nullptr, BREED_PUREBREED, 2012, 5, 20, 610.0, "276098102222222"},
+    {"0a1f0000-0000-4000-8000-000000000012", seed::kOwnerReitstall, "Donna", seed::kSpeciesHorse, seed::kBreedHaflinger,
      seed::kGenderFemale, nullptr, BREED_PUREBREED, 2015, 4, 2, 560.0, nullptr},
     {"0a1f0000-0000-4000-8000-000000000013", "0a1e0000-0000-4000-8000-000000000012", "Fidelio", seed::kSpeciesHorse,
-     nullptr, seed::kGenderStallion, nullptr, BREED_HYBRID, 2017, 6, 30, 585.5, nullptr},
+     seed::kBreedHorseMixed, seed::kGenderStallion, nullptr, BREED_HYBRID, 2017, 6, 30, 585.5, nullptr},
 };
 
 struct SeedLiveStock
@@ -54,17 +54,19 @@ struct SeedLiveStock
     const char* owner;
     const char* name;
     const char* species;
+    const char* breed;
+    BreedType breedType;
     double averageWeightKg; // 0: none
     int year, month, day;   // 0: never stabled
 };
 
 const SeedLiveStock kLiveStock[] = {
-    {seed::kLiveStockDairyHerd, seed::kOwnerHofBauer, "Milchviehherde Stall 1", seed::kSpeciesCattle, 650.0, 2024, 10,
-     1},
-    {"0a1f0000-0000-4000-8000-000000000102", seed::kOwnerHofBauer, "Mastschweine Abteil 3", seed::kSpeciesPig, 0.0, 0,
-     0, 0},
+    {seed::kLiveStockDairyHerd, seed::kOwnerHofBauer, "Milchviehherde Stall 1", seed::kSpeciesCattle,
+     seed::kBreedHolstein, BREED_PUREBREED, 650.0, 2024, 10, 1},
+    {"0a1f0000-0000-4000-8000-000000000102", seed::kOwnerHofBauer, "Mastschweine Abteil 3", seed::kSpeciesPig,
+     seed::kBreedPigCross, BREED_HYBRID, 0.0, 0, 0, 0},
     {"0a1f0000-0000-4000-8000-000000000103", "0a1e0000-0000-4000-8000-000000000022", "Schafherde Weide Nord",
-     seed::kSpeciesSheep, 70.0, 2025, 4, 15},
+     seed::kSpeciesSheep, seed::kBreedSheepUnknown, BREED_UNKNOWN, 70.0, 2025, 4, 15},
 };
 
 void assignIds(google::protobuf::RepeatedPtrField<IdentificationMark_PatientServiceDto>& marks)
@@ -117,8 +119,7 @@ void seedPatients(FakeStore& store)
         animal.set_patient_owner_id(seedAnimal.owner);
         animal.set_calling_name(seedAnimal.name);
         animal.mutable_species_id()->set_value(seedAnimal.species);
-        if (seedAnimal.breed)
-            animal.mutable_breed_id()->set_value(seedAnimal.breed);
+        animal.mutable_breed_id()->set_value(seedAnimal.breed);
         animal.mutable_gender_id()->set_value(seedAnimal.gender);
         if (seedAnimal.coat)
             animal.mutable_animal_coat_id()->set_value(seedAnimal.coat);
@@ -158,7 +159,8 @@ void seedPatients(FakeStore& store)
         liveStock.set_name(seedLiveStock.name);
         liveStock.set_species_id(seedLiveStock.species);
         liveStock.set_is_food_producing_animal(true);
-        liveStock.mutable_breed_type()->set_value(BREED_UNKNOWN);
+        liveStock.set_breed_id(seedLiveStock.breed);
+        liveStock.mutable_breed_type()->set_value(seedLiveStock.breedType);
         if (seedLiveStock.averageWeightKg > 0)
             liveStock.mutable_average_weight_in_kg()->set_value(seedLiveStock.averageWeightKg);
         if (seedLiveStock.year > 0) {

@@ -64,18 +64,35 @@ void seedReferenceData(FakeStore& store)
     germany.set_is_brolo_country(true);
     putEntry(store, kCountryTable, germany);
 
+    // Every species lists its breeds with the "mixed" and "unknown" entries a practice picks
+    // for an animal of no known breed.
     putEntry(store, kSpeciesTable,
-             species(kSpeciesDog, "dog", {kBreedKyiLeo},
+             species(kSpeciesDog, "dog",
+                     {kBreedKyiLeo, kBreedLabrador, kBreedGermanShepherd, kBreedMastinoNapoletano, kBreedDogMixed,
+                      kBreedDogUnknown},
                      {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
     putEntry(store, kSpeciesTable,
-             species(kSpeciesCat, "cat", {kBreedMaineCoon},
+             species(kSpeciesCat, "cat",
+                     {kBreedMaineCoon, kBreedEuropeanShorthair, kBreedBritishShorthair, kBreedPersian, kBreedCatMixed,
+                      kBreedCatUnknown},
                      {kGenderMale, kGenderFemale, kGenderMaleNeutered, kGenderFemaleCastrated}, false));
-    putEntry(store, kSpeciesTable, species(kSpeciesRabbit, "rabbit", {kBreedLop}, {kGenderMale, kGenderFemale}, true));
     putEntry(store, kSpeciesTable,
-             species(kSpeciesHorse, "horse", {}, {kGenderStallion, kGenderGelding, kGenderFemale}, true));
-    putEntry(store, kSpeciesTable, species(kSpeciesCattle, "cattle", {}, {kGenderMale, kGenderFemale}, true));
-    putEntry(store, kSpeciesTable, species(kSpeciesPig, "pig", {}, {kGenderMale, kGenderFemale}, true));
-    putEntry(store, kSpeciesTable, species(kSpeciesSheep, "sheep", {}, {kGenderMale, kGenderFemale}, true));
+             species(kSpeciesRabbit, "rabbit", {kBreedLop, kBreedDwarfRabbit, kBreedRabbitMixed, kBreedRabbitUnknown},
+                     {kGenderMale, kGenderFemale}, true));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesHorse, "horse",
+                     {kBreedHanoverian, kBreedHaflinger, kBreedIcelandic, kBreedHorseMixed, kBreedHorseUnknown},
+                     {kGenderStallion, kGenderGelding, kGenderFemale}, true));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesCattle, "cattle",
+                     {kBreedHolstein, kBreedFleckvieh, kBreedBrownSwiss, kBreedCattleCross, kBreedCattleUnknown},
+                     {kGenderMale, kGenderFemale}, true));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesPig, "pig", {kBreedLandrace, kBreedPietrain, kBreedPigCross, kBreedPigUnknown},
+                     {kGenderMale, kGenderFemale}, true));
+    putEntry(store, kSpeciesTable,
+             species(kSpeciesSheep, "sheep", {kBreedMerino, kBreedTexel, kBreedSheepCross, kBreedSheepUnknown},
+                     {kGenderMale, kGenderFemale}, true));
 
     for (const char* id : {kCoatShorthair, kCoatLonghair, kCoatWireHair, kCoatCurly}) {
         AnimalCoat_ReferenceDataServiceDto coat;
@@ -120,8 +137,11 @@ void seedReferenceData(FakeStore& store)
         language.set_translation_service_language_code(code);
         putEntry(store, kBoxLanguageTable, language);
     }
+    // The zones of the practices' countries first, then further zones of the backend's list.
     for (auto [id, zone] :
-         {std::pair{kTimezoneMidAtlantic, "Atlantic/South_Georgia"}, std::pair{kTimezoneYangon, "Asia/Yangon"}}) {
+         {std::pair{kTimezoneBerlin, "Europe/Berlin"}, std::pair{kTimezoneParis, "Europe/Paris"},
+          std::pair{kTimezoneLondon, "Europe/London"}, std::pair{kTimezoneMidAtlantic, "Atlantic/South_Georgia"},
+          std::pair{kTimezoneYangon, "Asia/Yangon"}}) {
         Timezone_ReferenceDataServiceDto timezone;
         timezone.set_id(id);
         timezone.set_time_zone_id(zone);

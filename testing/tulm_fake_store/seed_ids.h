@@ -45,6 +45,39 @@ inline constexpr const char* kSpeciesRabbit = "46d26b3e-04cd-4b18-abb7-08be3a0dc
 inline constexpr const char* kBreedMaineCoon = "606900cc-b79b-41d4-90a2-4faffcb40400";
 inline constexpr const char* kBreedKyiLeo = "231530d8-c9c6-4da9-8f81-b26d1aaca093";
 inline constexpr const char* kBreedLop = "54014ffc-1e97-429d-8039-363a850f3ed7";
+inline constexpr const char* kBreedMastinoNapoletano = "c30aac18-421c-44fc-8545-1409ee6d6808";
+// The further breeds a practice's backend lists, with the "mixed" and "unknown" entries of each
+// species (their names are in the catalogue).
+inline constexpr const char* kBreedLabrador = "00034f65-d157-4bd8-9f70-62c7bc2a2d52";
+inline constexpr const char* kBreedGermanShepherd = "004a2b0c-d91b-4312-b0df-b62280bba518";
+inline constexpr const char* kBreedDogMixed = "016e6910-05b8-46b9-802f-40ee3a5904b4";
+inline constexpr const char* kBreedDogUnknown = "01fc6d18-f70e-4a27-9b15-5b208912c182";
+inline constexpr const char* kBreedEuropeanShorthair = "02bcfc41-32d8-4f7f-a6ab-51d7769587ad";
+inline constexpr const char* kBreedBritishShorthair = "03517989-2b5b-4ba5-b5ca-223306df9d66";
+inline constexpr const char* kBreedPersian = "041f75b4-3524-45eb-9aea-bbb9a22e4a34";
+inline constexpr const char* kBreedCatMixed = "04b1b6a5-cd0f-4e56-9726-babc1d9f3d9d";
+inline constexpr const char* kBreedCatUnknown = "05986ddd-e341-48eb-a074-0810e5f6fdbe";
+inline constexpr const char* kBreedDwarfRabbit = "05cdb2cb-b85b-4bc7-8c36-e990247f2ba3";
+inline constexpr const char* kBreedRabbitMixed = "06b85b3e-800a-42a8-b7d3-5d18b80e1760";
+inline constexpr const char* kBreedRabbitUnknown = "07331033-376d-4796-be95-80b640f5a1bd";
+inline constexpr const char* kBreedHanoverian = "07e95f62-8f5e-4bf6-bb01-0ef5f78b81bb";
+inline constexpr const char* kBreedHaflinger = "091cb7e8-a7e2-4b12-95b6-59b9ae759c96";
+inline constexpr const char* kBreedIcelandic = "09f8b81b-68a4-4b6c-9414-52ca6d325177";
+inline constexpr const char* kBreedHorseMixed = "0a9d1ee2-ed27-4ff6-bb11-36ce78e4d4f3";
+inline constexpr const char* kBreedHorseUnknown = "0b29c7cc-a00c-44aa-b2c9-629167b35670";
+inline constexpr const char* kBreedHolstein = "0c1097db-255f-4b1f-967f-335fa2f9e459";
+inline constexpr const char* kBreedFleckvieh = "0c9be457-37bb-48c2-8cf5-b23d286d826e";
+inline constexpr const char* kBreedBrownSwiss = "0d514d73-5aa8-43f0-a1a8-b2a651e65283";
+inline constexpr const char* kBreedCattleCross = "0eb6f054-cb60-4ae4-945e-7365f9934316";
+inline constexpr const char* kBreedCattleUnknown = "0f5962fc-988e-4d05-9dd6-1ddabcaeba84";
+inline constexpr const char* kBreedLandrace = "0ffcd526-2b38-45d7-8799-22cf4d158f88";
+inline constexpr const char* kBreedPietrain = "106ce4fa-7b36-4863-86c7-64453affe07c";
+inline constexpr const char* kBreedPigCross = "10ce5051-08a3-474e-8060-8f999cd0a9f2";
+inline constexpr const char* kBreedPigUnknown = "111ffb95-01f3-4214-8541-5f324f7e08c4";
+inline constexpr const char* kBreedMerino = "11d2cf34-e187-48b4-8af3-edfe2d459d0b";
+inline constexpr const char* kBreedTexel = "1275dc5a-cfb1-474c-aff9-fa476014d2ce";
+inline constexpr const char* kBreedSheepCross = "13185639-6eee-45da-bdcf-1705c46e8ac7";
+inline constexpr const char* kBreedSheepUnknown = "13e72ed9-cb7e-4348-b0b4-4318d87f3485";
 inline constexpr const char* kGenderMale = "ad8260d5-91be-4d1c-a4e6-a894dea0b438";
 inline constexpr const char* kGenderFemale = "af269155-36b3-4fa0-b0ce-3a549a509f34";
 inline constexpr const char* kGenderMaleNeutered = "18658079-ff47-481a-a700-b0e683608e4a";
@@ -77,6 +110,9 @@ inline constexpr const char* kBoxLanguageFrench = "1aab34a3-bda2-4e21-8a99-380d0
 inline constexpr const char* kBoxLanguageSpanish = "87c90b86-3c93-4a27-a3f5-fe2369dc7559";
 inline constexpr const char* kTimezoneMidAtlantic = "2980c84d-3850-4ab9-8055-b019a690d7f2";
 inline constexpr const char* kTimezoneYangon = "c2d32648-4371-4ade-ab81-fa4398d9a2d5";
+inline constexpr const char* kTimezoneBerlin = "00e237b1-cc8a-4cdb-858a-db4ba0d7d4ad";
+inline constexpr const char* kTimezoneParis = "0739517a-e45f-4570-90e8-c94eb0b8d161";
+inline constexpr const char* kTimezoneLondon = "1109fa07-57ee-4963-8ec8-20a74f87b423";
 inline constexpr const char* kTestGuideHaematology = "7e57a000-0000-4000-8000-000000000001";
 inline constexpr const char* kTestGuideThyroid = "7e57a000-0000-4000-8000-000000000002";
 inline constexpr const char* kTestGuideEquineSeries = "7e57a000-0000-4000-8000-000000000003";
@@ -142,6 +178,7 @@ inline constexpr const char* kLabDeviceHorseClinic = "1abd0000-0000-4000-8000-00
 inline constexpr const char* kDeviceTypeChemistry = "Fuji FDC-NX 700";
 inline constexpr const char* kDeviceTypeHaematology = "Sysmex XT-1800iV";
 inline constexpr const char* kDeviceTypeReferenceLabReader = "IDEXX InterLink";
+inline constexpr const char* kDeviceTypePracticeDatabase = "Microsoft SQL Server";
 // Lab parameters, parameter groups and lab profiles are shown by their catalogue names, so the
 // seed uses only identifiers the catalogue names, and fittingly: a parameter the catalogue has no
 // name for (creatinine) is reported by the analyser without an identifier, and the haematology

@@ -26,6 +26,21 @@ public:
     {
         return makeFailure<AuthenticationFailure>(std::make_shared<ExceptionError>(error));
     }
+
+    // The browser never came back from the identity provider (it did not answer, or the user
+    // could not sign in there): the error box says to try again later.
+    static constexpr char kUnansweredKey[] = "error_StandardAzureB2CService";
+    static FailurePtr unanswered(const QString& error)
+    {
+        const ErrorPtr cause = std::make_shared<ExceptionError>(error);
+        return std::make_shared<const AuthenticationFailure>(cause, QString::fromLatin1(kUnansweredKey));
+    }
+
+    AuthenticationFailure(ErrorPtr error, QString errorCode)
+        : Failure(kCode, QStringLiteral("Authentication failure: ") + errorText(error), error, std::nullopt,
+                  std::move(errorCode))
+    {
+    }
 };
 
 // The secure store could not be read or written (code 1500). The error box says that the data

@@ -53,6 +53,14 @@ SignInOutcome BrowserSignIn::cancelled()
     return outcome;
 }
 
+SignInOutcome BrowserSignIn::timedOut()
+{
+    SignInOutcome outcome;
+    outcome.kind = SignInOutcome::Kind::TimedOut;
+    outcome.error = QStringLiteral("No answer from the browser within %1 s").arg(kBrowserSignInTimeout.count());
+    return outcome;
+}
+
 SignInOutcome BrowserSignIn::failed(QString error)
 {
     SignInOutcome outcome;
@@ -105,8 +113,9 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
         listener->cancel();
         co_return failed(QStringLiteral("PlatformException"));
     }
-    m_timeout->start(kBrowserSignInTimeout, [listener] {
+    m_timeout->start(kBrowserSignInTimeout, [this, listener] {
         if (listener) {
+            m_timedOut = listener;
             listener->cancel();
         }
     });
@@ -123,7 +132,7 @@ QCoro::Task<SignInOutcome> BrowserSignIn::signIn(QString loginHint)
     }
     const std::optional<QUrl> redirect = listener->result();
     if (!redirect) {
-        co_return cancelled();
+        co_return m_timedOut == listener ? timedOut() : cancelled();
     }
     m_deps.browser->raiseApplication();
     co_return co_await exchange(*redirect);

@@ -29,7 +29,8 @@ struct SignInOutcome
 {
     enum class Kind {
         SignedIn,     // credentials hold the new tokens
-        Cancelled,    // no redirect within the time-out, or a newer sign-in took over
+        Cancelled,    // cancelled, or a newer sign-in took over
+        TimedOut,     // no redirect within the time-out
         AccessDenied, // the user cancelled at the identity provider
         Failed,       // anything else; `error` says what (never a token or code)
     };
@@ -90,6 +91,7 @@ public:
 private:
     QCoro::Task<SignInOutcome> exchange(QUrl redirect);
     static SignInOutcome cancelled();
+    static SignInOutcome timedOut();
     static SignInOutcome failed(QString error);
 
     SignInSettings m_settings;
@@ -100,6 +102,8 @@ private:
     std::map<QString, AuthorizationCodeGrant> m_grants;
     QPointer<LoopbackRedirectListener> m_listener;
     std::unique_ptr<OneShotTimer> m_timeout;
+    // The listener whose wait the time-out ended.
+    QPointer<LoopbackRedirectListener> m_timedOut;
 };
 
 } // namespace movra::auth

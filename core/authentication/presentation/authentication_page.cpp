@@ -136,6 +136,8 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     Content next = Content::login;
     if (std::holds_alternative<LoadingLoginState>(state)) {
         next = Content::waiting;
+    } else if (std::holds_alternative<WaitingForBrowserLoginState>(state)) {
+        next = Content::browser;
     } else if (std::holds_alternative<UserAuthorizedLoginState>(state)) {
         next = Content::branchSelection;
     }
@@ -154,6 +156,7 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
         l->addWidget(new MovraProgressIndicator(true, std::nullopt, std::nullopt, widget), 0, Qt::AlignCenter);
         break;
     }
+    case Content::browser: widget = auth_ui::makeBrowserWaitingView(m_login); break;
     case Content::login: {
         QPointer<LoginCubit> login(&m_login);
         QPointer<AuthenticationPage> self(this);

@@ -44,7 +44,7 @@ class AuthenticationPage : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Content { waiting, login, branchSelection };
+    enum class Content { waiting, browser, login, branchSelection };
 
     AuthenticationPage(LoginCubit& login, PreviousUsersCubit& previousUsers, BranchCubit& branches,
                        AuthenticationPageOptions options, QWidget* parent = nullptr);

@@ -28,6 +28,42 @@ MovraAuthenticationDialog* makeLoadingView(QWidget* parent)
     return dialog;
 }
 
+MovraAuthenticationDialog* makeBrowserWaitingView(LoginCubit& login, QWidget* parent)
+{
+    const L10nInternal& texts = L10n::current();
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* progress = new MovraProgressIndicator(false, std::nullopt, texts.common_loading_label(), content);
+    progress->setObjectName(QStringLiteral("sign-in-browser-progress"));
+    column->addWidget(progress, 0, Qt::AlignHCenter | Qt::AlignTop);
+    auto* text = new MovraText(MovraTextDef::bodyLarge(texts.authentication_waiting_for_browser_text(),
+                                                       MovraTextOptions().withColor(TextColor::secondary)),
+                               content);
+    text->setObjectName(QStringLiteral("sign-in-browser-text"));
+    column->addWidget(text);
+    column->addStretch(1);
+
+    QPointer<LoginCubit> cubit(&login);
+    MovraAuthenticationDialogOptions options;
+    options.title = texts.authentication_layout_select_account_title();
+    options.content = content;
+    options.primaryAction = MovraBottomButtonBarAction(texts.authentication_initial_login_button_label(), [cubit] {
+        if (cubit) {
+            cubit->login();
+        }
+    });
+    options.secondaryAction = MovraBottomButtonBarAction(texts.lab_device_delete_dialog_abort_button(), [cubit] {
+        if (cubit) {
+            cubit->cancelSignIn();
+        }
+    });
+    auto* dialog = new MovraAuthenticationDialog(std::move(options), parent);
+    dialog->setObjectName(QStringLiteral("sign-in-browser-view"));
+    return dialog;
+}
+
 LoginView::LoginView(PreviousUsersCubit& previousUsers, LoginViewActions actions, bool reportsInitialFailure,
                      QWidget* parent)
     : QWidget(parent)

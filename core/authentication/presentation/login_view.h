@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/authentication/previous_accounts/previous_users_cubit.h"
+#include "core/authentication/sign_in/login_cubit.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 
 #include <QPointer>
@@ -26,6 +27,10 @@ struct LoginViewActions
 
 // The fixed-size box shown while waiting: "Please wait" at the top and a disabled "Log in".
 MovraAuthenticationDialog* makeLoadingView(QWidget* parent = nullptr);
+
+// While the browser is open at the identity provider: "Please wait" with what to do there,
+// "Cancel" (back to the start) and "Enter Movra account" (opens the browser anew).
+MovraAuthenticationDialog* makeBrowserWaitingView(LoginCubit& login, QWidget* parent = nullptr);
 
 // The start of the sign-in: the loading view while the previous accounts are read, then the
 // start view, with the accounts when there are any. Follows the previous-accounts holder.

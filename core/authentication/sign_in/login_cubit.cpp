@@ -55,9 +55,9 @@ QCoro::Task<> LoginCubit::login(QString email)
     }
     const quint64 generation = ++m_generation;
     transition(LoadingLoginState{});
-    // The browser stays open in the background; the page becomes usable again
-    // after a second, and the flow's result still applies when it comes.
-    m_resetTimer->start(kResetDelay, [this] { transition(UnauthorizedLoginState{}); });
+    // After a second the page says that it waits for the browser and offers to cancel or to
+    // start again; the flow's result still applies when it comes.
+    m_resetTimer->start(kResetDelay, [this] { transition(WaitingForBrowserLoginState{}); });
 
     const auto life = lifetime();
     const std::shared_ptr<SignInFlow> flow = m_flow;
@@ -74,6 +74,11 @@ QCoro::Task<> LoginCubit::login(QString email)
     case Kind::Cancelled:
         logError(QStringLiteral("Exception: ") + outcome.error, nullptr, kLogName);
         transition(UnauthorizedLoginState{});
+        break;
+    case Kind::TimedOut:
+        // The browser never came back (the identity provider did not answer, or the sign-in
+        // there was left): the page says that it cannot go on.
+        transition(FailureLoginState{AuthenticationFailure::unanswered(outcome.error)});
         break;
     case Kind::AccessDenied:
         // The user cancelled at the provider: back to the start, nothing to report.
@@ -115,6 +120,19 @@ void LoginCubit::selectTenantBranch(auth::Branch branch, TenantId tenantId)
     } else {
         transition(UnauthorizedLoginState{});
     }
+}
+
+void LoginCubit::cancelSignIn()
+{
+    if (!std::holds_alternative<LoadingLoginState>(state()) &&
+        !std::holds_alternative<WaitingForBrowserLoginState>(state())) {
+        return;
+    }
+    // The flow's late end no longer counts.
+    ++m_generation;
+    m_resetTimer->cancel();
+    m_flow->cancel();
+    transition(UnauthorizedLoginState{});
 }
 
 void LoginCubit::logOut()

@@ -25,6 +25,11 @@ struct LoadingLoginState
 {
     bool operator==(const LoadingLoginState&) const = default;
 };
+// The browser is open at the identity provider; the page says so and offers to cancel.
+struct WaitingForBrowserLoginState
+{
+    bool operator==(const WaitingForBrowserLoginState&) const = default;
+};
 struct AuthorizedLoginState
 {
     KivoCredentials credentials;
@@ -50,8 +55,9 @@ struct FailureLoginState
     bool operator==(const FailureLoginState& other) const { return sameFailure(failure, other.failure); }
 };
 
-using LoginState = std::variant<UnauthorizedLoginState, LoadingLoginState, AuthorizedLoginState,
-                                UserAuthorizedLoginState, BranchSelectedLoginState, FailureLoginState>;
+using LoginState =
+    std::variant<UnauthorizedLoginState, LoadingLoginState, AuthorizedLoginState, UserAuthorizedLoginState,
+                 BranchSelectedLoginState, FailureLoginState, WaitingForBrowserLoginState>;
 
 using SignInFlow = auth::SignInFlowInterface;
 
@@ -69,15 +75,18 @@ public:
 class LoginCubit : public Cubit<LoginState>
 {
 public:
-    // While the browser is open the page returns to its start view after this long.
+    // While the browser is open the page shows that it waits for it after this long.
     static constexpr std::chrono::seconds kResetDelay{1};
 
     LoginCubit(std::shared_ptr<SignInFlow> flow, std::shared_ptr<CurrentUserReader> users, auth::TimerFactory& timers,
                QObject* parent = nullptr);
     ~LoginCubit() override;
 
-    // Starts a browser sign-in; ignored while one has just started.
+    // Starts a browser sign-in; ignored while one has just started. While the browser is open
+    // a new start replaces the sign-in under way.
     QCoro::Task<> login(QString email = {});
+    // Stops waiting for the browser: back to the start, the redirect port freed.
+    void cancelSignIn();
     void selectTenantBranch(auth::Branch branch, TenantId tenantId);
     void logOut();
     void close() override;

@@ -214,12 +214,23 @@ Result<QString> PdfDocumentStore::write(const QString& backendName, const QByteA
     if ((!m_folder || !m_folder->isValid()) && !makeFolder()) {
         return Result<QString>::failure(documentFailure(QStringLiteral("no folder for the document")));
     }
-    const QString path = m_folder->filePath(safeDocumentBaseName(backendName) + kPdfSuffix);
+    const QString baseName = safeDocumentBaseName(backendName);
+    // A backend may give two documents one name: the later one gets a name of its own
+    // ("name (2).pdf"), so that no document a viewer may still show is replaced by another. The
+    // same document opened again keeps its file.
+    QString path = m_folder->filePath(baseName + kPdfSuffix);
+    for (int copy = 2; QFileInfo::exists(path) || QFileInfo(path).isSymLink(); ++copy) {
+        QFile existing(path);
+        if (QFileInfo(path).isFile() && !QFileInfo(path).isSymLink() && existing.open(QIODevice::ReadOnly) &&
+            existing.size() == bytes.size() && existing.readAll() == bytes) {
+            return Result<QString>::success(path);
+        }
+        path = m_folder->filePath(QStringLiteral("%1 (%2)").arg(baseName).arg(copy) + kPdfSuffix);
+    }
     if (QFileInfo(path).absolutePath() != QFileInfo(m_folder->path()).absoluteFilePath()) {
         return Result<QString>::failure(documentFailure(QStringLiteral("document name outside its folder")));
     }
-    // Written beside the target and renamed over it: a document of the same name is replaced
-    // whole or not at all.
+    // Written beside the target and renamed to it: the document is there whole or not at all.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         logError(QStringLiteral("Could not write the document: ") + file.errorString(), nullptr,

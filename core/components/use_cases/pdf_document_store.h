@@ -36,8 +36,9 @@ public:
 QString safeDocumentBaseName(const QString& backendName);
 
 // Writes documents from the backend into one private folder of this run (made on first use,
-// readable by this user only, removed with the store) and opens them. A document of the same
-// name is replaced.
+// readable by this user only, removed with the store) and opens them. A document is never
+// replaced by another: a second document of the same name is written as "name (2).pdf" (and so
+// on); the same bytes written again under their name keep the file they have.
 //
 // A document stays readable for as long as the store lives, so the application keeps one store
 // for the whole run (provided at the root): a store of a screen would take an opened document
@@ -61,8 +62,9 @@ public:
     PdfDocumentStore(const PdfDocumentStore&) = delete;
     PdfDocumentStore& operator=(const PdfDocumentStore&) = delete;
 
-    // The path written: the folder, the safe base name and ".pdf". Content that does not start
-    // as a PDF does ("%PDF-") is refused (a DocumentFailure) and not written.
+    // The path written: the folder, the safe base name (with " (n)" when another document holds
+    // the name) and ".pdf". Content that does not start as a PDF does ("%PDF-") is refused (a
+    // DocumentFailure) and not written.
     Result<QString> write(const QString& backendName, const QByteArray& bytes);
     // Writes, then opens; a failure of either is the result. When nothing opens the written
     // file the failure (a DocumentFailure) names where it was saved.

@@ -30,7 +30,7 @@ CheckboxLook resolveCheckboxLook(const CheckboxStates& s, const MovraThemeData& 
     } else if (s.hovered) {
         look.border = BorderSide{1, c.primaryHovered};
     } else {
-        look.border = BorderSide{1, c.border};
+        look.border = BorderSide{1, controlOutline(c)};
     }
     look.checkMark = s.disabled ? c.textPlaceholder : c.white;
     return look;

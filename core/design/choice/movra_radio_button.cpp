@@ -21,7 +21,7 @@ RadioLook resolveRadioLook(bool disabled, bool selected, bool hovered, const Mov
 {
     const MovraColor& c = theme.color;
     RadioLook look;
-    look.ring = hovered ? c.primaryHovered : c.border;
+    look.ring = hovered ? c.primaryHovered : disabled ? c.border : controlOutline(c);
     look.middle = disabled ? c.disabled : selected ? c.primary : c.surface;
     look.dot = disabled ? c.textPlaceholder : c.white;
     return look;

@@ -278,15 +278,18 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
     const int selected = selectedIndex();
     for (int i = 0; i < m_options.size(); ++i) {
         const QRect r = segmentRect(i);
-        QRgb bg = t.color.surface;
-        if (!enabled) {
-            bg = t.color.disabled;
-        } else if (i == selected) {
-            bg = t.color.primary;
+        // The chosen side stands at 3:1 against the others, enabled or not.
+        const bool chosen = i == selected;
+        QRgb bg = enabled ? t.color.surface : t.color.disabled;
+        if (chosen) {
+            bg = chosenSegmentFill(t.color, enabled);
         }
         p.fillRect(r, QColor::fromRgba(bg));
+        // White on the brand colour as designed, where it reads; else black or white.
+        const QRgb chosenLabel = enabled && contrastRatio(t.color.white, bg) >= kControlContrast ? t.color.white
+                                                                                                 : labelOn(bg);
         if (i > 0) {
-            p.fillRect(QRectF(r.left() - 0.5, 0, 1, height()), QColor::fromRgba(t.color.border));
+            p.fillRect(QRectF(r.left() - 0.5, 0, 1, height()), QColor::fromRgba(controlOutline(t.color)));
         }
         const MovraFormFieldOption& o = m_options[i];
         const bool active = i == m_activeIndex;
@@ -295,7 +298,9 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
         int x = r.center().x() - cw / 2;
         if (o.icon) {
             const int s = iconSizePixels(IconSize::m);
-            const QRgb ic = iconColorValue(active ? IconColor::textWhite : IconColor::textSelectionOff, t.color);
+            const QRgb ic = chosen
+                                ? chosenLabel
+                                : iconColorValue(active ? IconColor::textWhite : IconColor::textSelectionOff, t.color);
             IconFont::paint(p, QRectF(x, r.center().y() - s / 2.0, s, s), *o.icon, QColor::fromRgba(ic));
             x += s + kIconGap;
         }
@@ -309,13 +314,13 @@ void MovraSegmentedControlFormField::paintEvent(QPaintEvent*)
                 tc = TextColor::placeholder;
             }
             p.setFont(s.font());
-            p.setPen(QColor::fromRgba(movraTextColor(tc, std::nullopt, t.color)));
+            p.setPen(QColor::fromRgba(chosen ? chosenLabel : movraTextColor(tc, std::nullopt, t.color)));
             p.drawText(labelRect(i), Qt::AlignLeft | Qt::AlignVCenter, shownLabel(i));
         }
     }
     p.restore();
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor::fromRgba(framed ? t.color.focus : t.color.border), bw));
+    p.setPen(QPen(QColor::fromRgba(framed ? t.color.focus : controlOutline(t.color)), bw));
     p.drawRoundedRect(outer, 4 - bw / 2, 4 - bw / 2);
 }
 

@@ -93,11 +93,45 @@ void fillShared(MovraColor& c, const ColorSwatch& brand)
 }
 } // namespace
 
+QRgb distinctFrom(QRgb color, QRgb target, std::initializer_list<QRgb> neighbours, double ratio)
+{
+    for (int step = 0; step <= 200; ++step) {
+        const QRgb candidate = mixed(color, target, step / 200.0);
+        bool stands = true;
+        for (const QRgb neighbour : neighbours) {
+            stands = stands && contrastRatio(candidate, neighbour) >= ratio;
+        }
+        if (stands) {
+            return candidate;
+        }
+    }
+    return target;
+}
+
+QRgb labelOn(QRgb fill)
+{
+    return contrastRatio(kBlack, fill) >= contrastRatio(kWhite, fill) ? kBlack : kWhite;
+}
+
 double contrastRatio(QRgb a, QRgb b)
 {
     const double la = luminance(a);
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QRgb controlOutline(const MovraColor& c)
+{
+    return distinctFrom(c.border, c.textPrimary, {c.surface, c.background});
+}
+
+QRgb chosenSegmentFill(const MovraColor& c, bool enabled)
+{
+    if (!enabled) {
+        return distinctFrom(c.disabled, c.textPrimary, {c.disabled});
+    }
+    // The brand colour where it stands out; else moved away from the surface.
+    return distinctFrom(c.primary, c.textPrimary, {c.surface});
 }
 
 MovraColor MovraColor::light(const ColorSwatch& brand)

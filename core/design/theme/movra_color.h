@@ -5,6 +5,7 @@
 #include <QList>
 #include <QRgb>
 
+#include <initializer_list>
 #include <utility>
 
 namespace movra {
@@ -14,6 +15,23 @@ enum class Brightness { light, dark };
 // WCAG 2 contrast ratio of two opaque colours, 1 to 21, and the ratio normal text needs (AA).
 double contrastRatio(QRgb a, QRgb b);
 inline constexpr double kReadableContrast = 4.5;
+// The ratio a control's outline, and what tells one of its states from another, needs against
+// what lies next to it (WCAG 2.1, 1.4.11).
+inline constexpr double kControlContrast = 3.0;
+
+// `color` moved towards `target` in steps of half a percent until it stands at `ratio` against
+// every one of `neighbours`; `target` when no step does.
+QRgb distinctFrom(QRgb color, QRgb target, std::initializer_list<QRgb> neighbours, double ratio = kControlContrast);
+// Black or white, whichever reads better on `fill`.
+QRgb labelOn(QRgb fill);
+
+struct MovraColor;
+// The outline of an unchecked control (radio ring, check box, segmented control): the border
+// colour moved towards the text until it stands at 3:1 on the surface and the background.
+QRgb controlOutline(const MovraColor& c);
+// The fill of a segmented control's chosen side, at 3:1 against the other sides (the surface,
+// or the disabled fill while the control is disabled).
+QRgb chosenSegmentFill(const MovraColor& c, bool enabled);
 
 // The 48 colour roles of the design system. Elements pick roles by name;
 // three roles carry whole swatches.

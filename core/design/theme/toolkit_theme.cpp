@@ -1,6 +1,7 @@
 #include "core/design/theme/toolkit_theme.h"
 
 #include "core/design/theme/kivo_theme.h"
+#include "core/design/theme/scroll_bar_style.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -264,6 +265,7 @@ void setApplicationTheme(ToolkitThemePtr theme)
     // Widgets with a style sheet, popups and other windows take the application's palette, not
     // their parent's: only an application-wide palette brings every plain Qt widget to the theme.
     (void)platformPalette();
+    useThemedScrollBars();
     if (QApplication::palette() != appTheme()->palette) {
         QApplication::setPalette(appTheme()->palette);
     }

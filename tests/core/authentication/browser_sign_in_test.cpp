@@ -215,7 +215,7 @@ TEST_F(BrowserSignInTest, ForeignStateIsRefusedAndTheFlowTimesOutAfter300Seconds
     EXPECT_FALSE(outcome.has_value());
     clock.advance(std::chrono::seconds(1));
     ASSERT_TRUE(processUntil([&] { return outcome.has_value(); }));
-    EXPECT_EQ(outcome->kind, SignInOutcome::Kind::Cancelled);
+    EXPECT_EQ(outcome->kind, SignInOutcome::Kind::TimedOut) << "a time-out is told apart from a cancel";
 
     // The port is free again for the next attempt.
     QTcpServer probe;

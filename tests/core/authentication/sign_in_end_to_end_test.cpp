@@ -115,7 +115,7 @@ TEST(SignInEndToEnd, SignInChooseBranchRefreshAndLoseTheSession)
     EXPECT_FALSE(session.tenantId());
 }
 
-TEST(SignInEndToEnd, ClosedBrowserTabReturnsToTheStartAndTimesOutWithoutAFailure)
+TEST(SignInEndToEnd, ClosedBrowserTabOrSilentProviderWaitsThenSaysTheSignInCannotGoOn)
 {
     FakeIdentityProvider provider;
     ASSERT_TRUE(provider.start());
@@ -138,14 +138,18 @@ TEST(SignInEndToEnd, ClosedBrowserTabReturnsToTheStartAndTimesOutWithoutAFailure
     login.login();
     QCoreApplication::processEvents();
     clock->advance(std::chrono::seconds(1));
-    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(login.state()));
-    clock->advance(std::chrono::seconds(299));
+    EXPECT_TRUE(std::holds_alternative<WaitingForBrowserLoginState>(login.state()));
+    clock->advance(std::chrono::seconds(298));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(std::holds_alternative<WaitingForBrowserLoginState>(login.state()));
+    // Nothing came back from the browser (a closed tab, a provider that does not answer): the
+    // page says that the sign-in cannot go on.
+    clock->advance(std::chrono::seconds(1));
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(login.state()));
-    for (const LoginState& state : seen) {
-        EXPECT_FALSE(std::holds_alternative<FailureLoginState>(state)) << "a closed tab is not a failure";
-    }
+    ASSERT_TRUE(std::holds_alternative<FailureLoginState>(login.state()));
+    EXPECT_EQ(std::get<FailureLoginState>(login.state()).failure->errorCode(),
+              QStringLiteral("error_StandardAzureB2CService"));
     // The flow is over: the redirect port is free and a new sign-in starts at once.
     login.login();
     EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(login.state()));

@@ -102,7 +102,7 @@ protected:
     LoginCubit cubit{flow, users, clock};
 };
 
-TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndTheStartViewReturnsAfterIt)
+TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndThenThePageWaitsForTheBrowser)
 {
     cubit.login(QStringLiteral("a@example.test"));
     cubit.login(QStringLiteral("b@example.test"));
@@ -113,7 +113,7 @@ TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndTheStartViewReturnsAf
     clock.advance(std::chrono::milliseconds(999));
     EXPECT_TRUE(std::holds_alternative<LoadingLoginState>(cubit.state()));
     clock.advance(std::chrono::milliseconds(1));
-    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+    EXPECT_TRUE(std::holds_alternative<WaitingForBrowserLoginState>(cubit.state()));
 
     // The browser is still open; a new press starts a new flow, and the late
     // end of the first one no longer counts.
@@ -124,6 +124,40 @@ TEST_F(LoginCubitTest, SecondPressWithinASecondIsIgnoredAndTheStartViewReturnsAf
     flow->finish(1, signedIn(QStringLiteral("token-2")));
     ASSERT_TRUE(std::holds_alternative<UserAuthorizedLoginState>(cubit.state()));
     EXPECT_EQ(users->tokens(), QStringList{QStringLiteral("token-2")});
+}
+
+TEST_F(LoginCubitTest, WaitingForTheBrowserCanBeCancelledAndEndsWithAFailureWhenNothingComes)
+{
+    // Cancelled while waiting: back to the start, the flow told, its late end ignored.
+    cubit.cancelSignIn(); // nothing under way: nothing happens
+    EXPECT_EQ(flow->cancels, 0);
+    cubit.login();
+    clock.advance(LoginCubit::kResetDelay);
+    ASSERT_TRUE(std::holds_alternative<WaitingForBrowserLoginState>(cubit.state()));
+    cubit.cancelSignIn();
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+    EXPECT_EQ(flow->cancels, 1);
+    flow->finish(0, signedIn(QStringLiteral("late")));
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+    EXPECT_TRUE(users->tokens().isEmpty());
+
+    // Cancelled within the first second as well.
+    cubit.login();
+    cubit.cancelSignIn();
+    EXPECT_TRUE(std::holds_alternative<UnauthorizedLoginState>(cubit.state()));
+    EXPECT_EQ(clock.activeTimers(), 0);
+
+    // The browser never came back: the page says the sign-in cannot go on.
+    cubit.login();
+    clock.advance(LoginCubit::kResetDelay);
+    flow->finish(2, ended(SignInOutcome::Kind::TimedOut, QStringLiteral("No answer from the browser within 300 s")));
+    ASSERT_TRUE(std::holds_alternative<FailureLoginState>(cubit.state()));
+    const FailurePtr failure = std::get<FailureLoginState>(cubit.state()).failure;
+    EXPECT_EQ(failure->code(), 401);
+    EXPECT_EQ(failure->errorCode(), QStringLiteral("error_StandardAzureB2CService"));
+    // And a new sign-in may start at once.
+    cubit.login();
+    EXPECT_EQ(flow->started.size(), 4u);
 }
 
 TEST_F(LoginCubitTest, FlowEndingWithinTheFirstSecondIsNotResetAfterwards)

@@ -1,9 +1,16 @@
+#include "core/design/alerts/movra_snackbar.h"
+#include "core/design/choice/movra_checkbox.h"
+#include "core/design/choice/movra_radio_button.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/theme_brightness_override.h"
+#include "core/design/theme/scroll_bar_style.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QColor>
+#include <QImage>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -196,6 +203,98 @@ TEST(ColorRoles, TextRolesReadOnTheirSurfacesInBothBrightnesses)
             }
         }
     }
+}
+
+// What tells a control and its states apart stands at 3:1 against what lies next to it, in
+// every edition and both brightnesses: the ring of an unchecked radio button and the frame of a
+// check box on the surface and the background, a segmented control's chosen side against the
+// others (enabled and disabled) with a label that reads on it.
+TEST(ColorRoles, ControlsAndTheirStatesStandAtThreeToOne)
+{
+    const std::pair<const char*, MovraThemeData (*)(Brightness)> editions[] = {
+        {"movra", &MovraThemeData::movra}, {"quarro", &MovraThemeData::quarro}, {"tavrin", &MovraThemeData::tavrin}};
+    for (const auto& [edition, factory] : editions) {
+        for (const Brightness b : {Brightness::light, Brightness::dark}) {
+            const MovraThemeData t = factory(b);
+            const MovraColor& c = t.color;
+            const std::string where = std::string(edition) + (b == Brightness::light ? " light: " : " dark: ");
+            const QRgb ring = resolveRadioLook(false, false, false, t).ring;
+            const QRgb frame = resolveCheckboxLook({false, false, false, false}, t).border->color;
+            for (const auto& [name, colour] : {std::pair{"radio ring", ring}, std::pair{"check box frame", frame},
+                                               std::pair{"scroll-bar handle", controlOutline(c)}}) {
+                EXPECT_GE(contrastRatio(colour, c.surface), kControlContrast) << where << name << " on the surface";
+                EXPECT_GE(contrastRatio(colour, c.background), kControlContrast)
+                    << where << name << " on the background";
+            }
+            EXPECT_GE(contrastRatio(chosenSegmentFill(c, true), c.surface), kControlContrast)
+                << where << "chosen segment";
+            EXPECT_GE(contrastRatio(chosenSegmentFill(c, false), c.disabled), kControlContrast)
+                << where << "chosen segment of a disabled control";
+            for (const bool enabled : {true, false}) {
+                const QRgb fill = chosenSegmentFill(c, enabled);
+                EXPECT_GE(contrastRatio(labelOn(fill), fill), kReadableContrast) << where << "chosen segment label";
+            }
+        }
+    }
+}
+
+// The handle is drawn as the theme says, whatever the platform style would make of it.
+TEST(ScrollBars, TheHandleStandsOutOfItsTrackInBothBrightnesses)
+{
+    MovraScrollBarStyle style;
+    for (const Brightness b : {Brightness::light, Brightness::dark}) {
+        QWidget window;
+        setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(
+                                    b == Brightness::light ? QuarroThemeData().light() : QuarroThemeData().dark()));
+        auto* bar = new QScrollBar(Qt::Vertical, &window);
+        bar->setStyle(&style);
+        bar->setRange(0, 100);
+        bar->setPageStep(20);
+        bar->setValue(0);
+        bar->setGeometry(0, 0, 14, 300);
+        const QImage image = bar->grab().toImage();
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = 0;
+        option.maximum = 100;
+        option.pageStep = 20;
+        option.sliderPosition = 0;
+        option.sliderValue = 0;
+        option.subControls = QStyle::SC_All;
+        const QRect slider = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+        ASSERT_TRUE(slider.isValid());
+        const double scale = image.devicePixelRatio();
+        const QRgb onHandle = image.pixel((QPointF(slider.center()) * scale).toPoint());
+        const QRgb onTrack = image.pixel(QPointF(7 * scale, (slider.bottom() + 60) * scale).toPoint());
+        EXPECT_GE(contrastRatio(onHandle | 0xFF000000, onTrack | 0xFF000000), kControlContrast)
+            << (b == Brightness::light ? "light" : "dark") << " handle " << std::hex << onHandle << " track "
+            << onTrack;
+    }
+}
+
+// One confirmation at a time, at the bottom of the window of what it confirms, letting the
+// mouse through.
+TEST(Snackbar, OneAtATimeAtTheBottomOfTheWindow)
+{
+    QWidget window;
+    setWidgetTheme(&window, std::make_shared<const ToolkitTheme>(QuarroThemeData().dark()));
+    window.resize(800, 600);
+    auto* inner = new QWidget(&window);
+    window.show();
+    MovraSnackbar* first = MovraSnackbar::show(inner, QStringLiteral("Copied to the clipboard."));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parentWidget(), &window);
+    EXPECT_EQ(MovraSnackbar::shownOver(inner), first);
+    MovraSnackbar* second = MovraSnackbar::show(&window, QStringLiteral("The result has been sent."));
+    EXPECT_EQ(MovraSnackbar::shownOver(inner), second);
+    EXPECT_FALSE(first->isVisible());
+    EXPECT_TRUE(window.rect().contains(second->geometry()));
+    EXPECT_GT(second->geometry().top(), window.height() / 2);
+    EXPECT_TRUE(second->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(second->focusPolicy(), Qt::NoFocus);
+    window.resize(500, 400);
+    EXPECT_TRUE(window.rect().contains(second->geometry()));
 }
 
 TEST(ColorSwatches, OnlyListedShadesExist)

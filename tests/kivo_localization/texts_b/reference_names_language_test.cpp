@@ -97,6 +97,13 @@ const QList<SameAsEnglish>& sameAsEnglish()
          "French and Dutch Lynx, Rat"},
         {split("99517b44_9221_45b9_a331_5c6fb740e2ab"), split("es nl"), "Spanish and Dutch Alpaca"},
         {split("42137316_089b_4957_a465_56766360f8c2"), split("es"), "Spanish Iguana"},
+        {split(
+             "00034f65_d157_4bd8_9f70_62c7bc2a2d52 091cb7e8_a7e2_4b12_95b6_59b9ae759c96 0c1097db_255f_4b1f_967f_335fa2f9e459 106ce4fa_7b36_4863_86c7_64453affe07c"),
+         kAll, "breeds named after a person, a place or a breeder read the same in every language"},
+        {split("0c9be457_37bb_48c2_8cf5_b23d286d826e 1275dc5a_cfb1_474c_aff9_fa476014d2ce"), split("es fr"),
+         "Simmental and Texel are the breeds' names in Spanish and French"},
+        {split("11d2cf34_e187_48b4_8af3_edfe2d459d0b"), split("es"),
+         "the Spanish name of the Merino Landschaf is the breed's own"},
         {split("1dab56a5_7c1b_4147_a74b_8e9dced18140 588113d7_cc45_401d_8f19_e2298e695d7a "
                "ef6dba50_e90e_460c_94ca_56b4e61c41f4 0189973c_e341_4e0a_8753_26af0cfd52a5 "
                "fe6d810f_2cbf_4477_9d3f_d5c9991aef81"),
@@ -138,7 +145,7 @@ QList<TableRow> namedReferenceData()
 TEST(ReferenceNamesLanguage, NoNameIsItsEnglishTextUnlessTheWordIsTheSame)
 {
     const QList<TableRow> rows = namedReferenceData();
-    ASSERT_EQ(rows.size(), 252);
+    ASSERT_EQ(rows.size(), 285);
     QStringList english;
     for (const char* language : {"de", "es", "fr", "nl"}) {
         L10n::load(QString::fromLatin1(language));

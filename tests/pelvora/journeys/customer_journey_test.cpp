@@ -155,15 +155,15 @@ TEST_F(CustomerJourney, FindsACustomerOpensTheDetailsAndAnAnimalEditsBothAndEver
               (QStringLiteral("31") + QLocale(language).decimalPoint() + QStringLiteral("000")).toStdString())
         << "in the language " << language.toStdString();
     typeInto(animalName, QStringLiteral("Rex Junior"), "the animal's name");
-    // The seeded dog has no breed yet, which the dialog requires: picked from the list by keyboard.
-    ASSERT_NO_FATAL_FAILURE(pick("animalBreedInput", 0, dialog));
+    // The seeded dog is recorded as a mixed breed; the dialog shows it, and every place shows it
+    // after the save.
     QString breed;
     ASSERT_TRUE(waitFor(
         [&] {
             return editorIn(shown("animalBreedInput", dialog)) &&
                    !(breed = editorIn(shown("animalBreedInput", dialog))->text()).isEmpty();
         },
-        "the breed picked"));
+        "the breed shown"));
     shot("animal-dialog");
     clickNamed("primaryButton", dialog);
     ASSERT_TRUE(waitForDialogsClosed(0, "the animal dialog closes"));

@@ -13,7 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace movra::fake {
 namespace {
@@ -133,6 +138,96 @@ TEST_F(SeedNamesTest, LabParametersGroupsProfilesAndReferenceLabListsAreNamed)
     for (const char* id :
          {seed::kReferenceLabSpeciesDog, seed::kReferenceLabSpeciesCat, seed::kReferenceLabBreedKyiLeo}) {
         expectNamed(id, "reference-lab list");
+    }
+}
+
+
+// What a practice does with the seed must be possible with it: every species offers breeds,
+// among them the entries for an animal of no known breed; every seeded patient has what its
+// dialog requires; a box can be set to the time zone of the practices' country; device types
+// read as the makers name them.
+TEST_F(SeedNamesTest, APracticeCanWorkWithEverySeededValue)
+{
+    L10n::load(u"en");
+    std::map<std::string, AnimalSpecies_ReferenceDataServiceDto> speciesById;
+    for (const auto& species : store.all<AnimalSpecies_ReferenceDataServiceDto>(seed::kSpeciesTable)) {
+        speciesById[species.id()] = species;
+        std::set<QString> names;
+        for (const auto& breed : species.breeds()) {
+            EXPECT_TRUE(names.insert(ReferenceDataNames::nameOf(QString::fromStdString(breed.id()))).second)
+                << "two breeds of " << species.identifier() << " share a name";
+        }
+        EXPECT_GE(species.breeds_size(), 3) << species.identifier();
+        EXPECT_TRUE(names.count(QStringLiteral("Unknown"))) << species.identifier() << " has no unknown breed";
+        EXPECT_TRUE(names.count(QStringLiteral("Mixed breed")) || names.count(QStringLiteral("Crossbreed")))
+            << species.identifier() << " has no mixed breed";
+    }
+    const auto offers = [&](const std::string& speciesId, const std::string& breedId, const std::string& genderId) {
+        const auto found = speciesById.find(speciesId);
+        if (found == speciesById.end()) {
+            return false;
+        }
+        const auto& breeds = found->second.breeds();
+        const auto& genders = found->second.genders();
+        return std::any_of(breeds.begin(), breeds.end(), [&](const auto& b) { return b.id() == breedId; }) &&
+               (genderId.empty() ||
+                std::any_of(genders.begin(), genders.end(), [&](const auto& g) { return g.id() == genderId; }));
+    };
+    for (const auto& animal : store.all<Animal_PatientServiceDto>(seed::kAnimalTable)) {
+        EXPECT_TRUE(offers(animal.species_id().value(), animal.breed_id().value(), animal.gender_id().value()))
+            << animal.calling_name() << ": its breed and sex must be ones its species offers";
+        EXPECT_TRUE(animal.has_birthday() && animal.birthday().year() > 0) << animal.calling_name();
+        EXPECT_TRUE(animal.has_breed_type()) << animal.calling_name();
+    }
+    for (const auto& herd : store.all<LiveStock_PatientServiceDto>(seed::kLiveStockTable)) {
+        EXPECT_TRUE(offers(herd.species_id(), herd.breed_id(), std::string())) << herd.name();
+        EXPECT_TRUE(herd.has_breed_type()) << herd.name();
+    }
+
+    std::set<std::string> zones;
+    std::set<std::string> zoneIds;
+    for (const auto& zone : store.all<Timezone_ReferenceDataServiceDto>(seed::kTimezoneTable)) {
+        zones.insert(zone.time_zone_id());
+        zoneIds.insert(zone.id());
+    }
+    for (const char* zone : {"Europe/Berlin", "Europe/Paris", "Europe/London"}) {
+        EXPECT_TRUE(zones.count(zone)) << zone << " is not offered for a box";
+    }
+    for (const auto& box : store.all<Box_BoxServiceDto>(seed::kBoxTable)) {
+        EXPECT_TRUE(zoneIds.count(box.timezone_id().value())) << box.name() << " has a time zone not offered";
+        EXPECT_EQ(box.timezone_id().value(), seed::kTimezoneBerlin) << box.name() << " stands in Germany";
+    }
+}
+
+TEST(SeededLabDevices, DeviceTypesReadAsTheirMakersNameThem)
+{
+    auto store = std::make_shared<FakeStore>();
+    for (const StoreService& service : storeServices()) {
+        if (service.seed) {
+            service.seed(*store);
+        }
+    }
+    const auto devices = labDeviceBehaviour(store);
+    FakeCall call;
+    call.path = "/LabDeviceService/ReadSupportedLabDeviceList";
+    ReadSupportedLabDeviceListRequest request;
+    request.set_serial_number(seed::kBoxStadtparkLab);
+    call.request = request.SerializeAsString();
+    const auto reply = devices->handle(call);
+    ASSERT_TRUE(reply.has_value());
+    ASSERT_EQ(reply->code, grpc::StatusCode::OK) << reply->message;
+    ReadSupportedLabDeviceListResponse response;
+    ASSERT_TRUE(response.ParseFromString(reply->response));
+    ASSERT_GT(response.lab_devices_size(), 0);
+    std::vector<LabDevice_LabDeviceServiceDto> all(response.lab_devices().begin(), response.lab_devices().end());
+    for (const auto& device : store->all<LabDevice_LabDeviceServiceDto>(seed::kLabDeviceTable)) {
+        all.push_back(device);
+    }
+    for (const auto& device : all) {
+        const std::string& type = device.device_type_identifier();
+        // A maker's model name, never a lower-case word of the code ("practice-database").
+        const bool named = std::any_of(type.begin(), type.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+        EXPECT_TRUE(named) << device.display_name() << ": \"" << type << "\"";
     }
 }
 

@@ -233,6 +233,7 @@ void CustomerDetailsLoaded::setData(PatientOwnerPtr owner, QList<PatientPtr> pat
     } else {
         rebuildSidebar();
         rebuildHeader();
+        rebuildOverview();
     }
     chainInScreenOrder(this);
 }
@@ -252,21 +253,16 @@ void CustomerDetailsLoaded::rebuildAll()
     QList<MovraTabPageEntry> entries;
     const PatientPtr active = patientWithValue(m_activeId);
     if (!active) {
-        const bool empty = m_patients.isEmpty();
-        entries.append({l10n.customer_details_view_content_tab_title_dashboard(), [empty](QWidget* parent) -> QWidget* {
+        const QPointer<CustomerDetailsLoaded> self(this);
+        entries.append({l10n.customer_details_view_content_tab_title_dashboard(), [self](QWidget* parent) -> QWidget* {
                             auto* page = new QWidget(parent);
                             page->setObjectName(QStringLiteral("customerOverview"));
-                            auto* layout = bareColumn(page);
-                            if (empty) {
-                                MovraAlertOptions options;
-                                options.text = L10n::current().customer_details_view_content_tab_empty();
-                                options.size = AlertSize::small;
-                                options.style = AlertStyle::info;
-                                auto* alert = new MovraAlert(std::move(options));
-                                alert->setObjectName(QStringLiteral("customerNoAnimalsAlert"));
-                                layout->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
+                            bareColumn(page);
+                            if (self) {
+                                self->m_overviewHost = page;
+                                self->m_overviewContent = nullptr;
+                                self->rebuildOverview();
                             }
-                            layout->addStretch(1);
                             return page;
                         }});
     } else {
@@ -331,6 +327,57 @@ void CustomerDetailsLoaded::rebuildAll()
     }
     rebuildSidebar();
     rebuildHeader();
+}
+
+QWidget* CustomerDetailsLoaded::buildOverview()
+{
+    auto* content = new QWidget;
+    auto* column = bareColumn(content, 8);
+    if (m_patients.isEmpty()) {
+        MovraAlertOptions options;
+        options.text = L10n::current().customer_details_view_content_tab_empty();
+        options.size = AlertSize::small;
+        options.style = AlertStyle::info;
+        auto* alert = new MovraAlert(std::move(options));
+        alert->setObjectName(QStringLiteral("customerNoAnimalsAlert"));
+        column->addWidget(alert, 0, Qt::AlignTop | Qt::AlignLeft);
+    } else {
+        // The customer's animals as the sidebar shows them, with their details open: what a
+        // practice looks at first, and the way to an animal's treatments.
+        column->addWidget(new MovraSidebarSubtitle(L10n::current().customer_details_view_patient_sidebar_title()));
+        const QPointer<CustomerDetailsLoaded> self(this);
+        for (const PatientPtr& patient : std::as_const(m_patients)) {
+            auto* card = patientSidebarItem(
+                patient, false, false,
+                [self, patient] {
+                    if (self) {
+                        self->selectPatient(patient);
+                    }
+                },
+                [self, patient] {
+                    if (self) {
+                        self->editPatient(patient, false);
+                    }
+                },
+                [self, patient] {
+                    if (self) {
+                        self->editPatient(patient, true);
+                    }
+                });
+            card->setObjectName(QStringLiteral("customerOverviewAnimal-") + patient->id().value());
+            column->addWidget(card);
+        }
+    }
+    column->addStretch(1);
+    return content;
+}
+
+void CustomerDetailsLoaded::rebuildOverview()
+{
+    if (!m_overviewHost) {
+        return;
+    }
+    replaceContent(m_overviewHost, m_overviewContent, buildOverview());
 }
 
 void CustomerDetailsLoaded::rebuildHeader()

@@ -69,6 +69,10 @@ private:
     void rebuildSidebar();
     void rebuildHeader();
     QWidget* buildSidebar(bool isSmall);
+    // The customer's overview: with animals, one card per animal (pressing one shows its
+    // treatments); without, the notice that there are none.
+    QWidget* buildOverview();
+    void rebuildOverview();
     QString tabKey() const;
     PatientPtr patientWithValue(const QString& value) const;
     void selectPatient(const PatientPtr& patient);
@@ -93,6 +97,8 @@ private:
     QWidget* m_compactSidebarContent = nullptr;
     QWidget* m_headerHost = nullptr;
     QWidget* m_headerContent = nullptr;
+    QPointer<QWidget> m_overviewHost;
+    QPointer<QWidget> m_overviewContent;
 };
 
 // Shows loading or the loaded customer, the error box of a new failure (closing it leaves

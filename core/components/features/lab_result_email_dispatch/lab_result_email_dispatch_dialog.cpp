@@ -2,6 +2,7 @@
 
 #include "core/components/features/change_stream/change_stream_bloc.h"
 #include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/design/alerts/movra_snackbar.h"
 
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
@@ -410,6 +411,8 @@ void LabResultEmailDispatchView::send()
         if (!self || !allSent) {
             return;
         }
+        // Said over the window, where it stays once the dialog is closed.
+        MovraSnackbar::show(self, L10n::current().common_confirmation_lab_result_sent());
         if (DialogRoute* route = DialogRoute::of(self)) {
             route->pop();
         }

@@ -9,6 +9,8 @@
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 
+#include "core/design/alerts/movra_snackbar.h"
+
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QMimeData>
@@ -148,8 +150,16 @@ ApiItem::ApiItem(const QString& value, const QString& title, FailurePtr failure,
     MovraAvatarBarOptions bar;
     bar.title = title;
     if (canCopy) {
+        const QPointer<ApiItem> self(this);
         bar.primaryAction = MovraButtonActionIcon(
-            kCopyIcon, [value] { copySecretToClipboard(value); }, texts.tenant_settings_api_key_copy_button());
+            kCopyIcon,
+            [self, value] {
+                copySecretToClipboard(value);
+                if (self) {
+                    MovraSnackbar::show(self, L10n::current().common_confirmation_copied());
+                }
+            },
+            texts.tenant_settings_api_key_copy_button());
     }
     // Title, copy button and value keep to the value's width, so the button stands at the end of
     // what it copies instead of at the far edge of the page.

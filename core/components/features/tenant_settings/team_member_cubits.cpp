@@ -202,11 +202,11 @@ QCoro::Task<> TenantTeamMemberItemCubit::refresh(ChangeEvent event)
     }
 }
 
-QCoro::Task<> TenantTeamMemberItemCubit::resendInvitation()
+QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
 {
     try {
         if (!state().teamMember || !state().tenantId) {
-            co_return;
+            co_return false;
         }
         const auto users = m_users;
         const Result<InviteCode> result =
@@ -215,9 +215,12 @@ QCoro::Task<> TenantTeamMemberItemCubit::resendInvitation()
             TenantTeamMemberItemState next = state();
             next.failure = result.failure();
             emitState(std::move(next));
+            co_return false;
         }
+        co_return true;
     } catch (const OperationCancelled&) {
     }
+    co_return false;
 }
 
 QCoro::Task<> TenantTeamMemberItemCubit::resetFailure()

@@ -78,7 +78,8 @@ public:
     QCoro::Task<> init(UserId userId);
     // A deletion hides the card for good; any other event of the member reads it again.
     QCoro::Task<> refresh(ChangeEvent event);
-    QCoro::Task<> resendInvitation();
+    // True when the reminder went out.
+    QCoro::Task<bool> resendInvitation();
     QCoro::Task<> resetFailure() override;
 
 private:

@@ -1,5 +1,7 @@
 #include "core/components/features/tenant_settings/team_member_view.h"
 
+#include "core/design/alerts/movra_snackbar.h"
+
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/change_stream/change_stream_follower.h"
 #include "core/design/alerts/movra_alert.h"
@@ -95,9 +97,14 @@ void TenantTeamMemberItem::rebuild(const TenantTeamMemberItemState& state)
         std::optional<MovraButtonAction> remind;
         if (actions.canRemind) {
             QPointer<TenantTeamMemberItemCubit> cubit(m_cubit);
-            remind = MovraButtonAction(texts.tenant_team_member_item_resend_invitation(), [cubit] {
+            QPointer<QWidget> view(this);
+            remind = MovraButtonAction(texts.tenant_team_member_item_resend_invitation(), [cubit, view] {
                 if (cubit) {
-                    cubit->resendInvitation();
+                    cubit->resendInvitation().then([view](bool sent) {
+                        if (sent && view) {
+                            MovraSnackbar::show(view, L10n::current().common_confirmation_invitation_reminder_sent());
+                        }
+                    });
                 }
             });
         }

@@ -14,6 +14,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/tiles/movra_tile_builder.h"
 #include "kivo_localization/l10n.h"
@@ -85,7 +86,7 @@ public:
         co_await awaiter;
         co_return *pending->outcome;
     }
-    void cancel() override {}
+    void cancel() override { ++cancels; }
 
     void finish(size_t index, SignInOutcome outcome)
     {
@@ -95,6 +96,7 @@ public:
     }
 
     std::vector<std::shared_ptr<Pending>> started;
+    int cancels = 0;
 };
 
 // Ada Vet, unless the test names someone else.
@@ -296,6 +298,9 @@ protected:
     {
         if (auto* view = page->loginView()) {
             return view->dialog();
+        }
+        if (page->content() == AuthenticationPage::Content::browser) {
+            return page->findChild<MovraAuthenticationDialog*>(QStringLiteral("sign-in-browser-view"));
         }
         if (auto* view = page->branchSelectionView()) {
             if (auto* form = view->form()) {

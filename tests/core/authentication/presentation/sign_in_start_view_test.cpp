@@ -7,7 +7,7 @@ namespace {
 
 using namespace sign_in_screens_test;
 
-TEST_F(SignInScreens, EmptyStartViewSignsInOnceAndWaitsThenReturnsToTheStart)
+TEST_F(SignInScreens, EmptyStartViewSignsInOnceThenSaysItWaitsForTheBrowser)
 {
     open();
     ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
@@ -28,12 +28,39 @@ TEST_F(SignInScreens, EmptyStartViewSignsInOnceAndWaitsThenReturnsToTheStart)
     EXPECT_EQ(page->content(), AuthenticationPage::Content::waiting);
     EXPECT_EQ(dialog(), nullptr);
 
-    // While the browser stays open the start view comes back after a second.
+    // While the browser stays open the page says so after a second, and offers to cancel.
     clock->advance(std::chrono::seconds(1));
     settle();
-    EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::browser);
+    ASSERT_NE(dialog(), nullptr);
+    auto* waiting = dialog()->findChild<MovraText*>(QStringLiteral("sign-in-browser-text"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->text().startsWith(QStringLiteral("Please log in in the browser window")));
+    EXPECT_NE(dialog()->findChild<MovraProgressIndicator*>(QStringLiteral("sign-in-browser-progress")), nullptr);
+    EXPECT_EQ(primary()->options().label, QStringLiteral("Enter Movra account"));
+    EXPECT_EQ(secondary()->options().label, QStringLiteral("Cancel"));
+    EXPECT_TRUE(errorBox->shown.isEmpty());
+
+    QTest::mouseClick(secondary(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(flow->cancels, 1);
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::login);
     EXPECT_EQ(page->loginView()->kind(), auth_ui::LoginView::Kind::empty);
     EXPECT_TRUE(errorBox->shown.isEmpty());
+
+    // Opening the browser anew from the waiting view; then nothing comes back from it.
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    clock->advance(std::chrono::seconds(1));
+    settle();
+    ASSERT_EQ(page->content(), AuthenticationPage::Content::browser);
+    QTest::mouseClick(primary(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(flow->started.size(), 3u);
+    flow->finish(2, ended(SignInOutcome::Kind::TimedOut, QStringLiteral("No answer from the browser within 300 s")));
+    settle();
+    ASSERT_EQ(errorBox->shown.size(), 1);
+    EXPECT_EQ(errorBox->shown[0]->errorCode(), QStringLiteral("error_StandardAzureB2CService"));
+    EXPECT_EQ(page->content(), AuthenticationPage::Content::login);
 }
 
 TEST_F(SignInScreens, OutcomesOfTheBrowserShowTheErrorBoxOnlyForFailures)

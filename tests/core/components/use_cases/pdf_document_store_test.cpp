@@ -74,7 +74,7 @@ TEST(SafeDocumentBaseName, KeepsOnlyAHarmlessFileName)
     }
 }
 
-TEST(PdfDocumentStore, WritesIntoItsPrivateFolderAndReplacesASameNamedFile)
+TEST(PdfDocumentStore, WritesIntoItsPrivateFolderAndNeverReplacesAnotherDocument)
 {
     auto opener = std::make_shared<RecordingOpener>();
     PdfDocumentStore store(opener);
@@ -88,14 +88,45 @@ TEST(PdfDocumentStore, WritesIntoItsPrivateFolderAndReplacesASameNamedFile)
                   (QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ReadGroup | QFileDevice::WriteGroup),
               QFileDevice::Permissions());
 
-    const auto second = store.writeAndOpen(QStringLiteral("escape"), QByteArray("%PDF-second"));
-    ASSERT_TRUE(second.isSuccess());
-    EXPECT_EQ(second.data(), first.data());
-    QFile file(second.data());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("%PDF-second"));
-    EXPECT_EQ(opener->opened, QStringList({first.data(), first.data()}));
-    EXPECT_EQ(QDir(store.folderPath()).entryList(QDir::Files).size(), 1);
+    const auto readBack = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // Two other documents under the same name (as a backend may send them): each gets a name of
+    // its own, and the first stays as it was.
+    const auto second = store.writeAndOpen(QStringLiteral("escape.pdf"), QByteArray("%PDF-second"));
+    const auto third = store.writeAndOpen(QStringLiteral("escape"), QByteArray("%PDF-third"));
+    ASSERT_TRUE(second.isSuccess() && third.isSuccess());
+    EXPECT_EQ(QFileInfo(second.data()).fileName(), QStringLiteral("escape (2).pdf"));
+    EXPECT_EQ(QFileInfo(third.data()).fileName(), QStringLiteral("escape (3).pdf"));
+    EXPECT_EQ(readBack(first.data()), QByteArray("%PDF-first"));
+    EXPECT_EQ(readBack(second.data()), QByteArray("%PDF-second"));
+    EXPECT_EQ(readBack(third.data()), QByteArray("%PDF-third"));
+
+    // The same document opened again is the file it already has.
+    const auto again = store.writeAndOpen(QStringLiteral("escape"), QByteArray("%PDF-second"));
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.data(), second.data());
+    EXPECT_EQ(opener->opened, QStringList({first.data(), second.data(), third.data(), second.data()}));
+    EXPECT_EQ(QDir(store.folderPath()).entryList(QDir::Files).size(), 3);
+
+    // A folder or a link in the way of a name is passed over, never written through.
+    ASSERT_TRUE(QDir(store.folderPath()).mkdir(QStringLiteral("taken.pdf")));
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    ASSERT_TRUE(QFile::link(outside.filePath(QStringLiteral("target.pdf")),
+                            QDir(store.folderPath()).filePath(QStringLiteral("taken (2).pdf"))));
+    const auto passed = store.write(QStringLiteral("taken"), QByteArray("%PDF-taken"));
+    ASSERT_TRUE(passed.isSuccess());
+    EXPECT_EQ(QFileInfo(passed.data()).fileName(), QStringLiteral("taken (3).pdf"));
+    EXPECT_FALSE(QFileInfo::exists(outside.filePath(QStringLiteral("target.pdf"))));
+
+    // A long name keeps its number within the file systems' limit.
+    const auto longFirst = store.write(QString(300, QChar('a')), QByteArray("%PDF-long 1"));
+    const auto longSecond = store.write(QString(300, QChar('a')), QByteArray("%PDF-long 2"));
+    ASSERT_TRUE(longFirst.isSuccess() && longSecond.isSuccess());
+    EXPECT_NE(longFirst.data(), longSecond.data());
+    EXPECT_LE(QFileInfo(longSecond.data()).fileName().toUtf8().size(), 255);
 }
 
 TEST(PdfDocumentStore, WriteAndOpenFailuresAreReported)
@@ -127,8 +158,8 @@ TEST(PdfDocumentStore, WriteAndOpenFailuresAreReported)
     EXPECT_TRUE(opener->opened.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(QDir(store.folderPath()).filePath(QStringLiteral("payload.pdf"))));
 
-    // A folder in the way of the file name: the write fails and nothing is opened.
-    ASSERT_TRUE(QDir(store.folderPath()).mkdir(QStringLiteral("blocked.pdf")));
+    // The folder is gone (removed from outside): the write fails and nothing is opened.
+    ASSERT_TRUE(QDir(store.folderPath()).removeRecursively());
     const auto notWritten = store.writeAndOpen(QStringLiteral("blocked"), QByteArray("%PDF-1.4"));
     ASSERT_TRUE(notWritten.isFailure());
     EXPECT_EQ(notWritten.failure()->code(), UnknownFailure::kCode);

@@ -56,7 +56,7 @@ TEST(ChoiceRules, CheckboxLookFollowsTheFirstMatchingState)
         {{false, true, true, false}, c.primary, BorderSide{2, c.focus}},
         {{false, false, true, true}, c.primary, std::nullopt},
         {{false, false, false, true}, c.surface, BorderSide{1, c.primaryHovered}},
-        {{false, false, false, false}, c.surface, BorderSide{1, c.border}},
+        {{false, false, false, false}, c.surface, BorderSide{1, controlOutline(c)}},
     };
     for (const Case& k : cases) {
         const CheckboxLook look = resolveCheckboxLook(k.states, t);

@@ -198,7 +198,8 @@ TEST_F(ReferenceDataRepositoryTest, EveryListReadsItsSeedInOrder)
     const auto species = QCoro::waitFor(AnimalSpeciesRepositoryTulmApi(speciesSource).readAll());
     ASSERT_TRUE(species.isSuccess());
     EXPECT_EQ(species.data().front().reference, AnimalSpeciesReference(QString::fromLatin1(seed::kSpeciesDog)));
-    EXPECT_EQ(species.data().front().breedReferences.size(), 1);
+    // The dog's breeds, with its "mixed" and "unknown" entries.
+    EXPECT_EQ(species.data().front().breedReferences.size(), 6);
 
     const auto boxLanguages = QCoro::waitFor(BoxLanguageRepositoryTulmApi(boxLanguageSource).readAll());
     ASSERT_TRUE(boxLanguages.isSuccess());
@@ -206,7 +207,7 @@ TEST_F(ReferenceDataRepositoryTest, EveryListReadsItsSeedInOrder)
 
     const auto timezones = QCoro::waitFor(BoxTimezoneRepositoryTulmApi(timezoneSource).readAll());
     ASSERT_TRUE(timezones.isSuccess());
-    EXPECT_EQ(timezones.data().size(), 2);
+    EXPECT_EQ(timezones.data().size(), 5);
 
     const auto mailTypes = QCoro::waitFor(EMailTypeRepositoryTulmApi(mailSource).readAll());
     ASSERT_TRUE(mailTypes.isSuccess());

@@ -424,6 +424,37 @@ TEST_F(CustomerDetailsPageTest, TheTreatmentsPageFindsWhatTheApplicationProvides
     EXPECT_EQ(found, QList<bool>{true});
 }
 
+TEST_F(CustomerDetailsPageTest, TheOverviewShowsTheCustomersAnimalsAndLeadsToTheirTreatments)
+{
+    givenCustomer({animalId(QStringLiteral("a-1")), animalId(QStringLiteral("a-2"))});
+    auto page = open(std::nullopt);
+    QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("customerOverview")) != nullptr);
+    auto* overview = page->findChild<QWidget*>(QStringLiteral("customerOverview"));
+    EXPECT_EQ(overview->findChild<QWidget*>(QStringLiteral("customerNoAnimalsAlert")), nullptr);
+    for (const QString id : {QStringLiteral("a-1"), QStringLiteral("a-2")}) {
+        auto* card = overview->findChild<MovraAvatarAccordion*>(QStringLiteral("customerOverviewAnimal-") + id);
+        ASSERT_TRUE(card) << id.toStdString();
+        QTRY_VERIFY(card->isVisible() && card->height() > 0);
+        EXPECT_FALSE(card->findChildren<MovraText*>().isEmpty());
+    }
+    EXPECT_TRUE(recorder.treatmentPages.isEmpty());
+
+    // Pressing an animal's card shows its treatments, as its sidebar entry does.
+    auto* card = overview->findChild<MovraAvatarAccordion*>(QStringLiteral("customerOverviewAnimal-a-2"));
+    MovraTileBuilder* tile = nullptr;
+    QTRY_VERIFY((tile = [card]() -> MovraTileBuilder* {
+                    for (MovraTileBuilder* t : card->findChildren<MovraTileBuilder*>()) {
+                        if (t->isVisible() && t->height() > 0) {
+                            return t;
+                        }
+                    }
+                    return nullptr;
+                }()) != nullptr);
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, tile->height() / 2));
+    EXPECT_EQ(page->cubit()->state().activeId, QStringLiteral("a-2"));
+    QTRY_COMPARE(recorder.treatmentPages, (QList<QString>{QStringLiteral("a-2")}));
+}
+
 TEST_F(CustomerDetailsPageTest, WithoutAnimalsTheOverviewSaysSoAndOffersTheFirstAnimal)
 {
     givenCustomer({});

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/design/alerts/movra_snackbar.h"
+#include "core/design/text_fields/movra_text_form_field.h"
+
 namespace movra {
 namespace {
 
@@ -165,6 +168,28 @@ TEST(LabResultEmailDispatchViewTest, AnAddressAddedInTheCustomerDialogIsOfferedO
     f.changes.publish(PatientOwnerId(QStringLiteral("o-1")), ChangeType::updated);
     QTRY_VERIFY(!f.page->cubit()->state().isLoading);
     EXPECT_EQ(f.page->cubit()->state().eMailInputStates[0].email.address, added.address);
+}
+
+TEST(LabResultEmailDispatchViewTest, ASentResultIsConfirmedOverTheWindow)
+{
+    ViewFixture f;
+    QTRY_VERIFY(f.page->view()->form() != nullptr);
+    auto& cubit = *f.page->cubit();
+    auto* list = f.page->findChild<EmailListView*>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->rows().size(), 1);
+    // As the user does it: another recipient, whose address is typed.
+    list->rows()[0]->rowCubit().updateEmailInputType(EmailInputType::anotherRecipient);
+    MovraTextFormField* address = nullptr;
+    QTRY_VERIFY((address = list->rows()[0]->findChild<MovraTextFormField*>(QStringLiteral("recipientAddress"))));
+    address->setTextValue(QStringLiteral("ok@example.com"));
+    list->rows()[0]->rowCubit().updateDisplayableAddress(QStringLiteral("ok@example.com"));
+    QTRY_VERIFY(cubit.state().selectedUser != nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the replaced address field
+    f.page->view()->send();
+    QTRY_COMPARE(f.email->calls().size(), 1);
+    QTRY_VERIFY(MovraSnackbar::shownOver(f.page.get()) != nullptr);
+    EXPECT_EQ(MovraSnackbar::shownOver(f.page.get())->text(), QStringLiteral("The result has been sent."));
 }
 
 } // namespace

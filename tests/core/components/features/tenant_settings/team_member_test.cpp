@@ -164,15 +164,19 @@ TEST_F(TeamMemberItemTest, DeletionHidesTheCardAndOtherEventsReread)
 TEST_F(TeamMemberItemTest, ReminderGoesToTheMembersAddressAndAFailureShowsTheErrorCard)
 {
     const TenantTeamMemberItemState before = cubit.state();
-    cubit.resendInvitation();
-    ASSERT_TRUE(waitFor([&] { return users->onResendUserInvite.count() == 1; }));
+    std::optional<bool> sent;
+    cubit.resendInvitation().then([&sent](bool value) { sent = value; });
+    ASSERT_TRUE(waitFor([&] { return users->onResendUserInvite.count() == 1 && sent.has_value(); }));
+    EXPECT_TRUE(*sent) << "the view confirms a reminder that went out";
     EXPECT_EQ(std::get<0>(users->onResendUserInvite.call(0)), QStringLiteral("anna@praxis.example"));
     EXPECT_EQ(std::get<1>(users->onResendUserInvite.call(0)), TenantId(QStringLiteral("t-1")));
     EXPECT_EQ(cubit.state(), before);
 
     users->onResendUserInvite.answers(Result<InviteCode>::failure(testing::grpcFailure(QStringLiteral("no"))));
-    cubit.resendInvitation();
-    ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr; }));
+    sent.reset();
+    cubit.resendInvitation().then([&sent](bool value) { sent = value; });
+    ASSERT_TRUE(waitFor([&] { return cubit.state().failure != nullptr && sent.has_value(); }));
+    EXPECT_FALSE(*sent);
     // The member card is chosen before the failure while the member is loaded.
     EXPECT_EQ(teamMemberCardKind(cubit.state()), TeamMemberCardKind::member);
 }

@@ -41,6 +41,8 @@
 
 #include <algorithm>
 
+#include "core/design/alerts/movra_snackbar.h"
+
 namespace movra {
 namespace {
 
@@ -743,6 +745,8 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardForAShortTime)
         ASSERT_NE(data, nullptr);
         EXPECT_TRUE(data->hasFormat(QStringLiteral("x-kde-passwordManagerHint")));
         EXPECT_TRUE(data->hasFormat(QStringLiteral("ExcludeClipboardContentFromMonitorProcessing")));
+        ASSERT_NE(MovraSnackbar::shownOver(view.get()), nullptr) << "the copy is confirmed";
+        EXPECT_EQ(MovraSnackbar::shownOver(view.get())->text(), QStringLiteral("Copied to the clipboard."));
         view.reset();
         EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("web-key-123")) << "gone with its screen";
         if (copiedSomethingElse) {
@@ -754,6 +758,30 @@ TEST_F(TenantSettingsPageTest, CopyPutsExactlyTheKeyOnTheClipboardForAShortTime)
         }
         setCopiedSecretLifetime(kCopiedSecretLifetime);
     }
+}
+
+// A reminder that went out is confirmed; one the backend refuses is not (the card shows why).
+TEST_F(TenantSettingsPageTest, ASentInvitationReminderIsConfirmed)
+{
+    signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    users->members[QStringLiteral("m1")] = Result<MovraUserPtr>::success(
+        testing::practiceMember(MovraTenantUserType::veterinarian, QStringLiteral("m1"), false));
+    users->onReadAllUsers.answers(Result<QList<UserId>>::success({UserId(QStringLiteral("m1"))}));
+    TenantTeamMember view(services());
+    view.resize(1400, 900);
+    view.show();
+    MovraButton* remind = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto* card = view.findChild<TenantTeamMemberItem*>(QStringLiteral("teamMember_m1"));
+        auto* infoCard = card ? card->findChild<MovraInfoCard*>() : nullptr;
+        remind = infoCard ? qobject_cast<MovraButton*>(infoCard->bottomButton()) : nullptr;
+        return remind != nullptr && remind->isVisible();
+    }));
+    remind->click();
+    ASSERT_TRUE(waitFor([&] { return MovraSnackbar::shownOver(&view) != nullptr; }));
+    EXPECT_EQ(MovraSnackbar::shownOver(&view)->text(), QStringLiteral("The invitation reminder has been sent."));
+    EXPECT_EQ(users->onResendUserInvite.count(), 1);
 }
 
 // On a wide page the copy button stands at the end of the key it copies, not at the page's far edge.
