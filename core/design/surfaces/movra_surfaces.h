@@ -16,8 +16,8 @@ class MovraTag : public QWidget
 public:
     struct Look
     {
-        TextStyle style; // labelMedium at line height 1.4, in textSecondary
-        QRgb background; // surfaceVariant
+        TextStyle style; // labelMedium at line height 1.4, black or white, whichever reads on the fill
+        QRgb background; // surfaceVariant moved towards the text until it stands at 3:1 on surface and background
 
         bool operator==(const Look&) const = default;
     };

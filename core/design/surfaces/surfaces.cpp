@@ -14,8 +14,11 @@ namespace movra {
 
 MovraTag::Look MovraTag::look(const MovraThemeData& theme)
 {
-    return {theme.typography.labelMedium.withHeight(1.4).withColor(theme.color.textSecondary),
-            theme.color.surfaceVariant};
+    // The surface variant barely stands out of a card or the page, in the dark scheme least:
+    // moved towards the text until the tag stands at 3:1 there, with the label that reads on it.
+    const MovraColor& c = theme.color;
+    const QRgb fill = distinctFrom(c.surfaceVariant, c.textPrimary, {c.surface, c.background});
+    return {theme.typography.labelMedium.withHeight(1.4).withColor(labelOn(fill)), fill};
 }
 
 MovraTag::MovraTag(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)

@@ -514,8 +514,8 @@ TEST(Surfaces, DefaultsComeFromTheContextTheme)
     EXPECT_FALSE(MovraCard(nullptr, false, &dark).effectiveBorder().has_value());
 
     const MovraTag::Look tag = MovraTag::look(MovraThemeData::quarro(Brightness::light));
-    EXPECT_EQ(tag.background, 0xFFE5E5E5u);
-    EXPECT_EQ(tag.style.color, 0xFF666666u);
+    EXPECT_EQ(tag.background, 0xFF8E8E8Eu);
+    EXPECT_EQ(tag.style.color, 0xFF000000u);
     EXPECT_EQ(tag.style.size, 10);
     EXPECT_NEAR(tag.style.lineHeightPixels(), 14, 1e-9);
 }

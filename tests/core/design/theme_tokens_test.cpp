@@ -1,6 +1,7 @@
 #include "core/design/alerts/movra_snackbar.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
+#include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/movra_theme_data.h"
 #include "core/design/theme/theme_brightness_override.h"
@@ -208,7 +209,8 @@ TEST(ColorRoles, TextRolesReadOnTheirSurfacesInBothBrightnesses)
 // What tells a control and its states apart stands at 3:1 against what lies next to it, in
 // every edition and both brightnesses: the ring of an unchecked radio button and the frame of a
 // check box on the surface and the background, a segmented control's chosen side against the
-// others (enabled and disabled) with a label that reads on it.
+// others (enabled and disabled) with a label that reads on it, and a tag (a parameter's short
+// name, a time, a curve marker) on a card and on the page with its label.
 TEST(ColorRoles, ControlsAndTheirStatesStandAtThreeToOne)
 {
     const std::pair<const char*, MovraThemeData (*)(Brightness)> editions[] = {
@@ -234,6 +236,12 @@ TEST(ColorRoles, ControlsAndTheirStatesStandAtThreeToOne)
                 const QRgb fill = chosenSegmentFill(c, enabled);
                 EXPECT_GE(contrastRatio(labelOn(fill), fill), kReadableContrast) << where << "chosen segment label";
             }
+            const MovraTag::Look tag = MovraTag::look(t);
+            EXPECT_GE(contrastRatio(tag.background, c.surface), kControlContrast) << where << "tag on the surface";
+            EXPECT_GE(contrastRatio(tag.background, c.background), kControlContrast)
+                << where << "tag on the background";
+            ASSERT_TRUE(tag.style.color.has_value()) << where << "tag label";
+            EXPECT_GE(contrastRatio(*tag.style.color, tag.background), kReadableContrast) << where << "tag label";
         }
     }
 }
