@@ -8,6 +8,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <iterator>
 
 namespace movra {
 
@@ -161,12 +162,24 @@ void MovraComboBoxList::updateTops() const
     if (!m_topsDirty) {
         return;
     }
+    // Runs over every row on each change of a height in sight (several times per open of a list
+    // of thousands): the estimates per kind and the model are looked up once, not per row.
+    constexpr MovraComboBoxRowKind kinds[] = {MovraComboBoxRowKind::header, MovraComboBoxRowKind::option,
+                                              MovraComboBoxRowKind::addNew, MovraComboBoxRowKind::loading};
+    int estimate[std::size(kinds)];
+    for (const MovraComboBoxRowKind kind : kinds) {
+        const auto it = m_kindEstimate.find(int(kind));
+        estimate[int(kind)] = it == m_kindEstimate.end() ? defaultHeight(kind) : it->second;
+    }
+    const MovraComboBoxListModel* model = m_model.data();
     const std::size_t count = m_heights.size();
     m_tops.resize(count + 1);
     int y = 0;
     for (std::size_t row = 0; row < count; ++row) {
         m_tops[row] = y;
-        y += heightOf(int(row));
+        const int measured = m_heights[row];
+        y += measured >= 0 ? measured
+                           : estimate[int(model ? model->rowAt(int(row)).kind : MovraComboBoxRowKind::option)];
     }
     m_tops[count] = y;
     m_topsDirty = false;
@@ -353,12 +366,19 @@ void MovraComboBoxList::resizeEvent(QResizeEvent* event)
 bool MovraComboBoxList::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest) {
-        // A built row's size changed: measure the rows in sight again.
+        // A built row's size may have changed: measure the rows in sight again. Showing a new row
+        // asks for this too, so rows that keep their heights leave the list as it is.
+        bool changed = false;
         for (const auto& [row, widget] : m_built) {
-            m_heights[std::size_t(row)] = -1;
+            if (measure(widget) != m_heights[std::size_t(row)]) {
+                m_heights[std::size_t(row)] = -1;
+                changed = true;
+            }
         }
-        m_topsDirty = true;
-        layoutRows();
+        if (changed) {
+            m_topsDirty = true;
+            layoutRows();
+        }
         return true;
     }
     return QAbstractScrollArea::viewportEvent(event);

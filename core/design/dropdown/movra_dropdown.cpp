@@ -511,7 +511,9 @@ bool MovraDropdown::eventFilter(QObject* watched, QEvent* event)
         if (m_controller->isShowing() && m_overlay && watched != m_overlay && watched->isWidgetType()) {
             const auto* w = static_cast<QWidget*>(watched);
             const QWidget* anchor = m_anchor ? m_anchor : this;
-            if (w == window() || w == placementContainer() || isInside(anchor, w)) {
+            // Every row of an opening list moves here too: the container (an ancestor, found by
+            // its property) is looked for only among this dropdown's own ancestors.
+            if (w == window() || isInside(anchor, w) || (w->isAncestorOf(this) && w == placementContainer())) {
                 placeOverlay();
             }
         }
