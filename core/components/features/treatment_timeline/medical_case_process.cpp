@@ -112,6 +112,10 @@ MedicalCaseProcess::MedicalCaseProcess(MedicalCaseProcessOptions options, QWidge
         new MovraProcessBar({checkIn}, m_treatmentActions, m_checkOutAction, m_moreAction, options.showCheckIn, scroll);
     bar->setObjectName(QStringLiteral("medicalCaseProcessBar"));
     scroll->setWidget(bar);
+    // The bar stands on the page or header it is placed in: a filled viewport would show as a box
+    // beside the bar, and through the collapsing header's fade where that header is hidden.
+    scroll->viewport()->setAutoFillBackground(false);
+    bar->setAutoFillBackground(false);
     scroll->setFixedHeight(bar->sizeHint().height() + 4);
     layout->addWidget(scroll);
 }
