@@ -62,7 +62,8 @@ foreach(behaviour CustomerDetailsShowTheSummaryAboveTheTabsInsteadOfTheMasterCol
                   TheBoxesSidebarShowsTheActiveBoxAndOffersTheOthersInAMenu
                   CaseTileButtonsTakeTheWholeWidthOfTheTile ADialogFillsTheWindowWithItsButtonsInside
                   ThePatientHistoryTablePagesItsColumnsWithButtons TheResultTableKeepsItsHeadingsInTheCompactLayouts
-                  TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout)
+                  TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout
+                  TheHistoryGraphTabStacksEachParametersTableUnderItsGraph)
   add_test(NAME SmallWindow.${behaviour}
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_small_window_tests> --gtest_filter=SmallWindow.${behaviour})

@@ -183,7 +183,10 @@ TEST_F(SmallWindow, TheChosenAnimalOpensItsDetailsInADialog)
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(insideTheWindow(button));
     const QPointer<movra::MovraAvatarAccordion> entry(chosen);
-    button->click();
+    // A real click, once the button is on screen: right after the summary is built its header is
+    // still measured empty for a turn of the event loop, and the button has no height yet.
+    ASSERT_TRUE(waitUntil([&] { return !button->visibleRegion().isEmpty(); }, "the details button on screen"));
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
     ASSERT_TRUE(waitUntil([&] { return entry && entry->dialog() != nullptr && entry->dialog()->isVisible(); },
                           "the details dialog"));
     EXPECT_TRUE(insideTheWindow(entry->dialog()));
@@ -354,6 +357,68 @@ TEST_F(SmallWindow, TheHistoryGraphTablesKeepTheirHeadingsInTheCompactLayout)
         ASSERT_NE(table->header()->headerRow(), nullptr);
         EXPECT_TRUE(table->header()->headerRow()->isVisible());
     }
+}
+
+// The history's graph tab on small and medium displays: one card per parameter, its graph with
+// the whole side table below it; a wide window puts the table beside the graph again.
+TEST_F(SmallWindow, TheHistoryGraphTabStacksEachParametersTableUnderItsGraph)
+{
+    ASSERT_NO_FATAL_FAILURE(resizeTo(kHalfScreen));
+    ASSERT_NO_FATAL_FAILURE(caseDetails());
+    QWidget* layer = dialog(QStringLiteral("patientHistory"),
+                            {{QStringLiteral("isTableTab"), QStringLiteral("false")},
+                             {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
+    ASSERT_NE(layer, nullptr);
+    const auto cardsIn = [&](const char* name) {
+        QList<QWidget*> cards;
+        for (QWidget* card : layer->findChildren<QWidget*>(QString::fromLatin1(name))) {
+            if (card->isVisible()) {
+                cards.append(card);
+            }
+        }
+        return cards;
+    };
+    const auto graphIn = [](QWidget* card) -> QWidget* {
+        for (QWidget* child : card->findChildren<QWidget*>()) {
+            if (child->inherits("movra::ParameterHistoryGraph") && child->isVisible()) {
+                return child;
+            }
+        }
+        return nullptr;
+    };
+    for (const QSize& size : {kHalfScreen, kSmallest, QSize{1000, 650}}) {
+        ASSERT_NO_FATAL_FAILURE(resizeTo(size));
+        QList<QWidget*> cards;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                cards = cardsIn("historyGraphCard");
+                return !cards.isEmpty() && cards.constFirst()->height() > 0;
+            },
+            "the stacked cards"));
+        EXPECT_TRUE(cardsIn("historyGraphRow").isEmpty()) << size.width();
+        QWidget* area = shown("patientHistoryGraphCards", layer);
+        ASSERT_NE(area, nullptr);
+        for (QWidget* card : cards) {
+            QWidget* graph = graphIn(card);
+            QWidget* table = shown("graphViewHistoryTable", card);
+            ASSERT_NE(graph, nullptr) << size.width();
+            ASSERT_NE(table, nullptr) << size.width();
+            // The table below the graph, the whole of it in the card (it does not scroll there).
+            EXPECT_GE(table->mapTo(card, QPoint(0, 0)).y(), graph->mapTo(card, QPoint(0, graph->height())).y());
+            EXPECT_LE(table->mapTo(card, QPoint(0, table->height())).y(), card->height());
+            for (QWidget* up = table->parentWidget(); up != card; up = up->parentWidget()) {
+                EXPECT_NE(up->objectName(), QStringLiteral("graphViewHistoryTableScroll"));
+            }
+            // As wide as the dialog lets it be: nothing beside it.
+            EXPECT_GE(graph->width(), card->width() / 2) << size.width();
+            EXPECT_LE(card->mapTo(&window(), QPoint(card->width(), 0)).x(), window().width()) << size.width();
+        }
+    }
+    const int parameters = int(cardsIn("historyGraphCard").size());
+
+    ASSERT_NO_FATAL_FAILURE(resizeTo({1600, 900}));
+    ASSERT_TRUE(waitUntil([&] { return int(cardsIn("historyGraphRow").size()) == parameters; }, "a row per parameter"));
+    EXPECT_TRUE(cardsIn("historyGraphCard").isEmpty());
 }
 
 } // namespace

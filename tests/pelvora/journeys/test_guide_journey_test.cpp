@@ -78,16 +78,20 @@ TEST_F(TestGuideJourney, SearchesTheCatalogueOpensATestsDetailsAndFindsTheWholeC
 
     navigate("navigationTestGuide", "testGuidePage");
     ASSERT_TRUE(waitFor([&] { return listsExactly({haematology, thyroid, equine}); }, "the whole catalogue"));
-    // The column titles over the entries, each in full.
-    {
+    // The column titles over the entries, each in full; a window narrower than a large display
+    // has no columns to title.
+    if (window().width() >= 1280) {
         QWidget* header = shown("testGuideHeaderRow");
         ASSERT_NE(header, nullptr);
         EXPECT_TRUE(showsAny(texts(&L10nInternal::test_guide_header_large_title_sample_material), header));
         EXPECT_TRUE(showsAny(texts(&L10nInternal::test_guide_header_large_title_list_price), header));
+    } else {
+        EXPECT_EQ(shown("testGuideHeaderRow"), nullptr);
     }
     // An entry's line shows what a vet compares: the sample and the prices (numbers are written
     // the same way in every language).
-    {
+    // (A narrower window's entry line shows its name alone.)
+    if (window().width() >= 1280) {
         QWidget* entry = entryNamed(haematology);
         ASSERT_NE(entry, nullptr);
         EXPECT_TRUE(showsText(QStringLiteral("1 ml EDTA blood"), entry));

@@ -99,7 +99,12 @@ QWidget* sideTableCard(const ParameterHistory& parameter, QWidget* parent, const
     return card;
 }
 
-QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSideTables,
+// How the graph cards hold their side tables: none (beside the history table), in a card of its
+// own beside each graph (large displays), or stacked under the graph in the same card (small and
+// medium ones, where a table beside the graph would leave both too narrow).
+enum class SideTables { none, beside, below };
+
+QWidget* graphCards(const PatientHistory& history, QWidget* parent, SideTables sideTables,
                     std::optional<int> selectedDate = std::nullopt)
 {
     std::optional<DateTime> opened;
@@ -111,8 +116,20 @@ QWidget* graphCards(const PatientHistory& history, QWidget* parent, bool withSid
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
     for (const ParameterHistory& parameter : history.parameterHistories) {
-        if (!withSideTables) {
+        if (sideTables == SideTables::none) {
             layout->addWidget(new MovraCard(new ParameterHistoryGraph(parameter), false, column));
+            continue;
+        }
+        if (sideTables == SideTables::below) {
+            auto* stack = new QWidget;
+            auto* stackLayout = new QVBoxLayout(stack);
+            stackLayout->setContentsMargins(0, 0, 0, 0);
+            stackLayout->setSpacing(kGap);
+            stackLayout->addWidget(new ParameterHistoryGraph(parameter, stack));
+            stackLayout->addWidget(new GraphViewHistoryTable(parameter, stack));
+            auto* card = new MovraCard(stack, false, column);
+            card->setObjectName(QStringLiteral("historyGraphCard"));
+            layout->addWidget(card);
             continue;
         }
         auto* row = new QWidget(column);
@@ -167,7 +184,7 @@ PatientHistoryTableView::PatientHistoryTableView(const PatientHistory& history, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(kGap);
     layout->addWidget(scrolling(new HistoryTable(history, selectedDate), this), 8);
-    QWidget* graphs = scrolling(graphCards(history, nullptr, false), this);
+    QWidget* graphs = scrolling(graphCards(history, nullptr, SideTables::none), this);
     graphs->setObjectName(QStringLiteral("patientHistoryTableGraphs"));
     layout->addWidget(graphs, 4);
     // A small display shows the table alone: beside it the graphs would be too narrow to read.
@@ -184,7 +201,19 @@ PatientHistoryGraphView::PatientHistoryGraphView(const PatientHistory& history, 
     setObjectName(QStringLiteral("patientHistoryGraphView"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(scrolling(graphCards(history, nullptr, true, selectedDate), this));
+    auto* watcher = new DisplaySizeWatcher(this);
+    const auto arrange = [this, history, selectedDate](DisplaySize size) {
+        const SideTables sideTables = size == DisplaySize::large ? SideTables::beside : SideTables::below;
+        if (m_cards && static_cast<int>(sideTables) == m_sideTables) {
+            return;
+        }
+        m_sideTables = static_cast<int>(sideTables);
+        QWidget* cards = scrolling(graphCards(history, nullptr, sideTables, selectedDate), nullptr);
+        cards->setObjectName(QStringLiteral("patientHistoryGraphCards"));
+        replaceContent(this, m_cards, cards);
+    };
+    connect(watcher, &DisplaySizeWatcher::changed, this, arrange);
+    arrange(watcher->current());
 }
 
 PatientHistoryView::PatientHistoryView(bool isTableTab, PatientHistoryCubit& cubit, QWidget* parent)

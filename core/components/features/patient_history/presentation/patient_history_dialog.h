@@ -55,15 +55,20 @@ public:
                                      QWidget* parent = nullptr);
 };
 
-// Graph tab: per parameter a row of its graph and its side table. The row is as tall as the
-// graph; a side table longer than that scrolls inside its card, opened at the result of
-// `selectedDate` (a position in the history's dates).
+// Graph tab: on large displays per parameter a row of its graph and its side table. The row is
+// as tall as the graph; a side table longer than that scrolls inside its card, opened at the
+// result of `selectedDate` (a position in the history's dates). On small and medium displays one
+// card per parameter holds its graph with the whole side table below it.
 class PatientHistoryGraphView : public QWidget
 {
     Q_OBJECT
 public:
     explicit PatientHistoryGraphView(const PatientHistory& history, std::optional<int> selectedDate = std::nullopt,
                                      QWidget* parent = nullptr);
+
+private:
+    QWidget* m_cards = nullptr;
+    int m_sideTables = -1;
 };
 
 // The dialog's content: the progress cover until the history is there, then the tab switch
