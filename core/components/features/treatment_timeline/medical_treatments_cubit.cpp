@@ -92,7 +92,7 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
     const auto source = m_source;
 
     try {
-        auto entriesRead = source->readTreatmentEntries(m_patientId);
+        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
         const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
         if (!current()) {
             co_return;
@@ -118,8 +118,10 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             });
             if (start != dailyCases.end()) {
                 const DailyCase startCase = *start;
-                auto startRead =
-                    getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day, startCase.treatmentIds);
+                auto startRead = owned([&] {
+                    return getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day,
+                                                             startCase.treatmentIds);
+                });
                 const Result<GroupedMedicalTreatments> group = co_await guard(std::move(startRead));
                 if (!current()) {
                     co_return;
@@ -133,7 +135,8 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
 
         for (qsizetype index = 0; index < dailyCases.size(); ++index) {
             const DailyCase daily = dailyCases.at(index);
-            auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
+            auto groupRead = owned(
+                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
             const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
             if (!current()) {
                 co_return;
@@ -222,7 +225,7 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
     const auto source = m_source;
     Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(noSourceFailure());
     try {
-        auto reading = source->readMedicalTreatment(id);
+        auto reading = owned([&] { return source->readMedicalTreatment(id); });
         result = co_await guard(std::move(reading));
     } catch (const OperationCancelled&) {
         co_return;
@@ -266,7 +269,7 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         emitState(next);
     };
     try {
-        auto entriesRead = source->readTreatmentEntries(m_patientId);
+        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
         const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
         if (!current()) {
             co_return;
@@ -278,7 +281,8 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         const QList<DailyCase> dailyCases = dailyCasesOf(entries.data(), m_dayText);
         QList<GroupedMedicalTreatments> groups;
         for (const DailyCase& daily : dailyCases) {
-            auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
+            auto groupRead = owned(
+                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
             const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
             if (!current()) {
                 co_return;
