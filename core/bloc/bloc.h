@@ -42,7 +42,16 @@ public:
 
     bool isDone() const { return m_control->isDone(); }
 
-    // Awaits `task`, then throws OperationCancelled when the handler is done by then.
+    // Starts the task `start` returns, with the backend calls it begins owned by this run of
+    // the handler (a restart or the bloc's close cancels them), awaits it, then throws
+    // OperationCancelled when the handler is done by then.
+    template<detail::TaskStart Start>
+    auto guard(Start start) const
+    {
+        return guardOperation(std::shared_ptr<const OperationControl>(m_control),
+                              startOwned(std::shared_ptr<const OperationControl>(m_control), start));
+    }
+    // Awaits a task started before by guard(start), or one that starts no backend call.
     template<class T>
     QCoro::Task<T> guard(QCoro::Task<T> task) const
     {
@@ -110,7 +119,7 @@ inline QCoro::Task<> completedTask()
 //                                  -> QCoro::Task<> {
 //               emitter(state().loading());
 //               // Throws OperationCancelled (caught by the bloc) if the bloc is gone by then.
-//               const auto result = co_await emitter.guard(repository.read(e.id));
+//               const auto result = co_await emitter.guard([&] { return repository.read(e.id); });
 //               emitter(state().loaded(result));
 //           }, EventTransformer::restartable);
 //       }
@@ -210,7 +219,7 @@ private:
             break;
         case EventTransformer::restartable:
             if (registration->current) {
-                registration->current->cancelled = true;
+                registration->current->cancel();
             }
             registration->current = std::make_shared<OperationControl>(life);
             runOne(registration, registration->current, event, this);
@@ -229,7 +238,7 @@ private:
         for (const auto& registration : m_registrations) {
             registration->queue.clear();
             if (registration->current) {
-                registration->current->cancelled = true;
+                registration->current->cancel();
             }
         }
     }

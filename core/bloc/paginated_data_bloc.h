@@ -247,7 +247,8 @@ private:
         const State started = this->state();
         const quint64 window = m_window;
         const int page = started.lastPageLoaded + 1;
-        const Result<QList<T>> result = co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
+        const Result<QList<T>> result =
+            co_await emitter.guard([&] { return fetch(m_useCase, started.limit, page, started.query); });
         if (m_window != window) {
             co_return; // the window was reset meanwhile; its own load follows
         }
@@ -279,7 +280,8 @@ private:
         const State started = this->state();
         const quint64 window = m_window;
         const int page = started.firstPageLoaded - 1;
-        const Result<QList<T>> result = co_await emitter.guard(fetch(m_useCase, started.limit, page, started.query));
+        const Result<QList<T>> result =
+            co_await emitter.guard([&] { return fetch(m_useCase, started.limit, page, started.query); });
         if (m_window != window) {
             co_return;
         }
@@ -304,7 +306,7 @@ private:
         startLoading(emitter);
         const auto useCase = m_useCase;
         const Result<PaginatedData<T>> result =
-            co_await emitter.guard(useCase->getPageForElement(element, this->state().limit));
+            co_await emitter.guard([&] { return useCase->getPageForElement(element, this->state().limit); });
         if (m_window != window) {
             co_return;
         }
@@ -347,7 +349,7 @@ private:
         }
         const auto delay = m_delay;
         // A newer keystroke restarts this handler: the guard then ends it here.
-        co_await emitter.guard(delay->wait(kSearchDelay));
+        co_await emitter.guard([&] { return delay->wait(kSearchDelay); });
         ++m_window;
         State next = State::initial(this->state().limit);
         next.query = std::move(query);

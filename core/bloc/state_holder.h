@@ -13,10 +13,12 @@
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <concepts>
 #include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -35,31 +37,65 @@ public:
 struct HolderLifetime
 {
     bool open = true;
-    // The holder's backend calls: closed, and so cancelled, with the holder.
+    // The holder's backend calls, those of every operation among them: closed, and so cancelled,
+    // with the holder.
     CallOwnerPtr calls = CallOwner::create();
 };
 
-// One piece of asynchronous work of a holder (a bloc's handler run, or any
-// coroutine of a cubit).
+// One piece of asynchronous work of a holder (a bloc's handler run, or the work of a
+// cubit), with the backend calls it starts: they end with it.
 struct OperationControl
 {
-    explicit OperationControl(std::shared_ptr<HolderLifetime> life) : life(std::move(life)) {}
+    explicit OperationControl(std::shared_ptr<HolderLifetime> life)
+        : life(std::move(life))
+        , calls(CallOwner::create(this->life->calls))
+    {
+    }
     bool isDone() const { return cancelled || !life->open; }
+    // Ends the work (a restart): its calls in flight are cancelled.
+    void cancel()
+    {
+        cancelled = true;
+        calls->close();
+    }
 
     std::shared_ptr<HolderLifetime> life;
+    CallOwnerPtr calls;
     bool cancelled = false;
 };
 
+namespace detail {
+
+template<class Task>
+struct TaskValue;
+template<class T>
+struct TaskValue<QCoro::Task<T>>
+{
+    using type = T;
+};
+
+template<class Start> concept TaskStart = std::invocable<Start&> && requires
+{
+    typename TaskValue<std::invoke_result_t<Start&>>::type;
+};
+
+} // namespace detail
+
+// Starts the task `start` returns with the backend calls it begins owned by `control`'s
+// operation (a task runs at once up to its first wait, so those calls are begun here).
+template<detail::TaskStart Start>
+std::invoke_result_t<Start&> startOwned(const std::shared_ptr<const OperationControl>& control, Start& start)
+{
+    const CallOwner::Scope scope(control->calls);
+    return std::invoke(start);
+}
+
 // Awaits `task`; if the work has ended meanwhile (holder closed or destroyed, handler
 // restarted) throws OperationCancelled instead of returning, so the caller never
-// touches a holder that may be gone. The backend calls the task has started become the
-// holder's: closing the holder cancels them (see CallOwner).
+// touches a holder that may be gone.
 template<class T>
 QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, QCoro::Task<T> task)
 {
-    if (!task.isReady()) {
-        control->life->calls->takeUnowned();
-    }
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
         if (control->isDone()) {
@@ -175,13 +211,29 @@ protected:
         }
     }
 
-    // For coroutines of a holder: awaits `task`, then throws OperationCancelled if the
-    // holder was closed or destroyed meanwhile. Use it (or check isClosed() via a
-    // lifetime you hold) after every co_await before touching the holder.
+    // For coroutines of a holder: starts the task `start` returns, with the backend calls it
+    // begins owned by this holder (closing it cancels them), awaits it, then throws
+    // OperationCancelled if the holder was closed or destroyed meanwhile. Use it (or check
+    // isClosed() via a lifetime you hold) after every co_await before touching the holder.
+    //   const auto result = co_await guard([&] { return m_repository->read(id); });
+    template<detail::TaskStart Start>
+    auto guard(Start start) const
+    {
+        return guardOperation(m_operations, startOwned(m_operations, start));
+    }
+    // Awaits a task started before by guard(start) or owned(start), or one that starts no
+    // backend call; throws OperationCancelled as above.
     template<class T>
     QCoro::Task<T> guard(QCoro::Task<T> task) const
     {
         return guardOperation<T>(m_operations, std::move(task));
+    }
+    // Starts the task `start` returns with the backend calls it begins owned by this holder,
+    // for a coroutine that checks the holder's lifetime itself.
+    template<detail::TaskStart Start>
+    auto owned(Start start) const
+    {
+        return startOwned(m_operations, start);
     }
 
     const std::shared_ptr<HolderLifetime>& lifetime() const { return m_life; }
@@ -214,6 +266,9 @@ private:
     void dispatchPending()
     {
         const QPointer<StateHolderBase> self(this);
+        // The listeners are other parties: what they start is not this holder's work (a listener
+        // that starts calls names their owner itself).
+        const CallOwner::Scope nobody(nullptr);
         m_dispatching = true;
         while (!m_pending.empty()) {
             const Change change = m_pending.front();

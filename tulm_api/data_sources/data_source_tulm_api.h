@@ -11,6 +11,8 @@
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/result/result.h"
 
+#include <google/protobuf/descriptor.h>
+#include <google/protobuf/descriptor.pb.h>
 #include <grpcpp/channel.h>
 #include <grpcpp/support/client_callback.h>
 
@@ -62,9 +64,10 @@ public:
     // One unary call. Completes on the Qt thread with the response, or with the failure of the
     // status (and its "errorcode" trailer), of a response that did not parse, or of a failed
     // token refresh (then nothing was sent). No retry. A call the backend has not answered within
-    // `options.timeout` of being sent ends with DEADLINE_EXCEEDED and a message that says so. A read belongs to the owner
-    // that CallOwner finds for it and ends with that owner: cancelled, it completes with the
-    // failure of status CANCELLED (sending nothing when it had not gone out yet).
+    // `options.timeout` of being sent ends with DEADLINE_EXCEEDED and a message that says so. A read
+    // belongs to the owner installed where it starts (see CallOwner) and ends with that owner:
+    // cancelled, it completes with the failure of status CANCELLED (sending nothing when it had not
+    // gone out yet).
     template<class Request, class Response>
     QCoro::Task<Result<Response>> call(UnaryMethod<Request, Response> method, Request request,
                                        CallOptions options = {}) const
@@ -72,7 +75,7 @@ public:
         auto owned = std::make_shared<OwnedCall>();
         // Only a read ends with its owner. A write (a save, a delete) the user started must reach
         // the backend even when the dialog that sent it closes before the answer comes.
-        if (isRead(Response::descriptor()->name()))
+        if (changesNothing<Request, Response>())
             CallOwner::announce(owned);
         // Everything the callback API touches lives in this frame, so it is destroyed on the Qt thread.
         auto state = std::make_unique<UnaryCallState<Response>>();
@@ -122,15 +125,30 @@ public:
             std::move(onMessage), std::move(onDone));
     }
 
-    // Every read of the backend's services answers with a message named after its verb.
-    static bool isRead(std::string_view response)
+    // Whether the RPC of these messages is a read: the schema marks each one that changes nothing
+    // on the backend (`idempotency_level = NO_SIDE_EFFECTS`; the PDF renderings among them). An
+    // RPC the schema does not mark, or that the messages do not name alone, is a write.
+    template<class Request, class Response>
+    static bool changesNothing()
     {
-        for (std::string_view verb : {"Read", "Search", "Find", "Is"}) {
-            if (response.substr(0, verb.size()) == verb && response.size() > verb.size() &&
-                response[verb.size()] >= 'A' && response[verb.size()] <= 'Z')
-                return true;
-        }
-        return false;
+        static const bool read = [] {
+            const google::protobuf::ServiceDescriptor* service =
+                google::protobuf::DescriptorPool::generated_pool()->FindServiceByName(Service::service_full_name());
+            if (!service)
+                return false;
+            int reads = 0;
+            int matches = 0;
+            for (int i = 0; i < service->method_count(); ++i) {
+                const google::protobuf::MethodDescriptor* method = service->method(i);
+                if (method->input_type() != Request::descriptor() || method->output_type() != Response::descriptor())
+                    continue;
+                ++matches;
+                if (method->options().idempotency_level() == google::protobuf::MethodOptions::NO_SIDE_EFFECTS)
+                    ++reads;
+            }
+            return matches > 0 && reads == matches;
+        }();
+        return read;
     }
 
 protected:

@@ -67,11 +67,8 @@ void CallGate::resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCa
                 park(coroutine);
                 return;
             }
-            if (!answered) {
-                coroutine.resume();
-                return;
-            }
-            CallOwner::Delivery delivery(answered->owner());
+            // The continuation belongs to the answered call's owner, and to nobody without one.
+            const CallOwner::Scope scope(answered ? answered->owner() : nullptr);
             coroutine.resume();
         },
         Qt::QueuedConnection);

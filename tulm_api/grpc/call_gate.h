@@ -35,7 +35,7 @@ public:
 
     // Thread-safe. Resumes `coroutine` later on the Qt thread, unless the gate is closed by then.
     // With `answered`, the resumption is the delivery of that call's answer: calls started during
-    // it may follow that call's owner (see CallOwner).
+    // it belong to that call's owner (see CallOwner); without, to nobody.
     void resume(std::coroutine_handle<> coroutine, std::shared_ptr<OwnedCall> answered = nullptr);
     // Thread-safe. Runs `task` later on the Qt thread, unless the gate is closed by then.
     void post(std::function<void()> task);

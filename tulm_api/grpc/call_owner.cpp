@@ -1,39 +1,18 @@
 #include "tulm_api/grpc/call_owner.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
-#include <QThread>
-
 #include <algorithm>
-#include <atomic>
 
 namespace movra {
 
 namespace {
 
-using StartedCalls = std::vector<std::weak_ptr<OwnedCall>>;
+// The owner of the scope under way on this thread (see CallOwner::Scope).
+thread_local std::shared_ptr<CallOwner> currentOwner;
 
-// Orders the starts of calls and the making of owners, so an owner never takes an older call.
-std::atomic<quint64> lastSequence{0};
-
-// The calls started outside any delivery that nobody has taken yet. Kept only on the Qt thread,
-// until the event loop next runs queued work: later work is not what a guard then awaits.
-thread_local StartedCalls rootStarted;
-thread_local bool rootFlushPosted = false;
-// The calls started during the delivery under way; null outside one.
-thread_local StartedCalls* deliveryStarted = nullptr;
-
-bool onQtThread()
+template<class T>
+void dropExpired(std::vector<std::weak_ptr<T>>& list)
 {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
-
-StartedCalls* startedHere()
-{
-    if (deliveryStarted)
-        return deliveryStarted;
-    return onQtThread() ? &rootStarted : nullptr;
+    std::erase_if(list, [](const std::weak_ptr<T>& weak) { return weak.expired(); });
 }
 
 } // namespace
@@ -57,11 +36,18 @@ void OwnedCall::sent(std::function<void()> cancelSent)
     m_cancelSent = std::move(cancelSent);
 }
 
-CallOwner::CallOwner() : m_createdAt(++lastSequence) {}
-
-std::shared_ptr<CallOwner> CallOwner::create()
+std::shared_ptr<CallOwner> CallOwner::create(const std::shared_ptr<CallOwner>& parent)
 {
-    return std::shared_ptr<CallOwner>(new CallOwner());
+    auto owner = std::shared_ptr<CallOwner>(new CallOwner());
+    if (parent) {
+        if (!parent->m_open) {
+            owner->m_open = false;
+        } else {
+            dropExpired(parent->m_children);
+            parent->m_children.push_back(owner);
+        }
+    }
+    return owner;
 }
 
 CallOwner::~CallOwner()
@@ -74,10 +60,15 @@ void CallOwner::close()
     if (!m_open)
         return;
     m_open = false;
-    const StartedCalls calls = std::exchange(m_calls, {});
+    const auto calls = std::exchange(m_calls, {});
     for (const auto& weak : calls) {
         if (const auto call = weak.lock())
             call->cancel();
+    }
+    const auto children = std::exchange(m_children, {});
+    for (const auto& weak : children) {
+        if (const auto child = weak.lock())
+            child->close();
     }
 }
 
@@ -91,59 +82,26 @@ void CallOwner::take(const std::shared_ptr<OwnedCall>& call)
         call->cancel();
         return;
     }
-    std::erase_if(m_calls, [](const std::weak_ptr<OwnedCall>& weak) { return weak.expired(); });
+    dropExpired(m_calls);
     m_calls.push_back(call);
-}
-
-void CallOwner::takeUnowned()
-{
-    StartedCalls* started = startedHere();
-    if (!started)
-        return;
-    std::erase_if(*started, [this](const std::weak_ptr<OwnedCall>& weak) {
-        const auto call = weak.lock();
-        if (!call || call->m_owned)
-            return true;
-        if (call->m_startedAt <= m_createdAt)
-            return false;
-        take(call);
-        return true;
-    });
 }
 
 void CallOwner::announce(const std::shared_ptr<OwnedCall>& call)
 {
-    call->m_startedAt = ++lastSequence;
-    StartedCalls* started = startedHere();
-    if (!started)
-        return;
-    started->push_back(call);
-    if (started == &rootStarted && !rootFlushPosted) {
-        rootFlushPosted = true;
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [] {
-                rootStarted.clear();
-                rootFlushPosted = false;
-            },
-            Qt::QueuedConnection);
-    }
+    if (currentOwner)
+        currentOwner->take(call);
 }
 
-CallOwner::Delivery::Delivery(std::shared_ptr<CallOwner> owner) : m_owner(std::move(owner)), m_outer(deliveryStarted)
+std::shared_ptr<CallOwner> CallOwner::current()
 {
-    deliveryStarted = &m_started;
+    return currentOwner;
 }
 
-CallOwner::Delivery::~Delivery()
+CallOwner::Scope::Scope(std::shared_ptr<CallOwner> owner) : m_outer(std::exchange(currentOwner, std::move(owner))) {}
+
+CallOwner::Scope::~Scope()
 {
-    deliveryStarted = m_outer;
-    if (!m_owner)
-        return;
-    for (const auto& weak : m_started) {
-        if (const auto call = weak.lock())
-            m_owner->take(call);
-    }
+    currentOwner = std::move(m_outer);
 }
 
 } // namespace movra

@@ -2,8 +2,16 @@
 
 #include <QtGlobal>
 
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace movra {
@@ -30,65 +38,140 @@ private:
     std::function<void()> m_cancelSent;
     bool m_owned = false;
     bool m_cancelled = false;
-    quint64 m_startedAt = 0;
 };
 
-// The backend calls of one owner, a state holder: closing it cancels those still in flight, and a
-// call it is given later is cancelled at once. Qt thread only.
+// The backend calls of one operation (a bloc's handler run, a cubit's work): closing it cancels
+// those still in flight, and a call it is given later is cancelled at once. An owner made under a
+// parent (the holder's) closes with it. Qt thread only.
 //
-// The call sites do not name the owner; it follows from how the call starts:
-// - A state holder's guard() takes the calls that the task it awaits has started: the calls begun
-//   on this thread since the event loop last ran queued work, after the holder was made, that
-//   nobody owns yet (a task starts at once, so its calls are begun when guard() receives it).
-// - A call that no guard takes while the answer of another call is being delivered belongs to that
-//   call's owner: the later calls of a repository's or use case's chain follow the first.
-// - Any other call belongs to nobody and runs to its end.
+// The owner is named where a call starts, never guessed: a data source gives each read it starts
+// to the owner installed on this thread by a Scope, or to nobody. Scopes are installed
+// - by a state holder's guard(start) while `start` begins the task (a task runs at once up to its
+//   first suspension, so the calls it begins then are announced inside the scope);
+// - by CallGate while it delivers a call's answer: the continuation belongs to that call's owner;
+// - by keepingOwner() while a chain resumes after an await that is not a backend call.
 class CallOwner : public std::enable_shared_from_this<CallOwner>
 {
 public:
-    static std::shared_ptr<CallOwner> create();
+    static std::shared_ptr<CallOwner> create(const std::shared_ptr<CallOwner>& parent = nullptr);
     ~CallOwner();
     CallOwner(const CallOwner&) = delete;
     CallOwner& operator=(const CallOwner&) = delete;
 
-    // Cancels the calls in flight. Idempotent.
+    // Cancels the calls in flight and closes the owners made under this one. Idempotent.
     void close();
     bool isOpen() const { return m_open; }
 
     // Takes `call` unless another owner has it.
     void take(const std::shared_ptr<OwnedCall>& call);
-    // Takes the calls nobody owns yet that were started since this owner was made and since the
-    // event loop last ran queued work (within the delivery of an answer: during that delivery).
-    void takeUnowned();
 
-    // A data source announces every call as it starts, before anything is sent.
+    // A data source announces every call that may be cancelled as it starts, before anything is
+    // sent: the owner of the scope under way takes it.
     static void announce(const std::shared_ptr<OwnedCall>& call);
+    // The owner of the scope under way, or null.
+    static std::shared_ptr<CallOwner> current();
 
-    // Wraps the delivery of one call's answer (the resumption of what awaited it): the calls
-    // started meanwhile that no guard takes go to `owner`, the owner of the answered call (none
-    // when it has none).
-    class Delivery
+    // Installs `owner` (null: nobody) for the calls started while it lives; restores the outer one.
+    class Scope
     {
     public:
-        explicit Delivery(std::shared_ptr<CallOwner> owner);
-        ~Delivery();
-        Delivery(const Delivery&) = delete;
-        Delivery& operator=(const Delivery&) = delete;
+        explicit Scope(std::shared_ptr<CallOwner> owner);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
 
     private:
-        std::shared_ptr<CallOwner> m_owner;
-        std::vector<std::weak_ptr<OwnedCall>> m_started;
-        std::vector<std::weak_ptr<OwnedCall>>* m_outer;
+        std::shared_ptr<CallOwner> m_outer;
     };
 
 private:
-    CallOwner();
+    CallOwner() = default;
 
-    quint64 m_createdAt;
     bool m_open = true;
     std::vector<std::weak_ptr<OwnedCall>> m_calls;
+    std::vector<std::weak_ptr<CallOwner>> m_children;
 };
 
 using CallOwnerPtr = std::shared_ptr<CallOwner>;
+
+namespace detail {
+
+// A coroutine nobody awaits: it runs to its end on its own and frees itself.
+struct DetachedRelay
+{
+    struct promise_type
+    {
+        DetachedRelay get_return_object() noexcept { return {}; }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_never final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+    };
+};
+
+template<class T>
+struct KeptOwnerAwaiter
+{
+    using Value = std::conditional_t<std::is_void_v<T>, std::monostate, T>;
+
+    QCoro::Task<T> task;
+    std::optional<Value> value;
+    std::exception_ptr error;
+    bool suspending = false;
+    bool doneInline = false;
+
+    bool await_ready() const noexcept { return false; }
+    bool await_suspend(std::coroutine_handle<> caller)
+    {
+        suspending = true;
+        relay(this, std::move(task), CallOwner::current(), caller);
+        // Until the relay resumes the caller (later, from the event loop), this awaiter is alive.
+        suspending = false;
+        return !doneInline;
+    }
+    T await_resume()
+    {
+        if (error)
+            std::rethrow_exception(error);
+        if constexpr (!std::is_void_v<T>)
+            return std::move(*value);
+    }
+
+    static DetachedRelay relay(KeptOwnerAwaiter* self, QCoro::Task<T> task, std::shared_ptr<CallOwner> owner,
+                               std::coroutine_handle<> caller)
+    {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                self->value.emplace();
+            } else {
+                self->value.emplace(co_await std::move(task));
+            }
+        } catch (...) {
+            self->error = std::current_exception();
+        }
+        if (self->suspending) { // it was done already: the caller goes on without suspending
+            self->doneInline = true;
+            co_return;
+        }
+        // `self` lives in the caller's frame, which may be gone once the caller has run on.
+        const CallOwner::Scope scope(std::move(owner));
+        caller.resume();
+    }
+};
+
+} // namespace detail
+
+// Awaits `task`, a wait that is not a backend call (a secure-store job, a network reply, a timer),
+// and resumes the awaiting chain under the owner it had before: the calls it starts next are still
+// that operation's. A backend call needs none of this: its answer is delivered under its owner.
+//
+//   const auto token = co_await keepingOwner(m_store->readToken());
+template<class T>
+detail::KeptOwnerAwaiter<T> keepingOwner(QCoro::Task<T> task)
+{
+    detail::KeptOwnerAwaiter<T> awaiter{std::move(task), std::nullopt, nullptr, false, false};
+    return awaiter;
+}
 
 } // namespace movra

@@ -1,5 +1,7 @@
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
 
+#include "tulm_api/grpc/call_owner.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QCoroSignal>
@@ -19,7 +21,7 @@ QCoro::Task<> run(Job* job)
     QObject::connect(job, &QKeychain::Job::finished, job, [done] { *done = true; });
     job->start();
     if (!*done) {
-        co_await qCoro(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished);
+        co_await keepingOwner(qCoro(static_cast<QKeychain::Job*>(job), &QKeychain::Job::finished));
     }
 }
 

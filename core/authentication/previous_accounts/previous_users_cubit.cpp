@@ -25,7 +25,7 @@ QCoro::Task<> PreviousUsersCubit::loadAllUsers()
     const auto life = lifetime();
     emitState(PreviousUsersLoadingState{});
     const auto repository = m_repository;
-    const Result<QList<User>> result = co_await repository->readAll();
+    const Result<QList<User>> result = co_await owned([&] { return repository->readAll(); });
     if (!life->open) {
         co_return;
     }
@@ -43,7 +43,7 @@ QCoro::Task<> PreviousUsersCubit::addUser(SignedInUser user)
     const auto life = lifetime();
     emitState(PreviousUsersLoadingState{});
     const auto repository = m_repository;
-    const Result<UserId> result = co_await repository->create(std::move(user));
+    const Result<UserId> result = co_await owned([&] { return repository->create(std::move(user)); });
     if (!life->open) {
         co_return;
     }

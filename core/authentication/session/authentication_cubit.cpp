@@ -103,7 +103,8 @@ QCoro::Task<std::optional<KivoCredentials>> AuthenticationCubit::runRefresh(Auth
     const QDateTime requestStart = clock->now();
     const KivoCredentials& old = snapshot.credentials;
     const QUrl endpoint(old.tokenEndpoint);
-    const auth::TokenResult result = co_await refresher->refresh(endpoint, old.refreshToken, old.scopes);
+    const auth::TokenResult result =
+        co_await owned([&] { return refresher->refresh(endpoint, old.refreshToken, old.scopes); });
 
     std::optional<KivoCredentials> outcome;
     if (life->open) {

@@ -46,7 +46,8 @@ QCoro::Task<> BranchCubit::loadTenants(QString accessToken)
     const quint64 generation = ++m_generation;
     const auto life = lifetime();
     emitState(LoadingBranchState{});
-    const Result<auth::TenantBranches> result = co_await m_useCase.loadTenantsWithBranches(accessToken);
+    const Result<auth::TenantBranches> result =
+        co_await owned([&] { return m_useCase.loadTenantsWithBranches(accessToken); });
     if (!life->open || generation != m_generation) {
         co_return;
     }

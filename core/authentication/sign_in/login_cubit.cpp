@@ -61,7 +61,7 @@ QCoro::Task<> LoginCubit::login(QString email)
 
     const auto life = lifetime();
     const std::shared_ptr<SignInFlow> flow = m_flow;
-    const auth::SignInOutcome outcome = co_await flow->signIn(email);
+    const auth::SignInOutcome outcome = co_await owned([&] { return flow->signIn(email); });
     if (!life->open || generation != m_generation) {
         // Closed, or a newer sign-in took over: this result no longer counts.
         co_return;
@@ -97,7 +97,7 @@ QCoro::Task<> LoginCubit::readUser(KivoCredentials credentials)
 {
     const auto life = lifetime();
     const std::shared_ptr<CurrentUserReader> users = m_users;
-    const Result<SignedInUser> result = co_await users->readCurrentUser(credentials.accessToken);
+    const Result<SignedInUser> result = co_await owned([&] { return users->readCurrentUser(credentials.accessToken); });
     if (!life->open) {
         co_return;
     }

@@ -62,11 +62,11 @@ QCoro::Task<> GetMedicalCasesCubit::loadInitialOption(std::optional<MedicalCaseI
     const auto readCase = m_readCase;
     const auto readUser = m_readUser;
     try {
-        const Result<MedicalCase> medicalCase = co_await guard(readCase(*id));
+        const Result<MedicalCase> medicalCase = co_await guard([&] { return readCase(*id); });
         FailurePtr failure = medicalCase.failure();
         std::optional<MedicalCaseWithResponsibleUser> loaded;
         if (!failure) {
-            const auto user = co_await guard(readUser(medicalCase.data().veterinarianId));
+            const auto user = co_await guard([&] { return readUser(medicalCase.data().veterinarianId); });
             failure = user.failure();
             if (!failure) {
                 loaded = MedicalCaseWithResponsibleUser{medicalCase.data(), user.data()};

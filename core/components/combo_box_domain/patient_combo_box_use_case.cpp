@@ -121,11 +121,12 @@ QCoro::Task<> GetNewPatientCubit::loadPatient(std::optional<TypedAnimalId> id)
     const auto owners = m_owners;
     const auto patients = m_patients;
     try {
-        const Result<PatientPtr> patient = co_await guard(patients->read(*id));
+        const Result<PatientPtr> patient = co_await guard([&] { return patients->read(*id); });
         FailurePtr failure = patient.failure();
         std::optional<PatientComboBoxSelectedOption> loaded;
         if (!failure) {
-            const Result<PatientOwnerPtr> owner = co_await guard(owners->read(patient.data()->patientOwnerId()));
+            const Result<PatientOwnerPtr> owner =
+                co_await guard([&] { return owners->read(patient.data()->patientOwnerId()); });
             failure = owner.failure();
             if (!failure) {
                 loaded = patientComboBoxSelectedOption(patient.data(), owner.data());

@@ -71,7 +71,7 @@ QCoro::Task<> ImageCropperCubit::pickImage()
     std::optional<QByteArray> bytes;
     try {
         if (m_picker) {
-            bytes = co_await guard(m_picker());
+            bytes = co_await guard([&] { return m_picker(); });
         }
     } catch (const OperationCancelled&) {
         co_return;

@@ -1,6 +1,7 @@
 #include "core/components/image_download/image_use_case.h"
 
 #include "core/repositories/tenant/domain/tenant_entities.h"
+#include "tulm_api/grpc/call_owner.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -88,7 +89,7 @@ QCoro::Task<Result<std::optional<QByteArray>>> ImageUseCase::downloadImageAsUint
                          });
 
         if (!reply->isFinished()) {
-            co_await qCoro(reply.data(), &QNetworkReply::finished);
+            co_await keepingOwner(qCoro(reply.data(), &QNetworkReply::finished));
         }
         if (!reply) {
             co_return apiFailure(QStringLiteral("The download was cancelled"));

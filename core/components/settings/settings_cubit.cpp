@@ -64,8 +64,8 @@ SettingsCubit::Platform SettingsCubit::systemPlatform()
 QCoro::Task<> SettingsCubit::initialize()
 {
     try {
-        const QList<CountryEntity> countries = dataOrEmpty(co_await guard(m_countries->readAll(false)));
-        QList<SystemLanguage> languages = dataOrEmpty(co_await guard(m_languages->readAll()));
+        const QList<CountryEntity> countries = dataOrEmpty(co_await guard([&] { return m_countries->readAll(false); }));
+        QList<SystemLanguage> languages = dataOrEmpty(co_await guard([&] { return m_languages->readAll(); }));
         const auto german = std::find_if(countries.cbegin(), countries.cend(), [](const CountryEntity& country) {
             return country.iso3 == QLatin1String("DEU");
         });
@@ -111,7 +111,7 @@ QCoro::Task<> SettingsCubit::fetchCurrentUserSettings(std::optional<QString> acc
     try {
         const auto users = m_users;
         const Result<std::shared_ptr<const MovraUserHuman>> result =
-            co_await guard(users->readCurrentUser<MovraUserHuman>(std::move(accessToken)));
+            co_await guard([&] { return users->readCurrentUser<MovraUserHuman>(std::move(accessToken)); });
         initializeUser(result);
     } catch (const OperationCancelled&) {
     }
@@ -159,7 +159,7 @@ QCoro::Task<> SettingsCubit::checkTestGuide()
     try {
         const auto referenceLabs = m_referenceLabs;
         const Result<QList<ReferenceLabClient>> clients =
-            co_await guard(referenceLabs->readReferenceLabClientsByCurrentTenant());
+            co_await guard([&] { return referenceLabs->readReferenceLabClientsByCurrentTenant(); });
         SettingsState next = state();
         if (clients.isFailure()) {
             logFailure(clients.failure());

@@ -22,7 +22,7 @@ QCoro::Task<> UserAvatarCubit::fetchData()
     const quint64 generation = ++m_generation;
     Result<std::shared_ptr<const MovraUserHuman>> result;
     try {
-        result = co_await guard(m_repository->readCurrentUser<MovraUserHuman>());
+        result = co_await guard([&] { return m_repository->readCurrentUser<MovraUserHuman>(); });
     } catch (const OperationCancelled&) {
         co_return;
     } catch (...) {

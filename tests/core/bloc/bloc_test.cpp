@@ -231,7 +231,7 @@ TEST_F(BlocTest, closingTheBlocCancelsTheCallsItsHandlersAwait)
         FetchBloc(ManualEvent reply, std::shared_ptr<int> cancels) : Bloc(CounterState{})
         {
             on<Load>([reply, cancels](Load, Emitter<CounterState> emitter) -> QCoro::Task<> {
-                co_await emitter.guard(testing::backendCall(reply, cancels));
+                co_await emitter.guard([&] { return testing::backendCall(reply, cancels); });
                 emitter(CounterState{{1}, 0});
             });
         }

@@ -41,7 +41,7 @@ public:
 
     QCoro::Task<> loadFromBackend(ManualEvent reply, std::shared_ptr<int> cancels)
     {
-        co_await guard(testing::backendCall(std::move(reply), std::move(cancels)));
+        co_await guard([&] { return testing::backendCall(std::move(reply), std::move(cancels)); });
         emitState(NameState{QStringLiteral("loaded"), false});
     }
 };

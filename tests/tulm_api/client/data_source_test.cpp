@@ -501,8 +501,10 @@ TEST_F(TulmDataSourceTest, AClosingOwnerCancelsItsCalls)
         backend->hold(kReadBox);
         const CallOwnerPtr owner = CallOwner::create();
         std::optional<Result<ReadBoxResponse>> result;
-        storeInto(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}), &result);
-        owner->takeUnowned();
+        {
+            const CallOwner::Scope scope(owner);
+            storeInto(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}), &result);
+        }
         if (sent) {
             ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
         }
@@ -530,8 +532,10 @@ TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses)
     backend->hold(kUpdateBox);
     const CallOwnerPtr owner = CallOwner::create();
     std::optional<Result<UpdateBoxResponse>> result;
-    storeInto(boxes.call(&BoxApi::UpdateBox, UpdateBoxRequest{}), &result);
-    owner->takeUnowned();
+    {
+        const CallOwner::Scope scope(owner);
+        storeInto(boxes.call(&BoxApi::UpdateBox, UpdateBoxRequest{}), &result);
+    }
     ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
     owner->close();
     backend->release(kUpdateBox);
@@ -540,15 +544,47 @@ TEST_F(TulmDataSourceTest, AWriteRunsToItsEndWhenItsOwnerCloses)
     EXPECT_EQ(backend->cancelledCount(kUpdateBox), 0);
 }
 
-TEST(TulmDataSourceReads, AReadIsToldByItsAnswersVerb)
+// Read or write is the RPC's own kind in the schema, not a guess from its name: the PDF renderings
+// change nothing and are reads; an RPC the messages do not name alone counts as a write.
+TEST(TulmDataSourceReads, AReadIsWhatTheSchemaMarksAsChangingNothing)
 {
-    using Source = DataSourceTulmApi<BoxService>;
-    for (const char* read :
-         {"ReadBoxResponse", "SearchPatientOwnerResponse", "FindMedicalCaseResponse", "IsSerialNumberValidResponse"})
-        EXPECT_TRUE(Source::isRead(read)) << read;
-    for (const char* write : {"UpdateBoxResponse", "CreateBoxResponse", "DeleteBoxResponse", "Empty",
-                              "ReassignMedicalTreatmentResponse", "Readonly", "IssueResponse"})
-        EXPECT_FALSE(Source::isRead(write)) << write;
+    EXPECT_TRUE((DataSourceTulmApi<BoxService>::changesNothing<ReadBoxRequest, ReadBoxResponse>()));
+    EXPECT_TRUE(
+        (DataSourceTulmApi<BoxService>::changesNothing<IsSerialNumberValidRequest, IsSerialNumberValidResponse>()));
+    EXPECT_TRUE(
+        (DataSourceTulmApi<PdfService>::changesNothing<CreateLabResultPdfRequest, CreateLabResultPdfResponse>()));
+    EXPECT_TRUE((DataSourceTulmApi<PdfService>::changesNothing<CreateLabOrderPdfRequest, CreateLabOrderPdfResponse>()));
+    EXPECT_FALSE((DataSourceTulmApi<BoxService>::changesNothing<UpdateBoxRequest, UpdateBoxResponse>()));
+    EXPECT_FALSE((DataSourceTulmApi<BoxService>::changesNothing<CreateBoxRequest, CreateBoxResponse>()));
+    EXPECT_FALSE(
+        (DataSourceTulmApi<PdfService>::changesNothing<SendLabResultEmailRequest, SendLabResultEmailResponse>()));
+    // Two writes share these messages (the avatar's and the logo's removal).
+    EXPECT_FALSE(
+        (DataSourceTulmApi<TenantService>::changesNothing<google::protobuf::Empty, google::protobuf::Empty>()));
+    // Messages of another service's RPC.
+    EXPECT_FALSE((DataSourceTulmApi<PdfService>::changesNothing<ReadBoxRequest, ReadBoxResponse>()));
+}
+
+// A PDF is rendered for the page that asked: when that page's owner closes, the rendering ends.
+TEST_F(TulmDataSourceTest, APdfRenderingEndsWithItsOwner)
+{
+    ExternalLabPdfDataSourceTulmApi pdf(config());
+    using PdfApi = PdfService::StubInterface::async_interface;
+    const std::string kCreatePdf = "/PdfService/CreateLabResultPdf";
+    backend->hold(kCreatePdf);
+    const CallOwnerPtr owner = CallOwner::create();
+    std::optional<Result<CreateLabResultPdfResponse>> result;
+    {
+        const CallOwner::Scope scope(owner);
+        storeInto(pdf.call(&PdfApi::CreateLabResultPdf, CreateLabResultPdfRequest{}), &result);
+    }
+    ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
+    owner->close();
+    ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+    ASSERT_TRUE(result->isFailure());
+    EXPECT_EQ(result->failure()->code(), int(grpc::StatusCode::CANCELLED));
+    EXPECT_TRUE(waitUntil([&] { return backend->cancelledCount(kCreatePdf) == 1; }));
+    backend->release(kCreatePdf);
 }
 
 // The second call of a chain starts while the first one's answer is delivered: it belongs to the
@@ -564,8 +600,10 @@ TEST_F(TulmDataSourceTest, TheNextCallOfAChainFollowsTheFirstCallsOwner)
     backend->hold(kReadStatus);
     const CallOwnerPtr owner = CallOwner::create();
     std::optional<Result<ReadBoxStatusResponse>> owned;
-    storeInto(chain(), &owned);
-    owner->takeUnowned();
+    {
+        const CallOwner::Scope scope(owner);
+        storeInto(chain(), &owned);
+    }
     ASSERT_TRUE(waitUntil([] { return backend->heldCount() == 1; }));
     std::optional<Result<ReadBoxStatusResponse>> unowned;
     storeInto(chain(), &unowned);

@@ -79,7 +79,7 @@ QCoro::Task<> AnimalIdentificationPopulationCubit::initialize(
     QList<IdentificationFeatureType> types;
     try {
         if (m_repository) {
-            auto result = co_await guard(m_repository->readAll());
+            auto result = co_await guard([&] { return m_repository->readAll(); });
             if (result.isSuccess()) {
                 QList<IdentificationFeatureType> sorted = result.data();
                 std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {

@@ -112,7 +112,7 @@ QCoro::Task<> EditAnimalCubit::loadCoatTypes()
 {
     QList<AnimalCoatOfHairReference> list;
     if (m_repositories.coatOfHair) {
-        auto result = co_await guard(m_repositories.coatOfHair->readAll());
+        auto result = co_await guard([&] { return m_repositories.coatOfHair->readAll(); });
         if (result.isSuccess()) {
             list = sortedReferences(result.data());
         }
@@ -124,7 +124,7 @@ QCoro::Task<> EditAnimalCubit::loadIdentificationTypes()
 {
     QList<IdentificationFeatureType> list;
     if (m_repositories.identificationFeatureTypes) {
-        auto result = co_await guard(m_repositories.identificationFeatureTypes->readAll());
+        auto result = co_await guard([&] { return m_repositories.identificationFeatureTypes->readAll(); });
         if (result.isSuccess()) {
             QList<IdentificationFeatureType> sorted = result.data();
             std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
@@ -144,7 +144,7 @@ QCoro::Task<> EditAnimalCubit::loadSpecies()
 {
     QList<AnimalSpecies> list;
     if (m_repositories.species) {
-        auto result = co_await guard(m_repositories.species->readAll());
+        auto result = co_await guard([&] { return m_repositories.species->readAll(); });
         if (result.isSuccess()) {
             for (const AnimalSpecies& species : result.data()) {
                 list.append(species.copyWith(std::nullopt, sortedReferences(species.breedReferences),
@@ -180,7 +180,7 @@ QCoro::Task<> EditAnimalCubit::initialize()
         PatientOwnerPtr owner;
         if (m_repositories.patientOwners) {
             PatientOwnerId ownerId = m_patientOwnerId;
-            auto result = co_await guard(m_repositories.patientOwners->read(std::move(ownerId)));
+            auto result = co_await guard([&] { return m_repositories.patientOwners->read(std::move(ownerId)); });
             if (result.isSuccess()) {
                 owner = result.data();
             }
@@ -199,7 +199,7 @@ QCoro::Task<> EditAnimalCubit::initialize()
         Result<PatientPtr> result = Result<PatientPtr>::failure(missing("no patient repository"));
         if (m_repositories.patients) {
             TypedAnimalId id = *m_animalId;
-            result = co_await guard(m_repositories.patients->read(std::move(id)));
+            result = co_await guard([&] { return m_repositories.patients->read(std::move(id)); });
         }
         if (result.isFailure() || !result.data()) {
             const FailurePtr failure = result.isFailure() ? result.failure() : missing("no patient read");
@@ -330,8 +330,9 @@ QCoro::Task<Result<PatientId>> EditAnimalCubit::save(bool isCreate)
     PatientPtr patient = buildPatient(isCreate);
     Result<PatientId> result = Result<PatientId>::failure(missing("no answer"));
     try {
-        QCoro::Task<Result<PatientId>> call = isCreate ? m_repositories.patients->create(patient)
-                                                       : m_repositories.patients->update(patient);
+        QCoro::Task<Result<PatientId>> call = owned([&] {
+            return isCreate ? m_repositories.patients->create(patient) : m_repositories.patients->update(patient);
+        });
         result = co_await guard(std::move(call));
     } catch (const OperationCancelled&) {
         co_return Result<PatientId>::failure(missing("the dialog is closed"));

@@ -105,7 +105,7 @@ QCoro::Task<bool> BoxConfigurationCubit::validate()
     const auto boxes = m_boxes;
     const BoxSerialNumber serialNumber = state().serialNumber;
     try {
-        QCoro::Task<Result<bool>> validCall = guard(boxes->isSerialNumberValid(serialNumber));
+        QCoro::Task<Result<bool>> validCall = guard([&] { return boxes->isSerialNumberValid(serialNumber); });
         const Result<bool> valid = co_await std::move(validCall);
         if (valid.isFailure()) {
             emitFailure(valid.failure());
@@ -115,7 +115,7 @@ QCoro::Task<bool> BoxConfigurationCubit::validate()
             emitFailure(makeFailure<SerialNumberInvalidFailure>());
             co_return false;
         }
-        QCoro::Task<Result<bool>> onlineCall = guard(boxes->readBoxIsOnlineAsync(serialNumber));
+        QCoro::Task<Result<bool>> onlineCall = guard([&] { return boxes->readBoxIsOnlineAsync(serialNumber); });
         const Result<bool> online = co_await std::move(onlineCall);
         // A backend that has never heard from the box reports it as not found: the box is not
         // online, which is what the user is told, not that someone deleted an entry.

@@ -92,7 +92,7 @@ QCoro::Task<> CreateBoxCubit::createBox()
     }
     const auto boxes = m_boxes;
     try {
-        QCoro::Task<Result<BoxSerialNumber>> call = guard(boxes->createBoxConfig(*config));
+        QCoro::Task<Result<BoxSerialNumber>> call = guard([&] { return boxes->createBoxConfig(*config); });
         const Result<BoxSerialNumber> created = co_await std::move(call);
         CreateBoxState done = state();
         done.isLoading = false;

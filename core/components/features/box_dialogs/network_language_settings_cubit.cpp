@@ -124,9 +124,11 @@ QCoro::Task<> NetworkLanguageSettingsCubit::initialize()
     const auto timezoneRepository = m_boxTimezones;
     try {
         // All three start before any is awaited.
-        QCoro::Task<Result<QList<CountryEntity>>> countriesCall = guard(countryRepository->readAll(true));
-        QCoro::Task<Result<QList<BoxLanguageEntity>>> languagesCall = guard(languageRepository->readAll());
-        QCoro::Task<Result<QList<BoxTimezone>>> timezonesCall = guard(timezoneRepository->readAll());
+        QCoro::Task<Result<QList<CountryEntity>>> countriesCall =
+            guard([&] { return countryRepository->readAll(true); });
+        QCoro::Task<Result<QList<BoxLanguageEntity>>> languagesCall =
+            guard([&] { return languageRepository->readAll(); });
+        QCoro::Task<Result<QList<BoxTimezone>>> timezonesCall = guard([&] { return timezoneRepository->readAll(); });
         const Result<QList<CountryEntity>> countries = co_await std::move(countriesCall);
         const Result<QList<BoxLanguageEntity>> languages = co_await std::move(languagesCall);
         const Result<QList<BoxTimezone>> timezones = co_await std::move(timezonesCall);

@@ -125,7 +125,7 @@ QCoro::Task<> ChangeStreamBloc::onConnect(Emitter<ChangeStreamState> emitter)
         m_connectRunning = true;
         m_connectSeries = series;
         // Throws when the bloc closes meanwhile: nothing of it is touched after that.
-        co_await emitter.guard(m_delay->wait(reconnectWait(attempt)));
+        co_await emitter.guard([&] { return m_delay->wait(reconnectWait(attempt)); });
         if (m_connectSeries == series) {
             m_connectRunning = false;
         }
@@ -256,7 +256,7 @@ QCoro::Task<> ChangeStreamBloc::onNewEvent(ChangeStreamNewEvent event, Emitter<C
     case ChangeType::updated: waiting.change = event.event; break;
     default: break;
     }
-    co_await emitter.guard(m_delay->wait(kDebounce));
+    co_await emitter.guard([&] { return m_delay->wait(kDebounce); });
     const auto pending = m_debounced.constFind(key);
     if (pending == m_debounced.constEnd() || pending->number != number) {
         co_return; // a later event of the same identifier replaced this one, or a stop dropped it

@@ -51,7 +51,7 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
         // 1. Countries; without them the dialog goes on with an empty choice.
         QList<CountryEntity> read;
         if (m_countries) {
-            QCoro::Task<Result<QList<CountryEntity>>> pending = guard(m_countries->readAll(false));
+            QCoro::Task<Result<QList<CountryEntity>>> pending = guard([&] { return m_countries->readAll(false); });
             const Result<QList<CountryEntity>> countries = co_await std::move(pending);
             if (countries.isSuccess()) {
                 read = countries.data();
@@ -62,7 +62,7 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
         // 2. The practice's country preselects the address's country.
         Result<TenantTenant> tenant = missingRepository<TenantTenant>();
         if (m_tenants) {
-            QCoro::Task<Result<TenantTenant>> pending = guard(m_tenants->readCurrentTenant());
+            QCoro::Task<Result<TenantTenant>> pending = guard([&] { return m_tenants->readCurrentTenant(); });
             tenant = co_await std::move(pending);
         }
         if (tenant.isFailure()) {
@@ -92,7 +92,7 @@ QCoro::Task<> EditCustomerFormCubit::initialize()
         Result<PatientOwnerPtr> owner = missingRepository<PatientOwnerPtr>();
         if (m_patientOwners) {
             const PatientOwnerId id = *m_patientOwnerId;
-            QCoro::Task<Result<PatientOwnerPtr>> pending = guard(m_patientOwners->read(id));
+            QCoro::Task<Result<PatientOwnerPtr>> pending = guard([&] { return m_patientOwners->read(id); });
             owner = co_await std::move(pending);
         }
         if (owner.isFailure() || !owner.data()) {
@@ -276,8 +276,8 @@ QCoro::Task<Result<PatientOwnerId>> EditCustomerFormCubit::saveOrUpdateCustomer(
     Result<PatientOwnerId> result = missingRepository<PatientOwnerId>();
     try {
         if (m_patientOwners) {
-            QCoro::Task<Result<PatientOwnerId>> pending =
-                guard(m_patientOwnerId ? m_patientOwners->update(owner) : m_patientOwners->create(owner));
+            QCoro::Task<Result<PatientOwnerId>> pending = guard(
+                [&] { return m_patientOwnerId ? m_patientOwners->update(owner) : m_patientOwners->create(owner); });
             result = co_await std::move(pending);
         }
     } catch (const OperationCancelled&) {

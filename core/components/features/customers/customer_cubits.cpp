@@ -46,7 +46,7 @@ QCoro::Task<> CustomerCubit::loadCustomer(std::optional<ChangedBy> changedBy)
     const PatientOwnerId id = m_id;
     Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missingRepository());
     try {
-        result = co_await guard(m_repository->read(id));
+        result = co_await guard([&] { return m_repository->read(id); });
     } catch (const OperationCancelled&) {
         co_return;
     }
@@ -100,7 +100,7 @@ QCoro::Task<> AnimalCubit::loadAnimal()
     const TypedAnimalId id = m_id;
     Result<PatientPtr> result = Result<PatientPtr>::failure(missingRepository());
     try {
-        result = co_await guard(m_repository->read(id));
+        result = co_await guard([&] { return m_repository->read(id); });
     } catch (const OperationCancelled&) {
         co_return;
     }

@@ -106,7 +106,7 @@ QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> a
     const PatientOwnerId id = m_id;
     Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missingRepository());
     try {
-        result = co_await guard(m_owners->read(id));
+        result = co_await guard([&] { return m_owners->read(id); });
     } catch (const OperationCancelled&) {
         co_return;
     }
@@ -139,7 +139,7 @@ QCoro::Task<> CustomerDetailsCubit::loadPatients(PatientOwnerPtr owner, quint64 
     std::vector<QCoro::Task<Result<PatientPtr>>> reads;
     reads.reserve(size_t(ids.size()));
     for (const TypedAnimalId& animalId : ids) {
-        reads.push_back(m_patients->read(animalId));
+        reads.push_back(owned([&] { return m_patients->read(animalId); }));
     }
     std::vector<Result<PatientPtr>> answers;
     answers.reserve(reads.size());

@@ -64,7 +64,7 @@ QCoro::Task<std::optional<QByteArray>> DeveloperPageCubit::openDialog(QWidget* c
     if (!m_editImage) {
         co_return std::nullopt;
     }
-    co_return co_await guard(m_editImage(context, std::move(image), isCircular));
+    co_return co_await guard([&] { return m_editImage(context, std::move(image), isCircular); });
 }
 
 QCoro::Task<> DeveloperPageCubit::editLogo(QWidget* context)

@@ -15,7 +15,7 @@ QCoro::Task<> DeviceManagerCubit::init()
     const BoxUseCase useCase = m_useCase;
     const TenantId tenantId = m_tenantId;
     try {
-        QCoro::Task<Result<QList<Box>>> read = guard(useCase.readAll(tenantId));
+        QCoro::Task<Result<QList<Box>>> read = guard([&] { return useCase.readAll(tenantId); });
         const Result<QList<Box>> boxes = co_await std::move(read);
         if (generation != m_readGeneration) {
             co_return; // a newer read answers for the list
@@ -39,7 +39,8 @@ QCoro::Task<> DeviceManagerCubit::updateBoxVersion(BoxSerialNumber boxSerialNumb
     emitState(std::move(loading));
     const BoxUseCase useCase = m_useCase;
     try {
-        QCoro::Task<Result<BoxSerialNumber>> update = guard(useCase.updateBoxVersion(std::move(boxSerialNumber)));
+        QCoro::Task<Result<BoxSerialNumber>> update =
+            guard([&] { return useCase.updateBoxVersion(std::move(boxSerialNumber)); });
         const Result<BoxSerialNumber> result = co_await std::move(update);
         DeviceManagerState next = state();
         next.isLoading = false;

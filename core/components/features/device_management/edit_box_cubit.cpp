@@ -87,10 +87,10 @@ QCoro::Task<> EditBoxCubit::initialize()
     emitState(loading);
     try {
         // All four start before any is awaited.
-        auto countriesTask = countryRepository->readAll(false);
-        auto languagesTask = languageRepository->readAll();
-        auto timezonesTask = timezoneRepository->readAll();
-        auto boxTask = boxRepository->read(serialNumber);
+        auto countriesTask = owned([&] { return countryRepository->readAll(false); });
+        auto languagesTask = owned([&] { return languageRepository->readAll(); });
+        auto timezonesTask = owned([&] { return timezoneRepository->readAll(); });
+        auto boxTask = owned([&] { return boxRepository->read(serialNumber); });
         Result<QList<CountryEntity>> countries = co_await guard(std::move(countriesTask));
         Result<QList<BoxLanguageEntity>> languages = co_await guard(std::move(languagesTask));
         Result<QList<BoxTimezone>> timezones = co_await guard(std::move(timezonesTask));
@@ -174,7 +174,7 @@ QCoro::Task<> EditBoxCubit::updateBox(EditBoxValues values)
     saving.isLoading = true;
     emitState(saving);
     try {
-        Result<BoxSerialNumber> result = co_await guard(boxRepository->updateBoxConfig(*config));
+        Result<BoxSerialNumber> result = co_await guard([&] { return boxRepository->updateBoxConfig(*config); });
         finish(result);
     } catch (const OperationCancelled&) {
     }
@@ -188,7 +188,7 @@ QCoro::Task<> EditBoxCubit::deleteBox()
     deleting.isLoading = true;
     emitState(deleting);
     try {
-        Result<BoxSerialNumber> result = co_await guard(boxRepository->deleteBox(serialNumber));
+        Result<BoxSerialNumber> result = co_await guard([&] { return boxRepository->deleteBox(serialNumber); });
         finish(result);
     } catch (const OperationCancelled&) {
     }

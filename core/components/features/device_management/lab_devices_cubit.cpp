@@ -25,7 +25,8 @@ QCoro::Task<> LabDevicesCubit::fetch()
     loading.isLoading = true;
     emitState(std::move(loading));
     try {
-        const Result<QList<LabDeviceId>> ids = co_await guard(labDevices->readLabDeviceIds(serialNumber));
+        const Result<QList<LabDeviceId>> ids =
+            co_await guard([&] { return labDevices->readLabDeviceIds(serialNumber); });
         if (generation != m_generation) {
             co_return;
         }
@@ -33,7 +34,7 @@ QCoro::Task<> LabDevicesCubit::fetch()
             emitState(LabDevicesState{false, ids.failure(), std::nullopt, std::nullopt});
             co_return;
         }
-        const Result<Box> box = co_await guard(boxes->read(serialNumber));
+        const Result<Box> box = co_await guard([&] { return boxes->read(serialNumber); });
         if (generation != m_generation) {
             co_return;
         }
@@ -79,7 +80,7 @@ QCoro::Task<> LabDeviceCubit::read(bool causedByChangeEvent)
     loading.isLoading = true;
     emitState(loading);
     try {
-        const Result<LabDevice> device = co_await guard(labDevices->read(id));
+        const Result<LabDevice> device = co_await guard([&] { return labDevices->read(id); });
         if (generation != m_generation || state().isDeleted) {
             co_return;
         }

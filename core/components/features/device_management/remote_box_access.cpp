@@ -42,7 +42,8 @@ QCoro::Task<> RemoteBoxAccessCubit::fetch()
     loading.isLoading = true;
     emitState(std::move(loading));
     try {
-        const Result<RemoteBoxAccessInfo> info = co_await guard(boxes->readRemoteAccessBoxInformation(serialNumber));
+        const Result<RemoteBoxAccessInfo> info =
+            co_await guard([&] { return boxes->readRemoteAccessBoxInformation(serialNumber); });
         if (info.isFailure()) {
             emitState(RemoteBoxAccessState{false, info.failure(), std::nullopt});
         } else {

@@ -59,7 +59,7 @@ QCoro::Task<> EditTenantCubit::init()
 
         QList<CountryEntity> read;
         if (m_countries) {
-            QCoro::Task<Result<QList<CountryEntity>>> pending = guard(m_countries->readAll(false));
+            QCoro::Task<Result<QList<CountryEntity>>> pending = guard([&] { return m_countries->readAll(false); });
             const Result<QList<CountryEntity>> countries = co_await std::move(pending);
             if (countries.isSuccess()) {
                 read = countries.data();
@@ -70,7 +70,7 @@ QCoro::Task<> EditTenantCubit::init()
         Result<TenantTenant> practice = Result<TenantTenant>::failure(unknown(QStringLiteral("no tenant repository")));
         if (m_tenants) {
             const TenantId id = state().tenantId;
-            QCoro::Task<Result<TenantTenant>> pending = guard(m_tenants->readTenant(id));
+            QCoro::Task<Result<TenantTenant>> pending = guard([&] { return m_tenants->readTenant(id); });
             practice = co_await std::move(pending);
         }
         if (practice.isFailure()) {
@@ -83,8 +83,10 @@ QCoro::Task<> EditTenantCubit::init()
         const TenantTenant tenant = practice.data();
 
         // Both images at once; a failed download is shown and leaves its image empty.
-        QCoro::Task<Result<std::optional<QByteArray>>> avatarDownload = guard(m_download(tenant.avatarLink));
-        QCoro::Task<Result<std::optional<QByteArray>>> logoDownload = guard(m_download(tenant.logoLink));
+        QCoro::Task<Result<std::optional<QByteArray>>> avatarDownload =
+            guard([&] { return m_download(tenant.avatarLink); });
+        QCoro::Task<Result<std::optional<QByteArray>>> logoDownload =
+            guard([&] { return m_download(tenant.logoLink); });
         const Result<std::optional<QByteArray>> avatar = co_await std::move(avatarDownload);
         if (avatar.isFailure()) {
             change([&](EditTenantState& s) { s.failure = avatar.failure(); });
@@ -205,11 +207,12 @@ QCoro::Task<FailurePtr> EditTenantCubit::imageStep(bool isAvatar)
     FailurePtr failure;
     if (!initial || current) {
         QCoro::Task<Result<std::optional<QString>>> pending =
-            guard(isAvatar ? m_tenants->updateAvatar(current) : m_tenants->updateLogo(current));
+            guard([&] { return isAvatar ? m_tenants->updateAvatar(current) : m_tenants->updateLogo(current); });
         const Result<std::optional<QString>> result = co_await std::move(pending);
         failure = result.failure();
     } else {
-        QCoro::Task<Result<void>> pending = guard(isAvatar ? m_tenants->deleteAvatar() : m_tenants->deleteLogo());
+        QCoro::Task<Result<void>> pending =
+            guard([&] { return isAvatar ? m_tenants->deleteAvatar() : m_tenants->deleteLogo(); });
         const Result<void> result = co_await std::move(pending);
         failure = result.failure();
     }
@@ -259,7 +262,7 @@ QCoro::Task<> EditTenantCubit::updateTenant()
         address.countryState = s.countryState;
         const TenantTenant changed =
             s.tenant->copyWith(std::nullopt, s.name, s.nameAdditionOne, s.nameAdditionTwo, address, emails, phones);
-        QCoro::Task<Result<TenantId>> pending = guard(m_tenants->updateCurrentTenant(changed));
+        QCoro::Task<Result<TenantId>> pending = guard([&] { return m_tenants->updateCurrentTenant(changed); });
         const Result<TenantId> result = co_await std::move(pending);
         m_saving = false;
         change([&](EditTenantState& next) {

@@ -40,10 +40,12 @@ QCoro::Task<> EditUserCubit::initialize()
         Result<MovraUserTenantPtr> read = Result<MovraUserTenantPtr>::failure(unknown(QStringLiteral("no user")));
         if (m_userId) {
             const UserId id = *m_userId;
-            QCoro::Task<Result<MovraUserTenantPtr>> pending = guard(m_users->readUser<MovraUserTenant>(id));
+            QCoro::Task<Result<MovraUserTenantPtr>> pending =
+                guard([&] { return m_users->readUser<MovraUserTenant>(id); });
             read = co_await std::move(pending);
         } else {
-            QCoro::Task<Result<MovraUserTenantPtr>> pending = guard(m_users->readCurrentUser<MovraUserTenant>());
+            QCoro::Task<Result<MovraUserTenantPtr>> pending =
+                guard([&] { return m_users->readCurrentUser<MovraUserTenant>(); });
             read = co_await std::move(pending);
         }
         if (read.isFailure() || !read.data()) {
@@ -59,7 +61,7 @@ QCoro::Task<> EditUserCubit::initialize()
         if (m_userId && user->tenantUserData().tenantUserType == MovraTenantUserType::administrator) {
             // An administrator's personal data can be changed only by that administrator: find
             // out whether this is the signed-in user's own card. Unknown counts as someone else.
-            QCoro::Task<Result<MovraUserPtr>> pending = guard(m_users->readCurrentUser<MovraUser>());
+            QCoro::Task<Result<MovraUserPtr>> pending = guard([&] { return m_users->readCurrentUser<MovraUser>(); });
             const Result<MovraUserPtr> current = co_await std::move(pending);
             isCurrentUser = current.isSuccess() && current.data() && current.data()->userId() == user->userId();
         }

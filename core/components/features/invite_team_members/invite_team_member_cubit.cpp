@@ -125,7 +125,7 @@ QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
         }
         InviteDataTenant row = rows[i];
         TenantId tenant = tenantId;
-        calls.push_back(users->inviteUser(std::move(row), std::move(tenant)));
+        calls.push_back(owned([&] { return users->inviteUser(std::move(row), std::move(tenant)); }));
         sentRows.push_back(i);
     }
     FailurePtr firstFailure;

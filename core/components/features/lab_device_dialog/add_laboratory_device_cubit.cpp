@@ -100,7 +100,7 @@ QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
         std::optional<LabDevice> device;
         if (m_labDeviceId) {
             const LabDeviceId id = *m_labDeviceId;
-            Result<LabDevice> read = co_await guard(m_repository->read(id));
+            Result<LabDevice> read = co_await guard([&] { return m_repository->read(id); });
             if (read.isFailure()) {
                 const FailurePtr failure = read.failure();
                 change([failure](AddLaboratoryDeviceState& s) {
@@ -112,7 +112,8 @@ QCoro::Task<> AddLaboratoryDeviceCubit::initialize()
             }
         }
         const BoxSerialNumber serialNumber = m_boxSerialNumber;
-        Result<QList<LabDevice>> supported = co_await guard(m_repository->readSupportedLabDeviceList(serialNumber));
+        Result<QList<LabDevice>> supported =
+            co_await guard([&] { return m_repository->readSupportedLabDeviceList(serialNumber); });
         if (supported.isFailure()) {
             const FailurePtr failure = supported.failure();
             change([failure](AddLaboratoryDeviceState& s) {
@@ -295,9 +296,9 @@ QCoro::Task<> AddLaboratoryDeviceCubit::save(bool isNew, bool reset)
     try {
         Result<LabDeviceId> saved = Result<LabDeviceId>::failure(fixedFailure(QStringLiteral("not saved")));
         if (isNew) {
-            saved = co_await guard(m_repository->create(std::move(device)));
+            saved = co_await guard([&] { return m_repository->create(std::move(device)); });
         } else {
-            saved = co_await guard(m_repository->update(std::move(device)));
+            saved = co_await guard([&] { return m_repository->update(std::move(device)); });
         }
         if (saved.isFailure()) {
             const FailurePtr failure = saved.failure();
@@ -329,7 +330,7 @@ QCoro::Task<bool> AddLaboratoryDeviceCubit::deleteLabDevice(LabDeviceId id)
     change([](AddLaboratoryDeviceState& s) { s.isLoading = true; });
     try {
         const QString value = id.value();
-        Result<bool> deleted = co_await guard(m_repository->deleteLabDevice(value));
+        Result<bool> deleted = co_await guard([&] { return m_repository->deleteLabDevice(value); });
         if (deleted.isFailure()) {
             const FailurePtr failure = deleted.failure();
             change([failure](AddLaboratoryDeviceState& s) {
@@ -357,7 +358,7 @@ QCoro::Task<> AddLaboratoryDeviceCubit::confirmStillStored()
         co_return;
     }
     try {
-        const Result<LabDevice> read = co_await guard(m_repository->read(*m_labDeviceId));
+        const Result<LabDevice> read = co_await guard([&] { return m_repository->read(*m_labDeviceId); });
         // Any other failure says nothing about the device: saving will report it if it lasts.
         if (read.isFailure() && dynamic_cast<const GrpcEntityNotFoundFailure*>(read.failure().get())) {
             change([](AddLaboratoryDeviceState& s) { s.isDeleted = true; });

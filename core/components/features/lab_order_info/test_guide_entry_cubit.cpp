@@ -33,7 +33,7 @@ QCoro::Task<> TestGuideEntryCubit::init()
         UnknownFailure::kCode, QStringLiteral("Unknown failure: no test-guide repository")));
     try {
         if (m_repository) {
-            result = co_await guard(m_repository->readTestGuide(state().id));
+            result = co_await guard([&] { return m_repository->readTestGuide(state().id); });
         }
     } catch (const OperationCancelled&) {
         co_return;

@@ -142,7 +142,8 @@ QCoro::Task<> LabProfileEditFormCubit::load()
         }
 
         const MedicalCaseId caseId = m_medicalCaseId;
-        QCoro::Task<Result<MedicalCaseRecord>> caseRead = m_medicalCases->readMedicalCase(caseId);
+        QCoro::Task<Result<MedicalCaseRecord>> caseRead =
+            owned([&] { return m_medicalCases->readMedicalCase(caseId); });
         const Result<MedicalCaseRecord> record = co_await guard(std::move(caseRead));
         if (record.isFailure()) {
             emitFailure(record.failure());
@@ -179,7 +180,8 @@ QCoro::Task<> LabProfileEditFormCubit::load()
 
 QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
 {
-    QCoro::Task<Result<std::shared_ptr<const MovraUser>>> read = m_users->readCurrentUser<MovraUser>();
+    QCoro::Task<Result<std::shared_ptr<const MovraUser>>> read =
+        owned([&] { return m_users->readCurrentUser<MovraUser>(); });
     const Result<std::shared_ptr<const MovraUser>> current = co_await guard(std::move(read));
     if (current.isFailure()) {
         emitFailure(current.failure());
@@ -192,13 +194,14 @@ QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
 QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 {
     try {
-        QCoro::Task<Result<QList<UserId>>> idsRead = m_users->readAllUsers();
+        QCoro::Task<Result<QList<UserId>>> idsRead = owned([&] { return m_users->readAllUsers(); });
         const Result<QList<UserId>> ids = co_await guard(std::move(idsRead));
         if (ids.isFailure()) {
             emitFailure(ids.failure());
             co_return;
         }
-        QCoro::Task<Result<QList<MovraUserHumanPtr>>> usersRead = m_userUseCase->loadUsersFromIds(ids.data());
+        QCoro::Task<Result<QList<MovraUserHumanPtr>>> usersRead =
+            owned([&] { return m_userUseCase->loadUsersFromIds(ids.data()); });
         const Result<QList<MovraUserHumanPtr>> users = co_await guard(std::move(usersRead));
         if (users.isFailure()) {
             emitFailure(users.failure());
@@ -230,7 +233,7 @@ QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 
 QCoro::Task<> LabProfileEditFormCubit::readAvailability()
 {
-    QCoro::Task<Result<bool>> read = m_boxes->labProfilesAvailable();
+    QCoro::Task<Result<bool>> read = owned([&] { return m_boxes->labProfilesAvailable(); });
     const Result<bool> available = co_await guard(std::move(read));
     if (available.isFailure()) {
         emitFailure(available.failure());
@@ -246,7 +249,8 @@ QCoro::Task<> LabProfileEditFormCubit::readTreatment()
     ReadMedicalTreatmentOptions options;
     options.shouldLoadPatientAndPatientOwner = false;
     const MedicalTreatmentId id = *m_treatmentId;
-    QCoro::Task<Result<MedicalTreatmentRecord>> read = m_medicalTreatments->readMedicalTreatment(id, options);
+    QCoro::Task<Result<MedicalTreatmentRecord>> read =
+        owned([&] { return m_medicalTreatments->readMedicalTreatment(id, options); });
     const Result<MedicalTreatmentRecord> record = co_await guard(std::move(read));
     if (record.isFailure()) {
         emitFailure(record.failure());
@@ -323,7 +327,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::save()
         creates.reserve(pending.size());
         for (const LabProfile& profile : pending) {
             MedicalTreatment treatment = createMedicalTreatment(profile);
-            creates.push_back(m_medicalCases->createMedicalTreatment(std::move(treatment)));
+            creates.push_back(owned([&] { return m_medicalCases->createMedicalTreatment(std::move(treatment)); }));
         }
         FailurePtr failure;
         for (qsizetype i = 0; i < pending.size(); ++i) {
@@ -363,7 +367,8 @@ QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
         const MedicalTreatmentId id = *m_treatmentId;
         const QString reason = state().reason;
         const UserId user = state().orderedByUser->userId();
-        QCoro::Task<Result<MedicalTreatmentId>> update = m_medicalTreatments->updateMedicalTreatment(id, reason, user);
+        QCoro::Task<Result<MedicalTreatmentId>> update =
+            owned([&] { return m_medicalTreatments->updateMedicalTreatment(id, reason, user); });
         const Result<MedicalTreatmentId> result = co_await guard(std::move(update));
         m_writing = false;
         finishWrite(result.isFailure() ? result.failure() : nullptr);
@@ -386,7 +391,7 @@ QCoro::Task<> LabProfileEditFormCubit::deleteMedicalTreatment()
         loading.isLoading = true;
         emitState(std::move(loading));
         const MedicalTreatmentId id = *m_treatmentId;
-        QCoro::Task<Result<bool>> removal = m_medicalTreatments->deleteMedicalTreatment(id);
+        QCoro::Task<Result<bool>> removal = owned([&] { return m_medicalTreatments->deleteMedicalTreatment(id); });
         const Result<bool> result = co_await guard(std::move(removal));
         m_writing = false;
         finishWrite(result.isFailure() ? result.failure() : nullptr);

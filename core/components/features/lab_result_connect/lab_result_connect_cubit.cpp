@@ -60,7 +60,7 @@ QCoro::Task<> LabResultConnectCubit::init()
     Result<MedicalTreatmentRecord> result = missing<MedicalTreatmentRecord>("no medical treatment use case");
     try {
         if (m_read) {
-            QCoro::Task<Result<MedicalTreatmentRecord>> pending = m_read(m_id);
+            QCoro::Task<Result<MedicalTreatmentRecord>> pending = owned([&] { return m_read(m_id); });
             result = co_await guard(std::move(pending));
         }
     } catch (const OperationCancelled&) {
@@ -141,9 +141,10 @@ QCoro::Task<> LabResultConnectCubit::connectTreatment()
     Result<MedicalTreatmentId> result = missing<MedicalTreatmentId>("no medical care repository");
     try {
         if (m_reassign) {
-            QCoro::Task<Result<MedicalTreatmentId>> pending =
-                m_reassign(current.treatment->id, current.patientAndOwner->patient->id(),
-                           current.patientAndOwner->owner->id(), target.reason, target.id, responsible);
+            QCoro::Task<Result<MedicalTreatmentId>> pending = owned([&] {
+                return m_reassign(current.treatment->id, current.patientAndOwner->patient->id(),
+                                  current.patientAndOwner->owner->id(), target.reason, target.id, responsible);
+            });
             result = co_await guard(std::move(pending));
         }
     } catch (const OperationCancelled&) {

@@ -109,11 +109,11 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, P
     }
     try {
         // The five reads run together; the first failure in this order is the one reported.
-        auto currentUserTask = m_deps.users->readCurrentUser<MovraUserHuman>();
-        auto allUsersTask = m_deps.users->readAllUsers();
-        auto ownerTask = m_deps.patientOwners->read(patientOwnerId);
-        auto patientTask = m_deps.patients->read(patientId);
-        auto treatmentTask = m_deps.medicalCare->readMedicalTreatment(m_treatmentId);
+        auto currentUserTask = owned([&] { return m_deps.users->readCurrentUser<MovraUserHuman>(); });
+        auto allUsersTask = owned([&] { return m_deps.users->readAllUsers(); });
+        auto ownerTask = owned([&] { return m_deps.patientOwners->read(patientOwnerId); });
+        auto patientTask = owned([&] { return m_deps.patients->read(patientId); });
+        auto treatmentTask = owned([&] { return m_deps.medicalCare->readMedicalTreatment(m_treatmentId); });
         const auto currentUser = co_await guard(std::move(currentUserTask));
         const auto allUsers = co_await guard(std::move(allUsersTask));
         const auto owner = co_await guard(std::move(ownerTask));
@@ -130,7 +130,7 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::init(TypedAnimalId patientId, P
             fail(missing("customer or patient"));
             co_return;
         }
-        const auto users = co_await guard(UserUseCase(m_deps.users).loadUsersFromIds(allUsers.data()));
+        const auto users = co_await guard([&] { return UserUseCase(m_deps.users).loadUsersFromIds(allUsers.data()); });
         if (users.isFailure()) {
             fail(users.failure());
             co_return;
@@ -212,9 +212,10 @@ QCoro::Task<bool> LabResultEmailDispatchDialogCubit::sendEmail()
             // The sender is built before the co_await: GCC 12 destroys a temporary made by a
             // conditional inside a co_await expression twice, releasing a cached user's text.
             const UserId sender = now.selectedUser ? now.selectedUser->userId() : UserId(QString());
-            auto sending = m_deps.email->sendLabResultEmail(now.additionalNotes, rows[i].email.address.trimmed(),
-                                                            now.fileName, now.language.languageCode, m_treatmentId,
-                                                            sender);
+            auto sending = owned([&] {
+                return m_deps.email->sendLabResultEmail(now.additionalNotes, rows[i].email.address.trimmed(),
+                                                        now.fileName, now.language.languageCode, m_treatmentId, sender);
+            });
             const auto result = co_await guard(std::move(sending));
             if (result.isFailure()) {
                 remembered = result.failure();
@@ -287,7 +288,7 @@ QCoro::Task<> LabResultEmailDispatchDialogCubit::refreshPatientOwner(int index)
     const PatientOwnerPtr previous = state().patientOwner;
     Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missing("customer"));
     try {
-        result = co_await guard(m_deps.patientOwners->read(previous->id()));
+        result = co_await guard([&] { return m_deps.patientOwners->read(previous->id()); });
     } catch (const OperationCancelled&) {
         co_return;
     }

@@ -48,7 +48,7 @@ QCoro::Task<> MedicalCareActionsCubit::remove(MedicalCaseId id)
         co_await run(missingUseCase());
         co_return;
     }
-    QCoro::Task<Result<MedicalCaseId>> pending = m_useCase->remove(std::move(id));
+    QCoro::Task<Result<MedicalCaseId>> pending = owned([&] { return m_useCase->remove(std::move(id)); });
     co_await run(std::move(pending));
 }
 

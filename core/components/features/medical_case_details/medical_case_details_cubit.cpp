@@ -45,7 +45,8 @@ QCoro::Task<> MedicalCaseDetailsCubit::init(bool showLoading)
     std::optional<Result<MedicalCaseRecord>> read;
     try {
         if (m_useCase) {
-            QCoro::Task<Result<MedicalCaseRecord>> pending = m_useCase->readMedicalCase(m_medicalCaseId);
+            QCoro::Task<Result<MedicalCaseRecord>> pending =
+                owned([&] { return m_useCase->readMedicalCase(m_medicalCaseId); });
             read.emplace(co_await guard(std::move(pending)));
         }
     } catch (const OperationCancelled&) {

@@ -80,7 +80,8 @@ QCoro::Task<> TreatmentSectionCubit::loadTreatments()
         Result<QList<MedicalTreatmentId>> ids =
             Result<QList<MedicalTreatmentId>>::failure(missing("medical care repository"));
         if (m_medicalCare) {
-            QCoro::Task<Result<QList<MedicalTreatmentId>>> pending = m_medicalCare->readMedicalTreatmentIds(caseId);
+            QCoro::Task<Result<QList<MedicalTreatmentId>>> pending =
+                owned([&] { return m_medicalCare->readMedicalTreatmentIds(caseId); });
             ids = co_await guard(std::move(pending));
         }
         if (ids.isFailure()) {
@@ -92,7 +93,7 @@ QCoro::Task<> TreatmentSectionCubit::loadTreatments()
             std::vector<QCoro::Task<Result<MedicalTreatmentRecord>>> reads;
             reads.reserve(static_cast<std::size_t>(ids.data().size()));
             for (const MedicalTreatmentId& id : ids.data()) {
-                reads.push_back(m_treatmentUseCase->readMedicalTreatment(id));
+                reads.push_back(owned([&] { return m_treatmentUseCase->readMedicalTreatment(id); }));
             }
             for (auto& read : reads) {
                 Result<MedicalTreatmentRecord> record = co_await guard(std::move(read));
@@ -135,7 +136,7 @@ QCoro::Task<> TreatmentSectionCubit::openLabOrderPdf(QString languageCode, Medic
         Result<ExternalLabPDF> result = Result<ExternalLabPDF>::failure(missing("document use case"));
         if (m_pdfUseCase) {
             QCoro::Task<Result<ExternalLabPDF>> pending =
-                m_pdfUseCase->createLabOrderPDF(std::move(languageCode), std::move(treatmentId));
+                owned([&] { return m_pdfUseCase->createLabOrderPDF(std::move(languageCode), std::move(treatmentId)); });
             result = co_await guard(std::move(pending));
         }
         if (result.isFailure()) {

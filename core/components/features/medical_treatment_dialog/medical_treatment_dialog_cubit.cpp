@@ -31,7 +31,7 @@ QCoro::Task<> MedicalTreatmentDialogCubit::init()
         UnknownFailure::kCode, QStringLiteral("Unknown failure: no medical treatment use case")));
     try {
         if (m_read) {
-            QCoro::Task<Result<MedicalTreatmentRecord>> pending = m_read(m_id);
+            QCoro::Task<Result<MedicalTreatmentRecord>> pending = owned([&] { return m_read(m_id); });
             result = co_await guard(std::move(pending));
         }
     } catch (const OperationCancelled&) {

@@ -108,7 +108,7 @@ QCoro::Task<> MedicalCaseListItemCubit::init()
         if (m_useCase) {
             const auto useCase = m_useCase;
             const MedicalCaseId id = m_id;
-            result = co_await guard(useCase->readMedicalCase(id));
+            result = co_await guard([&] { return useCase->readMedicalCase(id); });
         }
     } catch (const OperationCancelled&) {
         co_return;

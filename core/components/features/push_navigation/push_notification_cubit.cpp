@@ -72,13 +72,13 @@ QCoro::Task<> PushNotificationCubit::initialize()
 QCoro::Task<> PushNotificationCubit::runInitialize()
 {
     const auto service = m_service;
-    co_await guard(service->initialize());
-    co_await guard(service->requestPermission());
-    const std::optional<QString> token = co_await guard(service->token());
+    co_await guard([&] { return service->initialize(); });
+    co_await guard([&] { return service->requestPermission(); });
+    const std::optional<QString> token = co_await guard([&] { return service->token(); });
     if (token && !token->isEmpty() && m_repository) {
         registerInBackground(m_repository, DeviceToken(*token));
     }
-    const std::optional<QVariantMap> opening = co_await guard(service->initialMessage());
+    const std::optional<QVariantMap> opening = co_await guard([&] { return service->initialMessage(); });
     if (opening) {
         handleMessage(*opening);
     }

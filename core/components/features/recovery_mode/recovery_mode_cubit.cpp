@@ -112,7 +112,7 @@ QCoro::Task<std::optional<int>> RecoveryModeCubit::runScript(RecoveryModeScript 
     const auto runner = m_runner;
     ScriptRunResult result;
     try {
-        result = co_await guard(runner->run(*command));
+        result = co_await guard([&] { return runner->run(*command); });
     } catch (const OperationCancelled&) {
         co_return std::nullopt;
     }

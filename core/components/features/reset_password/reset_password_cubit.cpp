@@ -71,7 +71,7 @@ QCoro::Task<> ResetPasswordCubit::resetPassword()
     try {
         if (m_users) {
             const auto users = m_users;
-            result = co_await guard(users->updateCurrentUserPassword(newPassword, oldPassword));
+            result = co_await guard([&] { return users->updateCurrentUserPassword(newPassword, oldPassword); });
         }
     } catch (const OperationCancelled&) {
         co_return;

@@ -43,7 +43,7 @@ QCoro::Task<> MovraApiItemCubit::init()
         loading.isLoading = true;
         emitState(std::move(loading));
         const auto users = m_users;
-        const Result<QString> result = co_await guard(users->readWebApiKey());
+        const Result<QString> result = co_await guard([&] { return users->readWebApiKey(); });
         MovraApiItemState next = state();
         next.isLoading = false;
         if (result.isFailure()) {
@@ -138,7 +138,7 @@ QCoro::Task<> AntechApiCubit::read()
     try {
         emitState(state().copyWith(std::nullopt, true));
         const auto users = m_users;
-        const Result<AntechUserAuthenticationAccess> result = co_await guard(users->readUagAccess());
+        const Result<AntechUserAuthenticationAccess> result = co_await guard([&] { return users->readUagAccess(); });
         if (result.isSuccess()) {
             emitState(AntechApiItemState::read(result.data().clientId, result.data().clientSecret));
         } else if (result.failure()->errorCode() == uagAccessNotFoundKey()) {
@@ -168,9 +168,9 @@ QCoro::Task<> AntechApiCubit::create(Call call)
         // Each branch awaits its own task: a conditional over two task temporaries is miscompiled.
         std::optional<Result<AntechUserAuthenticationAccess>> answer;
         if (call == Call::request) {
-            answer.emplace(co_await guard(users->requestUagAccess()));
+            answer.emplace(co_await guard([&] { return users->requestUagAccess(); }));
         } else {
-            answer.emplace(co_await guard(users->renewUagAccess()));
+            answer.emplace(co_await guard([&] { return users->renewUagAccess(); }));
         }
         const Result<AntechUserAuthenticationAccess>& result = *answer;
         if (result.isFailure()) {

@@ -47,7 +47,7 @@ QCoro::Task<> TenantTeamMemberCubit::init()
         loading.isLoading = true;
         emitState(std::move(loading));
         const auto users = m_users;
-        const Result<QList<UserId>> result = co_await guard(users->readAllUsers());
+        const Result<QList<UserId>> result = co_await guard([&] { return users->readAllUsers(); });
         QList<UserId> shown;
         if (result.isSuccess()) {
             // The practice's technical accounts are users too, but no team members: they are left
@@ -56,7 +56,7 @@ QCoro::Task<> TenantTeamMemberCubit::init()
             std::vector<QCoro::Task<Result<MovraUserPtr>>> reads;
             reads.reserve(std::size_t(result.data().size()));
             for (const UserId& id : result.data()) {
-                reads.push_back(users->readUser<MovraUser>(id));
+                reads.push_back(owned([&] { return users->readUser<MovraUser>(id); }));
             }
             for (qsizetype i = 0; i < result.data().size(); ++i) {
                 const Result<MovraUserPtr> user = co_await guard(std::move(reads[std::size_t(i)]));
@@ -142,8 +142,8 @@ QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
         TenantTeamMemberItemState loading = state();
         loading.isLoading = true;
         emitState(std::move(loading));
-        QCoro::Task<> member = loadMember(std::move(userId));
-        QCoro::Task<> current = loadCurrentUser();
+        QCoro::Task<> member = owned([&] { return loadMember(std::move(userId)); });
+        QCoro::Task<> current = owned([&] { return loadCurrentUser(); });
         // Both end quietly when the card's holder goes away; this frame may outlive it.
         co_await guard(std::move(member));
         co_await guard(std::move(current));
@@ -159,7 +159,7 @@ QCoro::Task<> TenantTeamMemberItemCubit::loadMember(UserId userId)
     try {
         const auto users = m_users;
         const Result<std::shared_ptr<const MovraUserTenant>> result =
-            co_await guard(users->readUser<MovraUserTenant>(std::move(userId)));
+            co_await guard([&] { return users->readUser<MovraUserTenant>(std::move(userId)); });
         TenantTeamMemberItemState next = state();
         if (result.isFailure()) {
             next.failure = result.failure();
@@ -177,7 +177,7 @@ QCoro::Task<> TenantTeamMemberItemCubit::loadCurrentUser()
     try {
         const auto users = m_users;
         const Result<std::shared_ptr<const MovraUserTenant>> result =
-            co_await guard(users->readCurrentUser<MovraUserTenant>());
+            co_await guard([&] { return users->readCurrentUser<MovraUserTenant>(); });
         TenantTeamMemberItemState next = state();
         if (result.isFailure()) {
             next.failure = result.failure();
@@ -210,7 +210,7 @@ QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
         }
         const auto users = m_users;
         const Result<InviteCode> result =
-            co_await guard(users->resendUserInvite(state().teamMember->email(), *state().tenantId));
+            co_await guard([&] { return users->resendUserInvite(state().teamMember->email(), *state().tenantId); });
         if (result.isFailure()) {
             TenantTeamMemberItemState next = state();
             next.failure = result.failure();

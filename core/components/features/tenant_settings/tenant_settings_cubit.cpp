@@ -118,9 +118,9 @@ QCoro::Task<> TenantSettingsCubit::init()
         update([](TenantSettingsState& s) { s.isLoading = true; });
         // Started together; each applies its own result when it arrives. Each read ends quietly when
         // the holder goes away meanwhile, so every wait is guarded too: this frame may outlive it.
-        QCoro::Task<> user = loadUser();
-        QCoro::Task<> tenant = loadTenant();
-        QCoro::Task<> version = loadVersion();
+        QCoro::Task<> user = owned([&] { return loadUser(); });
+        QCoro::Task<> tenant = owned([&] { return loadTenant(); });
+        QCoro::Task<> version = owned([&] { return loadVersion(); });
         co_await guard(std::move(user));
         co_await guard(std::move(tenant));
         co_await guard(std::move(version));
@@ -134,7 +134,7 @@ QCoro::Task<> TenantSettingsCubit::loadUser()
     try {
         const auto users = m_users;
         const Result<std::shared_ptr<const MovraUserHuman>> result =
-            co_await guard(users->readCurrentUser<MovraUserHuman>());
+            co_await guard([&] { return users->readCurrentUser<MovraUserHuman>(); });
         if (result.isFailure()) {
             update([&](TenantSettingsState& s) { s.failure = result.failure(); });
         } else if (result.data()) {
@@ -148,7 +148,7 @@ QCoro::Task<> TenantSettingsCubit::loadTenant()
 {
     try {
         const auto tenants = m_tenants;
-        const Result<TenantTenant> result = co_await guard(tenants->readTenant(m_tenantId));
+        const Result<TenantTenant> result = co_await guard([&] { return tenants->readTenant(m_tenantId); });
         if (result.isFailure()) {
             update([&](TenantSettingsState& s) { s.failure = result.failure(); });
         } else {

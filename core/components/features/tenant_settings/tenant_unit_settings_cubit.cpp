@@ -36,7 +36,8 @@ QCoro::Task<> TenantUnitSettingsCubit::init()
 {
     try {
         const auto labData = m_labData;
-        const Result<QList<ParameterConfiguration>> result = co_await guard(labData->readParameterConfiguration());
+        const Result<QList<ParameterConfiguration>> result =
+            co_await guard([&] { return labData->readParameterConfiguration(); });
         TenantUnitSettingsState next = state();
         next.isLoading = false;
         if (result.isFailure()) {
@@ -69,7 +70,7 @@ QCoro::Task<> TenantUnitSettingsCubit::changeParametersActiveUnit(ParameterConfi
 
         const auto labData = m_labData;
         const Result<LabProfileParameterReferenceId> result =
-            co_await guard(labData->updateParameterConfiguration(configuration.labParameterId, unit));
+            co_await guard([&] { return labData->updateParameterConfiguration(configuration.labParameterId, unit); });
         if (result.isFailure()) {
             TenantUnitSettingsState failed = state();
             failed.failure = result.failure();

@@ -37,7 +37,8 @@ QCoro::Task<> UserSettingsCubit::initialize()
         loading.isLoading = true;
         emitState(std::move(loading));
         const auto notifications = m_notifications;
-        const Result<NotificationSettings> result = co_await guard(notifications->readNotificationSettings());
+        const Result<NotificationSettings> result =
+            co_await guard([&] { return notifications->readNotificationSettings(); });
         UserSettingsState next = state();
         next.isLoading = false;
         if (result.isFailure()) {
@@ -56,7 +57,8 @@ QCoro::Task<> UserSettingsCubit::refresh()
 {
     try {
         const auto notifications = m_notifications;
-        const Result<NotificationSettings> result = co_await guard(notifications->readNotificationSettings());
+        const Result<NotificationSettings> result =
+            co_await guard([&] { return notifications->readNotificationSettings(); });
         // A failed re-read keeps what is shown; the next change tries again.
         if (result.isFailure() || state().isLoading) {
             co_return;
@@ -76,10 +78,11 @@ QCoro::Task<> UserSettingsCubit::saveNotificationSettings(std::optional<bool> is
         const NotificationSettings wanted{isEmailNotificationActive.value_or(current.isEmailNotificationActive),
                                           isPushNotificationActive.value_or(current.isPushNotificationActive)};
         const auto notifications = m_notifications;
-        const Result<NotificationSettings> result = co_await guard(notifications->updateNotificationSettings(wanted));
+        const Result<NotificationSettings> result =
+            co_await guard([&] { return notifications->updateNotificationSettings(wanted); });
         if (result.isFailure()) {
             // Show what the backend holds, then the failure of the update.
-            co_await guard(initialize());
+            co_await guard([&] { return initialize(); });
             UserSettingsState failed = state();
             failed.isLoading = false;
             failed.failure = result.failure();
@@ -102,7 +105,8 @@ QCoro::Task<> UserSettingsCubit::saveUserAppSettings(SystemLanguageReference lan
         loading.isLoading = true;
         emitState(std::move(loading));
         const auto users = m_users;
-        const Result<UserId> result = co_await guard(users->updateCurrentUserSettings(color, std::move(language)));
+        const Result<UserId> result =
+            co_await guard([&] { return users->updateCurrentUserSettings(color, std::move(language)); });
         if (result.isFailure()) {
             UserSettingsState next = state();
             next.isLoading = false;
@@ -114,7 +118,7 @@ QCoro::Task<> UserSettingsCubit::saveUserAppSettings(SystemLanguageReference lan
         // The application speaks what the backend holds, not the pick: the section shows the
         // language the application shows once it is back, so it stays loading until then.
         const Result<std::shared_ptr<const MovraUserHuman>> stored =
-            co_await guard(users->readCurrentUser<MovraUserHuman>());
+            co_await guard([&] { return users->readCurrentUser<MovraUserHuman>(); });
         if (m_settings && !stored.isFailure()) {
             m_settings->initializeUser(stored);
         }

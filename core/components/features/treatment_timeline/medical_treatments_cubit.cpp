@@ -149,7 +149,7 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
     const auto source = m_source;
 
     try {
-        auto entriesRead = source->readTreatmentEntries(m_patientId);
+        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
         const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
         if (!current()) {
             co_return;
@@ -176,8 +176,10 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             });
             if (start != dailyCases.end()) {
                 const DailyCase startCase = *start;
-                auto startRead =
-                    getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day, startCase.treatmentIds);
+                auto startRead = owned([&] {
+                    return getGroupedMedicalTreatmentsForDay(startCase.key.caseId, startCase.key.day,
+                                                             startCase.treatmentIds);
+                });
                 const Result<GroupedMedicalTreatments> group = co_await guard(std::move(startRead));
                 if (!current()) {
                     co_return;
@@ -202,7 +204,8 @@ QCoro::Task<> MedicalTreatmentsCubit::init()
             }
             const DailyCase daily = *unread;
             read.insert(keyText(daily.key));
-            auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
+            auto groupRead = owned(
+                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
             const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
             if (!current()) {
                 co_return;
@@ -331,7 +334,7 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
     const auto source = m_source;
     Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(noSourceFailure());
     try {
-        auto reading = source->readMedicalTreatment(id);
+        auto reading = owned([&] { return source->readMedicalTreatment(id); });
         result = co_await guard(std::move(reading));
     } catch (const OperationCancelled&) {
         co_return;
@@ -468,7 +471,7 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         emitState(next);
     };
     try {
-        auto entriesRead = source->readTreatmentEntries(m_patientId);
+        auto entriesRead = owned([&] { return source->readTreatmentEntries(m_patientId); });
         const Result<QList<PatientTreatmentEntry>> entries = co_await guard(std::move(entriesRead));
         if (!current()) {
             co_return;
@@ -481,7 +484,8 @@ QCoro::Task<> MedicalTreatmentsCubit::reload()
         QList<PatientTreatmentEntry> listed = entries.data();
         QList<GroupedMedicalTreatments> groups;
         for (const DailyCase& daily : dailyCases) {
-            auto groupRead = getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds);
+            auto groupRead = owned(
+                [&] { return getGroupedMedicalTreatmentsForDay(daily.key.caseId, daily.key.day, daily.treatmentIds); });
             const Result<GroupedMedicalTreatments> group = co_await guard(std::move(groupRead));
             if (!current()) {
                 co_return;

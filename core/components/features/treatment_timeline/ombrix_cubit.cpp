@@ -49,7 +49,7 @@ QCoro::Task<> OmbrixCubit::load(bool quietly)
     const MedicalTreatmentId id = m_treatmentId;
     try {
         // The treatment itself is not shown; reading it confirms that it may be read.
-        auto treatmentRead = medicalCare->readMedicalTreatment(id);
+        auto treatmentRead = owned([&] { return medicalCare->readMedicalTreatment(id); });
         const Result<MedicalTreatment> treatment = co_await guard(std::move(treatmentRead));
         if (generation != m_generation) {
             co_return;
@@ -61,7 +61,7 @@ QCoro::Task<> OmbrixCubit::load(bool quietly)
             emitState(next);
             co_return;
         }
-        auto historyRead = labData->readCriticalLabOrderResultHistoryForTreatment(id);
+        auto historyRead = owned([&] { return labData->readCriticalLabOrderResultHistoryForTreatment(id); });
         const Result<LabHistory> history = co_await guard(std::move(historyRead));
         if (generation != m_generation) {
             co_return;

@@ -69,7 +69,7 @@ QCoro::Task<> TreatmentCubit::update()
     const auto source = m_source;
     Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(nullptr);
     try {
-        auto reading = source->readMedicalTreatment(m_treatmentId);
+        auto reading = owned([&] { return source->readMedicalTreatment(m_treatmentId); });
         result = co_await guard(std::move(reading));
     } catch (const OperationCancelled&) {
         co_return;
@@ -111,8 +111,10 @@ QCoro::Task<> TreatmentCubit::openPdf(QString languageCode)
     const MedicalTreatmentId id = m_treatmentId;
     Result<ExternalLabPDF> result = Result<ExternalLabPDF>::failure(nullptr);
     try {
-        auto opening = state().treatment.isResultPresent() ? source->openLabResultPdf(std::move(languageCode), id)
-                                                           : source->openLabOrderPdf(std::move(languageCode), id);
+        auto opening = owned([&] {
+            return state().treatment.isResultPresent() ? source->openLabResultPdf(std::move(languageCode), id)
+                                                       : source->openLabOrderPdf(std::move(languageCode), id);
+        });
         result = co_await guard(std::move(opening));
     } catch (const OperationCancelled&) {
         co_return;

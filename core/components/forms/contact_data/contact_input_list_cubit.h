@@ -33,8 +33,10 @@ public:
         QList<Type> types;
         try {
             using Types = QList<Type>;
-            QCoro::Task<Types> reading = contact_types::read<Type>(
-                m_repository, [this](QCoro::Task<Result<Types>> read) { return this->guard(std::move(read)); });
+            QCoro::Task<Types> reading = this->owned([&] {
+                return contact_types::read<Type>(
+                    m_repository, [this](QCoro::Task<Result<Types>> read) { return this->guard(std::move(read)); });
+            });
             types = co_await std::move(reading);
         } catch (const OperationCancelled&) {
             co_return; // closed meanwhile: the types are dropped

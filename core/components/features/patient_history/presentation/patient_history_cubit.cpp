@@ -62,8 +62,8 @@ QCoro::Task<> PatientHistoryCubit::initialize()
         makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no lab-data repository")));
     try {
         if (m_repository) {
-            result =
-                co_await guard(m_repository->readLabDeviceOrderResultHistoryForTreatment(state().medicalTreatmentId));
+            result = co_await guard(
+                [&] { return m_repository->readLabDeviceOrderResultHistoryForTreatment(state().medicalTreatmentId); });
         }
     } catch (const OperationCancelled&) {
         co_return;
