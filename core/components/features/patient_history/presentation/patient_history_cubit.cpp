@@ -80,7 +80,7 @@ QCoro::Task<> PatientHistoryCubit::initialize()
         // Only to know where to open: a treatment that cannot be read opens on the newest date.
         try {
             const Result<MedicalTreatment> treatment =
-                co_await guard(m_medicalCare->readMedicalTreatment(state().medicalTreatmentId));
+                co_await guard([&] { return m_medicalCare->readMedicalTreatment(state().medicalTreatmentId); });
             if (treatment.isSuccess()) {
                 next.openedDateIndex = openedDateIndex(*next.history, treatment.data());
             }
