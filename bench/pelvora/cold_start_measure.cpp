@@ -12,6 +12,11 @@
 //   cold_start_memory       MB of peak resident memory of that start to the sign-in page
 //                           (the operating system's account of the ended process), against the
 //                           plain window's
+//   start_up_reads          ms of the six reference reads of a cold start through a delaying proxy
+//                           on loopback (15 ms each way: a practice's 30 ms round trip), from the
+//                           start of the backend's connection to the last answer, as the
+//                           application reports it; against a plain gRPC program making the same
+//                           six calls over one connection, its clock from the channel's creation
 // Each program prints a line when it gets there ("movra: first frame", "movra: sign-in page");
 // the clock stops when this program reads it. Every run's figures go to the standard error.
 //
@@ -48,11 +53,13 @@ struct Run
     double ms = -1;     // to the marker
     double peakMb = -1; // the ended process's peak resident memory
     bool ok = false;
+    std::string output;
 };
 
 // Starts `program` with `environment` added to this one's, reads its standard output until
 // `marker` and then until it ends.
-Run runOnce(const std::string& program, const std::vector<std::string>& environment, const std::string& marker)
+Run runOnce(const std::string& program, const std::vector<std::string>& environment, const std::string& marker,
+            const std::vector<std::string>& arguments = {})
 {
     Run run;
     int pipeFds[2];
@@ -75,7 +82,12 @@ Run runOnce(const std::string& program, const std::vector<std::string>& environm
     }
     envp.push_back(nullptr);
     std::string programCopy = program;
-    char* argv[] = {programCopy.data(), nullptr};
+    std::vector<std::string> argumentCopies = arguments;
+    std::vector<char*> argv{programCopy.data()};
+    for (std::string& argument : argumentCopies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -85,7 +97,7 @@ Run runOnce(const std::string& program, const std::vector<std::string>& environm
 
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     if (spawned != 0) {
@@ -124,6 +136,7 @@ Run runOnce(const std::string& program, const std::vector<std::string>& environm
     ::wait4(pid, &status, 0, &usage);
     run.peakMb = double(usage.ru_maxrss) / 1024.0;
     run.ok = found && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    run.output = std::move(output);
     return run;
 }
 
@@ -134,6 +147,33 @@ double median(std::vector<double> values)
     return n == 0 ? -1 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
+// The figure a program reports itself on "movra: start-up reads <ms> ms", or -1.
+double reportedReads(const Run& run)
+{
+    static const QRegularExpression reported(QStringLiteral("movra: start-up reads ([0-9.]+) ms"));
+    const auto match = reported.match(QString::fromStdString(run.output));
+    // The figure stands once reported; how the run then ends is not part of the reads.
+    return run.ms >= 0 && match.hasMatch() ? match.captured(1).toDouble() : -1;
+}
+
+// Starts `program` with `arguments` and waits for its "listening on 127.0.0.1:<port>".
+QString startListening(QProcess& process, const QString& program, const QStringList& arguments)
+{
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.start();
+    const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
+    QByteArray output;
+    while (process.waitForReadyRead(20000)) {
+        output += process.readAllStandardOutput();
+        const auto match = listening.match(QString::fromUtf8(output));
+        if (match.hasMatch()) {
+            return match.captured(1);
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -141,19 +181,8 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
     // The seeded fake backend the start reads its reference lists from; started once, not timed.
     QProcess backend;
-    backend.setProgram(QStringLiteral(MOVRA_SEEDED_BACKEND));
-    backend.setArguments({QStringLiteral("--port"), QStringLiteral("0")});
-    backend.start();
-    QString port;
-    const QRegularExpression listening(QStringLiteral("listening on 127.0.0.1:(\\d+)"));
-    QByteArray backendOutput;
-    while (port.isEmpty() && backend.waitForReadyRead(20000)) {
-        backendOutput += backend.readAllStandardOutput();
-        const auto match = listening.match(QString::fromUtf8(backendOutput));
-        if (match.hasMatch()) {
-            port = match.captured(1);
-        }
-    }
+    const QString port =
+        startListening(backend, QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")});
     if (port.isEmpty()) {
         std::fprintf(stderr, "cold_start: the seeded backend did not start\n");
         return 1;
@@ -201,6 +230,35 @@ int main(int argc, char** argv)
         plainPeak.push_back(b.peakMb);
         plainPeak.push_back(d.peakMb);
     }
+    // The reads behind the delaying proxy, ours and the plain gRPC program alternated.
+    QProcess proxy;
+    const QString proxyPort = startListening(proxy, QStringLiteral(MOVRA_DELAY_PROXY_PROGRAM), {port});
+    std::vector<double> oursReads, plainReads;
+    for (int i = 0; i < kRuns + 1 && !proxyPort.isEmpty(); ++i) {
+        QTemporaryDir home;
+        const std::string homePath = home.path().toStdString();
+        const std::string target = "127.0.0.1:" + proxyPort.toStdString();
+        const std::vector<std::string> environment{"QT_QPA_PLATFORM=offscreen",
+                                                   "HOME=" + homePath,
+                                                   "XDG_CONFIG_HOME=" + homePath,
+                                                   "XDG_CACHE_HOME=" + homePath + "/cache",
+                                                   "XDG_DATA_HOME=" + homePath + "/data",
+                                                   "MOVRA_TEST_QUIT_AFTER_START_UP_READS=1",
+                                                   "MOVRA_TEST_BACKEND_TARGET=" + target,
+                                                   "MOVRA_TEST_BACKEND_TLS=true",
+                                                   std::string("MOVRA_TEST_CA_FILE=") + MOVRA_TEST_CA_FILE};
+        const double ours = reportedReads(runOnce(MOVRA_PELVORA_PROGRAM, environment, "movra: start-up reads"));
+        const double plain = reportedReads(
+            runOnce(MOVRA_START_UP_READS_BASELINE, environment, "movra: start-up reads", {target, MOVRA_TEST_CA_FILE}));
+        std::fprintf(stderr, "start_up_reads run %d: ours %.1f ms, plain gRPC %.1f ms%s\n", i, ours, plain,
+                     i == 0 ? " (warm-up, not counted)" : "");
+        if (i > 0 && ours >= 0 && plain >= 0) {
+            oursReads.push_back(ours);
+            plainReads.push_back(plain);
+        }
+    }
+    proxy.kill();
+    proxy.waitForFinished(5000);
     backend.terminate();
     backend.waitForFinished(5000);
     if (oursFrame.size() < size_t(kRuns / 2)) {
@@ -210,5 +268,10 @@ int main(int argc, char** argv)
     std::printf("cold_start\t%.1f\t%.1f\n", median(oursFrame), median(plainFrame));
     std::printf("cold_start_sign_in\t%.1f\t%.1f\n", median(oursSignIn), median(plainFrame));
     std::printf("cold_start_memory\t%.1f\t%.1f\n", median(oursPeak), median(plainPeak));
+    if (oursReads.size() >= size_t(kRuns / 2)) {
+        std::printf("start_up_reads\t%.1f\t%.1f\n", median(oursReads), median(plainReads));
+    } else {
+        std::fprintf(stderr, "start_up_reads: too few runs succeeded\n");
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
 #include "core/authentication/previous_accounts/prefetching_secure_store.h"
 #include "core/authentication/previous_accounts/user_data_source_secure_storage.h"
+#include "core/bloc/provider_scope.h"
 #include "core/common/helpers/url_launcher.h"
 #include "core/common/logging/log.h"
 #include "core/config/config_util.h"
@@ -15,6 +16,7 @@
 #include "kivo_localization/l10n.h"
 #include "pelvora/app/host_window_controls.h"
 #include "pelvora/app/pelvora.h"
+#include "pelvora/loading/loading_cubit.h"
 #include "pelvora/loading/loading_page.h"
 #include "pelvora/router/quarro_router.h"
 #include "tulm_api/grpc/channel_factory.h"
@@ -27,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
 #include <cstdio>
 
 namespace movra {
@@ -98,6 +101,10 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
         return;
     }
 
+#ifndef MOVRA_PRODUCTION
+    // Start-up measurements of the reference reads: from the connection's start to the last answer.
+    const auto readsStarted = std::chrono::steady_clock::now();
+#endif
     // The backend's connection first: its TCP and TLS round trips run on gRPC's threads while the
     // root element and the loading page are built, and the loading page's first read finds it up.
     m_backend = connectTulmChannelEarly(m_config.grpcConfig);
@@ -170,6 +177,21 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
     layout->setContentsMargins(0, 0, 0, 0);
     m_root = new Pelvora(*m_router, caches, std::move(services), viewSlot);
     layout->addWidget(m_root);
+#ifndef MOVRA_PRODUCTION
+    if (qEnvironmentVariableIsSet("MOVRA_TEST_QUIT_AFTER_START_UP_READS")) {
+        LoadingCubit* loading = ProviderScope::of(m_root)->get<LoadingCubit>();
+        loading->subscribe(m_root, [readsStarted](const LoadingState& previous, const LoadingState& current) {
+            if (current.referenceDataLoadedCount == current.referenceDataTotalCount &&
+                previous.referenceDataLoadedCount != current.referenceDataLoadedCount) {
+                const double ms =
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - readsStarted).count();
+                std::fprintf(stdout, "movra: start-up reads %.1f ms\n", ms);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            }
+        });
+    }
+#endif
 }
 
 StartUp::~StartUp()
