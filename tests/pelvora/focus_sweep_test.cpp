@@ -20,6 +20,7 @@
 #include "core/components/paged_list/paginated_list_view.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/design/choice/movra_radio_button.h"
+#include "core/design/focus/focus_frames.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/theme/theme_transition.h"
@@ -193,6 +194,9 @@ protected:
                 continue;
             }
             QWidget* stop = arrowGroupOf(w, within);
+            if (const movra::MovraRadioGroup* radios = movra::MovraRadioGroup::of(w); radios && radios->stop()) {
+                stop = radios->stop(); // the chosen option stands for its group
+            }
             stop = stop != nullptr ? stop : w;
             // A control inside another (a check box's box) is reached through the outer one.
             bool nested = false;
@@ -253,6 +257,7 @@ protected:
     {
         QList<QPointer<QWidget>> order;
         QStringList faults;
+        QStringList visited; // each stop as it was described when visited
     };
 
     // Goes round the scope with Tab (Shift+Tab), from the focused control until a stop comes
@@ -262,7 +267,9 @@ protected:
     using Stops = QList<QPointer<QWidget>>;
     static Stops guarded(const QList<QWidget*>& widgets) { return Stops(widgets.cbegin(), widgets.cend()); }
 
-    Walk walk(bool forward, const Stops& expected, const char* theme)
+    // A list that builds its rows as they are scrolled to (the timeline) adds controls on the way:
+    // a focused widget the stops do not know yet is looked up among the scope's stops anew.
+    Walk walk(bool forward, Stops& expected, const char* theme)
     {
         Walk result;
         const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
@@ -288,6 +295,14 @@ protected:
                 return result;
             }
             QWidget* stop = stopFor(focused, expected);
+            if (stop == nullptr) {
+                for (QWidget* w : expectedStops(scope())) {
+                    if (!expected.contains(w)) {
+                        expected.append(w);
+                    }
+                }
+                stop = stopFor(focused, expected);
+            }
             if (stop == nullptr) {
                 result.faults.append(QStringLiteral("a stop with no control: %1").arg(describe(focused)));
                 continue;
@@ -326,8 +341,11 @@ protected:
                 return result;
             }
             result.order.append(stop);
+            result.visited.append(describe(stop));
             previous = stop;
-            previousFocused = shownWhole(stop) ? picture(stop) : QImage();
+            // A screen reached by a click draws no focus frames until a key is pressed (the
+            // pointer shows where the user is): the first stop's mark is looked at once keys are.
+            previousFocused = shownWhole(stop) && movra::FocusFrames::shown() ? picture(stop) : QImage();
         }
         result.faults.append(QStringLiteral("the walk did not come round"));
         return result;
@@ -370,19 +388,30 @@ protected:
         settle();
         QWidget* within = scope();
         ASSERT_NE(within, nullptr);
-        const Stops expected = guarded(expectedStops(within));
+        Stops expected = guarded(expectedStops(within));
         ASSERT_FALSE(expected.isEmpty()) << what.toStdString();
         const Walk forward = walk(true, expected, "light");
         QStringList faults = forward.faults;
         for (const QPointer<QWidget>& stop : expected) {
-            if (stop && !forward.order.contains(stop.data())) {
+            // A control built anew in the place of one visited (the timeline's pinned header
+            // follows the scroll) was reached as that one.
+            if (stop && !forward.order.contains(stop.data()) && !forward.visited.contains(describe(stop))) {
                 faults.append(QStringLiteral("not reached by Tab: %1").arg(describe(stop)));
             }
         }
-        const Walk backward = walk(false, expected, "light");
-        faults.append(backward.faults);
-        // Round the same circle the other way: as a cycle, the one order reversed.
-        QList<QPointer<QWidget>> reversed(forward.order.crbegin(), forward.order.crend());
+        const Walk walkBack = walk(false, expected, "light");
+        faults.append(walkBack.faults);
+        // Round the same circle the other way: as a cycle, the one order reversed. A part built
+        // anew between the walks (the timeline's pinned header follows the scroll) is compared
+        // where its controls live through both.
+        QList<QPointer<QWidget>> reversed;
+        for (auto w = forward.order.crbegin(); w != forward.order.crend(); ++w) {
+            if (*w && walkBack.order.contains(*w)) {
+                reversed.append(*w);
+            }
+        }
+        Walk backward = walkBack;
+        backward.order.removeIf([&](const QPointer<QWidget>& w) { return !w || !forward.order.contains(w); });
         if (!backward.order.isEmpty() && reversed.contains(backward.order.first())) {
             std::rotate(reversed.begin(), reversed.begin() + reversed.indexOf(backward.order.first()), reversed.end());
         }
@@ -403,7 +432,8 @@ protected:
         // The marks in the dark theme, which may build the screen anew.
         ASSERT_NO_FATAL_FAILURE(useTheme(movra::Brightness::dark));
         settle();
-        const Walk dark = walk(true, guarded(expectedStops(scope())), "dark");
+        Stops darkStops = guarded(expectedStops(scope()));
+        const Walk dark = walk(true, darkStops, "dark");
         for (const QString& fault : dark.faults) {
             if (fault.startsWith(QLatin1String("no visible focus mark"))) {
                 faults.append(fault);

@@ -249,7 +249,9 @@ void MovraComboBoxViewBase::setViewEnabled(bool enabled)
         setInlineFocusPolicy(enabled);
         m_formField->setFieldEnabled(enabled);
         if (m_selectedField) {
-            m_selectedField->setFieldEnabled(enabled);
+            // The chosen entry was built for the old state (a field enabled once its list has
+            // loaded): built anew, it takes the focus and opens the list as an enabled one does.
+            refreshSelectedField();
         }
     }
 }

@@ -2,11 +2,13 @@
 
 #include "core/design/choice/choice_accessibility.h"
 
+#include "core/design/focus/focus_frames.h"
 #include "core/design/form_field/flow_layout.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/theme/toolkit_theme.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPainter>
@@ -69,6 +71,7 @@ MovraRadioButton::MovraRadioButton(const QString& label, QVariant value, QVarian
         update();
     });
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    FocusFrames::watch(this, [this] { update(); });
 }
 
 MovraRadioButton::~MovraRadioButton()
@@ -122,6 +125,12 @@ void MovraRadioButton::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(look.ring));
     p.drawEllipse(c, 8, 8);
+    if (FocusFrames::shownOn(this)) {
+        p.setPen(QPen(QColor::fromRgba(t.color.focus), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(c, 9, 9);
+        p.setPen(Qt::NoPen);
+    }
     p.setBrush(QColor::fromRgba(look.middle));
     p.drawEllipse(c, 7, 7);
     if (m_progress > 0) {
@@ -147,7 +156,14 @@ void MovraRadioButton::mouseReleaseEvent(QMouseEvent* event)
     const bool tapped = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     update();
-    if (tapped && isActive() && !isSelected()) {
+    if (tapped) {
+        choose();
+    }
+}
+
+void MovraRadioButton::choose()
+{
+    if (isActive() && !isSelected()) {
         const auto callback = m_onChanged;
         callback(m_value);
     }
@@ -158,11 +174,96 @@ bool MovraRadioButton::event(QEvent* event)
     if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave) {
         m_hovered = event->type() == QEvent::HoverEnter;
         update();
+    } else if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        update();
     } else if (event->type() == themeChangeEventType()) {
         updateGeometry();
         update();
     }
     return QWidget::event(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+MovraRadioGroup::MovraRadioGroup(const QList<MovraRadioButton*>& buttons, QObject* parent) : QObject(parent)
+{
+    for (MovraRadioButton* b : buttons) {
+        m_buttons.append(b);
+        b->setProperty("movraRadioGroup", QVariant::fromValue(static_cast<QObject*>(this)));
+        b->installEventFilter(this);
+    }
+    refresh();
+}
+
+MovraRadioGroup* MovraRadioGroup::of(const QWidget* button)
+{
+    return button ? qobject_cast<MovraRadioGroup*>(button->property("movraRadioGroup").value<QObject*>()) : nullptr;
+}
+
+MovraRadioButton* MovraRadioGroup::stop() const
+{
+    MovraRadioButton* first = nullptr;
+    for (const QPointer<MovraRadioButton>& b : m_buttons) {
+        if (b && b->isActive()) {
+            first = first ? first : b.data();
+            if (b->isSelected()) {
+                return b;
+            }
+        }
+    }
+    return first;
+}
+
+void MovraRadioGroup::refresh()
+{
+    MovraRadioButton* at = stop();
+    for (const QPointer<MovraRadioButton>& b : m_buttons) {
+        if (b) {
+            b->setFocusPolicy(b == at ? Qt::StrongFocus : Qt::NoFocus);
+        }
+    }
+}
+
+bool MovraRadioGroup::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        refresh();
+    }
+    if (event->type() != QEvent::KeyPress) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    int step = 0;
+    switch (key->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: step = 1; break;
+    case Qt::Key_Left:
+    case Qt::Key_Up: step = -1; break;
+    default: return false;
+    }
+    QList<MovraRadioButton*> active;
+    for (const QPointer<MovraRadioButton>& b : m_buttons) {
+        if (b && b->isActive() && b->isVisible()) {
+            active.append(b);
+        }
+    }
+    const int at = int(active.indexOf(qobject_cast<MovraRadioButton*>(watched)));
+    if (at < 0) {
+        return false;
+    }
+    MovraRadioButton* next = active.at(wrappedIndex(at, step, int(active.size())));
+    next->setFocusPolicy(Qt::StrongFocus);
+    next->setFocus(step > 0 ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // The owner may build the buttons anew on the choice; it then gives the focus to the new ones.
+    QPointer<MovraRadioGroup> self(this);
+    next->choose();
+    if (self) {
+        refresh();
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/form_field/movra_form_field_option.h"
 
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -28,7 +29,8 @@ RadioLook resolveRadioLook(bool disabled, bool selected, bool hovered, const Mov
 // A group without options stays where it is.
 int wrappedIndex(int index, int step, int count);
 
-// A labelled, custom-drawn radio button. It never takes keyboard focus itself: its group does.
+// A labelled, custom-drawn radio button. It takes keyboard focus only as the stop of a
+// MovraRadioGroup; inside a form field the field is the stop.
 // Tapping it reports its value unless it is already selected.
 class MovraRadioButton : public QWidget
 {
@@ -43,6 +45,8 @@ public:
     bool isSelected() const { return m_value == m_groupValue; }
     bool isActive() const { return static_cast<bool>(m_onChanged); }
     const QVariant& value() const { return m_value; }
+    // Reports this button's value, as a tap does: only while active and not yet chosen.
+    void choose();
     // 0 (not selected) to 1 (selected); moves with the toggle animation.
     double selectionProgress() const { return m_progress; }
 
@@ -63,6 +67,30 @@ private:
     double m_progress;
     bool m_hovered = false;
     bool m_pressed = false;
+};
+
+// Radio buttons that choose among themselves wherever they stand (the cells of a table row): one
+// stop of the focus traversal, the chosen button (the first while none is), marked while it has
+// the focus; the arrow keys choose the next (previous) button, wrapping round, and take the focus
+// with them. Each button reports the choice through its own callback.
+class MovraRadioGroup : public QObject
+{
+    Q_OBJECT
+public:
+    MovraRadioGroup(const QList<MovraRadioButton*>& buttons, QObject* parent);
+
+    // The button that Tab stops at.
+    MovraRadioButton* stop() const;
+    // The group `button` belongs to, or null.
+    static MovraRadioGroup* of(const QWidget* button);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void refresh();
+
+    QList<QPointer<MovraRadioButton>> m_buttons;
 };
 
 // One radio button per option inside the form field frame; the group is one focus stop and

@@ -40,6 +40,17 @@ TileBorder resolveTileBorder(const TileStates& s, const MovraColor& c)
     return b;
 }
 
+namespace {
+
+// The content sits inside the border and its padding: the focus border is wider by what its
+// padding is narrower, so the content keeps its place when the tile takes the focus.
+int contentInset(const TileBorder& b)
+{
+    return int(b.width) + int(b.padding);
+}
+
+} // namespace
+
 MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap, bool isSelected, bool isFocused,
                                    QWidget* parent)
     : QWidget(parent)
@@ -56,7 +67,8 @@ MovraTileBuilder::MovraTileBuilder(QWidget* content, std::function<void()> onTap
         layout->addWidget(m_content);
     }
     m_last = border();
-    layout->setContentsMargins(m_last.padding, m_last.padding, m_last.padding, m_last.padding);
+    const int inset = contentInset(m_last);
+    layout->setContentsMargins(inset, inset, inset, inset);
     FocusFrames::watch(this, [this] {
         if (hasFocus() || m_ownerFocused) {
             statesMaybeChanged();
@@ -87,7 +99,8 @@ void MovraTileBuilder::statesMaybeChanged()
         return;
     }
     m_last = b;
-    layout()->setContentsMargins(b.padding, b.padding, b.padding, b.padding);
+    const int inset = contentInset(b);
+    layout()->setContentsMargins(inset, inset, inset, inset);
     update();
     emit borderChanged(b);
 }

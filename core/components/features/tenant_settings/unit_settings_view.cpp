@@ -10,6 +10,7 @@
 #include "kivo_localization/formatter/number_formatter.h"
 #include "kivo_localization/l10n.h"
 
+#include <QApplication>
 #include <QFrame>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -115,6 +116,7 @@ UnitSettingsTable::UnitSettingsTable(const QList<ParameterConfiguration>& config
                                                       active, choose(UnitType::conventionalUnit));
             si->setObjectName(QStringLiteral("siUnit%1").arg(rowIndex));
             conventional->setObjectName(QStringLiteral("conventionalUnit%1").arg(rowIndex));
+            new MovraRadioGroup({si, conventional}, this);
             auto* factor = new MovraText(
                 MovraTextDef::bodySmall(NumberFormatterExtension::roundedString(configuration.factorSiToConventional)));
             factor->setObjectName(QStringLiteral("conversionFactor%1").arg(rowIndex));
@@ -168,12 +170,23 @@ void UnitSettings::rebuild(const TenantUnitSettingsState& state)
                                      });
     }
     next->setObjectName(QStringLiteral("unitSettingsContent"));
+    // A unit chosen by keyboard builds the table anew: the focus stays on that row's choice.
+    QWidget* focused = QApplication::focusWidget();
+    const QString focusedChoice = m_content && focused && m_content->isAncestorOf(focused) ? focused->objectName()
+                                                                                           : QString();
     if (m_content) {
         m_content->hide();
         m_content->deleteLater();
     }
     m_content = next;
     m_body->addWidget(next);
+    if (!focusedChoice.isEmpty()) {
+        next->show(); // the layout would show it only later, too late to take the focus
+        if (auto* choice = next->findChild<MovraRadioButton*>(focusedChoice)) {
+            MovraRadioGroup* group = MovraRadioGroup::of(choice);
+            (group && group->stop() ? group->stop() : choice)->setFocus(Qt::OtherFocusReason);
+        }
+    }
 }
 
 } // namespace movra

@@ -638,6 +638,35 @@ TEST_F(TenantSettingsPageTest, UnitChoicesFollowTheRoleAndTheParameter)
     }
 }
 
+// A row's two units are one Tab stop, the chosen one; the arrows choose the other.
+TEST_F(TenantSettingsPageTest, EachRowsUnitsAreOneStopAndTheArrowsChooseBetweenThem)
+{
+    labData->onReadParameterConfiguration.returns(
+        {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("CHO", "mmol/l", "mg/dl", 38.7)});
+    UnitSettings view(labData, [] { return true; });
+    view.resize(1400, 600);
+    view.show();
+    QApplication::setActiveWindow(&view);
+    const auto choice = [&](const char* name) { return view.findChild<MovraRadioButton*>(QLatin1String(name)); };
+    ASSERT_TRUE(waitFor([&] { return choice("siUnit1") != nullptr; }));
+    EXPECT_EQ(choice("siUnit0")->focusPolicy(), Qt::StrongFocus);
+    EXPECT_EQ(choice("conventionalUnit0")->focusPolicy(), Qt::NoFocus);
+
+    choice("siUnit0")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return labData->onUpdateParameterConfiguration.count() == 1; }));
+    EXPECT_EQ(std::get<1>(labData->onUpdateParameterConfiguration.call(0)), UnitType::conventionalUnit);
+    ASSERT_TRUE(waitFor([&] { return labData->onUpdateParameterConfiguration.answered() == 1; }));
+    // Every row stays one stop: its chosen unit.
+    for (const char* row : {"0", "1"}) {
+        auto* si = choice(qPrintable(QStringLiteral("siUnit") + QLatin1String(row)));
+        auto* conventional = choice(qPrintable(QStringLiteral("conventionalUnit") + QLatin1String(row)));
+        ASSERT_TRUE(si && conventional);
+        EXPECT_NE(si->focusPolicy() == Qt::StrongFocus, conventional->focusPolicy() == Qt::StrongFocus) << row;
+        EXPECT_EQ(si->focusPolicy() == Qt::StrongFocus, si->isSelected()) << row;
+    }
+}
+
 TEST_F(TenantSettingsPageTest, ParametersWithoutAGroupReadUnderOtherNeverUnderABlankHeading)
 {
     ParameterConfiguration ungrouped = parameter("HGB", "g/l", "g/dl", 0.1);
