@@ -103,10 +103,7 @@ protected:
         QAbstractButton* signIn = signInButton();
         QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
         ASSERT_TRUE(waitUntil(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr ||
-                       visibleChild(window(), "patientManagerPage");
-            },
+            [&] { return comboIn(window(), "branch-selection-tenant") != nullptr || visibleChild(window(), landing); },
             "the practice choice"));
         if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
             tenants->setFocus();
@@ -251,7 +248,7 @@ TEST_F(SessionData, OnlyTheSameUserReturnsToThePageWhereTheSessionEnded)
         << "the same user returns to the page where the session ended";
     saveStage(window(), "session_data_05_same_user_returned");
     ask(QStringLiteral("expires-in 3600"));
-    ask(QStringLiteral("user"));
+    identity->ask(QStringLiteral("user"));
 }
 
 } // namespace
