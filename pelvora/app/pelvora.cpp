@@ -273,7 +273,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         [this] { m_loading->onUpdateDialogFinished(); }, this);
 
     m_router.setGuard([this](const router::RouteMatch& match) {
-        return router::redirect(m_services.session->state(), m_loading->state().isLoading, match);
+        return router::redirect(m_services.session->state(), m_loading->state().isLoading, match,
+                                router::unauthenticatedPaths(), m_endedSession);
     });
     m_dialogs = new DialogRouteBuilders(this);
     scope->provide<DialogRouteBuilders>(m_dialogs);
@@ -301,6 +302,7 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         // The session's end (a sign-out, a refresh that failed) closes its dialogs: what they
         // show and what they would still send belong to it, not to whoever signs in next.
         if (std::holds_alternative<AuthorizedState>(previous) && !std::holds_alternative<AuthorizedState>(current)) {
+            m_endedSession = router::EndedSession{std::get<AuthorizedState>(previous).userId};
             if (DialogNavigator* dialogs = DialogNavigator::of(m_outlet)) {
                 dialogs->popAll();
             }

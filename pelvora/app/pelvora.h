@@ -6,6 +6,7 @@
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 #include "pelvora/platform/platform_services.h"
 #include "pelvora/repositories/repositories_provider.h"
+#include "pelvora/router/redirect.h"
 #include "pelvora/router/route_table.h"
 #include "pelvora/update_check/update_checker.h"
 
@@ -119,6 +120,8 @@ private:
     PushNotificationCubit* m_push = nullptr;
     DialogRouteBuilders* m_dialogs = nullptr;
     SettingsCubit* m_settings = nullptr;
+    // Who the last ended session was: the page it ended on is only theirs to return to.
+    std::optional<router::EndedSession> m_endedSession;
     // Light and dark: the tokens switch at once, the toolkit's colours over 200 ms.
     ThemeTransition* m_themeTransition = nullptr;
     RouterOutlet* m_outlet = nullptr;

@@ -42,7 +42,7 @@ QString encodeTarget(const QString& target)
 }
 
 std::optional<QString> redirect(const AuthenticationState& authentication, bool isLoading, const RouteMatch& match,
-                                const QStringList& openPaths)
+                                const QStringList& openPaths, const std::optional<EndedSession>& ended)
 {
     const std::optional<QString> carried = match.queryValue(kRedirectKey);
     QString target;
@@ -52,7 +52,8 @@ std::optional<QString> redirect(const AuthenticationState& authentication, bool 
         target = match.matchedLocation + QLatin1Char('?') + match.uri.query(QUrl::FullyEncoded);
     }
 
-    const bool signedIn = std::holds_alternative<AuthorizedState>(authentication);
+    const auto* authorized = std::get_if<AuthorizedState>(&authentication);
+    const bool signedIn = authorized != nullptr;
     const auto* signedOut = std::get_if<UnauthorizedState>(&authentication);
     const bool signedOutByUser = signedOut != nullptr && signedOut->isLoggedOut;
     const bool onSignInPage = match.fullPath.contains(QLatin1String("/login"));
@@ -71,8 +72,10 @@ std::optional<QString> redirect(const AuthenticationState& authentication, bool 
         return QStringLiteral("/login?redirect=") + encodeTarget(target);
     }
     if (signedIn && onSignInPage) {
-        // The loading page is no destination after sign-in.
-        if (carried && !carried->isEmpty() && isSafeTarget(*carried) &&
+        // Another user (or one the session cannot name) starts afresh, not on the page where the
+        // previous session ended. The loading page is no destination after sign-in.
+        const bool sameUser = !ended || (ended->userId && authorized->userId == ended->userId);
+        if (sameUser && carried && !carried->isEmpty() && isSafeTarget(*carried) &&
             QUrl(*carried, QUrl::TolerantMode).path() != QLatin1String("/")) {
             return *carried;
         }

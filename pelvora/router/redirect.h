@@ -21,9 +21,17 @@ bool isSafeTarget(const QString& target);
 // own query ("?", "&", "=") stays inside the value.
 QString encodeTarget(const QString& target);
 
+// The session that ended last in this run. The page it was on is carried through the sign-in,
+// and only the same user signing in again is led back to it.
+struct EndedSession
+{
+    std::optional<UserId> userId;
+};
+
 // The guard every navigation passes. Answers the location to go to instead, or nothing to
 // stay. Pure: it reads only its arguments.
 std::optional<QString> redirect(const AuthenticationState& authentication, bool isLoading, const RouteMatch& match,
-                                const QStringList& openPaths = unauthenticatedPaths());
+                                const QStringList& openPaths = unauthenticatedPaths(),
+                                const std::optional<EndedSession>& ended = std::nullopt);
 
 } // namespace movra::router

@@ -5,6 +5,7 @@
 //   <tag> expires-in <s>  the lifetime of the tokens issued from now on
 //   <tag> user [<id>]     who signs in from now on (a user identifier of the seeded backend;
 //                         none: the backend's signed-in user)
+//   <tag> refuse-refresh on|off  whether refresh grants are refused from now on
 #include "testing/fake_identity_provider/fake_identity_provider.h"
 
 #include <QCommandLineParser>
@@ -30,6 +31,14 @@ QString runCommand(movra::testing::FakeIdentityProvider& provider, const QString
         }
         provider.options().expiresIn = seconds;
         return QStringLiteral("expires-in ") + QString::number(seconds);
+    }
+    if (command == QLatin1String("refuse-refresh")) {
+        const QString value = words.value(2);
+        if (value != QLatin1String("on") && value != QLatin1String("off")) {
+            return QStringLiteral("error refuse-refresh needs on or off");
+        }
+        provider.options().refuseRefresh = value == QLatin1String("on");
+        return QStringLiteral("refuse-refresh ") + value;
     }
     if (command == QLatin1String("user")) {
         provider.options().subject = words.value(2);

@@ -108,6 +108,32 @@ TEST(Redirect, AFullFirstRunEndsOnThePatientManager)
     EXPECT_FALSE(redirect(signedIn(), false, *matchLocation(location)));
 }
 
+TEST(Redirect, ThePageWhereASessionEndedIsOnlyForTheSameUser)
+{
+    const auto userA = UserId(QStringLiteral("user-a"));
+    const auto as = [](std::optional<UserId> user) {
+        return AuthenticationState{AuthorizedState{KivoCredentials{}, TenantId(QStringLiteral("t1")),
+                                                   BranchId(QStringLiteral("b1")), std::move(user)}};
+    };
+    const auto signIn = *matchLocation(QStringLiteral("/login?redirect=/customers%3F"));
+    const struct
+    {
+        const char* name;
+        AuthenticationState signingIn;
+        std::optional<EndedSession> ended;
+        QString expected;
+    } cases[] = {
+        {"no session ended yet (start-up)", as(userA), std::nullopt, QStringLiteral("/customers?")},
+        {"the same user again", as(userA), EndedSession{userA}, QStringLiteral("/customers?")},
+        {"another user", as(UserId(QStringLiteral("user-b"))), EndedSession{userA}, kInitialLocation},
+        {"the ended session named nobody", as(userA), EndedSession{std::nullopt}, kInitialLocation},
+        {"the new session names nobody", as(std::nullopt), EndedSession{userA}, kInitialLocation},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(redirect(c.signingIn, false, signIn, unauthenticatedPaths(), c.ended), c.expected) << c.name;
+    }
+}
+
 TEST(Redirect, AnUnsafeCarriedTargetIsReplacedWhileLoading)
 {
     const auto result = redirect(signedOut(), true, *matchLocation(QStringLiteral("/?redirect=https://evil.example")));

@@ -84,8 +84,8 @@ protected:
     }
 
     // The sign-in of a user who is no administrator: the same steps as signInToFirstPractice,
-    // ending on the patient manager.
-    void signInAsColleague()
+    // ending on the page named `landing`.
+    void signInAsColleague(const char* landing = "patientManagerPage")
     {
         const auto signInButton = [&]() -> QAbstractButton* {
             QWidget* page = find(window(), "signInPage");
@@ -103,10 +103,7 @@ protected:
         QAbstractButton* signIn = signInButton();
         QTest::mouseClick(signIn, Qt::LeftButton, {}, signIn->rect().center());
         ASSERT_TRUE(waitUntil(
-            [&] {
-                return comboIn(window(), "branch-selection-tenant") != nullptr ||
-                       visibleChild(window(), "patientManagerPage");
-            },
+            [&] { return comboIn(window(), "branch-selection-tenant") != nullptr || visibleChild(window(), landing); },
             "the practice choice"));
         if (QComboBox* tenants = comboIn(window(), "branch-selection-tenant")) {
             tenants->setFocus();
@@ -117,7 +114,27 @@ protected:
             QTest::keyClick(branches, Qt::Key_Down);
             QTest::keyClick(branches, Qt::Key_Return);
         }
-        ASSERT_TRUE(waitUntil([&] { return visibleChild(window(), "patientManagerPage"); }, "the patient manager"));
+        ASSERT_TRUE(waitUntil([&] { return visibleChild(window(), landing); }, landing));
+    }
+
+    QString ask(const QString& command)
+    {
+        const QString answer = identity->ask(command);
+        EXPECT_EQ(answer, command);
+        return answer;
+    }
+
+    // Ends the session the way a refused token refresh does, on the customer list: answers the
+    // page the sign-in carries to return to.
+    QString endSessionOnCustomerList()
+    {
+        ask(QStringLiteral("refuse-refresh on"));
+        router()->go(QStringLiteral("/customers"));
+        const bool signedOut = waitUntil([&] { return shown("signInPage") != nullptr; }, "the sign-in page");
+        ask(QStringLiteral("refuse-refresh off"));
+        EXPECT_TRUE(signedOut);
+        return router()->match() ? router()->match()->queryValue(QStringLiteral("redirect")).value_or(QString())
+                                 : QString();
     }
 
     void openCustomer(const char* id)
@@ -202,6 +219,35 @@ TEST_F(SessionData, ADialogOpenWhenTheSessionEndsClosesAndSendsNothingAfterwards
     ASSERT_NO_FATAL_FAILURE(signInAsColleague());
     EXPECT_EQ(dialogsShown(), 0);
     EXPECT_EQ(writes(), writesBefore) << "the closed dialog sent something";
+    identity->ask(QStringLiteral("user"));
+}
+
+// A session that ends by itself (its token refresh refused) leaves the page it was on for the
+// sign-in to return to: only the same user signing in again is led back there; another user
+// starts on the patient manager.
+TEST_F(SessionData, OnlyTheSameUserReturnsToThePageWhereTheSessionEnded)
+{
+    // Tokens that expire at once: every call renews them, so the refusal below ends the session.
+    ask(QStringLiteral("expires-in 10"));
+    ASSERT_NO_FATAL_FAILURE(signInToFirstPractice());
+    ASSERT_NE(router(), nullptr);
+    const QString administratorsPage = endSessionOnCustomerList();
+    ASSERT_TRUE(administratorsPage.startsWith(QStringLiteral("/customers"))) << administratorsPage.toStdString();
+    saveStage(window(), "session_data_04_session_ended");
+
+    ask(QStringLiteral("user ") + QString::fromLatin1(seed::kUserHorseClinicVeterinarian));
+    ASSERT_NO_FATAL_FAILURE(signInAsColleague("patientManagerPage"));
+    EXPECT_EQ(router()->match().value_or(movra::router::RouteMatch{}).matchedLocation, movra::router::kInitialLocation)
+        << "another user is not led to the previous user's page";
+    EXPECT_EQ(shown("customersPage"), nullptr);
+
+    const QString colleaguesPage = endSessionOnCustomerList();
+    ASSERT_TRUE(colleaguesPage.startsWith(QStringLiteral("/customers"))) << colleaguesPage.toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInAsColleague("customersPage"));
+    EXPECT_EQ(router()->match().value_or(movra::router::RouteMatch{}).matchedLocation, QStringLiteral("/customers"))
+        << "the same user returns to the page where the session ended";
+    saveStage(window(), "session_data_05_same_user_returned");
+    ask(QStringLiteral("expires-in 3600"));
     identity->ask(QStringLiteral("user"));
 }
 

@@ -128,7 +128,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
   foreach(case ACustomerReadByOneUserIsReadAgainForTheNextWhomTheBackendRefuses
-               ADialogOpenWhenTheSessionEndsClosesAndSendsNothingAfterwards)
+               ADialogOpenWhenTheSessionEndsClosesAndSendsNothingAfterwards
+               OnlyTheSameUserReturnsToThePageWhereTheSessionEnded)
     add_test(NAME SessionData.${case}
       COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
               $<TARGET_FILE:pelvora_session_data_tests> --gtest_filter=SessionData.${case})

@@ -24,9 +24,9 @@ AuthenticationCubit::AuthenticationCubit(std::shared_ptr<TokenRefresher> refresh
 }
 
 void AuthenticationCubit::authorized(std::optional<BranchId> branchId, KivoCredentials credentials,
-                                     std::optional<TenantId> tenantId)
+                                     std::optional<TenantId> tenantId, std::optional<UserId> userId)
 {
-    emitState(AuthorizedState{std::move(credentials), std::move(tenantId), std::move(branchId)});
+    emitState(AuthorizedState{std::move(credentials), std::move(tenantId), std::move(branchId), std::move(userId)});
 }
 
 void AuthenticationCubit::unauthorized(bool deleteLogInData)
@@ -119,8 +119,8 @@ QCoro::Task<std::optional<KivoCredentials>> AuthenticationCubit::runRefresh(Auth
         }
         if (current && *current == snapshot) {
             if (outcome) {
-                // Tenant and branch stay as they were.
-                emitState(AuthorizedState{*outcome, snapshot.tenantId, snapshot.branchId});
+                // Tenant, branch and user stay as they were.
+                emitState(AuthorizedState{*outcome, snapshot.tenantId, snapshot.branchId, snapshot.userId});
             } else {
                 // Refused, unreachable, or an answer without expiry: the session ends quietly.
                 emitState(UnauthorizedState{false});

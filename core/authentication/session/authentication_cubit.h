@@ -26,6 +26,8 @@ struct AuthorizedState
     KivoCredentials credentials;
     std::optional<TenantId> tenantId;
     std::optional<BranchId> branchId;
+    // The user the sign-in read; nothing when the session was started without one.
+    std::optional<UserId> userId;
     bool operator==(const AuthorizedState&) const = default;
 };
 
@@ -68,7 +70,8 @@ public:
     AuthenticationCubit(std::shared_ptr<TokenRefresher> refresher, std::shared_ptr<const Clock> clock,
                         QObject* parent = nullptr);
 
-    void authorized(std::optional<BranchId> branchId, KivoCredentials credentials, std::optional<TenantId> tenantId);
+    void authorized(std::optional<BranchId> branchId, KivoCredentials credentials, std::optional<TenantId> tenantId,
+                    std::optional<UserId> userId = std::nullopt);
     // Signs out. `deleteLogInData` would forget saved browser sign-in
     // options; this application saves none.
     void unauthorized(bool deleteLogInData = true);

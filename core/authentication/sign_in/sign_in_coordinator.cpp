@@ -24,7 +24,8 @@ void SignInCoordinator::onLoginState(const LoginState& state)
         rememberThenLoadTenants(user->user, user->credentials.accessToken);
     } else if (const auto* selected = std::get_if<BranchSelectedLoginState>(&state)) {
         if (m_session) {
-            m_session->authorized(selected->branch.id, selected->credentials, selected->tenantId);
+            m_session->authorized(selected->branch.id, selected->credentials, selected->tenantId,
+                                  selected->user.userId);
         }
         if (m_hooks.sessionStarted) {
             m_hooks.sessionStarted();

@@ -2,12 +2,15 @@
 
 #include "core/design/images/picture_decoding.h"
 
+#include <QFutureWatcher>
 #include <QHostAddress>
-
-#include <algorithm>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace movra {
 
@@ -109,17 +112,33 @@ void NetworkImageCache::finish(QNetworkReply* reply)
 {
     reply->deleteLater();
     const QString address = reply->property("movraAddress").toString();
-    QImage image;
+    const quint64 generation = reply->property("movraGeneration").toULongLong();
     const bool ok = reply->error() == QNetworkReply::NoError && !reply->property("movraTooLarge").toBool() &&
                     isAllowed(reply->url());
+    QByteArray bytes;
     if (ok) {
-        const QByteArray bytes = reply->read(m_maxBytes + 1);
-        if (bytes.size() <= m_maxBytes) {
-            image = decodeBoundedPicture(bytes, {m_maxBytes, m_maxSide, qint64(m_maxSide) * m_maxSide});
-        }
+        bytes = reply->read(m_maxBytes + 1);
     }
+    if (bytes.isEmpty() || bytes.size() > m_maxBytes) {
+        deliver(address, generation, QImage());
+        return;
+    }
+    // Decoded on a worker thread, so a picture never holds the interface; the answer comes back
+    // to this thread, and not at all once the cache is gone.
+    const PictureLimits limits{m_maxBytes, m_maxSide, qint64(m_maxSide) * m_maxSide};
+    QThreadPool* pool = m_decodePool ? m_decodePool.data() : QThreadPool::globalInstance();
+    auto* watcher = new QFutureWatcher<QImage>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, address, generation] {
+        watcher->deleteLater();
+        deliver(address, generation, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run(pool, [bytes, limits] { return decodeBoundedPicture(bytes, limits); }));
+}
+
+void NetworkImageCache::deliver(const QString& address, quint64 generation, const QImage& image)
+{
     // A picture asked for before the cache was emptied is not kept for whoever comes next.
-    if (!image.isNull() && reply->property("movraGeneration").toULongLong() == m_generation) {
+    if (!image.isNull() && generation == m_generation) {
         m_images.insert(address, new QImage(image), costOf(image));
     }
     const QList<Waiter> waiters = m_pending.take(address);

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
@@ -39,6 +40,8 @@ public:
     void setMaxSide(int side) { m_maxSide = side; }
     // What the decoded pictures kept may take together.
     void setMaxCacheBytes(qint64 bytes);
+    // Where pictures are decoded (none: the application's global pool).
+    void setDecodePool(QThreadPool* pool) { m_decodePool = pool; }
 
     bool isAllowed(const QUrl& url) const;
     // The picture when it is loaded, else a null image.
@@ -52,6 +55,7 @@ public:
 
 private:
     void finish(QNetworkReply* reply);
+    void deliver(const QString& address, quint64 generation, const QImage& image);
 
     struct Waiter
     {
@@ -59,6 +63,7 @@ private:
         std::function<void(const QImage&)> done;
     };
     QNetworkAccessManager* m_network;
+    QPointer<QThreadPool> m_decodePool;
     // Costs in KiB.
     QCache<QString, QImage> m_images{32 * 1024};
     QHash<QString, QList<Waiter>> m_pending;

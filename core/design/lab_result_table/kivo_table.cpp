@@ -17,7 +17,7 @@ KivoTableBody::KivoTableBody(const QList<TableGroup>& groups,
                              ConfigurationBuilder configurationBuilder, std::optional<int> selectedIndex,
                              QWidget* parent)
     : QWidget(parent)
-    , m_groups(groups)
+    , m_groups(withinPictureBudget(groups))
     , m_controllers(rowScrollControllers)
     , m_builder(std::move(configurationBuilder))
     , m_selectedIndex(selectedIndex)

@@ -113,7 +113,18 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
 // A numeric range as a cell shows it: on one line, the dash between its bounds.
 QString unbreakableRangeText(const Range& range);
 
-// The cell of a field, by its kind.
+// What the pictures of one table may take together. A result with more (or larger) pictures than
+// this shows the rest as no picture, so one result cannot hold the machine's memory and time.
+struct TablePictureBudget
+{
+    int maxPictures = 24;
+    qint64 maxPixels = 16 * 1024 * 1024;
+};
+// `groups` with every picture beyond `budget`, in table order, turned into no picture.
+QList<TableGroup> withinPictureBudget(QList<TableGroup> groups, const TablePictureBudget& budget = {});
+
+// The cell of a field, by its kind. A picture is decoded on a worker thread and appears when it
+// is ready.
 QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bool isSelected,
                         QWidget* parent = nullptr);
 

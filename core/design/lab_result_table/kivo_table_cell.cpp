@@ -9,12 +9,14 @@
 #include "core/design/value_elements/value_elements.h"
 
 #include <QFontMetricsF>
+#include <QFutureWatcher>
 #include <QFontMetrics>
 #include <QHash>
 #include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cmath>
 #include <optional>
@@ -148,24 +150,42 @@ QWidget* rangeGauge(const TableField& field, GaugeType type)
 
 constexpr PictureLimits kResultPictureLimits{4 * 1024 * 1024, 4096, 4096 * 1024};
 
+// Shown as no picture (nothing) until the picture is decoded on a worker thread; then at its own
+// size. A picture that cannot be decoded, or arrives after its cell is gone, changes nothing.
 QWidget* imageCell(const std::optional<QByteArray>& bytes)
 {
     if (!bytes || bytes->isEmpty()) {
         return emptyBox();
     }
+    auto* holder = new QWidget;
+    auto* layout = new QVBoxLayout(holder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    holder->setFixedSize(0, 0);
+    auto* watcher = new QFutureWatcher<QImage>(holder);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, holder, [holder, layout, watcher] {
+        const QImage image = watcher->result();
+        watcher->deleteLater();
+        if (image.isNull()) {
+            return;
+        }
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap::fromImage(image));
+        label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+        // At its own size, whatever the cell's width.
+        label->setMinimumSize(0, image.height());
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        holder->setMinimumSize(0, 0);
+        holder->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        holder->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        layout->addWidget(padded(label, 8, 0));
+        holder->updateGeometry();
+    });
     // A result picture is shown at its own size in a row: one larger than this is not one we
     // can show, and is never decoded.
-    const QImage image = decodeBoundedPicture(*bytes, kResultPictureLimits);
-    if (image.isNull()) {
-        return emptyBox();
-    }
-    auto* label = new QLabel;
-    label->setPixmap(QPixmap::fromImage(image));
-    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    // At its own size, whatever the cell's width.
-    label->setMinimumSize(0, image.height());
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    return padded(label, 8, 0);
+    watcher->setFuture(
+        QtConcurrent::run([bytes = *bytes] { return decodeBoundedPicture(bytes, kResultPictureLimits); }));
+    return holder;
 }
 
 } // namespace
@@ -241,6 +261,34 @@ QWidget* buildTableCell(const TableField& field, std::function<void()> onTap, bo
         cell->setParent(parent);
     }
     return cell;
+}
+
+QList<TableGroup> withinPictureBudget(QList<TableGroup> groups, const TablePictureBudget& budget)
+{
+    int pictures = 0;
+    qint64 pixels = 0;
+    bool exhausted = false;
+    for (TableGroup& group : groups) {
+        for (TableEntry& entry : group.entries) {
+            for (TableField& field : entry.fields) {
+                if (field.type() != TableFieldType::image || !field.imageBytes() || field.imageBytes()->isEmpty()) {
+                    continue;
+                }
+                // Counted as declared; a picture whose size cannot be read would not be shown either.
+                const std::optional<QSize> size = readImageHeaderSize(*field.imageBytes());
+                const qint64 area = size ? qint64(size->width()) * size->height() : 0;
+                exhausted = exhausted || !size || pictures + 1 > budget.maxPictures || pixels + area > budget.maxPixels;
+                if (exhausted) {
+                    // Past the budget every further picture is shown as none.
+                    field = TableField::image(std::nullopt);
+                    continue;
+                }
+                ++pictures;
+                pixels += area;
+            }
+        }
+    }
+    return groups;
 }
 
 QString unbreakableRangeText(const Range& range)

@@ -15,6 +15,10 @@
 #include "core/design/icons/movra_icon.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QLabel>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -395,6 +399,122 @@ TEST(LabTable, NarrowTableKeepsHeaderWordsRangesAndValuesOnOneLineAndItsColumnsA
         const QWidget* last = line->stripCells()[2];
         EXPECT_LE(last->mapTo(table, QPoint(last->width(), 0)).x(), table->width());
     }
+}
+
+QByteArray pngOf(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// How many pictures of `groups` keep their bytes, in table order.
+QList<bool> picturesKept(const QList<TableGroup>& groups)
+{
+    QList<bool> kept;
+    for (const TableGroup& group : groups) {
+        for (const TableEntry& entry : group.entries) {
+            for (const TableField& field : entry.fields) {
+                if (field.type() == TableFieldType::image) {
+                    kept << field.imageBytes().has_value();
+                }
+            }
+        }
+    }
+    return kept;
+}
+
+TEST(LabTable, PicturesBeyondATablesBudgetShowAsNone)
+{
+    const QByteArray small = pngOf(8, 8);
+    const QByteArray large = pngOf(2048, 2048); // 4 Mpx: as large as one result picture may be
+    const auto table = [](const QList<QByteArray>& pictures) {
+        TableGroup group;
+        for (const QByteArray& bytes : pictures) {
+            group.entries << TableEntry{{TableField::parameter(QStringLiteral("Smear")), TableField::image(bytes)}};
+        }
+        return QList<TableGroup>{group};
+    };
+    const auto firstKept = [](int kept, int total) {
+        QList<bool> out;
+        for (int i = 0; i < total; ++i) {
+            out << (i < kept);
+        }
+        return out;
+    };
+    const TablePictureBudget budget;
+    EXPECT_EQ(picturesKept(withinPictureBudget(table(QList<QByteArray>(30, small)))), firstKept(24, 30)) << "by count";
+    EXPECT_EQ(picturesKept(withinPictureBudget(table(QList<QByteArray>(5, large)))), firstKept(4, 5)) << "by pixels";
+    // Once the budget is spent (or a picture cannot be measured), nothing after it is decoded.
+    EXPECT_EQ(picturesKept(withinPictureBudget(table({large, large, large, large, large, small}))), firstKept(4, 6));
+    EXPECT_EQ(picturesKept(withinPictureBudget(table({small, QByteArray("not a picture"), small}))), firstKept(1, 3));
+    EXPECT_EQ(picturesKept(withinPictureBudget(table(QList<QByteArray>(24, small)), budget)), firstKept(24, 24));
+
+    // The table itself applies it: of 30 pictures, 24 appear.
+    auto* shown = new KivoTable(table(QList<QByteArray>(30, small)), TableEntry{}, {}, std::nullopt);
+    Window w(shown, 1440);
+    const auto pictures = [&] {
+        int count = 0;
+        for (const QLabel* label : shown->findChildren<QLabel*>()) {
+            count += label->pixmap().isNull() ? 0 : 1;
+        }
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures() == 24; }, 20000)) << pictures();
+    QApplication::processEvents();
+    EXPECT_EQ(pictures(), 24);
+}
+
+// A result picture is decoded on a worker: while every worker is busy the cell shows no picture
+// and the interface goes on; once decoded, the picture appears at its size and the row grows.
+TEST(LabTable, APictureIsDecodedOffTheInterfaceThread)
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    QSemaphore release;
+    struct Restore
+    {
+        QThreadPool* pool;
+        int threads;
+        QSemaphore& release;
+        ~Restore()
+        {
+            release.release();
+            pool->waitForDone();
+            pool->setMaxThreadCount(threads);
+        }
+    } restore{pool, threads, release};
+    pool->setMaxThreadCount(1);
+    pool->start([&release] { release.acquire(); });
+
+    const TableEntry entry{{TableField::parameter(QStringLiteral("Smear")), TableField::image(pngOf(40, 120))}};
+    auto* table = new KivoTable({TableGroup{std::nullopt, {entry}}}, TableEntry{}, {}, std::nullopt);
+    Window w(table, 1440);
+    const auto picture = [&]() -> QLabel* {
+        for (QLabel* label : table->findChildren<QLabel*>()) {
+            if (!label->pixmap().isNull()) {
+                return label;
+            }
+        }
+        return nullptr;
+    };
+    QApplication::processEvents();
+    EXPECT_EQ(picture(), nullptr) << "decoded on the interface thread";
+    auto* row = table->findChild<KivoTableRow*>();
+    ASSERT_NE(row, nullptr);
+    const auto rowHeight = [row] { return row->heightForWidth(row->width()); };
+    const int heightBefore = rowHeight();
+
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return picture() != nullptr; }, 20000)) << "the decoded picture";
+    EXPECT_EQ(picture()->pixmap().size(), QSize(40, 120));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowHeight() >= heightBefore + 120; }, 20000))
+        << "the row grows to the picture: " << heightBefore << " -> " << rowHeight();
+    EXPECT_TRUE(geometryIsSane(table));
 }
 
 TEST(LabTable, DegenerateInputsRenderWithoutCrashing)

@@ -2,9 +2,13 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QNetworkAccessManager>
+#include <QSemaphore>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +200,52 @@ TEST(NetworkImageCache, AGoneReceiverIsNotCalled)
     delete receiver;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !cache.cached(server.url()).isNull(); }, 20000));
     EXPECT_FALSE(called);
+}
+
+// The picture is decoded on a worker, not on the interface thread: while every worker is busy the
+// downloaded picture waits, and the interface keeps turning; it arrives on the interface thread
+// once a worker is free, and only for receivers still there.
+TEST(NetworkImageCache, DecodesOffTheInterfaceThreadAndDeliversOnIt)
+{
+    ImageServer server(png(16));
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    QSemaphore release;
+    struct Free
+    {
+        QSemaphore& semaphore;
+        ~Free() { semaphore.release(); } // the pool's end waits for its worker, on every path
+    } free{release};
+    pool.start([&release] { release.acquire(); }); // the only worker, busy until released
+    NetworkImageCache cache;
+    cache.setAllowLoopbackHttp(true);
+    cache.setDecodePool(&pool);
+    auto* network = cache.findChild<QNetworkAccessManager*>();
+    ASSERT_NE(network, nullptr);
+    bool downloaded = false;
+    QObject::connect(network, &QNetworkAccessManager::finished, [&downloaded] { downloaded = true; });
+
+    Outcome kept;
+    QThread* deliveredOn = nullptr;
+    bool goneCalled = false;
+    QObject receiver;
+    auto* goneReceiver = new QObject;
+    cache.load(server.url(), goneReceiver, [&](const QImage&) { goneCalled = true; });
+    cache.load(server.url(), &receiver, [&](const QImage& image) {
+        kept.done = true;
+        kept.image = image;
+        deliveredOn = QThread::currentThread();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return downloaded; }, 20000)) << "the download";
+    EXPECT_FALSE(kept.done) << "decoded on the interface thread while every worker was busy";
+    delete goneReceiver;
+
+    release.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kept.done; }, 20000)) << "the decoded picture";
+    EXPECT_EQ(kept.image.size(), QSize(16, 16));
+    EXPECT_EQ(deliveredOn, QThread::currentThread());
+    EXPECT_FALSE(goneCalled) << "a receiver gone while decoding was called";
+    EXPECT_EQ(cache.cached(server.url()).size(), QSize(16, 16));
 }
 
 } // namespace
