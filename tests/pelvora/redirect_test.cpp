@@ -8,7 +8,8 @@ namespace {
 
 AuthenticationState signedIn()
 {
-    return AuthorizedState{KivoCredentials{}, TenantId(QStringLiteral("t1")), BranchId(QStringLiteral("b1"))};
+    return AuthorizedState{KivoCredentials{}, TenantId(QStringLiteral("t1")), BranchId(QStringLiteral("b1")),
+                           std::nullopt};
 }
 AuthenticationState signedOut(bool byUser = false)
 {

@@ -158,7 +158,7 @@ TEST(SessionDataTest, EveryStepButARefreshChangesWhoseDataMayBeShown)
     otherAccount.tokenEndpoint = QStringLiteral("https://login.other.example/token");
     const TenantId stadtpark(QStringLiteral("stadtpark"));
     const BranchId main(QStringLiteral("main"));
-    const AuthenticationState signedIn = AuthorizedState{tokens, stadtpark, main};
+    const AuthenticationState signedIn = AuthorizedState{tokens, stadtpark, main, std::nullopt};
     const struct
     {
         const char* step;
@@ -170,11 +170,13 @@ TEST(SessionDataTest, EveryStepButARefreshChangesWhoseDataMayBeShown)
         {"sign-in after a sign-out", UnauthorizedState{true}, signedIn, true},
         {"sign-out", signedIn, UnauthorizedState{true}, true},
         {"refresh failed", signedIn, UnauthorizedState{false}, true},
-        {"token refresh", signedIn, AuthorizedState{refreshed, stadtpark, main}, false},
-        {"other branch", signedIn, AuthorizedState{tokens, stadtpark, BranchId(QStringLiteral("north"))}, true},
-        {"other practice", signedIn, AuthorizedState{tokens, TenantId(QStringLiteral("farm")), main}, true},
-        {"practice dropped", signedIn, AuthorizedState{tokens, std::nullopt, main}, true},
-        {"other account", signedIn, AuthorizedState{otherAccount, stadtpark, main}, true},
+        {"token refresh", signedIn, AuthorizedState{refreshed, stadtpark, main, std::nullopt}, false},
+        {"other branch", signedIn, AuthorizedState{tokens, stadtpark, BranchId(QStringLiteral("north")), std::nullopt},
+         true},
+        {"other practice", signedIn, AuthorizedState{tokens, TenantId(QStringLiteral("farm")), main, std::nullopt},
+         true},
+        {"practice dropped", signedIn, AuthorizedState{tokens, std::nullopt, main, std::nullopt}, true},
+        {"other account", signedIn, AuthorizedState{otherAccount, stadtpark, main, std::nullopt}, true},
         {"still signed out", UnauthorizedState{}, UnauthorizedState{true}, false},
     };
     for (const auto& c : cases) {

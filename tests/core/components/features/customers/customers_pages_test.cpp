@@ -431,7 +431,7 @@ TEST_F(CustomerDetailsPageTest, TheOverviewShowsTheCustomersAnimalsAndLeadsToThe
     QTRY_VERIFY(page->findChild<QWidget*>(QStringLiteral("customerOverview")) != nullptr);
     auto* overview = page->findChild<QWidget*>(QStringLiteral("customerOverview"));
     EXPECT_EQ(overview->findChild<QWidget*>(QStringLiteral("customerNoAnimalsAlert")), nullptr);
-    for (const QString id : {QStringLiteral("a-1"), QStringLiteral("a-2")}) {
+    for (const QString& id : {QStringLiteral("a-1"), QStringLiteral("a-2")}) {
         auto* card = overview->findChild<MovraAvatarAccordion*>(QStringLiteral("customerOverviewAnimal-") + id);
         ASSERT_TRUE(card) << id.toStdString();
         QTRY_VERIFY(card->isVisible() && card->height() > 0);
