@@ -50,6 +50,7 @@ TEST_F(LabDocumentRepositoryTest, OrderAndResultDocuments)
 
     const auto result = awaitResult(pdfs.createLabResultPdf(QStringLiteral("en"), treatment));
     ASSERT_TRUE(result.isSuccess());
+    EXPECT_EQ(lastRequest<CreateLabResultPdfRequest>("/PdfService/CreateLabResultPdf").language_code(), "en");
     EXPECT_NE(result.data().fileName, order.data().fileName);
     // Named by patient, day and order number, as the practice's backend names them: the results of
     // two treatments of other days are named apart.
@@ -61,7 +62,6 @@ TEST_F(LabDocumentRepositoryTest, OrderAndResultDocuments)
     ASSERT_TRUE(chemistry.isSuccess() && unassigned.isSuccess());
     EXPECT_EQ(chemistry.data().fileName, QStringLiteral("LabResult_Bello_2026-01-10.pdf"));
     EXPECT_EQ(unassigned.data().fileName, QStringLiteral("LabResult_2026-03-01.pdf"));
-    EXPECT_EQ(lastRequest<CreateLabResultPdfRequest>("/PdfService/CreateLabResultPdf").language_code(), "en");
 
     testing::RecordedLog log;
     const auto missing =

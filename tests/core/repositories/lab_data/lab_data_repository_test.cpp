@@ -143,12 +143,13 @@ TEST_F(LabDataRepositoryTest, HistoryAcrossTheTreatmentsOfOnePatient)
                   "/LabDataService/ReadLabDeviceOrderResultHistoryForTreatment")
                   .filter(),
               HISTORICAL_CRITICAL_VALUES);
-    // The high ammonia and the raised creatinine of the reference lab.
-    ASSERT_EQ(critical.data().entries.size(), 2);
-    for (const LabResultHistory& entry : critical.data().entries) {
-        ASSERT_TRUE(entry.valueNumeric && entry.max);
-        EXPECT_GT(*entry.valueNumeric, *entry.max);
-    }
+    // The parameters critical in this treatment's own result (the high ammonia), with the values
+    // the patient had of them up to that result: nothing from a later or an unrelated result.
+    ASSERT_EQ(critical.data().entries.size(), 1);
+    const LabResultHistory& entry = critical.data().entries.front();
+    EXPECT_EQ(entry.groupingKey, QString::fromLatin1(seed::kLabParameterAmmonia));
+    ASSERT_TRUE(entry.valueNumeric && entry.max);
+    EXPECT_GT(*entry.valueNumeric, *entry.max);
 }
 
 TEST_F(LabDataRepositoryTest, HistoryOfAnUnknownTreatmentIsTheBackendsNotFound)
