@@ -2,7 +2,7 @@
 # sizes a practice uses. It reaches into the application (its router), so it builds the
 # application's entry point into itself like the tour; it runs in both stages, the sanitizer
 # stage included, one test case per screen.
-add_executable(pelvora_resize_sweep_tests resize_sweep_test.cpp app_under_test.h
+add_executable(pelvora_resize_sweep_tests resize_sweep_test.cpp app_under_test.h screen_routes.h
                ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h
                ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
 set_target_properties(pelvora_resize_sweep_tests PROPERTIES ENABLE_EXPORTS ON)
@@ -18,7 +18,7 @@ target_compile_definitions(pelvora_resize_sweep_tests PRIVATE
   MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
   MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
 
-# Keep in step with the list at the end of resize_sweep_test.cpp.
+# Keep in step with kSweptScreens in screen_routes.h.
 set(resize_sweep_screens
   patient_manager medical_case customers customer_details test_guide device_manager
   settings_veterinarian settings_tenant settings_quarro

@@ -6,7 +6,7 @@
 // after each step the event loop comes to rest and stays there: no layout that posts the next one,
 // no timer or queued call that comes back while nobody touches anything. One test case per screen,
 // so the test runner spreads them.
-#include "tests/pelvora/app_under_test.h"
+#include "tests/pelvora/screen_routes.h"
 #include "tests/support/event_loop_idle.h"
 
 #include "core/bloc/provider_scope.h"
@@ -37,8 +37,6 @@
 namespace {
 
 using namespace movra::app_test;
-namespace seed = movra::fake::seed;
-using Query = QList<QPair<QString, QString>>;
 
 // How long a step may take to come to rest. The rule is 200 ms; the sanitizer stage runs every
 // test at once on a loaded machine, several times slower, so the bound that fails is wider and
@@ -62,11 +60,6 @@ QList<QSize> sweepSizes()
     return sizes;
 }
 
-QString id(const char* value)
-{
-    return QString::fromLatin1(value);
-}
-
 // Qt's warnings while the sweep runs.
 QMutex warningsLock;
 QStringList warnings;
@@ -83,104 +76,9 @@ void collectWarnings(QtMsgType type, const QMessageLogContext& context, const QS
     }
 }
 
-class ResizeSweep : public AppUnderTest, public ::testing::WithParamInterface<const char*>
+class ResizeSweep : public ScreenRoutes, public ::testing::WithParamInterface<const char*>
 {
 protected:
-    QWidget& window() { return host.window; }
-    QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
-    movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
-
-    QList<QWidget*> openLayers()
-    {
-        QList<QWidget*> layers;
-        for (QWidget* layer : window().findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
-            if (layer->isVisible()) {
-                layers.append(layer);
-            }
-        }
-        return layers;
-    }
-
-    QWidget* shown(const char* name, QWidget* scope = nullptr)
-    {
-        for (QWidget* w : (scope ? scope : &window())->findChildren<QWidget*>(QString::fromLatin1(name))) {
-            if (w->isVisible()) {
-                return w;
-            }
-        }
-        return nullptr;
-    }
-
-    void waitUntilLoaded(QWidget& scope)
-    {
-        (void)QTest::qWaitFor(
-            [&] {
-                for (QWidget* w : scope.findChildren<QWidget*>()) {
-                    const QByteArray cls = w->metaObject()->className();
-                    if ((cls == "movra::MovraProgressIndicator" || cls == "movra::ListTileShimmerLoading") &&
-                        w->isVisible()) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            8000);
-    }
-
-    void page(const char* objectName)
-    {
-        ASSERT_TRUE(waitUntil([&] { return shown(objectName) != nullptr; }, objectName));
-        waitUntilLoaded(window());
-    }
-
-    void navigate(const char* entry, const char* pageName)
-    {
-        auto* target = find<QAbstractButton>(window(), entry);
-        ASSERT_NE(target, nullptr) << entry;
-        target->click();
-        page(pageName);
-    }
-
-    QWidget* dialog(const QString& route, const Query& query)
-    {
-        const int before = int(openLayers().size());
-        (void)router()->push(route, query);
-        if (!waitUntil([&] { return openLayers().size() > before; }, "the dialog")) {
-            return nullptr;
-        }
-        QWidget* layer = openLayers().constLast();
-        waitUntilLoaded(*layer);
-        return layer;
-    }
-
-    QLineEdit* editorIn(QWidget* field) { return field ? field->findChild<QLineEdit*>() : nullptr; }
-
-    void typeInto(const char* field, QWidget* scope, const QString& text)
-    {
-        QLineEdit* editor = nullptr;
-        ASSERT_TRUE(waitUntil([&] { return (editor = editorIn(shown(field, scope))) != nullptr; }, field));
-        editor->setFocus();
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-    }
-
-    void pressPrimary(QWidget* scope)
-    {
-        QAbstractButton* primary = nullptr;
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                for (auto* b : scope->findChildren<QAbstractButton*>(QStringLiteral("primaryButton"))) {
-                    if (b->isVisible() && b->isEnabled()) {
-                        primary = b;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            "the primary button"));
-        primary->click();
-    }
-
     // A long text in every multi-line field of the scope (the fields whose height follows the
     // width), so wrapping takes part in every layout of the sweep.
     void fillWrappingFields(QWidget& scope)
@@ -288,256 +186,21 @@ protected:
                   << " steps over " << kSettleRuleMs << " ms\n";
     }
 
-    // A treatment of the timeline whose line shows whole is marked read, once: the backend
-    // stores it, its change comes back through the stream after the stream's debounce, and the
-    // timeline and the treatment's line read it again. That is one answer to the first sight of
-    // a line, not a screen that keeps itself busy; so the timeline is shown in the largest
-    // window and its lines read (in the timeline's state, not only on screen) before the sweep
-    // measures the screen itself. A treatment the list has not built is not on screen.
-    static bool readPending(QWidget* list, const movra::MedicalTreatmentsCubit& timeline)
-    {
-        for (const auto& group : timeline.state().groupedMedicalTreatments) {
-            for (const auto& record : group.medicalTreatments) {
-                if (!record.medicalTreatment.unread) {
-                    continue;
-                }
-                const QString tagName = QStringLiteral("medical-treatment-") + record.medicalTreatment.id.value();
-                QWidget* tag = list->findChild<QWidget*>(tagName);
-                if (tag != nullptr && movra::VisibilityWatcher::visibleFraction(tag) == 1.0) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    void readTimeline()
-    {
-        QWidget* list = nullptr;
-        movra::MedicalTreatmentsCubit* timeline = nullptr;
-        // Every group of the timeline read, and the treatments in view built (the list builds
-        // them as soon as it has them; the rest when they are scrolled to).
-        ASSERT_TRUE(waitUntil(
-            [&] {
-                list = shown("medicalTreatmentListView");
-                timeline = list ? movra::findProvided<movra::MedicalTreatmentsCubit>(list) : nullptr;
-                if (timeline == nullptr || timeline->state().isLoading || !timeline->state().hasAllTreatmentsLoaded) {
-                    return false;
-                }
-                const auto* view = qobject_cast<movra::MedicalTreatmentListView*>(list);
-                return view != nullptr && view->builtItemCount() > 0;
-            },
-            "the timeline's treatments"));
-        const QSize opened = window().size();
-        window().resize(1920, 1080);
-        const QPointer<QWidget> watched(list);
-        ASSERT_TRUE(
-            waitUntil([&] { return watched && !timeline->state().isLoading && !readPending(watched, *timeline); },
-                      "the treatments shown whole being read"));
-        waitUntilLoaded(window());
-        window().resize(opened);
-    }
-
     void SetUp() override
     {
-        AppUnderTest::SetUp();
         // A blinking cursor is the one timer that may come back on a screen at rest.
         QGuiApplication::styleHints()->setCursorFlashTime(0);
-        signInToFirstPractice();
-        ASSERT_FALSE(HasFatalFailure());
-        ASSERT_NE(router(), nullptr);
-        window().resize(1280, 720);
+        ScreenRoutes::SetUp();
     }
-
-    void settingsSection(const char* section)
-    {
-        navigate("navigationSettings", "userManagerPage");
-        (void)QTest::qWaitFor([&] { return find(window(), "tenantSettingsLoaded") != nullptr; }, 10000);
-        QWidget* item = find(window(), section);
-        ASSERT_NE(item, nullptr) << section;
-        QWidget* tile = item;
-        for (QWidget* child : item->findChildren<QWidget*>()) {
-            if (QLatin1String(child->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
-                tile = child;
-                break;
-            }
-        }
-        QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
-        waitUntilLoaded(window());
-        for (auto* tabs : window().findChildren<movra::MovraTabBar*>()) {
-            if (!tabs->isVisible()) {
-                continue;
-            }
-            for (int index = 0; index < tabs->count(); ++index) {
-                window().resize(1280, 720);
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
-                waitUntilLoaded(window());
-                sweep(QStringLiteral("%1 tab %2").arg(QString::fromLatin1(section)).arg(index + 1));
-                if (HasFailure()) {
-                    return;
-                }
-            }
-            return;
-        }
-        sweep(QString::fromLatin1(section));
-    }
-
-    void openAndSweep(const QString& screen);
 };
-
-void ResizeSweep::openAndSweep(const QString& screen)
-{
-    const QString practice = id(seed::kPracticeStadtpark);
-    const QString f = QStringLiteral("false");
-    const Query labCase{{QStringLiteral("medicalCaseIdQueryParam"), id(seed::kCaseBelloCheckUp)}};
-    const Query box{{QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)},
-                    {QStringLiteral("boxVersion"), QStringLiteral("4.2.1")},
-                    {QStringLiteral("isUpdatePossible"), f}};
-    const auto caseDetails = [&] {
-        router()->goNamed(QStringLiteral("medicalCaseDetailsPage"),
-                          {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}});
-        page("medicalCaseDetailsPage");
-        readTimeline();
-    };
-    const auto customerDetails = [&] {
-        router()->goNamed(QStringLiteral("customerDetailsPage"),
-                          {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}},
-                          {{QStringLiteral("activeId"), id(seed::kAnimalBello)}});
-        page("customerDetailsPage");
-        readTimeline();
-    };
-    const auto deviceManager = [&] { navigate("navigationDeviceManager", "deviceManagerPage"); };
-
-    if (screen == QLatin1String("patient_manager")) {
-        router()->go(QStringLiteral("/patient_manager"));
-        page("patientManagerPage");
-    } else if (screen == QLatin1String("medical_case")) {
-        caseDetails();
-    } else if (screen == QLatin1String("customers")) {
-        navigate("navigationCustomers", "customersPage");
-    } else if (screen == QLatin1String("customer_details")) {
-        customerDetails();
-    } else if (screen == QLatin1String("test_guide")) {
-        router()->go(QStringLiteral("/test_guide"));
-        page("testGuidePage");
-    } else if (screen == QLatin1String("device_manager")) {
-        deviceManager();
-    } else if (screen.startsWith(QLatin1String("settings_"))) {
-        settingsSection(qPrintable(screen.mid(9) + QStringLiteral("SidebarItem")));
-        return;
-    } else if (screen == QLatin1String("new_medical_case")) {
-        dialog(QStringLiteral("createEditMedicalCase"), {{QStringLiteral("readOnlyMode"), f}});
-    } else if (screen == QLatin1String("lab_result_connect")) {
-        dialog(QStringLiteral("labResultConnect"),
-               {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentUnassigned)}});
-    } else if (screen == QLatin1String("edit_medical_case")) {
-        caseDetails();
-        dialog(QStringLiteral("createEditMedicalCase"),
-               {{QStringLiteral("medicalCaseId"), id(seed::kCaseBelloCheckUp)}, {QStringLiteral("readOnlyMode"), f}});
-    } else if (screen == QLatin1String("medical_treatment")) {
-        caseDetails();
-        dialog(QStringLiteral("medicalTreatmentDialogPage"),
-               {{QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
-    } else if (screen == QLatin1String("patient_history") || screen == QLatin1String("patient_history_table")) {
-        caseDetails();
-        dialog(QStringLiteral("patientHistory"),
-               {{QStringLiteral("isTableTab"), screen.endsWith(QLatin1String("table")) ? QStringLiteral("true") : f},
-                {QStringLiteral("medicalTreatmentId"), id(seed::kTreatmentBelloChemistry)}});
-    } else if (screen == QLatin1String("lab_result_email")) {
-        caseDetails();
-        dialog(QStringLiteral("labResultEmailDispatch"),
-               {{QStringLiteral("medicalTreatmentIdQueryParam"), id(seed::kTreatmentBelloChemistry)},
-                {QStringLiteral("patientOwnerIdQueryParam"), id(seed::kOwnerAnnaSchmidt)},
-                {QStringLiteral("patientIdQueryParam"), id(seed::kAnimalBello)},
-                {QStringLiteral("patientIdQueryParamIsLivestock"), f},
-                {QStringLiteral("isExternalPmsQueryParam"), f}});
-    } else if (screen == QLatin1String("create_lab_profile")) {
-        caseDetails();
-        dialog(QStringLiteral("createLabProfile"), labCase);
-    } else if (screen == QLatin1String("create_external_lab_profile")) {
-        caseDetails();
-        dialog(QStringLiteral("createExternalLabProfile"), labCase);
-    } else if (screen == QLatin1String("external_lab_next_steps")) {
-        caseDetails();
-        dialog(QStringLiteral("externalLabNextSteps"),
-               {{QStringLiteral("treatmentIdQueryParam"), id(seed::kTreatmentBelloReferenceLab)}});
-    } else if (screen == QLatin1String("new_customer")) {
-        navigate("navigationCustomers", "customersPage");
-        dialog(QStringLiteral("editCustomer"), {});
-    } else if (screen == QLatin1String("edit_customer")) {
-        customerDetails();
-        dialog(QStringLiteral("editCustomer"), {{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)}});
-    } else if (screen == QLatin1String("edit_animal") || screen == QLatin1String("new_animal")) {
-        customerDetails();
-        Query query{{QStringLiteral("patientOwnerId"), id(seed::kOwnerAnnaSchmidt)},
-                    {QStringLiteral("shouldAddWeight"), f}};
-        if (screen == QLatin1String("edit_animal")) {
-            query.append({QStringLiteral("animalId"), id(seed::kAnimalBello)});
-            query.append({QStringLiteral("animalIdIsLivestock"), f});
-        }
-        dialog(QStringLiteral("editAnimal"), query);
-    } else if (screen == QLatin1String("lab_order_info")) {
-        router()->go(QStringLiteral("/test_guide"));
-        page("testGuidePage");
-        dialog(QStringLiteral("labOrderInfo"),
-               {{QStringLiteral("testGuideIdQueryParam"), id(seed::kTestGuideHaematology)}});
-    } else if (screen.startsWith(QLatin1String("create_box_step"))) {
-        deviceManager();
-        QWidget* layer = dialog(QStringLiteral("createBox"), {{QStringLiteral("tenantId"), practice}});
-        ASSERT_NE(layer, nullptr);
-        if (screen != QLatin1String("create_box_step1")) {
-            // A box that reports: "Connect" leads to its network and display settings.
-            ASSERT_NO_FATAL_FAILURE(typeInto("boxNameField", layer, QStringLiteral("Empfang 2")));
-            ASSERT_NO_FATAL_FAILURE(typeInto("boxSerialNumberField", layer, id(seed::kBoxUnregistered)));
-            ASSERT_NO_FATAL_FAILURE(pressPrimary(layer));
-            ASSERT_TRUE(waitUntil([&] { return shown("boxIpAddressField", layer) != nullptr; }, "the network step"));
-            waitUntilLoaded(*layer);
-        }
-    } else if (screen == QLatin1String("edit_box")) {
-        deviceManager();
-        dialog(QStringLiteral("editBox"), {{QStringLiteral("tenantId"), practice},
-                                           {QStringLiteral("boxSerialNumber"), id(seed::kBoxStadtparkLab)}});
-    } else if (screen == QLatin1String("new_lab_device") || screen == QLatin1String("edit_lab_device")) {
-        deviceManager();
-        Query query = box;
-        if (screen == QLatin1String("edit_lab_device")) {
-            query.append({QStringLiteral("labDeviceId"), id(seed::kLabDeviceChemistry)});
-        }
-        dialog(QStringLiteral("AddLaboratoryDeviceDialog"), query);
-    } else if (screen == QLatin1String("edit_user")) {
-        dialog(QStringLiteral("editUser"), {});
-    } else if (screen == QLatin1String("edit_team_member")) {
-        dialog(QStringLiteral("editUser"), {{QStringLiteral("userIdQueryParam"), id(seed::kUserVeterinarian)}});
-    } else if (screen == QLatin1String("edit_tenant")) {
-        dialog(QStringLiteral("editTenant"), {{QStringLiteral("tenantIdQueryParam"), practice}});
-    } else if (screen == QLatin1String("invite_team_member")) {
-        dialog(QStringLiteral("inviteTeamMember"), {{QStringLiteral("tenantId"), practice}});
-    } else if (screen == QLatin1String("reset_password")) {
-        dialog(QStringLiteral("resetPassword"), {});
-    } else {
-        FAIL() << "no way to open " << screen.toStdString();
-    }
-    ASSERT_FALSE(HasFatalFailure());
-    sweep(screen);
-}
 
 TEST_P(ResizeSweep, SettlesAtEveryWindowSize)
 {
-    ASSERT_NO_FATAL_FAILURE(openAndSweep(QString::fromLatin1(GetParam())));
+    ASSERT_NO_FATAL_FAILURE(open(QString::fromLatin1(GetParam()), [this](const QString& what) { sweep(what); }));
 }
 
-// Keep in step with the list in resize_sweep.cmake (one test case each).
-INSTANTIATE_TEST_SUITE_P(Screens, ResizeSweep,
-                         ::testing::Values("patient_manager", "medical_case", "customers", "customer_details",
-                                           "test_guide", "device_manager", "settings_veterinarian", "settings_tenant",
-                                           "settings_quarro", "new_medical_case", "lab_result_connect",
-                                           "edit_medical_case", "medical_treatment", "patient_history",
-                                           "patient_history_table", "lab_result_email", "create_lab_profile",
-                                           "create_external_lab_profile", "external_lab_next_steps", "new_customer",
-                                           "edit_customer", "edit_animal", "new_animal", "lab_order_info",
-                                           "create_box_step1", "create_box_step2", "edit_box", "new_lab_device",
-                                           "edit_lab_device", "edit_user", "edit_team_member", "edit_tenant",
-                                           "invite_team_member", "reset_password"),
+// The screens are the sweeps' list; resize_sweep.cmake registers one test case each.
+INSTANTIATE_TEST_SUITE_P(Screens, ResizeSweep, ::testing::ValuesIn(kSweptScreens),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
