@@ -6,9 +6,9 @@ import sys
 import tempfile
 import unittest
 
-spec = importlib.util.spec_from_file_location("check_layers", sys.argv.pop(1))
-check_layers = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(check_layers)
+loader_spec = importlib.util.spec_from_file_location("check_layers", sys.argv.pop(1))
+check_layers = importlib.util.module_from_spec(loader_spec)
+loader_spec.loader.exec_module(check_layers)
 
 FEATURE_CMAKE = {
     "core/components/features/reset_password/CMakeLists.txt":

@@ -329,6 +329,28 @@ void CustomerDetailsLoaded::rebuildAll()
     rebuildHeader();
 }
 
+MovraAvatarAccordion* CustomerDetailsLoaded::animalCard(const PatientPtr& patient, bool isSelected, bool isSmall)
+{
+    const QPointer<CustomerDetailsLoaded> self(this);
+    return patientSidebarItem(
+        patient, isSelected, isSmall,
+        [self, patient] {
+            if (self) {
+                self->selectPatient(patient);
+            }
+        },
+        [self, patient] {
+            if (self) {
+                self->editPatient(patient, false);
+            }
+        },
+        [self, patient] {
+            if (self) {
+                self->editPatient(patient, true);
+            }
+        });
+}
+
 QWidget* CustomerDetailsLoaded::buildOverview()
 {
     auto* content = new QWidget;
@@ -345,25 +367,8 @@ QWidget* CustomerDetailsLoaded::buildOverview()
         // The customer's animals as the sidebar shows them, with their details open: what a
         // practice looks at first, and the way to an animal's treatments.
         column->addWidget(new MovraSidebarSubtitle(L10n::current().customer_details_view_patient_sidebar_title()));
-        const QPointer<CustomerDetailsLoaded> self(this);
         for (const PatientPtr& patient : std::as_const(m_patients)) {
-            auto* card = patientSidebarItem(
-                patient, false, false,
-                [self, patient] {
-                    if (self) {
-                        self->selectPatient(patient);
-                    }
-                },
-                [self, patient] {
-                    if (self) {
-                        self->editPatient(patient, false);
-                    }
-                },
-                [self, patient] {
-                    if (self) {
-                        self->editPatient(patient, true);
-                    }
-                });
+            auto* card = animalCard(patient, false, false);
             card->setObjectName(QStringLiteral("customerOverviewAnimal-") + patient->id().value());
             column->addWidget(card);
         }
@@ -483,23 +488,7 @@ QWidget* CustomerDetailsLoaded::buildSidebar(bool isSmall)
             shown = m_patients;
         }
         for (const PatientPtr& patient : shown) {
-            animalItems.append(patientSidebarItem(
-                patient, m_activeId == patient->id().value(), isSmall,
-                [self, patient] {
-                    if (self) {
-                        self->selectPatient(patient);
-                    }
-                },
-                [self, patient] {
-                    if (self) {
-                        self->editPatient(patient, false);
-                    }
-                },
-                [self, patient] {
-                    if (self) {
-                        self->editPatient(patient, true);
-                    }
-                }));
+            animalItems.append(animalCard(patient, m_activeId == patient->id().value(), isSmall));
         }
     }
     auto* animalSection =

@@ -69,6 +69,9 @@ private:
     void rebuildSidebar();
     void rebuildHeader();
     QWidget* buildSidebar(bool isSmall);
+    // One animal's card, as the sidebar and the overview show it: pressing it shows the animal's
+    // treatments, its actions edit the animal or add a weight.
+    MovraAvatarAccordion* animalCard(const PatientPtr& patient, bool isSelected, bool isSmall);
     // The customer's overview: with animals, one card per animal (pressing one shows its
     // treatments); without, the notice that there are none.
     QWidget* buildOverview();
