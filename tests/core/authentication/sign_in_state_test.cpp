@@ -158,6 +158,9 @@ TEST_F(LoginCubitTest, WaitingForTheBrowserCanBeCancelledAndEndsWithAFailureWhen
     // And a new sign-in may start at once.
     cubit.login();
     EXPECT_EQ(flow->started.size(), 4u);
+    // The flows left open end, so that nothing waits for them when the test does.
+    flow->finish(1, ended(SignInOutcome::Kind::Cancelled, QStringLiteral("CANCELED")));
+    flow->finish(3, ended(SignInOutcome::Kind::Cancelled, QStringLiteral("CANCELED")));
 }
 
 TEST_F(LoginCubitTest, FlowEndingWithinTheFirstSecondIsNotResetAfterwards)
