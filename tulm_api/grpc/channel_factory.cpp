@@ -22,6 +22,7 @@ namespace movra {
 namespace {
 
 constexpr int kMaxResponseBytes = 64 * 1024 * 1024;
+constexpr int kConnectAttemptTimeoutMs = 10000;
 
 std::shared_ptr<grpc::ChannelCredentials> credentialsFor(const GrpcConfig& config)
 {
@@ -148,8 +149,11 @@ std::shared_ptr<grpc::Channel> createTulmChannel(const GrpcConfig& config)
     // two minutes would keep the channel down long after the backend is back, and the
     // stream's last attempts would fail against a backend that answers again.
     arguments.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 500);
-    arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 500);
     arguments.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 2000);
+    // Despite its name, the "minimum back-off" is how long one connection attempt (TCP and TLS
+    // handshake) may take. A busy practice PC can need more than a second for the first
+    // handshake; cut short, the start-up reads fail and the user is left at an error page.
+    arguments.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, kConnectAttemptTimeoutMs);
     // gRPC C++ refuses responses over 4 MiB by default; lab documents and images can be larger.
     arguments.SetMaxReceiveMessageSize(kMaxResponseBytes);
     std::vector<std::unique_ptr<grpc::experimental::ClientInterceptorFactoryInterface>> interceptors;

@@ -25,6 +25,7 @@
 
 #include <thread>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -467,6 +468,84 @@ TEST_F(TulmDataSourceTest, AStoppedServerGivesAFailureNotAHang)
     const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
     ASSERT_FALSE(result.isSuccess());
     EXPECT_EQ(result.failure()->code(), 14);
+}
+
+// Forwards one connection to the backend, but only after holding it for the given time: a
+// handshake as slow as a busy machine's.
+class SlowFirstConnection
+{
+public:
+    SlowFirstConnection(int backendPort, std::chrono::milliseconds hold)
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+        ::listen(m_listener, 4);
+        socklen_t length = sizeof address;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this, backendPort, hold] { forward(backendPort, hold); });
+    }
+    ~SlowFirstConnection()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    int port() const { return m_port; }
+
+private:
+    void forward(int backendPort, std::chrono::milliseconds hold)
+    {
+        pollfd waiting{m_listener, POLLIN, 0};
+        while (!m_stop && ::poll(&waiting, 1, 50) != 1) {}
+        if (m_stop)
+            return;
+        const int client = ::accept(m_listener, nullptr, nullptr);
+        std::this_thread::sleep_for(hold);
+        const int upstream = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in backendAddress{};
+        backendAddress.sin_family = AF_INET;
+        backendAddress.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        backendAddress.sin_port = htons(uint16_t(backendPort));
+        if (::connect(upstream, reinterpret_cast<const sockaddr*>(&backendAddress), sizeof backendAddress) == 0) {
+            pollfd ends[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
+            char buffer[16384];
+            while (!m_stop) {
+                if (::poll(ends, 2, 50) <= 0)
+                    continue;
+                bool closed = false;
+                for (int side = 0; side < 2; ++side) {
+                    if (!(ends[side].revents & (POLLIN | POLLHUP)))
+                        continue;
+                    const ssize_t read = ::recv(ends[side].fd, buffer, sizeof buffer, 0);
+                    if (read <= 0 || ::send(ends[1 - side].fd, buffer, size_t(read), MSG_NOSIGNAL) != read)
+                        closed = true;
+                }
+                if (closed)
+                    break;
+            }
+        }
+        ::close(upstream);
+        ::close(client);
+    }
+
+    int m_listener = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+// A connection whose handshake takes more than a second (a busy practice PC at start-up) is
+// waited for, not cut off and reported as "failed to connect".
+TEST_F(TulmDataSourceTest, ASlowHandshakeIsWaitedFor)
+{
+    SlowFirstConnection slow(backend->port(), 1500ms);
+    BoxDataSourceTulmApi boxes(config().copyWith(std::nullopt, slow.port()));
+    const auto result = awaitResult(boxes.call(&BoxApi::ReadBox, ReadBoxRequest{}));
+    EXPECT_TRUE(result.isSuccess()) << (result.isFailure() ? result.failure()->message().toStdString() : "");
 }
 
 // Without an authority of its own a channel trusts the system's roots only: gRPC's environment
