@@ -500,7 +500,8 @@ private:
     void forward(int backendPort, std::chrono::milliseconds hold)
     {
         pollfd waiting{m_listener, POLLIN, 0};
-        while (!m_stop && ::poll(&waiting, 1, 50) != 1) {}
+        while (!m_stop && ::poll(&waiting, 1, 50) != 1) {
+        }
         if (m_stop)
             return;
         const int client = ::accept(m_listener, nullptr, nullptr);
