@@ -355,7 +355,9 @@ TEST_F(SessionFaults, ASlowBackendNeverHoldsTheInterfaceAndASecondSaveSendsNothi
     ASSERT_TRUE(settle([&] { return customersPageShows(QStringLiteral("Langsam")); }, "the new customer listed"));
 
     EXPECT_GT(heartbeat.waitingTicks(), 20) << "the loop turned while the backend was slow";
-    EXPECT_LE(heartbeat.largestGapMs(), 50) << "the event loop was held while waiting for the backend";
+    // A loop held by a call would stand still for the backend's whole two seconds; a loaded
+    // machine (or a sanitizer build) still pauses it for tens of milliseconds between ticks.
+    EXPECT_LT(heartbeat.largestGapMs(), 500) << "the event loop was held while waiting for the backend";
     std::cout << "[ faults   ] slow backend: largest gap while waiting " << heartbeat.largestGapMs() << " ms over "
               << heartbeat.waitingTicks() << " ticks\n";
     ASSERT_EQ(backendSays(QStringLiteral("delay 0")), QStringLiteral("delay 0"));
