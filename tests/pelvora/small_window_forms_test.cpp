@@ -80,6 +80,31 @@ bool showsText(QWidget* scope, const QString& text, bool exact = true)
                        [&](QWidget* w) { return exact ? textOf(w) == text : textOf(w).contains(text); });
 }
 
+// The texts under `scope` that hold at most `lines` lines however narrow they are made.
+::testing::AssertionResult textsKeepTo(QWidget* scope, int lines)
+{
+    int texts = 0;
+    for (QWidget* text : allShownIn(scope)) {
+        if (!qobject_cast<movra::MovraText*>(text) && !qobject_cast<movra::MovraTextWithTrailing*>(text)) {
+            continue;
+        }
+        if (textOf(text).isEmpty() ||
+            (text->parentWidget() && text->parentWidget()->inherits("movra::MovraTextWithTrailing"))) {
+            continue;
+        }
+        ++texts;
+        const int line = text->heightForWidth(4000);
+        if (text->heightForWidth(40) > line * lines) {
+            return ::testing::AssertionFailure() << "\"" << textOf(text).toStdString() << "\" takes "
+                                                 << text->heightForWidth(40) << " px at 40 wide, one line is " << line;
+        }
+    }
+    if (texts == 0) {
+        return ::testing::AssertionFailure() << "no texts";
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The grid cell a form field stands in.
 movra::GridItem* cellOf(QWidget* field)
 {
@@ -597,7 +622,10 @@ TEST_F(SmallWindowScreens, TheCasePageShowsACollapsingSummaryAndOpensTheCaseInAD
     EXPECT_EQ(shown("master-column"), nullptr);
     EXPECT_TRUE(showsText(expanded, texts.medical_case_combo_box_mobile_dialog_title()));
     EXPECT_TRUE(showsText(expanded, texts.medical_case_details_process_title()));
-    EXPECT_NE(shown("patientOwnerAndPatientSideBarItem", expanded), nullptr);
+    QWidget* item = shown("patientOwnerAndPatientSideBarItem", expanded);
+    ASSERT_NE(item, nullptr);
+    // Client and animal one line each.
+    EXPECT_TRUE(textsKeepTo(item, 1));
 
     // Scrolled down, the summary gives way to the slim line; scrolled back, it returns.
     movra::MovraNestedScrollView* nested = nullptr;
@@ -748,6 +776,10 @@ TEST_F(SmallWindowScreens, SettingsOpenTheChosenSectionInADialog)
     QWidget* slim = find(window(), "tenantSettingsCollapsedHeader");
     ASSERT_NE(slim, nullptr);
     EXPECT_TRUE(nested->collapsedHeader()->isAncestorOf(slim));
+    // The sections' subtitles at most two lines.
+    for (auto* accordion : allShownIn<movra::MovraAvatarAccordion>(sidebar)) {
+        EXPECT_TRUE(textsKeepTo(accordion, 2));
+    }
     ASSERT_NO_FATAL_FAILURE(
         expectDetailsDialog(sidebar, movra::L10n::current().settings_veterinarian_sidebar_item_title(), "My data"));
     ASSERT_NO_FATAL_FAILURE(resizeTo(kLarge));
