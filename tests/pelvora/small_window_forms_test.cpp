@@ -5,12 +5,15 @@
 // so the test runner spreads them.
 #include "tests/pelvora/screen_routes.h"
 
+#include "core/components/box_sidebar/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/grid/grid.h"
 #include "core/design/page_layouts/movra_nested_scroll_view.h"
 #include "core/design/progress/movra_process_bar.h"
+#include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -362,6 +365,10 @@ TEST_P(SmallWindowForms, FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySide
         "every field of the form"));
     ASSERT_NO_FATAL_FAILURE(resizeTo(kSmallest));
 
+    // The dialog takes the whole window.
+    const auto frames = allShownIn<movra::MovraBasicDialog>(layer);
+    ASSERT_FALSE(frames.isEmpty());
+    EXPECT_GE(frames.constFirst()->width(), window().width() - 1);
     for (const SharedLine& line : form.lines) {
         expectSoon([&] { return standOneALine(fieldsOf(layer, line), layer); }, line.fields.front());
     }
@@ -728,8 +735,9 @@ TEST_F(SmallWindowScreens, CaseTilesLeaveOutTheCheckInStepOnASmallDisplay)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The device manager below 768: one device card to a line (three on medium, four on large), and
-// the box's "Show details" opens it in a dialog headed with the box's name.
+// The device manager below 768: one device card to a line (three on medium, four on large); the
+// sidebar shows one box, the others are chosen from its heading's menu, and the box's "Show
+// details" opens it in a dialog.
 TEST_F(SmallWindowScreens, DeviceCardsTakeTheWholeLineAndTheBoxOpensInADialog)
 {
     ASSERT_NO_FATAL_FAILURE(resizeTo(kHalfScreen));
@@ -751,6 +759,63 @@ TEST_F(SmallWindowScreens, DeviceCardsTakeTheWholeLineAndTheBoxOpensInADialog)
 
     QWidget* page = shown("deviceManagerPage");
     ASSERT_NE(page, nullptr);
+    // The other boxes are in the heading's menu: choosing one shows it in place of the first.
+    const auto shownBox = [&]() -> QString {
+        for (auto* item : allShownIn<movra::BoxStatusSidebarItemLoaded>(page)) {
+            return item->options().serialNumber.value();
+        }
+        return {};
+    };
+    const auto boxIn = [](QWidget* entry) -> movra::BoxStatusSidebarItemLoaded* {
+        if (auto* box = qobject_cast<movra::BoxStatusSidebarItemLoaded*>(entry)) {
+            return box;
+        }
+        return entry ? entry->findChild<movra::BoxStatusSidebarItemLoaded*>() : nullptr;
+    };
+    movra::MovraDropdownButton* menu = nullptr;
+    QWidget* chevron = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (auto* subtitle : allShownIn<movra::MovraSidebarSubtitle>(page)) {
+                if (subtitle->dropdown() != nullptr && subtitle->dropdown()->isVisible()) {
+                    menu = subtitle->dropdown();
+                    chevron = subtitle->chevron();
+                    return !shownBox().isEmpty();
+                }
+            }
+            return false;
+        },
+        "the boxes' menu"));
+    const QString first = shownBox();
+    // The chevron beside the heading opens the menu.
+    ASSERT_NO_FATAL_FAILURE(clickOnScreen(chevron, "the boxes' menu"));
+    QWidget* other = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (QWidget* entry : menu->entries()) {
+                auto* box = boxIn(entry);
+                if (box != nullptr && entry->isVisible() && box->options().serialNumber.value() != first) {
+                    other = entry;
+                    return true;
+                }
+            }
+            return false;
+        },
+        "another box in the menu"));
+    const QString chosen = boxIn(other)->options().serialNumber.value();
+    QWidget* tile = other;
+    for (QWidget* child : other->findChildren<QWidget*>()) {
+        if (child->inherits("movra::MovraTileBuilder") && child->isVisible()) {
+            tile = child;
+            break;
+        }
+    }
+    ASSERT_TRUE(waitUntil([&] { return !tile->visibleRegion().isEmpty(); }, "the entry on screen"));
+    QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(waitUntil([&] { return !menu->isExpanded() && shownBox() == chosen; }, "the chosen box shown"))
+        << "menu open " << menu->isExpanded() << ", shown " << shownBox().toStdString() << ", chosen "
+        << chosen.toStdString();
+    EXPECT_EQ(allShownIn<movra::BoxStatusSidebarItemLoaded>(page).size(), 1);
     ASSERT_NO_FATAL_FAILURE(expectDetailsDialog(
         page, movra::L10n::current().tenant_partner_details_view_box_status_sidebar_item_mobile_expanded_dialog_title(),
         "the box's details button"));
