@@ -71,3 +71,46 @@ foreach(behaviour CustomerDetailsShowTheSummaryAboveTheTabsInsteadOfTheMasterCol
     LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen}")
 endforeach()
 endif()
+
+# The small window for the forms, the case page, the device manager and the settings, one test
+# case per behaviour.
+if(NOT MOVRA_SANITIZED_ONLY)
+add_executable(pelvora_small_window_forms_tests small_window_forms_test.cpp app_under_test.h screen_routes.h
+               ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
+set_target_properties(pelvora_small_window_forms_tests PROPERTIES ENABLE_EXPORTS ON)
+target_link_libraries(pelvora_small_window_forms_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                      QCoro6::Core pelvora_ui kivo_localization movra_app_abi movra_test_certificate_paths
+                      tulm_fake_seed_ids ${CMAKE_DL_LIBS})
+movra_warnings(pelvora_small_window_forms_tests)
+add_dependencies(pelvora_small_window_forms_tests movra_seeded_backend fake_identity_provider_server)
+target_compile_definitions(pelvora_small_window_forms_tests PRIVATE
+  MOVRA_APP_LIBRARY=nullptr
+  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+set(small_window_cases
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/customer
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/animal
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/box_name
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/box_network
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/box_edit
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/external_lab_order
+  Forms/SmallWindowForms.FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySideOnALargerOne/email_recipient
+  SmallWindowScreens.LabDeviceConnectionFieldsTakeTheWholeLineOnASmallDisplay
+  SmallWindowScreens.AComboBoxListCoversTheWindowBelowTheLargeLayout
+  SmallWindowScreens.TheCaseListSharesALineTwoToOneOnASmallDisplay
+  SmallWindowScreens.TheCasePageShowsACollapsingSummaryAndOpensTheCaseInADialog
+  SmallWindowScreens.OmbrixOpensAsADialogBelowTheLargeLayout
+  SmallWindowScreens.CaseTilesLeaveOutTheCheckInStepOnASmallDisplay
+  SmallWindowScreens.DeviceCardsTakeTheWholeLineAndTheBoxOpensInADialog
+  SmallWindowScreens.SettingsOpenTheChosenSectionInADialog
+  SmallWindowScreens.SettingsTabsLayTheirCardsOutForASmallDisplay)
+foreach(case ${small_window_cases})
+  string(REGEX REPLACE "^Forms/SmallWindowForms\\.[A-Za-z]+/" "SmallWindowForms." name ${case})
+  add_test(NAME ${name}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_small_window_forms_tests> --gtest_filter=${case})
+  set_tests_properties(${name} PROPERTIES
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${resize_sweep_screen}")
+endforeach()
+endif()

@@ -106,7 +106,8 @@ medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCa
                                                                                           : c.medicalCaseDateUtc;
     auto* stamp = new MovraTimestamp(moment.toQDateTime(), this);
     stamp->setObjectName(QStringLiteral("medicalCaseTimestamp"));
-    l->addWidget(stamp, 1);
+    // Aligned, the time's part of the line is its share however narrow the time itself is.
+    l->addWidget(stamp, 1, Qt::AlignLeft);
 }
 
 MedicalCaseComboBox::MedicalCaseComboBox(MedicalCaseComboBoxParams params, QWidget* parent)

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -171,7 +172,10 @@ void MovraDropdownButton::buildTrigger()
         }
         return;
     }
-    const bool hadFocus = m_trigger && m_trigger->hasFocus();
+    // The focus may lie on a control inside a built face (its chevron, just clicked).
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = m_trigger && focused && (focused == m_trigger || m_trigger->isAncestorOf(focused));
+    const QByteArray focusedKind = hadFocus ? QByteArray(focused->metaObject()->className()) : QByteArray();
     QWidget* next = nullptr;
     const IconGlyph icon = *m_action.iconData();
     if (m_buttonBuilder) {
@@ -192,17 +196,31 @@ void MovraDropdownButton::buildTrigger()
         }
     }
     next->setObjectName(QStringLiteral("dropdownTrigger"));
-    if (m_trigger) {
-        layout()->replaceWidget(m_trigger, next);
-        m_trigger->hide();
-        m_trigger->deleteLater();
+    QPointer<QWidget> previous = m_trigger;
+    if (previous) {
+        layout()->replaceWidget(previous, next);
     } else {
         layout()->addWidget(next);
     }
     m_trigger = next;
     m_trigger->show();
+    // The new face takes the focus before the old one goes: hiding a focused control moves the
+    // focus on to a stranger, which would close the list that the click has just opened.
     if (hadFocus) {
-        m_trigger->setFocus(Qt::OtherFocusReason);
+        QWidget* target = m_trigger;
+        if (focusedKind != m_trigger->metaObject()->className()) {
+            for (QWidget* child : m_trigger->findChildren<QWidget*>()) {
+                if (focusedKind == child->metaObject()->className() && (child->focusPolicy() & Qt::TabFocus)) {
+                    target = child;
+                    break;
+                }
+            }
+        }
+        target->setFocus(Qt::OtherFocusReason);
+    }
+    if (previous) {
+        previous->hide();
+        previous->deleteLater();
     }
 }
 

@@ -13,6 +13,7 @@
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/form_field/movra_form_field.h"
+#include "core/design/grid/grid.h"
 #include "core/design/icons/icon_font.h"
 #include "core/design/icons/movra_icon.h"
 #include "core/design/progress/movra_progress_indicator.h"
@@ -79,12 +80,14 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
     };
     auto* kind = new MovraSimpleComboBox<EmailInputType>(kindParams, this);
     kind->setObjectName(QStringLiteral("recipientKind"));
-    layout->addWidget(kind, 4);
 
     auto* addressHost = new QWidget(this);
     m_addressSlot = new QVBoxLayout(addressHost);
     m_addressSlot->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(addressHost, 8);
+    // Kind and address share a line from medium displays on; on a small one each takes the line.
+    layout->addWidget(
+        new GridContainer(new GridWrap({new GridItem(12, 4, 4, kind), new GridItem(12, 8, 8, addressHost)}), {}, this),
+        1);
 
     m_mark = new MovraIcon(glyphs::error, IconColor::textPrimary, IconSize::m, this);
     m_mark->setObjectName(QStringLiteral("recipientRefusedMark"));
