@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -157,6 +158,35 @@ void MovraDropdownButton::toggle()
     m_controller.toggle();
 }
 
+namespace {
+// The controls of a trigger that a click can focus, in the order of its layout.
+void collectFocusableParts(const QLayout* layout, QList<QWidget*>& parts)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* w = item->widget()) {
+            if (w->focusPolicy() & Qt::ClickFocus) {
+                parts.append(w);
+            } else if (w->layout() != nullptr) {
+                collectFocusableParts(w->layout(), parts);
+            }
+        } else if (const QLayout* inner = item->layout()) {
+            collectFocusableParts(inner, parts);
+        }
+    }
+}
+
+QList<QWidget*> focusableParts(QWidget* trigger)
+{
+    if (trigger->focusPolicy() != Qt::NoFocus || trigger->layout() == nullptr) {
+        return {trigger};
+    }
+    QList<QWidget*> parts;
+    collectFocusableParts(trigger->layout(), parts);
+    return parts;
+}
+} // namespace
+
 void MovraDropdownButton::buildTrigger()
 {
     const bool expanded = m_controller.isShowing();
@@ -171,7 +201,10 @@ void MovraDropdownButton::buildTrigger()
         }
         return;
     }
-    const bool hadFocus = m_trigger && m_trigger->hasFocus();
+    // The focus may be on a part of a built trigger (the chevron of a sidebar heading).
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = m_trigger && focused != nullptr && (focused == m_trigger || m_trigger->isAncestorOf(focused));
+    const int focusedPart = hadFocus ? int(focusableParts(m_trigger).indexOf(focused)) : -1;
     QWidget* next = nullptr;
     const IconGlyph icon = *m_action.iconData();
     if (m_buttonBuilder) {
@@ -194,6 +227,12 @@ void MovraDropdownButton::buildTrigger()
     next->setObjectName(QStringLiteral("dropdownTrigger"));
     if (m_trigger) {
         layout()->replaceWidget(m_trigger, next);
+        // The focus moves to the new trigger before the old one is hidden: hiding a focused part
+        // passes the focus on along the window's chain, out of the menu, which closes it again.
+        next->show();
+        if (hadFocus) {
+            focusTrigger(next, focusedPart);
+        }
         m_trigger->hide();
         m_trigger->deleteLater();
     } else {
@@ -201,9 +240,19 @@ void MovraDropdownButton::buildTrigger()
     }
     m_trigger = next;
     m_trigger->show();
-    if (hadFocus) {
-        m_trigger->setFocus(Qt::OtherFocusReason);
+    if (hadFocus && !m_trigger->isAncestorOf(QApplication::focusWidget())) {
+        focusTrigger(m_trigger, focusedPart);
     }
+}
+
+
+void MovraDropdownButton::focusTrigger(QWidget* trigger, int part)
+{
+    // A built face takes the focus on the control that had it in the face it replaces (the
+    // chevron of a sidebar heading), a plain trigger itself.
+    const QList<QWidget*> parts = focusableParts(trigger);
+    QWidget* target = parts.isEmpty() ? trigger : parts.value(std::clamp(part, 0, int(parts.size()) - 1));
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 void MovraDropdownButton::buildOverlay()
