@@ -11,7 +11,7 @@ if(NOT MOVRA_SANITIZED_ONLY)
                     TheSummaryFoldsIntoTheSlimHeaderWhileTheTreatmentsScrollAndAClickUnfoldsIt
                     TheDeviceManagerFoldsTheActiveBoxIntoASlimHeaderThatNamesIt
                     CustomerEntriesStackTheCustomerOverTheAnimalsWithTheButtonAcrossTheTile
-                    TheAnimalPartShowsTheChosenAnimalAndAMenuOfEveryAnimal
+                    TheAnimalPartShowsTheChosenAnimalAndOffersEveryAnimalInItsMenu
                     CaseTilesStackTheirPartsAndLeaveTheAdmissionStepOut
                     TheTestGuideLabelsEachValueUnderTheNameInsteadOfColumnTitles
                     TheResultTablePutsEachParametersValuesOnTheLineBelowItsName

@@ -126,6 +126,17 @@ protected:
         return widget;
     }
 
+    // A click where a real one lands: on the deepest part under the widget's centre.
+    static void clickOn(QWidget* widget)
+    {
+        const QPoint centre = widget->rect().center();
+        QWidget* target = widget->childAt(centre);
+        if (target == nullptr) {
+            target = widget;
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(widget, centre));
+    }
+
     void closeWithItsButton(QWidget* layer)
     {
         QWidget* close = nullptr;
@@ -543,9 +554,10 @@ TEST_F(SmallDisplay, CustomerEntriesStackTheCustomerOverTheAnimalsWithTheButtonA
 }
 
 // A customer with two animals on a small display: the animal part shows the chosen animal alone
-// and offers both in the menu of its heading, with their count and the chevron. A medium window
-// lists both animals and has no menu.
-TEST_F(SmallDisplay, TheAnimalPartShowsTheChosenAnimalAndAMenuOfEveryAnimal)
+// and offers both in the menu of its heading (its count and chevron); the chevron opens it and
+// choosing the other animal there makes that one active. A medium window lists both animals and
+// has no menu.
+TEST_F(SmallDisplay, TheAnimalPartShowsTheChosenAnimalAndOffersEveryAnimalInItsMenu)
 {
     ASSERT_NO_FATAL_FAILURE(signIn());
     ASSERT_NO_FATAL_FAILURE(resizeTo({700, 900}));
@@ -582,6 +594,50 @@ TEST_F(SmallDisplay, TheAnimalPartShowsTheChosenAnimalAndAMenuOfEveryAnimal)
     EXPECT_TRUE(insideTheWindow(heading->chevron()));
     ASSERT_NE(heading->countAvatar(), nullptr);
     EXPECT_TRUE(heading->countAvatar()->isVisible());
+
+    // A click on the chevron opens the menu, and it stays open; choosing the other animal there
+    // makes it the active one. (The page builds the part anew when the treatments it shows are
+    // marked read, so the menu is looked up afresh, and a new one is clicked again.)
+    QPointer<movra::MovraDropdownButton> opened;
+    QPointer<movra::MovraDropdownButton> chosen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            QWidget* summary = shown("customerDetailsCompactSidebar");
+            if (summary != nullptr && itemsIn(summary) == QStringList{mimi} &&
+                shown(qPrintable(QStringLiteral("treatmentsPage-") + id(seed::kAnimalMimi))) != nullptr) {
+                return true;
+            }
+            movra::MovraSidebarSubtitle* subtitle = menuOfTheAnimals();
+            if (subtitle == nullptr) {
+                return false;
+            }
+            movra::MovraDropdownButton* menu = subtitle->dropdown();
+            if (!menu->isExpanded()) {
+                if (opened != menu) {
+                    opened = menu;
+                    QWidget* chevron = subtitle->chevron();
+                    QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(!opened || opened->isExpanded()) << "the menu closed as it opened";
+                }
+                return false;
+            }
+            EXPECT_EQ(menu->entries().size(), 2);
+            if (chosen != menu && menu->entries().size() == 2) {
+                QWidget* other = menu->entries().at(1);
+                for (QWidget* entry : menu->entries()) {
+                    if (entry->objectName() == mimi || entry->findChild<QWidget*>(mimi) != nullptr) {
+                        other = entry;
+                    }
+                }
+                if (other->isVisible()) {
+                    chosen = menu;
+                    clickOn(other);
+                }
+            }
+            return false;
+        },
+        "the other animal chosen in the menu"));
 
     ASSERT_NO_FATAL_FAILURE(resizeTo({1000, 900}));
     ASSERT_TRUE(waitUntil(
