@@ -321,10 +321,18 @@ TEST_F(SmallDisplay, TheSignInDialogFillsTheSmallWindowWhichGoesNoSmallerThan480
     ASSERT_NO_FATAL_FAILURE(startApplication());
     QWidget* page = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (page = shown("signInPage")) != nullptr; }, "the sign-in page"));
-    window().resize(400, 500);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(window().size(), QSize(480, 600));
-    ASSERT_NO_FATAL_FAILURE(resizeTo({480, 600}));
+    // Leaving the loading page sizes the window once more, so the size asked is asked until it holds.
+    const auto holds = [&](const QSize& asked, const QSize& held) {
+        return waitUntil(
+            [&] {
+                window().resize(asked);
+                QCoreApplication::processEvents();
+                return window().size() == held;
+            },
+            "the window's size");
+    };
+    EXPECT_TRUE(holds({400, 500}, {480, 600})) << window().width() << " x " << window().height();
+    ASSERT_TRUE(holds({480, 600}, {480, 600}));
     movra::MovraBasicDialog* frame = nullptr;
     ASSERT_TRUE(waitUntil(
         [&] {
@@ -338,7 +346,7 @@ TEST_F(SmallDisplay, TheSignInDialogFillsTheSmallWindowWhichGoesNoSmallerThan480
     ASSERT_TRUE(waitUntil([&] { return (signIn = shown("primaryButton", page)) != nullptr; }, "the sign-in button"));
     EXPECT_TRUE(insideTheWindow(signIn));
 
-    ASSERT_NO_FATAL_FAILURE(resizeTo({1920, 1080}));
+    ASSERT_TRUE(holds({1920, 1080}, {1920, 1080}));
     EXPECT_TRUE(waitUntil(
         [&] {
             return frame->dialogSize() == movra::MovraDialogSize::standard &&
@@ -442,7 +450,8 @@ TEST_F(SmallDisplay, TheSummaryFoldsIntoTheSlimHeaderWhileTheTreatmentsScrollAnd
 }
 
 // The device manager on a small display: the active box stands above the "Lab devices" tab with
-// that box's devices, and folds into a slim header that names the active box.
+// that box's devices and folds into a slim header that names it; the other boxes are picked from
+// the menu of the boxes' heading.
 TEST_F(SmallDisplay, TheDeviceManagerFoldsTheActiveBoxIntoASlimHeaderThatNamesIt)
 {
     ASSERT_NO_FATAL_FAILURE(signIn());
@@ -496,6 +505,70 @@ TEST_F(SmallDisplay, TheDeviceManagerFoldsTheActiveBoxIntoASlimHeaderThatNamesIt
         << view->scrollArea()->verticalScrollBar()->value() << " of "
         << view->scrollArea()->verticalScrollBar()->maximum();
     EXPECT_TRUE(insideTheWindow(header));
+
+    // The other box, picked from the menu of the boxes' heading, becomes the active one: the slim
+    // header names it and the tab shows its devices.
+    clickOn(slim);
+    ASSERT_TRUE(
+        waitUntil([&] { return view->scrollArea()->verticalScrollBar()->value() == 0; }, "the summary unfolded"));
+    QPointer<movra::MovraDropdownButton> opened;
+    QPointer<movra::MovraDropdownButton> chosen;
+    QString otherName;
+    QString otherDevices;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            view = firstShown<movra::MovraNestedScrollView>();
+            if (view == nullptr) {
+                return false;
+            }
+            if (!otherDevices.isEmpty() && shown(qPrintable(otherDevices), view) != nullptr) {
+                QWidget* now =
+                    view->collapsedHeader()->findChild<QWidget*>(QStringLiteral("boxDetailsCollapsedHeader"));
+                for (auto* text : now ? now->findChildren<movra::MovraTextWithTrailing*>()
+                                      : QList<movra::MovraTextWithTrailing*>{}) {
+                    if (text->text() == otherName) {
+                        return true;
+                    }
+                }
+                for (auto* text : now ? now->findChildren<movra::MovraText*>() : QList<movra::MovraText*>{}) {
+                    if (text->text() == otherName) {
+                        return true;
+                    }
+                }
+            }
+            auto* subtitle = firstShown<movra::MovraSidebarSubtitle>(view->expandedHeader());
+            movra::MovraDropdownButton* menu = subtitle ? subtitle->dropdown() : nullptr;
+            if (menu == nullptr || !menu->isVisible() || subtitle->chevron() == nullptr) {
+                return false;
+            }
+            if (!menu->isExpanded()) {
+                if (opened != menu) {
+                    opened = menu;
+                    QWidget* chevron = subtitle->chevron();
+                    QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+                }
+                return false;
+            }
+            if (chosen == menu) {
+                return false;
+            }
+            for (QWidget* entry : menu->entries()) {
+                auto* box = qobject_cast<movra::BoxStatusSidebarItemLoaded*>(entry);
+                if (box == nullptr) {
+                    box = entry->findChild<movra::BoxStatusSidebarItemLoaded*>();
+                }
+                if (box != nullptr && box->options().name != name && entry->isVisible()) {
+                    otherName = box->options().name;
+                    otherDevices = QStringLiteral("labDevicesPage_") + box->options().serialNumber.value();
+                    chosen = menu;
+                    clickOn(entry);
+                    break;
+                }
+            }
+            return false;
+        },
+        "the other box chosen in the menu"))
+        << otherName.toStdString();
 }
 
 // The customers' list on a small display: each entry stacks the customer over the animals, its
