@@ -49,6 +49,7 @@ protected:
 private:
     void syncEscapeShortcut();
     void buildTrigger();
+    void focusTrigger(QWidget* trigger, int part);
     void setOverlayVisible(bool visible);
     void buildOverlay();
     void placeOverlay();

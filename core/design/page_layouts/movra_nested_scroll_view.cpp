@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace movra {
 
@@ -116,6 +117,42 @@ MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* 
     measure();
 }
 
+MovraNestedScrollView::~MovraNestedScrollView()
+{
+    if (qApp) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+// While shown, the wheel over the body folds the summary before the body's own lists scroll:
+// the application's filter sees the event before the list under the pointer takes it.
+void MovraNestedScrollView::showEvent(QShowEvent* event)
+{
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void MovraNestedScrollView::hideEvent(QHideEvent* event)
+{
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+bool MovraNestedScrollView::foldsFirst(QObject* watched, const QWheelEvent& wheel) const
+{
+    const QPoint delta = wheel.angleDelta().isNull() ? wheel.pixelDelta() : wheel.angleDelta();
+    // Only a wheel turned to scroll down, and only while the summary is not yet folded.
+    if (delta.y() >= 0 || std::abs(delta.x()) > std::abs(delta.y()) || !isVisible()) {
+        return false;
+    }
+    const QScrollBar* bar = m_scroll->verticalScrollBar();
+    if (bar->value() >= bar->maximum()) {
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && (widget == m_bodyBox || m_bodyBox->isAncestorOf(widget));
+}
+
 CollapsingHeaderState MovraNestedScrollView::headerState() const
 {
     return collapsingHeaderState(m_scroll->verticalScrollBar()->value(), m_collapsedHeight, m_expandedHeight);
@@ -171,6 +208,11 @@ void MovraNestedScrollView::place()
 
 bool MovraNestedScrollView::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Wheel && watched != m_scroll->verticalScrollBar() &&
+        foldsFirst(watched, *static_cast<QWheelEvent*>(event))) {
+        QApplication::sendEvent(m_scroll->verticalScrollBar(), event);
+        return true;
+    }
     if ((watched == m_collapsed || watched == m_expanded) && event->type() == QEvent::LayoutRequest) {
         measure();
     } else if (watched == m_collapsed && event->type() == QEvent::MouseButtonPress && m_showingCollapsed) {

@@ -6,6 +6,7 @@
 #include <optional>
 
 class QScrollArea;
+class QWheelEvent;
 class QVariantAnimation;
 
 namespace movra {
@@ -30,6 +31,7 @@ class MovraNestedScrollView : public QWidget
     Q_OBJECT
 public:
     MovraNestedScrollView(QWidget* collapsedHeader, QWidget* expandedHeader, QWidget* body, QWidget* parent = nullptr);
+    ~MovraNestedScrollView() override;
 
     QScrollArea* scrollArea() const { return m_scroll; }
     QWidget* header() const { return m_header; }
@@ -45,8 +47,12 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    // Whether a wheel event for `watched` folds the summary instead of scrolling the body.
+    bool foldsFirst(QObject* watched, const QWheelEvent& wheel) const;
     void measure();
     void place();
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QShortcut>
 #include <QTest>
 
@@ -155,6 +156,51 @@ TEST(DropdownButton, ChevronTriggersRotateAndDefaultTooltip)
     f.before->setFocus();
     EXPECT_FALSE(dropdown->isExpanded());
     EXPECT_DOUBLE_EQ(chevron->turns(), 0.0);
+}
+
+// A face built anew for the open state (a sidebar heading: a title and a chevron): a click on its
+// chevron opens the list and it stays open, the focus on the new face's chevron.
+TEST(DropdownButton, ABuiltFaceKeepsTheListOpenThatItsChevronOpened)
+{
+    Fixture f;
+    const MovraDropdownAction action(
+        57371,
+        {MovraButtonActionBuilder(
+            [](QWidget* parent, bool, std::function<void()> onPressed) {
+                // An entry that takes no focus (a sidebar item drawn in the list): the focus stays
+                // on the face.
+                auto* entry = MovraButton::link(
+                    MovraButtonOptions().withLabel(QStringLiteral("Entry")).withOnPressed(std::move(onPressed)),
+                    parent);
+                entry->setFocusPolicy(Qt::NoFocus);
+                return entry;
+            },
+            [] {})},
+        MoreButtonType::tertiary);
+    QPointer<QWidget> chevron;
+    auto face = [&chevron](QWidget* parent, bool isExpanded, std::function<void()> onToggle) -> QWidget* {
+        auto* box = new QWidget(parent);
+        auto* l = new QHBoxLayout(box);
+        l->addWidget(MovraButton::link(MovraButtonOptions().withLabel(QStringLiteral("Title"))));
+        auto* turn = AnimatedRotationIcon::forChevron(57371, isExpanded, std::move(onToggle));
+        l->addWidget(turn);
+        chevron = turn;
+        return box;
+    };
+    auto* dropdown = new MovraDropdownButton(action, nullptr, 0, face);
+    f.row->addWidget(dropdown);
+    f.finish();
+    ASSERT_TRUE(chevron);
+    QPointer<QWidget> clicked = chevron;
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dropdown->isExpanded());
+    ASSERT_TRUE(chevron);
+    EXPECT_NE(chevron.data(), clicked.data()) << "the face was not built anew";
+    EXPECT_TRUE(chevron->hasFocus());
+    QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dropdown->isExpanded());
 }
 
 TEST(DropdownButton, DefaultTooltipsFollowTheCurrentCatalogue)

@@ -15,11 +15,13 @@
 #include "kivo_localization/l10n.h"
 #include "tests/core/design/dialogs/dialog_test_support.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace movra {
 namespace {
@@ -252,6 +254,46 @@ TEST(CollapsingHeader, ScrollingCollapsesAndATapOnTheSlimHeaderExpands)
     QTest::mouseClick(view->collapsedHeader(), Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(testing::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->value() == 0; }, 20000));
     EXPECT_EQ(view->header()->height(), 300);
+}
+
+// The wheel turned down over a list in the body folds the summary first and scrolls the list
+// only once the slim header is pinned; a wheel turned up is the list's.
+TEST(CollapsingHeader, TheWheelOverTheBodyFoldsTheSummaryBeforeTheBodyScrolls)
+{
+    auto window = makeWindow(700, 600);
+    auto* l = new QVBoxLayout(window.get());
+    l->setContentsMargins(0, 0, 0, 0);
+    auto* list = new QScrollArea;
+    list->setWidget(fixedBox(3000, QStringLiteral("rows")));
+    auto* view = new MovraNestedScrollView(fixedBox(48, QStringLiteral("slim")),
+                                           fixedBox(300, QStringLiteral("summary")), list, window.get());
+    l->addWidget(view);
+    settle();
+    QScrollBar* outer = view->scrollArea()->verticalScrollBar();
+    QScrollBar* inner = list->verticalScrollBar();
+    ASSERT_GT(inner->maximum(), 0);
+    const auto turn = [&](int notches) {
+        QWidget* target = list->viewport();
+        const QPointF at(target->rect().center());
+        QWheelEvent wheel(at, target->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &wheel);
+    };
+    turn(-1);
+    EXPECT_GT(outer->value(), 0);
+    EXPECT_EQ(inner->value(), 0);
+    for (int notch = 0; notch < 100 && outer->value() < outer->maximum(); ++notch) {
+        turn(-1);
+    }
+    EXPECT_EQ(outer->value(), outer->maximum());
+    EXPECT_EQ(inner->value(), 0);
+    EXPECT_TRUE(view->headerState().showsCollapsed);
+    turn(-1);
+    EXPECT_GT(inner->value(), 0);
+    const int scrolled = inner->value();
+    turn(1);
+    EXPECT_LT(inner->value(), scrolled);
+    EXPECT_EQ(outer->value(), outer->maximum());
 }
 
 TEST(MasterDetailLayout, MasterColumnOnWideDisplaysCollapsingHeaderOnSmallOnes)
