@@ -15,7 +15,8 @@ set(keyboard_cases
   KeyboardTable.EscapeTakesTheDialogsClosePathAndDoesNothingOnAPage
   KeyboardTable.CtrlEnterRunsTheDialogsPrimaryActionAndNothingOnAPage
   KeyboardTable.TheArrowsMoveTheFocusBetweenControlsButStayInATextField
-  KeyboardTable.PageKeysAndControlArrowsScrollWhatHoldsTheFocus)
+  KeyboardTable.PageKeysAndControlArrowsScrollWhatHoldsTheFocus
+  KeyboardTable.ADropdownButtonOpensWithEnterItsEntriesTakeTheArrowsAndEscapeAndTabLeaveIt)
 foreach(case ${keyboard_cases})
   add_test(NAME ${case}
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh

@@ -16,6 +16,7 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/value_elements/value_elements.h"
 #include "pelvora/router/route_arguments.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -317,6 +318,62 @@ TEST_F(KeyboardTable, PageKeysAndControlArrowsScrollWhatHoldsTheFocus)
     press(Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), bar->maximum()) << "nothing lies below";
     EXPECT_EQ(focused(), addWeight) << describe(focused());
+}
+
+// A dropdown button (a case's further process steps on the patients page): Return opens its
+// list with the keyboard on the first entry, the arrows move between the entries, Escape closes
+// it and gives the keyboard back to the button; Tab on the button goes on past it, not into the
+// list.
+TEST_F(KeyboardTable, ADropdownButtonOpensWithEnterItsEntriesTakeTheArrowsAndEscapeAndTabLeaveIt)
+{
+    signIn();
+    movra::MovraDropdownButton* dropdown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto* candidate : window().findChildren<movra::MovraDropdownButton*>()) {
+                if (candidate->isVisible() && candidate->trigger() && candidate->trigger()->isEnabled()) {
+                    dropdown = candidate;
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << "no dropdown button on the patients page";
+    const QPointer<movra::MovraDropdownButton> shown(dropdown);
+    startKeyboard();
+    ASSERT_TRUE(reach(dropdown->trigger(), "the dropdown button", Stop::any));
+    QWidget* trigger = focused();
+
+    press(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown && shown->isExpanded() && !shown->entries().isEmpty(); }, 10000))
+        << "Enter did not open the list";
+    const QList<QWidget*> entries = dropdown->entries();
+    const auto onEntry = [&](int index) {
+        QWidget* now = focused();
+        return now != nullptr && (now == entries.at(index) || entries.at(index)->isAncestorOf(now));
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onEntry(0); }, 5000))
+        << "the keyboard is not on the first entry but on " << describe(focused());
+    if (entries.size() > 1) {
+        press(Qt::Key_Down);
+        EXPECT_TRUE(onEntry(1)) << "Down: " << describe(focused());
+        press(Qt::Key_Up);
+        EXPECT_TRUE(onEntry(0)) << "Up: " << describe(focused());
+    }
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown && !shown->isExpanded(); }, 5000)) << "Escape left the list open";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return focused() == trigger; }, 5000))
+        << "the keyboard did not come back to the button: " << describe(focused());
+
+    press(Qt::Key_Tab);
+    settle();
+    EXPECT_FALSE(shown && shown->isExpanded()) << "Tab opened the list";
+    EXPECT_NE(focused(), trigger) << "Tab did not leave the button";
+    for (QWidget* entry : entries) {
+        EXPECT_FALSE(focused() != nullptr && (focused() == entry || entry->isAncestorOf(focused())))
+            << "Tab went into the list";
+    }
 }
 
 } // namespace
