@@ -26,6 +26,7 @@
 #include "core/components/forms/personal_data/personal_data_form.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"
+#include "core/design/choice/movra_segmented_control.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
@@ -136,6 +137,28 @@ TEST_F(KeyboardFill, CustomerDialog)
     ASSERT_NE(view, nullptr);
     QWidget* dialog = view; // its parts may be built anew while it is filled
 
+    // Person or company, by the arrows: the company's form comes, and the person's comes back.
+    movra::MovraSegmentedControlFormField* kind = view->typeSwitch() ? view->typeSwitch()->control() : nullptr;
+    ASSERT_TRUE(reach(kind, "Person/Firma", Stop::any));
+    const int person = kind->activeIndex();
+    press(person == 0 ? Qt::Key_Right : Qt::Key_Left);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->typeSwitch() && view->typeSwitch()->control()->activeIndex() != person &&
+                   view->customerNameForm();
+        },
+        10000))
+        << "the arrow did not make the customer a company";
+    EXPECT_TRUE(view->typeSwitch() && holdsFocus(view->typeSwitch()->control(), Stop::any))
+        << "the keyboard left the switch for " << describe(focused());
+    press(person == 0 ? Qt::Key_Left : Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return view->typeSwitch() && view->typeSwitch()->control()->activeIndex() == person &&
+                   view->personalDataForm();
+        },
+        10000))
+        << "the arrow did not make the customer a person again";
     ASSERT_GE(chooseNextRadio(view->personalDataForm()->salutationField(), "Anrede"), 0);
     const int salutation = view->personalDataForm()->salutationField()->field()->value().toInt();
     type(view->personalDataForm()->titleField(), QStringLiteral("Prof."), "Titel");
