@@ -271,9 +271,9 @@ TEST_F(KeyboardTable, TheArrowsMoveTheFocusBetweenControlsButStayInATextField)
     }
 }
 
-// Page Down and Page Up scroll the dialog's content by a page with the focus in one of its
-// fields, Control with Up and Down by a line with the focus on one of its buttons; where there
-// is nothing further to scroll they do nothing, and the focus stays where it is.
+// Page Down and Page Up scroll the dialog's content by a page, Control with Up and Down by a
+// line, with the focus in one of its fields or on one of its buttons; where there is nothing
+// further to scroll they do nothing, and the focus stays where it is.
 TEST_F(KeyboardTable, PageKeysAndControlArrowsScrollWhatHoldsTheFocus)
 {
     signIn();
@@ -298,6 +298,10 @@ TEST_F(KeyboardTable, PageKeysAndControlArrowsScrollWhatHoldsTheFocus)
     EXPECT_EQ(bar->value(), 0) << "nothing lies above";
     press(Qt::Key_PageDown);
     EXPECT_EQ(bar->value(), std::min(bar->maximum(), bar->pageStep())) << "Page Down";
+    press(Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), bar->pageStep() + bar->singleStep())) << "Ctrl+Down";
+    press(Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(bar->value(), std::min(bar->maximum(), bar->pageStep())) << "Ctrl+Up";
     press(Qt::Key_PageUp);
     EXPECT_EQ(bar->value(), 0) << "Page Up";
     EXPECT_TRUE(holdsFocus(view->singleAnimalForm()->nameField(), Stop::editor))
