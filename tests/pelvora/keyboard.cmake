@@ -10,7 +10,7 @@ target_compile_definitions(pelvora_keyboard_tests PRIVATE
   MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
 set(keyboard_cases
   KeyboardFill.CustomerDialog KeyboardFill.PracticeDialog KeyboardFill.AnimalDialog KeyboardFill.CaseDialog
-  KeyboardFill.BoxDialog KeyboardFill.InviteDialog KeyboardFill.UserSettingsChoices
+  KeyboardFill.BoxDialog KeyboardFill.NewBoxDialog KeyboardFill.InviteDialog KeyboardFill.UserSettingsChoices
   KeyboardTable.EnterNumpadEnterSpaceAndSelectPressTheFocusedButtonAndNoTextField
   KeyboardTable.EscapeTakesTheDialogsClosePathAndDoesNothingOnAPage
   KeyboardTable.CtrlEnterRunsTheDialogsPrimaryActionAndNothingOnAPage

@@ -13,6 +13,7 @@
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/components/features/animal_edit/single_animal_form.h"
 #include "core/components/features/box_dialogs/box_sections.h"
+#include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/edit_tenant/edit_tenant_dialog.h"
@@ -338,6 +339,65 @@ TEST_F(KeyboardFill, CaseDialog)
     EXPECT_TRUE(after);
 }
 
+// What the network and display fields of a box were set to.
+struct BoxSettings
+{
+    QString country, language, timezone;
+};
+
+// The fixed addresses and the display's country, language and time zone, by keyboard.
+BoxSettings fillBoxNetworkAndDisplay(const std::function<movra::BoxNetworkFields*()>& network,
+                                     const std::function<movra::BoxNetworkFields*()>& display)
+{
+    KeyboardFill::type(network()->ipAddressField(), QStringLiteral("192.168.20.15"), "IP-Adresse");
+    KeyboardFill::type(network()->subnetMaskField(), QStringLiteral("255.255.254.0"), "Subnetzmaske");
+    KeyboardFill::type(network()->gatewayField(), QStringLiteral("192.168.20.1"), "Gateway");
+    KeyboardFill::type(network()->dnsField(), QStringLiteral("192.168.20.2"), "DNS");
+    BoxSettings set;
+    KeyboardFill::chooseAnother(display()->countryField(), "Land");
+    if (const auto country = KeyboardFill::chosen(display()->countryField())) {
+        set.country = country->id;
+    }
+    KeyboardFill::chooseAnother(display()->languageField(), "Sprache");
+    if (const auto language = KeyboardFill::chosen(display()->languageField())) {
+        set.language = language->reference.id().value();
+    }
+    KeyboardFill::chooseAnother(display()->timezoneField(), "Zeitzone");
+    if (const auto timezone = KeyboardFill::chosen(display()->timezoneField())) {
+        set.timezone = timezone->reference.id().value();
+    }
+    return set;
+}
+
+void expectBoxNetworkAndDisplay(const BoxSettings& set, const Box_BoxServiceDto& stored)
+{
+    EXPECT_EQ(stored.ip_address().value(), "192.168.20.15");
+    EXPECT_EQ(stored.subnet_mask().value(), "255.255.254.0");
+    EXPECT_EQ(stored.gateway().value(), "192.168.20.1");
+    EXPECT_EQ(stored.dns().value(), "192.168.20.2");
+    EXPECT_FALSE(set.country.isEmpty() || set.language.isEmpty() || set.timezone.isEmpty());
+    EXPECT_EQ(QString::fromStdString(stored.country_id().value()), set.country);
+    EXPECT_EQ(QString::fromStdString(stored.language_id().value()), set.language);
+    EXPECT_EQ(QString::fromStdString(stored.timezone_id().value()), set.timezone);
+}
+
+// Fixed addresses are confirmed before they are saved: Ctrl+Enter asks, and Ctrl+Enter in the
+// question confirms (its primary action); the dialog then closes.
+void saveBoxByKeyboard(KeyboardFill& test, QWidget* dialog, const char* what)
+{
+    KeyboardFill::press(Qt::Key_Return, Qt::ControlModifier);
+    QWidget* question = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            question = test.window().findChild<QWidget*>(QStringLiteral("boxNetworkConfirmation"));
+            return question != nullptr && question->isVisible() && question->isAncestorOf(KeyboardFill::focused());
+        },
+        20000))
+        << what << ": the addresses are not confirmed first (the focus is on "
+        << KeyboardFill::describe(KeyboardFill::focused()) << ")";
+    KeyboardFill::saveByKeyboard(dialog, what);
+}
+
 // The lab box: its name, its fixed network addresses and its display's country, language and
 // time zone.
 TEST_F(KeyboardFill, BoxDialog)
@@ -354,46 +414,57 @@ TEST_F(KeyboardFill, BoxDialog)
         },
         "the box dialog");
     ASSERT_NE(page, nullptr);
-    QWidget* dialog = page;
-    const auto configuration = [&] { return page->view()->findChild<movra::BoxConfigurationSection*>(); };
-    const auto network = [&] { return page->view()->findChild<movra::BoxNetworkSettingsSection*>()->fields(); };
-    const auto display = [&] { return page->view()->findChild<movra::BoxLanguageSection*>()->fields(); };
-    type(configuration()->nameField(), QStringLiteral("Labor Erdgeschoss"), "Name");
-    type(network()->ipAddressField(), QStringLiteral("192.168.20.15"), "IP-Adresse");
-    type(network()->subnetMaskField(), QStringLiteral("255.255.254.0"), "Subnetzmaske");
-    type(network()->gatewayField(), QStringLiteral("192.168.20.1"), "Gateway");
-    type(network()->dnsField(), QStringLiteral("192.168.20.2"), "DNS");
-    chooseAnother(display()->countryField(), "Land");
-    const QString country = chosen(display()->countryField()) ? chosen(display()->countryField())->id : QString();
-    chooseAnother(display()->languageField(), "Sprache");
-    const auto language = chosen(display()->languageField());
-    chooseAnother(display()->timezoneField(), "Zeitzone");
-    const auto timezone = chosen(display()->timezoneField());
+    type(page->view()->findChild<movra::BoxConfigurationSection*>()->nameField(), QStringLiteral("Labor Erdgeschoss"),
+         "Name");
+    const BoxSettings set =
+        fillBoxNetworkAndDisplay([&] { return page->view()->findChild<movra::BoxNetworkSettingsSection*>()->fields(); },
+                                 [&] { return page->view()->findChild<movra::BoxLanguageSection*>()->fields(); });
     ASSERT_FALSE(HasFailure());
-    ASSERT_TRUE(language && timezone);
 
-    // Fixed addresses are confirmed first: the question's primary action, by Ctrl+Enter too.
-    const QPointer<QWidget> shown(dialog);
-    press(Qt::Key_Return, Qt::ControlModifier);
-    QWidget* question = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            question = window().findChild<QWidget*>(QStringLiteral("boxNetworkConfirmation"));
-            return question != nullptr && question->isVisible() && question->isAncestorOf(focused());
-        },
-        20000))
-        << "the addresses are not confirmed first (the focus is on " << describe(focused()) << ")";
-    saveByKeyboard(dialog, "the box dialog");
+    saveBoxByKeyboard(*this, page, "the box dialog");
+    ASSERT_FALSE(HasFatalFailure());
     const auto after = rowOnce<Box_BoxServiceDto>(seed::kBoxTable, QString::fromLatin1(seed::kBoxStadtparkLab),
                                                   [](const auto& now) { return now.name() == "Labor Erdgeschoss"; });
     ASSERT_TRUE(after);
-    EXPECT_EQ(after->ip_address().value(), "192.168.20.15");
-    EXPECT_EQ(after->subnet_mask().value(), "255.255.254.0");
-    EXPECT_EQ(after->gateway().value(), "192.168.20.1");
-    EXPECT_EQ(after->dns().value(), "192.168.20.2");
-    EXPECT_EQ(QString::fromStdString(after->country_id().value()), country);
-    EXPECT_EQ(QString::fromStdString(after->language_id().value()), language->reference.id().value());
-    EXPECT_EQ(QString::fromStdString(after->timezone_id().value()), timezone->reference.id().value());
+    expectBoxNetworkAndDisplay(set, *after);
+}
+
+// A new box in two steps: its name and serial number, Ctrl+Enter to the next step, then its
+// network and display.
+TEST_F(KeyboardFill, NewBoxDialog)
+{
+    signIn();
+    auto* page = open<movra::CreateBoxPage>(
+        QStringLiteral("createBox"), {{QStringLiteral("tenantId"), QString::fromLatin1(seed::kPracticeStadtpark)}},
+        [](movra::CreateBoxPage* p) {
+            return p->view() && p->view()->stepper() && p->view()->findChild<movra::BoxConfigurationSection*>();
+        },
+        "the new box dialog");
+    ASSERT_NE(page, nullptr);
+    const auto configuration = [&] { return page->view()->findChild<movra::BoxConfigurationSection*>(); };
+    type(configuration()->nameField(), QStringLiteral("Empfang 2"), "Name");
+    type(configuration()->serialNumberField(), QString::fromLatin1(seed::kBoxUnregistered), "Seriennummer");
+    ASSERT_FALSE(HasFailure());
+    press(Qt::Key_Return, Qt::ControlModifier);
+    movra::BoxNetworkLanguageSection* section = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            section = page->view()->findChild<movra::BoxNetworkLanguageSection*>();
+            return section != nullptr && section->isVisible() && focused() != nullptr && page->isAncestorOf(focused());
+        },
+        20000))
+        << "Ctrl+Enter did not lead to the network step (the focus is on " << describe(focused()) << ")";
+    settle();
+    const auto fields = [&] { return page->view()->findChild<movra::BoxNetworkLanguageSection*>()->fields(); };
+    const BoxSettings set = fillBoxNetworkAndDisplay(fields, fields);
+    ASSERT_FALSE(HasFailure());
+
+    saveBoxByKeyboard(*this, page, "the new box dialog");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto after = rowOnce<Box_BoxServiceDto>(seed::kBoxTable, QString::fromLatin1(seed::kBoxUnregistered),
+                                                  [](const auto& now) { return now.name() == "Empfang 2"; });
+    ASSERT_TRUE(after);
+    expectBoxNetworkAndDisplay(set, *after);
 }
 
 // A new team member: salutation, role, title, names and e-mail address.
