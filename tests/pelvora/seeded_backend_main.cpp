@@ -14,11 +14,13 @@
 //                                change made while this client was not listening)
 //   <tag> row <table> <id>       the row as stored, its serialized message in hexadecimal
 //                                ("none" when there is no such row)
+//   <tag> user-by-email <address> the user with that e-mail address, as `row` answers
 // Prints "listening on 127.0.0.1:<port>" once ready and serves until SIGINT or SIGTERM.
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"
 #include "testing/tulm_fake_store/fake_store.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tulm_api/proto/patient.pb.h"
+#include "tulm_api/proto/user_tenant.pb.h"
 
 #include <google/protobuf/empty.pb.h>
 
@@ -39,6 +41,18 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int)
 {
     stopRequested = 1;
+}
+
+// A row's serialized message in hexadecimal.
+std::string rowAnswer(const std::string& bytes)
+{
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string hex;
+    for (const unsigned char byte : bytes) {
+        hex += kDigits[byte >> 4];
+        hex += kDigits[byte & 0x0f];
+    }
+    return "row " + hex;
 }
 
 std::string runCommand(movra::fake::FakeTulmBackend& backend, movra::fake::FakeStore& store,
@@ -92,16 +106,17 @@ std::string runCommand(movra::fake::FakeTulmBackend& backend, movra::fake::FakeS
         arguments >> table >> id;
         // Read as an empty message, the row keeps every field as unknown and writes it back unchanged.
         const auto row = store.get<google::protobuf::Empty>(table, id);
-        if (!row) {
-            return "none";
+        return row ? rowAnswer(row->SerializeAsString()) : "none";
+    }
+    if (command == "user-by-email") {
+        std::string address;
+        arguments >> address;
+        for (const auto& user : store.all<User_UserServiceDto>(movra::fake::seed::kUserTable)) {
+            if (user.email() == address) {
+                return rowAnswer(user.SerializeAsString());
+            }
         }
-        static constexpr char kDigits[] = "0123456789abcdef";
-        std::string hex;
-        for (const unsigned char byte : row->SerializeAsString()) {
-            hex += kDigits[byte >> 4];
-            hex += kDigits[byte & 0x0f];
-        }
-        return "row " + hex;
+        return "none";
     }
     return "error unknown command " + command;
 }

@@ -290,6 +290,16 @@ bool ApplicationShortcuts::eventFilter(QObject* watched, QEvent* event)
         m_current = event;
         m_origin = widget;
         m_lastReceiver = widget;
+        // A one-line text field takes Control+Up and Control+Down though it has no lines to move
+        // between: they scroll what holds the field, as everywhere else.
+        if (qobject_cast<QLineEdit*>(widget) != nullptr) {
+            const auto intent = MovraShortcuts::intentFor(m_table, *static_cast<QKeyEvent*>(event), true);
+            if (intent && (*intent == Intent::scrollUpLine || *intent == Intent::scrollDownLine) &&
+                widget->parentWidget() != nullptr && perform(*intent, widget, widget->parentWidget())) {
+                m_current = nullptr;
+                return true;
+            }
+        }
         return false;
     }
     m_lastReceiver = widget;

@@ -201,6 +201,37 @@ TEST(ApplicationShortcuts, ControlArrowsAndPagesScrollTheFocusedScrollable)
     delete shortcuts;
 }
 
+// A one-line text field has no lines for Control+Up and Control+Down: they scroll what holds it.
+// Control+Left and Control+Right stay the field's own (the caret moves by a word).
+TEST(ApplicationShortcuts, ControlUpAndDownInAOneLineTextFieldScrollWhatHoldsIt)
+{
+    QScrollArea area;
+    area.resize(200, 200);
+    auto* content = new QWidget;
+    content->setFixedSize(180, 2000);
+    auto* field = new QLineEdit(QStringLiteral("zwei Worte"), content);
+    field->move(10, 300);
+    area.setWidget(content);
+    auto* shortcuts = ApplicationShortcuts::install(qApp);
+    area.show();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    field->setFocus();
+    area.ensureWidgetVisible(field);
+    const int shown = area.verticalScrollBar()->value();
+    ASSERT_GT(shown, area.verticalScrollBar()->singleStep());
+    QTest::keyClick(field, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(area.verticalScrollBar()->value(), shown + area.verticalScrollBar()->singleStep());
+    QTest::keyClick(field, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(area.verticalScrollBar()->value(), shown);
+    EXPECT_TRUE(field->hasFocus());
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_GT(field->cursorPosition(), 0) << "the caret moves by a word";
+    EXPECT_EQ(area.horizontalScrollBar()->value(), 0);
+    delete shortcuts;
+}
+
 // Controls that move within themselves with the arrows keep them: the value, the row or the
 // caret moves and the focus stays.
 TEST(ApplicationShortcuts, ControlsThatUseTheArrowsThemselvesKeepThem)

@@ -85,9 +85,18 @@ void SingleAnimalForm::showLineage(bool shown, bool moveFocus)
         }
         return;
     }
-    m_lineage = nameInput(QStringLiteral("single-animal-form-ancestry-name"),
-                          L10n::current().single_animal_ancestry_name_label(), m_lineageName,
-                          m_callbacks.onLineageNameChanged, false);
+    // What is typed is this form's own value: the dialog's echo of it is no change, so a field
+    // emptied by typing stays (only its delete button takes it away) and keeps the focus.
+    m_lineage = nameInput(
+        QStringLiteral("single-animal-form-ancestry-name"), L10n::current().single_animal_ancestry_name_label(),
+        m_lineageName,
+        [this](const QString& text) {
+            m_lineageName = text;
+            if (m_callbacks.onLineageNameChanged) {
+                m_callbacks.onLineageNameChanged(text);
+            }
+        },
+        false);
     auto onDelete = [this] {
         m_lineageName.clear();
         if (m_callbacks.onLineageNameChanged) {

@@ -16,6 +16,7 @@
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/dialogs/movra_anchor_dialog.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/text_fields/movra_text_form_field.h"
@@ -88,6 +89,9 @@ EditCustomerView::EditCustomerView(EditCustomerFormCubit& cubit, bool hasSeconda
 
 void EditCustomerView::rebuild()
 {
+    // Person or company chosen by keyboard builds the dialog anew: the keyboard stays on the
+    // switch in the new one.
+    const KeepFocusAcrossRebuild keep(this);
     retireContent(this, m_current);
     m_anchor = nullptr;
     m_typeSwitch = nullptr;

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,37 @@ TEST_F(AnimalEditFormsTest, AdditionalNameHidesBehindALinkAndDeletingItClearsIt)
     EXPECT_EQ(lineage, QStringList{QString()});
     EXPECT_TRUE(withName->nameField()->isRequired());
     EXPECT_FALSE(withName->officialNameField()->isRequired());
+}
+
+// Retyping the additional name empties it for a moment: the dialog hands that value back, and the
+// field stays with the keyboard in it, so the next keys land there and not in another field.
+TEST_F(AnimalEditFormsTest, AnAdditionalNameEmptiedByTypingKeepsItsFieldAndTheKeyboard)
+{
+    SingleAnimalForm* form = nullptr;
+    SingleAnimalForm::Callbacks callbacks;
+    callbacks.onLineageNameChanged = [&](const QString& t) {
+        form->setValues(QStringLiteral("Rex"), QString(), t); // the dialog's state comes back
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    form = new SingleAnimalForm(QStringLiteral("Rex"), QString(), QStringLiteral("vom Hof"), callbacks);
+    layout->addWidget(form);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+    ASSERT_TRUE(form->lineageNameField());
+    QLineEdit* line = form->lineageNameField()->textField()->lineEdit();
+    ASSERT_NE(line, nullptr);
+    line->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    settle();
+    EXPECT_TRUE(form->isLineageNameShown());
+    ASSERT_TRUE(form->lineageNameField());
+    EXPECT_EQ(QApplication::focusWidget(), form->lineageNameField()->textField()->lineEdit());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("vom Berg"));
+    EXPECT_EQ(form->lineageNameField()->textField()->text(), QStringLiteral("vom Berg"));
+    EXPECT_EQ(form->nameField()->textField()->text(), QStringLiteral("Rex"));
 }
 
 TEST_F(AnimalEditFormsTest, ASingleWeightRowCannotBeDeletedAndARowWithAValueNeedsADay)

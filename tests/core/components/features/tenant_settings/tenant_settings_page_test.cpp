@@ -667,6 +667,63 @@ TEST_F(TenantSettingsPageTest, EachRowsUnitsAreOneStopAndTheArrowsChooseBetweenT
     }
 }
 
+// A unit chosen by keyboard builds the table anew: the keyboard stays in that row, on its newly
+// chosen unit in the new table, so the next arrow or Tab goes on from there. A table built anew
+// while the keyboard is elsewhere takes nothing.
+TEST_F(TenantSettingsPageTest, TheTableBuiltAnewKeepsTheKeyboardOnTheRowItChoseIn)
+{
+    labData->onReadParameterConfiguration.returns({parameter("GLU", "mmol/l", "mg/dl", 18.0),
+                                                   parameter("CHO", "mmol/l", "mg/dl", 38.7),
+                                                   parameter("TRI", "mmol/l", "mg/dl", 88.5)});
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* outside = new QLineEdit(&window);
+    auto* view = new UnitSettings(labData, [] { return true; });
+    layout->addWidget(outside);
+    layout->addWidget(view);
+    window.resize(1400, 700);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    const auto choice = [&](const QString& name) { return view->findChild<MovraRadioButton*>(name); };
+    const auto table = [&] { return view->findChild<QWidget*>(QStringLiteral("unitSettingsContent")); };
+    ASSERT_TRUE(waitFor([&] { return choice(QStringLiteral("siUnit2")) != nullptr; }));
+
+    QPointer<QWidget> before = table();
+    choice(QStringLiteral("siUnit1"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    ASSERT_TRUE(waitFor([&] { return labData->onUpdateParameterConfiguration.answered() == 1; }));
+    // QTest's wait also deletes what was let go, so the old table is gone once the wait ends.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !before && table() != nullptr; }, 20000)) << "the table is built anew";
+    MovraRadioButton* chosen = choice(QStringLiteral("conventionalUnit1"));
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_TRUE(chosen->isSelected());
+    EXPECT_EQ(QApplication::focusWidget(), chosen)
+        << "the focus is on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    // The next arrow goes on from there, in the new table.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    ASSERT_TRUE(waitFor([&] { return labData->onUpdateParameterConfiguration.answered() == 2; }));
+    EXPECT_EQ(std::get<1>(labData->onUpdateParameterConfiguration.call(1)), UnitType::siUnit);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto* si = choice(QStringLiteral("siUnit1"));
+            return si && si->isSelected() && QApplication::focusWidget() == si;
+        },
+        20000))
+        << "the focus stays on the row's chosen unit, not on "
+        << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+
+    // Read again while the keyboard is in the field above: the new table leaves it there.
+    outside->setFocus(Qt::TabFocusReason);
+    before = table();
+    labData->onReadParameterConfiguration.returns(
+        {parameter("GLU", "mmol/l", "mg/dl", 18.0), parameter("CHO", "mmol/l", "mg/dl", 38.7),
+         parameter("TRI", "mmol/l", "mg/dl", 88.5), parameter("URE", "mmol/l", "mg/dl", 6.0)});
+    view->cubit()->init();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !before && choice(QStringLiteral("siUnit3")) != nullptr; }, 20000));
+    EXPECT_EQ(QApplication::focusWidget(), outside);
+}
+
 TEST_F(TenantSettingsPageTest, ParametersWithoutAGroupReadUnderOtherNeverUnderABlankHeading)
 {
     ParameterConfiguration ungrouped = parameter("HGB", "g/l", "g/dl", 0.1);
