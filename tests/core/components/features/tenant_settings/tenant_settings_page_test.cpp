@@ -564,57 +564,73 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
 }
 
-// A new language is shown in place: the page keeps its state holders and reads nothing again,
-// and says exactly what a page built in that language says, in each section, in the wide form
-// and in the small one (whose parts were not shown when the language changed). A tab whose page
-// cannot show a new language in place (the team) is built anew in it.
+// A new language is shown in place: the page keeps its state holders and its sidebar's entries and
+// reads nothing again, and says exactly what a page built in that language says, in each of the
+// five languages, in each section, in the wide form and in the small one (whose parts were not
+// shown when the language changed). A tab whose page cannot show a new language in place (the team)
+// is built anew in it.
 TEST_F(TenantSettingsPageTest, ANewLanguageIsShownInPlaceAsAPageBuiltInItShowsIt)
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    const auto settled = [](TenantSettingsPage& page) {
+        return waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
+            const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
+            return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr &&
+                   ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
+        });
+    };
     for (const TenantSettingsSidebarType section :
          {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
         L10n::load(u"en");
-        const auto settled = [](TenantSettingsPage& page) {
-            return waitFor([&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
-                const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
-                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr &&
-                       ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
-            });
-        };
         auto page = loadedPage();
         selectSection(*page, section);
         ASSERT_TRUE(settled(*page));
-        const std::string english = wordsOn(page.get());
         QPointer<TenantSettingsCubit> cubit = page->cubit();
-        QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
-        const int userReads = users->onReadCurrentUserOfKind.count();
-        const int tenantReads = tenants->onReadTenant.count();
-        const int flagReads = notifications->onReadNotificationSettings.count();
-
-        L10n::load(u"de");
-        announceLanguageChange();
-        ASSERT_TRUE(settled(*page));
-        EXPECT_EQ(page->cubit(), cubit.data());
-        EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
-        EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
-        if (section == TenantSettingsSidebarType::user) {
-            EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
-            EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+        QList<QPointer<QWidget>> entries;
+        for (const char* name : {"veterinarianSidebarItem", "tenantSidebarItem", "quarroSidebarItem"}) {
+            entries.append(shownIn(page.get(), QString::fromLatin1(name)));
+            ASSERT_TRUE(entries.back()) << name;
         }
-        auto german = loadedPage();
-        selectSection(*german, section);
-        ASSERT_TRUE(settled(*german));
-        EXPECT_NE(wordsOn(page.get()), english);
-        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section);
+        std::string before = wordsOn(page.get());
 
-        // The small form, not shown when the language changed.
-        page->resize(500, 900);
-        german->resize(500, 900);
-        ASSERT_TRUE(settled(*page));
-        ASSERT_TRUE(settled(*german));
-        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section) << " small";
+        for (const char16_t* language : {u"de", u"es", u"fr", u"nl", u"en"}) {
+            const std::string name = QString::fromUtf16(language).toStdString() + " " + std::to_string(int(section));
+            page->resize(1400, 900);
+            ASSERT_TRUE(settled(*page));
+            // The small form of the round before may have mounted the tab anew.
+            QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
+            const int userReads = users->onReadCurrentUserOfKind.count();
+            const int tenantReads = tenants->onReadTenant.count();
+            const int flagReads = notifications->onReadNotificationSettings.count();
+            L10n::load(language);
+            announceLanguageChange();
+            ASSERT_TRUE(settled(*page));
+            EXPECT_EQ(page->cubit(), cubit.data());
+            EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
+            EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
+            for (const QPointer<QWidget>& entry : entries) {
+                EXPECT_TRUE(entry && entry->isVisible()) << name << ": the sidebar's entries are kept";
+            }
+            if (section == TenantSettingsSidebarType::user) {
+                EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
+                EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+            }
+            auto built = loadedPage();
+            selectSection(*built, section);
+            ASSERT_TRUE(settled(*built));
+            EXPECT_NE(wordsOn(page.get()), before) << name;
+            EXPECT_EQ(wordsOn(page.get()), wordsOn(built.get())) << name;
+            before = wordsOn(page.get());
+
+            // The small form, not shown when the language changed.
+            page->resize(500, 900);
+            built->resize(500, 900);
+            ASSERT_TRUE(settled(*page));
+            ASSERT_TRUE(settled(*built));
+            EXPECT_EQ(wordsOn(page.get()), wordsOn(built.get())) << name << " small";
+        }
     }
     L10n::load(u"en");
 }
