@@ -174,6 +174,14 @@ QString startListening(QProcess& process, const QString& program, const QStringL
     return {};
 }
 
+// The connections the delaying proxy has accepted since it was last asked.
+int acceptedConnections(QProcess& proxy)
+{
+    while (proxy.waitForReadyRead(50)) {
+    }
+    return int(proxy.readAllStandardOutput().count("connection\n"));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -233,6 +241,7 @@ int main(int argc, char** argv)
     // The reads behind the delaying proxy, ours and the plain gRPC program alternated.
     QProcess proxy;
     const QString proxyPort = startListening(proxy, QStringLiteral(MOVRA_DELAY_PROXY_PROGRAM), {port});
+    acceptedConnections(proxy);
     std::vector<double> oursReads, plainReads;
     for (int i = 0; i < kRuns + 1 && !proxyPort.isEmpty(); ++i) {
         QTemporaryDir home;
@@ -247,11 +256,17 @@ int main(int argc, char** argv)
                                                    "MOVRA_TEST_BACKEND_TARGET=" + target,
                                                    "MOVRA_TEST_BACKEND_TLS=true",
                                                    std::string("MOVRA_TEST_CA_FILE=") + MOVRA_TEST_CA_FILE};
-        const double ours = reportedReads(runOnce(MOVRA_PELVORA_PROGRAM, environment, "movra: start-up reads"));
+        const Run oursRun = runOnce(MOVRA_PELVORA_PROGRAM, environment, "movra: start-up reads");
+        const double ours = reportedReads(oursRun);
+        const int oursConnections = acceptedConnections(proxy);
         const double plain = reportedReads(
             runOnce(MOVRA_START_UP_READS_BASELINE, environment, "movra: start-up reads", {target, MOVRA_TEST_CA_FILE}));
-        std::fprintf(stderr, "start_up_reads run %d: ours %.1f ms, plain gRPC %.1f ms%s\n", i, ours, plain,
-                     i == 0 ? " (warm-up, not counted)" : "");
+        const int plainConnections = acceptedConnections(proxy);
+        std::fprintf(stderr,
+                     "start_up_reads run %d: ours %.1f ms over %d connection(s)%s, plain gRPC %.1f ms over %d "
+                     "connection(s)%s\n",
+                     i, ours, oursConnections, oursRun.ok ? "" : " (the program did not end cleanly)", plain,
+                     plainConnections, i == 0 ? " (warm-up, not counted)" : "");
         if (i > 0 && ours >= 0 && plain >= 0) {
             oursReads.push_back(ours);
             plainReads.push_back(plain);

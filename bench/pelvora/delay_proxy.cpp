@@ -1,7 +1,8 @@
 // A TCP proxy on loopback that stands for a practice's network: every chunk of bytes it forwards,
 // either way, arrives `delay` later (15 ms each way: a 30 ms round trip). Chunks in flight overlap
 // as on a real line; nothing limits the bandwidth.
-//   delay_proxy <target port> [delay ms]    prints "listening on 127.0.0.1:<port>" and runs until killed
+//   delay_proxy <target port> [delay ms]    prints "listening on 127.0.0.1:<port>" and runs until killed,
+//                                           then a line "connection" for every connection it accepts
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -147,6 +148,9 @@ int main(int argc, char** argv)
         if (client < 0) {
             continue;
         }
+        // Told for each one: the measure counts the connections a program opens.
+        std::printf("connection\n");
+        std::fflush(stdout);
         std::thread([client, targetPort, delay] { serve(client, targetPort, delay); }).detach();
     }
 }

@@ -333,14 +333,21 @@ protected:
         QByteArray errors;
     };
 
-    Run start(const QString& program)
+    // Started to its first frame against a backend that is not there, or with `environment`
+    // instead (where the run ends, and the backend).
+    Run start(const QString& program, const QList<QPair<QString, QString>>& environmentGiven = {})
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("MOVRA_TEST_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
         environment.insert(QStringLiteral("HOME"), home.path());
         environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
-        environment.insert(QStringLiteral("MOVRA_TEST_BACKEND_TARGET"), QStringLiteral("127.0.0.1:9"));
+        if (environmentGiven.isEmpty()) {
+            environment.insert(QStringLiteral("MOVRA_TEST_QUIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
+            environment.insert(QStringLiteral("MOVRA_TEST_BACKEND_TARGET"), QStringLiteral("127.0.0.1:9"));
+        }
+        for (const auto& [name, value] : environmentGiven) {
+            environment.insert(name, value);
+        }
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(home.path());
@@ -352,6 +359,7 @@ protected:
             ADD_FAILURE() << "the program did not end";
             return run;
         }
+        // A crash or an abort on the way out counts as a failed run.
         run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.output = process.readAllStandardOutput();
         run.errors = process.readAllStandardError();
@@ -367,6 +375,37 @@ TEST_F(EarlyStartProgram, PaintsTheLoadingPageThenStartsTheApplicationPart)
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QByteArray("movra: first frame\nmovra: application started\n")) << run.errors.toStdString();
     EXPECT_FALSE(run.errors.contains("could not start")) << run.errors.toStdString();
+}
+
+// The run that ends right after the start-up reads (the measure of those reads) ends as a user's
+// quit does, with the calls' channel still open: cleanly, whatever gRPC still holds then.
+TEST_F(EarlyStartProgram, QuittingRightAfterTheStartUpReadsEndsCleanly)
+{
+    QProcess backend;
+    backend.start(QStringLiteral(MOVRA_SEEDED_BACKEND), {QStringLiteral("--port"), QStringLiteral("0")});
+    QByteArray said;
+    QString port;
+    while (port.isEmpty() && backend.waitForReadyRead(60000)) {
+        said += backend.readAllStandardOutput();
+        const int at = said.indexOf("listening on 127.0.0.1:");
+        const int end = at < 0 ? -1 : said.indexOf('\n', at);
+        if (end > at) {
+            port = QString::fromLatin1(said.mid(at + 23, end - at - 23)).trimmed();
+        }
+    }
+    ASSERT_FALSE(port.isEmpty()) << said.toStdString();
+    for (int i = 0; i < 2; ++i) {
+        const Run run = start(QStringLiteral(MOVRA_PELVORA_PROGRAM),
+                              {{QStringLiteral("MOVRA_TEST_QUIT_AFTER_START_UP_READS"), QStringLiteral("1")},
+                               {QStringLiteral("MOVRA_TEST_BACKEND_TARGET"), QStringLiteral("127.0.0.1:") + port},
+                               {QStringLiteral("MOVRA_TEST_BACKEND_TLS"), QStringLiteral("true")},
+                               {QStringLiteral("MOVRA_TEST_CA_FILE"), QStringLiteral(MOVRA_TEST_CA_FILE)}});
+        EXPECT_TRUE(run.output.contains("movra: start-up reads "))
+            << run.output.toStdString() << run.errors.toStdString();
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    }
+    backend.terminate();
+    backend.waitForFinished(10000);
 }
 
 TEST_F(EarlyStartProgram, WithoutTheApplicationPartTheRunSaysWhyAndFails)

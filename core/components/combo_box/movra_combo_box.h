@@ -117,6 +117,7 @@ public:
         auto keptUseCase = replaceUseCase ? next.useCase : m_params.useCase;
         m_params = std::move(next);
         m_params.useCase = std::move(keptUseCase);
+        setLabel(m_params.label);
         if (validatorChanged) {
             setValidator(m_params.validator);
         }
@@ -133,6 +134,9 @@ public:
             m_paged->add(PaginatedRefreshPageEvent{});
         }
         if (selectionChanged) {
+            // Chosen at once, so that the next frame shows it (a choice named in a new language says
+            // it with the page's other texts), and again after that frame, as a new field is.
+            m_cubit->selectOption(m_params.selectedOption);
             safePostFrameCallback(this, [this] { m_cubit->selectOption(m_params.selectedOption); });
             m_paged->add(PaginatedRefreshPageEvent{});
         }

@@ -256,6 +256,42 @@ void MovraComboBoxViewBase::setViewEnabled(bool enabled)
     }
 }
 
+void MovraComboBoxViewBase::setLabel(const QString& label)
+{
+    if (label == m_config.label) {
+        return;
+    }
+    m_config.label = label;
+    if (!m_initialised) {
+        return;
+    }
+    m_inlineField->setLabel(label);
+    m_inlineField->setObjectName(label + QStringLiteral("-searchField"));
+    if (m_fullScreenField) {
+        m_fullScreenField->setLabel(label);
+        m_fullScreenField->setObjectName(label + QStringLiteral("-fullScreenSearchField"));
+    }
+    if (m_selectedField) {
+        refreshSelectedField();
+    }
+}
+
+void MovraComboBoxViewBase::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !m_language.update() || !m_initialised) {
+        return;
+    }
+    refreshFields();
+    if (m_selectedField) {
+        refreshSelectedField();
+    }
+    // A message under the field was read in the language before.
+    if (const auto& result = m_formField->lastResult(); result && result->message) {
+        validate();
+    }
+}
+
 bool MovraComboBoxViewBase::validate()
 {
     if (!m_formField) {
@@ -401,6 +437,7 @@ void MovraComboBoxViewBase::refreshFields()
     if (MovraButton* toggle = m_inlineField->secondaryButton()) {
         MovraButtonOptions o = toggle->options();
         o.iconData = s.isOverlayVisible ? kGlyphOpen : kGlyphClosed;
+        o.tooltip = L10n::current().tooltip_action_toggle_combobox();
         o.onPressed = m_config.isEnabled ? std::function<void()>([this] { toggleOverlay(); }) : std::function<void()>();
         toggle->setOptions(o);
         toggle->setFocusPolicy(Qt::NoFocus);

@@ -6,6 +6,7 @@
 #include "core/design/dropdown/listenable_overlay_portal_controller.h"
 #include "core/design/form_field/movra_form_field.h"
 #include "core/design/icons/movra_focus_indicator.h"
+#include "core/design/text/shown_language.h"
 #include "core/design/text_fields/movra_text_field.h"
 #include "core/design/validation/movra_form_validator.h"
 #include "tulm_api/failures/failure.h"
@@ -111,6 +112,9 @@ protected:
     const MovraComboBoxViewSnapshot& snapshot() const { return m_last; }
     void setValidator(std::optional<MovraFormValidator> validator);
     void setViewEnabled(bool enabled);
+    // The owner's label in another language: the field, its list's search field and the chosen
+    // entry say it; what was typed, chosen and loaded stays.
+    void setLabel(const QString& label);
     // Removes the widgets while the hooks still work; the derived destructor calls it first.
     void shutdownView();
 
@@ -139,6 +143,8 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A new language: the field's own texts (its buttons' tooltips, a shown message) in it.
+    void changeEvent(QEvent* event) override;
 
 private:
     MovraFormValidator formValidator() const;
@@ -189,6 +195,7 @@ private:
     QPointer<MovraFocusIndicator> m_footerIndicator;
     QMetaObject::Connection m_focusWatch;
     ActionCallback m_clearAction;
+    ShownLanguage m_language;
 };
 
 } // namespace movra

@@ -94,6 +94,25 @@ MovraAvatarBarAction MovraAvatarAccordion::barAction() const
     return {m_options.title, m_options.subtitle, m_options.avatar};
 }
 
+bool MovraAvatarAccordion::setOptions(MovraAvatarAccordionOptions options)
+{
+    if (m_dialog) {
+        return false;
+    }
+    const bool sameShape = m_options.subtitle.has_value() == options.subtitle.has_value();
+    options.isActive = m_isActive;
+    m_options = std::move(options);
+    if (m_bar && !m_detailsButton && sameShape) {
+        // Closed: only the bar's texts say anything of the options.
+        m_bar->setTitle(m_options.title);
+        if (!m_options.subtitle || m_bar->setSubtitle(*m_options.subtitle)) {
+            return true;
+        }
+    }
+    rebuild();
+    return true;
+}
+
 void MovraAvatarAccordion::rebuild()
 {
     if (m_current) {
@@ -101,6 +120,7 @@ void MovraAvatarAccordion::rebuild()
         discardLater(m_current);
     }
     m_tile = nullptr;
+    m_bar = nullptr;
     m_open = nullptr;
     m_detailsButton = nullptr;
     const bool small = m_watcher->current() == DisplaySize::small;
@@ -115,6 +135,7 @@ void MovraAvatarAccordion::rebuild()
                 IconGlyph(0xE011), [this] { m_controller.show(); }, showDetailsTooltip());
         }
         auto* barWidget = new MovraAvatarBar(bar);
+        m_bar = barWidget;
         if (!barWidget->actionButtons().isEmpty()) {
             m_detailsButton = barWidget->actionButtons().first();
         }

@@ -60,6 +60,10 @@ public:
 
     // The owner's new flag; the entry follows it only when it differs.
     void setActive(bool active);
+    // The owner's options anew, its texts in a new language (the active flag stays as set): a
+    // closed entry says them in place, an open one is built anew. False, changing nothing, while
+    // its details dialog shows.
+    bool setOptions(MovraAvatarAccordionOptions options);
     bool isActive() const { return m_isActive; }
     bool isOpen() const { return m_open != nullptr; }
     MovraTileBuilder* tile() const { return m_tile; }
@@ -78,6 +82,7 @@ private:
     ListenableOverlayPortalController m_controller;
     QWidget* m_current = nullptr;
     MovraTileBuilder* m_tile = nullptr;
+    MovraAvatarBar* m_bar = nullptr; // the closed entry's
     QWidget* m_open = nullptr;
     QWidget* m_detailsButton = nullptr;
     QPointer<MovraBasicDialog> m_dialog;

@@ -154,6 +154,12 @@ void MovraCheckbox::setOnChanged(std::function<void(bool)> onChanged)
     refresh();
 }
 
+void MovraCheckbox::setLabel(const QString& label)
+{
+    setAccessibleName(label);
+    m_label->setText(label);
+}
+
 void MovraCheckbox::refresh()
 {
     m_box->setFocusPolicy(isActive() ? Qt::StrongFocus : Qt::NoFocus);
@@ -249,10 +255,7 @@ void MovraCheckboxFormField::rebuildBoxes()
             MovraCheckbox* box = m_boxes[i];
             box->setValue(o.value.toBool());
             box->setOnChanged(cb);
-            MovraTextDef def = box->labelText()->def();
-            def.text = o.label;
-            box->labelText()->setDef(def);
-            box->setAccessibleName(o.label);
+            box->setLabel(o.label);
             continue;
         }
         auto* box = new MovraCheckbox(o.label, o.value.toBool(), cb, control());

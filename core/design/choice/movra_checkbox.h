@@ -42,6 +42,9 @@ public:
 
     void setValue(bool value);
     void setOnChanged(std::function<void(bool)> onChanged);
+    // The label in another language (its owner's answer to QEvent::LanguageChange): the text
+    // and the name screen readers announce change, the box and its value stay.
+    void setLabel(const QString& label);
     bool value() const { return m_value; }
     bool isActive() const { return static_cast<bool>(m_onChanged); }
     // The focusable box.

@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <bit>
 #include <cmath>
 #include <optional>
 
@@ -324,23 +325,29 @@ QList<int> columnMinimumWidths(const TableEntry& header, const QList<TableGroup>
         }
         need(i - 1, longest > 0 ? longest + kHeaderChrome : 0);
     }
-    // A table repeats its reference ranges from line to line: each text is shaped once.
-    QHash<QString, int> rangeWidths;
+    // A table repeats its reference ranges from line to line: each pair of bounds is written and
+    // shaped once.
+    QHash<std::pair<quint64, quint64>, int> rangeWidths;
     ValueLineWidths valueLineWidth(theme);
     for (const TableGroup& group : groups) {
         for (const TableEntry& entry : group.entries) {
-            const QList<TableField> fields = entry.rowFields();
-            for (int i = 1; i < fields.size(); ++i) {
-                if (fields[i].type() == TableFieldType::range && fields[i].fieldRange().isNotEmpty() &&
-                    !fields[i].fieldRange().text) {
-                    const QString text = unbreakableRangeText(fields[i].fieldRange());
-                    auto width = rangeWidths.constFind(text);
+            // The row's cells in order (as rowFields() lists them), without copying them.
+            int column = -1;
+            for (const TableField& field : entry.fields) {
+                if (isColumnField(field.type()) || ++column == 0) {
+                    continue;
+                }
+                const Range& range = field.fieldRange();
+                if (field.type() == TableFieldType::range && range.isNotEmpty() && !range.text) {
+                    const std::pair<quint64, quint64> bounds{std::bit_cast<quint64>(*range.min),
+                                                             std::bit_cast<quint64>(*range.max)};
+                    auto width = rangeWidths.constFind(bounds);
                     if (width == rangeWidths.cend()) {
-                        width = rangeWidths.insert(text, rangeFont.horizontalAdvance(text));
+                        width = rangeWidths.insert(bounds, rangeFont.horizontalAdvance(unbreakableRangeText(range)));
                     }
-                    need(i - 1, *width + 2);
-                } else if (fields[i].type() == TableFieldType::value) {
-                    need(i - 1, valueLineWidth(fields[i].fieldValue()));
+                    need(column - 1, *width + 2);
+                } else if (field.type() == TableFieldType::value) {
+                    need(column - 1, valueLineWidth(field.fieldValue()));
                 }
             }
         }

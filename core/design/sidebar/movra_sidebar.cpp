@@ -84,7 +84,8 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     if (items.isEmpty()) {
-        l->addWidget(new MovraSidebarSubtitleLayout(title, nullptr, button, nullptr, this));
+        m_plain = new MovraSidebarSubtitleLayout(title, nullptr, button, nullptr, this);
+        l->addWidget(m_plain);
         return;
     }
     const int count = int(items.size());
@@ -106,6 +107,15 @@ MovraSidebarSubtitle::MovraSidebarSubtitle(const QString& title, MovraButton* bu
     // The list is as wide as the subtitle it belongs to.
     m_dropdown->setOverlaySize([] { return OverlaySize::parent; });
     l->addWidget(m_dropdown);
+}
+
+bool MovraSidebarSubtitle::setTitle(const QString& title)
+{
+    if (!m_plain) {
+        return false;
+    }
+    m_plain->titleText()->setText(title);
+    return true;
 }
 
 MovraSidebarSection::MovraSidebarSection(MovraSidebarSubtitle* subtitle, const QList<QWidget*>& items, QWidget* parent)

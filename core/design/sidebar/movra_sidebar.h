@@ -54,12 +54,15 @@ public:
                          QList<MovraButtonActionBuilder> items = {}, int selectedIndex = 0, QWidget* parent = nullptr);
 
     MovraDropdownButton* dropdown() const { return m_dropdown; }
+    // The title in place (a new language); false, changing nothing, for a subtitle with items.
+    bool setTitle(const QString& title);
     MovraCircularAvatar* countAvatar() const { return m_count; }
     QWidget* chevron() const { return m_chevron; }
     MovraButton* button() const { return m_button; }
 
 private:
     MovraDropdownButton* m_dropdown = nullptr;
+    MovraSidebarSubtitleLayout* m_plain = nullptr; // without items
     MovraCircularAvatar* m_count = nullptr;
     QWidget* m_chevron = nullptr;
     MovraButton* m_button;

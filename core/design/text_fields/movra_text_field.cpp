@@ -700,6 +700,8 @@ void MovraTextField::setAction(std::optional<MovraTextFieldAction> action)
 void MovraTextField::setLabel(std::optional<QString> label)
 {
     m_config.label = std::move(label);
+    // Screen readers announce the field by the label it shows.
+    editor()->setAccessibleName(m_config.label.value_or(QString()));
     applyLook();
 }
 

@@ -26,6 +26,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace movra {
 
 namespace {
@@ -266,8 +268,12 @@ void TenantSettingsPage::showLanguage(const TenantSettingsState& state)
     m_viewState = state;
     m_tabs->setTitles(titles);
     m_loaded->setTitle(L10n::current().settings_page_sidebar_title());
-    m_sidebar->rebuild();
-    m_expandedHeader->rebuild();
+    // The sidebar shown says it on its own widgets; a part not shown is built when it shows.
+    for (ViewSlot* slot : {m_sidebar.data(), m_expandedHeader.data()}) {
+        if (!showLanguageInSidebar(slot)) {
+            slot->rebuild();
+        }
+    }
     m_collapsedHeader->rebuild();
 }
 
@@ -395,7 +401,7 @@ QWidget* TenantSettingsPage::tabPage(TenantSettingsTab tab, const TenantSettings
     return page;
 }
 
-QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
+QList<MovraAvatarAccordionOptions> TenantSettingsPage::sidebarEntries(const TenantSettingsState& state)
 {
     const L10nInternal& texts = L10n::current();
     const MovraUserHuman& user = *state.user;
@@ -439,8 +445,6 @@ QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
     });
     me.isActive = active == TenantSettingsSidebarType::user;
     me.maxLines = 2;
-    auto* meItem = new MovraAvatarAccordion(me);
-    meItem->setObjectName(QStringLiteral("veterinarianSidebarItem"));
 
     // The practice
     MovraAvatarAccordionOptions practice;
@@ -471,8 +475,6 @@ QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
     };
     practice.isActive = active == TenantSettingsSidebarType::tenant;
     practice.maxLines = 2;
-    auto* practiceItem = new MovraAvatarAccordion(practice);
-    practiceItem->setObjectName(QStringLiteral("tenantSidebarItem"));
 
     // The software
     MovraAvatarAccordionOptions software;
@@ -490,18 +492,46 @@ QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
     });
     software.isActive = active == TenantSettingsSidebarType::software;
     software.maxLines = 2;
-    auto* softwareItem = new MovraAvatarAccordion(software);
-    softwareItem->setObjectName(QStringLiteral("quarroSidebarItem"));
 
-    auto* column = new MovraMasterDetailSidebar(
-        nullptr,
-        {new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_veterinarian_sidebar_item_title()), {meItem}),
-         new MovraSidebarSection(new MovraSidebarSubtitle(texts.tenant_sidebar_item_mobile_dialog_title()),
-                                 {practiceItem}),
-         new MovraSidebarSection(new MovraSidebarSubtitle(texts.settings_software_mobile_dialog_title()),
-                                 {softwareItem})});
+    return {me, practice, software};
+}
+
+// The names the tests and the keyboard walk find the entries by, in the sidebar's order.
+constexpr const char* kSidebarItemNames[] = {"veterinarianSidebarItem", "tenantSidebarItem", "quarroSidebarItem"};
+
+QWidget* TenantSettingsPage::sidebar(const TenantSettingsState& state)
+{
+    // Each entry under a subtitle that says what its details dialog is titled.
+    QList<QWidget*> sections;
+    const QList<MovraAvatarAccordionOptions> entries = sidebarEntries(state);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto* item = new MovraAvatarAccordion(entries[i]);
+        item->setObjectName(QString::fromLatin1(kSidebarItemNames[i]));
+        sections.append(new MovraSidebarSection(new MovraSidebarSubtitle(entries[i].dialogTitle), {item}));
+    }
+    auto* column = new MovraMasterDetailSidebar(nullptr, sections);
     column->setObjectName(QStringLiteral("tenantSettingsSidebar"));
     return column;
+}
+
+bool TenantSettingsPage::showLanguageInSidebar(ViewSlot* slot)
+{
+    if (!slot || !slot->isVisible() || !slot->content() || !m_viewState) {
+        return false;
+    }
+    const QList<MovraAvatarAccordionOptions> entries = sidebarEntries(*m_viewState);
+    const QList<MovraSidebarSection*> sections = slot->content()->findChildren<MovraSidebarSection*>();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        auto* item = slot->content()->findChild<MovraAvatarAccordion*>(QString::fromLatin1(kSidebarItemNames[i]));
+        const auto section = std::find_if(sections.begin(), sections.end(), [item](MovraSidebarSection* candidate) {
+            return item != nullptr && candidate->isAncestorOf(item);
+        });
+        if (section == sections.end() || !(*section)->subtitle() ||
+            !(*section)->subtitle()->setTitle(entries[i].dialogTitle) || !item->setOptions(entries[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 QWidget* TenantSettingsPage::collapsedHeader(const TenantSettingsState& state)

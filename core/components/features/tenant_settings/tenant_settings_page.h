@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace movra {
 
+struct MovraAvatarAccordionOptions;
+
 // A part of a view that can be built anew in place (for a new language) while its neighbours
 // stay. A part that is not shown (the other form of a responsive layout) is built anew only when
 // it is shown next.
@@ -62,6 +64,11 @@ private:
     QWidget* loadedView(const TenantSettingsState& state);
     QWidget* errorView(const TenantSettingsState& state);
     QWidget* sidebar(const TenantSettingsState& state);
+    // The options of the sidebar's entries (my data, the practice, the software) in the current language.
+    QList<MovraAvatarAccordionOptions> sidebarEntries(const TenantSettingsState& state);
+    // The sidebar `slot` shows, in the current language on its own widgets; false where it cannot
+    // be (not shown, or an entry's details dialog open): the slot builds it anew then.
+    bool showLanguageInSidebar(ViewSlot* slot);
     QWidget* collapsedHeader(const TenantSettingsState& state);
     MovraTabPageView* tabView(const TenantSettingsState& state);
     QWidget* tabPage(TenantSettingsTab tab, const TenantSettingsState& state, QWidget* parent);

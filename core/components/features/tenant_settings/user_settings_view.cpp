@@ -75,17 +75,46 @@ TenantSettingsSettings::TenantSettingsSettings(std::shared_ptr<const MovraUserHu
 void TenantSettingsSettings::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The section in the new language, from the flags it holds: nothing is read again. The lists
-    // are made anew, their options named in the new language.
-    if (event->type() == QEvent::LanguageChange && m_language.update() && !m_cubit->state().isLoading) {
-        rebuild(m_cubit->state());
+    // The section in the new language, on the widgets it shows: nothing is read again, nothing
+    // is built anew. A progress indicator has no text; the section built after it reads the new one.
+    // What the section shows counts, not the holder's latest state: its listeners may not have
+    // heard of that state yet (the end of a save), and will build the section in the new language.
+    if (event->type() == QEvent::LanguageChange && m_language.update() && !m_showsProgress) {
+        retranslate();
     }
+}
+
+void TenantSettingsSettings::retranslate()
+{
+    if (!m_generalHeadline || !m_languageBox || !m_colorBox || !m_resetPassword || !m_notificationsHeadline ||
+        !m_notifyBy || !m_email || !m_push) {
+        rebuild(m_cubit->state());
+        return;
+    }
+    const L10nInternal& texts = L10n::current();
+    m_generalHeadline->setText(texts.settings_page_general_headline());
+    m_languageBox->update(languageParams());
+    m_colorBox->update(colorParams());
+    MovraButtonOptions reset = m_resetPassword->options();
+    reset.label = texts.settings_page_reset_password();
+    m_resetPassword->setOptions(reset);
+    m_notificationsHeadline->setText(texts.settings_page_notifications_headline());
+    m_notifyBy->setText(texts.settings_page_notifications_label());
+    m_email->setLabel(texts.settings_page_notifications_email());
+    m_push->setLabel(texts.settings_page_notifications_pushmessage());
 }
 
 void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 {
     m_email = nullptr;
     m_push = nullptr;
+    m_generalHeadline = nullptr;
+    m_languageBox = nullptr;
+    m_colorBox = nullptr;
+    m_resetPassword = nullptr;
+    m_notificationsHeadline = nullptr;
+    m_notifyBy = nullptr;
+    m_showsProgress = state.isLoading;
     QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
     next->setObjectName(QStringLiteral("userSettingsContent"));
     // The old content leaves at once (its deletion later would lay out and paint the section
@@ -137,22 +166,12 @@ void TenantSettingsSettings::showNotificationSettings(const UserSettingsState& s
     m_push->setValue(flags.isPushNotificationActive);
 }
 
-QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
+MovraSimpleComboBoxParams<QString> TenantSettingsSettings::languageParams()
 {
     const L10nInternal& texts = L10n::current();
-    auto* scroll = new QScrollArea;
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    auto* column = new QWidget(scroll);
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(16);
-    layout->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.settings_page_general_headline())));
-
     QPointer<TenantSettingsSettings> self(this);
     QPointer<UserSettingsCubit> cubit(m_cubit);
     QPointer<SettingsCubit> settings = m_services.settings;
-
     // Language: the application's languages in the settings' order, the one it speaks chosen.
     // The user as this section holds it may be older (a read racing a save) or newer (changed
     // elsewhere, or a read-back that failed) than the language shown.
@@ -181,11 +200,15 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };
-    auto* languageBox = new MovraSimpleComboBox<QString>(language);
-    languageBox->setObjectName(QStringLiteral("languageComboBox"));
-    languageBox->setFixedWidth(300);
-    layout->addWidget(languageBox);
+    return language;
+}
 
+MovraSimpleComboBoxParams<int> TenantSettingsSettings::colorParams()
+{
+    const L10nInternal& texts = L10n::current();
+    QPointer<TenantSettingsSettings> self(this);
+    QPointer<UserSettingsCubit> cubit(m_cubit);
+    QPointer<SettingsCubit> settings = m_services.settings;
     // Colour scheme: light, dark, system.
     MovraSimpleComboBoxParams<int> color;
     color.label = texts.settings_page_color_scheme();
@@ -209,9 +232,33 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
             cubit->saveUserAppSettings(choice->language, choice->color);
         }
     };
-    auto* colorBox = new MovraSimpleComboBox<int>(color);
+    return color;
+}
+
+QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
+{
+    const L10nInternal& texts = L10n::current();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* column = new QWidget(scroll);
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    auto* general = new MovraText(MovraTextDef::headlineSmall(texts.settings_page_general_headline()));
+    m_generalHeadline = general;
+    layout->addWidget(general);
+
+    auto* languageBox = new MovraSimpleComboBox<QString>(languageParams());
+    languageBox->setObjectName(QStringLiteral("languageComboBox"));
+    languageBox->setFixedWidth(300);
+    m_languageBox = languageBox;
+    layout->addWidget(languageBox);
+
+    auto* colorBox = new MovraSimpleComboBox<int>(colorParams());
     colorBox->setObjectName(QStringLiteral("colorSchemeComboBox"));
     colorBox->setFixedWidth(300);
+    m_colorBox = colorBox;
     layout->addWidget(colorBox);
 
     const auto pushNamed = m_services.pushNamed;
@@ -222,10 +269,16 @@ QWidget* TenantSettingsSettings::loaded(const UserSettingsState& state)
             }
         }));
     resetPassword->setObjectName(QStringLiteral("resetPasswordButton"));
+    m_resetPassword = resetPassword;
     layout->addWidget(resetPassword, 0, Qt::AlignLeft);
 
-    layout->addWidget(new MovraText(MovraTextDef::headlineSmall(texts.settings_page_notifications_headline())));
-    layout->addWidget(new MovraText(MovraTextDef::bodySmall(texts.settings_page_notifications_label())));
+    auto* notifications = new MovraText(MovraTextDef::headlineSmall(texts.settings_page_notifications_headline()));
+    m_notificationsHeadline = notifications;
+    layout->addWidget(notifications);
+    auto* notifyBy = new MovraText(MovraTextDef::bodySmall(texts.settings_page_notifications_label()));
+    m_notifyBy = notifyBy;
+    layout->addWidget(notifyBy);
+    QPointer<UserSettingsCubit> cubit(m_cubit);
     // The boxes show the stored flags only: a click shows once the backend has answered.
     const NotificationSettings flags = state.notificationSettings.value_or(NotificationSettings{});
     auto* email = new MovraCheckbox(texts.settings_page_notifications_email(), flags.isEmailNotificationActive,

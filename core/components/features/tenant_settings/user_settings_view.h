@@ -13,7 +13,13 @@ class QVBoxLayout;
 
 namespace movra {
 
+class MovraButton;
 class MovraCheckbox;
+class MovraText;
+template<class T>
+class MovraSimpleComboBox;
+template<class T>
+struct MovraSimpleComboBoxParams;
 
 // The user's own settings tab: language, colour scheme, the change-password link and the
 // notification channels. A saved language or scheme makes the application re-read the user. A new
@@ -35,6 +41,10 @@ protected:
 private:
     void rebuild(const UserSettingsState& state);
     QWidget* loaded(const UserSettingsState& state);
+    // The loaded section's texts in the current language, on the widgets it shows.
+    void retranslate();
+    MovraSimpleComboBoxParams<QString> languageParams();
+    MovraSimpleComboBoxParams<int> colorParams();
     void showNotificationSettings(const UserSettingsState& state);
     HumanUserData storedPerson() const;
     void showStoredAppSettings();
@@ -44,8 +54,16 @@ private:
     UserSettingsCubit* m_cubit;
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_content;
+    bool m_showsProgress = false;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
+    // The other parts of the loaded section that hold texts.
+    QPointer<MovraText> m_generalHeadline;
+    QPointer<MovraSimpleComboBox<QString>> m_languageBox;
+    QPointer<MovraSimpleComboBox<int>> m_colorBox;
+    QPointer<MovraButton> m_resetPassword;
+    QPointer<MovraText> m_notificationsHeadline;
+    QPointer<MovraText> m_notifyBy;
     // The colour scheme the list shows: the stored one, or the user's pick. The language list
     // shows the language the application speaks.
     SystemColor m_shownColor = SystemColor::system;

@@ -18,6 +18,7 @@
 #include "core/design/lab_result_table/display_texts.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/progress/movra_progress_indicator.h"
+#include "core/design/text_fields/movra_text_field.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 #include "testing/fakes/fake_lab_data_repository.h"
@@ -563,58 +564,143 @@ TEST_F(TenantSettingsPageTest, TheSavedColourSchemeComingBackLeavesThePageAndAnO
     EXPECT_EQ(colourShown(), system_color::name(SystemColor::system));
 }
 
-// A new language is shown in place: the page keeps its state holders and reads nothing again,
-// and says exactly what a page built in that language says, in each section, in the wide form
-// and in the small one (whose parts were not shown when the language changed). A tab whose page
-// cannot show a new language in place (the team) is built anew in it.
+// A new language is shown in place: the page keeps its state holders and its sidebar's entries and
+// reads nothing again, and says exactly what a page built in that language says, in each of the
+// five languages, in each section, in the wide form and in the small one (whose parts were not
+// shown when the language changed). A tab whose page cannot show a new language in place (the team)
+// is built anew in it.
 TEST_F(TenantSettingsPageTest, ANewLanguageIsShownInPlaceAsAPageBuiltInItShowsIt)
 {
     signIn(MovraTenantUserType::administrator, MovraTenantUserType::administrator);
+    const auto settled = [](TenantSettingsPage& page) {
+        return waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
+            const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
+            return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr &&
+                   ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
+        });
+    };
     for (const TenantSettingsSidebarType section :
          {TenantSettingsSidebarType::user, TenantSettingsSidebarType::tenant}) {
         L10n::load(u"en");
-        const auto settled = [](TenantSettingsPage& page) {
-            return waitFor([&] {
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                const auto* settingsTab = page.findChild<TenantSettingsSettings*>();
-                const auto* team = page.findChild<QWidget*>(QStringLiteral("teamMemberContent"));
-                return !page.cubit()->state().isLoading && page.findChild<MovraProgressIndicator*>() == nullptr &&
-                       ((settingsTab && settingsTab->isVisible()) || (team && team->isVisible()));
-            });
-        };
         auto page = loadedPage();
         selectSection(*page, section);
         ASSERT_TRUE(settled(*page));
-        const std::string english = wordsOn(page.get());
         QPointer<TenantSettingsCubit> cubit = page->cubit();
-        QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
-        const int userReads = users->onReadCurrentUserOfKind.count();
-        const int tenantReads = tenants->onReadTenant.count();
-        const int flagReads = notifications->onReadNotificationSettings.count();
-
-        L10n::load(u"de");
-        announceLanguageChange();
-        ASSERT_TRUE(settled(*page));
-        EXPECT_EQ(page->cubit(), cubit.data());
-        EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
-        EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
-        if (section == TenantSettingsSidebarType::user) {
-            EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
-            EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+        QList<QPointer<QWidget>> entries;
+        for (const char* name : {"veterinarianSidebarItem", "tenantSidebarItem", "quarroSidebarItem"}) {
+            entries.append(shownIn(page.get(), QString::fromLatin1(name)));
+            ASSERT_TRUE(entries.back()) << name;
         }
-        auto german = loadedPage();
-        selectSection(*german, section);
-        ASSERT_TRUE(settled(*german));
-        EXPECT_NE(wordsOn(page.get()), english);
-        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section);
+        std::string before = wordsOn(page.get());
 
-        // The small form, not shown when the language changed.
-        page->resize(500, 900);
-        german->resize(500, 900);
-        ASSERT_TRUE(settled(*page));
-        ASSERT_TRUE(settled(*german));
-        EXPECT_EQ(wordsOn(page.get()), wordsOn(german.get())) << int(section) << " small";
+        for (const char16_t* language : {u"de", u"es", u"fr", u"nl", u"en"}) {
+            const std::string name = QString::fromUtf16(language).toStdString() + " " + std::to_string(int(section));
+            page->resize(1400, 900);
+            ASSERT_TRUE(settled(*page));
+            // The small form of the round before may have mounted the tab anew.
+            QPointer<TenantSettingsSettings> settingsTab = page->findChild<TenantSettingsSettings*>();
+            const int userReads = users->onReadCurrentUserOfKind.count();
+            const int tenantReads = tenants->onReadTenant.count();
+            const int flagReads = notifications->onReadNotificationSettings.count();
+            L10n::load(language);
+            announceLanguageChange();
+            ASSERT_TRUE(settled(*page));
+            EXPECT_EQ(page->cubit(), cubit.data());
+            EXPECT_EQ(users->onReadCurrentUserOfKind.count(), userReads);
+            EXPECT_EQ(tenants->onReadTenant.count(), tenantReads);
+            for (const QPointer<QWidget>& entry : entries) {
+                EXPECT_TRUE(entry && entry->isVisible()) << name << ": the sidebar's entries are kept";
+            }
+            if (section == TenantSettingsSidebarType::user) {
+                EXPECT_TRUE(settingsTab && settingsTab->isVisible()) << "the settings tab is kept";
+                EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads);
+            }
+            auto built = loadedPage();
+            selectSection(*built, section);
+            ASSERT_TRUE(settled(*built));
+            EXPECT_NE(wordsOn(page.get()), before) << name;
+            EXPECT_EQ(wordsOn(page.get()), wordsOn(built.get())) << name;
+            before = wordsOn(page.get());
+
+            // The small form, not shown when the language changed.
+            page->resize(500, 900);
+            built->resize(500, 900);
+            ASSERT_TRUE(settled(*page));
+            ASSERT_TRUE(settled(*built));
+            EXPECT_EQ(wordsOn(page.get()), wordsOn(built.get())) << name << " small";
+        }
     }
+    L10n::load(u"en");
+}
+
+// The user's own section shows each of the five languages in place: the same lists, check boxes
+// and link (nothing built anew, nothing read again) say what a section built in that language says,
+// the lists' labels and chosen entries and the check boxes' labels among them.
+TEST_F(TenantSettingsPageTest, TheOwnSettingsSectionSaysEveryLanguageInPlaceAsOneBuiltInIt)
+{
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
+    settings->initializeUser(Result<std::shared_ptr<const MovraUserHuman>>::success(
+        speaking(SystemLanguageReference(QStringLiteral("lang-de")))));
+    L10n::load(u"en");
+    const auto section = [&](QWidget& window) {
+        auto* view =
+            new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        window.resize(1000, 800);
+        window.show();
+        EXPECT_TRUE(waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return !view->cubit()->state().isLoading && shownIn(view, QStringLiteral("pushNotificationCheckbox"));
+        }));
+        return view;
+    };
+    const auto fieldLabel = [](QWidget* box) {
+        auto* field = box ? box->findChild<MovraTextField*>() : nullptr;
+        return field ? field->config().label.value_or(QString()) : QString();
+    };
+    QWidget window;
+    TenantSettingsSettings* view = section(window);
+    const QPointer<QWidget> languages = shownIn(view, QStringLiteral("languageComboBox"));
+    const QPointer<QWidget> colours = shownIn(view, QStringLiteral("colorSchemeComboBox"));
+    const QPointer<MovraCheckbox> email =
+        qobject_cast<MovraCheckbox*>(shownIn(view, QStringLiteral("emailNotificationCheckbox")));
+    const QPointer<MovraCheckbox> push =
+        qobject_cast<MovraCheckbox*>(shownIn(view, QStringLiteral("pushNotificationCheckbox")));
+    ASSERT_TRUE(languages && colours && email && push);
+    const int flagReads = notifications->onReadNotificationSettings.count();
+
+    for (const char16_t* language : {u"de", u"es", u"fr", u"nl", u"en"}) {
+        const std::string before = wordsOn(view);
+        L10n::load(language);
+        announceLanguageChange();
+        QWidget other;
+        TenantSettingsSettings* built = section(other);
+        ASSERT_TRUE(waitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return wordsOn(view) == wordsOn(built);
+        })) << QString::fromUtf16(language).toStdString()
+            << "\n"
+            << wordsOn(view) << "\n--- built in it:\n"
+            << wordsOn(built);
+        EXPECT_NE(wordsOn(view), before);
+        ASSERT_TRUE(languages && colours && email && push) << "built anew";
+        const L10nInternal& texts = L10n::current();
+        EXPECT_EQ(fieldLabel(languages), texts.tavrin_box_dialog_network_language_language_title());
+        EXPECT_EQ(fieldLabel(colours), texts.settings_page_color_scheme());
+        EXPECT_EQ(languages->findChild<QLineEdit*>()->text(),
+                  SystemLanguageReference(QStringLiteral("lang-de")).name());
+        EXPECT_EQ(colours->findChild<QLineEdit*>()->text(),
+                  system_color::name(
+                      testing::practiceMember(MovraTenantUserType::veterinarian)->humanUserData().systemColor));
+        EXPECT_EQ(email->labelText()->text(), texts.settings_page_notifications_email());
+        EXPECT_EQ(email->accessibleName(), texts.settings_page_notifications_email());
+        EXPECT_EQ(push->labelText()->text(), texts.settings_page_notifications_pushmessage());
+    }
+    // Each section built in a language read its flags once; the one shown in place never again.
+    EXPECT_EQ(notifications->onReadNotificationSettings.count(), flagReads + 5);
     L10n::load(u"en");
 }
 
