@@ -5,6 +5,7 @@
 #include "core/design/buttons/animated_rotation_icon.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/design_texts.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -171,7 +172,9 @@ void MovraDropdownButton::buildTrigger()
         }
         return;
     }
-    const bool hadFocus = m_trigger && m_trigger->hasFocus();
+    // The focus in the face replaced (on its chevron, say) goes to the same place in the new one.
+    const FocusPath focusPlace =
+        m_trigger && isInside(QApplication::focusWidget(), m_trigger) ? FocusPath::ofFocus(this) : FocusPath();
     QWidget* next = nullptr;
     const IconGlyph icon = *m_action.iconData();
     if (m_buttonBuilder) {
@@ -192,17 +195,25 @@ void MovraDropdownButton::buildTrigger()
         }
     }
     next->setObjectName(QStringLiteral("dropdownTrigger"));
-    if (m_trigger) {
-        layout()->replaceWidget(m_trigger, next);
-        m_trigger->hide();
-        m_trigger->deleteLater();
+    // The new face is the trigger before the old one hides: hiding it moves the focus, and what
+    // that sets off (closing the list, which builds a face again) finds the trigger in place.
+    const QPointer<QWidget> previous = m_trigger;
+    m_trigger = next;
+    if (previous) {
+        layout()->replaceWidget(previous, next);
     } else {
         layout()->addWidget(next);
     }
-    m_trigger = next;
-    m_trigger->show();
-    if (hadFocus) {
-        m_trigger->setFocus(Qt::OtherFocusReason);
+    next->show();
+    if (previous) {
+        // The focus passing on from the hidden face has not left the list.
+        m_swappingTrigger = true;
+        previous->hide();
+        previous->deleteLater();
+        m_swappingTrigger = false;
+    }
+    if (!focusPlace.isEmpty()) {
+        focusPlace.restore();
     }
 }
 
@@ -323,7 +334,7 @@ void MovraDropdownButton::setOverlayVisible(bool visible)
     }
     if (!m_focusWatch) {
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (m_controller.isShowing() && now != nullptr && !ownsWidget(now)) {
+            if (m_controller.isShowing() && !m_swappingTrigger && now != nullptr && !ownsWidget(now)) {
                 m_controller.hide();
             }
         });

@@ -3,6 +3,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/page_layouts/movra_master_detail_layout.h"
 #include "core/design/page_layouts/movra_nested_scroll_view.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
@@ -16,6 +17,7 @@
 #include "tests/core/design/dialogs/dialog_test_support.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -321,6 +323,38 @@ TEST(SidebarParts, SubtitleCountsItsItemsAndHeadlineStartsWithTheTitle)
     EXPECT_EQ(headline->backButton(), nullptr);
     EXPECT_EQ(headline->titleText()->x(), 16);
     EXPECT_EQ(headline->titleText()->parentWidget()->height(), 47);
+}
+
+// The subtitle's menu opens by a click on its chevron and stays open while its face is built
+// anew with the chevron turned; the button the face carries goes along into every new face.
+TEST(SidebarParts, TheSubtitlesMenuOpensByItsChevronAndKeepsItsButton)
+{
+    auto window = makeWindow(700, 600);
+    auto* column = new QVBoxLayout(window.get());
+    auto item = [](const QString& text) {
+        return MovraButtonActionBuilder(
+            [text](QWidget* p, bool, std::function<void()>) { return new MovraText(MovraTextDef::bodyLarge(text), p); },
+            [] {});
+    };
+    auto* button = MovraButton::link(MovraButtonOptions().withIcon(glyphs::add).withTooltip(QStringLiteral("Add")));
+    const QPointer<QWidget> guarded(button);
+    auto* subtitle = new MovraSidebarSubtitle(QStringLiteral("Boxes"), button, {item("A"), item("B")}, 0);
+    column->addWidget(subtitle);
+    column->addWidget(new QLineEdit); // where the focus goes on from the subtitle
+    column->addStretch(1);
+    settle();
+    for (int round = 0; round < 3; ++round) {
+        for (const bool open : {true, false}) {
+            QWidget* chevron = subtitle->chevron();
+            ASSERT_NE(chevron, nullptr);
+            QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+            settle();
+            EXPECT_EQ(subtitle->dropdown()->isExpanded(), open) << "round " << round;
+            ASSERT_TRUE(guarded) << "the button went with an old face, round " << round;
+            EXPECT_TRUE(subtitle->dropdown()->trigger()->isAncestorOf(button)) << "round " << round;
+            EXPECT_TRUE(button->isVisible()) << "round " << round;
+        }
+    }
 }
 
 TEST(DialogKinds, SimpleAuthenticationAndAboutSizes)
