@@ -1,5 +1,7 @@
 #include "core/design/page_layouts/movra_nested_scroll_view.h"
 
+#include "core/design/focus/screen_order.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QFrame>
@@ -88,6 +90,8 @@ MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* 
         }
     }
     m_header->installEventFilter(this);
+    // It stands over the scrolling content, yet reads before it.
+    setScreenOrderRank(m_header, -1);
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(200);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
