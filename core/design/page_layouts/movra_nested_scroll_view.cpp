@@ -175,7 +175,10 @@ void MovraNestedScrollView::place()
 
 bool MovraNestedScrollView::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == m_collapsed || watched == m_expanded) && event->type() == QEvent::LayoutRequest) {
+    // A part is measured again when its layout changes, and when it shows: a page shown for the
+    // first time is resized while its parts' contents are still hidden, and so measured empty.
+    if ((watched == m_collapsed || watched == m_expanded) &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
         measure();
     } else if (watched == m_collapsed && event->type() == QEvent::MouseButtonPress && m_showingCollapsed) {
         expand();

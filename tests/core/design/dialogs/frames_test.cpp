@@ -18,6 +18,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -254,6 +255,71 @@ TEST(CollapsingHeader, ScrollingCollapsesAndATapOnTheSlimHeaderExpands)
     QTest::mouseClick(view->collapsedHeader(), Qt::LeftButton, {}, QPoint(100, 10));
     EXPECT_TRUE(testing::waitUntil([&] { return view->scrollArea()->verticalScrollBar()->value() == 0; }, 20000));
     EXPECT_EQ(view->header()->height(), 300);
+}
+
+// A summary that arrives once the page is shown (the customer's, once read) is measured in the
+// turn in which its layout places it: a button in it never stands there with its width but no
+// height yet, for the summary in place and for one in a part of the header that shows later.
+TEST(CollapsingHeader, ASummaryThatArrivesLaterIsMeasuredInTheTurnItIsPlaced)
+{
+    for (const bool hiddenFirst : {false, true}) {
+        auto window = makeWindow(700, 600);
+        auto* l = new QVBoxLayout(window.get());
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* stack = new QStackedWidget(window.get());
+        l->addWidget(stack);
+        stack->addWidget(fixedBox(100, QStringLiteral("other page")));
+        // As the master-detail layout insets the summary's host.
+        auto* host = new QWidget;
+        auto* hostColumn = new QVBoxLayout(host);
+        hostColumn->setContentsMargins(0, 0, 0, 0);
+        auto* inset = new QWidget;
+        auto* insetColumn = new QVBoxLayout(inset);
+        insetColumn->setContentsMargins(16, 8, 16, 8);
+        insetColumn->addWidget(host);
+        auto* view = new MovraNestedScrollView(fixedBox(48, QStringLiteral("slim")), inset,
+                                               fixedBox(2000, QStringLiteral("body")));
+        stack->addWidget(view);
+        stack->setCurrentWidget(hiddenFirst ? stack->widget(0) : view);
+        settle();
+
+        auto* summary = new QWidget;
+        auto* column = new QVBoxLayout(summary);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(fixedBox(200, QStringLiteral("summary")));
+        auto* button = new QPushButton(QStringLiteral("Show details"));
+        column->addWidget(button);
+        hostColumn->addWidget(summary);
+        // Shown with the page, as a part added to a page that is not shown yet.
+        if (!hiddenFirst) {
+            summary->show();
+        } else {
+            settle();
+            stack->setCurrentWidget(view);
+        }
+        const int buttonHeight = button->sizeHint().height();
+        const int expected = 8 + 200 + buttonHeight + 8;
+        bool placed = false;
+        // A page shown is measured as it shows: its summary is placed at once; one added to a
+        // shown page, in the turn its layout places it.
+        for (int turn = hiddenFirst ? 0 : 1; turn < 20 && !placed; ++turn) {
+            if (turn > 0) {
+                QApplication::processEvents();
+            }
+            // Placed by its layout (a widget not laid out yet keeps the size it was made with).
+            if (button->testAttribute(Qt::WA_Resized) && button->isVisible()) {
+                EXPECT_EQ(button->height(), buttonHeight) << "turn " << turn << (hiddenFirst ? ", shown later" : "");
+                EXPECT_EQ(view->expandedHeight(), expected) << "turn " << turn;
+                placed = true;
+            }
+        }
+        EXPECT_TRUE(placed);
+        settle();
+        EXPECT_EQ(view->expandedHeight(), expected);
+        EXPECT_EQ(view->header()->height(), expected);
+        EXPECT_EQ(button->height(), buttonHeight);
+    }
 }
 
 TEST(MasterDetailLayout, MasterColumnOnWideDisplaysCollapsingHeaderOnSmallOnes)
