@@ -1,5 +1,7 @@
 #include "core/components/forms/form_grid.h"
 
+#include "core/design/theme/toolkit_theme.h"
+
 namespace movra {
 
 GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent, double runSpacing)
@@ -13,6 +15,16 @@ GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent, double ru
             return new GridWrap(items, runSpacing);
         },
         parent);
+}
+
+void limitWidthAboveSmall(QWidget* field, int width)
+{
+    auto* watcher = new DisplaySizeWatcher(field);
+    const auto apply = [field, width](DisplaySize size) {
+        field->setMaximumWidth(size == DisplaySize::small ? QWIDGETSIZE_MAX : width);
+    };
+    apply(watcher->current());
+    QObject::connect(watcher, &DisplaySizeWatcher::changed, field, apply);
 }
 
 } // namespace movra

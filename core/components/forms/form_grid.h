@@ -24,6 +24,10 @@ struct FormCell
 // form that stacks its groups further apart sets to its own gap.
 GridContainer* formGrid(const QList<FormCell>& cells, QWidget* parent = nullptr, double runSpacing = 8.0);
 
+// Keeps a field at most `width` wide on medium and large displays; on a small display it takes
+// its cell's whole width, as every field of a form there does. Follows the window's size class.
+void limitWidthAboveSmall(QWidget* field, int width);
+
 } // namespace movra
 
 #include "core/design/text_fields/movra_text_form_field.h"

@@ -12,6 +12,7 @@
 #include "core/design/tiles/movra_tile_builder.h"
 
 #include <QEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -200,15 +201,42 @@ void MovraAvatarAccordion::showDialog(bool show)
     if (m_dialog) {
         return;
     }
+    // Choosing an action leaves the details for it: the dialog closes with the keyboard back on
+    // "Show details", where the action's own dialog gives it back even after the entry is built
+    // anew (and the details dialog with it).
+    const QPointer<MovraAvatarAccordion> self(this);
+    const auto leavingFor = [self](std::function<void()> action) {
+        return [self, action] {
+            if (self) {
+                if (self->m_detailsButton) {
+                    self->m_detailsButton->setFocus(Qt::OtherFocusReason);
+                }
+                self->m_controller.hide();
+            }
+            if (action) {
+                action();
+            }
+        };
+    };
+    const auto leaving = [&](const std::optional<MovraButtonAction>& a) -> std::optional<MovraButtonAction> {
+        if (!a) {
+            return std::nullopt;
+        }
+        return MovraButtonAction(a->label(), leavingFor(a->onPressed().function()), a->iconData(), a->tooltip());
+    };
+    const std::optional<MovraButtonAction> primary = leaving(m_options.primaryAction);
+    const std::optional<MovraButtonAction> secondary = leaving(m_options.secondaryAction);
+    const std::optional<MovraButtonAction> tertiary = leaving(m_options.tertiaryAction);
     QList<MovraButtonAction> contentActions;
-    for (const auto& a : {m_options.primaryAction, m_options.secondaryAction}) {
+    for (const auto& a : {primary, secondary}) {
         if (a) {
             contentActions << *a;
         }
     }
     auto* content = new MovraAvatarAccordionExpandedContent(
-        barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, contentActions, m_options.onEdit,
-        nullptr, m_options.maxLines);
+        barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, contentActions,
+        m_options.onEdit ? std::function<void()>(leavingFor(m_options.onEdit)) : std::function<void()>(), nullptr,
+        m_options.maxLines);
     MovraSimpleDialogOptions o;
     o.title = m_options.dialogTitle;
     o.content = content;
@@ -221,9 +249,9 @@ void MovraAvatarAccordion::showDialog(bool show)
         }
         return MovraBottomButtonBarAction(a->label(), a->onPressed());
     };
-    o.primaryAction = bottom(m_options.primaryAction);
-    o.secondaryAction = bottom(m_options.secondaryAction);
-    o.tertiaryAction = bottom(m_options.tertiaryAction);
+    o.primaryAction = bottom(primary);
+    o.secondaryAction = bottom(secondary);
+    o.tertiaryAction = bottom(tertiary);
     QWidget* host = window();
     m_dialog = new MovraSimpleDialog(o, host);
     m_dialog->setGeometry(host->rect());

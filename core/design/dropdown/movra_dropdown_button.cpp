@@ -5,6 +5,7 @@
 #include "core/design/buttons/animated_rotation_icon.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/design_texts.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/shortcuts/movra_shortcuts.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -172,10 +172,9 @@ void MovraDropdownButton::buildTrigger()
         }
         return;
     }
-    // The focus may lie on a control inside a built face (its chevron, just clicked).
-    QWidget* focused = QApplication::focusWidget();
-    const bool hadFocus = m_trigger && focused && (focused == m_trigger || m_trigger->isAncestorOf(focused));
-    const QByteArray focusedKind = hadFocus ? QByteArray(focused->metaObject()->className()) : QByteArray();
+    // The focus in the face replaced (on its chevron, say) goes to the same place in the new one.
+    const FocusPath focusPlace =
+        m_trigger && isInside(QApplication::focusWidget(), m_trigger) ? FocusPath::ofFocus(this) : FocusPath();
     QWidget* next = nullptr;
     const IconGlyph icon = *m_action.iconData();
     if (m_buttonBuilder) {
@@ -196,31 +195,25 @@ void MovraDropdownButton::buildTrigger()
         }
     }
     next->setObjectName(QStringLiteral("dropdownTrigger"));
-    QPointer<QWidget> previous = m_trigger;
+    // The new face is the trigger before the old one hides: hiding it moves the focus, and what
+    // that sets off (closing the list, which builds a face again) finds the trigger in place.
+    const QPointer<QWidget> previous = m_trigger;
+    m_trigger = next;
     if (previous) {
         layout()->replaceWidget(previous, next);
     } else {
         layout()->addWidget(next);
     }
-    m_trigger = next;
-    m_trigger->show();
-    // The new face takes the focus before the old one goes: hiding a focused control moves the
-    // focus on to a stranger, which would close the list that the click has just opened.
-    if (hadFocus) {
-        QWidget* target = m_trigger;
-        if (focusedKind != m_trigger->metaObject()->className()) {
-            for (QWidget* child : m_trigger->findChildren<QWidget*>()) {
-                if (focusedKind == child->metaObject()->className() && (child->focusPolicy() & Qt::TabFocus)) {
-                    target = child;
-                    break;
-                }
-            }
-        }
-        target->setFocus(Qt::OtherFocusReason);
-    }
+    next->show();
     if (previous) {
+        // The focus passing on from the hidden face has not left the list.
+        m_swappingTrigger = true;
         previous->hide();
         previous->deleteLater();
+        m_swappingTrigger = false;
+    }
+    if (!focusPlace.isEmpty()) {
+        focusPlace.restore();
     }
 }
 
@@ -341,7 +334,7 @@ void MovraDropdownButton::setOverlayVisible(bool visible)
     }
     if (!m_focusWatch) {
         m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (m_controller.isShowing() && now != nullptr && !ownsWidget(now)) {
+            if (m_controller.isShowing() && !m_swappingTrigger && now != nullptr && !ownsWidget(now)) {
                 m_controller.hide();
             }
         });

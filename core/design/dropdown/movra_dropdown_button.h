@@ -70,6 +70,7 @@ private:
     QMetaObject::Connection m_focusWatch;
     std::function<OverlaySize()> m_overlaySize;
     std::optional<DropdownPlacement> m_placement;
+    bool m_swappingTrigger = false;
 };
 
 // A more action as a dropdown of link buttons, one per sub-action.

@@ -15,6 +15,7 @@ namespace movra {
 namespace {
 
 const QLatin1String kDialogLayer("movra-dialog-layer");
+constexpr const char* kScreenOrderRank = "movraScreenOrderRank";
 
 bool isStop(const QWidget* widget)
 {
@@ -81,13 +82,23 @@ QList<QWidget*> childrenInScreenOrder(QWidget* widget)
     }
     // A layout may hold a widget of another parent for a moment; only children count.
     ordered.removeIf([widget](const QWidget* child) { return child->parentWidget() != widget; });
+    QList<QWidget*> placed;
     for (QObject* object : widget->children()) {
         auto* child = qobject_cast<QWidget*>(object);
         if (child != nullptr && !ordered.contains(child)) {
-            ordered.append(child);
+            placed.append(child);
         }
     }
+    std::stable_sort(placed.begin(), placed.end(), [](const QWidget* a, const QWidget* b) {
+        return a->property(kScreenOrderRank).toInt() < b->property(kScreenOrderRank).toInt();
+    });
+    ordered.append(placed);
     return ordered;
+}
+
+void setScreenOrderRank(QWidget* child, int rank)
+{
+    child->setProperty(kScreenOrderRank, rank);
 }
 
 namespace {

@@ -19,6 +19,10 @@ QList<QWidget*> tabStopsInScreenOrder(QWidget* root);
 // The children of `widget` in screen order: those of its layout first, the others after them.
 QList<QWidget*> childrenInScreenOrder(QWidget* widget);
 
+// For a container that places its children itself, where their stacking is not the order they
+// read in: among the siblings outside a layout, a lower rank comes first (0 unless set).
+void setScreenOrderRank(QWidget* child, int rank);
+
 // The dialog layer or window the focus goes round in, for `widget`.
 QWidget* focusScopeOf(QWidget* widget);
 

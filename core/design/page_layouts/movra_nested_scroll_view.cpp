@@ -1,5 +1,7 @@
 #include "core/design/page_layouts/movra_nested_scroll_view.h"
 
+#include "core/design/focus/screen_order.h"
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QFrame>
@@ -89,6 +91,8 @@ MovraNestedScrollView::MovraNestedScrollView(QWidget* collapsedHeader, QWidget* 
         }
     }
     m_header->installEventFilter(this);
+    // It stands over the scrolling content, yet reads before it.
+    setScreenOrderRank(m_header, -1);
     m_fade = new QVariantAnimation(this);
     m_fade->setDuration(200);
     connect(m_fade, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
@@ -213,7 +217,10 @@ bool MovraNestedScrollView::eventFilter(QObject* watched, QEvent* event)
         QApplication::sendEvent(m_scroll->verticalScrollBar(), event);
         return true;
     }
-    if ((watched == m_collapsed || watched == m_expanded) && event->type() == QEvent::LayoutRequest) {
+    // A part is measured again when its layout changes, and when it shows: a page shown for the
+    // first time is resized while its parts' contents are still hidden, and so measured empty.
+    if ((watched == m_collapsed || watched == m_expanded) &&
+        (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)) {
         measure();
     } else if (watched == m_collapsed && event->type() == QEvent::MouseButtonPress && m_showingCollapsed) {
         expand();

@@ -21,10 +21,16 @@ protected:
             return {};
         }
         click(editor, what);
+        // The keys go where the focus is, as the keyboard sends them: below the large size the
+        // list covers the window with a search field of its own, which takes the focus.
+        const auto keys = [editor] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused != nullptr ? focused : editor;
+        };
         if (search.isEmpty()) {
-            QTest::keyClick(editor, Qt::Key_Down);
+            QTest::keyClick(keys(), Qt::Key_Down);
         } else {
-            QTest::keyClicks(editor, search);
+            QTest::keyClicks(keys(), search);
         }
         // A search answers after a pause: the first row names what was searched for.
         if (!waitFor(
@@ -36,12 +42,12 @@ protected:
             return {};
         }
         const QString before = editor->text();
-        QTest::keyClick(editor, Qt::Key_Down);
+        QTest::keyClick(keys(), Qt::Key_Down);
         // A list of plain names shows the marked name in the field; a list of tiles marks the row.
         if (search.isEmpty() && !waitFor([&] { return !editor->text().isEmpty() && editor->text() != before; }, what)) {
             return {};
         }
-        QTest::keyClick(editor, Qt::Key_Return);
+        QTest::keyClick(keys(), Qt::Key_Return);
         if (!waitFor([&] { return shown("comboBoxRow-0-0") == nullptr; }, what)) {
             return {};
         }
@@ -82,20 +88,36 @@ protected:
     }
 
     // The steps of a case's process bar: one per treatment, with the admission and the check-out.
+    // (A small window's collapsing summary holds a second bar for its slim form: one is counted.)
     static int processSteps(QWidget* root)
     {
-        int steps = 0;
         if (root == nullptr) {
             return -1;
         }
         for (QWidget* bar : root->findChildren<QWidget*>(QStringLiteral("medicalCaseProcessBar"))) {
             if (showing(bar)) {
+                int steps = 0;
                 for (QWidget* item : bar->findChildren<QWidget*>()) {
                     steps += item->inherits("movra::MovraProcessItem") && showing(item) ? 1 : 0;
                 }
+                return steps;
             }
         }
-        return steps;
+        return 0;
+    }
+
+    // An action of the shown case: a button of its page, or in a small window, which has no
+    // master column, an action of the details that its summary's customer and animal offer.
+    void clickCaseAction(const QStringList& labels)
+    {
+        QWidget* page = shown("medicalCaseDetailsLoaded");
+        ASSERT_NE(page, nullptr);
+        if (shown("master-column", page) != nullptr) {
+            clickButton(labels, page);
+            return;
+        }
+        clickAction(labels,
+                    [&] { return shown("patientOwnerAndPatientSideBarItem", shown("medicalCaseDetailsLoaded")); });
     }
 };
 
@@ -223,8 +245,10 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     shot("internal-order-created");
 
     // A reference-lab order from the case dialog, which lists the internal order.
-    clickButton(texts(&L10nInternal::medical_case_details_action_create_lab_order), shown("medicalCaseDetailsLoaded"));
-    dialog = waitForDialog(0, "the case dialog for the case");
+    // In a small window the case's details, where the action is, stay open under its dialog.
+    const int below = shown("master-column", shown("medicalCaseDetailsLoaded")) != nullptr ? 0 : 1;
+    clickCaseAction(texts(&L10nInternal::medical_case_details_action_create_lab_order));
+    dialog = waitForDialog(below, "the case dialog for the case");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor([&] { return partShows("internalLabSection", QStringLiteral("Inflammation values"), dialog); },
                         "the internal order in the case dialog"));
@@ -237,7 +261,7 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
         },
         "the reference-lab section's add button"));
     click(addExternal, "the reference-lab section's add button");
-    QWidget* external = waitForDialog(1, "the reference-lab order dialog");
+    QWidget* external = waitForDialog(below + 1, "the reference-lab order dialog");
     ASSERT_NE(external, nullptr);
     ASSERT_TRUE(waitFor([&] { return shown("externalLabProfileEditForm", external) != nullptr; },
                         "the reference-lab order form"));
@@ -260,13 +284,17 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     ASSERT_TRUE(waitFor([&] { return shown("externalLabNextStepsDialog") != nullptr; }, "the next steps"));
     shot("external-order-next-steps");
     clickNamed("close-button-dialog-headline-bar", shown("externalLabNextStepsDialog"));
-    ASSERT_TRUE(waitForDialogsClosed(1, "the next steps close"));
+    ASSERT_TRUE(waitForDialogsClosed(below + 1, "the next steps close"));
     // The case dialog lists the new order, and so does the timeline behind it once it closes.
     ASSERT_TRUE(waitFor([&] { return partShows("externalLabSection", QStringLiteral("Joint fluid culture"), dialog); },
                         "the reference-lab order in the case dialog"));
     shot("case-dialog-with-orders");
     clickNamed("close-button-dialog-headline-bar", dialog);
-    ASSERT_TRUE(waitForDialogsClosed(0, "the case dialog closes"));
+    ASSERT_TRUE(waitForDialogsClosed(below, "the case dialog closes"));
+    if (below > 0) {
+        clickNamed("close-button-dialog-headline-bar", shown("medicalCaseOverlay"));
+        ASSERT_TRUE(waitForDialogsClosed(0, "the case's details close"));
+    }
     EXPECT_TRUE(waitFor(
         [&] {
             return partShows("treatmentRecord", QStringLiteral("Joint fluid culture"),

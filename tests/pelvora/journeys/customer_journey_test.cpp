@@ -59,12 +59,20 @@ protected:
                             qPrintable(QStringLiteral("the one entry of Jonas ") + lastName)));
     }
 
+    // The details page's sidebar: the master column, or in a small window the summary above the
+    // tabs.
+    QWidget* sidebar()
+    {
+        QWidget* column = shown("customerDetailsSidebar");
+        return column != nullptr ? column : shown("customerDetailsCompactSidebar");
+    }
+
     // The customer or animal item of the details page's sidebar that shows `text` (the
     // customer's: Jonas with that last name).
     QWidget* sidebarItem(const QString& prefix, const QString& text)
     {
         const bool customer = prefix == QLatin1String("patientOwnerSidebarItem");
-        QWidget* sidebar = shown("customerDetailsSidebar");
+        QWidget* sidebar = this->sidebar();
         if (sidebar == nullptr) {
             return nullptr;
         }
@@ -77,20 +85,15 @@ protected:
         return nullptr;
     }
 
-    // Opens the edit dialog from a sidebar item's edit control.
+    // Opens the edit dialog from a sidebar item's edit control (in a small window, from the
+    // item's details).
     QWidget* editFromSidebar(const QString& prefix, const QString& text, const char* what)
     {
-        QAbstractButton* edit = nullptr;
-        if (!waitFor(
-                [&] {
-                    QWidget* item = sidebarItem(prefix, text);
-                    return item && (edit = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), item));
-                },
-                what)) {
+        const int before = dialogs().size();
+        clickAction(texts(&L10nInternal::tooltip_edit_medical_treatment), [&] { return sidebarItem(prefix, text); });
+        if (HasFatalFailure()) {
             return nullptr;
         }
-        const int before = dialogs().size();
-        click(edit, what);
         return waitForDialog(before, what);
     }
 

@@ -21,6 +21,44 @@ protected:
         return shown(qPrintable(QStringLiteral("boxStatusSidebarItem_") + serial), shown("boxSidebarSection"));
     }
 
+    // The box's entry in the menu of the boxes' heading: a small window lists only the chosen box
+    // and offers every box in that menu.
+    QWidget* menuEntry(const QString& serial)
+    {
+        QWidget* menu = shown("dropdownOverlay");
+        return menu ? shown(qPrintable(QStringLiteral("boxStatusSidebarItem_") + serial), menu) : nullptr;
+    }
+
+    // The box's entry in the sidebar, or in the menu of its heading, which this opens by its
+    // chevron (a small window). Waits for one whose texts `shows` accepts.
+    QWidget* boxEntry(const QString& serial, const std::function<bool(QWidget*)>& shows, const char* what)
+    {
+        QWidget* entry = nullptr;
+        const bool found = waitFor(
+            [&] {
+                entry = boxItem(serial);
+                if (entry == nullptr) {
+                    entry = menuEntry(serial);
+                }
+                if (entry != nullptr && shows(entry)) {
+                    return true;
+                }
+                entry = nullptr;
+                QWidget* heading = shown("dropdownTrigger", shown("boxSidebarSection"));
+                if (heading != nullptr && shown("dropdownOverlay") == nullptr) {
+                    for (QWidget* chevron : heading->findChildren<QWidget*>()) {
+                        if (chevron->inherits("movra::AnimatedRotationIcon") && showing(chevron)) {
+                            QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+                            break;
+                        }
+                    }
+                }
+                return false;
+            },
+            what);
+        return found ? entry : nullptr;
+    }
+
     // The lab-device cards on the shown box's page that show `text`.
     QWidget* cardShowing(const QString& serial, const QString& text)
     {
@@ -100,15 +138,14 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     clickNamed("primaryButton", confirmation);
     ASSERT_TRUE(waitForDialogsClosed(0, "the new-box dialog closes"));
     EXPECT_EQ(errorBox(), nullptr);
-    ASSERT_TRUE(
-        waitFor([&] { return boxItem(QString::fromLatin1(kNewSerial)) != nullptr; }, "the new box in the sidebar"));
-    ASSERT_TRUE(
-        waitFor([&] { return showsText(QStringLiteral("Empfang 2"), boxItem(QString::fromLatin1(kNewSerial))); },
-                "the new box's name"));
+    QWidget* added = boxEntry(
+        QString::fromLatin1(kNewSerial), [&](QWidget* entry) { return showsText(QStringLiteral("Empfang 2"), entry); },
+        "the new box with its name in the sidebar");
+    ASSERT_NE(added, nullptr);
     shot("box-added");
 
     // The new box chosen: it has no lab device yet.
-    clickTile(boxItem(QString::fromLatin1(kNewSerial)), "the new box");
+    clickTile(added, "the new box");
     ASSERT_TRUE(
         waitFor([&] { return shown(qPrintable(QStringLiteral("labDevicesPage_") + QString::fromLatin1(kNewSerial))); },
                 "the new box's lab devices"));
@@ -116,14 +153,9 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     shot("box-chosen");
 
     // The new box renamed from its edit control (saved with Ctrl+Enter): the sidebar follows.
-    QAbstractButton* editBox = nullptr;
-    ASSERT_TRUE(waitFor(
-        [&] {
-            QWidget* added = boxItem(QString::fromLatin1(kNewSerial));
-            return added && (editBox = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), added));
-        },
-        "the new box's edit control"));
-    click(editBox, "the new box's edit control");
+    // The sidebar is built anew on every change of a box: the item is looked up for each step.
+    const auto newBox = [&] { return boxItem(QString::fromLatin1(kNewSerial)); };
+    clickAction(texts(&L10nInternal::tooltip_edit_medical_treatment), newBox);
     dialog = waitForDialog(0, "the box dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* boxName = nullptr;
@@ -146,8 +178,6 @@ TEST_F(DeviceManagerJourney, AddsABoxAddsAndEditsALabDeviceAndOpensRemoteAccess)
     shot("box-renamed");
 
     // A lab device added from the box's item: its card appears at once.
-    // The sidebar is built anew on every change of a box: the item is looked up for each step.
-    const auto newBox = [&] { return boxItem(QString::fromLatin1(kNewSerial)); };
     clickAction(texts(&L10nInternal::box_status_add_laboratory_device_button_label), newBox);
     dialog = waitForDialog(0, "the lab device dialog");
     ASSERT_NE(dialog, nullptr);

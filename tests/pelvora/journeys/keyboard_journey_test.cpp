@@ -188,26 +188,52 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     }
     ASSERT_EQ(focused(), back) << describe(focused());
     const QList<QWidget*> pageStops = tabThrough(details);
+    // A small window has no master column: the summary stands above the tabs, and every stop
+    // reads after the one before.
     QWidget* master = shown("master-column", details);
-    ASSERT_NE(master, nullptr);
     for (qsizetype i = 1; i < pageStops.size(); ++i) {
-        const bool leftBefore = master->isAncestorOf(pageStops[i - 1]);
-        const bool leftNow = master->isAncestorOf(pageStops[i]);
+        const bool leftBefore = master != nullptr && master->isAncestorOf(pageStops[i - 1]);
+        const bool leftNow = master != nullptr && master->isAncestorOf(pageStops[i]);
         EXPECT_TRUE(leftBefore == leftNow ? readsAfter(onWindow(pageStops[i - 1]), onWindow(pageStops[i])) : leftBefore)
             << describe(pageStops[i]) << " after " << describe(pageStops[i - 1]);
     }
     QWidget* owner = shown("patientOwnerSidebarItem", details);
     ASSERT_NE(owner, nullptr);
     QAbstractButton* edit = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), owner);
-    ASSERT_NE(edit, nullptr);
-    EXPECT_TRUE(pageStops.contains(edit)) << "the customer's edit button is reached";
+    // A small window shows the chosen customer's details in a dialog, with the edit button there.
+    QAbstractButton* showDetails =
+        edit != nullptr ? nullptr : buttonLabelled(texts(&L10nInternal::tooltip_info_owner_patient), owner);
+    QAbstractButton* opener = edit != nullptr ? edit : showDetails;
+    ASSERT_NE(opener, nullptr);
+    EXPECT_TRUE(pageStops.contains(opener)) << "the customer's edit or details button is reached";
 
     // The customer's dialog from its edit button.
-    for (int i = 0; i < 40 && focused() != edit; ++i) {
+    for (int i = 0; i < 40 && focused() != opener; ++i) {
         press(Qt::Key_Tab);
     }
-    ASSERT_EQ(focused(), edit) << describe(focused());
+    ASSERT_EQ(focused(), opener) << describe(focused());
     press(Qt::Key_Return);
+    QWidget* customerDetails = nullptr;
+    if (showDetails != nullptr) {
+        ASSERT_TRUE(waitFor(
+            [&] {
+                for (QWidget* w : window().findChildren<QWidget*>()) {
+                    if (w->inherits("movra::MovraSimpleDialog") && showing(w)) {
+                        customerDetails = w;
+                    }
+                }
+                return customerDetails != nullptr && focused() != nullptr && customerDetails->isAncestorOf(focused());
+            },
+            "the customer's details dialog, with the focus"));
+        shot("customer-details");
+        edit = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), customerDetails);
+        ASSERT_NE(edit, nullptr);
+        for (int i = 0; i < 40 && focused() != edit; ++i) {
+            press(Qt::Key_Tab);
+        }
+        ASSERT_EQ(focused(), edit) << describe(focused());
+        press(Qt::Key_Return);
+    }
     QWidget* dialog = waitForDialog(0, "the customer dialog");
     ASSERT_NE(dialog, nullptr);
     QLineEdit* lastName = nullptr;
@@ -261,13 +287,22 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
                         "the new name in the header"));
     owner = shown("patientOwnerSidebarItem", shown("customerDetailsLoaded"));
     ASSERT_NE(owner, nullptr);
-    edit = buttonLabelled(texts(&L10nInternal::tooltip_edit_medical_treatment), owner);
+    // In a small window the details dialog closed for the edit: the focus is on its opener.
+    edit = buttonLabelled(showDetails != nullptr ? texts(&L10nInternal::tooltip_info_owner_patient)
+                                                 : texts(&L10nInternal::tooltip_edit_medical_treatment),
+                          owner);
+    EXPECT_NE(edit, nullptr);
     EXPECT_EQ(focused(), edit) << describe(focused());
     shot("saved");
 
     // An animal chosen from the sidebar with Return: its treatments, and the keyboard stays on it.
     QWidget* animal = nullptr;
-    for (QWidget* item : shown("customerDetailsSidebar")->findChildren<QWidget*>()) {
+    QWidget* sidebar = shown("customerDetailsSidebar");
+    if (sidebar == nullptr) {
+        sidebar = shown("customerDetailsCompactSidebar");
+    }
+    ASSERT_NE(sidebar, nullptr);
+    for (QWidget* item : sidebar->findChildren<QWidget*>()) {
         if (item->objectName().startsWith(QStringLiteral("patientSidebarItem-")) && showing(item)) {
             animal = item;
             break;

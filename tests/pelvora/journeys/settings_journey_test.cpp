@@ -127,7 +127,8 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     shot("practice-saved");
 
     // A team member invited: the Team tab shows the new member without a reload.
-    clickButton(texts(&L10nInternal::tenant_sidebar_item_invite_team_member), shown("tenantSidebarItem"));
+    clickAction(texts(&L10nInternal::tenant_sidebar_item_invite_team_member),
+                [&] { return shown("tenantSidebarItem"); });
     dialog = waitForDialog(0, "the invitation dialog");
     ASSERT_NE(dialog, nullptr);
     QWidget* row = nullptr;
@@ -205,7 +206,7 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     EXPECT_EQ(inPlace, wordsOnScreen());
 
     // Signed out and in again.
-    clickButton(texts(&L10nInternal::settings_page_logout), shown("veterinarianSidebarItem"));
+    clickAction(texts(&L10nInternal::settings_page_logout), [&] { return shown("veterinarianSidebarItem"); });
     ASSERT_TRUE(waitFor([&] { return shown("signInPage") != nullptr; }, "the sign-in page"));
     shot("signed-out");
     signInToFirstPractice();

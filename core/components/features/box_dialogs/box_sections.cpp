@@ -258,10 +258,10 @@ QWidget* BoxNetworkFields::countryLanguage()
     QPointer<NetworkLanguageSettingsCubit> holder(m_cubit);
     m_country = new MovraSimpleComboBox<LocalizedCountry>(countryParams(m_cubit->state(), holder));
     m_country->setObjectName(QStringLiteral("boxCountryField"));
-    m_country->setMaximumWidth(kChoiceWidth);
+    limitWidthAboveSmall(m_country, kChoiceWidth);
     m_language = new MovraSimpleComboBox<BoxLanguageEntity>(languageParams(m_cubit->state(), holder));
     m_language->setObjectName(QStringLiteral("boxLanguageField"));
-    m_language->setMaximumWidth(kChoiceWidth);
+    limitWidthAboveSmall(m_language, kChoiceWidth);
     syncChoices();
     return formGrid({FormCell{m_country, 12, 12, 6}, FormCell{m_language, 12, 12, 6}}, nullptr, kGroupSpacing);
 }
@@ -271,7 +271,7 @@ QWidget* BoxNetworkFields::timezone()
     QPointer<NetworkLanguageSettingsCubit> holder(m_cubit);
     m_timezone = new MovraSimpleComboBox<BoxTimezone>(timezoneParams(m_cubit->state(), holder));
     m_timezone->setObjectName(QStringLiteral("boxTimezoneField"));
-    m_timezone->setMaximumWidth(kChoiceWidth);
+    limitWidthAboveSmall(m_timezone, kChoiceWidth);
     syncChoices();
     return formGrid({FormCell{m_timezone, 12, 12, 12}}, nullptr, kGroupSpacing);
 }

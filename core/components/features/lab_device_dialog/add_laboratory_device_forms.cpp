@@ -69,10 +69,10 @@ QVBoxLayout* column(QWidget* widget)
 }
 
 template<class T>
-MovraSimpleComboBox<T>* fixedWidthComboBox(typename MovraSimpleComboBox<T>::Params params, QWidget* parent)
+MovraSimpleComboBox<T>* limitedWidthComboBox(typename MovraSimpleComboBox<T>::Params params, QWidget* parent)
 {
     auto* box = new MovraSimpleComboBox<T>(std::move(params), parent);
-    box->setMaximumWidth(kComboBoxWidth);
+    limitWidthAboveSmall(box, kComboBoxWidth);
     return box;
 }
 
@@ -126,7 +126,7 @@ AddLaboratoryDeviceConfigurationForm::AddLaboratoryDeviceConfigurationForm(AddLa
     // A type the box does not support cannot be saved, even when an edited device has it.
     types.validator = MovraFormValidator(ValidatorList{std::make_shared<StoredValueRequired>(
         [holder] { return holder && holder->state().selectedLabDevice() != nullptr; })});
-    auto* box = fixedWidthComboBox<QString>(types, this);
+    auto* box = limitedWidthComboBox<QString>(types, this);
     box->setObjectName(QStringLiteral("labDeviceTypeComboBox"));
     m_deviceTypes = box;
     layout->addWidget(box);
@@ -273,7 +273,7 @@ MovraSimpleComboBoxParams<int> AddLaboratoryDeviceSettingsForm::comPortParams(co
 QWidget* AddLaboratoryDeviceSettingsForm::comPortBox(const AddLaboratoryDeviceState& state)
 {
     m_shownComPort = state.comPort;
-    auto* box = fixedWidthComboBox<int>(comPortParams(state), nullptr);
+    auto* box = limitedWidthComboBox<int>(comPortParams(state), nullptr);
     box->setObjectName(QStringLiteral("labDeviceComPort"));
     return box;
 }
@@ -304,7 +304,7 @@ MovraSimpleComboBoxParams<int> AddLaboratoryDeviceSettingsForm::networkParams(co
 QWidget* AddLaboratoryDeviceSettingsForm::networkBox(const AddLaboratoryDeviceState& state)
 {
     m_shownNetwork = state.serverNetworkType;
-    auto* box = fixedWidthComboBox<int>(networkParams(state), nullptr);
+    auto* box = limitedWidthComboBox<int>(networkParams(state), nullptr);
     box->setObjectName(QStringLiteral("labDeviceNetwork"));
     m_network = box;
     return box;

@@ -3,6 +3,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
+#include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/page_layouts/movra_master_detail_layout.h"
 #include "core/design/page_layouts/movra_nested_scroll_view.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -296,6 +299,71 @@ TEST(CollapsingHeader, TheWheelOverTheBodyFoldsTheSummaryBeforeTheBodyScrolls)
     EXPECT_EQ(outer->value(), outer->maximum());
 }
 
+// A summary that arrives once the page is shown (the customer's, once read) is measured in the
+// turn in which its layout places it: a button in it never stands there with its width but no
+// height yet, for the summary in place and for one in a part of the header that shows later.
+TEST(CollapsingHeader, ASummaryThatArrivesLaterIsMeasuredInTheTurnItIsPlaced)
+{
+    for (const bool hiddenFirst : {false, true}) {
+        auto window = makeWindow(700, 600);
+        auto* l = new QVBoxLayout(window.get());
+        l->setContentsMargins(0, 0, 0, 0);
+        auto* stack = new QStackedWidget(window.get());
+        l->addWidget(stack);
+        stack->addWidget(fixedBox(100, QStringLiteral("other page")));
+        // As the master-detail layout insets the summary's host.
+        auto* host = new QWidget;
+        auto* hostColumn = new QVBoxLayout(host);
+        hostColumn->setContentsMargins(0, 0, 0, 0);
+        auto* inset = new QWidget;
+        auto* insetColumn = new QVBoxLayout(inset);
+        insetColumn->setContentsMargins(16, 8, 16, 8);
+        insetColumn->addWidget(host);
+        auto* view = new MovraNestedScrollView(fixedBox(48, QStringLiteral("slim")), inset,
+                                               fixedBox(2000, QStringLiteral("body")));
+        stack->addWidget(view);
+        stack->setCurrentWidget(hiddenFirst ? stack->widget(0) : view);
+        settle();
+
+        auto* summary = new QWidget;
+        auto* column = new QVBoxLayout(summary);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(fixedBox(200, QStringLiteral("summary")));
+        auto* button = new QPushButton(QStringLiteral("Show details"));
+        column->addWidget(button);
+        hostColumn->addWidget(summary);
+        // Shown with the page, as a part added to a page that is not shown yet.
+        if (!hiddenFirst) {
+            summary->show();
+        } else {
+            settle();
+            stack->setCurrentWidget(view);
+        }
+        const int buttonHeight = button->sizeHint().height();
+        const int expected = 8 + 200 + buttonHeight + 8;
+        bool placed = false;
+        // A page shown is measured as it shows: its summary is placed at once; one added to a
+        // shown page, in the turn its layout places it.
+        for (int turn = hiddenFirst ? 0 : 1; turn < 20 && !placed; ++turn) {
+            if (turn > 0) {
+                QApplication::processEvents();
+            }
+            // Placed by its layout (a widget not laid out yet keeps the size it was made with).
+            if (button->testAttribute(Qt::WA_Resized) && button->isVisible()) {
+                EXPECT_EQ(button->height(), buttonHeight) << "turn " << turn << (hiddenFirst ? ", shown later" : "");
+                EXPECT_EQ(view->expandedHeight(), expected) << "turn " << turn;
+                placed = true;
+            }
+        }
+        EXPECT_TRUE(placed);
+        settle();
+        EXPECT_EQ(view->expandedHeight(), expected);
+        EXPECT_EQ(view->header()->height(), expected);
+        EXPECT_EQ(button->height(), buttonHeight);
+    }
+}
+
 TEST(MasterDetailLayout, MasterColumnOnWideDisplaysCollapsingHeaderOnSmallOnes)
 {
     for (int width : {1000, 700}) {
@@ -363,6 +431,38 @@ TEST(SidebarParts, SubtitleCountsItsItemsAndHeadlineStartsWithTheTitle)
     EXPECT_EQ(headline->backButton(), nullptr);
     EXPECT_EQ(headline->titleText()->x(), 16);
     EXPECT_EQ(headline->titleText()->parentWidget()->height(), 47);
+}
+
+// The subtitle's menu opens by a click on its chevron and stays open while its face is built
+// anew with the chevron turned; the button the face carries goes along into every new face.
+TEST(SidebarParts, TheSubtitlesMenuOpensByItsChevronAndKeepsItsButton)
+{
+    auto window = makeWindow(700, 600);
+    auto* column = new QVBoxLayout(window.get());
+    auto item = [](const QString& text) {
+        return MovraButtonActionBuilder(
+            [text](QWidget* p, bool, std::function<void()>) { return new MovraText(MovraTextDef::bodyLarge(text), p); },
+            [] {});
+    };
+    auto* button = MovraButton::link(MovraButtonOptions().withIcon(glyphs::add).withTooltip(QStringLiteral("Add")));
+    const QPointer<QWidget> guarded(button);
+    auto* subtitle = new MovraSidebarSubtitle(QStringLiteral("Boxes"), button, {item("A"), item("B")}, 0);
+    column->addWidget(subtitle);
+    column->addWidget(new QLineEdit); // where the focus goes on from the subtitle
+    column->addStretch(1);
+    settle();
+    for (int round = 0; round < 3; ++round) {
+        for (const bool open : {true, false}) {
+            QWidget* chevron = subtitle->chevron();
+            ASSERT_NE(chevron, nullptr);
+            QTest::mouseClick(chevron, Qt::LeftButton, {}, chevron->rect().center());
+            settle();
+            EXPECT_EQ(subtitle->dropdown()->isExpanded(), open) << "round " << round;
+            ASSERT_TRUE(guarded) << "the button went with an old face, round " << round;
+            EXPECT_TRUE(subtitle->dropdown()->trigger()->isAncestorOf(button)) << "round " << round;
+            EXPECT_TRUE(button->isVisible()) << "round " << round;
+        }
+    }
 }
 
 TEST(DialogKinds, SimpleAuthenticationAndAboutSizes)

@@ -1,5 +1,7 @@
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
+#include "core/design/lab_result_table/display_texts.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
@@ -447,6 +449,49 @@ TEST(AvatarAccordion, SmallDisplaysShowDetailsInADialogThatClosesWhenWidened)
     QApplication::processEvents();
     EXPECT_FALSE(accordion->controller().isShowing());
     EXPECT_TRUE(accordion->isOpen());
+}
+
+// An action chosen in the details dialog (the edit button or a bottom button) runs with the
+// dialog closed and the keyboard back on "Show details", where the action's own dialog returns it.
+TEST(AvatarAccordion, AnActionChosenInTheDetailsClosesThemWithTheFocusOnShowDetails)
+{
+    for (const bool edit : {true, false}) {
+        int taps = 0;
+        int edits = 0;
+        int added = 0;
+        auto options = accordionOptions(&taps);
+        options.isActive = true;
+        options.onEdit = [&edits] { ++edits; };
+        options.primaryAction = MovraButtonAction(QStringLiteral("Add animal"), [&added] { ++added; });
+        auto* accordion = new MovraAvatarAccordion(options);
+        Window w(accordion, 600);
+        QApplication::setActiveWindow(&w.window);
+        auto* details = static_cast<MovraButton*>(accordion->detailsButton());
+        ASSERT_NE(details, nullptr);
+        details->click();
+        QApplication::processEvents();
+        MovraBasicDialog* dialog = accordion->dialog();
+        ASSERT_NE(dialog, nullptr);
+        MovraButton* chosen = nullptr;
+        if (edit) {
+            for (auto* button : dialog->findChildren<MovraButton*>()) {
+                if (button->toolTip() == editTooltip() || button->accessibleName() == editTooltip()) {
+                    chosen = button;
+                }
+            }
+        } else {
+            chosen = dialog->buttonBar() ? dialog->buttonBar()->primaryButton() : nullptr;
+        }
+        ASSERT_NE(chosen, nullptr) << (edit ? "the edit button" : "the bottom button");
+        chosen->setFocus();
+        QTest::mouseClick(chosen, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(edits, edit ? 1 : 0);
+        EXPECT_EQ(added, edit ? 0 : 1);
+        EXPECT_FALSE(accordion->controller().isShowing());
+        EXPECT_TRUE(accordion->dialog() == nullptr || !accordion->dialog()->isVisible());
+        EXPECT_TRUE(details->hasFocus()) << (edit ? "after the edit" : "after the bottom button");
+    }
 }
 
 TEST(AvatarAccordion, ActionsNeedLabels)

@@ -246,6 +246,39 @@ TEST_F(CreateBoxDialogTest, TheRowsOfTheNetworkStepStandEvenlyApartAtEverySize)
     }
 }
 
+// The choice fields are 300 wide in a medium or large window; in a small one they take the whole
+// width, as every field of the form does there.
+TEST_F(CreateBoxDialogTest, TheChoicesTakeTheWholeWidthOfASmallWindowAndThreeHundredOtherwise)
+{
+    open();
+    connectStepOne();
+    auto* network = page->findChild<BoxNetworkLanguageSection*>();
+    ASSERT_NE(network, nullptr);
+    BoxNetworkFields* f = network->fields();
+    struct Case
+    {
+        QSize window;
+        bool wholeWidth;
+    };
+    for (const Case& c : {Case{{480, 600}, true}, Case{{700, 900}, true}, Case{{1280, 720}, false},
+                          Case{{1920, 1080}, false}, Case{{480, 800}, true}}) {
+        root.resize(c.window);
+        // A small window puts the address fields one under the other, each across the form.
+        ASSERT_TRUE(processUntil([&] {
+            const int row = f->ipAddressField()->width();
+            const bool ipAlone = f->ipAddressField()->mapTo(network, QPoint(0, 0)).y() !=
+                                 f->subnetMaskField()->mapTo(network, QPoint(0, 0)).y();
+            const int expected = c.wholeWidth ? row : 300;
+            return ipAlone == c.wholeWidth && f->countryField()->width() == expected &&
+                   f->languageField()->width() == expected && f->timezoneField()->width() == expected;
+        })) << c.window.width()
+            << "x" << c.window.height() << ": the address field " << f->ipAddressField()->width() << ", country "
+            << f->countryField()->width() << ", language " << f->languageField()->width() << ", time zone "
+            << f->timezoneField()->width();
+        EXPECT_GT(f->countryField()->width(), c.wholeWidth ? 300 : 0) << c.window.width();
+    }
+}
+
 TEST_F(CreateBoxDialogTest, ThePreviewAlwaysSaysOnline)
 {
     BoxDetails details(BoxMode::offline, QStringLiteral("Front desk"), QStringLiteral("QB-17"));
