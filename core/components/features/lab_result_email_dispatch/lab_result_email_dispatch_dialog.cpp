@@ -18,6 +18,7 @@
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "core/design/validation/movra_form_validator.h"
 #include "core/repositories/documents/domain/lab_documents.h"
 #include "core/repositories/medical_care/domain/medical_care_repository.h"
@@ -26,6 +27,7 @@
 #include "core/repositories/user/domain/movra_user_repository.h"
 #include "kivo_localization/l10n.h"
 
+#include <QBoxLayout>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScrollArea>
@@ -77,14 +79,29 @@ EmailInputView::EmailInputView(LabResultEmailDispatchDialogCubit& dialog, const 
             self->m_row->updateEmailInputType(option ? option->value : EmailInputType::patientOwner);
         }
     };
-    auto* kind = new MovraSimpleComboBox<EmailInputType>(kindParams, this);
-    kind->setObjectName(QStringLiteral("recipientKind"));
-    layout->addWidget(kind, 4);
+    // Kind and address share a line from the medium size up; on a small display each takes the
+    // whole width, or the kind's label and value would be cut to a few letters.
+    auto* fields = new QWidget(this);
+    auto* fieldsLayout = new QBoxLayout(QBoxLayout::LeftToRight, fields);
+    fieldsLayout->setContentsMargins(0, 0, 0, 0);
+    fieldsLayout->setSpacing(8);
+    layout->addWidget(fields, 1);
 
-    auto* addressHost = new QWidget(this);
+    auto* kind = new MovraSimpleComboBox<EmailInputType>(kindParams, fields);
+    kind->setObjectName(QStringLiteral("recipientKind"));
+    fieldsLayout->addWidget(kind, 4);
+
+    auto* addressHost = new QWidget(fields);
     m_addressSlot = new QVBoxLayout(addressHost);
     m_addressSlot->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(addressHost, 8);
+    fieldsLayout->addWidget(addressHost, 8);
+
+    auto* sizes = new DisplaySizeWatcher(this);
+    const auto arrange = [fieldsLayout](DisplaySize size) {
+        fieldsLayout->setDirection(size == DisplaySize::small ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    };
+    connect(sizes, &DisplaySizeWatcher::changed, fields, arrange);
+    arrange(sizes->current());
 
     m_mark = new MovraIcon(glyphs::error, IconColor::textPrimary, IconSize::m, this);
     m_mark->setObjectName(QStringLiteral("recipientRefusedMark"));
