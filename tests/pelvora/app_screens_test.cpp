@@ -142,6 +142,7 @@ struct WalkResults
     QMap<QString, QString> raw;           // one entry per widget and text
     QMap<QString, QString> emptyBadges;   // one entry per screen and avatar
     QMap<QString, QString> nestedScrolls; // one entry per screen, size and pair of areas
+    QMap<QString, QString> cutTexts;      // one entry per screen, size and text
     QStringList walkProblems;
     qint64 milliseconds = 0;
 };
@@ -296,6 +297,10 @@ protected:
             for (const QString& pair : movra::screens::nestedVerticalScrollBars(scope != nullptr ? *scope : window())) {
                 r.nestedScrolls.insert(m_current + QLatin1Char('|') + sizeName + QLatin1Char('|') + pair,
                                        QStringLiteral("%1 [%2, %3] %4").arg(m_current, m_look.name(), sizeName, pair));
+            }
+            for (const QString& cut : movra::screens::cutTexts(scope != nullptr ? *scope : window())) {
+                r.cutTexts.insert(m_current + QLatin1Char('|') + sizeName + QLatin1Char('|') + cut,
+                                  QStringLiteral("%1 [%2, %3] %4").arg(m_current, m_look.name(), sizeName, cut));
             }
             if (size == kCheckedSize || sizes.size() == 1) {
                 check(scope != nullptr ? *scope : window(), image);
@@ -816,6 +821,17 @@ TEST_F(ApplicationScreens, NoVerticalScrollBarShowsInsideAnAreaThatShowsOne)
     walkOnce();
     ASSERT_TRUE(results().completed);
     for (const QString& finding : results().nestedScrolls) {
+        ADD_FAILURE() << finding.toStdString();
+    }
+}
+
+// A text given fewer lines than it needs loses its end without an ellipsis: the practice reads
+// half an instruction as if it were whole.
+TEST_F(ApplicationScreens, NoTextIsCutShorterThanItsLines)
+{
+    walkOnce();
+    ASSERT_TRUE(results().completed);
+    for (const QString& finding : results().cutTexts) {
         ADD_FAILURE() << finding.toStdString();
     }
 }
