@@ -15,6 +15,7 @@
 #include <QBoxLayout>
 #include <QDebug>
 #include <QPointer>
+#include <limits>
 
 namespace movra {
 
@@ -349,7 +350,9 @@ void CustomerListLoadedItem::rebuild(DisplaySize size)
         }
     }
     const QString addLabel = L10n::current().customers_customer_list_item_action_add_animal();
-    auto* actions = new MovraListTileActions(1, {MovraButtonAction(addLabel, addAnimal)}, kAddAnimalWidth);
+    // On a small display the button is as wide as the tile, like the animals spread above it.
+    const double addWidth = size == DisplaySize::small ? std::numeric_limits<double>::infinity() : kAddAnimalWidth;
+    auto* actions = new MovraListTileActions(1, {MovraButtonAction(addLabel, addAnimal)}, addWidth);
     actions->setObjectName(QStringLiteral("customerActions"));
     auto* tile = new MovraListTile(MovraTileStatus::standard, nullptr, content, actions, open, false, false, this);
     tile->setObjectName(QStringLiteral("customerTile"));
