@@ -5,7 +5,8 @@
 // side by side. Each screen is built once per theme and language and then resized
 // through its sizes. The same walk measures the contrast of every visible text against what it is
 // drawn on, looks for texts that show a raw key or an internal identifier, for round badges
-// that show nothing and for a vertical scroll bar inside an area that shows one; the tests report
+// that show nothing, for a vertical scroll bar inside an area that shows one and for texts given
+// fewer lines than they need (at every size); the tests report
 // on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
 // the walk to some languages and MOVRA_SCREENS_SIZES ("480x800,700x900") to some sizes, so that
 // several processes share the matrix.
