@@ -5,7 +5,8 @@
 // side by side. Each screen is built once per theme and language and then resized
 // through its sizes. The same walk measures the contrast of every visible text against what it is
 // drawn on, looks for texts that show a raw key or an internal identifier, for round badges
-// that show nothing and for a vertical scroll bar inside an area that shows one; the tests report
+// that show nothing, for a vertical scroll bar inside an area that shows one and for texts given
+// fewer lines than they need (at every size); the tests report
 // on that one walk. MOVRA_SCREENS_LANGUAGES ("de,fr") limits
 // the walk to some languages and MOVRA_SCREENS_SIZES ("480x800,700x900") to some sizes, so that
 // several processes share the matrix.
@@ -142,6 +143,7 @@ struct WalkResults
     QMap<QString, QString> raw;           // one entry per widget and text
     QMap<QString, QString> emptyBadges;   // one entry per screen and avatar
     QMap<QString, QString> nestedScrolls; // one entry per screen, size and pair of areas
+    QMap<QString, QString> cutTexts;      // one entry per screen, size and text
     QStringList walkProblems;
     qint64 milliseconds = 0;
 };
@@ -296,6 +298,10 @@ protected:
             for (const QString& pair : movra::screens::nestedVerticalScrollBars(scope != nullptr ? *scope : window())) {
                 r.nestedScrolls.insert(m_current + QLatin1Char('|') + sizeName + QLatin1Char('|') + pair,
                                        QStringLiteral("%1 [%2, %3] %4").arg(m_current, m_look.name(), sizeName, pair));
+            }
+            for (const QString& cut : movra::screens::cutTexts(scope != nullptr ? *scope : window())) {
+                r.cutTexts.insert(m_current + QLatin1Char('|') + sizeName + QLatin1Char('|') + cut,
+                                  QStringLiteral("%1 [%2, %3] %4").arg(m_current, m_look.name(), sizeName, cut));
             }
             if (size == kCheckedSize || sizes.size() == 1) {
                 check(scope != nullptr ? *scope : window(), image);
@@ -816,6 +822,17 @@ TEST_F(ApplicationScreens, NoVerticalScrollBarShowsInsideAnAreaThatShowsOne)
     walkOnce();
     ASSERT_TRUE(results().completed);
     for (const QString& finding : results().nestedScrolls) {
+        ADD_FAILURE() << finding.toStdString();
+    }
+}
+
+// A text given fewer lines than it needs loses its end without an ellipsis: the practice reads
+// half an instruction as if it were whole.
+TEST_F(ApplicationScreens, NoTextIsCutShorterThanItsLines)
+{
+    walkOnce();
+    ASSERT_TRUE(results().completed);
+    for (const QString& finding : results().cutTexts) {
         ADD_FAILURE() << finding.toStdString();
     }
 }

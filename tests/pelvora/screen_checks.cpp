@@ -253,6 +253,31 @@ QStringList nestedVerticalScrollBars(const QWidget& root)
     return found;
 }
 
+QStringList cutTexts(const QWidget& root)
+{
+    QStringList found;
+    const auto check = [&](const QWidget* widget, const QString& text) {
+        if (!widget->isVisibleTo(&root) || text.trimmed().isEmpty() || widget->width() < 2) {
+            return;
+        }
+        const int needed = widget->heightForWidth(widget->width());
+        if (needed > widget->height() + 1) {
+            found.append(describe(widget, &root) + QStringLiteral(" \"%1\" is %2 high at %3 wide, its lines need %4")
+                                                       .arg(text.left(60))
+                                                       .arg(widget->height())
+                                                       .arg(widget->width())
+                                                       .arg(needed));
+        }
+    };
+    for (const MovraText* text : root.findChildren<MovraText*>()) {
+        check(text, text->text());
+    }
+    for (const MovraTextWithTrailing* text : root.findChildren<MovraTextWithTrailing*>()) {
+        check(text, text->text());
+    }
+    return found;
+}
+
 QString rawTextProblem(const QString& text)
 {
     static const QRegularExpression key(QStringLiteral("(?<![A-Za-z0-9_])(common|error|reference_data)_[A-Za-z0-9_]+"));

@@ -57,6 +57,11 @@ QList<ContrastFinding> contrastFindings(const QWidget& root, const QImage& image
 // area and the outer one.
 QStringList nestedVerticalScrollBars(const QWidget& root);
 
+// Texts below `root` that are given less height than their lines need at their width: the lines
+// below the cut are lost without an ellipsis. A text cut only by a scroll area's viewport is not
+// one of them (it scrolls into view). Each entry names the widget, its text and both heights.
+QStringList cutTexts(const QWidget& root);
+
 // Why `text` must not be shown as it is, or "" when it may: it contains a raw key of the texts
 // ("common_…", "error_…" or "reference_data_…", named in the catalogue or not) or an internal
 // identifier (a UUID).

@@ -212,20 +212,24 @@ void DialogNavigator::markAsHost(QWidget* host)
     host->setProperty(kHostProperty, true);
 }
 
-DialogNavigator* DialogNavigator::of(QWidget* context)
+QWidget* DialogNavigator::hostOf(const QWidget* context)
 {
     if (context == nullptr) {
         return nullptr;
     }
-    QWidget* host = nullptr;
-    for (QWidget* w = context; w; w = w->parentWidget()) {
+    for (const QWidget* w = context; w; w = w->parentWidget()) {
         if (w->property(kHostProperty).toBool()) {
-            host = w;
-            break;
+            return const_cast<QWidget*>(w);
         }
     }
+    return context->window();
+}
+
+DialogNavigator* DialogNavigator::of(QWidget* context)
+{
+    QWidget* host = hostOf(context);
     if (host == nullptr) {
-        host = context->window();
+        return nullptr;
     }
     if (auto* existing = host->findChild<DialogNavigator*>(QString(), Qt::FindDirectChildrenOnly)) {
         return existing;

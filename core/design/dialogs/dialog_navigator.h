@@ -95,6 +95,9 @@ public:
     // markAsHost, else the context's window); made on first use, owned by the host.
     // Null for a null context.
     static DialogNavigator* of(QWidget* context);
+    // The host `of` would choose for `context`, without making its navigator; null for a null
+    // context.
+    static QWidget* hostOf(const QWidget* context);
     // Makes `host` the place where dialogs opened from below it appear.
     static void markAsHost(QWidget* host);
 

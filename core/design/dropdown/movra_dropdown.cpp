@@ -1,5 +1,7 @@
 #include "core/design/dropdown/movra_dropdown.h"
 
+#include "core/design/dialogs/dialog_navigator.h"
+
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/theme/toolkit_theme.h"
 
@@ -242,6 +244,15 @@ QRectF dropdownOverlayRect(const DropdownPlacement& p, const QRectF& anchor, Ove
     return {left, top, width, outerHeight};
 }
 
+QRect fullScreenOverlayRect(const QWidget* widget, const QWidget* overlayHost)
+{
+    const QWidget* cover = DialogNavigator::hostOf(widget);
+    if (cover == nullptr || cover == overlayHost || !overlayHost->isAncestorOf(cover)) {
+        return overlayHost->rect();
+    }
+    return QRect(cover->mapTo(overlayHost, QPoint(0, 0)), cover->size()) & overlayHost->rect();
+}
+
 void setDropdownContainer(QWidget* widget, bool isContainer)
 {
     if (widget) {
@@ -405,7 +416,7 @@ void MovraDropdown::placeOverlay()
     QWidget* host = m_overlay->parentWidget();
     if (*m_builtSize == OverlaySize::fullScreen) {
         m_placement.reset();
-        m_overlay->setGeometry(host->rect());
+        m_overlay->setGeometry(fullScreenOverlayRect(this, host));
         return;
     }
     QWidget* container = placementContainer();

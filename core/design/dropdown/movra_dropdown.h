@@ -53,6 +53,9 @@ void paintDropdownShadow(QPainter& painter, const BoxShadow& shadow, double radi
 void setDropdownContainer(QWidget* widget, bool isContainer = true);
 // The nearest marked box enclosing `widget`, else its window.
 QWidget* dropdownContainerOf(const QWidget* widget);
+// Where a full-screen overlay of `widget` lies in `overlayHost` (its window): over the area the
+// dialogs of `widget` cover, so the window's own bar with its buttons stays usable above it.
+QRect fullScreenOverlayRect(const QWidget* widget, const QWidget* overlayHost);
 
 // An overlay anchored to an element. The page shows and hides it through the controller; the
 // dropdown places it on the side of the anchor with more room, or covers the window. Escape

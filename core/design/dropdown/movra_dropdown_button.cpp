@@ -289,7 +289,7 @@ void MovraDropdownButton::placeOverlay()
     const OverlaySize size = m_overlaySize ? m_overlaySize() : OverlaySize::dynamic;
     if (size == OverlaySize::fullScreen) {
         m_placement.reset();
-        m_overlay->setGeometry(host->rect());
+        m_overlay->setGeometry(fullScreenOverlayRect(this, host));
         return;
     }
     QWidget* container = dropdownContainerOf(this);

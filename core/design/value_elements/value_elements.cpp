@@ -269,7 +269,8 @@ MovraEnumeration::MovraEnumeration(const QStringList& items, QWidget* parent) : 
         column->addLayout(row);
     }
     column->addStretch(1);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    // No cap at the height hint: that hint lays every entry on one line, and a narrow window
+    // wraps an entry to two, whose second would be cut away.
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "core/design/dropdown/movra_dropdown.h"
+#include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "tests/core/design/forms/forms_test_support.h"
@@ -299,6 +300,42 @@ TEST_F(Dropdown, FullScreenCoversTheWindowAndEscapeStaysFreeWhileClosed)
     page.anchor->setFocus();
     QTest::keyClick(page.anchor, Qt::Key_Escape);
     EXPECT_EQ(escapes, 1);
+}
+
+// Below the window's own bar, where the dialogs open: a full-screen list leaves the bar with its
+// buttons usable above it, and follows the dialogs' area when the window changes size.
+TEST_F(Dropdown, FullScreenCoversTheDialogsAreaBelowTheWindowsBar)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* bar = new QWidget(&window);
+    bar->setFixedHeight(32);
+    auto* content = new QWidget(&window);
+    DialogNavigator::markAsHost(content);
+    column->addWidget(bar);
+    column->addWidget(content, 1);
+    auto* inside = new QVBoxLayout(content);
+    ListenableOverlayPortalController controller;
+    auto* anchor = new QLineEdit;
+    MovraDropdown::Options o;
+    o.overlaySize = [] { return OverlaySize::fullScreen; };
+    auto* dropdown = new MovraDropdown(
+        &controller, anchor, [](QWidget* parent, bool) -> QWidget* { return new QWidget(parent); }, o, content);
+    inside->addWidget(dropdown);
+    inside->addStretch();
+    window.resize(480, 700);
+    ASSERT_TRUE(showActive(window));
+    controller.show();
+    ASSERT_NE(dropdown->overlay(), nullptr);
+    const auto area = [&] { return QRect(content->mapTo(&window, QPoint()), content->size()); };
+    EXPECT_EQ(dropdown->overlay()->geometry(), area());
+    EXPECT_EQ(dropdown->overlay()->geometry().top(), 32);
+
+    window.resize(600, 620);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content->width() == 600 && content->height() == 588; }));
+    EXPECT_EQ(dropdown->overlay()->geometry(), area());
 }
 
 } // namespace

@@ -182,6 +182,31 @@ TEST_F(ValueElements, AUnitThatDoesNotFitBesideTheValueGoesWholeToTheNextLine)
     }
 }
 
+// A step that wraps in a narrow column keeps every line: the entry is given the height its
+// text needs at that width, not the height of one line.
+TEST_F(ValueElements, AnEnumerationEntryThatWrapsKeepsAllItsLines)
+{
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    const QString longStep =
+        QStringLiteral("Carefully pack the sample and send it together with the lab slip to the lab.");
+    auto* list = new MovraEnumeration({QStringLiteral("Print the lab slip."), longStep}, &window);
+    column->addWidget(list);
+    column->addStretch(1);
+    window.resize(200, 600);
+    window.show();
+    MovraText* wrapped = nullptr;
+    for (auto* text : list->findChildren<MovraText*>()) {
+        if (text->text() == longStep) {
+            wrapped = text;
+        }
+    }
+    ASSERT_NE(wrapped, nullptr);
+    QTRY_VERIFY(wrapped->width() > 0 && wrapped->width() < 200);
+    EXPECT_GT(wrapped->lineCount(), 1);
+    EXPECT_GE(wrapped->height(), wrapped->heightForWidth(wrapped->width()));
+}
+
 TEST_F(ValueElements, TimestampShowsLocalTimeAndDate)
 {
     qputenv("TZ", "Europe/Berlin");

@@ -282,6 +282,33 @@ TEST_F(CustomersWidgetTest, EntryOpensDetailsAtAnAnimalAndAddsAnimals)
     EXPECT_EQ(recorder.animalDialogs, (QList<Recorder::AnimalDialog>{{QStringLiteral("o-1"), std::nullopt, false}}));
 }
 
+// "Add animal" keeps its 220 pixels beside a wide entry and takes the tile's whole width in a
+// small window, where the animals above it spread over the row too.
+TEST_F(CustomersWidgetTest, AddAnimalTakesTheTilesWidthOnlyInASmallWindow)
+{
+    owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(
+                                                 owner(QStringLiteral("o-1"), {animalId(QStringLiteral("a-1"))})));
+    patients->reads.add(QStringLiteral("a-1"), Result<PatientPtr>::success(animal(QStringLiteral("a-1"), "Bello")));
+    CustomerListItem item(PatientOwnerId(QStringLiteral("o-1")), dependencies(), recorder.navigation(), {});
+    const auto addButton = [&item]() -> MovraButton* {
+        auto* actions = named<MovraListTileActions>(&item, QStringLiteral("customerActions"));
+        return actions ? actions->findChild<MovraButton*>() : nullptr;
+    };
+    const auto tileWidth = [&item] {
+        auto* tile = item.findChild<QWidget*>(QStringLiteral("customerTile"));
+        return tile ? tile->width() : 0;
+    };
+    item.resize(1400, 200);
+    item.show();
+    QTRY_VERIFY(addButton() != nullptr && addButton()->isVisible());
+    QTRY_COMPARE(addButton()->width(), 220);
+
+    item.resize(480, 400);
+    // As wide as the tile within its padding.
+    QTRY_VERIFY(addButton() != nullptr && addButton()->isVisible() && addButton()->width() > 220 &&
+                addButton()->width() >= tileWidth() - 48);
+}
+
 TEST_F(CustomersWidgetTest, EntryFollowsItsCustomersEventsOnly)
 {
     owners->reads.add(QStringLiteral("o-1"), Result<PatientOwnerPtr>::success(owner(QStringLiteral("o-1"))));

@@ -78,6 +78,23 @@ TEST(LabResultEmailDispatchViewTest, OneUndeletableRowThenRowsWithDelete)
     EXPECT_TRUE(f.email->calls().isEmpty());
 }
 
+// A recipient's kind and address share a line on a wide window; on a small one the kind stands
+// above the address, each as wide as the row, so neither is cut to a few letters.
+TEST(LabResultEmailDispatchViewTest, ARecipientRowStacksItsKindAboveItsAddressOnASmallDisplay)
+{
+    ViewFixture f;
+    QTRY_COMPARE(f.named(QStringLiteral("emailInputView")).size(), 1);
+    QWidget* row = f.named(QStringLiteral("emailInputView")).constFirst();
+    auto* kind = row->findChild<QWidget*>(QStringLiteral("recipientKind"));
+    ASSERT_NE(kind, nullptr);
+    const auto kindRect = [&] { return QRect(kind->mapTo(row, QPoint(0, 0)), kind->size()); };
+    QTRY_VERIFY(kind->isVisible() && kind->width() > 0);
+    QTRY_VERIFY(kindRect().width() < row->width() / 2);
+
+    f.page->resize(480, 800);
+    QTRY_VERIFY(kindRect().width() >= row->width() - 1 && row->height() >= 2 * kind->height());
+}
+
 // The form's parts run from edge to edge of the dialog's content box: no second inset of the
 // toolkit's own between the title and the fields.
 TEST(LabResultEmailDispatchViewTest, TheFormAddsNoInsetOfItsOwn)
