@@ -213,19 +213,30 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
         if (previous.brightness != current.brightness) {
             applySettings();
         }
-        const bool navigationChanged = previous.userRole != current.userRole ||
-                                       previous.userHasReferenceLabs != current.userHasReferenceLabs;
+        const bool roleChanged = previous.userRole != current.userRole;
+        const bool navigationChanged = roleChanged || previous.userHasReferenceLabs != current.userHasReferenceLabs;
         const bool languageChanged = !(previous.appSystemLanguage == current.appSystemLanguage);
         if (languageChanged) {
             useToolkitTexts(current.appSystemLanguage.languageCode);
             announceLanguageChange();
         }
         // Only the signed-in pages depend on these; a page with work in progress is left alone. A
-        // page that shows a new language in place keeps its state and what it has read.
+        // page that shows a new language in place keeps its state and what it has read. The role
+        // and the reference labs arrive after the first page is shown: the bar takes its entries
+        // in place, and only the settings page, whose tabs follow the role, is built anew.
         const bool onSignedInPage = m_router.match() && m_router.match()->route->kind == router::RouteKind::shellPage;
-        if ((navigationChanged || (languageChanged && !shellPageShowsLanguageInPlace())) && onSignedInPage &&
-            m_outlet != nullptr) {
+        if (!onSignedInPage || m_outlet == nullptr) {
+            return;
+        }
+        const bool pageFollowsRole = roleChanged && m_router.match()->route->name == router::names::userManagerPage;
+        if (pageFollowsRole || (languageChanged && !shellPageShowsLanguageInPlace())) {
             m_outlet->refreshPage();
+        } else if (navigationChanged) {
+            if (AuthenticatedAreaPageScaffold* scaffold = shownScaffold()) {
+                scaffold->setVisibility(navigationVisibility());
+            } else {
+                m_outlet->refreshPage();
+            }
         }
     });
     m_updateChecker = new UpdateChecker(QUrl(m_services.config.updateFeedAddress), m_services.installedVersion,
@@ -378,10 +389,21 @@ void Pelvora::onLocationChanged(const QString& location, const QString& previous
     WindowSizeManager::resizeWindow(*m_services.window, CheckPlatformDependencies(m_services.registry));
 }
 
-bool Pelvora::shellPageShowsLanguageInPlace() const
+AuthenticatedAreaPageScaffold* Pelvora::shownScaffold() const
 {
     QWidget* page = m_outlet != nullptr ? m_outlet->currentPage() : nullptr;
-    auto* scaffold = page != nullptr ? page->findChild<AuthenticatedAreaPageScaffold*>() : nullptr;
+    return page != nullptr ? page->findChild<AuthenticatedAreaPageScaffold*>() : nullptr;
+}
+
+NavigationVisibility Pelvora::navigationVisibility() const
+{
+    const SettingsState& settings = m_settings->state();
+    return {settings.userRole == MovraTenantUserType::administrator, settings.userHasReferenceLabs};
+}
+
+bool Pelvora::shellPageShowsLanguageInPlace() const
+{
+    AuthenticatedAreaPageScaffold* scaffold = shownScaffold();
     return scaffold != nullptr && showsLanguageInPlace(scaffold->child());
 }
 

@@ -104,6 +104,10 @@ private:
     void onLocationChanged(const QString& location, const QString& previous);
     void applySettings();
     void useToolkitTexts(const QString& languageCode);
+    // The frame of the signed-in page shown, if one is.
+    AuthenticatedAreaPageScaffold* shownScaffold() const;
+    // The navigation entries the signed-in user sees now.
+    NavigationVisibility navigationVisibility() const;
     // The signed-in page shown reads a new language in place (else it is built anew).
     bool shellPageShowsLanguageInPlace() const;
     // The frame of every routed page: push navigation (the change stream's disconnect alert lies

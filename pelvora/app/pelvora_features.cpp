@@ -367,10 +367,7 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
         }
     };
     QWidget* scaffoldParent = parent;
-    const SettingsState& settings = m_settings->state();
-    const NavigationVisibility visibility{settings.userRole == MovraTenantUserType::administrator,
-                                          settings.userHasReferenceLabs};
-    auto* scaffold = new AuthenticatedAreaPageScaffold(page, match.uri.toString(), visibility,
+    auto* scaffold = new AuthenticatedAreaPageScaffold(page, match.uri.toString(), navigationVisibility(),
                                                        m_services.session->tenantId(), actions, scaffoldParent);
     // A push message naming a medical case opens it.
     followPushNavigation(*m_push, scaffold, [this](const QString& route, const QMap<QString, QString>& pathParameters) {

@@ -111,12 +111,6 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     , m_actions(std::move(actions))
 {
     setObjectName(QStringLiteral("authenticatedAreaPageScaffold"));
-    const auto makeButton = [&](const ShellNavigationEntry& entry) {
-        auto* button = new MovraButton(ButtonType::navigationBar, buttonOptions(entry, m_actions));
-        button->setObjectName(entry.id);
-        m_buttons.append(button);
-        return button;
-    };
     QList<MovraButton*> entries;
     for (const ShellNavigationEntry& entry : navigationEntries(m_visibility, m_location)) {
         entries.append(makeButton(entry));
@@ -128,9 +122,43 @@ AuthenticatedAreaPageScaffold::AuthenticatedAreaPageScaffold(QWidget* child, con
     // The signed-in user's avatar reads the user through the repositories provided above.
     m_userAvatar = new MovraUserAvatarProvider(this);
     auto* scaffold = new MovraAppScaffold(entries, m_userAvatar, settings, m_child, this);
+    m_bar = scaffold->navigationBar();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(scaffold);
+}
+
+MovraButton* AuthenticatedAreaPageScaffold::makeButton(const ShellNavigationEntry& entry)
+{
+    auto* button = new MovraButton(ButtonType::navigationBar, buttonOptions(entry, m_actions));
+    button->setObjectName(entry.id);
+    m_buttons.append(button);
+    return button;
+}
+
+MovraNavigationBar* AuthenticatedAreaPageScaffold::navigationBar() const
+{
+    return m_bar;
+}
+
+void AuthenticatedAreaPageScaffold::setVisibility(NavigationVisibility visibility)
+{
+    if (visibility == m_visibility || !m_bar) {
+        return;
+    }
+    m_visibility = visibility;
+    QList<MovraButton*> entries;
+    for (const ShellNavigationEntry& entry : navigationEntries(m_visibility, m_location)) {
+        MovraButton* kept = nullptr;
+        for (MovraButton* button : std::as_const(m_buttons)) {
+            if (button && button->objectName() == entry.id) {
+                kept = button;
+            }
+        }
+        entries.append(kept != nullptr ? kept : makeButton(entry));
+    }
+    m_bar->setEntries(entries);
+    m_buttons.removeIf([](const QPointer<MovraButton>& button) { return button.isNull() || !button->parent(); });
 }
 
 void AuthenticatedAreaPageScaffold::changeEvent(QEvent* event)

@@ -16,6 +16,7 @@
 namespace movra {
 
 class MovraButton;
+class MovraNavigationBar;
 class MovraUserAvatarProvider;
 
 // Which optional entries the signed-in user sees.
@@ -61,11 +62,17 @@ public:
                                   std::optional<QString> tenantId, Actions actions, QWidget* parent = nullptr);
     QWidget* child() const { return m_child; }
     MovraUserAvatarProvider* userAvatar() const { return m_userAvatar; }
+    MovraNavigationBar* navigationBar() const;
+    // The entries the signed-in user now sees, in place: the bar, its other buttons and the page
+    // stay (and keep the focus); only the entries that come or go are made or discarded.
+    void setVisibility(NavigationVisibility visibility);
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    MovraButton* makeButton(const ShellNavigationEntry& entry);
+
     QWidget* m_child;
     QString m_location;
     NavigationVisibility m_visibility;
@@ -73,6 +80,7 @@ private:
     Actions m_actions;
     QList<QPointer<MovraButton>> m_buttons;
     MovraUserAvatarProvider* m_userAvatar = nullptr;
+    QPointer<MovraNavigationBar> m_bar;
     ShownLanguage m_language;
 };
 

@@ -40,7 +40,7 @@ public:
     movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
 
     // Signs in and waits for the signed-in area to come to rest: what the reads after the sign-in
-    // build anew (the bar, the first page) is built before the keyboard starts.
+    // bring (the first page's list, the bar's entries) is on screen before the keyboard starts.
     void signIn()
     {
         signInToFirstPractice();

@@ -4,6 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_message_box.h"
+#include "core/design/scaffold/movra_app_scaffold.h"
 #include "kivo_localization/l10n.h"
 #include "pelvora/authenticated_area/authenticated_area_page_scaffold.h"
 #include "pelvora/loading/loading_cubit.h"
@@ -16,12 +17,16 @@
 #include "tests/pelvora/start_up_sources.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace movra {
 namespace {
@@ -95,6 +100,61 @@ TEST(AuthenticatedAreaPageScaffold, EntriesNavigateOrOpenTheHelpCentre)
               (QStringList{QStringLiteral("customersListPage"), QStringLiteral("https://help.movra.com/hc/en-001"),
                            QStringLiteral("userManagerPage?tenantId")}));
     EXPECT_FALSE(scaffold.findChild<QWidget*>(QStringLiteral("navigationDeviceManager")));
+}
+
+// The entries that follow the user's role and the practice's reference labs come and go in the
+// bar shown: the bar and the entries kept stay, and the keyboard stays in the bar.
+TEST(AuthenticatedAreaPageScaffold, TakesNewEntriesInPlaceAndKeepsTheFocusInTheBar)
+{
+    L10n::load(u"en");
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* scaffold = new AuthenticatedAreaPageScaffold(new QWidget, QStringLiteral("/patient_manager"), {},
+                                                       std::nullopt, {}, &window);
+    layout->addWidget(scaffold);
+    window.resize(1400, 800);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto entry = [&](const char* id) { return scaffold->findChild<QAbstractButton*>(QString::fromLatin1(id)); };
+    // The entries in the order the bar shows them.
+    const auto shownEntries = [&] {
+        QStringList ids;
+        QList<QAbstractButton*> buttons = scaffold->navigationBar()->findChildren<QAbstractButton*>();
+        std::sort(buttons.begin(), buttons.end(),
+                  [](QAbstractButton* a, QAbstractButton* b) { return a->y() < b->y(); });
+        for (QAbstractButton* button : buttons) {
+            if (button->isVisible() && button->objectName().startsWith(QLatin1String("navigation"))) {
+                ids.append(button->objectName());
+            }
+        }
+        return ids;
+    };
+    const QPointer<QWidget> bar(scaffold->navigationBar());
+    const QPointer<QAbstractButton> help(entry("navigationHelp"));
+    help->setFocus(Qt::TabFocusReason);
+
+    scaffold->setVisibility({true, true});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownEntries(),
+              (QStringList{QStringLiteral("navigationPatients"), QStringLiteral("navigationCustomers"),
+                           QStringLiteral("navigationTestGuide"), QStringLiteral("navigationDeviceManager"),
+                           QStringLiteral("navigationHelp"), QStringLiteral("navigationSettings")}));
+    EXPECT_TRUE(bar);
+    EXPECT_EQ(entry("navigationHelp"), help.data());
+    EXPECT_EQ(QApplication::focusWidget(), help.data());
+
+    // The entry under the keyboard goes: the one now in its place takes the focus.
+    const QPointer<QAbstractButton> deviceManager(entry("navigationDeviceManager"));
+    deviceManager->setFocus(Qt::TabFocusReason);
+    scaffold->setVisibility({false, true});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownEntries(), (QStringList{QStringLiteral("navigationPatients"), QStringLiteral("navigationCustomers"),
+                                           QStringLiteral("navigationTestGuide"), QStringLiteral("navigationHelp"),
+                                           QStringLiteral("navigationSettings")}));
+    EXPECT_EQ(QApplication::focusWidget(), help.data());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return deviceManager.isNull(); }));
+    EXPECT_EQ(scaffold->navigationBar(), bar.data());
 }
 
 class RecordingWindow final : public WindowControls

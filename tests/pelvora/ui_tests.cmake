@@ -161,3 +161,17 @@ if(NOT MOVRA_SANITIZED_ONLY)
       LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endforeach()
 endif()
+
+# The navigation bar built at sign-in stays the one shown, and the keyboard stays where it was.
+if(NOT MOVRA_SANITIZED_ONLY)
+  movra_add_in_process_app(pelvora_navigation_bar_tests navigation_bar_test.cpp app_under_test.h)
+  target_compile_definitions(pelvora_navigation_bar_tests PRIVATE
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+  add_test(NAME NavigationBar.IsBuiltOnceAtSignInAndKeepsTheFocus
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_navigation_bar_tests> --gtest_filter=NavigationBar.*)
+  set_tests_properties(NavigationBar.IsBuiltOnceAtSignInAndKeepsTheFocus PROPERTIES
+    LABELS unit TIMEOUT 240 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endif()

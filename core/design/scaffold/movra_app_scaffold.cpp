@@ -3,6 +3,7 @@
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_texts.h"
 #include "core/design/focus/screen_order.h"
+#include "core/design/layout/layout_utilities.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -74,6 +75,50 @@ QList<QWidget*> MovraNavigationBar::focusStops() const
     }
     add(m_settings);
     return stops;
+}
+
+void MovraNavigationBar::setEntries(const QList<MovraButton*>& entries)
+{
+    QWidget* focused = QApplication::focusWidget();
+    MovraButton* focusedDropped = nullptr;
+    int focusedAt = -1;
+    for (int i = 0; i < int(m_entries.size()); ++i) {
+        MovraButton* old = m_entries[i];
+        m_layout->removeWidget(old);
+        if (!entries.contains(old)) {
+            if (old == focused || old->isAncestorOf(focused)) {
+                focusedDropped = old;
+                focusedAt = i;
+            }
+            old->removeEventFilter(this);
+        }
+    }
+    // The entries sit between the two stretches, after the avatar.
+    int at = 1 + (m_userAvatar ? 1 : 0);
+    for (MovraButton* entry : entries) {
+        m_layout->insertWidget(at++, entry, 0, Qt::AlignCenter);
+        if (!m_entries.contains(entry)) {
+            entry->installEventFilter(this);
+            if (isVisible()) {
+                entry->show();
+            }
+        }
+    }
+    const QList<MovraButton*> previous = m_entries;
+    m_entries = entries;
+    // The keyboard stays in the bar: on the entry now in the dropped one's place.
+    if (focusedDropped != nullptr) {
+        QWidget* next = !m_entries.isEmpty() ? static_cast<QWidget*>(m_entries.value(focusedAt, m_entries.last()))
+                                             : static_cast<QWidget*>(m_settings.data());
+        if (next != nullptr) {
+            next->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    for (MovraButton* old : previous) {
+        if (!entries.contains(old)) {
+            discardLater(old);
+        }
+    }
 }
 
 void MovraNavigationBar::setHorizontal(bool horizontal)

@@ -29,6 +29,9 @@ public:
     bool isHorizontal() const { return m_horizontal; }
     // The scaffold turns its one bar between rail and bottom bar.
     void setHorizontal(bool horizontal);
+    // The page entries in their new order: an entry kept stays the same widget (with the focus it
+    // holds), one dropped is discarded, one added is shown in its place.
+    void setEntries(const QList<MovraButton*>& entries);
     QList<QWidget*> focusStops() const;
 
 protected:
