@@ -35,6 +35,22 @@ inline constexpr const char* kMedicalCaseTable = "MedicalCareService.medicalCase
 
 // --- Reference data (identifiers whose names the catalogue knows) ---------------------------
 inline constexpr const char* kCountryGermany = "23bafb81-2351-478e-ac32-a825cc0beca8";
+// The further countries a practice's customers come from (their names are in the catalogue); only
+// the United States are divided into states.
+inline constexpr const char* kCountryAustria = "13eb29b7-0470-42ab-ad9e-36e1062d8792";
+inline constexpr const char* kCountrySwitzerland = "13efc14d-eaaa-40f5-82f9-b1d1f607544f";
+inline constexpr const char* kCountryNetherlands = "13f98e0d-c05b-4165-a15f-59b3e5271a71";
+inline constexpr const char* kCountryBelgium = "14252ac0-ad9a-453b-abc4-a922c8732a67";
+inline constexpr const char* kCountryLuxembourg = "14405572-dc2f-46f0-be2e-b3494478002f";
+inline constexpr const char* kCountryFrance = "1440e9a4-76b0-4b9e-9536-92706ab67fc4";
+inline constexpr const char* kCountrySpain = "144d65a4-0e50-4334-9bd6-4058e92e43f1";
+inline constexpr const char* kCountryItaly = "144f9269-09af-4a4c-a577-9b1e482dd0c1";
+inline constexpr const char* kCountryDenmark = "1474e769-4865-46ec-814c-c6943c5aad64";
+inline constexpr const char* kCountryPoland = "147922b7-3158-45a4-8e1c-7c8cfbee5061";
+inline constexpr const char* kCountryCzechia = "14817cc3-e1a9-4a90-b8be-06edd2ee7a4a";
+inline constexpr const char* kCountryUnitedKingdom = "14a475c4-102c-45fb-8cba-c9e87d44f2dd";
+inline constexpr const char* kCountryUnitedStates = "14b0d70e-d399-4c02-a68b-a68ea08ba605";
+inline constexpr const char* kStateCalifornia = "1524c0f7-69e3-413f-a371-07a28317757a";
 inline constexpr const char* kSpeciesDog = "9008e7c6-e8bb-41b9-8dac-0cd0da5847cc";
 inline constexpr const char* kSpeciesCat = "962cf42c-96bf-4605-9a0c-9ba6483fb647";
 inline constexpr const char* kSpeciesHorse = "1c16fa3b-7af7-42a7-a4d8-7be7cb87f954";

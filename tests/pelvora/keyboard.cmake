@@ -9,7 +9,7 @@ target_compile_definitions(pelvora_keyboard_tests PRIVATE
   MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
   MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
 set(keyboard_cases
-  KeyboardFill.CustomerDialog KeyboardFill.PracticeDialog KeyboardFill.AnimalDialog KeyboardFill.CaseDialog
+  KeyboardFill.CustomerDialog KeyboardFill.CustomerAddressInTheUnitedStates KeyboardFill.PracticeDialog KeyboardFill.AnimalDialog KeyboardFill.CaseDialog
   KeyboardFill.BoxDialog KeyboardFill.NewBoxDialog KeyboardFill.InviteDialog KeyboardFill.UserSettingsChoices
   KeyboardTable.EnterNumpadEnterSpaceAndSelectPressTheFocusedButtonAndNoTextField
   KeyboardTable.EscapeTakesTheDialogsClosePathAndDoesNothingOnAPage

@@ -33,6 +33,7 @@
 #include "core/design/text_fields/movra_text_form_field.h"
 #include "core/repositories/reference_data/domain/salutation.h"
 #include "core/repositories/user/data/user_mappers.h"
+#include "kivo_localization/reference_data_names.h"
 #include "core/design/page_layouts/movra_tab_page_view.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
 #include "pelvora/router/quarro_router.h"
@@ -137,6 +138,8 @@ TEST_F(KeyboardFill, CustomerDialog)
         "the customer dialog with its contact rows");
     ASSERT_NE(view, nullptr);
     QWidget* dialog = view; // its parts may be built anew while it is filled
+    const auto before = row<PatientOwner_PatientOwnerServiceDto>(seed::kPatientOwnerTable, seed::kOwnerJonasWeber);
+    ASSERT_TRUE(before && before->phone_numbers_size() == 1);
 
     // Person or company, by the arrows: the company's form comes, and the person's comes back.
     movra::MovraSegmentedControlFormField* kind = view->typeSwitch() ? view->typeSwitch()->control() : nullptr;
@@ -178,6 +181,97 @@ TEST_F(KeyboardFill, CustomerDialog)
     EXPECT_EQ(after->title().value(), "Prof.");
     EXPECT_EQ(after->first_name(), "Jonas Maria");
     expectAddressAndContact(set, *after, after->street(), after->zip_code(), after->city(), after->country_id());
+    // The backend offers several countries: the keyboard moved both choices to another one.
+    EXPECT_NE(after->country_id(), before->country_id());
+    EXPECT_NE(after->phone_numbers(0).prefix(), before->phone_numbers(0).prefix());
+}
+
+// Marks the option named `label` with the arrows in the opened list and takes it with Return.
+template<class T>
+bool chooseNamed(movra::MovraSimpleComboBox<T>* field, const QString& label, const char* what)
+{
+    if (field == nullptr || !KeyboardFill::reach(field->comboBox(), what)) {
+        return false;
+    }
+    auto& cubit = field->comboBox()->cubit();
+    KeyboardFill::press(Qt::Key_Down);
+    if (!QTest::qWaitFor(
+            [&] {
+                const auto& state = cubit.state();
+                return state.isOverlayVisible && !state.optionParents.isEmpty() &&
+                       !state.optionParents.front().options.isEmpty();
+            },
+            10000)) {
+        ADD_FAILURE() << what << ": Down does not open the list with its options";
+        return false;
+    }
+    const auto marked = [&] { return cubit.state().focusedOption() && cubit.state().focusedOption()->label == label; };
+    for (int i = 0; i < 200 && !marked(); ++i) {
+        KeyboardFill::press(Qt::Key_Down);
+    }
+    if (!marked()) {
+        ADD_FAILURE() << what << ": the arrows never mark " << label.toStdString();
+        return false;
+    }
+    KeyboardFill::press(Qt::Key_Return);
+    const bool taken = QTest::qWaitFor(
+        [&] {
+            const auto& state = cubit.state();
+            return !state.isOverlayVisible && state.selectedOption && state.selectedOption->label == label;
+        },
+        5000);
+    EXPECT_TRUE(taken) << what << ": Return did not take " << label.toStdString();
+    return taken;
+}
+
+// A customer moving to the United States: the address asks for the state between city and postal
+// code, and the country and state arrive on the backend.
+TEST_F(KeyboardFill, CustomerAddressInTheUnitedStates)
+{
+    signIn();
+    auto* view = open<movra::EditCustomerView>(
+        QStringLiteral("editCustomer"),
+        {{QStringLiteral("patientOwnerId"), QString::fromLatin1(seed::kOwnerJonasWeber)}},
+        [](movra::EditCustomerView* v) { return v->anchorDialog() && v->addressForm(); }, "the customer dialog");
+    ASSERT_NE(view, nullptr);
+    QWidget* dialog = view;
+    ASSERT_FALSE(view->addressForm()->showsStateLayout()) << "a German address has no state";
+
+    const QString unitedStates = movra::ReferenceDataNames::nameOf(QString::fromLatin1(seed::kCountryUnitedStates));
+    ASSERT_TRUE(chooseNamed(view->addressForm()->countryField(), unitedStates, "Land"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            movra::AddressForm* address = view->addressForm();
+            return address && address->showsStateLayout() && address->stateField() &&
+                   address->stateField()->isVisible();
+        },
+        10000))
+        << "the United States do not show the state choice";
+    movra::AddressForm* address = view->addressForm();
+    const auto at = [&](QWidget* w) { return w->mapTo(address, QPoint(0, 0)); };
+    const QPoint city = at(address->cityField());
+    const QPoint state = at(address->stateField());
+    const QPoint zip = at(address->postalCodeField());
+    EXPECT_EQ(state.y(), zip.y()) << "state and postal code share a row";
+    EXPECT_LT(state.x(), zip.x()) << "the state comes before the postal code";
+    EXPECT_TRUE(city.y() < state.y() || (city.y() == state.y() && city.x() < state.x())) << "the city comes first";
+
+    const QString california = movra::ReferenceDataNames::nameOf(QString::fromLatin1(seed::kStateCalifornia));
+    ASSERT_TRUE(chooseNamed(address->stateField(), california, "Bundesstaat"));
+    const auto chosenState = KeyboardFill::chosen(view->addressForm()->stateField());
+    ASSERT_TRUE(chosenState);
+    KeyboardFill::type(view->addressForm()->cityField(), QStringLiteral("Sacramento"), "Ort");
+    KeyboardFill::type(view->addressForm()->postalCodeField(), QStringLiteral("95814"), "PLZ");
+    ASSERT_FALSE(HasFailure());
+
+    saveByKeyboard(dialog, "the customer dialog");
+    const auto after = rowOnce<PatientOwner_PatientOwnerServiceDto>(
+        seed::kPatientOwnerTable, QString::fromLatin1(seed::kOwnerJonasWeber),
+        [](const auto& now) { return now.city() == "Sacramento"; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->country_id(), seed::kCountryUnitedStates);
+    EXPECT_EQ(QString::fromStdString(after->state_id()), chosenState->id);
+    EXPECT_EQ(after->zip_code(), "95814");
 }
 
 // The practice: its three name lines, its address with the country and its phone and e-mail.

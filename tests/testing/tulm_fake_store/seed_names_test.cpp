@@ -63,6 +63,9 @@ TEST_F(SeedNamesTest, ReferenceListsAreNamed)
     }
     for (const auto& entry : store.all<CountryList_ReferenceDataServiceDto>(seed::kCountryTable)) {
         expectNamed(entry.id(), "country");
+        for (const auto& state : entry.states()) {
+            expectNamed(state.id(), "state of " + entry.iso3());
+        }
     }
     for (const auto& entry : store.all<AnimalCoat_ReferenceDataServiceDto>(seed::kCoatTable)) {
         expectNamed(entry.id(), "coat");

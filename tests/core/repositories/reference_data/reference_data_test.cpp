@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <unordered_set>
 
@@ -122,9 +123,20 @@ TEST_F(ReferenceDataRepositoryTest, ASecondReadWithinADayMakesNoCallAndAnExpired
 {
     const auto first = QCoro::waitFor(countries.readAll());
     ASSERT_TRUE(first.isSuccess());
-    ASSERT_EQ(first.data().size(), 1);
-    EXPECT_EQ(first.data().front().reference, CountryReference(QString::fromLatin1(seed::kCountryGermany)));
-    EXPECT_EQ(first.data().front().countryCallingCode, QStringLiteral("+49"));
+    const QList<CountryEntity>& read = first.data();
+    const auto germany = std::find_if(read.begin(), read.end(), [](const CountryEntity& country) {
+        return country.reference == CountryReference(QString::fromLatin1(seed::kCountryGermany));
+    });
+    ASSERT_NE(germany, read.end());
+    EXPECT_EQ(germany->iso3, QStringLiteral("DEU"));
+    EXPECT_EQ(germany->countryCallingCode, QStringLiteral("+49"));
+    EXPECT_TRUE(germany->isBroloCountry);
+    const auto unitedStates = std::find_if(read.begin(), read.end(), [](const CountryEntity& country) {
+        return country.reference == CountryReference(QString::fromLatin1(seed::kCountryUnitedStates));
+    });
+    ASSERT_NE(unitedStates, read.end());
+    EXPECT_EQ(unitedStates->countryCallingCode, QStringLiteral("+1"));
+    EXPECT_FALSE(unitedStates->countryStateReferences.value_or(QList<CountryStateReference>{}).isEmpty());
 
     clock->advance(std::chrono::hours(24)); // exactly at expiry still valid
     const auto second = QCoro::waitFor(countries.readAll());
