@@ -110,7 +110,6 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
             }
         });
 
-    const QPointer<QWidget> self(this);
     const auto openDetails = [navigation](const PatientOwnerId& id) {
         if (navigation.openCustomerDetails) {
             navigation.openCustomerDetails(id, std::nullopt);
