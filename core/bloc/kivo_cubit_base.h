@@ -25,7 +25,8 @@ struct KivoCubitBaseState
 };
 
 // A single-state holder whose state carries a failure and a loading flag, with the guarded
-// emit. Each holder says how its failure is cleared once the error box has been closed.
+// emit. Once the error box has been closed the failure is cleared; a holder whose state holds
+// more that belongs to the failure (a "done" flag) clears that too in its own resetFailure.
 template<class State>
 requires std::derived_from<State, KivoCubitBaseState>
 class KivoCubitBase : public SafeEmit<Cubit<State>>
@@ -33,8 +34,13 @@ class KivoCubitBase : public SafeEmit<Cubit<State>>
 public:
     using SafeEmit<Cubit<State>>::SafeEmit;
 
-    // As a rule: emit the state with the failure cleared.
-    virtual QCoro::Task<> resetFailure() = 0;
+    virtual QCoro::Task<> resetFailure()
+    {
+        State next = this->state();
+        next.failure = nullptr;
+        this->emitState(std::move(next));
+        co_return;
+    }
 };
 
 } // namespace movra

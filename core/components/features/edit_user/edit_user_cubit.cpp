@@ -200,10 +200,4 @@ QCoro::Task<> EditUserCubit::removeTeamMember()
     co_await finish(std::move(pending));
 }
 
-QCoro::Task<> EditUserCubit::resetFailure()
-{
-    change([](EditUserState& s) { s.failure = nullptr; });
-    co_return;
-}
-
 } // namespace movra

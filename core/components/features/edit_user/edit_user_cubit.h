@@ -73,7 +73,6 @@ public:
     QCoro::Task<> updateCurrentUser();
     QCoro::Task<> updateTeamMember();
     QCoro::Task<> removeTeamMember();
-    QCoro::Task<> resetFailure() override;
 
 private:
     template<class Change>

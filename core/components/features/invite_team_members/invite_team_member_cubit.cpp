@@ -167,12 +167,4 @@ bool InviteTeamMemberCubit::hasDataChanged() const
     return !(state() == m_firstState);
 }
 
-QCoro::Task<> InviteTeamMemberCubit::resetFailure()
-{
-    InviteTeamMemberState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -55,14 +55,6 @@ QCoro::Task<> ExternalLabNextStepsDialogCubit::openLabOrderPdf()
     }
 }
 
-QCoro::Task<> ExternalLabNextStepsDialogCubit::resetFailure()
-{
-    ExternalLabNextStepsDialogState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("externalLabNextSteps"));

@@ -69,12 +69,6 @@ bool ExternalLabProfileEditFormCubit::hasDataChanged() const
     return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
-QCoro::Task<> ExternalLabProfileEditFormCubit::resetFailure()
-{
-    amend([](ExternalLabProfileEditFormState& s) { s.failure = nullptr; });
-    co_return;
-}
-
 void ExternalLabProfileEditFormCubit::setReason(QString text)
 {
     amend([&](ExternalLabProfileEditFormState& s) { s.reason = std::move(text); });

@@ -98,14 +98,6 @@ bool LabProfileEditFormCubit::hasDataChanged() const
     return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
-QCoro::Task<> LabProfileEditFormCubit::resetFailure()
-{
-    LabProfileEditFormState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 void LabProfileEditFormCubit::selectedProfileChanged(QList<LabProfile> profiles)
 {
     LabProfileEditFormState next = state();

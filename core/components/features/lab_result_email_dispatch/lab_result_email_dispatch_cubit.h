@@ -88,7 +88,6 @@ public:
     QCoro::Task<> patientOwnerChanged();
     void updateSelectedUser(MovraUserHumanPtr user);
     void updateAdditionalNotes(const QString& text);
-    QCoro::Task<> resetFailure() override;
 
     bool isSending() const { return m_sending; }
 

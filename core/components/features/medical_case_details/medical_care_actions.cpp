@@ -73,14 +73,6 @@ QCoro::Task<> MedicalCareActionsCubit::run(QCoro::Task<Result<MedicalCaseId>> pe
     emitState(next);
 }
 
-QCoro::Task<> MedicalCareActionsCubit::resetFailure()
-{
-    MedicalCareActionsState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 void MedicalCareActions::showMedicalCaseDialogCheckOut(QWidget* context, MedicalCaseId id)
 {
     if (!context) {

@@ -27,7 +27,6 @@ public:
 
     QCoro::Task<> checkOut(MedicalCaseId id);
     QCoro::Task<> remove(MedicalCaseId id);
-    QCoro::Task<> resetFailure() override;
 
 private:
     QCoro::Task<> run(QCoro::Task<Result<MedicalCaseId>> pending);

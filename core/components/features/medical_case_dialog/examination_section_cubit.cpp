@@ -196,12 +196,4 @@ void ExaminationSectionCubit::emitIsComplete(bool isComplete)
     emitState(next);
 }
 
-QCoro::Task<> ExaminationSectionCubit::resetFailure()
-{
-    ExaminationSectionState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

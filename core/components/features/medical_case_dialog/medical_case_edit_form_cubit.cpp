@@ -338,12 +338,4 @@ void MedicalCaseEditFormCubit::updateExternalLabTreatmentSectionState(const Trea
     emitState(next);
 }
 
-QCoro::Task<> MedicalCaseEditFormCubit::resetFailure()
-{
-    MedicalCaseEditFormState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

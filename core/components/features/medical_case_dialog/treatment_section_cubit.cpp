@@ -155,12 +155,4 @@ void TreatmentSectionCubit::emitIsComplete(bool isComplete)
     emitState(next);
 }
 
-QCoro::Task<> TreatmentSectionCubit::resetFailure()
-{
-    TreatmentSectionState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -93,10 +93,4 @@ void ResetPasswordCubit::emitIsComplete(bool isComplete)
     emitState(state().copyWith({}, {}, isComplete));
 }
 
-QCoro::Task<> ResetPasswordCubit::resetFailure()
-{
-    emitState(state().copyWith(FailurePtr()));
-    co_return;
-}
-
 } // namespace movra

@@ -77,14 +77,6 @@ QCoro::Task<> TenantTeamMemberCubit::init()
     }
 }
 
-QCoro::Task<> TenantTeamMemberCubit::resetFailure()
-{
-    TenantTeamMemberState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
-}
-
 bool TenantTeamMemberItemState::operator==(const TenantTeamMemberItemState& other) const
 {
     return KivoCubitBaseState::operator==(other) && sameUser(teamMember, other.teamMember) &&
@@ -221,14 +213,6 @@ QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
     } catch (const OperationCancelled&) {
     }
     co_return false;
-}
-
-QCoro::Task<> TenantTeamMemberItemCubit::resetFailure()
-{
-    TenantTeamMemberItemState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
 }
 
 } // namespace movra

@@ -173,10 +173,4 @@ void TenantSettingsCubit::changeActiveSidebarItem(TenantSettingsSidebarType sect
     update([section](TenantSettingsState& s) { s.activeSidebarItem = section; });
 }
 
-QCoro::Task<> TenantSettingsCubit::resetFailure()
-{
-    update([](TenantSettingsState& s) { s.failure.reset(); });
-    co_return;
-}
-
 } // namespace movra

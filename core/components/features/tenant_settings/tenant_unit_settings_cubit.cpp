@@ -80,12 +80,4 @@ QCoro::Task<> TenantUnitSettingsCubit::changeParametersActiveUnit(ParameterConfi
     }
 }
 
-QCoro::Task<> TenantUnitSettingsCubit::resetFailure()
-{
-    TenantUnitSettingsState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
-}
-
 } // namespace movra

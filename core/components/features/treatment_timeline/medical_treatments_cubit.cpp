@@ -568,12 +568,4 @@ void MedicalTreatmentsCubit::removeStickyCase()
     emitState(next);
 }
 
-QCoro::Task<> MedicalTreatmentsCubit::resetFailure()
-{
-    MedicalTreatmentsState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -140,12 +140,4 @@ QCoro::Task<> TreatmentCubit::markAsRead()
     co_await std::move(marking);
 }
 
-QCoro::Task<> TreatmentCubit::resetFailure()
-{
-    TreatmentState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra
