@@ -254,7 +254,7 @@ private:
         } catch (const OperationCancelled&) {
             // The handler noticed it was cancelled; nothing to report.
         } catch (...) {
-            logError(QStringLiteral("An event handler threw"), currentError(), registration->name);
+            logError(QStringLiteral("An event handler threw"), currentException(), registration->name);
         }
         --registration->running;
     }
@@ -269,19 +269,6 @@ private:
             co_await runOne(registration, std::make_shared<OperationControl>(life), std::move(event), holder);
         }
         registration->draining = false;
-    }
-
-    static ErrorPtr currentError()
-    {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            return ExceptionError::fromException(e);
-        } catch (const ErrorPtr& e) {
-            return e;
-        } catch (...) {
-            return ExceptionError::unknown();
-        }
     }
 
     std::vector<std::shared_ptr<Registration>> m_registrations;

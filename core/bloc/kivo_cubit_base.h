@@ -41,6 +41,41 @@ public:
         this->emitState(std::move(next));
         co_return;
     }
+
+protected:
+    using SafeEmit<Cubit<State>>::detach;
+    // detach() whose exception shows as the failure, with the loading ended.
+    void detach(QCoro::Task<> task)
+    {
+        detach(std::move(task), [this](FailurePtr failure) {
+            State next = this->state();
+            next.isLoading = false;
+            next.failure = std::move(failure);
+            return next;
+        });
+    }
+
+    // load() for the common case: loading while the read runs (`showLoading`), then the failure,
+    // or the state with the failure cleared and `apply(state, data)` done to it.
+    template<detail::TaskStart Start, class Apply>
+    QCoro::Task<> loadInto(Start start, Apply apply, bool showLoading = true)
+    {
+        State loading = this->state();
+        loading.isLoading = showLoading;
+        return this->load(std::move(loading), std::move(start), [this, apply = std::move(apply)](auto answer) mutable {
+            State next = this->state();
+            next.isLoading = false;
+            next.failure = answer.failure();
+            if (!answer.isFailure()) {
+                if constexpr (requires { answer.data(); }) {
+                    apply(next, answer.data());
+                } else {
+                    apply(next);
+                }
+            }
+            return next;
+        });
+    }
 };
 
 } // namespace movra

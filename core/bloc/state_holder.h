@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/state_holder_base.h"
+#include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/grpc/call_owner.h"
 
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -107,6 +109,20 @@ QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, Q
             throw OperationCancelled();
         }
         co_return value;
+    }
+}
+
+// The exception being handled, as an error for the log (call it inside a catch block).
+inline ErrorPtr currentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return ExceptionError::fromException(e);
+    } catch (const ErrorPtr& e) {
+        return e;
+    } catch (...) {
+        return ExceptionError::unknown();
     }
 }
 
@@ -322,6 +338,65 @@ public:
 protected:
     // Ignored after close() and when `next` equals the current state.
     void emitState(State next) { this->applyState(std::move(next)); }
+
+    // The one way a cubit reads and shows what it read: emits `loading` (when given), starts the
+    // task `start` returns as this holder's work and emits the state `apply` makes of its answer.
+    // Nothing is emitted when the holder was closed meanwhile (its call was cancelled), nor when a
+    // newer load() began or supersedeLoad() was called since (a newer answer, or a deletion, wins).
+    template<detail::TaskStart Start, class Apply>
+    QCoro::Task<> load(std::optional<State> loading, Start start, Apply apply)
+    {
+        if (this->isClosed()) {
+            co_return;
+        }
+        const quint64 generation = ++m_loadGeneration;
+        if (loading) {
+            emitState(std::move(*loading));
+        }
+        using Answer = typename detail::TaskValue<std::invoke_result_t<Start&>>::type;
+        std::optional<Answer> answer;
+        try {
+            answer.emplace(co_await this->guard(std::move(start)));
+        } catch (const OperationCancelled&) {
+            co_return;
+        }
+        if (generation != m_loadGeneration) {
+            co_return;
+        }
+        emitState(apply(std::move(*answer)));
+    }
+    // The answer of a load() still under way is dropped.
+    void supersedeLoad() { ++m_loadGeneration; }
+
+    // Runs `task` without anyone awaiting it (a reload a change event asks for). An exception it
+    // ends with is not lost: it is logged, and the holder, while still open, shows the state
+    // `failed` makes of it. Its cancellation (a closed holder, a restart) ends it quietly.
+    template<class Failed>
+    void detach(QCoro::Task<> task, Failed failed)
+    {
+        runDetached(std::move(task), this->lifetime(), this, std::move(failed), holderTypeName(typeid(*this)));
+    }
+
+private:
+    // Static, so that it touches `holder` only while the lifetime says the holder is there.
+    template<class Failed>
+    static QCoro::Task<> runDetached(QCoro::Task<> task, std::shared_ptr<HolderLifetime> life, Cubit* holder,
+                                     Failed failed, QString name)
+    {
+        try {
+            co_await std::move(task);
+        } catch (const OperationCancelled&) {
+            // Ended with its holder or its operation: nothing to report.
+        } catch (...) {
+            const ErrorPtr error = currentException();
+            logError(QStringLiteral("Work nobody awaited threw"), error, name);
+            if (life->open) {
+                holder->emitState(failed(makeFailure<UnknownFailure>(error)));
+            }
+        }
+    }
+
+    quint64 m_loadGeneration = 0;
 };
 
 } // namespace movra
