@@ -83,6 +83,38 @@ template<class Start> concept TaskStart = std::invocable<Start&> && requires
 
 } // namespace detail
 
+template<class State>
+class StateHolder;
+template<class State>
+class Emitter;
+
+// A task begun by owned(): the backend calls it began are its operation's. guard() awaits only
+// such a task (or a callable it begins one with itself), so a read begun outside an operation's
+// owner does not compile there.
+template<class T>
+class OwnedTask
+{
+public:
+    OwnedTask(OwnedTask&&) noexcept = default;
+    OwnedTask& operator=(OwnedTask&&) noexcept = default;
+
+    auto operator co_await() const noexcept { return m_task.operator co_await(); }
+    // As a plain task, for a coroutine that checks its holder's lifetime itself (still owned).
+    operator QCoro::Task<T>() && { return std::move(m_task); }
+
+private:
+    template<class>
+    friend class StateHolder;
+    template<class>
+    friend class Emitter;
+    template<class U>
+    friend QCoro::Task<U> guardOperation(std::shared_ptr<const OperationControl>, OwnedTask<U>);
+
+    explicit OwnedTask(QCoro::Task<T> task) : m_task(std::move(task)) {}
+
+    QCoro::Task<T> m_task;
+};
+
 // Starts the task `start` returns with the backend calls it begins owned by `control`'s
 // operation (a task runs at once up to its first wait, so those calls are begun here).
 template<detail::TaskStart Start>
@@ -96,8 +128,9 @@ std::invoke_result_t<Start&> startOwned(const std::shared_ptr<const OperationCon
 // restarted) throws OperationCancelled instead of returning, so the caller never
 // touches a holder that may be gone.
 template<class T>
-QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, QCoro::Task<T> task)
+QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, OwnedTask<T> owned)
 {
+    QCoro::Task<T> task = std::move(owned.m_task);
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
         if (control->isDone()) {
@@ -235,21 +268,25 @@ protected:
     template<detail::TaskStart Start>
     auto guard(Start start) const
     {
-        return guardOperation(m_operations, startOwned(m_operations, start));
+        return guardOperation(m_operations, owned(std::move(start)));
     }
-    // Awaits a task started before by guard(start) or owned(start), or one that starts no
-    // backend call; throws OperationCancelled as above.
+    // Awaits a task begun before by owned(start) (reads begun at once, awaited in turn); throws
+    // OperationCancelled as above.
     template<class T>
-    QCoro::Task<T> guard(QCoro::Task<T> task) const
+    QCoro::Task<T> guard(OwnedTask<T> task) const
     {
         return guardOperation<T>(m_operations, std::move(task));
     }
+    // A task begun elsewhere has no owner here: begin it inside guard([&] { ... }) or owned().
+    template<class T>
+    void guard(QCoro::Task<T> task) const = delete;
     // Starts the task `start` returns with the backend calls it begins owned by this holder,
-    // for a coroutine that checks the holder's lifetime itself.
+    // to be awaited through guard() or by a coroutine that checks the holder's lifetime itself.
     template<detail::TaskStart Start>
     auto owned(Start start) const
     {
-        return startOwned(m_operations, start);
+        return OwnedTask<typename detail::TaskValue<std::invoke_result_t<Start&>>::type>(
+            startOwned(m_operations, start));
     }
 
     const std::shared_ptr<HolderLifetime>& lifetime() const { return m_life; }

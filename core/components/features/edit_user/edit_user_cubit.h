@@ -83,7 +83,7 @@ private:
         emitState(std::move(next));
     }
     template<class T>
-    QCoro::Task<> finish(QCoro::Task<Result<T>> pending);
+    QCoro::Task<> finish(OwnedTask<Result<T>> pending);
 
     std::shared_ptr<MovraUserRepository> m_users;
     std::optional<UserId> m_userId;

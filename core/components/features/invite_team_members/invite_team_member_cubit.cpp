@@ -114,7 +114,7 @@ QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
     const TenantId tenantId = m_tenantId;
     const QList<InviteDataTenant> rows = state().teamMembers;
     // All invitations start at once; their answers are collected afterwards in row order.
-    std::vector<QCoro::Task<Result<UserId>>> calls;
+    std::vector<OwnedTask<Result<UserId>>> calls;
     std::vector<int> sentRows;
     for (int i = 0; i < rows.size(); ++i) {
         if (m_invited.contains(rows[i])) {

@@ -42,8 +42,7 @@ QCoro::Task<> ExternalLabNextStepsDialogCubit::openLabOrderPdf()
             std::shared_ptr<ExternalLabPdfUseCase> documents = m_documents;
             const QString language = state().languageCode;
             const MedicalTreatmentId id = state().medicalTreatmentId;
-            QCoro::Task<Result<ExternalLabPDF>> request =
-                owned([&] { return documents->createLabOrderPDF(language, id); });
+            auto request = owned([&] { return documents->createLabOrderPDF(language, id); });
             result = co_await guard(std::move(request));
         }
         if (result.isFailure()) {

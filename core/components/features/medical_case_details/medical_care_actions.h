@@ -29,7 +29,7 @@ public:
     QCoro::Task<> remove(MedicalCaseId id);
 
 private:
-    QCoro::Task<> run(QCoro::Task<Result<MedicalCaseId>> pending);
+    QCoro::Task<> run(OwnedTask<Result<MedicalCaseId>> pending);
 
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
 };

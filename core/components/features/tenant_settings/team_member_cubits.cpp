@@ -53,7 +53,7 @@ QCoro::Task<> TenantTeamMemberCubit::init()
             // The practice's technical accounts are users too, but no team members: they are left
             // out (and said so once). The reads fill the user cache, so the cards read from it; a
             // user that cannot be read keeps its card, which shows the failure.
-            std::vector<QCoro::Task<Result<MovraUserPtr>>> reads;
+            std::vector<OwnedTask<Result<MovraUserPtr>>> reads;
             reads.reserve(std::size_t(result.data().size()));
             for (const UserId& id : result.data()) {
                 reads.push_back(owned([&] { return users->readUser<MovraUser>(id); }));
@@ -134,8 +134,8 @@ QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
         TenantTeamMemberItemState loading = state();
         loading.isLoading = true;
         emitState(std::move(loading));
-        QCoro::Task<> member = owned([&] { return loadMember(std::move(userId)); });
-        QCoro::Task<> current = owned([&] { return loadCurrentUser(); });
+        auto member = owned([&] { return loadMember(std::move(userId)); });
+        auto current = owned([&] { return loadCurrentUser(); });
         // Both end quietly when the card's holder goes away; this frame may outlive it.
         co_await guard(std::move(member));
         co_await guard(std::move(current));

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -236,6 +237,17 @@ public:
                         [](TestState& next, int value) { next.value = value; });
     }
     void deleted() { supersedeLoad(); }
+
+    // Whether guard() takes an `Awaited`: a task begun outside the holder has no owner here, so
+    // guard() refuses it at compile time; a callable that begins one it takes.
+    template<class Awaited>
+    static constexpr bool guards()
+    {
+        return requires(const NumberCubit& c, Awaited awaited)
+        {
+            c.guard(std::move(awaited));
+        };
+    }
     void runUnawaited(QCoro::Task<> task) { detach(std::move(task)); }
     void setValue(int value)
     {
@@ -269,6 +281,9 @@ QCoro::Task<> throwAfter(ManualEvent reply)
     co_await reply;
     throw std::runtime_error("unexpected");
 }
+
+static_assert(!NumberCubit::guards<QCoro::Task<int>>());
+static_assert(NumberCubit::guards<std::function<QCoro::Task<int>()>>());
 
 TEST(LoadTest, ShowsLoadingThenTheDataOrTheFailure)
 {
