@@ -5,7 +5,7 @@
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/config/config_util.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/avatars/network_image_cache.h"
