@@ -35,6 +35,7 @@ LAYERS = {
     "design system": ["core/design/"],
     "sign-in": ["core/authentication/"],
     "components": ["core/components/"],
+    "features": ["core/components/features/"],
     "host interface": ["host/app_abi/"],
     "application": ["pelvora/"],
     "host": ["host/"],
@@ -52,9 +53,13 @@ ALLOWED = {
     "sign-in": {"common", "wire", "configuration", "state holders", "design system"},
     "components": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
                    "design system", "sign-in"},
+    # The pages and dialogs build on the shared components (the combo boxes, the change stream's
+    # follower); a shared component never reaches up into a feature.
+    "features": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
+                 "design system", "sign-in", "components"},
     "host interface": set(),
     "application": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
-                    "design system", "sign-in", "components", "host interface"},
+                    "design system", "sign-in", "components", "features", "host interface"},
     "host": {"host interface"},
 }
 

@@ -5,7 +5,7 @@
 #include "tests/pelvora/app_under_test.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"

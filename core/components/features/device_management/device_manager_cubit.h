@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc/kivo_cubit_base.h"
-#include "core/components/box_sidebar/box_use_case.h"
+#include "core/components/features/device_management/box_use_case.h"
 
 #include <QList>
 
