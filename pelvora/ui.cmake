@@ -27,7 +27,7 @@ add_library(pelvora_ui STATIC
 )
 movra_headers(pelvora_ui)
 target_link_libraries(pelvora_ui
-  PUBLIC pelvora_logic pelvora_first_frame Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_feature_change_stream
+  PUBLIC pelvora_logic pelvora_first_frame Qt6::Widgets movra_design movra_settings movra_config movra_authentication_ui movra_change_stream_follow
          movra_feature_push_navigation movra_feature_recovery_mode movra_authentication movra_cache
          movra_change_stream movra_repo_reference_data movra_repo_patient_owner movra_repo_patient
          movra_repo_search movra_repo_user movra_repo_medical_care movra_repo_box movra_repo_lab_data

@@ -7,7 +7,7 @@ tell is which links the design allows; that is what these two checks hold, each 
 offending line:
 
 1. Layers. Every layer names the layers it may include (its own is always allowed). Paths are
-   matched by their longest prefix, so the failure texts of `kivo_localization/src/error_texts/`
+   matched by their longest prefix, so the failure texts of `core/failure_texts/`
    form a layer of their own above the wire although the rest of `kivo_localization/` is common
    code. A few files of a lower layer must know a higher one; they are listed in EXCEPTIONS, each
    with its reason, and nothing else of their layer may follow them.
@@ -28,13 +28,14 @@ import sys
 LAYERS = {
     "common": ["core/common/", "kivo_localization/"],
     "wire": ["tulm_api/"],
-    "failure texts": ["kivo_localization/src/error_texts/"],
+    "failure texts": ["core/failure_texts/"],
     "configuration": ["core/config/"],
     "state holders": ["core/bloc/"],
     "repositories": ["core/repositories/"],
     "design system": ["core/design/"],
     "sign-in": ["core/authentication/"],
     "components": ["core/components/"],
+    "features": ["core/components/features/"],
     "host interface": ["host/app_abi/"],
     "application": ["pelvora/"],
     "host": ["host/"],
@@ -52,9 +53,13 @@ ALLOWED = {
     "sign-in": {"common", "wire", "configuration", "state holders", "design system"},
     "components": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
                    "design system", "sign-in"},
+    # The pages and dialogs build on the shared components (the combo boxes, the change stream's
+    # follower); a shared component never reaches up into a feature.
+    "features": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
+                 "design system", "sign-in", "components"},
     "host interface": set(),
     "application": {"common", "wire", "failure texts", "configuration", "state holders", "repositories",
-                    "design system", "sign-in", "components", "host interface"},
+                    "design system", "sign-in", "components", "features", "host interface"},
     "host": {"host interface"},
 }
 
@@ -62,7 +67,7 @@ ALLOWED = {
 EXCEPTIONS = {
     ("core/design/dialogs/movra_message_box.cpp", "tulm_api/failures/failure.h"):
         "the error box shows a failure's own title and description texts",
-    ("core/design/dialogs/movra_message_box.cpp", "kivo_localization/src/error_texts/error_box_texts.h"):
+    ("core/design/dialogs/movra_message_box.cpp", "core/failure_texts/error_box_texts.h"):
         "the error box takes the texts of a failure from the failure texts",
     ("core/design/dialogs/movra_error_box_presenter.h", "core/bloc/error_message_box_presenter.h"):
         "the design system's error box is what state holders show their failures through",

@@ -48,14 +48,24 @@ public:
     template<detail::TaskStart Start>
     auto guard(Start start) const
     {
-        return guardOperation(std::shared_ptr<const OperationControl>(m_control),
-                              startOwned(std::shared_ptr<const OperationControl>(m_control), start));
+        return guardOperation(std::shared_ptr<const OperationControl>(m_control), owned(std::move(start)));
     }
-    // Awaits a task started before by guard(start), or one that starts no backend call.
+    // Awaits a task begun before by owned(start).
     template<class T>
-    QCoro::Task<T> guard(QCoro::Task<T> task) const
+    QCoro::Task<T> guard(OwnedTask<T> task) const
     {
         return guardOperation<T>(m_control, std::move(task));
+    }
+    // A task begun elsewhere has no owner here: begin it inside guard([&] { ... }) or owned().
+    template<class T>
+    void guard(QCoro::Task<T> task) const = delete;
+    // Starts the task `start` returns with the backend calls it begins owned by this run of the
+    // handler.
+    template<detail::TaskStart Start>
+    auto owned(Start start) const
+    {
+        return OwnedTask<typename detail::TaskValue<std::invoke_result_t<Start&>>::type>(
+            startOwned(std::shared_ptr<const OperationControl>(m_control), start));
     }
 
 private:
@@ -254,7 +264,7 @@ private:
         } catch (const OperationCancelled&) {
             // The handler noticed it was cancelled; nothing to report.
         } catch (...) {
-            logError(QStringLiteral("An event handler threw"), currentError(), registration->name);
+            logError(QStringLiteral("An event handler threw"), currentException(), registration->name);
         }
         --registration->running;
     }
@@ -269,19 +279,6 @@ private:
             co_await runOne(registration, std::make_shared<OperationControl>(life), std::move(event), holder);
         }
         registration->draining = false;
-    }
-
-    static ErrorPtr currentError()
-    {
-        try {
-            throw;
-        } catch (const std::exception& e) {
-            return ExceptionError::fromException(e);
-        } catch (const ErrorPtr& e) {
-            return e;
-        } catch (...) {
-            return ExceptionError::unknown();
-        }
     }
 
     std::vector<std::shared_ptr<Registration>> m_registrations;

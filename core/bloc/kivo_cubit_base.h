@@ -25,7 +25,8 @@ struct KivoCubitBaseState
 };
 
 // A single-state holder whose state carries a failure and a loading flag, with the guarded
-// emit. Each holder says how its failure is cleared once the error box has been closed.
+// emit. Once the error box has been closed the failure is cleared; a holder whose state holds
+// more that belongs to the failure (a "done" flag) clears that too in its own resetFailure.
 template<class State>
 requires std::derived_from<State, KivoCubitBaseState>
 class KivoCubitBase : public SafeEmit<Cubit<State>>
@@ -33,8 +34,48 @@ class KivoCubitBase : public SafeEmit<Cubit<State>>
 public:
     using SafeEmit<Cubit<State>>::SafeEmit;
 
-    // As a rule: emit the state with the failure cleared.
-    virtual QCoro::Task<> resetFailure() = 0;
+    virtual QCoro::Task<> resetFailure()
+    {
+        State next = this->state();
+        next.failure = nullptr;
+        this->emitState(std::move(next));
+        co_return;
+    }
+
+protected:
+    using SafeEmit<Cubit<State>>::detach;
+    // detach() whose exception shows as the failure, with the loading ended.
+    void detach(QCoro::Task<> task)
+    {
+        detach(std::move(task), [this](FailurePtr failure) {
+            State next = this->state();
+            next.isLoading = false;
+            next.failure = std::move(failure);
+            return next;
+        });
+    }
+
+    // load() for the common case: loading while the read runs (`showLoading`), then the failure,
+    // or the state with the failure cleared and `apply(state, data)` done to it.
+    template<detail::TaskStart Start, class Apply>
+    QCoro::Task<> loadInto(Start start, Apply apply, bool showLoading = true)
+    {
+        State loading = this->state();
+        loading.isLoading = showLoading;
+        return this->load(std::move(loading), std::move(start), [this, apply = std::move(apply)](auto answer) mutable {
+            State next = this->state();
+            next.isLoading = false;
+            next.failure = answer.failure();
+            if (!answer.isFailure()) {
+                if constexpr (requires { answer.data(); }) {
+                    apply(next, answer.data());
+                } else {
+                    apply(next);
+                }
+            }
+            return next;
+        });
+    }
 };
 
 } // namespace movra

@@ -2,6 +2,7 @@
 
 #include "core/common/logging/log.h"
 #include "core/bloc/state_holder_base.h"
+#include "tulm_api/failures/unknown_failure.h"
 #include "tulm_api/grpc/call_owner.h"
 
 #include <QMetaObject>
@@ -18,6 +19,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -81,6 +83,38 @@ template<class Start> concept TaskStart = std::invocable<Start&> && requires
 
 } // namespace detail
 
+template<class State>
+class StateHolder;
+template<class State>
+class Emitter;
+
+// A task begun by owned(): the backend calls it began are its operation's. guard() awaits only
+// such a task (or a callable it begins one with itself), so a read begun outside an operation's
+// owner does not compile there.
+template<class T>
+class OwnedTask
+{
+public:
+    OwnedTask(OwnedTask&&) noexcept = default;
+    OwnedTask& operator=(OwnedTask&&) noexcept = default;
+
+    auto operator co_await() const noexcept { return m_task.operator co_await(); }
+    // As a plain task, for a coroutine that checks its holder's lifetime itself (still owned).
+    operator QCoro::Task<T>() && { return std::move(m_task); }
+
+private:
+    template<class>
+    friend class StateHolder;
+    template<class>
+    friend class Emitter;
+    template<class U>
+    friend QCoro::Task<U> guardOperation(std::shared_ptr<const OperationControl>, OwnedTask<U>);
+
+    explicit OwnedTask(QCoro::Task<T> task) : m_task(std::move(task)) {}
+
+    QCoro::Task<T> m_task;
+};
+
 // Starts the task `start` returns with the backend calls it begins owned by `control`'s
 // operation (a task runs at once up to its first wait, so those calls are begun here).
 template<detail::TaskStart Start>
@@ -94,8 +128,9 @@ std::invoke_result_t<Start&> startOwned(const std::shared_ptr<const OperationCon
 // restarted) throws OperationCancelled instead of returning, so the caller never
 // touches a holder that may be gone.
 template<class T>
-QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, QCoro::Task<T> task)
+QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, OwnedTask<T> owned)
 {
+    QCoro::Task<T> task = std::move(owned.m_task);
     if constexpr (std::is_void_v<T>) {
         co_await std::move(task);
         if (control->isDone()) {
@@ -107,6 +142,20 @@ QCoro::Task<T> guardOperation(std::shared_ptr<const OperationControl> control, Q
             throw OperationCancelled();
         }
         co_return value;
+    }
+}
+
+// The exception being handled, as an error for the log (call it inside a catch block).
+inline ErrorPtr currentException()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return ExceptionError::fromException(e);
+    } catch (const ErrorPtr& e) {
+        return e;
+    } catch (...) {
+        return ExceptionError::unknown();
     }
 }
 
@@ -219,21 +268,25 @@ protected:
     template<detail::TaskStart Start>
     auto guard(Start start) const
     {
-        return guardOperation(m_operations, startOwned(m_operations, start));
+        return guardOperation(m_operations, owned(std::move(start)));
     }
-    // Awaits a task started before by guard(start) or owned(start), or one that starts no
-    // backend call; throws OperationCancelled as above.
+    // Awaits a task begun before by owned(start) (reads begun at once, awaited in turn); throws
+    // OperationCancelled as above.
     template<class T>
-    QCoro::Task<T> guard(QCoro::Task<T> task) const
+    QCoro::Task<T> guard(OwnedTask<T> task) const
     {
         return guardOperation<T>(m_operations, std::move(task));
     }
+    // A task begun elsewhere has no owner here: begin it inside guard([&] { ... }) or owned().
+    template<class T>
+    void guard(QCoro::Task<T> task) const = delete;
     // Starts the task `start` returns with the backend calls it begins owned by this holder,
-    // for a coroutine that checks the holder's lifetime itself.
+    // to be awaited through guard() or by a coroutine that checks the holder's lifetime itself.
     template<detail::TaskStart Start>
     auto owned(Start start) const
     {
-        return startOwned(m_operations, start);
+        return OwnedTask<typename detail::TaskValue<std::invoke_result_t<Start&>>::type>(
+            startOwned(m_operations, start));
     }
 
     const std::shared_ptr<HolderLifetime>& lifetime() const { return m_life; }
@@ -322,6 +375,65 @@ public:
 protected:
     // Ignored after close() and when `next` equals the current state.
     void emitState(State next) { this->applyState(std::move(next)); }
+
+    // The one way a cubit reads and shows what it read: emits `loading` (when given), starts the
+    // task `start` returns as this holder's work and emits the state `apply` makes of its answer.
+    // Nothing is emitted when the holder was closed meanwhile (its call was cancelled), nor when a
+    // newer load() began or supersedeLoad() was called since (a newer answer, or a deletion, wins).
+    template<detail::TaskStart Start, class Apply>
+    QCoro::Task<> load(std::optional<State> loading, Start start, Apply apply)
+    {
+        if (this->isClosed()) {
+            co_return;
+        }
+        const quint64 generation = ++m_loadGeneration;
+        if (loading) {
+            emitState(std::move(*loading));
+        }
+        using Answer = typename detail::TaskValue<std::invoke_result_t<Start&>>::type;
+        std::optional<Answer> answer;
+        try {
+            answer.emplace(co_await this->guard(std::move(start)));
+        } catch (const OperationCancelled&) {
+            co_return;
+        }
+        if (generation != m_loadGeneration) {
+            co_return;
+        }
+        emitState(apply(std::move(*answer)));
+    }
+    // The answer of a load() still under way is dropped.
+    void supersedeLoad() { ++m_loadGeneration; }
+
+    // Runs `task` without anyone awaiting it (a reload a change event asks for). An exception it
+    // ends with is not lost: it is logged, and the holder, while still open, shows the state
+    // `failed` makes of it. Its cancellation (a closed holder, a restart) ends it quietly.
+    template<class Failed>
+    void detach(QCoro::Task<> task, Failed failed)
+    {
+        runDetached(std::move(task), this->lifetime(), this, std::move(failed), holderTypeName(typeid(*this)));
+    }
+
+private:
+    // Static, so that it touches `holder` only while the lifetime says the holder is there.
+    template<class Failed>
+    static QCoro::Task<> runDetached(QCoro::Task<> task, std::shared_ptr<HolderLifetime> life, Cubit* holder,
+                                     Failed failed, QString name)
+    {
+        try {
+            co_await std::move(task);
+        } catch (const OperationCancelled&) {
+            // Ended with its holder or its operation: nothing to report.
+        } catch (...) {
+            const ErrorPtr error = currentException();
+            logError(QStringLiteral("Work nobody awaited threw"), error, name);
+            if (life->open) {
+                holder->emitState(failed(makeFailure<UnknownFailure>(error)));
+            }
+        }
+    }
+
+    quint64 m_loadGeneration = 0;
 };
 
 } // namespace movra

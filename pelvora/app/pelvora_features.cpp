@@ -6,7 +6,7 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/box_dialogs/create_box_dialog.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/features/customer_edit/edit_customer_dialog.h"
 #include "core/components/features/customers/customer_details_page.h"
 #include "core/components/features/customers/customers_page.h"

@@ -1,6 +1,6 @@
 #include "pelvora/app_entry/start_up.h"
 
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/keychain_secure_store.h"
 #include "core/authentication/previous_accounts/prefetching_secure_store.h"

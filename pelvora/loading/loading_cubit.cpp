@@ -86,12 +86,4 @@ bool LoadingCubit::onUpdateDialogFinished()
     return true;
 }
 
-QCoro::Task<> LoadingCubit::resetFailure()
-{
-    LoadingState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -72,7 +72,6 @@ public:
     QCoro::Task<> startUp();
     // The update dialog was postponed or ignored: loading is over.
     bool onUpdateDialogFinished();
-    QCoro::Task<> resetFailure() override;
 
 private:
     void fail(FailurePtr failure);

@@ -34,7 +34,6 @@ AppCaches AppCaches::create()
     caches.patients = std::make_shared<CacheDataSourceInMemory<Patient>>(clock);
     caches.boxes = std::make_shared<CacheDataSourceInMemory<Box>>(clock);
     caches.medicalCases = std::make_shared<CacheDataSourceInMemory<MedicalCase>>(clock);
-    caches.medicalTreatments = std::make_shared<CacheDataSourceInMemory<MedicalTreatment>>(clock);
     caches.labDevices = std::make_shared<CacheDataSourceInMemory<LabDevice>>(clock);
     caches.users = std::make_shared<CacheDataSourceInMemory<MovraUser>>(clock);
     caches.tenant = std::make_shared<CacheDataSourceInMemory<TenantTenant>>(clock);
@@ -43,9 +42,9 @@ AppCaches AppCaches::create()
 
 void AppCaches::clear() const
 {
-    const std::initializer_list<ChangeEventCache*> all{
-        patientOwners.get(),     patients.get(),   boxes.get(), medicalCases.get(),
-        medicalTreatments.get(), labDevices.get(), users.get(), tenant.get()};
+    const std::initializer_list<ChangeEventCache*> all{patientOwners.get(), patients.get(),   boxes.get(),
+                                                       medicalCases.get(),  labDevices.get(), users.get(),
+                                                       tenant.get()};
     for (ChangeEventCache* cache : all) {
         if (cache != nullptr) {
             cache->clearCache();
@@ -159,9 +158,8 @@ RepositoriesProvider::RepositoriesProvider(GrpcConfig grpcConfig, AppCaches cach
     w.boxTimezoneRepository = std::make_shared<BoxTimezoneRepositoryTulmApi>(*w.boxTimezones);
     w.testGuideRepository = std::make_shared<TestGuideRepositoryTulmApi>(*w.testGuides);
 
-    ChangeStreamEntityCaches streamCaches{
-        caches.patientOwners,     caches.patients,   caches.boxes, caches.medicalCases,
-        caches.medicalTreatments, caches.labDevices, caches.users, caches.tenant};
+    ChangeStreamEntityCaches streamCaches{caches.patientOwners, caches.patients, caches.boxes, caches.medicalCases,
+                                          caches.labDevices,    caches.users,    caches.tenant};
     w.changeStreamRepository = std::make_shared<ChangeStreamRepositoryTulmApi>(
         *w.stream,
         std::make_shared<const ChangeStreamTransformer>(std::make_shared<SystemMicrosecondClock>(), currentClientId()),
@@ -170,11 +168,10 @@ RepositoriesProvider::RepositoriesProvider(GrpcConfig grpcConfig, AppCaches cach
     w.elasticSearchRepository = std::make_shared<ElasticSearchRepositoryTulmApi>(*w.search);
     w.patientRepository = std::make_shared<PatientRepositoryTulmApi>(*w.patients, caches.patients);
     w.movraUserRepository = std::make_shared<MovraUserRepositoryTulmApi>(w.users, caches.users);
-    w.medicalCareRepository =
-        std::make_shared<MedicalCareRepositoryTulmApi>(w.medicalCare, caches.medicalCases, caches.medicalTreatments);
+    w.medicalCareRepository = std::make_shared<MedicalCareRepositoryTulmApi>(w.medicalCare, caches.medicalCases);
     w.boxRepository = std::make_shared<BoxRepositoryTulmApi>(w.boxes, caches.boxes);
     w.externalLabPdfRepository = std::make_shared<ExternalLabPdfRepositoryTulmApi>(w.externalLabPdf);
-    w.labDataRepository = std::make_shared<LabDataRepositoryTulmApi>(w.labData, caches.medicalTreatments);
+    w.labDataRepository = std::make_shared<LabDataRepositoryTulmApi>(w.labData);
     w.labDeviceRepository = std::make_shared<LabDeviceServiceRepositoryTulmApi>(w.labDevices, caches.labDevices);
     w.externalLabDataRepository = std::make_shared<ExternalLabDataRepositoryTulmApi>(w.externalLabData);
     w.referenceLabRepository = std::make_shared<ReferenceLabRepositoryTulmApi>(w.referenceLabs);

@@ -25,7 +25,6 @@ struct AppCaches
     std::shared_ptr<CacheDataSourceInMemory<Patient>> patients;
     std::shared_ptr<CacheDataSourceInMemory<Box>> boxes;
     std::shared_ptr<CacheDataSourceInMemory<MedicalCase>> medicalCases;
-    std::shared_ptr<CacheDataSourceInMemory<MedicalTreatment>> medicalTreatments;
     std::shared_ptr<CacheDataSourceInMemory<LabDevice>> labDevices;
     std::shared_ptr<CacheDataSourceInMemory<MovraUser>> users;
     std::shared_ptr<CacheDataSourceInMemory<TenantTenant>> tenant;

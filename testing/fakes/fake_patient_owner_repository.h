@@ -22,7 +22,6 @@ public:
     FakeCall<PatientOwnerPage, int, int> onReadAllIds{QStringLiteral("PatientOwnerRepository::readAllIds")};
     FakeCall<PatientOwnerPage, PatientOwnerId, int> onFindPageForId{
         QStringLiteral("PatientOwnerRepository::findPageForId")};
-    FakeCall<void, PatientOwnerPtr> onRemove{QStringLiteral("PatientOwnerRepository::remove")};
 
     // Every call of this repository answers later on the event loop.
     void answerAfter(std::chrono::milliseconds delay)
@@ -32,13 +31,12 @@ public:
         onUpdate.after(delay);
         onReadAllIds.after(delay);
         onFindPageForId.after(delay);
-        onRemove.after(delay);
     }
     // Answers handed back so far by all calls (a test waits for them so no call outlives it).
     int answered() const
     {
         return onRead.answered() + onCreate.answered() + onUpdate.answered() + onReadAllIds.answered() +
-               onFindPageForId.answered() + onRemove.answered();
+               onFindPageForId.answered();
     }
 
     QCoro::Task<Result<PatientOwnerPtr>> read(PatientOwnerId id) const override { return onRead(std::move(id)); }
@@ -58,7 +56,6 @@ public:
     {
         return onFindPageForId(std::move(id), std::move(pageSize));
     }
-    QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override { return onRemove(std::move(owner)); }
 };
 
 // Customers kept by the value of their identifier: a read answers the stored customer, or

@@ -3,7 +3,7 @@
 // The application's change-stream state, fed by hand.
 
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 
 #include <utility>
 

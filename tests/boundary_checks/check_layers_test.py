@@ -18,6 +18,7 @@ FEATURE_CMAKE = {
     "core/components/features/lab_orders/lab_order_changes.h": "",
     "core/components/features/reset_password/reset_password_helpers.h": "",
     "core/design/text/movra_text.h": "",
+    "core/components/combo_box/combo.h": "",
     "pelvora/app/pelvora.h": "",
 }
 
@@ -28,6 +29,9 @@ CASES = [
     ("core/components/features/reset_password/x.cpp", '#include "reset_password_helpers.h"', None),
     ("core/design/button.cpp", '#include "pelvora/app/pelvora.h"', "design system may not include application"),
     ("core/design/button.cpp", "#include <pelvora/app/pelvora.h>", "design system may not include application"),
+    ("core/components/features/reset_password/x.cpp", '#include "core/components/combo_box/combo.h"', None),
+    ("core/components/combo_box/combo.cpp", '#include "core/components/features/lab_orders/lab_order_changes.h"',
+     "components may not include features"),
     ("core/components/features/reset_password/x.cpp", '#include "../lab_orders/lab_order_changes.h"',
      "by its path from the root"),
     ("core/components/features/reset_password/x.cpp", '#include "../lab_orders/lab_order_changes.h"',

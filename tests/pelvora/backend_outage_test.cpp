@@ -1,7 +1,7 @@
 // The change stream of a signed-in application through a backend outage: the backend goes away,
 // the stream is registered again on its schedule, the disconnect alert comes from the third
 // failed attempt, and once the backend is back the next attempt connects and the alert goes.
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
 #include "core/repositories/patient_owner/data/patient_owner_repository_tulm_api.h"
 #include "testing/tulm_fake_store/fake_store.h"

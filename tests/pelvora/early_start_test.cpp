@@ -1,6 +1,6 @@
 // The start in two steps: the window bar and the loading page are painted by code that needs only
 // the design system, then the application part is opened and takes the window over.
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/config/config_util.h"

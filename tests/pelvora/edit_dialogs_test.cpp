@@ -12,7 +12,7 @@
 #include "core/components/features/animal_edit/edit_animal_dialog.h"
 #include "core/components/features/animal_edit/edit_animal_view.h"
 #include "core/components/features/box_dialogs/box_sections.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/features/box_dialogs/edit_box_dialog.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_dialog.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"

@@ -1,11 +1,11 @@
 // The root element with its real wiring: start-up loading against a backend that is down (the
 // error box, then loading again) and against the seeded fake backend, where the session drives
 // the guard and the change stream.
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/previous_accounts/in_memory_secure_store.h"
 #include "core/config/config_util.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/design/avatars/network_image_cache.h"

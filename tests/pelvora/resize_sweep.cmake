@@ -2,24 +2,30 @@
 # sizes a practice uses. It reaches into the application (its router), so it builds the
 # application's entry point into itself like the tour; it runs in both stages, the sanitizer
 # stage included, one test case per screen.
-add_executable(pelvora_resize_sweep_tests resize_sweep_test.cpp app_under_test.h screen_routes.h
-               ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h
-               ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
-set_target_properties(pelvora_resize_sweep_tests PROPERTIES ENABLE_EXPORTS ON)
-target_link_libraries(pelvora_resize_sweep_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
-                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids
-                      ${CMAKE_DL_LIBS})
-movra_warnings(pelvora_resize_sweep_tests)
-add_dependencies(pelvora_resize_sweep_tests movra_seeded_backend fake_identity_provider_server)
-add_dependencies(sanitized_tests pelvora_resize_sweep_tests)
-target_compile_definitions(pelvora_resize_sweep_tests PRIVATE
-  MOVRA_APP_LIBRARY=nullptr
-  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
-  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
-  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+# A test program that drives the running application from inside (its router): the application's
+# entry point is built into it, and it starts the seeded backend and the identity provider. The
+# resize sweep, the focus sweep and the small window are such programs.
+function(movra_app_screens_program name)
+  add_executable(${name} ${ARGN} app_under_test.h ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+  target_link_libraries(${name} PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
+                        QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids
+                        ${CMAKE_DL_LIBS})
+  movra_warnings(${name})
+  add_dependencies(${name} movra_seeded_backend fake_identity_provider_server)
+  target_compile_definitions(${name} PRIVATE
+    MOVRA_APP_LIBRARY=nullptr
+    MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
+    MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
+    MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+endfunction()
 
-# Keep in step with kSweptScreens in screen_routes.h.
-set(resize_sweep_screens
+movra_app_screens_program(pelvora_resize_sweep_tests resize_sweep_test.cpp screen_routes.h
+                          ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h)
+add_dependencies(sanitized_tests pelvora_resize_sweep_tests)
+
+# The screens both sweeps open. Keep in step with kSweptScreens in screen_routes.h.
+set(swept_screens
   patient_manager medical_case customers customer_details test_guide device_manager
   settings_veterinarian settings_tenant settings_quarro
   new_medical_case lab_result_connect edit_medical_case medical_treatment patient_history
@@ -32,7 +38,7 @@ set(resize_sweep_screen ${CMAKE_CURRENT_BINARY_DIR}/resize_sweep_screen.json)
 file(WRITE ${resize_sweep_screen} [=[{ "screens": [ { "name": "desktop", "x": 0, "y": 0, "width": 2560, "height": 1440,
   "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1 } ] }
 ]=])
-foreach(screen ${resize_sweep_screens})
+foreach(screen ${swept_screens})
   add_test(NAME ResizeSweep.${screen}
     COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
             $<TARGET_FILE:pelvora_resize_sweep_tests> --gtest_filter=Screens/ResizeSweep.SettlesAtEveryWindowSize/${screen})
@@ -44,19 +50,7 @@ endforeach()
 # The small window: each small layout of the running application opened and used, one test case
 # each, side by side like the sweep.
 if(NOT MOVRA_SANITIZED_ONLY)
-add_executable(pelvora_small_window_tests small_window_test.cpp app_under_test.h
-               ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
-set_target_properties(pelvora_small_window_tests PROPERTIES ENABLE_EXPORTS ON)
-target_link_libraries(pelvora_small_window_tests PRIVATE movra_test_main Qt6::Widgets Qt6::Network Qt6::Test
-                      QCoro6::Core pelvora_ui movra_app_abi movra_test_certificate_paths tulm_fake_seed_ids
-                      ${CMAKE_DL_LIBS})
-movra_warnings(pelvora_small_window_tests)
-add_dependencies(pelvora_small_window_tests movra_seeded_backend fake_identity_provider_server)
-target_compile_definitions(pelvora_small_window_tests PRIVATE
-  MOVRA_APP_LIBRARY=nullptr
-  MOVRA_SEEDED_BACKEND="$<TARGET_FILE:movra_seeded_backend>"
-  MOVRA_IDENTITY_PROVIDER="$<TARGET_FILE:fake_identity_provider_server>"
-  MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
+movra_app_screens_program(pelvora_small_window_tests small_window_test.cpp)
 foreach(behaviour CustomerDetailsShowTheSummaryAboveTheTabsInsteadOfTheMasterColumn
                   TheChosenAnimalOpensItsDetailsInADialog
                   TheBoxesSidebarShowsTheActiveBoxAndOffersTheOthersInAMenu

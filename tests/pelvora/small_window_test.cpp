@@ -2,10 +2,10 @@
 // practice screen beside the practice-management program): each page or dialog shows its small
 // layout, and it works there. And in the compact layout (up to 1279 wide) a lab-result table keeps
 // the headings the large one shows. One test case per behaviour, so the test runner spreads them.
-#include "tests/pelvora/app_under_test.h"
+#include "tests/pelvora/screen_routes.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
@@ -29,23 +29,14 @@ namespace {
 
 using namespace movra::app_test;
 namespace seed = movra::fake::seed;
-using Query = QList<QPair<QString, QString>>;
 
 const QSize kHalfScreen{700, 900};
 const QSize kSmallest{480, 600};
 
-QString id(const char* value)
-{
-    return QString::fromLatin1(value);
-}
-
-class SmallWindow : public AppUnderTest
+// Finds and opens what it checks as the sweeps do (screen_routes.h), in a window it sizes itself.
+class SmallWindow : public ScreenRoutes
 {
 protected:
-    QWidget& window() { return host.window; }
-    QWidget* root() { return window().findChild<QWidget*>(QStringLiteral("pelvora")); }
-    movra::QuarroRouter* router() { return root() ? movra::findProvided<movra::QuarroRouter>(root()) : nullptr; }
-
     void SetUp() override
     {
         AppUnderTest::SetUp();
@@ -75,27 +66,6 @@ protected:
             }
         }
         return found;
-    }
-
-    QWidget* shown(const char* name, QWidget* scope = nullptr)
-    {
-        for (QWidget* w : (scope ? scope : &window())->findChildren<QWidget*>(QString::fromLatin1(name))) {
-            if (w->isVisible()) {
-                return w;
-            }
-        }
-        return nullptr;
-    }
-
-    QList<QWidget*> openLayers()
-    {
-        QList<QWidget*> layers;
-        for (QWidget* layer : window().findChildren<QWidget*>(QStringLiteral("movra-dialog-layer"))) {
-            if (layer->isVisible()) {
-                layers.append(layer);
-            }
-        }
-        return layers;
     }
 
     void page(const char* objectName)

@@ -8,7 +8,7 @@
 #include "core/authentication/oauth/authorization_code_grant.h"
 #include "core/authentication/oauth/sign_in_settings.h"
 #include "core/authentication/oauth/token_client.h"
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/platform/system_browser.h"
 #include "core/authentication/session/kivo_credentials.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/oauth/token_client.h"
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/session/kivo_credentials.h"
 #include "core/bloc/state_holder.h"
 #include "tulm_api/identifiers/identifiers.h"

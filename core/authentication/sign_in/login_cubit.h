@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/oauth/browser_sign_in.h"
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 #include "core/authentication/session/kivo_credentials.h"
 #include "core/authentication/sign_in/signed_in_user.h"
 #include "core/authentication/sign_in/tenant_branch.h"

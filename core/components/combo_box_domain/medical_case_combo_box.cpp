@@ -85,14 +85,6 @@ QCoro::Task<> GetMedicalCasesCubit::loadInitialOption(std::optional<MedicalCaseI
     }
 }
 
-QCoro::Task<> GetMedicalCasesCubit::resetFailure()
-{
-    GetMedicalCasesState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 medical_case_combo_box::MedicalCaseListItem::MedicalCaseListItem(const MedicalCaseWithResponsibleUser& value,
                                                                  QWidget* parent)
     : QWidget(parent)

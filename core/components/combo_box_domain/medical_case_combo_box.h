@@ -36,7 +36,6 @@ public:
     void updateInitialOption(std::optional<MedicalCaseWithResponsibleUser> option);
     // Reads the case and then its veterinarian; none clears. A failure keeps the option.
     QCoro::Task<> loadInitialOption(std::optional<MedicalCaseId> id);
-    QCoro::Task<> resetFailure() override;
 
 private:
     ReadCase m_readCase;

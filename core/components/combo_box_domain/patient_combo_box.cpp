@@ -1,8 +1,8 @@
 #include "core/components/combo_box_domain/patient_combo_box.h"
 
 #include "core/bloc/bloc_failure_listener.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/person_display/person_display.h"
 #include "kivo_localization/l10n.h"
 

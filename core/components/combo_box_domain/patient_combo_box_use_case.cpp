@@ -158,12 +158,4 @@ QCoro::Task<> GetNewPatientCubit::onChangeEvent(const ChangeEvent& event)
     }
 }
 
-QCoro::Task<> GetNewPatientCubit::resetFailure()
-{
-    GetNewPatientState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 } // namespace movra

@@ -69,7 +69,6 @@ public:
     QCoro::Task<> loadPatient(std::optional<TypedAnimalId> id);
     // A created or updated held patient is read again; everything else is ignored.
     QCoro::Task<> onChangeEvent(const ChangeEvent& event);
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<const PatientOwnerRepository> m_owners;

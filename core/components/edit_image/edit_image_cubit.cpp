@@ -48,12 +48,4 @@ void EditImageCubit::setIsLoading(bool loading)
     emitState(next);
 }
 
-QCoro::Task<> EditImageCubit::resetFailure()
-{
-    EditImageState next = state();
-    next.failure.reset();
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -33,7 +33,6 @@ public:
     // "Save" starts a crop; a refused crop clears the flag again so the dialog stays usable.
     void setIsLoading(bool loading = true);
     bool hasDataChanged() const { return state().image != m_initialImage; }
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::optional<QByteArray> m_initialImage;

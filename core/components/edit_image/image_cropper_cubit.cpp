@@ -204,14 +204,6 @@ void ImageCropperCubit::reset()
     resetInitialImage();
 }
 
-QCoro::Task<> ImageCropperCubit::resetFailure()
-{
-    ImageCropperState next = state();
-    next.failure.reset();
-    emitState(next);
-    co_return;
-}
-
 void ImageCropperCubit::refuse(FailurePtr failure)
 {
     ImageCropperState next = state();

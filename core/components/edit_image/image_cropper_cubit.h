@@ -65,7 +65,6 @@ public:
     void resetCroppedImage();
     void resetInitialImage();
     void reset();
-    QCoro::Task<> resetFailure() override;
 
 private:
     void refuse(FailurePtr failure);

@@ -5,7 +5,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

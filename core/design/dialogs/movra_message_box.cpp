@@ -5,7 +5,7 @@
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/text/movra_text.h"
 #include "kivo_localization/l10n.h"
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 #include "tulm_api/failures/failure.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/design/validation/password_strength.h"
 #include "core/design/validation/recovery_access_code.h"
 #include "core/design/validation/validator.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

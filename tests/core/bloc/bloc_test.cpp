@@ -62,7 +62,7 @@ public:
                 } ended{trace};
                 ManualEvent& gate = gates[event.id];
                 if (useGuard) {
-                    co_await emitter.guard(testing::after(gate));
+                    co_await emitter.guard([&] { return testing::after(gate); });
                 } else {
                     co_await gate;
                     if (emitter.isDone()) {

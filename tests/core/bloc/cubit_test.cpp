@@ -35,7 +35,7 @@ public:
     QCoro::Task<> load(ManualEvent& reply)
     {
         emitState(NameState{state().name, true});
-        const QString name = co_await guard(testing::valueAfter(reply, QStringLiteral("loaded")));
+        const QString name = co_await guard([&] { return testing::valueAfter(reply, QStringLiteral("loaded")); });
         emitState(NameState{name, false});
     }
 

@@ -1,4 +1,4 @@
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/common/helpers/list_extensions.h"
 #include "core/common/helpers/text_extensions.h"
 #include "core/common/helpers/url_launcher.h"

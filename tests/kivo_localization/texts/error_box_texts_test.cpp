@@ -1,5 +1,5 @@
 #include "kivo_localization/l10n.h"
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 #include "tulm_api/failures/grpc_failure.h"
 #include "tulm_api/failures/unknown_failure.h"
 

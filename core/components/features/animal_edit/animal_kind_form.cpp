@@ -1,6 +1,6 @@
 #include "core/components/features/animal_edit/animal_kind_form.h"
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/choice/movra_radio_button.h"

@@ -1,6 +1,6 @@
 #include "core/components/features/animal_edit/animal_weight_form.h"
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/choice/movra_checkbox.h"
 #include "core/design/text_fields/movra_text_form_field.h"

@@ -330,7 +330,7 @@ QCoro::Task<Result<PatientId>> EditAnimalCubit::save(bool isCreate)
     PatientPtr patient = buildPatient(isCreate);
     Result<PatientId> result = Result<PatientId>::failure(missing("no answer"));
     try {
-        QCoro::Task<Result<PatientId>> call = owned([&] {
+        auto call = owned([&] {
             return isCreate ? m_repositories.patients->create(patient) : m_repositories.patients->update(patient);
         });
         result = co_await guard(std::move(call));

@@ -67,14 +67,6 @@ void BoxConfigurationCubit::emitIsComplete(bool isComplete)
     emitState(std::move(next));
 }
 
-QCoro::Task<> BoxConfigurationCubit::resetFailure()
-{
-    BoxConfigurationState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 void BoxConfigurationCubit::emitFailure(FailurePtr failure)
 {
     BoxConfigurationState next = state();

@@ -51,7 +51,6 @@ public:
     void updateName(const QString& name);
     void updateSerialNumber(const BoxSerialNumber& serialNumber);
     void emitIsComplete(bool isComplete) override;
-    QCoro::Task<> resetFailure() override;
 
     // Form, serial number, online state; never fails. Both checks send the number as typed.
     QCoro::Task<bool> validate() override;

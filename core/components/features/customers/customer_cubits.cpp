@@ -34,44 +34,35 @@ CustomerCubit::CustomerCubit(PatientOwnerId id, std::shared_ptr<const PatientOwn
 
 QCoro::Task<> CustomerCubit::loadCustomer(std::optional<ChangedBy> changedBy)
 {
-    if (isClosed()) {
-        co_return;
-    }
-    const quint64 generation = ++m_generation;
-    emitState(CustomerState::loading());
     if (!m_repository) {
         emitState(CustomerState::error(missingRepository()));
         co_return;
     }
     const PatientOwnerId id = m_id;
-    Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missingRepository());
-    try {
-        result = co_await guard([&] { return m_repository->read(id); });
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    if (result.isSuccess() && result.data()) {
-        emitState(CustomerState::loaded(result.data()));
-        co_return;
-    }
-    const FailurePtr failure = result.isSuccess() ? missingRepository() : result.failure();
-    if (changedBy && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(failure)) {
-        emitState(CustomerState::deleted());
-    } else {
-        emitState(CustomerState::error(failure));
-    }
+    co_await load(
+        CustomerState::loading(), [&] { return m_repository->read(id); },
+        [changedBy](const Result<PatientOwnerPtr>& result) {
+            if (result.isSuccess() && result.data()) {
+                return CustomerState::loaded(result.data());
+            }
+            const FailurePtr failure = result.isSuccess() ? missingRepository() : result.failure();
+            // Gone after a change another client made: deleted, not an error.
+            if (changedBy && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(failure)) {
+                return CustomerState::deleted();
+            }
+            return CustomerState::error(failure);
+        });
 }
 
 void CustomerCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated: loadCustomer(event.changedBy()); break;
+    case ChangeType::updated:
+        detach(loadCustomer(event.changedBy()), [](FailurePtr failure) { return CustomerState::error(failure); });
+        break;
     case ChangeType::deleted:
-        ++m_generation; // a read still under way must not bring the customer back
+        supersedeLoad(); // a read still under way must not bring the customer back
         emitState(CustomerState::deleted());
         break;
     case ChangeType::unknown:
@@ -88,30 +79,19 @@ AnimalCubit::AnimalCubit(TypedAnimalId id, std::shared_ptr<const PatientReposito
 
 QCoro::Task<> AnimalCubit::loadAnimal()
 {
-    if (isClosed()) {
-        co_return;
-    }
-    const quint64 generation = ++m_generation;
-    emitState(AnimalState::loading());
     if (!m_repository) {
         emitState(AnimalState::error(missingRepository()));
         co_return;
     }
     const TypedAnimalId id = m_id;
-    Result<PatientPtr> result = Result<PatientPtr>::failure(missingRepository());
-    try {
-        result = co_await guard([&] { return m_repository->read(id); });
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    if (result.isSuccess() && result.data()) {
-        emitState(AnimalState::loaded(result.data()));
-    } else {
-        emitState(AnimalState::error(result.isSuccess() ? missingRepository() : result.failure()));
-    }
+    co_await load(
+        AnimalState::loading(), [&] { return m_repository->read(id); },
+        [](const Result<PatientPtr>& result) {
+            if (result.isSuccess() && result.data()) {
+                return AnimalState::loaded(result.data());
+            }
+            return AnimalState::error(result.isSuccess() ? missingRepository() : result.failure());
+        });
 }
 
 } // namespace movra

@@ -56,7 +56,6 @@ public:
 private:
     PatientOwnerId m_id;
     std::shared_ptr<const PatientOwnerRepository> m_repository;
-    quint64 m_generation = 0;
 };
 
 // What one animal of a customer entry shows.
@@ -90,7 +89,6 @@ public:
 private:
     TypedAnimalId m_id;
     std::shared_ptr<const PatientRepository> m_repository;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -83,95 +83,90 @@ CustomerDetailsCubit::CustomerDetailsCubit(PatientOwnerId patientOwnerId,
 {
 }
 
+namespace {
+
+// What one load read: the customer and then its animals, or the first failure and whose it was.
+struct CustomerDetailsRead
+{
+    PatientOwnerPtr owner;
+    QList<PatientPtr> patients;
+    FailurePtr failure;
+    bool ownerFailed = false;
+};
+
+// One chain, so that the animals' reads, begun once the customer has answered, are the load's own.
+// All animals are read at once; the answers are taken in the order of the list.
+QCoro::Task<CustomerDetailsRead> readCustomerDetails(std::shared_ptr<const PatientOwnerRepository> owners,
+                                                     std::shared_ptr<const PatientRepository> patients,
+                                                     PatientOwnerId id)
+{
+    CustomerDetailsRead read;
+    const Result<PatientOwnerPtr> owner = co_await owners->read(id);
+    if (owner.isFailure() || !owner.data()) {
+        read.failure = owner.isFailure() ? owner.failure() : missingRepository();
+        read.ownerFailed = true;
+        co_return read;
+    }
+    read.owner = owner.data();
+    const QList<TypedAnimalId> ids = read.owner->animalIds();
+    std::vector<QCoro::Task<Result<PatientPtr>>> reads;
+    reads.reserve(size_t(ids.size()));
+    for (const TypedAnimalId& animalId : ids) {
+        reads.push_back(patients->read(animalId));
+    }
+    for (auto& pending : reads) {
+        const Result<PatientPtr> answer = co_await std::move(pending);
+        if (answer.isFailure() || !answer.data()) {
+            read.failure = answer.isFailure() ? answer.failure() : missingRepository();
+            co_return read;
+        }
+        read.patients.append(answer.data());
+    }
+    co_return read;
+}
+
+} // namespace
+
 QCoro::Task<> CustomerDetailsCubit::loadCustomerDetails(std::optional<QString> activeId,
                                                         std::optional<ChangedBy> changedBy)
 {
-    if (isClosed()) {
-        co_return;
-    }
-    const quint64 generation = ++m_generation;
     CustomerDetailsState loading = state();
     loading.isLoading = true;
     if (activeId) {
         loading.activeId = *activeId;
     }
-    emitState(loading);
-
     if (!m_owners || !m_patients) {
+        emitState(loading);
         CustomerDetailsState failed = state();
         failed.failure = missingRepository();
         emitState(failed);
         co_return;
     }
-    const PatientOwnerId id = m_id;
-    Result<PatientOwnerPtr> result = Result<PatientOwnerPtr>::failure(missingRepository());
-    try {
-        result = co_await guard([&] { return m_owners->read(id); });
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    if (result.isFailure() || !result.data()) {
-        const FailurePtr failure = result.isFailure() ? result.failure() : missingRepository();
-        // The earlier customer and animals stay; the load counts as unfinished.
-        CustomerDetailsState failed = state();
-        if (changedBy && std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(failure)) {
-            failed.deletedBy = changedBy;
-        } else {
-            failed.failure = failure;
-        }
-        emitState(failed);
-        co_return;
-    }
-    co_await loadPatients(result.data(), generation);
-}
-
-QCoro::Task<> CustomerDetailsCubit::loadPatients(PatientOwnerPtr owner, quint64 generation)
-{
-    CustomerDetailsState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
-
-    // All reads start at once; the answers are then taken in the order of the list.
-    const QList<TypedAnimalId> ids = owner->animalIds();
-    std::vector<QCoro::Task<Result<PatientPtr>>> reads;
-    reads.reserve(size_t(ids.size()));
-    for (const TypedAnimalId& animalId : ids) {
-        reads.push_back(owned([&] { return m_patients->read(animalId); }));
-    }
-    std::vector<Result<PatientPtr>> answers;
-    answers.reserve(reads.size());
-    try {
-        for (auto& read : reads) {
-            answers.push_back(co_await guard(std::move(read)));
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    QList<PatientPtr> patients;
-    for (const Result<PatientPtr>& answer : answers) {
-        if (answer.isFailure() || !answer.data()) {
-            const FailurePtr failure = answer.isFailure() ? answer.failure() : missingRepository();
-            logError(QStringLiteral("Could not load Patient"), ErrorPtr(failure),
-                     QStringLiteral("CustomerDetailsCubit"));
-            CustomerDetailsState failed = state();
-            failed.failure = failure;
-            emitState(failed);
-            co_return;
-        }
-        patients.append(answer.data());
-    }
-    CustomerDetailsState loaded;
-    loaded.activeId = state().activeId;
-    loaded.patientOwner = std::move(owner);
-    loaded.patients = std::move(patients);
-    loaded.isLoading = false;
-    emitState(loaded);
+    co_await load(
+        std::move(loading), [&] { return readCustomerDetails(m_owners, m_patients, m_id); },
+        [this, changedBy](CustomerDetailsRead read) {
+            if (read.failure && !read.ownerFailed) {
+                logError(QStringLiteral("Could not load Patient"), ErrorPtr(read.failure),
+                         QStringLiteral("CustomerDetailsCubit"));
+            }
+            if (read.failure) {
+                // The earlier customer and animals stay; the load counts as unfinished.
+                CustomerDetailsState failed = state();
+                if (read.ownerFailed && changedBy &&
+                    std::dynamic_pointer_cast<const GrpcEntityNotFoundFailure>(read.failure)) {
+                    failed.deletedBy = changedBy;
+                } else {
+                    failed.failure = read.failure;
+                }
+                return failed;
+            }
+            CustomerDetailsState loaded;
+            loaded.activeId = state().activeId;
+            loaded.patientOwner = std::move(read.owner);
+            loaded.patients = std::move(read.patients);
+            loaded.isLoading = false;
+            return loaded;
+        });
 }
 
 void CustomerDetailsCubit::changeActiveId(const QString& id)
@@ -185,7 +180,14 @@ void CustomerDetailsCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated: loadCustomerDetails(std::nullopt, event.changedBy()); break;
+    case ChangeType::updated:
+        detach(loadCustomerDetails(std::nullopt, event.changedBy()), [this](FailurePtr failure) {
+            CustomerDetailsState failed = state();
+            failed.isLoading = false;
+            failed.failure = std::move(failure);
+            return failed;
+        });
+        break;
     case ChangeType::deleted: {
         CustomerDetailsState next = state();
         next.deletedBy = event.changedBy();

@@ -56,12 +56,9 @@ public:
     void refresh(const ChangeEvent& event);
 
 private:
-    QCoro::Task<> loadPatients(PatientOwnerPtr owner, quint64 generation);
-
     PatientOwnerId m_id;
     std::shared_ptr<const PatientOwnerRepository> m_owners;
     std::shared_ptr<const PatientRepository> m_patients;
-    quint64 m_generation = 0;
 };
 
 // Whether a change event concerns the details page of `state`: any user's event, an event

@@ -2,7 +2,7 @@
 
 #include "core/components/display_texts/display_texts.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/glyphs/domain_glyphs.h"
 #include "core/components/person_display/person_display.h"
 #include "core/design/layout/layout_utilities.h"

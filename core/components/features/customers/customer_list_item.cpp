@@ -1,7 +1,7 @@
 #include "core/components/features/customers/customer_list_item.h"
 
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"
 #include "core/components/shimmer/shimmer_loading.h"

@@ -3,7 +3,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
 #include "core/components/failure_alert/failure_alert.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/features/customers/customer_list_item.h"
 #include "core/components/features/customers/paginated_customers_use_case.h"
 #include "core/design/alerts/movra_alert.h"
@@ -110,7 +110,6 @@ CustomersLayout::CustomersLayout(PaginatedDataBloc<PatientOwnerId>* bloc, const 
             }
         });
 
-    const QPointer<QWidget> self(this);
     const auto openDetails = [navigation](const PatientOwnerId& id) {
         if (navigation.openCustomerDetails) {
             navigation.openCustomerDetails(id, std::nullopt);

@@ -11,25 +11,21 @@ DeviceManagerCubit::DeviceManagerCubit(BoxUseCase useCase, TenantId tenantId, QO
 
 QCoro::Task<> DeviceManagerCubit::init()
 {
-    const quint64 generation = ++m_readGeneration;
     const BoxUseCase useCase = m_useCase;
     const TenantId tenantId = m_tenantId;
-    try {
-        QCoro::Task<Result<QList<Box>>> read = guard([&] { return useCase.readAll(tenantId); });
-        const Result<QList<Box>> boxes = co_await std::move(read);
-        if (generation != m_readGeneration) {
-            co_return; // a newer read answers for the list
-        }
-        DeviceManagerState next = state();
-        next.isLoading = false;
-        if (boxes.isSuccess()) {
-            next.boxes = boxes.data();
-        } else {
-            next.failure = boxes.failure();
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-    }
+    // A newer read answers for the list.
+    co_await load(
+        std::nullopt, [&] { return useCase.readAll(tenantId); },
+        [this](const Result<QList<Box>>& boxes) {
+            DeviceManagerState next = state();
+            next.isLoading = false;
+            if (boxes.isSuccess()) {
+                next.boxes = boxes.data();
+            } else {
+                next.failure = boxes.failure();
+            }
+            return next;
+        });
 }
 
 QCoro::Task<> DeviceManagerCubit::updateBoxVersion(BoxSerialNumber boxSerialNumber)
@@ -50,14 +46,6 @@ QCoro::Task<> DeviceManagerCubit::updateBoxVersion(BoxSerialNumber boxSerialNumb
         emitState(std::move(next));
     } catch (const OperationCancelled&) {
     }
-}
-
-QCoro::Task<> DeviceManagerCubit::resetFailure()
-{
-    DeviceManagerState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
 }
 
 std::optional<BoxSerialNumber> activeBoxFor(const QList<Box>& boxes, const std::optional<BoxSerialNumber>& active)

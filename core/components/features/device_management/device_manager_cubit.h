@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc/kivo_cubit_base.h"
-#include "core/components/box_sidebar/box_use_case.h"
+#include "core/components/features/device_management/box_use_case.h"
 
 #include <QList>
 
@@ -38,12 +38,10 @@ public:
     QCoro::Task<> init();
     // Asks the backend to update the box's software; its new state comes with the change stream.
     QCoro::Task<> updateBoxVersion(BoxSerialNumber boxSerialNumber);
-    QCoro::Task<> resetFailure() override;
 
 private:
     BoxUseCase m_useCase;
     TenantId m_tenantId;
-    quint64 m_readGeneration = 0;
 };
 
 // The box that stays active for a new list: none for an empty list; the one with the active

@@ -4,7 +4,7 @@
 #include "core/bloc/error_message_box_presenter.h"
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "core/components/box_sidebar/box_sidebar.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/features/device_management/box_sidebar.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/components/features/device_management/device_manager_cubit.h"
 #include "core/components/features/device_management/lab_devices_page.h"

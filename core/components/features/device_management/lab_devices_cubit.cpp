@@ -73,34 +73,32 @@ QCoro::Task<> LabDeviceCubit::read(bool causedByChangeEvent)
     if (state().isDeleted) {
         co_return;
     }
-    const quint64 generation = ++m_generation;
     const auto labDevices = m_labDevices;
     const LabDeviceId id = m_id;
     LabDeviceState loading = state();
     loading.isLoading = true;
-    emitState(loading);
-    try {
-        const Result<LabDevice> device = co_await guard([&] { return labDevices->read(id); });
-        if (generation != m_generation || state().isDeleted) {
-            co_return;
-        }
-        LabDeviceState next = state();
-        next.isLoading = false;
-        if (device.isFailure()) {
-            const bool notFound = dynamic_cast<const GrpcEntityNotFoundFailure*>(device.failure().get()) != nullptr;
-            if (notFound && causedByChangeEvent) {
-                next.isDeleted = true;
-            } else {
-                next.failure = device.failure();
+    co_await load(
+        std::move(loading), [&] { return labDevices->read(id); },
+        [this, causedByChangeEvent](const Result<LabDevice>& device) {
+            LabDeviceState next = state();
+            if (next.isDeleted) {
+                return next;
             }
-        } else {
-            next.labDevice = device.data();
-            next.isDeleted = false;
-            next.failure = nullptr;
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-    }
+            next.isLoading = false;
+            if (device.isFailure()) {
+                const bool notFound = dynamic_cast<const GrpcEntityNotFoundFailure*>(device.failure().get()) != nullptr;
+                if (notFound && causedByChangeEvent) {
+                    next.isDeleted = true;
+                } else {
+                    next.failure = device.failure();
+                }
+            } else {
+                next.labDevice = device.data();
+                next.isDeleted = false;
+                next.failure = nullptr;
+            }
+            return next;
+        });
 }
 
 QCoro::Task<> LabDeviceCubit::refresh(ChangeEvent event)
@@ -109,7 +107,7 @@ QCoro::Task<> LabDeviceCubit::refresh(ChangeEvent event)
         co_return;
     }
     if (event.changeType() == ChangeType::deleted) {
-        ++m_generation; // a read still running must not bring the device back
+        supersedeLoad(); // a read still running must not bring the device back
         LabDeviceState deleted = state();
         deleted.isDeleted = true;
         deleted.isLoading = false;

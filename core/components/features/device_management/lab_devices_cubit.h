@@ -88,7 +88,6 @@ private:
 
     LabDeviceId m_id;
     std::shared_ptr<LabDeviceRepository> m_labDevices;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

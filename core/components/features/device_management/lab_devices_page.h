@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/device_management/lab_devices_cubit.h"
 #include "core/design/alerts/movra_alert.h"
 

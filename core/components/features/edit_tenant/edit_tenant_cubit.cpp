@@ -278,10 +278,4 @@ QCoro::Task<> EditTenantCubit::updateTenant()
     }
 }
 
-QCoro::Task<> EditTenantCubit::resetFailure()
-{
-    change([](EditTenantState& s) { s.failure = nullptr; });
-    co_return;
-}
-
 } // namespace movra

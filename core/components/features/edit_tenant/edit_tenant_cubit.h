@@ -91,7 +91,6 @@ public:
 
     // Saves the changed images, then the practice record (only when every image step worked).
     QCoro::Task<> updateTenant();
-    QCoro::Task<> resetFailure() override;
 
 private:
     template<class Change>

@@ -134,7 +134,7 @@ void EditUserCubit::changeRole(MovraTenantUserType role)
 }
 
 template<class T>
-QCoro::Task<> EditUserCubit::finish(QCoro::Task<Result<T>> pending)
+QCoro::Task<> EditUserCubit::finish(OwnedTask<Result<T>> pending)
 {
     m_running = true;
     change([](EditUserState& s) { s.isLoading = true; });
@@ -175,7 +175,7 @@ QCoro::Task<> EditUserCubit::updateCurrentUser()
         co_return;
     }
     const EditUserState& s = state();
-    QCoro::Task<Result<UserId>> pending = m_users->updateCurrentUser(s.firstName, s.lastName, s.salutation, s.title);
+    auto pending = owned([&] { return m_users->updateCurrentUser(s.firstName, s.lastName, s.salutation, s.title); });
     co_await finish(std::move(pending));
 }
 
@@ -185,8 +185,8 @@ QCoro::Task<> EditUserCubit::updateTeamMember()
     if (m_running || !m_users || !member || !m_userId) {
         co_return;
     }
-    QCoro::Task<Result<UserId>> pending =
-        m_users->updateUserType(member->tenantUserData().tenantId, *m_userId, state().role);
+    auto pending =
+        owned([&] { return m_users->updateUserType(member->tenantUserData().tenantId, *m_userId, state().role); });
     co_await finish(std::move(pending));
 }
 
@@ -196,14 +196,8 @@ QCoro::Task<> EditUserCubit::removeTeamMember()
     if (m_running || !m_users || !member || !m_userId) {
         co_return;
     }
-    QCoro::Task<Result<void>> pending = m_users->deleteUserFromTenant(member->tenantUserData().tenantId, *m_userId);
+    auto pending = owned([&] { return m_users->deleteUserFromTenant(member->tenantUserData().tenantId, *m_userId); });
     co_await finish(std::move(pending));
-}
-
-QCoro::Task<> EditUserCubit::resetFailure()
-{
-    change([](EditUserState& s) { s.failure = nullptr; });
-    co_return;
 }
 
 } // namespace movra

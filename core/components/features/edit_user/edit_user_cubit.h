@@ -73,7 +73,6 @@ public:
     QCoro::Task<> updateCurrentUser();
     QCoro::Task<> updateTeamMember();
     QCoro::Task<> removeTeamMember();
-    QCoro::Task<> resetFailure() override;
 
 private:
     template<class Change>
@@ -84,7 +83,7 @@ private:
         emitState(std::move(next));
     }
     template<class T>
-    QCoro::Task<> finish(QCoro::Task<Result<T>> pending);
+    QCoro::Task<> finish(OwnedTask<Result<T>> pending);
 
     std::shared_ptr<MovraUserRepository> m_users;
     std::optional<UserId> m_userId;

@@ -114,7 +114,7 @@ QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
     const TenantId tenantId = m_tenantId;
     const QList<InviteDataTenant> rows = state().teamMembers;
     // All invitations start at once; their answers are collected afterwards in row order.
-    std::vector<QCoro::Task<Result<UserId>>> calls;
+    std::vector<OwnedTask<Result<UserId>>> calls;
     std::vector<int> sentRows;
     for (int i = 0; i < rows.size(); ++i) {
         if (m_invited.contains(rows[i])) {
@@ -165,14 +165,6 @@ QCoro::Task<> InviteTeamMemberCubit::inviteTeamMember()
 bool InviteTeamMemberCubit::hasDataChanged() const
 {
     return !(state() == m_firstState);
-}
-
-QCoro::Task<> InviteTeamMemberCubit::resetFailure()
-{
-    InviteTeamMemberState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

@@ -42,7 +42,6 @@ public:
     // result, else the state is saved. A second call while a batch runs does nothing.
     QCoro::Task<> inviteTeamMember();
     bool hasDataChanged() const;
-    QCoro::Task<> resetFailure() override;
 
 private:
     void updateTeamMembersList(int index, const std::function<InviteDataTenant(const InviteDataTenant&)>& change);

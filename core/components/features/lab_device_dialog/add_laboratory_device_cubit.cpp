@@ -367,10 +367,4 @@ QCoro::Task<> AddLaboratoryDeviceCubit::confirmStillStored()
     }
 }
 
-QCoro::Task<> AddLaboratoryDeviceCubit::resetFailure()
-{
-    change([](AddLaboratoryDeviceState& s) { s.failure = nullptr; });
-    co_return;
-}
-
 } // namespace movra

@@ -87,7 +87,6 @@ public:
     // backend no longer knows is marked deleted; the entries stay as typed either way.
     QCoro::Task<> confirmStillStored();
     bool hasDataChanged() const { return state().hasDataChanged(m_initial); }
-    QCoro::Task<> resetFailure() override;
 
     // The device that save sends.
     LabDevice deviceToSave() const;

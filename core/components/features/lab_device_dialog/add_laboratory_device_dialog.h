@@ -7,7 +7,7 @@
 #include <QWidget>
 
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/lab_device_dialog/add_laboratory_device_cubit.h"
 
 #include <qcoro/qcorotask.h>

@@ -13,7 +13,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/repositories/test_guide/domain/test_guide_repository.h"
 #include "kivo_localization/l10n.h"
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 #include "tulm_api/failures/unknown_failure.h"
 
 #include <QMouseEvent>

@@ -20,44 +20,16 @@ TestGuideEntryCubit::TestGuideEntryCubit(TestGuideId id, std::shared_ptr<const T
 
 QCoro::Task<> TestGuideEntryCubit::init()
 {
-    if (isClosed()) {
+    if (!m_repository) {
+        TestGuideEntryState failed = state();
+        failed.failure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                                     QStringLiteral("Unknown failure: no test-guide repository"));
+        emitState(std::move(failed));
         co_return;
     }
     // A retry supersedes a read still running.
-    const quint64 generation = ++m_generation;
-    TestGuideEntryState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
-
-    Result<TestGuide> result = Result<TestGuide>::failure(makeFailure<UnknownFailure>(
-        UnknownFailure::kCode, QStringLiteral("Unknown failure: no test-guide repository")));
-    try {
-        if (m_repository) {
-            result = co_await guard([&] { return m_repository->readTestGuide(state().id); });
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    TestGuideEntryState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        next.failure = result.failure();
-    } else {
-        next.failure = nullptr;
-        next.testGuideEntry = result.data();
-    }
-    emitState(next);
-}
-
-QCoro::Task<> TestGuideEntryCubit::resetFailure()
-{
-    TestGuideEntryState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
+    co_await loadInto([&] { return m_repository->readTestGuide(state().id); },
+                      [](TestGuideEntryState& next, const TestGuide& guide) { next.testGuideEntry = guide; });
 }
 
 } // namespace movra

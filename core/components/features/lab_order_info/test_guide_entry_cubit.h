@@ -29,11 +29,9 @@ public:
                         QObject* parent = nullptr);
 
     QCoro::Task<> init();
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<const TestGuideRepository> m_repository;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

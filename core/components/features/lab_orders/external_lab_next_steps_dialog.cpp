@@ -42,8 +42,7 @@ QCoro::Task<> ExternalLabNextStepsDialogCubit::openLabOrderPdf()
             std::shared_ptr<ExternalLabPdfUseCase> documents = m_documents;
             const QString language = state().languageCode;
             const MedicalTreatmentId id = state().medicalTreatmentId;
-            QCoro::Task<Result<ExternalLabPDF>> request =
-                owned([&] { return documents->createLabOrderPDF(language, id); });
+            auto request = owned([&] { return documents->createLabOrderPDF(language, id); });
             result = co_await guard(std::move(request));
         }
         if (result.isFailure()) {
@@ -53,14 +52,6 @@ QCoro::Task<> ExternalLabNextStepsDialogCubit::openLabOrderPdf()
         }
     } catch (const OperationCancelled&) {
     }
-}
-
-QCoro::Task<> ExternalLabNextStepsDialogCubit::resetFailure()
-{
-    ExternalLabNextStepsDialogState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
 }
 
 ExternalLabNextSteps::ExternalLabNextSteps(QWidget* parent) : QWidget(parent)

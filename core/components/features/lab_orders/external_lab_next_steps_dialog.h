@@ -36,7 +36,6 @@ public:
 
     // Requests, stores and opens the document; a failure becomes the state's failure.
     QCoro::Task<> openLabOrderPdf();
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<ExternalLabPdfUseCase> m_documents;

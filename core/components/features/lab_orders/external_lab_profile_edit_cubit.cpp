@@ -69,12 +69,6 @@ bool ExternalLabProfileEditFormCubit::hasDataChanged() const
     return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
-QCoro::Task<> ExternalLabProfileEditFormCubit::resetFailure()
-{
-    amend([](ExternalLabProfileEditFormState& s) { s.failure = nullptr; });
-    co_return;
-}
-
 void ExternalLabProfileEditFormCubit::setReason(QString text)
 {
     amend([&](ExternalLabProfileEditFormState& s) { s.reason = std::move(text); });
@@ -214,8 +208,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::init(std::optional<MedicalTreatme
 QCoro::Task<> ExternalLabProfileEditFormCubit::readReferenceLabs()
 {
     std::shared_ptr<ReferenceLabRepository> labs = m_dependencies.referenceLabs;
-    QCoro::Task<Result<QList<ReferenceLabClient>>> read =
-        owned([&] { return labs->readReferenceLabClientsByCurrentTenant(); });
+    auto read = owned([&] { return labs->readReferenceLabClientsByCurrentTenant(); });
     const Result<QList<ReferenceLabClient>> clients = co_await guard(std::move(read));
     if (clients.isFailure()) {
         emitFailure(clients.failure());
@@ -228,7 +221,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readMedicalCase()
 {
     std::shared_ptr<MedicalCaseUseCase> cases = m_dependencies.medicalCases;
     const MedicalCaseId id = m_medicalCaseId;
-    QCoro::Task<Result<MedicalCaseRecord>> read = owned([&] { return cases->readMedicalCase(id); });
+    auto read = owned([&] { return cases->readMedicalCase(id); });
     const Result<MedicalCaseRecord> record = co_await guard(std::move(read));
     if (record.isFailure()) {
         emitFailure(record.failure());
@@ -244,7 +237,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readMedicalCase()
 QCoro::Task<> ExternalLabProfileEditFormCubit::readUsers()
 {
     std::shared_ptr<MovraUserRepository> repository = m_dependencies.users;
-    QCoro::Task<Result<QList<UserId>>> idsRead = owned([&] { return repository->readAllUsers(); });
+    auto idsRead = owned([&] { return repository->readAllUsers(); });
     const Result<QList<UserId>> ids = co_await guard(std::move(idsRead));
     if (ids.isFailure()) {
         emitFailure(ids.failure());
@@ -252,8 +245,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readUsers()
     }
     QList<MovraUserHumanPtr> users;
     for (const UserId& id : ids.data()) {
-        QCoro::Task<Result<MovraUserHumanPtr>> userRead =
-            owned([&] { return repository->readUser<MovraUserHuman>(id); });
+        auto userRead = owned([&] { return repository->readUser<MovraUserHuman>(id); });
         const Result<MovraUserHumanPtr> user = co_await guard(std::move(userRead));
         // The practice's technical accounts are users but no people: they are left out.
         if (user.isFailure() && isOtherKindOfUser(user.failure())) {
@@ -272,8 +264,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readReferenceLabSpecies()
 {
     std::shared_ptr<ExternalLabDataRepository> data = m_dependencies.externalLabData;
     const PatientId patientId(state().medicalCase->patientId.value());
-    QCoro::Task<Result<QList<ReferenceLabSpecies>>> read =
-        owned([&] { return data->readReferenceLabSpecies(patientId); });
+    auto read = owned([&] { return data->readReferenceLabSpecies(patientId); });
     const Result<QList<ReferenceLabSpecies>> species = co_await guard(std::move(read));
     if (species.isFailure()) {
         emitFailure(species.failure());
@@ -314,7 +305,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::readReferenceLabSpecies()
 QCoro::Task<> ExternalLabProfileEditFormCubit::readTreatment(MedicalTreatmentId id)
 {
     std::shared_ptr<MedicalTreatmentUseCase> treatments = m_dependencies.medicalTreatments;
-    QCoro::Task<Result<MedicalTreatmentRecord>> read = owned([&] { return treatments->readMedicalTreatment(id); });
+    auto read = owned([&] { return treatments->readMedicalTreatment(id); });
     const Result<MedicalTreatmentRecord> record = co_await guard(std::move(read));
     const ExternalLabOrder* order = record.isFailure() ? nullptr : record.data().medicalTreatment.externalLabOrder();
     if (!order) {
@@ -430,8 +421,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::createLabOrder()
     try {
         amend([](ExternalLabProfileEditFormState& s) { s.isLoading = true; });
         std::shared_ptr<MedicalCareRepository> care = m_dependencies.medicalCare;
-        QCoro::Task<Result<MedicalTreatmentId>> create =
-            owned([&] { return care->createMedicalTreatment(std::move(*treatment)); });
+        auto create = owned([&] { return care->createMedicalTreatment(std::move(*treatment)); });
         const Result<MedicalTreatmentId> created = co_await guard(std::move(create));
         m_writing = false;
         if (created.isFailure()) {
@@ -468,8 +458,7 @@ QCoro::Task<> ExternalLabProfileEditFormCubit::updateLabOrder()
         const MedicalTreatmentId id = *current.treatmentId;
         const QString reason = *current.reason;
         const UserId user = current.orderedByUser->userId();
-        QCoro::Task<Result<MedicalTreatmentId>> update =
-            owned([&] { return care->updateMedicalTreatment(id, reason, user); });
+        auto update = owned([&] { return care->updateMedicalTreatment(id, reason, user); });
         const Result<MedicalTreatmentId> updated = co_await guard(std::move(update));
         m_writing = false;
         amend([&](ExternalLabProfileEditFormState& s) {

@@ -88,7 +88,6 @@ public:
     // Creates the order, or, when the dialog was opened for an order, changes it.
     QCoro::Task<> createOrUpdateLabOrder();
     bool hasDataChanged() const;
-    QCoro::Task<> resetFailure() override;
 
     void setReason(QString text);
     void setOrderedByUser(MovraUserHumanPtr user);

@@ -1,6 +1,6 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/lab_orders/external_lab_next_steps_dialog.h"

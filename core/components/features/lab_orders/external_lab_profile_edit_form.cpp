@@ -1,6 +1,6 @@
 #include "core/components/features/lab_orders/external_lab_profile_edit_form.h"
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
 #include "core/components/combo_box_domain/test_guide_combo_box.h"
 #include "core/components/features/lab_orders/lab_order_dialog_parts.h"

@@ -98,14 +98,6 @@ bool LabProfileEditFormCubit::hasDataChanged() const
     return lab_order_parts::changedSinceLoaded(m_initialState, state());
 }
 
-QCoro::Task<> LabProfileEditFormCubit::resetFailure()
-{
-    LabProfileEditFormState next = state();
-    next.failure = nullptr;
-    emitState(std::move(next));
-    co_return;
-}
-
 void LabProfileEditFormCubit::selectedProfileChanged(QList<LabProfile> profiles)
 {
     LabProfileEditFormState next = state();
@@ -142,8 +134,7 @@ QCoro::Task<> LabProfileEditFormCubit::load()
         }
 
         const MedicalCaseId caseId = m_medicalCaseId;
-        QCoro::Task<Result<MedicalCaseRecord>> caseRead =
-            owned([&] { return m_medicalCases->readMedicalCase(caseId); });
+        auto caseRead = owned([&] { return m_medicalCases->readMedicalCase(caseId); });
         const Result<MedicalCaseRecord> record = co_await guard(std::move(caseRead));
         if (record.isFailure()) {
             emitFailure(record.failure());
@@ -180,8 +171,7 @@ QCoro::Task<> LabProfileEditFormCubit::load()
 
 QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
 {
-    QCoro::Task<Result<std::shared_ptr<const MovraUser>>> read =
-        owned([&] { return m_users->readCurrentUser<MovraUser>(); });
+    auto read = owned([&] { return m_users->readCurrentUser<MovraUser>(); });
     const Result<std::shared_ptr<const MovraUser>> current = co_await guard(std::move(read));
     if (current.isFailure()) {
         emitFailure(current.failure());
@@ -194,14 +184,13 @@ QCoro::Task<bool> LabProfileEditFormCubit::readCurrentUser()
 QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 {
     try {
-        QCoro::Task<Result<QList<UserId>>> idsRead = owned([&] { return m_users->readAllUsers(); });
+        auto idsRead = owned([&] { return m_users->readAllUsers(); });
         const Result<QList<UserId>> ids = co_await guard(std::move(idsRead));
         if (ids.isFailure()) {
             emitFailure(ids.failure());
             co_return;
         }
-        QCoro::Task<Result<QList<MovraUserHumanPtr>>> usersRead =
-            owned([&] { return m_userUseCase->loadUsersFromIds(ids.data()); });
+        auto usersRead = owned([&] { return m_userUseCase->loadUsersFromIds(ids.data()); });
         const Result<QList<MovraUserHumanPtr>> users = co_await guard(std::move(usersRead));
         if (users.isFailure()) {
             emitFailure(users.failure());
@@ -233,7 +222,7 @@ QCoro::Task<> LabProfileEditFormCubit::readPracticeUsers(UserId currentUser)
 
 QCoro::Task<> LabProfileEditFormCubit::readAvailability()
 {
-    QCoro::Task<Result<bool>> read = owned([&] { return m_boxes->labProfilesAvailable(); });
+    auto read = owned([&] { return m_boxes->labProfilesAvailable(); });
     const Result<bool> available = co_await guard(std::move(read));
     if (available.isFailure()) {
         emitFailure(available.failure());
@@ -249,8 +238,7 @@ QCoro::Task<> LabProfileEditFormCubit::readTreatment()
     ReadMedicalTreatmentOptions options;
     options.shouldLoadPatientAndPatientOwner = false;
     const MedicalTreatmentId id = *m_treatmentId;
-    QCoro::Task<Result<MedicalTreatmentRecord>> read =
-        owned([&] { return m_medicalTreatments->readMedicalTreatment(id, options); });
+    auto read = owned([&] { return m_medicalTreatments->readMedicalTreatment(id, options); });
     const Result<MedicalTreatmentRecord> record = co_await guard(std::move(read));
     if (record.isFailure()) {
         emitFailure(record.failure());
@@ -323,7 +311,7 @@ QCoro::Task<bool> LabProfileEditFormCubit::save()
                 pending.append(profile);
             }
         }
-        std::vector<QCoro::Task<Result<MedicalTreatmentId>>> creates;
+        std::vector<OwnedTask<Result<MedicalTreatmentId>>> creates;
         creates.reserve(pending.size());
         for (const LabProfile& profile : pending) {
             MedicalTreatment treatment = createMedicalTreatment(profile);
@@ -367,8 +355,7 @@ QCoro::Task<> LabProfileEditFormCubit::updateMedicalTreatment()
         const MedicalTreatmentId id = *m_treatmentId;
         const QString reason = state().reason;
         const UserId user = state().orderedByUser->userId();
-        QCoro::Task<Result<MedicalTreatmentId>> update =
-            owned([&] { return m_medicalTreatments->updateMedicalTreatment(id, reason, user); });
+        auto update = owned([&] { return m_medicalTreatments->updateMedicalTreatment(id, reason, user); });
         const Result<MedicalTreatmentId> result = co_await guard(std::move(update));
         m_writing = false;
         finishWrite(result.isFailure() ? result.failure() : nullptr);
@@ -391,7 +378,7 @@ QCoro::Task<> LabProfileEditFormCubit::deleteMedicalTreatment()
         loading.isLoading = true;
         emitState(std::move(loading));
         const MedicalTreatmentId id = *m_treatmentId;
-        QCoro::Task<Result<bool>> removal = owned([&] { return m_medicalTreatments->deleteMedicalTreatment(id); });
+        auto removal = owned([&] { return m_medicalTreatments->deleteMedicalTreatment(id); });
         const Result<bool> result = co_await guard(std::move(removal));
         m_writing = false;
         finishWrite(result.isFailure() ? result.failure() : nullptr);

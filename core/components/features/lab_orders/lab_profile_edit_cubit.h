@@ -78,7 +78,6 @@ public:
     QCoro::Task<> deleteMedicalTreatment();
 
     bool hasDataChanged() const;
-    QCoro::Task<> resetFailure() override;
 
     // The treatment a profile becomes (exposed for tests).
     MedicalTreatment createMedicalTreatment(const LabProfile& profile) const;

@@ -47,41 +47,34 @@ LabResultConnectCubit::Reassign LabResultConnectCubit::reassignThrough(
 
 QCoro::Task<> LabResultConnectCubit::init()
 {
-    if (isClosed()) {
-        co_return;
-    }
-    const quint64 generation = ++m_generation;
     LabResultConnectState loading = state();
     loading.isLoading = true;
     // A retry starts afresh, so a failure of the retry is shown again.
     loading.failure = nullptr;
-    emitState(loading);
-
-    Result<MedicalTreatmentRecord> result = missing<MedicalTreatmentRecord>("no medical treatment use case");
-    try {
-        if (m_read) {
-            QCoro::Task<Result<MedicalTreatmentRecord>> pending = owned([&] { return m_read(m_id); });
-            result = co_await guard(std::move(pending));
-        }
-    } catch (const OperationCancelled&) {
+    if (!m_read) {
+        loading.isLoading = false;
+        loading.failure = missing<MedicalTreatmentRecord>("no medical treatment use case").failure();
+        emitState(std::move(loading));
         co_return;
     }
-    if (generation != m_generation) {
-        co_return;
-    }
-    LabResultConnectState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        next.failure = result.failure();
-    } else {
-        next.treatment = result.data().medicalTreatment;
-        next.uncategorizedMedicalCase = result.data().medicalCase;
-        if (!next.uncategorizedMedicalCase) {
-            // Without its case the dialog cannot show what it assigns.
-            next.failure = missing<MedicalTreatmentRecord>("the treatment's medical case was not read").failure();
-        }
-    }
-    emitState(next);
+    co_await load(
+        std::move(loading), [&] { return m_read(m_id); },
+        [this](const Result<MedicalTreatmentRecord>& result) {
+            LabResultConnectState next = state();
+            next.isLoading = false;
+            if (result.isFailure()) {
+                next.failure = result.failure();
+            } else {
+                next.treatment = result.data().medicalTreatment;
+                next.uncategorizedMedicalCase = result.data().medicalCase;
+                if (!next.uncategorizedMedicalCase) {
+                    // Without its case the dialog cannot show what it assigns.
+                    next.failure =
+                        missing<MedicalTreatmentRecord>("the treatment's medical case was not read").failure();
+                }
+            }
+            return next;
+        });
 }
 
 void LabResultConnectCubit::setPatientAndOwner(LabResultConnectPatient patientAndOwner)
@@ -129,38 +122,34 @@ QCoro::Task<> LabResultConnectCubit::connectTreatment()
         !current.patientAndOwner->patient || !current.patientAndOwner->owner) {
         co_return;
     }
-    const quint64 generation = ++m_generation;
     LabResultConnectState saving = current;
     saving.isLoading = true;
     saving.failure = nullptr;
-    emitState(saving);
-
+    if (!m_reassign) {
+        saving.isLoading = false;
+        saving.failure = missing<MedicalTreatmentId>("no medical care repository").failure();
+        emitState(std::move(saving));
+        co_return;
+    }
     const MedicalCase& target = current.selectedMedicalCase->medicalCase;
     const UserId responsible = current.selectedMedicalCase->user ? current.selectedMedicalCase->user->userId()
                                                                  : target.veterinarianId;
-    Result<MedicalTreatmentId> result = missing<MedicalTreatmentId>("no medical care repository");
-    try {
-        if (m_reassign) {
-            QCoro::Task<Result<MedicalTreatmentId>> pending = owned([&] {
-                return m_reassign(current.treatment->id, current.patientAndOwner->patient->id(),
-                                  current.patientAndOwner->owner->id(), target.reason, target.id, responsible);
-            });
-            result = co_await guard(std::move(pending));
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    LabResultConnectState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        next.failure = result.failure();
-    } else {
-        next.isComplete = true;
-    }
-    emitState(next);
+    co_await load(
+        std::move(saving),
+        [&] {
+            return m_reassign(current.treatment->id, current.patientAndOwner->patient->id(),
+                              current.patientAndOwner->owner->id(), target.reason, target.id, responsible);
+        },
+        [this](const Result<MedicalTreatmentId>& result) {
+            LabResultConnectState next = state();
+            next.isLoading = false;
+            if (result.isFailure()) {
+                next.failure = result.failure();
+            } else {
+                next.isComplete = true;
+            }
+            return next;
+        });
 }
 
 void LabResultConnectCubit::emitIsComplete(bool isComplete)

@@ -69,7 +69,6 @@ private:
     ReadTreatment m_read;
     Reassign m_reassign;
     MedicalTreatmentId m_id;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

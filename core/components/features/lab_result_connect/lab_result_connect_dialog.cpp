@@ -6,7 +6,7 @@
 #include "core/components/combo_box_domain/medical_case_combo_box.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/failure_alert/failure_alert.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"

@@ -347,12 +347,4 @@ void LabResultEmailDispatchDialogCubit::updateAdditionalNotes(const QString& tex
     emitState(next);
 }
 
-QCoro::Task<> LabResultEmailDispatchDialogCubit::resetFailure()
-{
-    LabResultEmailDispatchDialogState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

@@ -2,7 +2,7 @@
 
 #include "core/bloc/kivo_cubit_base.h"
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/lab_result_email_dispatch/email_input_state.h"
 #include "core/repositories/medical_care/domain/medical_treatment.h"
 #include "core/repositories/patient/domain/patient.h"
@@ -88,7 +88,6 @@ public:
     QCoro::Task<> patientOwnerChanged();
     void updateSelectedUser(MovraUserHumanPtr user);
     void updateAdditionalNotes(const QString& text);
-    QCoro::Task<> resetFailure() override;
 
     bool isSending() const { return m_sending; }
 

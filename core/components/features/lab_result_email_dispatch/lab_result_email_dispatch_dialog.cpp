@@ -1,7 +1,7 @@
 #include "core/components/features/lab_result_email_dispatch/lab_result_email_dispatch_dialog.h"
 
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/design/alerts/movra_snackbar.h"
 
 #include "core/bloc/bloc_failure_listener.h"

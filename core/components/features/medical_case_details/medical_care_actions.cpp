@@ -32,11 +32,10 @@ QCoro::Task<> MedicalCareActionsCubit::checkOut(MedicalCaseId id)
         co_return;
     }
     if (!m_useCase) {
-        co_await run(missingUseCase());
+        co_await run(owned([] { return missingUseCase(); }));
         co_return;
     }
-    QCoro::Task<Result<MedicalCaseId>> pending = m_useCase->checkOut(std::move(id));
-    co_await run(std::move(pending));
+    co_await run(owned([&] { return m_useCase->checkOut(std::move(id)); }));
 }
 
 QCoro::Task<> MedicalCareActionsCubit::remove(MedicalCaseId id)
@@ -45,14 +44,13 @@ QCoro::Task<> MedicalCareActionsCubit::remove(MedicalCaseId id)
         co_return;
     }
     if (!m_useCase) {
-        co_await run(missingUseCase());
+        co_await run(owned([] { return missingUseCase(); }));
         co_return;
     }
-    QCoro::Task<Result<MedicalCaseId>> pending = owned([&] { return m_useCase->remove(std::move(id)); });
-    co_await run(std::move(pending));
+    co_await run(owned([&] { return m_useCase->remove(std::move(id)); }));
 }
 
-QCoro::Task<> MedicalCareActionsCubit::run(QCoro::Task<Result<MedicalCaseId>> pending)
+QCoro::Task<> MedicalCareActionsCubit::run(OwnedTask<Result<MedicalCaseId>> pending)
 {
     MedicalCareActionsState loading = state();
     loading.isLoading = true;
@@ -71,14 +69,6 @@ QCoro::Task<> MedicalCareActionsCubit::run(QCoro::Task<Result<MedicalCaseId>> pe
         next.failure = result->failure();
     }
     emitState(next);
-}
-
-QCoro::Task<> MedicalCareActionsCubit::resetFailure()
-{
-    MedicalCareActionsState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 void MedicalCareActions::showMedicalCaseDialogCheckOut(QWidget* context, MedicalCaseId id)

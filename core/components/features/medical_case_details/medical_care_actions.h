@@ -27,10 +27,9 @@ public:
 
     QCoro::Task<> checkOut(MedicalCaseId id);
     QCoro::Task<> remove(MedicalCaseId id);
-    QCoro::Task<> resetFailure() override;
 
 private:
-    QCoro::Task<> run(QCoro::Task<Result<MedicalCaseId>> pending);
+    QCoro::Task<> run(OwnedTask<Result<MedicalCaseId>> pending);
 
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
 };

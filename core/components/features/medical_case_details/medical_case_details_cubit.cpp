@@ -33,51 +33,32 @@ MedicalCaseDetailsCubit::MedicalCaseDetailsCubit(std::shared_ptr<MedicalCaseUseC
 
 QCoro::Task<> MedicalCaseDetailsCubit::init(bool showLoading)
 {
-    if (isClosed()) {
+    if (!m_useCase) {
+        MedicalCaseDetailsState failed;
+        failed.isLoading = false;
+        failed.failure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                                     QStringLiteral("Unknown failure: no medical case use case"));
+        emitState(std::move(failed));
         co_return;
     }
-    // A newer read supersedes this one.
-    const quint64 generation = ++m_generation;
     MedicalCaseDetailsState loading = state();
     loading.isLoading = showLoading;
-    emitState(loading);
-
-    std::optional<Result<MedicalCaseRecord>> read;
-    try {
-        if (m_useCase) {
-            QCoro::Task<Result<MedicalCaseRecord>> pending =
-                owned([&] { return m_useCase->readMedicalCase(m_medicalCaseId); });
-            read.emplace(co_await guard(std::move(pending)));
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    MedicalCaseDetailsState next;
-    next.isLoading = false;
-    if (!read) {
-        next.failure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
-                                                   QStringLiteral("Unknown failure: no medical case use case"));
-    } else if (read->isFailure()) {
-        next.failure = read->failure();
-    } else {
-        const MedicalCaseRecord& record = read->data();
-        next.medicalCase = record.medicalCase;
-        next.patient = record.patient;
-        next.patientOwner = record.patientOwner;
-        next.veterinarian = record.veterinarian;
-    }
-    emitState(next);
-}
-
-QCoro::Task<> MedicalCaseDetailsCubit::resetFailure()
-{
-    MedicalCaseDetailsState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
+    co_await load(
+        std::move(loading), [&] { return m_useCase->readMedicalCase(m_medicalCaseId); },
+        [](const Result<MedicalCaseRecord>& read) {
+            MedicalCaseDetailsState next;
+            next.isLoading = false;
+            if (read.isFailure()) {
+                next.failure = read.failure();
+            } else {
+                const MedicalCaseRecord& record = read.data();
+                next.medicalCase = record.medicalCase;
+                next.patient = record.patient;
+                next.patientOwner = record.patientOwner;
+                next.veterinarian = record.veterinarian;
+            }
+            return next;
+        });
 }
 
 } // namespace movra

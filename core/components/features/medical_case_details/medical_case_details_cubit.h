@@ -39,12 +39,10 @@ public:
     QCoro::Task<> init(bool showLoading = true);
     // Reads again while the loaded content stays on screen.
     QCoro::Task<> refresh() { return init(false); }
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
     MedicalCaseId m_medicalCaseId;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -2,8 +2,8 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/features/medical_case_details/medical_case_sidebar.h"
 #include "core/components/features/medical_case_dialog/medical_case_edit_dialog.h"
 #include "core/components/glyphs/domain_glyphs.h"

@@ -3,7 +3,7 @@
 #include "core/components/features/medical_case_details/medical_care_actions.h"
 #include "core/components/features/medical_case_details/medical_case_details_actions.h"
 #include "core/components/features/medical_case_details/medical_case_details_cubit.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/design/buttons/button_actions.h"
 
 #include <QPointer>

@@ -88,8 +88,7 @@ QCoro::Task<> ExaminationSectionCubit::fetch()
         if (const std::optional<MedicalCaseId> caseId = state().medicalCaseId) {
             Result<MedicalCaseRecord> read = Result<MedicalCaseRecord>::failure(missing("medical case use case"));
             if (m_useCase) {
-                QCoro::Task<Result<MedicalCaseRecord>> pending =
-                    owned([&] { return m_useCase->readMedicalCase(*caseId); });
+                auto pending = owned([&] { return m_useCase->readMedicalCase(*caseId); });
                 read = co_await guard(std::move(pending));
             }
             if (generation != m_generation) {
@@ -118,10 +117,8 @@ QCoro::Task<> ExaminationSectionCubit::fetch()
             Result<PatientPtr> animal = Result<PatientPtr>::failure(missing("patient repository"));
             if (m_patientOwners && m_patients) {
                 // Both reads run together.
-                QCoro::Task<Result<PatientOwnerPtr>> ownerRead =
-                    owned([&] { return m_patientOwners->read(preselected->patientOwnerId); });
-                QCoro::Task<Result<PatientPtr>> animalRead =
-                    owned([&] { return m_patients->read(preselected->typedAnimalId); });
+                auto ownerRead = owned([&] { return m_patientOwners->read(preselected->patientOwnerId); });
+                auto animalRead = owned([&] { return m_patients->read(preselected->typedAnimalId); });
                 owner = co_await guard(std::move(ownerRead));
                 animal = co_await guard(std::move(animalRead));
             }
@@ -194,14 +191,6 @@ void ExaminationSectionCubit::emitIsComplete(bool isComplete)
     ExaminationSectionState next = state();
     next.isComplete = isComplete;
     emitState(next);
-}
-
-QCoro::Task<> ExaminationSectionCubit::resetFailure()
-{
-    ExaminationSectionState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

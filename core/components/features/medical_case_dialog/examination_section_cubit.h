@@ -72,7 +72,6 @@ public:
     void setVeterinarian(std::shared_ptr<const MovraUserHuman> user);
     void updateHasDataChanged();
     void emitIsComplete(bool isComplete) override;
-    QCoro::Task<> resetFailure() override;
 
     // The form validates (its fields then show their messages).
     bool isValid() const { return isFormValid(); }

@@ -5,7 +5,7 @@
 #include "core/bloc/safe_post_frame_callback.h"
 #include "core/components/combo_box_domain/patient_combo_box.h"
 #include "core/components/combo_box_domain/responsible_user_combo_box.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/forms/form_grid.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text_fields/movra_text_form_field.h"

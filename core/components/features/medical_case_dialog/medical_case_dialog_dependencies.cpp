@@ -2,7 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/components/settings/settings_cubit.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 
 namespace movra {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/use_cases/medical_case_use_case.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 #include "core/repositories/documents/domain/lab_documents.h"

@@ -4,7 +4,7 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/safe_post_frame_callback.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/features/lab_orders/external_lab_profile_edit_dialog.h"
 #include "core/components/features/medical_case_dialog/examination_section_item.h"
 #include "core/components/features/medical_case_dialog/treatment_section.h"

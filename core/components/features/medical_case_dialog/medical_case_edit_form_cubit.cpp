@@ -133,11 +133,11 @@ QCoro::Task<> MedicalCaseEditFormCubit::initialize()
     std::optional<Result<MedicalCase>> read;
     try {
         // Both reads run together.
-        std::optional<QCoro::Task<Result<QList<MovraUserHumanPtr>>>> usersRead;
+        std::optional<OwnedTask<Result<QList<MovraUserHumanPtr>>>> usersRead;
         if (m_userUseCase) {
             usersRead.emplace(owned([&] { return m_userUseCase->loadUsers(); }));
         }
-        std::optional<QCoro::Task<Result<MedicalCase>>> caseRead;
+        std::optional<OwnedTask<Result<MedicalCase>>> caseRead;
         if (const std::optional<MedicalCaseId> id = state().medicalCaseId) {
             if (m_medicalCare) {
                 caseRead.emplace(owned([&] { return m_medicalCare->readMedicalCase(*id); }));
@@ -186,15 +186,13 @@ QCoro::Task<Result<MedicalCaseId>> MedicalCaseEditFormCubit::send(MedicalCaseEdi
     }
     if (!current.medicalCaseId) {
         MedicalCase created = MedicalCase::create(patientId, ownerId, reason, veterinarianId);
-        QCoro::Task<Result<MedicalCaseId>> pending =
-            owned([&] { return m_medicalCare->createMedicalCase(std::move(created)); });
+        auto pending = owned([&] { return m_medicalCare->createMedicalCase(std::move(created)); });
         co_return co_await guard(std::move(pending));
     }
     std::optional<MedicalCase> base = current.medicalCase;
     if (!base) {
         // Created a moment ago and not read back yet: the update starts from the stored case.
-        QCoro::Task<Result<MedicalCase>> pending =
-            owned([&] { return m_medicalCare->readMedicalCase(*current.medicalCaseId); });
+        auto pending = owned([&] { return m_medicalCare->readMedicalCase(*current.medicalCaseId); });
         Result<MedicalCase> read = co_await guard(std::move(pending));
         if (read.isFailure()) {
             co_return Result<MedicalCaseId>::failure(read.failure());
@@ -206,8 +204,7 @@ QCoro::Task<Result<MedicalCaseId>> MedicalCaseEditFormCubit::send(MedicalCaseEdi
     updated.patientOwnerId = ownerId;
     updated.reason = reason;
     updated.veterinarianId = veterinarianId;
-    QCoro::Task<Result<MedicalCaseId>> pending =
-        owned([&] { return m_medicalCare->updateMedicalCase(std::move(updated)); });
+    auto pending = owned([&] { return m_medicalCare->updateMedicalCase(std::move(updated)); });
     co_return co_await guard(std::move(pending));
 }
 
@@ -268,7 +265,7 @@ QCoro::Task<std::optional<MedicalCaseId>> MedicalCaseEditFormCubit::deleteMedica
     Result<MedicalCaseId> result = Result<MedicalCaseId>::failure(missing("medical care repository"));
     try {
         if (m_medicalCare) {
-            QCoro::Task<Result<MedicalCaseId>> pending = owned([&] { return m_medicalCare->deleteMedicalCase(*id); });
+            auto pending = owned([&] { return m_medicalCare->deleteMedicalCase(*id); });
             result = co_await guard(std::move(pending));
         }
     } catch (const OperationCancelled&) {
@@ -294,7 +291,7 @@ QCoro::Task<> MedicalCaseEditFormCubit::updatePreselectedPatient(TypedAnimalId t
     Result<PatientPtr> read = Result<PatientPtr>::failure(missing("patient repository"));
     try {
         if (m_patients) {
-            QCoro::Task<Result<PatientPtr>> pending = owned([&] { return m_patients->read(std::move(typedAnimalId)); });
+            auto pending = owned([&] { return m_patients->read(std::move(typedAnimalId)); });
             read = co_await guard(std::move(pending));
         }
     } catch (const OperationCancelled&) {
@@ -336,14 +333,6 @@ void MedicalCaseEditFormCubit::updateExternalLabTreatmentSectionState(const Trea
     next.externalLabTreatmentSectionState = sectionState;
     next.isLoading = isBusy() && next.isLoading;
     emitState(next);
-}
-
-QCoro::Task<> MedicalCaseEditFormCubit::resetFailure()
-{
-    MedicalCaseEditFormState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

@@ -73,7 +73,6 @@ public:
     void updateTreatmentSectionState(const TreatmentSectionState& sectionState);
     void updateExternalLabTreatmentSectionState(const TreatmentSectionState& sectionState);
     bool hasDataChanged() const { return state().hasDataChanged(); }
-    QCoro::Task<> resetFailure() override;
 
 private:
     void emitFailure(FailurePtr failure);

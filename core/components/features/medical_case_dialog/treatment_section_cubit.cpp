@@ -80,8 +80,7 @@ QCoro::Task<> TreatmentSectionCubit::loadTreatments()
         Result<QList<MedicalTreatmentId>> ids =
             Result<QList<MedicalTreatmentId>>::failure(missing("medical care repository"));
         if (m_medicalCare) {
-            QCoro::Task<Result<QList<MedicalTreatmentId>>> pending =
-                owned([&] { return m_medicalCare->readMedicalTreatmentIds(caseId); });
+            auto pending = owned([&] { return m_medicalCare->readMedicalTreatmentIds(caseId); });
             ids = co_await guard(std::move(pending));
         }
         if (ids.isFailure()) {
@@ -90,7 +89,7 @@ QCoro::Task<> TreatmentSectionCubit::loadTreatments()
             failure = missing("medical treatment use case");
         } else {
             // Every read starts at once; the list keeps the identifiers' order whatever finishes first.
-            std::vector<QCoro::Task<Result<MedicalTreatmentRecord>>> reads;
+            std::vector<OwnedTask<Result<MedicalTreatmentRecord>>> reads;
             reads.reserve(static_cast<std::size_t>(ids.data().size()));
             for (const MedicalTreatmentId& id : ids.data()) {
                 reads.push_back(owned([&] { return m_treatmentUseCase->readMedicalTreatment(id); }));
@@ -135,7 +134,7 @@ QCoro::Task<> TreatmentSectionCubit::openLabOrderPdf(QString languageCode, Medic
     try {
         Result<ExternalLabPDF> result = Result<ExternalLabPDF>::failure(missing("document use case"));
         if (m_pdfUseCase) {
-            QCoro::Task<Result<ExternalLabPDF>> pending =
+            auto pending =
                 owned([&] { return m_pdfUseCase->createLabOrderPDF(std::move(languageCode), std::move(treatmentId)); });
             result = co_await guard(std::move(pending));
         }
@@ -153,14 +152,6 @@ void TreatmentSectionCubit::emitIsComplete(bool isComplete)
     TreatmentSectionState next = state();
     next.isComplete = isComplete;
     emitState(next);
-}
-
-QCoro::Task<> TreatmentSectionCubit::resetFailure()
-{
-    TreatmentSectionState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

@@ -47,7 +47,6 @@ public:
     QCoro::Task<> loadTreatments();
     QCoro::Task<> openLabOrderPdf(QString languageCode, MedicalTreatmentId treatmentId);
     void emitIsComplete(bool isComplete) override;
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<ExternalLabPdfUseCase> m_pdfUseCase;

@@ -19,45 +19,18 @@ MedicalTreatmentDialogCubit::ReadTreatment MedicalTreatmentDialogCubit::readThro
 
 QCoro::Task<> MedicalTreatmentDialogCubit::init()
 {
-    if (isClosed()) {
+    if (!m_read) {
+        MedicalTreatmentDialogState failed = state();
+        failed.failure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                                     QStringLiteral("Unknown failure: no medical treatment use case"));
+        emitState(std::move(failed));
         co_return;
     }
-    const quint64 generation = ++m_generation;
-    MedicalTreatmentDialogState loading = state();
-    loading.isLoading = true;
-    emitState(loading);
-
-    Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(makeFailure<UnknownFailure>(
-        UnknownFailure::kCode, QStringLiteral("Unknown failure: no medical treatment use case")));
-    try {
-        if (m_read) {
-            QCoro::Task<Result<MedicalTreatmentRecord>> pending = owned([&] { return m_read(m_id); });
-            result = co_await guard(std::move(pending));
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return;
-    }
-    MedicalTreatmentDialogState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        next.failure = result.failure();
-    } else {
-        next.failure = nullptr;
-        next.treatment = result.data().medicalTreatment;
-        next.medicalCase = result.data().medicalCase;
-    }
-    emitState(next);
-}
-
-QCoro::Task<> MedicalTreatmentDialogCubit::resetFailure()
-{
-    MedicalTreatmentDialogState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
+    co_await loadInto([&] { return m_read(m_id); },
+                      [](MedicalTreatmentDialogState& next, const MedicalTreatmentRecord& record) {
+                          next.treatment = record.medicalTreatment;
+                          next.medicalCase = record.medicalCase;
+                      });
 }
 
 } // namespace movra

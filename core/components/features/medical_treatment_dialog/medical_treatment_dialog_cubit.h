@@ -33,12 +33,10 @@ public:
     const MedicalTreatmentId& medicalTreatmentId() const { return m_id; }
 
     QCoro::Task<> init();
-    QCoro::Task<> resetFailure() override;
 
 private:
     ReadTreatment m_read;
     MedicalTreatmentId m_id;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -2,7 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/paged_list/list_tiles.h"
 #include "core/components/person_display/person_display.h"

@@ -94,59 +94,50 @@ MedicalCaseListItemCubit::MedicalCaseListItemCubit(MedicalCaseId id, std::shared
 
 QCoro::Task<> MedicalCaseListItemCubit::init()
 {
-    if (isClosed()) {
+    if (!m_useCase) {
+        MedicalCaseListItemState failed;
+        failed.failure = makeFailure<UnknownFailure>(UnknownFailure::kCode,
+                                                     QStringLiteral("Unknown failure: no medical-case use case"));
+        emitState(std::move(failed));
         co_return;
     }
-    const quint64 generation = ++m_generation;
     MedicalCaseListItemState loading = state();
     loading.isLoading = true;
-    emitState(loading);
-
-    Result<MedicalCaseRecord> result = Result<MedicalCaseRecord>::failure(makeFailure<UnknownFailure>(
-        UnknownFailure::kCode, QStringLiteral("Unknown failure: no medical-case use case")));
-    try {
-        if (m_useCase) {
-            const auto useCase = m_useCase;
-            const MedicalCaseId id = m_id;
-            result = co_await guard([&] { return useCase->readMedicalCase(id); });
-        }
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    if (generation != m_generation) {
-        co_return; // a newer read owns the state
-    }
-    if (result.isFailure()) {
-        MedicalCaseListItemState failed;
-        failed.failure = result.failure();
-        failed.isLoading = false;
-        failed.isDeleted = false;
-        emitState(failed);
-        co_return;
-    }
-    const MedicalCaseRecord& record = result.data();
-    const MedicalCaseListEntryConfiguration configuration = medicalCaseListEntryConfiguration(record.medicalCase);
-    MedicalCaseListItemState loaded = state();
-    loaded.failure = nullptr;
-    loaded.isLoading = false;
-    loaded.medicalCase = record.medicalCase;
-    loaded.patient = record.patient;
-    loaded.patientOwner = record.patientOwner;
-    loaded.veterinarian = record.veterinarian;
-    loaded.status = configuration.status;
-    loaded.primaryAction = configuration.primaryAction;
-    loaded.secondaryAction = configuration.secondaryAction;
-    emitState(loaded);
+    const auto useCase = m_useCase;
+    const MedicalCaseId id = m_id;
+    co_await load(
+        std::move(loading), [&] { return useCase->readMedicalCase(id); },
+        [this](const Result<MedicalCaseRecord>& result) {
+            if (result.isFailure()) {
+                MedicalCaseListItemState failed;
+                failed.failure = result.failure();
+                return failed;
+            }
+            const MedicalCaseRecord& record = result.data();
+            const MedicalCaseListEntryConfiguration configuration =
+                medicalCaseListEntryConfiguration(record.medicalCase);
+            MedicalCaseListItemState loaded = state();
+            loaded.failure = nullptr;
+            loaded.isLoading = false;
+            loaded.medicalCase = record.medicalCase;
+            loaded.patient = record.patient;
+            loaded.patientOwner = record.patientOwner;
+            loaded.veterinarian = record.veterinarian;
+            loaded.status = configuration.status;
+            loaded.primaryAction = configuration.primaryAction;
+            loaded.secondaryAction = configuration.secondaryAction;
+            return loaded;
+        });
 }
 
 void MedicalCaseListItemCubit::refresh(const ChangeEvent& event)
 {
     switch (event.changeType()) {
     case ChangeType::created:
-    case ChangeType::updated: init(); break;
+    case ChangeType::updated: detach(init()); break;
     case ChangeType::deleted: {
         // A read still running must not bring the case back.
-        ++m_generation;
+        supersedeLoad();
         MedicalCaseListItemState deleted = state();
         deleted.isDeleted = true;
         deleted.isLoading = false;
@@ -156,14 +147,6 @@ void MedicalCaseListItemCubit::refresh(const ChangeEvent& event)
     case ChangeType::streamConnected:
     case ChangeType::unknown: break;
     }
-}
-
-QCoro::Task<> MedicalCaseListItemCubit::resetFailure()
-{
-    MedicalCaseListItemState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

@@ -64,12 +64,10 @@ public:
     QCoro::Task<> init();
     // created / updated: read again; deleted: mark deleted (the data stays); others: nothing.
     void refresh(const ChangeEvent& event);
-    QCoro::Task<> resetFailure() override;
 
 private:
     MedicalCaseId m_id;
     std::shared_ptr<MedicalCaseUseCase> m_useCase;
-    quint64 m_generation = 0;
 };
 
 } // namespace movra

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/repositories/medical_care/domain/medical_case.h"
 
 #include <QList>

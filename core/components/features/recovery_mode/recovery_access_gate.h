@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/common/clock.h"
+#include "core/common/wall_clock.h"
 
 #include <QByteArray>
 #include <QDateTime>

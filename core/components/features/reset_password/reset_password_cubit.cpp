@@ -63,24 +63,17 @@ QCoro::Task<> ResetPasswordCubit::resetPassword()
     if (isClosed() || state().isLoading || !isFormValid()) {
         co_return;
     }
-    emitState(state().copyWith({}, true));
-    const QString newPassword = state().newPassword;
-    const QString oldPassword = state().oldPassword;
-    Result<UserId> result = Result<UserId>::failure(
-        makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no user repository")));
-    try {
-        if (m_users) {
-            const auto users = m_users;
-            result = co_await guard([&] { return users->updateCurrentUserPassword(newPassword, oldPassword); });
-        }
-    } catch (const OperationCancelled&) {
+    if (!m_users) {
+        emitState(state().copyWith(
+            makeFailure<UnknownFailure>(UnknownFailure::kCode, QStringLiteral("Unknown failure: no user repository")),
+            false));
         co_return;
     }
-    if (result.isFailure()) {
-        emitState(state().copyWith(result.failure(), false));
-    } else {
-        emitState(state().copyWith({}, false, true));
-    }
+    const auto users = m_users;
+    const QString newPassword = state().newPassword;
+    const QString oldPassword = state().oldPassword;
+    co_await loadInto([&] { return users->updateCurrentUserPassword(newPassword, oldPassword); },
+                      [](ResetPasswordState& next, const UserId&) { next.isComplete = true; });
 }
 
 void ResetPasswordCubit::clearPasswords()
@@ -91,12 +84,6 @@ void ResetPasswordCubit::clearPasswords()
 void ResetPasswordCubit::emitIsComplete(bool isComplete)
 {
     emitState(state().copyWith({}, {}, isComplete));
-}
-
-QCoro::Task<> ResetPasswordCubit::resetFailure()
-{
-    emitState(state().copyWith(FailurePtr()));
-    co_return;
 }
 
 } // namespace movra

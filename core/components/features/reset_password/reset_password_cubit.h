@@ -45,7 +45,6 @@ public:
     void clearPasswords();
 
     void emitIsComplete(bool isComplete) override;
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<MovraUserRepository> m_users;

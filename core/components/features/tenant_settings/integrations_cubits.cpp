@@ -57,14 +57,6 @@ QCoro::Task<> MovraApiItemCubit::init()
     }
 }
 
-QCoro::Task<> MovraApiItemCubit::resetFailure()
-{
-    MovraApiItemState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
-}
-
 AntechApiItemState AntechApiItemState::read(QString id, QString secret)
 {
     AntechApiItemState state;

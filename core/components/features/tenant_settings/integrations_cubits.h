@@ -28,7 +28,6 @@ public:
     explicit MovraApiItemCubit(std::shared_ptr<MovraUserRepository> users, QObject* parent = nullptr);
 
     QCoro::Task<> init();
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<MovraUserRepository> m_users;

@@ -53,7 +53,7 @@ QCoro::Task<> TenantTeamMemberCubit::init()
             // The practice's technical accounts are users too, but no team members: they are left
             // out (and said so once). The reads fill the user cache, so the cards read from it; a
             // user that cannot be read keeps its card, which shows the failure.
-            std::vector<QCoro::Task<Result<MovraUserPtr>>> reads;
+            std::vector<OwnedTask<Result<MovraUserPtr>>> reads;
             reads.reserve(std::size_t(result.data().size()));
             for (const UserId& id : result.data()) {
                 reads.push_back(owned([&] { return users->readUser<MovraUser>(id); }));
@@ -75,14 +75,6 @@ QCoro::Task<> TenantTeamMemberCubit::init()
         emitState(std::move(next));
     } catch (const OperationCancelled&) {
     }
-}
-
-QCoro::Task<> TenantTeamMemberCubit::resetFailure()
-{
-    TenantTeamMemberState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
 }
 
 bool TenantTeamMemberItemState::operator==(const TenantTeamMemberItemState& other) const
@@ -142,8 +134,8 @@ QCoro::Task<> TenantTeamMemberItemCubit::init(UserId userId)
         TenantTeamMemberItemState loading = state();
         loading.isLoading = true;
         emitState(std::move(loading));
-        QCoro::Task<> member = owned([&] { return loadMember(std::move(userId)); });
-        QCoro::Task<> current = owned([&] { return loadCurrentUser(); });
+        auto member = owned([&] { return loadMember(std::move(userId)); });
+        auto current = owned([&] { return loadCurrentUser(); });
         // Both end quietly when the card's holder goes away; this frame may outlive it.
         co_await guard(std::move(member));
         co_await guard(std::move(current));
@@ -221,14 +213,6 @@ QCoro::Task<bool> TenantTeamMemberItemCubit::resendInvitation()
     } catch (const OperationCancelled&) {
     }
     co_return false;
-}
-
-QCoro::Task<> TenantTeamMemberItemCubit::resetFailure()
-{
-    TenantTeamMemberItemState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
 }
 
 } // namespace movra

@@ -35,7 +35,6 @@ public:
     explicit TenantTeamMemberCubit(std::shared_ptr<MovraUserRepository> users, QObject* parent = nullptr);
 
     QCoro::Task<> init();
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<MovraUserRepository> m_users;
@@ -80,7 +79,6 @@ public:
     QCoro::Task<> refresh(ChangeEvent event);
     // True when the reminder went out.
     QCoro::Task<bool> resendInvitation();
-    QCoro::Task<> resetFailure() override;
 
 private:
     QCoro::Task<> loadMember(UserId userId);

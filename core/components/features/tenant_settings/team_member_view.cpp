@@ -3,7 +3,7 @@
 #include "core/design/alerts/movra_snackbar.h"
 
 #include "core/components/display_texts/display_texts.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/design/alerts/movra_alert.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/grid/grid.h"

@@ -118,9 +118,9 @@ QCoro::Task<> TenantSettingsCubit::init()
         update([](TenantSettingsState& s) { s.isLoading = true; });
         // Started together; each applies its own result when it arrives. Each read ends quietly when
         // the holder goes away meanwhile, so every wait is guarded too: this frame may outlive it.
-        QCoro::Task<> user = owned([&] { return loadUser(); });
-        QCoro::Task<> tenant = owned([&] { return loadTenant(); });
-        QCoro::Task<> version = owned([&] { return loadVersion(); });
+        auto user = owned([&] { return loadUser(); });
+        auto tenant = owned([&] { return loadTenant(); });
+        auto version = owned([&] { return loadVersion(); });
         co_await guard(std::move(user));
         co_await guard(std::move(tenant));
         co_await guard(std::move(version));
@@ -171,12 +171,6 @@ QCoro::Task<> TenantSettingsCubit::loadVersion()
 void TenantSettingsCubit::changeActiveSidebarItem(TenantSettingsSidebarType section)
 {
     update([section](TenantSettingsState& s) { s.activeSidebarItem = section; });
-}
-
-QCoro::Task<> TenantSettingsCubit::resetFailure()
-{
-    update([](TenantSettingsState& s) { s.failure.reset(); });
-    co_return;
 }
 
 } // namespace movra

@@ -89,7 +89,6 @@ public:
     // arrives, and one failed read does not stop the others.
     QCoro::Task<> init();
     void changeActiveSidebarItem(TenantSettingsSidebarType section);
-    QCoro::Task<> resetFailure() override;
 
     const TenantId& tenantId() const { return m_tenantId; }
 

@@ -1,7 +1,7 @@
 #include "core/components/features/tenant_settings/tenant_settings_page.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/tenant_settings/integrations_view.h"

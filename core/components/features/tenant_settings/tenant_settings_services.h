@@ -2,7 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_cubit.h"
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/design/text/shown_language.h"
 #include "core/repositories/lab_data/domain/lab_data_repository.h"
 #include "core/repositories/notification/domain/notification_repository.h"

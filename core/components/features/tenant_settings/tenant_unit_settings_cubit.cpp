@@ -34,20 +34,19 @@ TenantUnitSettingsCubit::TenantUnitSettingsCubit(std::shared_ptr<LabDataReposito
 
 QCoro::Task<> TenantUnitSettingsCubit::init()
 {
-    try {
-        const auto labData = m_labData;
-        const Result<QList<ParameterConfiguration>> result =
-            co_await guard([&] { return labData->readParameterConfiguration(); });
-        TenantUnitSettingsState next = state();
-        next.isLoading = false;
-        if (result.isFailure()) {
-            next.failure = result.failure();
-        } else {
-            next.parameterConfigurations = result.data();
-        }
-        emitState(std::move(next));
-    } catch (const OperationCancelled&) {
-    }
+    const auto labData = m_labData;
+    co_await load(
+        std::nullopt, [&] { return labData->readParameterConfiguration(); },
+        [this](const Result<QList<ParameterConfiguration>>& result) {
+            TenantUnitSettingsState next = state();
+            next.isLoading = false;
+            if (result.isFailure()) {
+                next.failure = result.failure();
+            } else {
+                next.parameterConfigurations = result.data();
+            }
+            return next;
+        });
 }
 
 QCoro::Task<> TenantUnitSettingsCubit::changeParametersActiveUnit(ParameterConfiguration configuration, UnitType unit)
@@ -78,14 +77,6 @@ QCoro::Task<> TenantUnitSettingsCubit::changeParametersActiveUnit(ParameterConfi
         }
     } catch (const OperationCancelled&) {
     }
-}
-
-QCoro::Task<> TenantUnitSettingsCubit::resetFailure()
-{
-    TenantUnitSettingsState next = state();
-    next.failure.reset();
-    emitState(std::move(next));
-    co_return;
 }
 
 } // namespace movra

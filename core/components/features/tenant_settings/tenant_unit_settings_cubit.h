@@ -48,7 +48,6 @@ public:
     // Shows the new unit at once, then stores it; a failure is kept for the error box, after
     // which the view reads the configuration again.
     QCoro::Task<> changeParametersActiveUnit(ParameterConfiguration configuration, UnitType unit);
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<LabDataRepository> m_labData;

@@ -2,7 +2,7 @@
 
 #include "core/bloc/bloc_failure_listener.h"
 #include "core/bloc/provider_scope.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/settings/settings_cubit.h"
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"

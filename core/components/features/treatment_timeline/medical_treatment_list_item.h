@@ -7,7 +7,7 @@
 
 #include "core/components/features/treatment_timeline/treatment_timeline_actions.h"
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/use_cases/medical_treatment_use_case.h"
 
 #include <memory>

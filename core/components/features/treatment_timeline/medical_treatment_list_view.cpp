@@ -2,7 +2,7 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"
 #include "core/components/features/treatment_timeline/treatment_cubit.h"

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/ombrix_panel.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_actions.h"

@@ -397,8 +397,7 @@ QCoro::Task<> MedicalTreatmentsCubit::refreshTreatment(MedicalTreatmentId id)
     if (caseOf(next.groupedMedicalTreatments) == next.groupedMedicalTreatments.cend()) {
         Result<MedicalCaseRecord> medicalCase = Result<MedicalCaseRecord>::failure(noSourceFailure());
         try {
-            auto caseRead = source->readMedicalCase(freshKey.caseId);
-            medicalCase = co_await guard(std::move(caseRead));
+            medicalCase = co_await guard([&] { return source->readMedicalCase(freshKey.caseId); });
         } catch (const OperationCancelled&) {
             co_return;
         }
@@ -566,14 +565,6 @@ void MedicalTreatmentsCubit::removeStickyCase()
     MedicalTreatmentsState next = state();
     next.stickyCases.removeLast();
     emitState(next);
-}
-
-QCoro::Task<> MedicalTreatmentsCubit::resetFailure()
-{
-    MedicalTreatmentsState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

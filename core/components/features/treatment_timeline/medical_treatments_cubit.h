@@ -123,7 +123,6 @@ public:
     // Drops the last pinned header; nothing on an empty stack.
     void removeStickyCase();
 
-    QCoro::Task<> resetFailure() override;
 
     const std::optional<MedicalCaseId>& medicalCaseId() const { return m_medicalCaseId; }
 

@@ -2,8 +2,8 @@
 
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_follower.h"
 #include "core/components/features/treatment_timeline/medical_treatments_cubit.h"
 #include "core/components/features/treatment_timeline/treatment_timeline_source.h"
 #include "core/design/alerts/movra_alert.h"

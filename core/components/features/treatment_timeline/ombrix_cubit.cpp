@@ -80,12 +80,4 @@ QCoro::Task<> OmbrixCubit::load(bool quietly)
     }
 }
 
-QCoro::Task<> OmbrixCubit::resetFailure()
-{
-    OmbrixState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

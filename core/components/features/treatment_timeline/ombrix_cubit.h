@@ -34,7 +34,6 @@ public:
     QCoro::Task<> init();
     // Reads again without showing the loading state: what is shown stays until the answer.
     QCoro::Task<> reload();
-    QCoro::Task<> resetFailure() override;
 
 private:
     QCoro::Task<> load(bool quietly);

@@ -6,7 +6,7 @@
 #include <QWidget>
 
 #include "core/bloc/state_holder.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/components/features/patient_history/domain/patient_history.h"
 #include "tulm_api/identifiers/identifiers.h"
 

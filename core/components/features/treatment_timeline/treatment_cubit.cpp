@@ -58,48 +58,41 @@ QCoro::Task<> TreatmentCubit::refresh(ChangeEvent event)
 
 QCoro::Task<> TreatmentCubit::update()
 {
-    if (isClosed() || !m_source) {
+    if (!m_source) {
         co_return;
     }
-    {
-        TreatmentState loading = state();
-        loading.isLoading = true;
-        emitState(loading);
-    }
+    TreatmentState loading = state();
+    loading.isLoading = true;
     const auto source = m_source;
-    Result<MedicalTreatmentRecord> result = Result<MedicalTreatmentRecord>::failure(nullptr);
-    try {
-        auto reading = owned([&] { return source->readMedicalTreatment(m_treatmentId); });
-        result = co_await guard(std::move(reading));
-    } catch (const OperationCancelled&) {
-        co_return;
-    }
-    TreatmentState next = state();
-    next.isLoading = false;
-    if (result.isFailure()) {
-        // The previous data stays on screen; the failure is only kept.
-        next.failure = result.failure();
-        emitState(next);
-        co_return;
-    }
-    const MedicalTreatmentRecord& fresh = result.data();
-    next.treatment = fresh.medicalTreatment;
-    if (fresh.patient) {
-        next.patient = fresh.patient;
-    }
-    if (fresh.patientOwner) {
-        next.patientOwner = fresh.patientOwner;
-    }
-    if (fresh.veterinarian) {
-        next.veterinarian = fresh.veterinarian;
-    }
-    if (fresh.testGuides) {
-        next.testGuides = *fresh.testGuides;
-    }
-    if (fresh.medicalCase) {
-        next.isMedicalCaseOpen = isOpen(*fresh.medicalCase);
-    }
-    emitState(next);
+    co_await load(
+        std::move(loading), [&] { return source->readMedicalTreatment(m_treatmentId); },
+        [this](const Result<MedicalTreatmentRecord>& result) {
+            TreatmentState next = state();
+            next.isLoading = false;
+            if (result.isFailure()) {
+                // The previous data stays on screen; the failure is only kept.
+                next.failure = result.failure();
+                return next;
+            }
+            const MedicalTreatmentRecord& fresh = result.data();
+            next.treatment = fresh.medicalTreatment;
+            if (fresh.patient) {
+                next.patient = fresh.patient;
+            }
+            if (fresh.patientOwner) {
+                next.patientOwner = fresh.patientOwner;
+            }
+            if (fresh.veterinarian) {
+                next.veterinarian = fresh.veterinarian;
+            }
+            if (fresh.testGuides) {
+                next.testGuides = *fresh.testGuides;
+            }
+            if (fresh.medicalCase) {
+                next.isMedicalCaseOpen = isOpen(*fresh.medicalCase);
+            }
+            return next;
+        });
 }
 
 QCoro::Task<> TreatmentCubit::openPdf(QString languageCode)
@@ -138,14 +131,6 @@ QCoro::Task<> TreatmentCubit::markAsRead()
     const auto source = m_source;
     auto marking = source->markMedicalTreatmentAsRead(m_treatmentId);
     co_await std::move(marking);
-}
-
-QCoro::Task<> TreatmentCubit::resetFailure()
-{
-    TreatmentState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
 }
 
 } // namespace movra

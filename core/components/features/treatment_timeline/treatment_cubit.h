@@ -55,7 +55,6 @@ public:
     // The outcome is ignored: the change stream reports the changed flag.
     QCoro::Task<> markAsRead();
 
-    QCoro::Task<> resetFailure() override;
 
     // Told of a document that could not be fetched, stored or opened (besides the state), so
     // the user learns why no document appears.

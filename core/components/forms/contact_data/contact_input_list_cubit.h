@@ -34,8 +34,10 @@ public:
         try {
             using Types = QList<Type>;
             QCoro::Task<Types> reading = this->owned([&] {
-                return contact_types::read<Type>(
-                    m_repository, [this](QCoro::Task<Result<Types>> read) { return this->guard(std::move(read)); });
+                return contact_types::read<Type>(m_repository,
+                                                 [this](std::function<QCoro::Task<Result<Types>>()> start) {
+                                                     return this->guard(std::move(start));
+                                                 });
             });
             types = co_await std::move(reading);
         } catch (const OperationCancelled&) {

@@ -20,12 +20,13 @@ namespace movra::contact_types {
 // after a failed read) or after a failed read. `guard` is the list's own: a list closed meanwhile
 // throws out of it.
 template<class Type>
-QCoro::Task<QList<Type>> read(std::shared_ptr<const ReadAllReferences<Type>> repository,
-                              std::function<QCoro::Task<Result<QList<Type>>>(QCoro::Task<Result<QList<Type>>>)> guard)
+QCoro::Task<QList<Type>> read(
+    std::shared_ptr<const ReadAllReferences<Type>> repository,
+    std::function<QCoro::Task<Result<QList<Type>>>(std::function<QCoro::Task<Result<QList<Type>>>()>)> guard)
 {
     QList<Type> types;
     if (repository) {
-        QCoro::Task<Result<QList<Type>>> reading = guard(repository->readAll());
+        QCoro::Task<Result<QList<Type>>> reading = guard([&] { return repository->readAll(); });
         const Result<QList<Type>> read = co_await std::move(reading);
         if (read.isSuccess()) {
             types = read.data();

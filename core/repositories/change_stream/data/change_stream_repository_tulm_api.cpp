@@ -37,7 +37,7 @@ private:
 std::shared_ptr<ChangeEventCache> ChangeStreamEntityCaches::forType(StreamType type) const
 {
     switch (type) {
-    case StreamType::medicalTreatment: return medicalTreatments;
+    case StreamType::medicalTreatment: return nullptr;
     case StreamType::medicalCase: return medicalCases;
     case StreamType::patientOwner: return patientOwners;
     case StreamType::tenant: return nullptr;

@@ -18,12 +18,12 @@ struct ChangeStreamEntityCaches
     std::shared_ptr<ChangeEventCache> patients;
     std::shared_ptr<ChangeEventCache> boxes;
     std::shared_ptr<ChangeEventCache> medicalCases;
-    std::shared_ptr<ChangeEventCache> medicalTreatments;
     std::shared_ptr<ChangeEventCache> labDevices;
     std::shared_ptr<ChangeEventCache> users;
     std::shared_ptr<ChangeEventCache> currentTenant;
 
-    // The cache of a kind; null for kinds without one (tenant).
+    // The cache of a kind; null for kinds without one (tenant, and the treatments, which every
+    // read asks the backend for).
     std::shared_ptr<ChangeEventCache> forType(StreamType type) const;
 };
 

@@ -11,10 +11,8 @@ namespace {
 using Api = LabDataService::StubInterface::async_interface;
 }
 
-LabDataRepositoryTulmApi::LabDataRepositoryTulmApi(std::shared_ptr<LabDataDataSourceTulmApi> dataSource,
-                                                   std::shared_ptr<ChangeEventCache> medicalTreatmentCache)
+LabDataRepositoryTulmApi::LabDataRepositoryTulmApi(std::shared_ptr<LabDataDataSourceTulmApi> dataSource)
     : m_dataSource(std::move(dataSource))
-    , m_medicalTreatmentCache(std::move(medicalTreatmentCache))
 {
 }
 
@@ -68,10 +66,6 @@ QCoro::Task<Result<LabProfileParameterReferenceId>> LabDataRepositoryTulmApi::up
             request.set_active_unit(UnitTypeMapper{}.toDto(unit));
             const auto response =
                 responseOrPassOn(co_await m_dataSource->call(&Api::UpdateParameterConfiguration, std::move(request)));
-            // Only after the backend has taken the change: a failed change keeps the cache.
-            if (m_medicalTreatmentCache) {
-                m_medicalTreatmentCache->clearCache();
-            }
             co_return LabProfileParameterReferenceId(QString::fromStdString(response.parameter_id()));
         });
 }

@@ -29,11 +29,9 @@ QList<Id> idsOf(const Repeated& ids)
 } // namespace
 
 MedicalCareRepositoryTulmApi::MedicalCareRepositoryTulmApi(std::shared_ptr<MedicalCareDataSourceTulmApi> dataSource,
-                                                           std::shared_ptr<CaseCache> caseCache,
-                                                           std::shared_ptr<TreatmentCache> treatmentCache)
+                                                           std::shared_ptr<CaseCache> caseCache)
     : m_dataSource(std::move(dataSource))
     , m_caseCache(std::move(caseCache))
-    , m_treatmentCache(std::move(treatmentCache))
 {
 }
 
@@ -107,11 +105,7 @@ QCoro::Task<Result<MedicalTreatment>> MedicalCareRepositoryTulmApi::readMedicalT
         request.set_id(wire(id.value()));
         const auto response =
             responseOrPassOn(co_await m_dataSource->call(&Api::ReadMedicalTreatment, std::move(request)));
-        MedicalTreatment treatment = MedicalTreatmentMapper{}.toEntity(response.medical_treatment());
-        // Never read here (every read asks the backend), but kept for the change stream and the
-        // unit settings to evict; under the identifier that was asked for, as the cases are.
-        m_treatmentCache->setItem(treatment, id.value());
-        co_return treatment;
+        co_return MedicalTreatmentMapper{}.toEntity(response.medical_treatment());
     });
 }
 

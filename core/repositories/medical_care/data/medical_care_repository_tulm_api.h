@@ -13,17 +13,15 @@ namespace movra {
 // The medical-care repository on the MedicalCareService.
 //
 // Cases are read through the case cache (24 h), keyed by the identifier that was asked for.
-// Treatments are always read from the backend and then stored in the treatment cache for the
-// change stream and the lab-data repository to evict. Writes touch no cache: the change event
-// the backend sends for them removes the stale entry.
+// Treatments are always read from the backend. Writes touch no cache: the change event the
+// backend sends for them removes the stale entry.
 class MedicalCareRepositoryTulmApi final : public MedicalCareRepository
 {
 public:
     using CaseCache = CacheDataSourceInMemory<MedicalCase>;
-    using TreatmentCache = CacheDataSourceInMemory<MedicalTreatment>;
 
     MedicalCareRepositoryTulmApi(std::shared_ptr<MedicalCareDataSourceTulmApi> dataSource,
-                                 std::shared_ptr<CaseCache> caseCache, std::shared_ptr<TreatmentCache> treatmentCache);
+                                 std::shared_ptr<CaseCache> caseCache);
 
     static QString name() { return QStringLiteral("MedicalCareRepositoryTulmApi"); }
     // What a delete answered with "not deleted" gives (not logged: nothing went wrong on the way).
@@ -55,7 +53,6 @@ public:
 private:
     std::shared_ptr<MedicalCareDataSourceTulmApi> m_dataSource;
     std::shared_ptr<CaseCache> m_caseCache;
-    std::shared_ptr<TreatmentCache> m_treatmentCache;
 };
 
 } // namespace movra

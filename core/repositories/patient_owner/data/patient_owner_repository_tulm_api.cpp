@@ -94,12 +94,4 @@ QCoro::Task<Result<PatientOwnerPage>> PatientOwnerRepositoryTulmApi::findPageFor
         });
 }
 
-QCoro::Task<Result<void>> PatientOwnerRepositoryTulmApi::remove(PatientOwnerPtr) const
-{
-    return runRepositoryCall<void>(repositoryName(), []() -> QCoro::Task<void> {
-        throw std::logic_error("customers cannot be deleted");
-        co_return;
-    });
-}
-
 } // namespace movra

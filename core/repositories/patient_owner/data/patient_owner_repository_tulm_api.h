@@ -23,7 +23,6 @@ public:
     QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const override;
     QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const override;
     QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const override;
-    QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const override;
 
     PatientOwnerPtr toEntity(const ::ReadPatientOwnerResponse& response) const
     {

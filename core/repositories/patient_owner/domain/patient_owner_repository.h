@@ -19,8 +19,6 @@ public:
     virtual QCoro::Task<Result<PatientOwnerId>> update(PatientOwnerPtr owner) const = 0;
     virtual QCoro::Task<Result<PatientOwnerPage>> readAllIds(int page, int pageSize) const = 0;
     virtual QCoro::Task<Result<PatientOwnerPage>> findPageForId(PatientOwnerId id, int pageSize) const = 0;
-    // The backend has no deletion of customers: always a failure, nothing is sent.
-    virtual QCoro::Task<Result<void>> remove(PatientOwnerPtr owner) const = 0;
 };
 
 } // namespace movra

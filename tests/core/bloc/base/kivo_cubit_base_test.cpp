@@ -3,7 +3,9 @@
 #include "core/bloc/provider_scope.h"
 #include "core/bloc/safe_post_frame_callback.h"
 #include "tests/core/bloc/manual_event.h"
+#include "tests/core/common/recording_log.h"
 #include "tulm_api/failures/unknown_failure.h"
+#include "tulm_api/result/result.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -12,7 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace movra {
@@ -213,6 +217,179 @@ TEST(SafeEmitTest, EmittingAfterCloseChangesNothing)
     EXPECT_EQ(cubit.state().value, 1);
     EXPECT_EQ(cubit.state().failure, nullptr);
     EXPECT_EQ(changes, 1);
+}
+
+// A holder that reads a number the way the application's holders read an entity.
+class NumberCubit final : public KivoCubitBase<TestState>
+{
+public:
+    NumberCubit() : KivoCubitBase(TestState{}) {}
+
+    QCoro::Task<> read(QCoro::Task<Result<int>> answer)
+    {
+        return loadInto([&answer] { return std::move(answer); },
+                        [](TestState& next, int value) { next.value = value; });
+    }
+    // A read whose calls are this holder's, held until `reply` is set.
+    QCoro::Task<> readFromBackend(ManualEvent reply, std::shared_ptr<int> cancels)
+    {
+        return loadInto([&] { return answerAfterCall(std::move(reply), std::move(cancels)); },
+                        [](TestState& next, int value) { next.value = value; });
+    }
+    void deleted() { supersedeLoad(); }
+
+    // Whether guard() takes an `Awaited`: a task begun outside the holder has no owner here, so
+    // guard() refuses it at compile time; a callable that begins one it takes.
+    template<class Awaited>
+    static constexpr bool guards()
+    {
+        return requires(const NumberCubit& c, Awaited awaited)
+        {
+            c.guard(std::move(awaited));
+        };
+    }
+    void runUnawaited(QCoro::Task<> task) { detach(std::move(task)); }
+    void setValue(int value)
+    {
+        TestState next = state();
+        next.value = value;
+        emitState(std::move(next));
+    }
+    void fail(FailurePtr failure)
+    {
+        TestState next = state();
+        next.failure = std::move(failure);
+        emitState(std::move(next));
+    }
+
+private:
+    static QCoro::Task<Result<int>> answerAfterCall(ManualEvent reply, std::shared_ptr<int> cancels)
+    {
+        co_await testing::backendCall(std::move(reply), std::move(cancels));
+        co_return Result<int>::success(7);
+    }
+};
+
+QCoro::Task<Result<int>> answerAfter(ManualEvent reply, Result<int> answer)
+{
+    co_await reply;
+    co_return answer;
+}
+
+QCoro::Task<> throwAfter(ManualEvent reply)
+{
+    co_await reply;
+    throw std::runtime_error("unexpected");
+}
+
+static_assert(!NumberCubit::guards<QCoro::Task<int>>());
+static_assert(NumberCubit::guards<std::function<QCoro::Task<int>()>>());
+
+TEST(LoadTest, ShowsLoadingThenTheDataOrTheFailure)
+{
+    struct Case
+    {
+        Result<int> answer;
+        int value;
+        bool failed;
+    };
+    const Case cases[] = {
+        {Result<int>::success(3), 3, false},
+        {Result<int>::failure(failure("read")), 1, true},
+    };
+    for (const Case& c : cases) {
+        NumberCubit cubit;
+        cubit.setValue(1);
+        ManualEvent reply;
+        auto reading = cubit.read(answerAfter(reply, c.answer));
+        EXPECT_TRUE(cubit.state().isLoading);
+        reply.set();
+        EXPECT_FALSE(cubit.state().isLoading);
+        EXPECT_EQ(cubit.state().value, c.value) << "a failure keeps what was shown";
+        EXPECT_EQ(cubit.state().failure != nullptr, c.failed);
+    }
+}
+
+TEST(LoadTest, AnOlderAnswerIsDroppedWhenANewerLoadOrADeletionCameFirst)
+{
+    NumberCubit cubit;
+    ManualEvent older;
+    ManualEvent newer;
+    auto first = cubit.read(answerAfter(older, Result<int>::success(1)));
+    auto second = cubit.read(answerAfter(newer, Result<int>::success(2)));
+    newer.set();
+    older.set();
+    EXPECT_EQ(cubit.state().value, 2);
+
+    ManualEvent late;
+    auto third = cubit.read(answerAfter(late, Result<int>::success(3)));
+    cubit.deleted();
+    late.set();
+    EXPECT_EQ(cubit.state().value, 2) << "an entity deleted meanwhile is not brought back";
+}
+
+TEST(LoadTest, AClosedHolderCancelsItsReadAndShowsNothingOfIt)
+{
+    NumberCubit cubit;
+    ManualEvent reply;
+    const auto cancels = std::make_shared<int>(0);
+    auto reading = cubit.readFromBackend(reply, cancels);
+    cubit.close();
+    EXPECT_EQ(*cancels, 1);
+    reply.set();
+    EXPECT_TRUE(cubit.state().isLoading) << "the closed holder's state stays as it was";
+    EXPECT_EQ(cubit.state().failure, nullptr);
+}
+
+TEST(LoadTest, TheDefaultResetClearsTheFailureOnly)
+{
+    NumberCubit cubit;
+    cubit.setValue(4);
+    cubit.fail(failure("a"));
+    auto reset = cubit.resetFailure();
+    EXPECT_EQ(cubit.state().failure, nullptr);
+    EXPECT_EQ(cubit.state().value, 4);
+}
+
+TEST(DetachTest, AnExceptionOfWorkNobodyAwaitsIsLoggedAndShownAsAFailure)
+{
+    testing::ScopedRecordingLog log;
+    NumberCubit cubit;
+    ManualEvent reply;
+    cubit.runUnawaited(throwAfter(reply));
+    EXPECT_EQ(cubit.state().failure, nullptr);
+    reply.set();
+    ASSERT_NE(cubit.state().failure, nullptr);
+    EXPECT_TRUE(cubit.state().failure->message().contains(QStringLiteral("unexpected")));
+    EXPECT_FALSE(cubit.state().isLoading);
+    ASSERT_EQ(log.records().size(), 1);
+    EXPECT_TRUE(log.records().front().name.contains(QStringLiteral("NumberCubit")));
+}
+
+TEST(DetachTest, AHolderGoneMeanwhileIsNotTouchedButTheExceptionIsLogged)
+{
+    testing::ScopedRecordingLog log;
+    ManualEvent reply;
+    {
+        NumberCubit cubit;
+        cubit.runUnawaited(throwAfter(reply));
+    }
+    reply.set();
+    EXPECT_EQ(log.records().size(), 1);
+}
+
+TEST(DetachTest, ACancelledReadEndsQuietly)
+{
+    testing::ScopedRecordingLog log;
+    ManualEvent reply;
+    const auto cancels = std::make_shared<int>(0);
+    {
+        NumberCubit cubit;
+        cubit.runUnawaited(cubit.readFromBackend(reply, cancels));
+    }
+    reply.set();
+    EXPECT_EQ(*cancels, 1);
+    EXPECT_TRUE(log.records().isEmpty());
 }
 
 TEST(SafePostFrameCallbackTest, RunsOnceLaterOnlyForAWidgetThatExists)

@@ -36,8 +36,7 @@ protected:
     std::shared_ptr<CacheDataSourceInMemory<PatientOwner>> ownerCache =
         std::make_shared<CacheDataSourceInMemory<PatientOwner>>(clock);
     std::shared_ptr<MedicalCareRepositoryTulmApi> medicalCare = std::make_shared<MedicalCareRepositoryTulmApi>(
-        std::make_shared<MedicalCareDataSourceTulmApi>(config()), caseCache,
-        std::make_shared<MedicalCareRepositoryTulmApi::TreatmentCache>(clock));
+        std::make_shared<MedicalCareDataSourceTulmApi>(config()), caseCache);
     std::shared_ptr<PatientRepositoryTulmApi> patients =
         std::make_shared<PatientRepositoryTulmApi>(patientSource, patientCache);
     std::shared_ptr<PatientOwnerRepositoryTulmApi> owners =

@@ -1,5 +1,5 @@
 #include "core/bloc/provider_scope.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/components/user_avatar/movra_user_avatar.h"
 #include "core/components/user_avatar/user_avatar_cubit.h"
 #include "core/design/avatars/movra_circular_avatar.h"

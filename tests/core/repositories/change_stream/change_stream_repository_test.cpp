@@ -102,7 +102,6 @@ protected:
         caches.patients = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
         caches.boxes = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
         caches.medicalCases = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
-        caches.medicalTreatments = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
         caches.labDevices = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
         caches.users = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
         caches.currentTenant = std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
@@ -147,12 +146,14 @@ TEST_F(ChangeStreamRepositoryTest, RegistersTheKindsInOrderAndReturnsTheirCaches
     EXPECT_EQ(sent, (std::vector<int>{3, 10, 11, 1, 0, 6, 5, 7, 8}));
     EXPECT_EQ(calls.front().header("client-id"), ownClient.toStdString());
 
-    EXPECT_EQ(registration.caches.size(), 9);
+    // The treatments have no cache (every read of one asks the backend).
+    EXPECT_EQ(registration.caches.size(), 8);
+    EXPECT_EQ(registration.caches.cacheFor(StreamType::medicalTreatment), nullptr);
     std::set<ChangeEventCache*> distinct;
     for (const auto& [type, cache] : registration.caches.entries()) {
         distinct.insert(cache.get());
     }
-    EXPECT_EQ(distinct.size(), 8u);
+    EXPECT_EQ(distinct.size(), 7u);
     EXPECT_EQ(registration.caches.cacheFor(StreamType::patientAnimal),
               registration.caches.cacheFor(StreamType::patientLivestock));
 

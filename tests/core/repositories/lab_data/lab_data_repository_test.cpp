@@ -1,4 +1,3 @@
-#include "core/repositories/cache/cache_data_source_in_memory.h"
 #include "core/repositories/lab_data/data/lab_data_repository_tulm_api.h"
 #include "core/repositories/lab_data/data/lab_history_mappers.h"
 #include "testing/tulm_fake_store/seed_ids.h"
@@ -100,19 +99,11 @@ TEST(ParameterConfigurationTest, ChangeabilityAndUnitMapping)
 
 // --- Repository against the fake backend ---------------------------------------------------
 
-struct Entity
-{
-    int value = 0;
-};
-
 class LabDataRepositoryTest : public testing::SeededBackendTest
 {
 protected:
-    std::shared_ptr<ManualMicrosecondClock> clock = std::make_shared<ManualMicrosecondClock>();
-    std::shared_ptr<CacheDataSourceInMemory<Entity>> treatmentCache =
-        std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
     std::shared_ptr<LabDataDataSourceTulmApi> dataSource = std::make_shared<LabDataDataSourceTulmApi>(config());
-    LabDataRepositoryTulmApi repository{dataSource, treatmentCache};
+    LabDataRepositoryTulmApi repository{dataSource};
 };
 
 TEST_F(LabDataRepositoryTest, HistoryAcrossTheTreatmentsOfOnePatient)
@@ -172,7 +163,6 @@ TEST_F(LabDataRepositoryTest, ParameterConfigurationAndUnitChange)
     EXPECT_EQ(configurations.data()[0].activeUnitType, UnitType::siUnit);
     EXPECT_TRUE(configurations.data()[0].isChangeable());
 
-    treatmentCache->setItem(Entity{1}, QStringLiteral("t1"));
     const auto ammonia = LabProfileParameterReferenceId(QString::fromLatin1(seed::kLabParameterAmmonia));
     const auto changed = awaitResult(repository.updateParameterConfiguration(ammonia, UnitType::conventionalUnit));
     ASSERT_TRUE(changed.isSuccess());
@@ -180,17 +170,12 @@ TEST_F(LabDataRepositoryTest, ParameterConfigurationAndUnitChange)
     EXPECT_EQ(
         lastRequest<UpdateParameterConfigurationRequest>("/LabDataService/UpdateParameterConfiguration").active_unit(),
         DISPLAY_CONVENTIONAL_UNIT);
-    // Cached treatments carry values in the old unit.
-    EXPECT_FALSE(treatmentCache->isNotEmpty());
     const auto reread = awaitResult(repository.readParameterConfiguration());
     EXPECT_EQ(reread.data()[0].activeUnitType, UnitType::conventionalUnit);
 
-    // A failed change keeps the cache.
-    treatmentCache->setItem(Entity{2}, QStringLiteral("t2"));
     const auto failed = awaitResult(repository.updateParameterConfiguration(
         LabProfileParameterReferenceId(QStringLiteral("unknown")), UnitType::siUnit));
     EXPECT_TRUE(failed.isFailure());
-    EXPECT_TRUE(treatmentCache->isNotEmpty());
 }
 
 TEST_F(LabDataRepositoryTest, MalformedTableInTheHistoryIsAnUnknownFailure)

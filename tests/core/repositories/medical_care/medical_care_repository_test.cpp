@@ -35,10 +35,8 @@ protected:
     std::shared_ptr<ManualMicrosecondClock> clock = std::make_shared<ManualMicrosecondClock>();
     std::shared_ptr<MedicalCareRepositoryTulmApi::CaseCache> caseCache =
         std::make_shared<MedicalCareRepositoryTulmApi::CaseCache>(clock);
-    std::shared_ptr<MedicalCareRepositoryTulmApi::TreatmentCache> treatmentCache =
-        std::make_shared<MedicalCareRepositoryTulmApi::TreatmentCache>(clock);
     std::shared_ptr<MedicalCareRepositoryTulmApi> repository = std::make_shared<MedicalCareRepositoryTulmApi>(
-        std::make_shared<MedicalCareDataSourceTulmApi>(config()), caseCache, treatmentCache);
+        std::make_shared<MedicalCareDataSourceTulmApi>(config()), caseCache);
 };
 
 TEST_F(MedicalCareRepositoryTest, CaseLifecycle)
@@ -112,8 +110,6 @@ TEST_F(MedicalCareRepositoryTest, CasesAreReadThroughTheCacheTreatmentsNever)
     ASSERT_TRUE(a.isSuccess() && b.isSuccess());
     EXPECT_EQ(a, b);
     EXPECT_EQ(callCount(kReadTreatment), 2u);
-    ASSERT_TRUE(treatmentCache->getItem(id.value()));
-    EXPECT_EQ(*treatmentCache->getItem(id.value()), a.data());
 }
 
 TEST_F(MedicalCareRepositoryTest, ImagingTreatmentFailsTheCaseAndLeavesTheCache)
@@ -136,7 +132,6 @@ TEST_F(MedicalCareRepositoryTest, ImagingTreatmentFailsTheCaseAndLeavesTheCache)
 
     const auto single = awaitResult(repository->readMedicalTreatment(treatmentId(seed::kTreatmentMimiPending)));
     EXPECT_TRUE(single.isFailure());
-    EXPECT_FALSE(treatmentCache->isNotEmpty());
 }
 
 TEST_F(MedicalCareRepositoryTest, TreatmentLifecycle)

@@ -23,8 +23,7 @@ protected:
     std::shared_ptr<ManualMicrosecondClock> clock = std::make_shared<ManualMicrosecondClock>();
     std::shared_ptr<MedicalCareRepositoryTulmApi> repository = std::make_shared<MedicalCareRepositoryTulmApi>(
         std::make_shared<MedicalCareDataSourceTulmApi>(config()),
-        std::make_shared<MedicalCareRepositoryTulmApi::CaseCache>(clock),
-        std::make_shared<MedicalCareRepositoryTulmApi::TreatmentCache>(clock));
+        std::make_shared<MedicalCareRepositoryTulmApi::CaseCache>(clock));
 };
 
 TEST_F(MedicalCareRepositoryTest, PaginatedMedicalCaseUseCase)

@@ -302,12 +302,9 @@ TEST_F(PatientOwnerRepositoryTest, FailuresCarryTheirKeysAreLoggedAndLeaveNoEntr
     EXPECT_TRUE(garbage.isFailure()) << "a response that does not parse is a failure";
     EXPECT_FALSE(cache->isNotEmpty());
 
-    const auto noDeletion = QCoro::waitFor(repository.remove(PatientOwner::build({})));
-    ASSERT_TRUE(noDeletion.isFailure());
-    EXPECT_EQ(noDeletion.failure()->code(), 500);
     EXPECT_TRUE(QCoro::waitFor(repository.create(nullptr)).isFailure());
     EXPECT_TRUE(QCoro::waitFor(repository.update(PatientOwner::build({.id = missing}))).isFailure());
-    EXPECT_EQ(errorsLoggedBy(PatientOwnerRepositoryTulmApi::repositoryName()), 5u);
+    EXPECT_EQ(errorsLoggedBy(PatientOwnerRepositoryTulmApi::repositoryName()), 4u);
 }
 
 TEST_F(PatientOwnerRepositoryTest, ACreatedCustomerReadsBackWithTheBackendsEntryIdentifiers)

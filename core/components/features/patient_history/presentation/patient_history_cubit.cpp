@@ -91,12 +91,4 @@ QCoro::Task<> PatientHistoryCubit::initialize()
     emitState(next);
 }
 
-QCoro::Task<> PatientHistoryCubit::resetFailure()
-{
-    PatientHistoryState next = state();
-    next.failure = nullptr;
-    emitState(next);
-    co_return;
-}
-
 } // namespace movra

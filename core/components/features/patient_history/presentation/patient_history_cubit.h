@@ -36,7 +36,6 @@ public:
                         QObject* parent = nullptr, std::shared_ptr<MedicalCareRepository> medicalCare = nullptr);
 
     QCoro::Task<> initialize();
-    QCoro::Task<> resetFailure() override;
 
 private:
     std::shared_ptr<LabDataRepository> m_repository;

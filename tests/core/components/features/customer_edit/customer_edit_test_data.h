@@ -62,7 +62,6 @@ inline std::shared_ptr<FakePatientOwnerRepository> acceptingOwners()
     answerSaves(*owners, Result<PatientOwnerId>::success(PatientOwnerId(QStringLiteral("new-owner"))));
     owners->onReadAllIds.returns({});
     owners->onFindPageForId.returns({});
-    owners->onRemove.succeeds();
     return owners;
 }
 

@@ -13,7 +13,7 @@
 #include "core/design/text/movra_text.h"
 #include "core/design/value_elements/value_elements.h"
 #include "kivo_localization/l10n.h"
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 #include "tests/core/components/features/lab_orders/fake_lab_order_repositories.h"
 #include "tests/core/components/features/lab_orders/lab_order_dialog_host.h"
 #include "tests/support/qt_wait.h"

@@ -1,5 +1,4 @@
 #include "core/components/features/tenant_settings/tenant_unit_settings_cubit.h"
-#include "core/repositories/cache/cache_data_source_in_memory.h"
 #include "core/repositories/lab_data/data/lab_data_repository_tulm_api.h"
 #include "testing/tulm_fake_store/seed_ids.h"
 #include "tests/core/repositories/medical_care/seeded_backend.h"
@@ -71,19 +70,11 @@ TEST(UnitSettingsGroupsTest, ChoiceNeedsAnAdministratorAndAChangeableParameter)
     }
 }
 
-struct Entity
-{
-    int value = 0;
-};
-
 class UnitSettingsBackendTest : public testing::SeededBackendTest
 {
 protected:
-    std::shared_ptr<ManualMicrosecondClock> clock = std::make_shared<ManualMicrosecondClock>();
-    std::shared_ptr<CacheDataSourceInMemory<Entity>> treatments =
-        std::make_shared<CacheDataSourceInMemory<Entity>>(clock);
     std::shared_ptr<LabDataRepositoryTulmApi> repository =
-        std::make_shared<LabDataRepositoryTulmApi>(std::make_shared<LabDataDataSourceTulmApi>(config()), treatments);
+        std::make_shared<LabDataRepositoryTulmApi>(std::make_shared<LabDataDataSourceTulmApi>(config()));
 
     static const ParameterConfiguration& ammoniaOf(const TenantUnitSettingsState& state)
     {

@@ -1,5 +1,5 @@
 #include "core/bloc/error_message_box_presenter.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/bloc/provider_scope.h"
 #include "core/components/features/treatment_timeline/medical_case_process.h"
 #include "core/components/features/treatment_timeline/medical_treatment_list_item.h"

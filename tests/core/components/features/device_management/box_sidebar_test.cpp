@@ -1,5 +1,5 @@
 #include "core/bloc/provider_scope.h"
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 #include "core/components/features/device_management/device_management_routes.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"

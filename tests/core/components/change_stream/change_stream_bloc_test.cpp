@@ -1,6 +1,6 @@
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/change_stream/cached_change_streams.h"
+#include "tests/core/components/change_stream/cached_change_streams.h"
 
 #include "tulm_api/failures/api_stream_failure.h"
 #include "tulm_api/failures/grpc_failure.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "core/authentication/session/authentication_cubit.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_session_link.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_session_link.h"
 #include "core/repositories/change_stream/data/change_stream_repository_tulm_api.h"
 #include "core/repositories/patient_owner/data/patient_owner_repository_tulm_api.h"
 #include "testing/tulm_fake_backend/fake_tulm_backend.h"

@@ -1,4 +1,4 @@
-#include "kivo_localization/src/error_texts/error_box_texts.h"
+#include "core/failure_texts/error_box_texts.h"
 
 #include "kivo_localization/l10n.h"
 #include "tulm_api/failures/document_failure.h"

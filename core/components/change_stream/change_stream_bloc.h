@@ -2,7 +2,7 @@
 
 #include "core/bloc/async_delay.h"
 #include "core/bloc/bloc.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 #include "core/repositories/change_stream/domain/change_stream_repository.h"
 
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 
 #include "core/components/display_texts/display_texts.h"
 #include "core/components/features/device_management/device_management_routes.h"

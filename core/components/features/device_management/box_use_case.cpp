@@ -1,4 +1,4 @@
-#include "core/components/box_sidebar/box_use_case.h"
+#include "core/components/features/device_management/box_use_case.h"
 
 #include "tulm_api/result/concurrent_reads.h"
 

@@ -1,11 +1,11 @@
-#include "core/components/features/change_stream/change_stream_bloc.h"
-#include "core/components/features/change_stream/change_stream_scaffold.h"
+#include "core/components/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_scaffold.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "kivo_localization/l10n.h"
 #include "tests/core/bloc/base/manual_async_delay.h"
-#include "tests/core/components/features/change_stream/cached_change_streams.h"
+#include "tests/core/components/change_stream/cached_change_streams.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "core/components/features/change_stream/change_stream_session_link.h"
+#include "core/components/change_stream/change_stream_session_link.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
-#include "core/components/features/change_stream/change_stream_scaffold.h"
+#include "core/components/change_stream/change_stream_scaffold.h"
 
 #include "core/bloc/state_binding.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/design/dialogs/movra_message_box.h"
 #include "kivo_localization/l10n.h"
 

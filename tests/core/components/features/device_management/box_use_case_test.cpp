@@ -1,4 +1,4 @@
-#include "core/components/box_sidebar/box_use_case.h"
+#include "core/components/features/device_management/box_use_case.h"
 #include "core/components/features/device_management/lab_devices_cubit.h"
 #include "core/components/features/device_management/remote_box_access.h"
 #include "core/design/dialogs/dialog_navigator.h"

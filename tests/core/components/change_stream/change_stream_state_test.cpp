@@ -1,5 +1,5 @@
-#include "core/components/features/change_stream/change_stream_follower.h"
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_follower.h"
+#include "core/components/change_stream/change_stream_state.h"
 
 #include "testing/fakes/test_change_stream.h"
 #include "tulm_api/identifiers/identifiers.h"

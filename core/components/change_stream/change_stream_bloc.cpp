@@ -1,4 +1,4 @@
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 
 #include "core/common/logging/log.h"
 #include "tulm_api/failures/grpc_failure.h"

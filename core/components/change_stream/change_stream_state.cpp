@@ -1,4 +1,4 @@
-#include "core/components/features/change_stream/change_stream_state.h"
+#include "core/components/change_stream/change_stream_state.h"
 
 namespace movra {
 

@@ -1,4 +1,4 @@
-#include "core/authentication/platform/clock.h"
+#include "core/authentication/platform/timers.h"
 
 #include <QTimer>
 
