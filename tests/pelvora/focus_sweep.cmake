@@ -1,7 +1,7 @@
 # The focus sweep: every page and dialog of the running application walked with Tab and
 # Shift+Tab. It reaches into the application (its router), so it builds the application's entry
 # point into itself like the tour; one test case per screen.
-add_executable(pelvora_focus_sweep_tests focus_sweep_test.cpp app_under_test.h screen_routes.h
+add_executable(pelvora_focus_sweep_tests focus_sweep_test.cpp focus_landing_test.cpp app_under_test.h screen_routes.h
                ${PROJECT_SOURCE_DIR}/tests/support/event_loop_idle.h
                ${PROJECT_SOURCE_DIR}/pelvora/app_entry/app_entry.cpp)
 set_target_properties(pelvora_focus_sweep_tests PROPERTIES ENABLE_EXPORTS ON)
@@ -32,5 +32,12 @@ foreach(screen ${focus_sweep_screens})
             $<TARGET_FILE:pelvora_focus_sweep_tests> --gtest_filter=Screens/FocusSweep.TabReachesEveryControlInScreenOrder/${screen})
   # Each process signs in on a loopback port of its own (see app_under_test.h): they run side by side.
   set_tests_properties(FocusSweep.${screen} PROPERTIES
+    TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # Where the keyboard lands on the same screen: opened, its dialog closed and saved, left by its back arrow.
+  add_test(NAME FocusLanding.${screen}
+    COMMAND sh ${PROJECT_SOURCE_DIR}/tests/core/authentication/with_private_keyring.sh
+            $<TARGET_FILE:pelvora_focus_sweep_tests>
+            --gtest_filter=Screens/FocusLanding.TheKeyboardStartsOnTheFirstControlAndComesBackToTheOpener/${screen})
+  set_tests_properties(FocusLanding.${screen} PROPERTIES
     TIMEOUT 600 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endforeach()
