@@ -3,7 +3,8 @@
 // control (not on a back arrow), a dialog starts inside itself, and closing it (Escape, or a save
 // that the backend then announces and the page shows) gives the focus back to the control that
 // opened it, also when the page has built that control anew; a page's back arrow leads to a page
-// whose first control (or the control the keyboard left there) has the focus. One test case per
+// whose first control (or the control the keyboard left there) has the focus; the practice
+// choice after the sign-in starts on the practice field. One test case per
 // screen, so the test runner spreads them.
 #include "tests/pelvora/app_under_test.h"
 #include "tests/pelvora/screen_routes.h"
@@ -19,6 +20,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QPointer>
 #include <QTest>
 
@@ -283,6 +285,19 @@ protected:
         settle();
         ASSERT_NO_FATAL_FAILURE(expectPlaced(openLayers().constLast(), what + QStringLiteral(" opened again")));
         ASSERT_NO_FATAL_FAILURE(closeDialogAndCheck(true, what));
+    }
+
+    // The practice choice after the sign-in (each screen's run passes it): the keyboard starts on
+    // the practice field, not on the back arrow.
+    void reached(const char* step) override
+    {
+        if (QLatin1String(step) != QLatin1String("practice-choice")) {
+            return;
+        }
+        QComboBox* practices = comboIn(window(), "branch-selection-tenant");
+        ASSERT_NE(practices, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return focused() == practices; }, "the keyboard on the practice field"))
+            << "on " << describe(focused()).toStdString();
     }
 
     void SetUp() override
