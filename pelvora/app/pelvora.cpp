@@ -33,6 +33,7 @@
 #include "core/components/use_cases/pdf_document_store.h"
 #include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/avatars/network_image_cache.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/theme/theme_transition.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -171,6 +172,8 @@ Pelvora::Pelvora(QuarroRouter& router, AppCaches caches, PelvoraServices service
     , m_services(std::move(services))
 {
     setObjectName(QStringLiteral("pelvora"));
+    // A control that goes with the part that held it leaves the keyboard on its successor.
+    keepFocusInPlace(this);
     ProviderScope* scope = ProviderScope::of(this);
 
     // The application's keyboard table in place of the toolkit's defaults.

@@ -30,6 +30,16 @@ void RouterOutlet::rebuild()
     // keyboard would be left on nothing (or on whatever follows the page in the window).
     QWidget* focus = QApplication::focusWidget();
     const FocusPath place = m_page && m_page->isAncestorOf(focus) ? FocusPath::of(focus, this) : FocusPath();
+    // Where the keyboard was on this location: coming back to it (back from a customer to the
+    // list) puts the keyboard on that control again, once the page has built it.
+    if (!place.isEmpty() && !m_pageLocation.isEmpty()) {
+        m_places.removeIf([&](const auto& entry) { return entry.first == m_pageLocation; });
+        m_places.append({m_pageLocation, place});
+        if (m_places.size() > kRememberedPlaces) {
+            m_places.removeFirst();
+        }
+    }
+    m_pageLocation = m_router.location();
     if (m_page) {
         m_layout->removeWidget(m_page);
         m_page->hide();
@@ -52,22 +62,25 @@ void RouterOutlet::rebuild()
 
 void RouterOutlet::placeKeyboard(const FocusPath& place)
 {
-    // The same control where the new page has it (a navigation entry chosen by keyboard).
-    if (QWidget* same = place.resolveExactly()) {
-        same->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    // Else the page's content: its first control (after a back arrow), or the content itself while it still loads,
-    // from where Tab goes on into it.
+    // The same control where the new page has it (a navigation entry chosen by keyboard), else
+    // the control the keyboard left on this location before, else the page's first control
+    // (after a back arrow), the content holding the focus while it still loads.
     QWidget* content = m_page;
     if (auto* scaffold = m_page->findChild<MovraAppScaffold*>(); scaffold && scaffold->body()) {
         content = scaffold->body();
     }
-    if (QWidget* first = firstStopOnArrival(content)) {
-        first->setFocus(Qt::OtherFocusReason);
+    if (QWidget* same = place.resolveExactly()) {
+        same->setFocus(Qt::OtherFocusReason);
         return;
     }
-    content->setFocus(Qt::OtherFocusReason);
+    FocusPath before;
+    for (qsizetype i = m_places.size() - 1; i >= 0; --i) {
+        if (m_places[i].first == m_pageLocation) {
+            before = m_places.takeAt(i).second;
+            break;
+        }
+    }
+    focusOnArrival(content, before.isEmpty() ? place : before);
 }
 
 } // namespace movra

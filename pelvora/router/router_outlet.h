@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/design/focus/focus_path.h"
 #include "pelvora/router/quarro_router.h"
 
 #include <QPointer>
@@ -29,12 +30,16 @@ public:
 private:
     void rebuild();
     // Gives the keyboard a place on the new page when it was on the old one.
-    void placeKeyboard(const class FocusPath& place);
+    void placeKeyboard(const FocusPath& place);
 
     QuarroRouter& m_router;
     PageBuilder m_builder;
     QVBoxLayout* m_layout;
     QPointer<QWidget> m_page;
+    QString m_pageLocation;
+    // The keyboard's last place on each location left, the latest last.
+    QList<std::pair<QString, FocusPath>> m_places;
+    static constexpr qsizetype kRememberedPlaces = 16;
 };
 
 } // namespace movra

@@ -563,6 +563,117 @@ TEST_F(EditDialogs, CaseShowsEveryStoredValueAndSavesOnlyTheChange)
     EXPECT_EQ(changed(*before, *after), std::string("reason"));
 }
 
+// "Verantwortlich" holding a person opens as an empty one does: by a click on its arrow, and by
+// the keyboard (Tab reaches the chosen person, Down opens the list on it). Another person chosen
+// each way, the save stores the last one.
+TEST_F(EditDialogs, CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard)
+{
+    signIn();
+    const auto before = row<MedicalCase_MedicalCareServiceDto>(seed::kMedicalCaseTable, seed::kCaseBelloCheckUp);
+    ASSERT_TRUE(before);
+    auto* view = open<movra::MedicalCaseEditView>(
+        QStringLiteral("createEditMedicalCase"),
+        {{QStringLiteral("medicalCaseId"), QString::fromLatin1(seed::kCaseBelloCheckUp)},
+         {QStringLiteral("readOnlyMode"), QStringLiteral("false")}},
+        [](movra::MedicalCaseEditView* v) {
+            return v->anchorDialog() && v->examinationSection() && v->examinationSection()->reasonField() &&
+                   v->examinationSection()->cubit()->state().isInitialized &&
+                   v->examinationSection()->findChild<movra::ResponsibleUserComboBox*>();
+        },
+        "the case dialog");
+    ASSERT_NE(view, nullptr);
+    auto* combo =
+        view->examinationSection()->findChild<movra::ResponsibleUserComboBox*>()->simpleComboBox()->comboBox();
+    const auto chosenId = [&] {
+        const auto& selected = combo->cubit().state().selectedOption;
+        return selected && selected->value.user ? selected->value.user->userId().value() : QString();
+    };
+    const auto isOpen = [&] { return combo->cubit().state().isOverlayVisible && combo->rowWidget(0, 0) != nullptr; };
+    const QString stored = chosenId();
+    ASSERT_EQ(stored, QString::fromStdString(before->vet_id()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return combo->selectedOptionField() && combo->selectedOptionField()->isVisible(); }, 20000))
+        << "the chosen person is shown";
+
+    // By click: the chosen entry's arrow opens the list; another person is clicked.
+    QAbstractButton* arrow = nullptr;
+    for (QAbstractButton* b : combo->selectedOptionField()->findChildren<QAbstractButton*>()) {
+        if (b->isVisible() && b->toolTip() == movra::L10n::current().tooltip_action_toggle_combobox()) {
+            arrow = b;
+        }
+    }
+    ASSERT_NE(arrow, nullptr);
+    QTest::mouseClick(arrow, Qt::LeftButton, {}, arrow->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor(isOpen, 20000)) << "the list opens by click while a person is chosen";
+    QCoreApplication::processEvents();
+    const auto options = combo->cubit().state().optionParents.value(0).options;
+    ASSERT_GE(options.size(), 3) << "three people to choose from";
+    int other = 0;
+    while (other < options.size() && options[other].value.user &&
+           options[other].value.user->userId().value() == stored) {
+        ++other;
+    }
+    QWidget* option = combo->rowWidget(0, other);
+    ASSERT_NE(option, nullptr);
+    // The row's tile takes the click.
+    QWidget* tile = option;
+    for (QWidget* inner : option->findChildren<QWidget*>()) {
+        if (QLatin1String(inner->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
+            tile = inner;
+            break;
+        }
+    }
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->rect().center());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chosenId() != stored && !combo->cubit().state().isOverlayVisible; }, 20000))
+        << "another person chosen by click";
+    const QString byClick = chosenId();
+
+    // By keyboard: Tab from the reason reaches the chosen person; Down opens the list on it,
+    // another Down (or Up at the end) marks the next one and Return takes it.
+    QLineEdit* reason = view->examinationSection()->reasonField()->textField()->lineEdit();
+    reason->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return combo->selectedOptionField() && combo->selectedOptionField()->isVisible(); }, 20000));
+    QWidget* holder = combo->selectedOptionField()->findChild<QWidget*>(QStringLiteral("comboBoxSelectedOption"));
+    ASSERT_NE(holder, nullptr);
+    for (int i = 0; i < 4 && QApplication::focusWidget() != holder; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(QApplication::focusWidget(), holder) << "Tab reaches the chosen person";
+    QTest::keyClick(holder, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor(isOpen, 20000)) << "Down opens the list while a person is chosen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return combo->cubit().state().currentOptionIndex.has_value(); }, 20000));
+    // The highlight starts on the chosen person; the arrows go to one chosen neither before nor now.
+    const auto marked = combo->cubit().state().currentOptionIndex;
+    ASSERT_TRUE(marked.has_value());
+    int target = 0;
+    while (target < options.size() && (options[target].value.user->userId().value() == stored ||
+                                       options[target].value.user->userId().value() == byClick)) {
+        ++target;
+    }
+    ASSERT_LT(target, options.size());
+    for (int at = marked->optionIndex; at != target; at += target > at ? 1 : -1) {
+        QTest::keyClick(QApplication::focusWidget(), target > at ? Qt::Key_Down : Qt::Key_Up);
+    }
+    ASSERT_EQ(combo->cubit().state().currentOptionIndex->optionIndex, target);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return chosenId() != byClick && !combo->cubit().state().isOverlayVisible; }, 20000))
+        << "another person chosen by keyboard";
+    const QString byKeyboard = chosenId();
+    ASSERT_FALSE(byKeyboard.isEmpty());
+
+    view->anchorDialog()->basicDialog()->activatePrimary();
+    ASSERT_TRUE(closes(view)) << "the dialog closes";
+    const auto after = rowOnce<MedicalCase_MedicalCareServiceDto>(
+        seed::kMedicalCaseTable, seed::kCaseBelloCheckUp,
+        [&](const auto& now) { return QString::fromStdString(now.vet_id()) == byKeyboard; });
+    ASSERT_TRUE(after);
+    EXPECT_EQ(changed(*before, *after), std::string("vet_id"));
+}
+
 // Bello: names, species, breed, gender, birthday, chip, weight, coat, colour and notes.
 TEST_F(EditDialogs, AnimalShowsEveryStoredValueAndSavesOnlyTheChange)
 {

@@ -3,7 +3,7 @@
 // operate exactly once, in screen order (top to bottom, left to right, a column before the next),
 // and Shift+Tab visits them in reverse; each stop shows a focus mark (its picture differs from
 // the unfocused one) in the light and the dark theme; no stop is a widget without a control to
-// show for it. What Tab cannot reach is named. One test case per screen, so the test runner
+// show for it, and taking the focus moves nothing inside the stop. What Tab cannot reach is named. One test case per screen, so the test runner
 // spreads them.
 //
 // Reached with the arrow keys instead of Tab, and so one stop each: the rows of a paged list
@@ -136,9 +136,10 @@ bool isMouseOperable(QWidget* w)
     if (auto* rich = qobject_cast<QTextEdit*>(w)) {
         return !rich->isReadOnly();
     }
-    // A choice field showing its chosen entry: the entry opens the field's list.
+    // A choice field showing its chosen entry: the entry opens the field's list, unless the field
+    // is locked (the case's animal once chosen), which leaves the entry without a stop.
     if (w->objectName() == QLatin1String("comboBoxSelectedOption")) {
-        return true;
+        return w->focusPolicy() != Qt::NoFocus;
     }
     if (QLatin1String(w->metaObject()->className()) == QLatin1String("movra::MovraTileBuilder")) {
         return w->focusPolicy() != Qt::NoFocus;
@@ -253,6 +254,40 @@ protected:
         QCoreApplication::sendPostedEvents();
     }
 
+    // Where the stop and what it holds stand, relative to the stop: taking the focus must not
+    // move them (a frame drawn thicker must not push the content, nor the stop grow).
+    using Placement = QList<std::pair<QPointer<QWidget>, QRect>>;
+    static Placement placementOf(QWidget* stop)
+    {
+        Placement placement{{stop, QRect(QPoint(0, 0), stop->size())}};
+        for (QWidget* inner : stop->findChildren<QWidget*>()) {
+            if (inner->isVisible()) {
+                placement.append({inner, QRect(inner->mapTo(stop, QPoint(0, 0)), inner->size())});
+            }
+        }
+        return placement;
+    }
+    static QString movedIn(const Placement& focused, const Placement& unfocused)
+    {
+        for (const auto& [widget, rect] : focused) {
+            for (const auto& [other, otherRect] : unfocused) {
+                if (widget && other == widget && otherRect != rect) {
+                    return QStringLiteral("%1 stands at %2,%3 %4x%5 focused, at %6,%7 %8x%9 not")
+                        .arg(describe(widget))
+                        .arg(rect.x())
+                        .arg(rect.y())
+                        .arg(rect.width())
+                        .arg(rect.height())
+                        .arg(otherRect.x())
+                        .arg(otherRect.y())
+                        .arg(otherRect.width())
+                        .arg(otherRect.height());
+                }
+            }
+        }
+        return {};
+    }
+
     struct Walk
     {
         QList<QPointer<QWidget>> order;
@@ -275,6 +310,7 @@ protected:
         const Qt::Key key = forward ? Qt::Key_Tab : Qt::Key_Backtab;
         QPointer<QWidget> previous;
         QImage previousFocused;
+        Placement previousPlacement;
         QStringList trail; // every widget the focus was on, for a fault's message
         const int limit = int(expected.size()) * 3 + 20;
         // From the first control: the first stop of the scope as the screen shows it.
@@ -315,6 +351,9 @@ protected:
                                                  .arg(QLatin1String(theme), describe(previous)));
                     }
                 }
+                if (const QString moved = movedIn(previousPlacement, placementOf(previous)); !moved.isEmpty()) {
+                    result.faults.append(QStringLiteral("moves as it takes the focus: ") + moved);
+                }
                 if (forward) {
                     // Reading order: the next stop is not above the one before unless it starts a
                     // column to the right of it.
@@ -346,6 +385,7 @@ protected:
             // A screen reached by a click draws no focus frames until a key is pressed (the
             // pointer shows where the user is): the first stop's mark is looked at once keys are.
             previousFocused = shownWhole(stop) && movra::FocusFrames::shown() ? picture(stop) : QImage();
+            previousPlacement = placementOf(stop);
         }
         result.faults.append(QStringLiteral("the walk did not come round"));
         return result;

@@ -121,8 +121,16 @@ protected:
         page(pageName);
     }
 
+    // Called before a dialog opens: a test may put the keyboard on the dialog's opener.
+    virtual void beforeDialog() {}
+    QString lastDialogRoute;
+    Query lastDialogQuery;
+
     QWidget* dialog(const QString& route, const Query& query)
     {
+        beforeDialog();
+        lastDialogRoute = route;
+        lastDialogQuery = query;
         const int before = int(openLayers().size());
         (void)router()->push(route, query);
         if (!waitUntil([&] { return openLayers().size() > before; }, "the dialog")) {

@@ -149,7 +149,8 @@ if(NOT MOVRA_SANITIZED_ONLY)
     MOVRA_ARTIFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}/artifacts")
   foreach(dialog CustomerShowsEveryStoredValueAndSavesOnlyTheChange PracticeShowsEveryStoredValueAndSavesOnlyTheChange
                  TeamMemberShowsEveryStoredValueAndSavesOnlyTheChange OwnUserShowsEveryStoredValueAndSavesOnlyTheChange
-                 CaseShowsEveryStoredValueAndSavesOnlyTheChange AnimalShowsEveryStoredValueAndSavesOnlyTheChange
+                 CaseShowsEveryStoredValueAndSavesOnlyTheChange CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard
+                 AnimalShowsEveryStoredValueAndSavesOnlyTheChange
                  BoxShowsEveryStoredValueAndSavesOnlyTheChange LabDeviceShowsEveryStoredValueAndSavesOnlyTheChange
                  LabProfileOrderShowsEveryStoredValueAndSavesOnlyTheChange TreatmentShowsEveryStoredValueAndSavesOnlyTheChange
                  CustomerSavesEachClearedField PracticeSavesEachClearedField OwnUserSavesTheClearedTitle

@@ -5,6 +5,7 @@
 #include "core/common/logging/log.h"
 #include "core/bloc/provider_scope.h"
 #include "core/design/dialogs/movra_error_box_presenter.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "kivo_localization/l10n.h"
@@ -212,6 +213,10 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     }
     }
 
+    // The keyboard was on this page (or on nothing, the user back from the browser): the choice
+    // of practice starts at its first field once it is there, not at the back arrow.
+    QWidget* focus = window()->focusWidget();
+    const bool keyboardHere = focus == nullptr || focus == this || isAncestorOf(focus);
     // The old content may hold the button whose press led here: it goes once the press is over.
     if (m_current) {
         m_current->hide();
@@ -221,6 +226,9 @@ void AuthenticationPage::render(const LoginState& previous, const LoginState& st
     widget->setParent(m_area);
     m_area->layout()->addWidget(widget);
     widget->show();
+    if (next == Content::branchSelection && keyboardHere) {
+        focusOnArrival(widget);
+    }
 }
 
 std::unique_ptr<AuthenticationPage> createSignInPage(const AppConfig& config, AuthenticationCubit& session,

@@ -460,17 +460,28 @@ void MovraComboBoxViewBase::refreshSelectedField()
 {
     const bool show = m_config.hasSelectedOptionBuilder && m_last.hasSelection && !m_last.isOverlayVisible;
     const bool hadFocus = owns(QApplication::focusWidget());
-    if (m_selectedField) {
-        m_anchorStack->removeWidget(m_selectedField);
-        m_selectedField->deleteLater();
-        m_selectedField->hide();
-        m_selectedField = nullptr;
+    // The entry shown before goes only once its successor is the stack's current page: removed
+    // while current, it would be hidden with the focus in it, and Qt would hand the focus on to
+    // the next control outside the field, which closes the list that is just opening.
+    QPointer<MovraFormField> previous = m_selectedField;
+    m_selectedField = nullptr;
+    if (hadFocus && previous && previous->isAncestorOf(QApplication::focusWidget())) {
+        // The anchor, inside the field, holds the focus while the pages change.
+        m_anchorStack->parentWidget()->setFocus(Qt::OtherFocusReason);
     }
+    const auto dropPrevious = [this, previous] {
+        if (previous) {
+            m_anchorStack->removeWidget(previous);
+            previous->hide();
+            previous->deleteLater();
+        }
+    };
     if (!show) {
         m_anchorStack->setCurrentWidget(m_inlineField);
-        if (hadFocus && !owns(QApplication::focusWidget())) {
+        if (hadFocus && QApplication::focusWidget() != m_inlineField->editor()) {
             m_inlineField->editor()->setFocus(Qt::OtherFocusReason);
         }
+        dropPrevious();
         refreshAlert();
         return;
     }
@@ -527,6 +538,7 @@ void MovraComboBoxViewBase::refreshSelectedField()
     if (hadFocus) {
         field->control()->setFocus(Qt::OtherFocusReason);
     }
+    dropPrevious();
     refreshAlert();
 }
 

@@ -47,6 +47,13 @@ public:
             watch->m_unchained.append(list);
         }
     }
+    // A list going: its rows, deleted after its own members, may move the focus as they go.
+    static void forget(PaginatedListViewBase* list)
+    {
+        if (TabFocusWatch* watch = instance()) {
+            watch->m_unchained.removeAll(list);
+        }
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -168,6 +175,7 @@ PaginatedListViewBase::~PaginatedListViewBase()
     // The rows are deleted after this body, by the widget base: a focused element among them moves
     // the focus as it goes, and that news must not reach the members already destroyed here.
     disconnect(m_focusWatch);
+    TabFocusWatch::forget(this);
     if (m_filtered) {
         m_filtered->removeEventFilter(this);
     }

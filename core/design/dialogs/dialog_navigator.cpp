@@ -152,19 +152,30 @@ void DialogRoute::pop(const QVariant& result)
     }
     complete(result);
     // The focus goes back to the control that opened the dialog before the layer goes: hidden
-    // first, the layer would hand the focus to whatever follows it in the window meanwhile.
+    // first, the layer would hand the focus to whatever follows it in the window meanwhile. The
+    // keyboard keeps the opener's place after that: a save is followed by the page showing what
+    // was saved, which may build the opener anew, and its successor takes the focus (not the
+    // window's first control, nor nothing).
+    const auto outsideLayer = [this](const QWidget* w) { return w && !(m_layer && m_layer->isAncestorOf(w)); };
     QWidget* back = nullptr;
+    FocusPath place;
     if (m_previousFocus && m_previousFocus->isVisible() && m_previousFocus->isEnabled() &&
-        !(m_layer && m_layer->isAncestorOf(m_previousFocus))) {
+        outsideLayer(m_previousFocus)) {
         back = m_previousFocus;
-    } else if (QWidget* successor = m_previousFocusPath.resolve();
-               successor && !(m_layer && m_layer->isAncestorOf(successor))) {
+        place = FocusPath::of(back, back->window());
+    } else if (QWidget* successor = m_previousFocusPath.resolveExactly(); outsideLayer(successor)) {
         back = successor;
+        place = m_previousFocusPath;
     } else if (m_navigator && m_navigator->top() && m_navigator->top() != this && m_navigator->top()->dialog()) {
         back = m_navigator->top()->dialog();
+    } else if (outsideLayer(m_previousFocusPath.nearestContainer())) {
+        place = m_previousFocusPath; // the opener is being built anew: its container waits with the focus
     }
     if (back) {
         back->setFocus(Qt::OtherFocusReason);
+    }
+    if (!place.isEmpty()) {
+        focusOnArrival(nullptr, place);
     }
     if (m_layer) {
         m_layer->hide();

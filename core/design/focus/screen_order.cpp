@@ -103,8 +103,37 @@ void setScreenOrderRank(QWidget* child, int rank)
 
 namespace {
 
+const char* const kWalkedAfter = "movraWalkedAfter";
+const char* const kThenWalk = "movraThenWalk";
+
+QWidget* widgetProperty(const QWidget* widget, const char* name)
+{
+    return qobject_cast<QWidget*>(widget->property(name).value<QObject*>());
+}
+
+// The part that follows `widget` on screen although its layout has it elsewhere (see
+// walkAfterWhenBelow), or null.
+QWidget* movedAfter(const QWidget* widget)
+{
+    QWidget* follower = widgetProperty(widget, kThenWalk);
+    if (follower == nullptr || widgetProperty(follower, kWalkedAfter) != widget || follower->isHidden()) {
+        return nullptr;
+    }
+    const int middle = widget->mapTo(widget->window(), QPoint(0, widget->height() / 2)).y();
+    return follower->mapTo(follower->window(), QPoint(0, 0)).y() > middle ? follower : nullptr;
+}
+
+// Whether the walk under `root` reaches `widget` after another part instead of in its place.
+bool isMovedAway(const QWidget* widget, const QWidget* root)
+{
+    const QWidget* predecessor = widgetProperty(widget, kWalkedAfter);
+    return predecessor != nullptr && (predecessor == root || root->isAncestorOf(predecessor)) &&
+           movedAfter(predecessor) == widget;
+}
+
 // Walks `widget`'s shown subtree in screen order; `enter` and `leave` mark `marker`'s subtree.
-void walk(QWidget* widget, QList<QWidget*>& stops, const QWidget* marker, qsizetype* enter, qsizetype* leave)
+void walkUnder(const QWidget* root, QWidget* widget, QList<QWidget*>& stops, const QWidget* marker, qsizetype* enter,
+               qsizetype* leave)
 {
     if (widget == marker && enter != nullptr) {
         *enter = stops.size();
@@ -113,14 +142,22 @@ void walk(QWidget* widget, QList<QWidget*>& stops, const QWidget* marker, qsizet
         stops.append(widget);
     }
     for (QWidget* child : childrenInScreenOrder(widget)) {
-        if (child->isWindow() || child->isHidden() || child->objectName() == kDialogLayer) {
+        if (child->isWindow() || child->isHidden() || child->objectName() == kDialogLayer || isMovedAway(child, root)) {
             continue;
         }
-        walk(child, stops, marker, enter, leave);
+        walkUnder(root, child, stops, marker, enter, leave);
     }
     if (widget == marker && leave != nullptr) {
         *leave = stops.size();
     }
+    if (QWidget* follower = movedAfter(widget); follower != nullptr && root->isAncestorOf(follower)) {
+        walkUnder(root, follower, stops, marker, enter, leave);
+    }
+}
+
+void walk(QWidget* widget, QList<QWidget*>& stops, const QWidget* marker, qsizetype* enter, qsizetype* leave)
+{
+    walkUnder(widget, widget, stops, marker, enter, leave);
 }
 
 // Shows the widget inside the scroll areas around it.
@@ -245,6 +282,11 @@ void markAsBackControl(QWidget* widget)
     widget->setProperty(kBackControl, true);
 }
 
+bool isBackControl(const QWidget* widget)
+{
+    return widget != nullptr && widget->property(kBackControl).toBool();
+}
+
 QWidget* firstStopOnArrival(QWidget* root)
 {
     QWidget* back = nullptr;
@@ -259,6 +301,12 @@ QWidget* firstStopOnArrival(QWidget* root)
         return stop;
     }
     return back;
+}
+
+void walkAfterWhenBelow(QWidget* widget, QWidget* predecessor)
+{
+    widget->setProperty(kWalkedAfter, QVariant::fromValue<QObject*>(predecessor));
+    predecessor->setProperty(kThenWalk, QVariant::fromValue<QObject*>(widget));
 }
 
 void chainInScreenOrder(QWidget* root)

@@ -46,9 +46,17 @@ void focusNextInScope(QWidget* from, bool next);
 // after it. Marks `widget` as such.
 void markAsBackControl(QWidget* widget);
 
+// Whether `widget` was marked as a back arrow.
+bool isBackControl(const QWidget* widget);
+
 // The first shown stop under `root` where the keyboard starts on arrival, passing back arrows;
 // null when there is none.
 QWidget* firstStopOnArrival(QWidget* root);
+
+// A part laid out in one column that wraps below a column beside it (a card's bottom row under
+// the buttons on its right): Tab reaches `widget` right after `predecessor` and what it holds
+// whenever `widget` starts below the middle of `predecessor`, else where its layout has it.
+void walkAfterWhenBelow(QWidget* widget, QWidget* predecessor);
 
 // Makes Qt's focus chain under `root` follow screen order, so that the focus also comes into it
 // at its first stop from the chain before it.

@@ -377,3 +377,110 @@ TEST(FocusFrames, AFieldTypedInStaysMarkedAfterAClick)
     EXPECT_TRUE(textField->showsFocusFrame());
     EXPECT_TRUE(choiceField->showsFocusFrame());
 }
+
+namespace movra {
+namespace {
+
+// A card: its content column (a top line, and a row that wraps under it) beside a column of
+// buttons. Wrapped, the row is read after the buttons; on one line with them, in its place.
+TEST(ScreenOrder, ARowWrappedBelowTheColumnBesideItComesAfterThatColumn)
+{
+    QWidget card;
+    card.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* row = new QHBoxLayout(&card);
+    auto* content = new QWidget(&card);
+    auto* column = new QBoxLayout(QBoxLayout::TopToBottom, content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(button(QStringLiteral("owner")));
+    auto* icons = new QWidget(content);
+    auto* iconRow = new QHBoxLayout(icons);
+    iconRow->setContentsMargins(0, 0, 0, 0);
+    iconRow->addWidget(button(QStringLiteral("treatment")));
+    column->addWidget(icons);
+    auto* actions = new QWidget(&card);
+    auto* buttons = new QVBoxLayout(actions);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->addWidget(button(QStringLiteral("editCase")));
+    buttons->addWidget(button(QStringLiteral("showTreatment")));
+    row->addWidget(content);
+    row->addWidget(actions, 0, Qt::AlignTop);
+    walkAfterWhenBelow(icons, actions);
+    card.resize(600, 200);
+    card.show();
+    settle();
+    ASSERT_GT(icons->mapTo(&card, QPoint()).y(), actions->mapTo(&card, QPoint(0, actions->height() / 2)).y());
+    EXPECT_EQ(names(tabStopsInScreenOrder(&card)), (QStringList{"owner", "editCase", "showTreatment", "treatment"}));
+
+    // The same parts on one line: left to right as laid out.
+    column->setDirection(QBoxLayout::LeftToRight);
+    settle();
+    card.resize(900, 60);
+    settle();
+    ASSERT_LE(icons->mapTo(&card, QPoint()).y(), actions->mapTo(&card, QPoint(0, actions->height() / 2)).y());
+    EXPECT_EQ(names(tabStopsInScreenOrder(&card)), (QStringList{"owner", "treatment", "editCase", "showTreatment"}));
+}
+
+// A page arriving while it loads holds the focus itself and hands it to its first control
+// after the back arrow once that is shown; the place the keyboard left wins once it comes, and
+// the placement ends when the user moves the focus.
+TEST(FocusArrival, APageGetsItsFirstControlOnceBuiltAndThePlaceLeftThereWhenItComes)
+{
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    auto* l = new QVBoxLayout(&window);
+    auto* page = new QWidget(&window);
+    auto* column = new QVBoxLayout(page);
+    l->addWidget(page);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    settle();
+
+    // The place the keyboard left on this page before: the second entry.
+    auto* earlier = new QWidget(page);
+    earlier->setObjectName(QStringLiteral("list"));
+    auto* entries = new QVBoxLayout(earlier);
+    QPushButton* first = button(QStringLiteral("entry"), earlier);
+    QPushButton* second = button(QStringLiteral("entry"), earlier);
+    entries->addWidget(first);
+    entries->addWidget(second);
+    column->addWidget(earlier);
+    settle();
+    const FocusPath place = FocusPath::of(second, &window);
+    delete earlier;
+    settle();
+
+    focusOnArrival(page, place);
+    EXPECT_EQ(QApplication::focusWidget(), page) << "the page holds the focus while it loads";
+    QPushButton* back = button(QStringLiteral("back"), page);
+    markAsBackControl(back);
+    column->addWidget(back);
+    back->show();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), page) << "not on the back arrow";
+    QPushButton* search = button(QStringLiteral("search"), page);
+    column->addWidget(search);
+    search->show();
+    settle();
+    EXPECT_EQ(focusName(), QStringLiteral("search")) << "the first control after the back arrow";
+    auto* list = new QWidget(page);
+    list->setObjectName(QStringLiteral("list"));
+    auto* rows = new QVBoxLayout(list);
+    rows->addWidget(button(QStringLiteral("entry"), list));
+    QPushButton* again = button(QStringLiteral("entry"), list);
+    rows->addWidget(again);
+    column->addWidget(list);
+    list->show();
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), again) << "the entry the keyboard left there";
+
+    // Moved by the user: a later part does not pull the focus back.
+    search->setFocus(Qt::TabFocusReason);
+    auto* more = button(QStringLiteral("entry"), list);
+    rows->addWidget(more);
+    more->show();
+    settle();
+    EXPECT_EQ(focusName(), QStringLiteral("search"));
+}
+
+} // namespace
+} // namespace movra

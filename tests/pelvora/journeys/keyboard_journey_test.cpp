@@ -335,6 +335,15 @@ TEST_F(KeyboardJourney, FromTheListToACustomerAndItsDialogAndBackByKeyboardAlone
     ASSERT_EQ(focused(), back) << describe(focused());
     press(Qt::Key_Return);
     ASSERT_TRUE(waitFor([&] { return shown("customersList") != nullptr; }, "the customers list again"));
+    // The keyboard is back on the customer just visited (listed under the new name now), not in
+    // the search field.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            QWidget* entry = focused() ? ancestorNamed(focused(), QStringLiteral("customerListItem")) : nullptr;
+            return entry != nullptr && lastNameOf(entryName(entry)) == QStringLiteral("Keyboard");
+        },
+        "the keyboard on the customer just visited"))
+        << describe(focused());
     shot("back");
     finish();
 }

@@ -6,6 +6,7 @@
 #include "core/components/person_display/person_display.h"
 #include "core/components/shimmer/shimmer_loading.h"
 #include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/layout/bare_column.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/theme/toolkit_theme.h"
@@ -458,6 +459,8 @@ CustomerListItem::CustomerListItem(PatientOwnerId patientOwnerId, const Customer
     , m_cubit(new CustomerCubit(std::move(patientOwnerId), m_patientOwners, this))
 {
     setObjectName(QStringLiteral("customerListItem"));
+    // Back from a customer, the keyboard comes back to this customer's entry wherever it is now.
+    setFocusKey(this, m_cubit->patientOwnerId().value());
     bareColumn(this);
     // Read before the view builds: an answer that is at hand builds the loaded entry alone,
     // without a placeholder first.
@@ -480,6 +483,7 @@ void CustomerListItem::bind(const PatientOwnerId& patientOwnerId)
     CustomerCubit* previous = m_cubit;
     previous->close();
     m_cubit = new CustomerCubit(patientOwnerId, m_patientOwners, this);
+    setFocusKey(this, patientOwnerId.value());
     // Read before the view follows: an answer that is at hand rebinds the shown tile alone.
     m_cubit->loadCustomer();
     m_view->follow(m_cubit);

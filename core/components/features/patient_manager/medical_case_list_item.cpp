@@ -8,6 +8,7 @@
 #include "core/components/person_display/person_display.h"
 #include "core/design/avatars/movra_avatar_bar.h"
 #include "core/design/avatars/movra_circular_avatar.h"
+#include "core/design/focus/screen_order.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
 #include "core/design/value_elements/value_elements.h"
@@ -234,8 +235,8 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     request.onCheckOut = callbacks.checkOut;
     request.showCheckIn = size != DisplaySize::small;
 
-    QWidget* content =
-        arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+    QWidget* process = processBar(actions, request);
+    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), process);
 
     QList<MovraButtonAction> buttons;
     for (const auto action : {state.primaryAction.value_or(MedicalCaseListItemAction::none),
@@ -253,6 +254,9 @@ MedicalCaseListItemLoaded::MedicalCaseListItemLoaded(const MedicalCaseListItemSt
     }
     auto* trailing = new MovraListTileActions(2, buttons, actionWidthFor(size));
     trailing->setObjectName(QStringLiteral("medicalCaseActions"));
+    // The treatments' icon row wraps below the case's buttons on the right: Tab reads the card
+    // from top to bottom, the buttons before it.
+    walkAfterWhenBelow(process, trailing);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -295,8 +299,8 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     request.onTreatmentPressed = callbacks.showTreatment;
     request.showCheckIn = size != DisplaySize::small;
 
-    QWidget* content =
-        arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), processBar(actions, request));
+    QWidget* process = processBar(actions, request);
+    QWidget* content = arrange(size, ownerAndPatient, veterinarian, timestamp(medicalCase), process);
 
     // Both buttons act on the newest treatment. A case without any holds nothing to assign or
     // show: it can only be removed.
@@ -318,6 +322,7 @@ MedicalCaseListItemLoadedUnassigned::MedicalCaseListItemLoadedUnassigned(const M
     }
     auto* trailing = new MovraListTileActions(2, buttons, actionWidthFor(size));
     trailing->setObjectName(QStringLiteral("medicalCaseActions"));
+    walkAfterWhenBelow(process, trailing);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
