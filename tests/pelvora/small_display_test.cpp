@@ -5,7 +5,7 @@
 // test runner spreads them over the cores.
 #include "tests/pelvora/screen_routes.h"
 
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 #include "core/components/features/test_guide/test_guide_list_item.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/dialog_navigator.h"

@@ -5,7 +5,7 @@
 // so the test runner spreads them.
 #include "tests/pelvora/screen_routes.h"
 
-#include "core/components/box_sidebar/box_sidebar.h"
+#include "core/components/features/device_management/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
