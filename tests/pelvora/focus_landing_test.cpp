@@ -11,7 +11,7 @@
 #include "tests/support/event_loop_idle.h"
 
 #include "core/bloc/provider_scope.h"
-#include "core/components/features/change_stream/change_stream_bloc.h"
+#include "core/components/change_stream/change_stream_bloc.h"
 #include "core/design/focus/focus_path.h"
 #include "core/design/focus/screen_order.h"
 #include "core/design/scaffold/movra_app_scaffold.h"
