@@ -408,8 +408,8 @@ TEST_F(KeyboardFill, AnimalDialog)
     EXPECT_EQ(after->notes().value(), "Beißt beim Krallenschneiden");
 }
 
-// Bello's check-up: the reason. The responsible veterinarian, once chosen, is not reached by Tab
-// yet (mended elsewhere); it is left out here until it is.
+// Bello's check-up: the reason. The responsible veterinarian is chosen by keyboard (and by click)
+// in EditDialogs.CaseResponsiblePersonIsChosenAnewByClickAndByKeyboard.
 TEST_F(KeyboardFill, CaseDialog)
 {
     signIn();
