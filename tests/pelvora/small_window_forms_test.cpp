@@ -8,6 +8,7 @@
 #include "core/components/features/device_management/box_sidebar.h"
 #include "core/design/avatars/movra_avatar_accordion.h"
 #include "core/design/buttons/movra_button.h"
+#include "core/design/dialogs/dialog_navigator.h"
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dropdown/movra_dropdown_button.h"
 #include "core/design/grid/grid.h"
@@ -521,7 +522,13 @@ TEST_F(SmallWindowScreens, AComboBoxListCoversTheWindowBelowTheLargeLayout)
 
     ASSERT_NO_FATAL_FAILURE(openList());
     QWidget* list = overlay();
-    EXPECT_EQ(QRect(list->mapTo(&window(), QPoint(0, 0)), list->size()), window().rect());
+    // The whole area where dialogs open: the window below its own bar.
+    QWidget* host = movra::DialogNavigator::hostOf(layer);
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(QRect(list->mapTo(&window(), QPoint(0, 0)), list->size()),
+              QRect(host->mapTo(&window(), QPoint(0, 0)), host->size()));
+    EXPECT_EQ(host->width(), window().width());
+    EXPECT_EQ(host->mapTo(&window(), QPoint(0, host->height())).y(), window().height());
     ASSERT_TRUE(waitUntil([&] { return list->isAncestorOf(QApplication::focusWidget()); }, "the list's own field"));
     ASSERT_TRUE(waitUntil([&] { return !prices().isEmpty(); }, "a test guide's price"));
     for (QWidget* price : prices()) {

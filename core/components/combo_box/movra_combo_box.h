@@ -69,7 +69,6 @@ public:
     explicit MovraComboBox(Params params, QWidget* parent = nullptr)
         : MovraComboBoxViewBase(viewConfigOf(params), parent)
         , m_params(std::move(params))
-        , m_known(m_params.selectedOption)
     {
         m_cubit = new Cubit(m_params.excludedOptions, this);
         ProviderScope::of(this)->template provide<Cubit>(m_cubit);
@@ -105,9 +104,6 @@ public:
     {
         const bool validatorChanged = validatorsOf(next.validator) != validatorsOf(m_params.validator);
         const bool selectionChanged = next.selectedOption != m_params.selectedOption;
-        if (selectionChanged) {
-            m_known = next.selectedOption;
-        }
         const bool enabledChanged = next.isEnabled != m_params.isEnabled;
         const bool excludedChanged = next.excludedOptions.constData() != m_params.excludedOptions.constData() ||
                                      next.excludedOptions.size() != m_params.excludedOptions.size();
@@ -284,18 +280,13 @@ private:
             m_paged->add(PaginatedSearchEvent{current.searchQuery.value_or(QString())});
         }
         pushSnapshot();
-        // Told against what the owner last knew (its parameter, or the choice reported since): an
-        // owner that keeps the choice without handing it back as the parameter still hears of a
-        // return to the first value.
-        if (previous.selectedOption != current.selectedOption && current.selectedOption != m_known) {
+        if (previous.selectedOption != current.selectedOption && current.selectedOption != m_params.selectedOption) {
             const QPointer<QWidget> self(this);
             const auto selection = current.selectedOption;
-            m_known = selection;
             if (m_params.onChanged) {
                 m_params.onChanged(selection);
             }
             if (self && m_params.clearAfterSelection) {
-                m_known.reset(); // the field empties itself: no choice taken back
                 m_cubit->clear();
             }
         }
@@ -333,7 +324,6 @@ private:
     }
 
     Params m_params;
-    std::optional<Selected> m_known; // the choice the owner knows: its parameter, or the last one reported
     Cubit* m_cubit = nullptr;
     PagedBloc* m_paged = nullptr;
     quint64 m_groupsRevision = 0;

@@ -5,6 +5,7 @@
 #include "core/design/dialogs/movra_basic_dialog.h"
 #include "core/design/dialogs/movra_simple_dialog.h"
 #include "core/design/focus/screen_order.h"
+#include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
@@ -398,7 +399,7 @@ void MovraStepperDialog::pressPrimary()
             QTimer::singleShot(0, self, [callback] { callback(); });
         }
         if (index + 1 < self->m_options.optionGroup.options.size()) {
-            self->moveTo(index + 1, true);
+            self->moveTo(index + 1, true, true);
         }
     };
     if (!option.validate) {
@@ -415,7 +416,7 @@ void MovraStepperDialog::pressPrimary()
 void MovraStepperDialog::pressBack()
 {
     if (m_currentIndex > 0) {
-        moveTo(m_currentIndex - 1, true);
+        moveTo(m_currentIndex - 1, true, true);
     }
 }
 
@@ -424,7 +425,7 @@ void MovraStepperDialog::jumpTo(int index)
     moveTo(index, false);
 }
 
-void MovraStepperDialog::moveTo(int index, bool animated)
+void MovraStepperDialog::moveTo(int index, bool animated, bool byItsButtons)
 {
     if (index < 0 || index >= m_options.optionGroup.options.size() || index == m_currentIndex) {
         return;
@@ -433,6 +434,8 @@ void MovraStepperDialog::moveTo(int index, bool animated)
     QWidget* focus = QApplication::focusWidget();
     QWidget* left = m_pages->currentWidget();
     const bool focusInLeftPage = focus != nullptr && left != nullptr && left->isAncestorOf(focus);
+    const bool focusOnPressedButton = byItsButtons && focus != nullptr && m_dialog->buttonBar() != nullptr &&
+                                      m_dialog->buttonBar()->isAncestorOf(focus);
     const QList<QWidget*> stepList = stepButtonsHolding(focus);
     m_currentIndex = index;
     m_pages->setCurrentIndex(index);
@@ -448,10 +451,11 @@ void MovraStepperDialog::moveTo(int index, bool animated)
     refresh();
     applyActions();
     // The focus does not stay behind on a step that is no longer shown: in the step list it
-    // moves on to the current step's entry, from the page left into the page shown.
+    // moves on to the current step's entry, from the page left (or from the Next or Back just
+    // pressed) into the page shown.
     if (!stepList.isEmpty()) {
         focusCurrentStep(stepList);
-    } else if (focusInLeftPage) {
+    } else if (focusInLeftPage || focusOnPressedButton) {
         focusCurrentPage();
     }
     emit currentIndexChanged(index);

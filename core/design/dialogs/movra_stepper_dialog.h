@@ -168,7 +168,9 @@ signals:
 
 private:
     // Next and back slide the new page in over 100 ms.
-    void moveTo(int index, bool animated);
+    // `byItsButtons`: moved by the bottom bar's Next or Back, whose press takes the keyboard along
+    // to the step it shows.
+    void moveTo(int index, bool animated, bool byItsButtons = false);
     void refresh();
     void applyActions();
     // The step buttons of the step list (sidebar, overlay or compact row) that `widget` is one

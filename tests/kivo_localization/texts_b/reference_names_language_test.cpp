@@ -108,6 +108,35 @@ const QList<SameAsEnglish>& sameAsEnglish()
                "ef6dba50_e90e_460c_94ca_56b4e61c41f4 0189973c_e341_4e0a_8753_26af0cfd52a5 "
                "fe6d810f_2cbf_4477_9d3f_d5c9991aef81"),
          split("fr"), "French Crocodile, Hermaphrodite, Lion, Description, Solution"},
+        {split(
+             "14dc6494_9e41_4509_a747_28bd241df4fe 14ddde25_a209_40b7_85f5_544eb1bfb83c 15047ba2_eec2_445a_abf1_f68b9289fa07 1517c780_e1da_4868_b86b_707910c21e6d "
+             "15278b52_87d2_482f_bd38_6bdae57e74b8 153825d9_1644_44a7_8ce1_62be092e2fbe 15486f29_b524_4394_952d_8f4338c48de8 157631c7_7536_4083_8bda_1106270d5f31 "
+             "1577ecf7_2d9e_4836_84d6_8ce937c75fd1 157d550c_de26_4bd1_9c34_30ec681ce24f 158b9379_663e_453d_bf5a_c2c56a3859f0 159fa74b_b031_45f1_be77_6604d5ae29f7 "
+             "15a1c388_f4f8_46c0_9be6_4e4d34869f82 15c631e8_fbd9_482a_bb55_7ef2065108d9 15c9cddf_ae1c_4832_971d_b20ea999bd59 15d61e5c_fd77_4947_89ad_5d879d6879dd "
+             "160cb1c3_3f02_4d81_b295_7f4f644fd7ca 16315a8a_d982_46e8_90e7_101828e3778e 1637b89a_3485_49aa_aaba_17d57a24b14f 164c5734_41e7_4910_9d8a_e379f9aa587d "
+             "16ab21e2_04a2_4f5c_adb9_f43db32f0a6d 16cba47c_9636_43d1_b773_55450a21d525 16f43a2c_6186_4a3c_8e1b_e70481808c84 172f37ee_c662_402e_9cc8_75b8fa00e1b7 "
+             "174593d2_7475_4ed5_8650_ba674f02d68a 17484a5b_d682_4ef0_a7ef_511f63f1a697 176d4bdf_4c53_4330_974d_5908a1bee8cf 17d8fb41_9bc1_4187_baed_d48cf7601015 "
+             "181467ad_7b3b_4dea_8572_a3757e665ba1 18225a33_493b_4a09_af21_a814819598e3"),
+         kAll, "a state of the United States keeps its English name in de, es, fr, nl"},
+        {split(
+             "1557d617_924a_43d9_b4ae_7ff61e0a5bb2 15ab7a42_2fad_4b75_9754_969659e5aad7 16780a3c_9caa_4c11_b3b3_232947aa17ad 1695c412_ff42_4162_b013_3880250de28d "
+             "16974ad7_718b_461b_9f9c_812e897f5c8b 16f2a64e_686b_4e20_a068_f73a9d33dcb5 172ab818_b9b1_4eeb_9c07_ad0b7e72df21 172b1977_9824_4eba_b404_0fee0efd1861 "
+             "17fdbe78_5e33_4f77_97ce_899a62c07573"),
+         split("de nl"), "a state of the United States keeps its English name in de, nl"},
+        {split(
+             "15596d57_f74e_4121_8c8f_87934e417744 15608668_3784_4e19_bd7f_72eb45053698 17aab7d7_6678_4b15_959f_2cb39b7b78b9"),
+         split("de es nl"), "a state of the United States keeps its English name in de, es, nl"},
+        {split("1561779e_e9e5_4498_ac18_0e01001c39ae"), split("de"),
+         "a state of the United States keeps its English name in de"},
+        {split(
+             "15f1db98_e8d8_4728_83b6_6dfbe46222f0 160cf279_efb2_4a24_91aa_e8279bdc5fc1 161ca2c2_d3dc_4923_b44c_848e32485e27 16535b42_58f5_4abc_b8e2_a435ddb0152c "
+             "166e5a45_9911_449d_9c44_bd96d004ae3b 167e6ed8_904d_4bd3_9dc4_5e0c30cd17d7 16d687f8_a2e1_4035_8673_8414ebdd4e51"),
+         split("de fr nl"), "a state of the United States keeps its English name in de, fr, nl"},
+        {split("1524c0f7_69e3_413f_a371_07a28317757a"), split("es"),
+         "a state of the United States keeps its English name in es"},
+        {split("13eb29b7_0470_42ab_ad9e_36e1062d8792"), split("es"), "the country's own name in es"},
+        {split("14405572_dc2f_46f0_be2e_b3494478002f 1440e9a4_76b0_4b9e_9536_92706ab67fc4"), split("fr"),
+         "the country's own name in fr"},
     };
     return list;
 }
@@ -145,7 +174,7 @@ QList<TableRow> namedReferenceData()
 TEST(ReferenceNamesLanguage, NoNameIsItsEnglishTextUnlessTheWordIsTheSame)
 {
     const QList<TableRow> rows = namedReferenceData();
-    ASSERT_EQ(rows.size(), 285);
+    ASSERT_EQ(rows.size(), 349);
     QStringList english;
     for (const char* language : {"de", "es", "fr", "nl"}) {
         L10n::load(QString::fromLatin1(language));

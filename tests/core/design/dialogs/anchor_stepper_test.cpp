@@ -332,6 +332,29 @@ TEST(StepperDialog, TheFocusGoesWithTheStepAndItsFrameLiesOverTheStepLine)
     EXPECT_EQ(QApplication::focusWidget(), dialog->basicDialog()->buttonBar()->primaryButton());
 }
 
+// Next and Back pressed by keyboard take the keyboard along to the first field of the step they
+// show: it is not left on the button, which now stands for another step.
+TEST(StepperDialog, NextAndBackPressedByKeyboardLandOnTheShownStepsFirstField)
+{
+    auto window = makeWindow(1400, 900);
+    StepperProbe probe;
+    probe.step1Completed = true;
+    MovraStepperDialog* dialog = showStepper(window.get(), probe);
+    const auto field = [dialog](int step) {
+        return dialog->findChild<QWidget*>(QStringLiteral("step-field-%1").arg(step));
+    };
+    dialog->basicDialog()->buttonBar()->primaryButton()->setFocus();
+    pressKey(Qt::Key_Space);
+    waitForCheck(dialog, 1);
+    settle();
+    EXPECT_TRUE(field(2)->hasFocus()) << "Next";
+    dialog->basicDialog()->buttonBar()->secondaryButton()->setFocus();
+    pressKey(Qt::Key_Space);
+    ASSERT_TRUE(testing::waitUntil([&] { return dialog->currentIndex() == 0; }));
+    settle();
+    EXPECT_TRUE(field(1)->hasFocus()) << "Back";
+}
+
 // Every entry of a step list is as wide as the list, whichever step is current, completed or
 // out of reach: a selected entry's tile never shrinks to its title (entries are rebuilt with new
 // state on every change, which must not undo their width).
