@@ -285,7 +285,11 @@ protected:
         const auto deviceManager = [&] { navigate("navigationDeviceManager", "deviceManagerPage"); };
 
         if (screen == QLatin1String("patient_manager")) {
-            router()->go(QStringLiteral("/patient_manager"));
+            // The first page after the sign-in: going there again would be choosing it anew in the
+            // navigation, not arriving at it.
+            if (!router()->location().startsWith(QLatin1String("/patient_manager"))) {
+                router()->go(QStringLiteral("/patient_manager"));
+            }
             page("patientManagerPage");
         } else if (screen == QLatin1String("medical_case")) {
             caseDetails();

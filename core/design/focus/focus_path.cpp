@@ -256,6 +256,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The user acts (a click on a control that takes no focus, a key): the keyboard is theirs
+        // now, and a control that comes on screen later must not pull it away.
+        if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) && !m_done &&
+            watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
+            retire();
+            return false;
+        }
         // Something came on screen (or can be used now): the place may be there.
         if ((event->type() == QEvent::Show || event->type() == QEvent::EnabledChange) && !m_pending && !m_done &&
             watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_window) {
