@@ -200,7 +200,7 @@ void MovraDropdownButton::buildTrigger()
     const QPointer<QWidget> previous = m_trigger;
     m_trigger = next;
     if (previous) {
-        layout()->replaceWidget(previous, next);
+        delete layout()->replaceWidget(previous, next); // the item that held the old face
     } else {
         layout()->addWidget(next);
     }
