@@ -46,28 +46,6 @@ protected:
     void SetUp() override {}
     void signIn() { ScreenRoutes::SetUp(); }
 
-    // Resizes the window and lets every layout of the new size run.
-    void resizeTo(const QSize& size)
-    {
-        window().resize(size);
-        ASSERT_EQ(window().size(), size) << "the window was held at " << window().width() << " x " << window().height();
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
-    template<class T = QWidget>
-    QList<T*> allShown(QWidget* scope = nullptr)
-    {
-        QList<T*> found;
-        for (T* w : (scope ? scope : &window())->template findChildren<T*>()) {
-            if (w->isVisible()) {
-                found.append(w);
-            }
-        }
-        return found;
-    }
 
     template<class T>
     T* firstShown(QWidget* scope = nullptr)

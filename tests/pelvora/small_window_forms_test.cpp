@@ -180,17 +180,6 @@ int topIn(QWidget* widget, QWidget* scope)
 class SmallWindowScreens : public ScreenRoutes
 {
 protected:
-    // Resizes the window and lets every layout of the new size run.
-    void resizeTo(const QSize& size)
-    {
-        window().resize(size);
-        ASSERT_EQ(window().size(), size) << "the window was held at " << window().width() << " x " << window().height();
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
     // Waits for `check` to hold, then reports it (with its reason when it never held).
     void expectSoon(const std::function<::testing::AssertionResult()>& check, const char* what)
     {

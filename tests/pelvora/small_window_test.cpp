@@ -45,28 +45,6 @@ protected:
         ASSERT_NE(router(), nullptr);
     }
 
-    // Resizes the window and lets every layout of the new size run.
-    void resizeTo(const QSize& size)
-    {
-        window().resize(size);
-        ASSERT_EQ(window().size(), size) << "the window was held at " << window().width() << " x " << window().height();
-        for (int round = 0; round < 4; ++round) {
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-    }
-
-    template<class T = QWidget>
-    QList<T*> allShown(QWidget* scope = nullptr)
-    {
-        QList<T*> found;
-        for (T* w : (scope ? scope : &window())->template findChildren<T*>()) {
-            if (w->isVisible()) {
-                found.append(w);
-            }
-        }
-        return found;
-    }
 
     void page(const char* objectName)
     {
