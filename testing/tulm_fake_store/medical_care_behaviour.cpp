@@ -98,12 +98,12 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char* id, const cha
     *result.mutable_creation_date_utc() = at(when);
     result.set_lab_device_type_id(seed::kDeviceTypeChemistry);
     *result.mutable_transaction_id() = integer(90001);
-    *result.mutable_name() = wrap("Clinical chemistry");
+    *result.mutable_name() = wrap("Klinische Chemie");
     *result.mutable_patient_name() = wrap("Bello");
     *result.mutable_owner_name() = wrap("Anna Schmidt");
     result.set_source(Internal);
     auto* lab = result.add_lab_results();
-    lab->set_lab_result_name("Chemistry panel");
+    lab->set_lab_result_name("Chemie-Profil");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
     lab->set_device_type_identifier(seed::kDeviceTypeChemistry);
@@ -120,7 +120,7 @@ LabDeviceOrderResult_LabDataServiceDto chemistryResult(const char* id, const cha
     for (const char* cell : {"Sample", "Note", "Serum", "slightly lipaemic"})
         remark->add_cell_text(cell);
     auto* curve = lab->add_lab_result_curves();
-    curve->set_curve_name("Reaction");
+    curve->set_curve_name("Reaktion");
     curve->set_unit_x("s");
     curve->set_unit_y("OD");
     *curve->mutable_range_max_x() = number(60);
@@ -147,7 +147,7 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char* id, const ch
     *result.mutable_transaction_id() = integer(90002);
     result.set_lab_result_type_obsolete(PARTIAL_RESULT);
     auto* lab = result.add_lab_results();
-    lab->set_lab_result_name("Blood count");
+    lab->set_lab_result_name("Blutbild");
     *lab->mutable_date_time_utc() = at(when);
     lab->set_unit(SI_UNIT);
     // The catalogue names no haematology group: the lines come without one.
@@ -160,7 +160,7 @@ LabDeviceOrderResult_LabDataServiceDto hematologyResult(const char* id, const ch
     *scatter->mutable_max_x() = number(100);
     *scatter->mutable_max_y() = number(100);
     auto* series = scatter->add_lab_result_scatter_series();
-    series->set_scatter_series_name("Neutrophils");
+    series->set_scatter_series_name("Neutrophile");
     series->set_color(0xFF8000);
     for (int i = 0; i < 5; ++i) {
         auto* point = series->add_points();
@@ -178,7 +178,7 @@ LabDeviceOrderResult_LabDataServiceDto referenceLabResult(const char* id, const 
     *result.mutable_name() = wrap("VetLab Köln");
     auto* note = result.add_order_notes();
     note->set_text_element_type(PARAGRAPH);
-    *note->mutable_line() = wrap("Creatinine slightly raised; please repeat in four weeks.");
+    *note->mutable_line() = wrap("Kreatinin leicht erhöht; bitte in vier Wochen wiederholen.");
     return result;
 }
 
@@ -187,19 +187,19 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner
     LabDeviceOrder_LabDataServiceDto order;
     *order.mutable_id() = wrap(FakeStore::newId());
     *order.mutable_order_number() = wrap("A-" + std::to_string(std::hash<std::string>{}(order.id().value()) % 100000));
-    *order.mutable_box_configured_name() = wrap("Lab box reception");
+    *order.mutable_box_configured_name() = wrap("Laborbox Empfang");
     order.set_box_serial_number("BX-0001");
     order.set_initiator("Dr. Ben Krüger");
     order.set_lab_device_type_specific_lab_profile_identifier(profile);
     order.set_lab_device_type_identifier(seed::kDeviceTypeChemistry);
-    order.set_lab_device_configured_name("Analyser 1");
+    order.set_lab_device_configured_name("Analysegerät 1");
     order.set_patient_owner_id(owner);
     order.set_patient_id(patient);
     auto* report = order.mutable_lab_report();
     *report->mutable_id() = wrap(FakeStore::newId());
     *report->mutable_name() = wrap(profile);
     auto* line = report->add_lab_report_lines();
-    line->set_line_description("Ammonia");
+    line->set_line_description("Ammoniak");
     line->set_lab_device_type_specific_lab_parameter_identifier("NH3");
     *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterAmmonia);
     *line->mutable_unit() = wrap("µmol/l");
@@ -228,7 +228,7 @@ MedicalTreatment_MedicalCareServiceDto internalTreatment(const char* id, const c
     auto dto = treatment(id, caseId, patient, owner, when, reason);
     dto.set_medical_treatment_type(POINT_OF_CARE_LAB);
     dto.set_medical_treatment_detailed_type(kind);
-    *dto.mutable_lab_device_order() = labOrder(patient, owner, "Profile chemistry");
+    *dto.mutable_lab_device_order() = labOrder(patient, owner, "Chemie-Profil");
     *dto.mutable_lab_device_order_id() = dto.lab_device_order().id();
     return dto;
 }
@@ -427,10 +427,10 @@ void seedMedicalCare(FakeStore& store)
     using namespace seed;
     store.put(kMedicalCaseTable, kCaseBelloCheckUp,
               medicalCase(kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt, CHECKED_IN, "2026-01-10T08:30:00Z",
-                          "Annual check-up, drinks a lot"));
+                          "Jahresuntersuchung, trinkt viel"));
     store.put(kMedicalCaseTable, kCaseMimiCheckedOut, [] {
         auto dto = medicalCase(kCaseMimiCheckedOut, kAnimalMimi, kOwnerAnnaSchmidt, CHECKED_OUT, "2026-02-01T10:00:00Z",
-                               "Vomiting");
+                               "Erbrechen");
         *dto.mutable_check_out_date_utc() = at("2026-02-01T11:15:00Z");
         return dto;
     }());
@@ -444,10 +444,10 @@ void seedMedicalCare(FakeStore& store)
     store.put(kUnassignedCasePracticeTable, kCaseUnassigned, wrap(kPracticeStadtpark));
     store.put(kMedicalCaseTable, kCaseDairyHerd,
               medicalCase(kCaseDairyHerd, kLiveStockDairyHerd, kOwnerHofBauer, OPENED, "2026-03-02T06:45:00Z",
-                          "Herd screening", true));
+                          "Bestandsuntersuchung", true));
 
     auto chemistry = internalTreatment(kTreatmentBelloChemistry, kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt,
-                                       "2026-01-10T09:00:00.123456Z", "Polydipsia",
+                                       "2026-01-10T09:00:00.123456Z", "Polydipsie",
                                        POINT_OF_CARE_LAB_CLINICAL_CHEMISTRY);
     *chemistry.mutable_lab_device_order_result() =
         chemistryResult("0c11000a-0000-4000-8000-000000000001", "2026-01-10T09:20:00Z", 142, 120);
@@ -456,7 +456,7 @@ void seedMedicalCare(FakeStore& store)
     store.put(kMedicalTreatmentTable, kTreatmentBelloChemistry, chemistry);
 
     auto external = treatment(kTreatmentBelloReferenceLab, kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt,
-                              "2026-02-03T14:00:00Z", "Thyroid and blood count");
+                              "2026-02-03T14:00:00Z", "Schilddrüse und Blutbild");
     external.set_medical_treatment_type(REFERENCE_LAB);
     external.set_medical_treatment_detailed_type(REFERENCE_LAB_UNKNOWN);
     external.set_unread(true);
@@ -465,14 +465,14 @@ void seedMedicalCare(FakeStore& store)
     order->set_patient_id(kAnimalBello);
     order->set_patient_owner_id(kOwnerAnnaSchmidt);
     order->set_vet_id(kUserVeterinarian);
-    order->set_reason("Thyroid and blood count");
+    order->set_reason("Schilddrüse und Blutbild");
     *order->mutable_sample_extraction_date_utc() = at("2026-02-03T13:45:00Z");
     *order->mutable_barcode() = wrap("VL-000123");
     *order->mutable_pre_printed_barcode() = wrap("VL-PRE-7781");
     order->set_invoice_recipient(RECIPIENT_PRACTICE);
     order->add_lab_profile_ids(kTestGuideHaematology);
     order->add_lab_profile_ids(kTestGuideThyroid);
-    *order->mutable_order_notes() = wrap("Fasted since the evening");
+    *order->mutable_order_notes() = wrap("Seit dem Vorabend nüchtern");
     order->set_order_number("R-2026-0042");
     order->set_reference_lab_species_id(kReferenceLabSpeciesDog);
     order->set_reference_lab_breed_id(kReferenceLabBreedKyiLeo);
@@ -484,14 +484,14 @@ void seedMedicalCare(FakeStore& store)
     store.put(kMedicalTreatmentTable, kTreatmentBelloReferenceLab, external);
 
     auto hematology = internalTreatment(kTreatmentBelloHematology, kCaseBelloCheckUp, kAnimalBello, kOwnerAnnaSchmidt,
-                                        "2026-03-05T16:10:00Z", "Control", POINT_OF_CARE_LAB_HEMATOLOGY);
+                                        "2026-03-05T16:10:00Z", "Kontrolle", POINT_OF_CARE_LAB_HEMATOLOGY);
     *hematology.mutable_lab_device_order_result() =
         hematologyResult("0c11000a-0000-4000-8000-000000000003", "2026-03-05T16:30:00Z");
     hematology.set_medical_treatment_progress_state(PROGRESS_STATE_PARTIAL_COMPLETED);
     store.put(kMedicalTreatmentTable, kTreatmentBelloHematology, hematology);
 
     auto pending = internalTreatment(kTreatmentMimiPending, kCaseMimiCheckedOut, kAnimalMimi, kOwnerAnnaSchmidt,
-                                     "2026-02-01T10:20:00Z", "Vomiting", POINT_OF_CARE_LAB_URINE);
+                                     "2026-02-01T10:20:00Z", "Erbrechen", POINT_OF_CARE_LAB_URINE);
     pending.set_unread(false);
     store.put(kMedicalTreatmentTable, kTreatmentMimiPending, pending);
 

@@ -12,7 +12,7 @@ namespace {
 class CaseLifeJourney : public Journey
 {
 protected:
-    static QString caseReason() { return QStringLiteral("Annual check-up, drinks a lot"); }
+    static QString caseReason() { return QStringLiteral("Jahresuntersuchung, trinkt viel"); }
 
     // The case's entry in the patient list, looked up anew: the list rebuilds entries it reads again.
     QWidget* caseEntry()
@@ -107,7 +107,7 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
     ASSERT_TRUE(waitFor(
         [&] {
             scrollTimelineDown();
-            return treatmentShowing(QStringLiteral("Polydipsia")) != nullptr;
+            return treatmentShowing(QStringLiteral("Polydipsie")) != nullptr;
         },
         "the chemistry order in the case's timeline"));
     const int editable = editButtonsShown();
@@ -116,13 +116,13 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
 
     // The order's description corrected from the timeline.
     clickAction(texts(&L10nInternal::tooltip_edit_medical_treatment),
-                [&] { return treatmentShowing(QStringLiteral("Polydipsia")); });
+                [&] { return treatmentShowing(QStringLiteral("Polydipsie")); });
     QWidget* dialog = waitForDialog(0, "the order's dialog");
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitFor(
         [&] {
             QLineEdit* reason = editorIn(shown("labProfileReason", dialog));
-            return reason != nullptr && reason->text() == QStringLiteral("Polydipsia");
+            return reason != nullptr && reason->text() == QStringLiteral("Polydipsie");
         },
         "the order's description in its dialog"));
     shot("order-dialog-open");
@@ -228,8 +228,8 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
             [&] {
                 scrollTimelineDown();
                 return treatmentShowing(QStringLiteral("Polydipsia, water intake measured")) != nullptr &&
-                       treatmentShowing(QStringLiteral("Thyroid and blood count")) != nullptr &&
-                       treatmentShowing(QStringLiteral("Control")) != nullptr && !loadingIn(timeline());
+                       treatmentShowing(QStringLiteral("Schilddrüse und Blutbild")) != nullptr &&
+                       treatmentShowing(QStringLiteral("Kontrolle")) != nullptr && !loadingIn(timeline());
             },
             "the checked-out case's timeline"));
         EXPECT_EQ(editButtonsShown(), 0);
