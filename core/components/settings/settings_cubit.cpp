@@ -69,9 +69,6 @@ QCoro::Task<> SettingsCubit::initialize()
         const auto german = std::find_if(countries.cbegin(), countries.cend(), [](const CountryEntity& country) {
             return country.iso3 == QLatin1String("DEU");
         });
-        std::stable_sort(languages.begin(), languages.end(), [](const SystemLanguage& a, const SystemLanguage& b) {
-            return a.reference.compareLexicalTo(b.reference) < 0;
-        });
         SettingsState next = state();
         next.defaultCountry = german != countries.cend() ? *german : emptyCountry();
         next.systemLanguageReferences = std::move(languages);
@@ -192,6 +189,12 @@ void SettingsCubit::emitSettings(SettingsState next)
         return;
     if (!(next.appSystemLanguage == state().appSystemLanguage) && !loadCatalogue(next.appSystemLanguage))
         next.appSystemLanguage = state().appSystemLanguage;
+    // The languages are offered by their names in the language shown, so their order follows it:
+    // sorted once at start-up they would stand in English order under German names.
+    std::stable_sort(next.systemLanguageReferences.begin(), next.systemLanguageReferences.end(),
+                     [](const SystemLanguage& a, const SystemLanguage& b) {
+                         return a.reference.compareLexicalTo(b.reference) < 0;
+                     });
     emitState(std::move(next));
 }
 

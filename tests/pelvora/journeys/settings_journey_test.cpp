@@ -1,6 +1,7 @@
 // Practice settings as an administrator uses them: every section and tab, the practice edited,
 // a team member invited, the colour scheme and the language changed, signed out and in again.
 #include "tests/pelvora/journeys/journey.h"
+#include "testing/tulm_fake_store/seed_ids.h"
 
 #include <QStackedWidget>
 
@@ -68,6 +69,26 @@ protected:
             picked = tryPick(combo, row, nullptr, 5000);
         }
         ASSERT_TRUE(picked) << "the option in row " << row << " of " << combo;
+    }
+
+    // The row of a seeded language in the list of the language `shown`: the languages stand in
+    // the order of their names in the language shown, so a language's row changes with it. (The
+    // names come from the test's own catalogue: the application's is not this program's.)
+    static int languageRow(const char* id, const char* shown)
+    {
+        namespace seed = fake::seed;
+        L10n::load(QString::fromLatin1(shown));
+        const auto name = [](const char* language) {
+            return L10n::message(QStringLiteral("reference_data_") + QString::fromLatin1(language).replace(u'-', u'_'));
+        };
+        QStringList names;
+        for (const char* language :
+             {seed::kSystemLanguageGerman, seed::kSystemLanguageEnglish, seed::kSystemLanguageFrench,
+              seed::kSystemLanguageSpanish, seed::kSystemLanguageDutch}) {
+            names.append(name(language));
+        }
+        names.sort(Qt::CaseInsensitive);
+        return static_cast<int>(names.indexOf(name(id)));
     }
 
     // Everything the window says: the texts, field contents, tooltips and accessible names of
@@ -174,12 +195,20 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
     const QStringList settingsTitles = texts(&L10nInternal::settings_page_sidebar_title);
     const QPointer<QWidget> settingsPage = shown("userManagerPage");
     ASSERT_TRUE(settingsPage);
-    for (int row : {1, 2, 3, 4, 0}) {
+    namespace seed = fake::seed;
+    const char* shownLanguage = "de";
+    for (const auto& [id, code] :
+         {std::pair{seed::kSystemLanguageEnglish, "en"}, std::pair{seed::kSystemLanguageSpanish, "es"},
+          std::pair{seed::kSystemLanguageFrench, "fr"}, std::pair{seed::kSystemLanguageDutch, "nl"},
+          std::pair{seed::kSystemLanguageGerman, "de"}}) {
         // The section may still be built anew for the user read back after the last change.
         ASSERT_TRUE(waitFor([&] { return shown("navigationSettings") && editorIn(shown("languageComboBox")); },
                             "the language field"));
         const QString title = shown<QAbstractButton>("navigationSettings")->accessibleName();
         const QString language = editorIn(shown("languageComboBox"))->text();
+        const int row = languageRow(id, shownLanguage);
+        shownLanguage = code;
+        ASSERT_GE(row, 0) << id;
         ASSERT_NO_FATAL_FAILURE(pick("languageComboBox", row));
         // The whole application speaks the new language, and the section is built anew for the
         // re-read user: its field names the new language.
@@ -193,7 +222,7 @@ TEST_F(SettingsJourney, VisitsEveryTabEditsThePracticeInvitesChangesLanguageAndT
             },
             "the page in the new language"));
         EXPECT_EQ(shown("userManagerPage"), settingsPage.data()) << "the page is kept";
-        shot(QStringLiteral("language-%1").arg(row).toLatin1().constData());
+        shot(QStringLiteral("language-%1").arg(QString::fromLatin1(code)).toLatin1().constData());
     }
     // It says what a page built in the language says.
     ASSERT_TRUE(waitFor([&] { return editorIn(shown("languageComboBox")) && !loadingIn(shown("userSettingsTab")); },

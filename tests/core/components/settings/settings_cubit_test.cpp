@@ -135,14 +135,48 @@ TEST_F(SettingsCubitTest, InitializeFollowsTheSystemLanguage)
     EXPECT_EQ(currentCatalogue(), "de");
     // Weights and other numbers follow the chosen language, whatever the system's is.
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral(","));
-    // Ordered by the names the catalogue gave the references when they were read (English then).
-    L10n::load(u"en");
-    ASSERT_EQ(state.systemLanguageReferences.size(), 4);
-    for (qsizetype i = 1; i < state.systemLanguageReferences.size(); ++i)
-        EXPECT_LE(state.systemLanguageReferences[i - 1].reference.compareLexicalTo(
-                      state.systemLanguageReferences[i].reference),
-                  0);
     EXPECT_EQ(errorsLogged(), 0);
+}
+
+// The languages stand in the order of their names in the language shown, whichever it is and
+// however it was reached (the system's at start-up, the user's after sign-in).
+TEST_F(SettingsCubitTest, TheLanguagesAreOrderedByTheirNamesInTheLanguageShown)
+{
+    const auto codes = [](const SettingsState& state) {
+        QStringList list;
+        for (const SystemLanguage& language : state.systemLanguageReferences)
+            if (language.languageCode != QLatin1String("it")) // no name of its own in any catalogue
+                list.append(language.languageCode);
+        return list;
+    };
+    const auto ordered = [](const SettingsState& state) {
+        for (qsizetype i = 1; i < state.systemLanguageReferences.size(); ++i)
+            if (state.systemLanguageReferences[i - 1].reference.compareLexicalTo(
+                    state.systemLanguageReferences[i].reference) > 0)
+                return false;
+        return true;
+    };
+    auto cubit = make();
+    QCoro::waitFor(cubit->initialize());
+    ASSERT_EQ(currentCatalogue(), "de");
+    ASSERT_EQ(cubit->state().systemLanguageReferences.size(), 4);
+    EXPECT_TRUE(ordered(cubit->state())) << codes(cubit->state()).join(u',').toStdString();
+    // Deutsch, Englisch, Französisch.
+    EXPECT_EQ(codes(cubit->state()), (QStringList{"de", "en", "fr"}));
+
+    users->answer = Result<MovraUserPtr>::success(person(SystemColor::light, kFrench.reference, std::nullopt));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings(std::nullopt));
+    ASSERT_EQ(currentCatalogue(), "fr");
+    EXPECT_TRUE(ordered(cubit->state())) << codes(cubit->state()).join(u',').toStdString();
+    // Allemand, Anglais, Français.
+    EXPECT_EQ(codes(cubit->state()), (QStringList{"de", "en", "fr"}));
+
+    users->answer = Result<MovraUserPtr>::success(person(SystemColor::light, kEnglish.reference, std::nullopt));
+    QCoro::waitFor(cubit->fetchCurrentUserSettings(std::nullopt));
+    ASSERT_EQ(currentCatalogue(), "en");
+    EXPECT_TRUE(ordered(cubit->state())) << codes(cubit->state()).join(u',').toStdString();
+    // English, French, German.
+    EXPECT_EQ(codes(cubit->state()), (QStringList{"en", "fr", "de"}));
 }
 
 TEST_F(SettingsCubitTest, FailedReadsAndUnknownSystemLanguageKeepEnglish)
