@@ -191,10 +191,9 @@ void SettingsCubit::emitSettings(SettingsState next)
         next.appSystemLanguage = state().appSystemLanguage;
     // The languages are offered by their names in the language shown, so their order follows it:
     // sorted once at start-up they would stand in English order under German names.
-    std::stable_sort(next.systemLanguageReferences.begin(), next.systemLanguageReferences.end(),
-                     [](const SystemLanguage& a, const SystemLanguage& b) {
-                         return a.reference.compareLexicalTo(b.reference) < 0;
-                     });
+    std::stable_sort(
+        next.systemLanguageReferences.begin(), next.systemLanguageReferences.end(),
+        [](const SystemLanguage& a, const SystemLanguage& b) { return a.reference.compareLexicalTo(b.reference) < 0; });
     emitState(std::move(next));
 }
 
