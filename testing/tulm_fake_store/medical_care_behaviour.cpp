@@ -182,8 +182,13 @@ LabDeviceOrderResult_LabDataServiceDto referenceLabResult(const char* id, const 
     return result;
 }
 
-LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner, const char* profile)
+// The order an in-house device received: a blood count from the haematology analyser, anything
+// else (chemistry, the urine's protein and ammonia) from the chemistry analyser, each named as the
+// practice configured that device.
+LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner, ::MedicalTreatmentDetailedType kind)
 {
+    const bool bloodCount = kind == POINT_OF_CARE_LAB_HEMATOLOGY;
+    const char* profile = bloodCount ? "Blutbild" : "Chemie-Profil";
     LabDeviceOrder_LabDataServiceDto order;
     *order.mutable_id() = wrap(FakeStore::newId());
     *order.mutable_order_number() = wrap("A-" + std::to_string(std::hash<std::string>{}(order.id().value()) % 100000));
@@ -191,18 +196,25 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner
     order.set_box_serial_number("BX-0001");
     order.set_initiator("Dr. Ben Krüger");
     order.set_lab_device_type_specific_lab_profile_identifier(profile);
-    order.set_lab_device_type_identifier(seed::kDeviceTypeChemistry);
-    order.set_lab_device_configured_name("Analysegerät 1");
+    order.set_lab_device_type_identifier(bloodCount ? seed::kDeviceTypeHaematology : seed::kDeviceTypeChemistry);
+    order.set_lab_device_configured_name(bloodCount ? "Hämatologie" : "Chemie");
     order.set_patient_owner_id(owner);
     order.set_patient_id(patient);
     auto* report = order.mutable_lab_report();
     *report->mutable_id() = wrap(FakeStore::newId());
     *report->mutable_name() = wrap(profile);
     auto* line = report->add_lab_report_lines();
-    line->set_line_description("Ammoniak");
-    line->set_lab_device_type_specific_lab_parameter_identifier("NH3");
-    *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterAmmonia);
-    *line->mutable_unit() = wrap("µmol/l");
+    if (bloodCount) {
+        line->set_line_description("Hämoglobin");
+        line->set_lab_device_type_specific_lab_parameter_identifier("HGB");
+        *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterHaemoglobin);
+        *line->mutable_unit() = wrap("mmol/l");
+    } else {
+        line->set_line_description("Ammoniak");
+        line->set_lab_device_type_specific_lab_parameter_identifier("NH3");
+        *line->mutable_lab_parameter_id() = wrap(seed::kLabParameterAmmonia);
+        *line->mutable_unit() = wrap("µmol/l");
+    }
     return order;
 }
 
@@ -228,7 +240,7 @@ MedicalTreatment_MedicalCareServiceDto internalTreatment(const char* id, const c
     auto dto = treatment(id, caseId, patient, owner, when, reason);
     dto.set_medical_treatment_type(POINT_OF_CARE_LAB);
     dto.set_medical_treatment_detailed_type(kind);
-    *dto.mutable_lab_device_order() = labOrder(patient, owner, "Chemie-Profil");
+    *dto.mutable_lab_device_order() = labOrder(patient, owner, kind);
     *dto.mutable_lab_device_order_id() = dto.lab_device_order().id();
     return dto;
 }
