@@ -192,8 +192,8 @@ LabDeviceOrder_LabDataServiceDto labOrder(const char* patient, const char* owner
     LabDeviceOrder_LabDataServiceDto order;
     *order.mutable_id() = wrap(FakeStore::newId());
     *order.mutable_order_number() = wrap("A-" + std::to_string(std::hash<std::string>{}(order.id().value()) % 100000));
-    *order.mutable_box_configured_name() = wrap("Laborbox Empfang");
-    order.set_box_serial_number("BX-0001");
+    *order.mutable_box_configured_name() = wrap("Labor");
+    order.set_box_serial_number(seed::kBoxStadtparkLab);
     order.set_initiator("Dr. Ben Krüger");
     order.set_lab_device_type_specific_lab_profile_identifier(profile);
     order.set_lab_device_type_identifier(bloodCount ? seed::kDeviceTypeHaematology : seed::kDeviceTypeChemistry);
