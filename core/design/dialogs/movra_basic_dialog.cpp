@@ -414,9 +414,14 @@ bool MovraBasicDialog::event(QEvent* event)
                 return;
             }
             // A dialog rebuilt below another one (its data reloaded while the user works in a
-            // dialog opened over it) leaves the focus in the dialog above.
+            // dialog opened over it) leaves the focus where it is: in the dialog above, or in a
+            // list that dialog opened over the whole window, which belongs to no dialog.
+            const DialogRoute* own = DialogRoute::of(this);
+            if (own != nullptr && own->navigator() != nullptr && own->navigator()->top() != own) {
+                return;
+            }
             const DialogRoute* focusRoute = focus ? DialogRoute::of(focus) : nullptr;
-            if (focusRoute != nullptr && focusRoute != DialogRoute::of(this)) {
+            if (focusRoute != nullptr && focusRoute != own) {
                 return;
             }
             for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {

@@ -249,38 +249,52 @@ TEST(BasicDialog, InitialFocusIsTheFirstFocusableElementAndTabStaysInside)
 }
 
 // A dialog whose content is built anew while another dialog is open over it (its data reloaded
-// on a change event) must not pull the focus out of the dialog the user is typing in.
+// on a change event) must not pull the focus out of where the user is typing: a field of the
+// dialog above, or the search field of a list that dialog opened over the whole window (a layer
+// of the window that belongs to no dialog).
 TEST(BasicDialog, ADialogRebuiltBelowAnotherLeavesTheFocusInTheDialogAbove)
 {
-    auto window = makeWindow(1400, 900);
-    Probe below;
-    Probe above;
-    QPointer<QWidget> holder;
-    DialogRoute* lower = showMovraDialog(window.get(), [&](QWidget* p) {
-        holder = new QWidget(p);
-        auto* layout = new QVBoxLayout(holder);
-        layout->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
-        return holder.data();
-    });
-    settle();
-    DialogRoute* upper = showMovraDialog(
-        window.get(), [&](QWidget* p) { return makeDialog(p, above, MovraDialogContentStyle::expanded); });
-    settle();
-    auto* typing = upper->dialog()->findChild<QLineEdit*>(QStringLiteral("field"));
-    typing->setFocus();
-    ASSERT_EQ(QApplication::focusWidget(), typing);
+    for (const bool inWindowLayer : {false, true}) {
+        SCOPED_TRACE(inWindowLayer ? "a list over the window" : "the dialog above");
+        auto window = makeWindow(inWindowLayer ? 700 : 1400, 900);
+        Probe below;
+        Probe above;
+        QPointer<QWidget> holder;
+        DialogRoute* lower = showMovraDialog(window.get(), [&](QWidget* p) {
+            holder = new QWidget(p);
+            auto* layout = new QVBoxLayout(holder);
+            layout->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
+            return holder.data();
+        });
+        settle();
+        DialogRoute* upper = showMovraDialog(
+            window.get(), [&](QWidget* p) { return makeDialog(p, above, MovraDialogContentStyle::expanded); });
+        settle();
+        QPointer<QLineEdit> typing = upper->dialog()->findChild<QLineEdit*>(QStringLiteral("field"));
+        std::unique_ptr<QWidget> list;
+        if (inWindowLayer) {
+            list = std::make_unique<QWidget>(window.get());
+            list->setGeometry(window->rect());
+            typing = new QLineEdit(list.get());
+            list->show();
+            list->raise();
+        }
+        typing->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), typing);
 
-    ASSERT_TRUE(holder);
-    holder->layout()->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
-    settle();
-    EXPECT_EQ(QApplication::focusWidget(), typing);
+        ASSERT_TRUE(holder);
+        holder->layout()->addWidget(makeDialog(holder, below, MovraDialogContentStyle::expanded));
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), typing);
 
-    upper->pop();
-    settle();
-    EXPECT_TRUE(lower->dialog()->isAncestorOf(QApplication::focusWidget()))
-        << "the focus comes back to the dialog below";
-    lower->pop();
-    settle();
+        list.reset();
+        upper->pop();
+        settle();
+        EXPECT_TRUE(lower->dialog()->isAncestorOf(QApplication::focusWidget()))
+            << "the focus comes back to the dialog below";
+        lower->pop();
+        settle();
+    }
 }
 
 TEST(BasicDialog, CtrlEnterRunsThePrimaryActionOnlyWhenItHasACallback)
