@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -138,6 +139,35 @@ int topIn(QWidget* widget, QWidget* scope)
     }
     return ::testing::AssertionFailure() << field->objectName().toStdString() << " is " << cell->width()
                                          << " wide on a line of " << line;
+}
+
+// The line a field stands on: its grid cell, or the column it stands in.
+QWidget* lineOf(QWidget* field)
+{
+    if (movra::GridItem* cell = cellOf(field)) {
+        return cell;
+    }
+    return field->parentWidget();
+}
+
+// A choice field across its whole line (below 768), or at most `width` wide at the line's start.
+::testing::AssertionResult choiceWidth(QWidget* field, std::optional<int> width)
+{
+    if (field == nullptr) {
+        return ::testing::AssertionFailure() << "the field is not shown";
+    }
+    QWidget* line = lineOf(field);
+    if (line == nullptr) {
+        return ::testing::AssertionFailure() << field->objectName().toStdString() << " stands nowhere";
+    }
+    const int start = field->mapTo(line, QPoint(0, 0)).x();
+    const bool fits = width ? field->width() <= *width && start == line->contentsRect().left()
+                            : field->width() >= line->contentsRect().width() - 1;
+    if (fits) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << field->objectName().toStdString() << " is " << field->width() << " wide at "
+                                         << start << " on a line of " << line->contentsRect().width();
 }
 
 // The fields stand on one line, left to right.
@@ -296,7 +326,11 @@ struct FormCase
     std::vector<SharedLine> lines;
     const char* multiline = nullptr;   // a multi-line field: six lines when opened small
     const char* pickFirstOf = nullptr; // a combo box whose choice brings the fields
+    // Choice fields across the whole line below 768, at most 300 wide at its start from medium up.
+    std::vector<const char*> choices = {};
 };
+
+constexpr int kChoiceWidth = 300;
 
 void PrintTo(const FormCase& form, std::ostream* out)
 {
@@ -350,6 +384,11 @@ TEST_P(SmallWindowForms, FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySide
                     return false;
                 }
             }
+            for (const char* choice : form.choices) {
+                if (shown(choice, layer) == nullptr) {
+                    return false;
+                }
+            }
             return true;
         },
         "every field of the form"));
@@ -361,6 +400,9 @@ TEST_P(SmallWindowForms, FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySide
     EXPECT_GE(frames.constFirst()->width(), window().width() - 1);
     for (const SharedLine& line : form.lines) {
         expectSoon([&] { return standOneALine(fieldsOf(layer, line), layer); }, line.fields.front());
+    }
+    for (const char* choice : form.choices) {
+        expectSoon([&] { return choiceWidth(shown(choice, layer), std::nullopt); }, choice);
     }
     if (form.multiline != nullptr) {
         QWidget* field = shown(form.multiline, layer);
@@ -383,6 +425,9 @@ TEST_P(SmallWindowForms, FieldsTakeTheWholeLineOnASmallDisplayAndStandSideBySide
             } else {
                 expectSoon([&] { return !shareALine(fieldsOf(layer, line), layer); }, line.fields.front());
             }
+        }
+        for (const char* choice : form.choices) {
+            expectSoon([&] { return choiceWidth(shown(choice, layer), kChoiceWidth); }, choice);
         }
     }
 }
@@ -412,7 +457,11 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"box_network",
                  "create_box_step2",
                  {{{"boxIpAddressField", "boxSubnetMaskField"}, DisplaySize::medium},
-                  {{"boxGatewayField", "boxDnsField"}, DisplaySize::medium}}},
+                  {{"boxGatewayField", "boxDnsField"}, DisplaySize::medium},
+                  {{"boxCountryField", "boxLanguageField"}, DisplaySize::large}},
+                 nullptr,
+                 nullptr,
+                 {"boxCountryField", "boxLanguageField", "boxTimezoneField"}},
         FormCase{"box_edit",
                  "edit_box",
                  {{{"boxIpAddressField", "boxSubnetMaskField"}, DisplaySize::medium},
@@ -423,7 +472,8 @@ INSTANTIATE_TEST_SUITE_P(
                  {{{"externalLabSampleDate", "externalLabSampleTime", "externalLabEmergency"}, DisplaySize::medium},
                   {{"externalLabSpecies", "externalLabBreed"}, DisplaySize::medium}},
                  "externalLabNotes",
-                 "externalLabLaboratory"},
+                 "externalLabLaboratory",
+                 {"externalLabLaboratory"}},
         // A recipient of the lab result: its kind and its address.
         FormCase{"email_recipient",
                  "lab_result_email",

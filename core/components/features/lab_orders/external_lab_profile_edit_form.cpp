@@ -28,6 +28,8 @@ namespace movra {
 
 namespace {
 
+constexpr int kLaboratoryWidth = 300;
+
 void clear(QVBoxLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
@@ -196,8 +198,8 @@ ExternalLabProfileEditForm::ExternalLabProfileEditForm(ExternalLabProfileEditFor
     };
     auto* labBox = new MovraSimpleComboBox<ReferenceLabClient>(std::move(lab), this);
     labBox->setObjectName(QStringLiteral("externalLabLaboratory"));
-    labBox->setFixedWidth(300);
-    column->addWidget(labBox, 0, Qt::AlignLeft);
+    limitWidthAboveSmall(labBox, kLaboratoryWidth);
+    column->addWidget(labBox);
 
     m_orderPart = new QWidget(this);
     m_orderPart->setObjectName(QStringLiteral("externalLabOrderPart"));
