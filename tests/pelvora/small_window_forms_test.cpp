@@ -721,6 +721,85 @@ TEST_F(SmallWindowScreens, TheCasePageShowsACollapsingSummaryAndOpensTheCaseInAD
     EXPECT_EQ(shown("expandedHeader"), nullptr);
 }
 
+// An action chosen in the case's details dialog (its bottom button or a section's link) closes
+// the details and opens the action's dialog alone over the page; closing that dialog takes the
+// keyboard back to the summary's "Show details".
+TEST_F(SmallWindowScreens, AnActionChosenInTheCaseDetailsClosesThemWithTheFocusOnShowDetails)
+{
+    const auto& texts = movra::L10n::current();
+    struct Action
+    {
+        const char* what;
+        const char* link; // a section's link, or null for the bottom button
+        const char* opens;
+    };
+    const Action actions[] = {
+        {"Edit case", nullptr, "medicalCaseEditPage"},
+        {"Edit client", "editClientLink", "editCustomerDialog"},
+        {"Edit animal", "editAnimalLink", "editAnimalDialog"},
+        {"Show the admission details", "showCaseDetailsLink", "medicalCaseEditPage"},
+    };
+    ASSERT_NO_FATAL_FAILURE(resizeTo(kHalfScreen));
+    ASSERT_NO_FATAL_FAILURE(open(QStringLiteral("medical_case"), [](const QString&) {}));
+    ASSERT_NO_FATAL_FAILURE(resizeTo(kHalfScreen));
+    for (const Action& action : actions) {
+        SCOPED_TRACE(action.what);
+        QAbstractButton* details = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                QWidget* summary = shown("expandedHeader");
+                details = summary ? buttonWithTooltip(summary, texts.tooltip_info_owner_patient()) : nullptr;
+                return details != nullptr;
+            },
+            "the summary's details button"));
+        ASSERT_NO_FATAL_FAILURE(clickOnScreen(details, "the summary's details button"));
+        QWidget* overlay = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (overlay = shown("medicalCaseOverlay")) != nullptr; }, "the details"));
+        ASSERT_EQ(openLayers().size(), 1);
+        QWidget* chosen = nullptr;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                overlay = shown("medicalCaseOverlay");
+                if (overlay == nullptr) {
+                    return false;
+                }
+                if (action.link != nullptr) {
+                    chosen = shown(action.link, overlay);
+                } else {
+                    chosen = nullptr;
+                    for (auto* button : allShownIn<movra::MovraButton>(overlay)) {
+                        if (button->shownLabel() == texts.medical_case_details_action_create_lab_order()) {
+                            chosen = button;
+                        }
+                    }
+                }
+                return chosen != nullptr;
+            },
+            action.what));
+        const QPointer<QAbstractButton> opener(details);
+        ASSERT_NO_FATAL_FAILURE(clickOnScreen(chosen, action.what));
+        ASSERT_TRUE(waitUntil([&] { return shown(action.opens) != nullptr; }, action.opens));
+        EXPECT_EQ(shown("medicalCaseOverlay"), nullptr) << "the details stay open under the action's dialog";
+        EXPECT_EQ(openLayers().size(), 1);
+        QWidget* layer = openLayers().constLast();
+        waitUntilLoaded(*layer);
+        QWidget* close = nullptr;
+        ASSERT_TRUE(
+            waitUntil([&] { return (close = shown("close-button-dialog-headline-bar", layer)) != nullptr; }, "close"));
+        QTest::mouseClick(close, Qt::LeftButton, {}, close->rect().center());
+        ASSERT_TRUE(waitUntil([&] { return openLayers().isEmpty(); }, "the action's dialog closed"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                QWidget* focused = QApplication::focusWidget();
+                return focused != nullptr && focused->toolTip() == texts.tooltip_info_owner_patient() &&
+                       shown("expandedHeader") != nullptr && shown("expandedHeader")->isAncestorOf(focused);
+            },
+            "the keyboard on \"Show details\""))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing")
+            << (opener ? "" : " (the button was built anew)");
+    }
+}
+
 // Ombrix below the large layout: no side panel beside the timeline; a treatment's Ombrix button
 // opens it as a dialog headed "Ombrix" with a "Close" button and without the panel's title row.
 TEST_F(SmallWindowScreens, OmbrixOpensAsADialogBelowTheLargeLayout)

@@ -4,6 +4,8 @@
 // shows the new state without a reload.
 #include "tests/pelvora/journeys/journey.h"
 
+#include <QScrollBar>
+
 namespace movra::journey {
 namespace {
 
@@ -244,12 +246,12 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
                         "the internal order in the case's process"));
     shot("internal-order-created");
 
-    // A reference-lab order from the case dialog, which lists the internal order.
-    // In a small window the case's details, where the action is, stay open under its dialog.
-    const int below = shown("master-column", shown("medicalCaseDetailsLoaded")) != nullptr ? 0 : 1;
+    // A reference-lab order from the case dialog, which lists the internal order. In a small
+    // window the action is one of the case's details, which close as the case dialog opens.
     clickCaseAction(texts(&L10nInternal::medical_case_details_action_create_lab_order));
-    dialog = waitForDialog(below, "the case dialog for the case");
+    dialog = waitForDialog(0, "the case dialog for the case");
     ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(shown("medicalCaseOverlay"), nullptr) << "the case's details stay open under the case dialog";
     ASSERT_TRUE(waitFor([&] { return partShows("internalLabSection", QStringLiteral("Inflammation values"), dialog); },
                         "the internal order in the case dialog"));
     shot("case-dialog-with-order");
@@ -261,7 +263,7 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
         },
         "the reference-lab section's add button"));
     click(addExternal, "the reference-lab section's add button");
-    QWidget* external = waitForDialog(below + 1, "the reference-lab order dialog");
+    QWidget* external = waitForDialog(1, "the reference-lab order dialog");
     ASSERT_NE(external, nullptr);
     ASSERT_TRUE(waitFor([&] { return shown("externalLabProfileEditForm", external) != nullptr; },
                         "the reference-lab order form"));
@@ -284,17 +286,13 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     ASSERT_TRUE(waitFor([&] { return shown("externalLabNextStepsDialog") != nullptr; }, "the next steps"));
     shot("external-order-next-steps");
     clickNamed("close-button-dialog-headline-bar", shown("externalLabNextStepsDialog"));
-    ASSERT_TRUE(waitForDialogsClosed(below + 1, "the next steps close"));
+    ASSERT_TRUE(waitForDialogsClosed(1, "the next steps close"));
     // The case dialog lists the new order, and so does the timeline behind it once it closes.
     ASSERT_TRUE(waitFor([&] { return partShows("externalLabSection", QStringLiteral("Joint fluid culture"), dialog); },
                         "the reference-lab order in the case dialog"));
     shot("case-dialog-with-orders");
     clickNamed("close-button-dialog-headline-bar", dialog);
-    ASSERT_TRUE(waitForDialogsClosed(below, "the case dialog closes"));
-    if (below > 0) {
-        clickNamed("close-button-dialog-headline-bar", shown("medicalCaseOverlay"));
-        ASSERT_TRUE(waitForDialogsClosed(0, "the case's details close"));
-    }
+    ASSERT_TRUE(waitForDialogsClosed(0, "the case dialog closes"));
     EXPECT_TRUE(waitFor(
         [&] {
             return partShows("treatmentRecord", QStringLiteral("Joint fluid culture"),
@@ -352,8 +350,22 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     // The result in the case's timeline: its table and its chart.
     clickText(QStringLiteral("Limps on the left foreleg"), caseEntry, "the case");
     ASSERT_TRUE(waitFor([&] { return shown("medicalCaseDetailsLoaded") != nullptr; }, "the case's details"));
-    ASSERT_TRUE(waitFor([&] { return timeline() != nullptr && shown("medicalTreatmentTable", timeline()) != nullptr; },
-                        "the result's table in the timeline"));
+    // The timeline is scrolled down to the result where it lies below the fold (a small window's
+    // summary above the timeline leaves room for fewer treatments).
+    ASSERT_TRUE(waitFor(
+        [&] {
+            if (timeline() == nullptr) {
+                return false;
+            }
+            if (shown("medicalTreatmentTable", timeline()) != nullptr) {
+                return true;
+            }
+            if (auto* area = qobject_cast<QScrollArea*>(shown("treatmentScrollArea", timeline()))) {
+                area->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            }
+            return false;
+        },
+        "the result's table in the timeline"));
     {
         QWidget* table = shown("medicalTreatmentTable", timeline());
         ASSERT_NE(table, nullptr);

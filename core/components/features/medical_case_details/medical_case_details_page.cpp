@@ -18,6 +18,7 @@
 #include "core/design/sidebar/movra_sidebar.h"
 #include "core/design/surfaces/movra_surfaces.h"
 #include "core/design/text/movra_text.h"
+#include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
 
 #include <QHBoxLayout>
@@ -243,6 +244,18 @@ void MedicalCaseDetailsView::rebuild(const MedicalCaseDetailsState& state)
         QWidget* record = treatmentRecordFor(state);
         next = new MedicalCaseDetailsLoaded(state, record, m_scrollController.get(), m_actions);
     }
+    // Details open over the page when it is built anew (the case changed) show the new state:
+    // the old ones close and the new page opens its own, unless a dialog lies over them.
+    QList<QPointer<PatientOwnerAndPatientSideBarItem>> withDetails;
+    bool reopenDetails = false;
+    if (m_current) {
+        for (auto* item : m_current->findChildren<PatientOwnerAndPatientSideBarItem*>()) {
+            if (DialogRoute* details = item->overlay(); details != nullptr && details->isActive()) {
+                reopenDetails = details->navigator() != nullptr && details->navigator()->top() == details;
+                withDetails.append(item);
+            }
+        }
+    }
     if (m_current) {
         if (m_record && m_record->parentWidget() != this && m_current->isAncestorOf(m_record)) {
             // Keep the record out of the view that goes unless the new view took it already.
@@ -260,6 +273,17 @@ void MedicalCaseDetailsView::rebuild(const MedicalCaseDetailsState& state)
         // page without its case and its treatment record.
         layout()->activate();
         m_current->show();
+    }
+    // Closed once the new page stands, so the keyboard goes back to its "Show details".
+    for (const auto& item : withDetails) {
+        if (item) {
+            item->hideOverlay();
+        }
+    }
+    if (reopenDetails && displaySizeOf(this) == DisplaySize::small) {
+        if (auto* item = m_current->findChild<PatientOwnerAndPatientSideBarItem*>()) {
+            item->showOverlay();
+        }
     }
 }
 

@@ -232,17 +232,56 @@ PatientOwnerAndPatientSideBarItem::PatientOwnerAndPatientSideBarItem(MedicalCase
     layout->addWidget(item);
 }
 
+QWidget* PatientOwnerAndPatientSideBarItem::detailsButton() const
+{
+    auto* item = findChild<PatientOwnerAndPatientItem*>();
+    return item != nullptr && item->bar() != nullptr ? item->bar()->actionButtons().value(0) : nullptr;
+}
+
 void PatientOwnerAndPatientSideBarItem::showOverlay()
 {
-    if (m_overlay) {
+    if (m_overlay && m_overlay->isActive()) {
         return;
     }
     const QPointer<PatientOwnerAndPatientSideBarItem> self(this);
+    // Choosing an action leaves the details for it: they close with the keyboard back on "Show
+    // details", which the action's own dialog then gives the focus back to.
+    const auto leave = [self] {
+        if (!self) {
+            return;
+        }
+        if (QWidget* details = self->detailsButton(); details != nullptr && details->isVisible()) {
+            details->setFocus(Qt::OtherFocusReason);
+        }
+        self->hideOverlay();
+    };
+    const auto leavingFor = [leave](std::function<void()> action) {
+        return [leave, action] {
+            leave();
+            if (action) {
+                action();
+            }
+        };
+    };
     MedicalCaseSideBarData data = m_data;
     TreatmentsScrollController* scrollController = m_scrollController;
     MedicalCaseDetailsActions actions = m_actions;
-    std::function<void()> onCheckOut = m_onCheckOut;
-    QList<MovraBottomButtonBarAction> pageActions = m_pageActions;
+    if (PushDialog push = actions.pushDialog) {
+        // Every link of the sections opens its dialog through this.
+        actions.pushDialog = [leave, push](const QString& route, const DialogQuery& query) -> QCoro::Task<QVariant> {
+            leave();
+            return push(route, query);
+        };
+    }
+    const std::function<void()> onCheckOut = m_onCheckOut ? leavingFor(m_onCheckOut) : std::function<void()>();
+    QList<MovraBottomButtonBarAction> pageActions;
+    for (const MovraBottomButtonBarAction& action : m_pageActions) {
+        pageActions.append(MovraBottomButtonBarAction(action.label(),
+                                                      ActionCallback(leavingFor(action.onPressed().function())),
+                                                      action.iconData(), action.tooltip()));
+    }
+    // Closed by its own route, so the close button works whatever became of this item.
+    const auto route = std::make_shared<QPointer<DialogRoute>>();
     m_overlay = showMovraDialog(this, [=](QWidget* parent) -> QWidget* {
         auto* area = new QScrollArea;
         area->setWidgetResizable(true);
@@ -252,9 +291,9 @@ void PatientOwnerAndPatientSideBarItem::showOverlay()
         options.title = L10n::current().medical_case_list_page_anchor_dialog_title_read_only();
         options.content = area;
         options.contentStyle = MovraDialogContentStyle::expanded;
-        options.onClose = [self] {
-            if (self) {
-                self->hideOverlay();
+        options.onClose = [route] {
+            if (*route) {
+                (*route)->pop();
             }
         };
         if (pageActions.size() > 0) {
@@ -270,6 +309,7 @@ void PatientOwnerAndPatientSideBarItem::showOverlay()
         dialog->setObjectName(QStringLiteral("medicalCaseOverlay"));
         return dialog;
     });
+    *route = m_overlay;
 }
 
 void PatientOwnerAndPatientSideBarItem::hideOverlay()

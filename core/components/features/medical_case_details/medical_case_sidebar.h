@@ -62,6 +62,8 @@ public:
     void showOverlay();
     void hideOverlay();
     DialogRoute* overlay() const { return m_overlay; }
+    // The "Show details" button, which opens the overlay.
+    QWidget* detailsButton() const;
 
 private:
     MedicalCaseSideBarData m_data;

@@ -9,6 +9,7 @@
 #include "core/design/dialogs/movra_message_box.h"
 #include "core/design/layout/movra_bottom_button_bar.h"
 #include "core/design/sidebar/movra_sidebar.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/kivo_theme.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "kivo_localization/l10n.h"
@@ -365,6 +366,45 @@ TEST_F(CaseDetailsPageTest, AReconnectionReadsTheCaseAgainQuietlyAndKeepsTheReco
     EXPECT_FALSE(loading.contains(true)) << "the page stays on screen while it reads";
     EXPECT_EQ(recordsBuilt, 1) << "the same patient keeps its record and its scroll position";
     ASSERT_TRUE(DialogNavigator::of(&root)->canPop()) << "the open dialog stays";
+}
+
+// The case's details open over a small window when the animal changes: the page is built anew,
+// and the details it shows then say what changed; their close button still closes them.
+TEST_F(CaseDetailsPageTest, DetailsOpenOverASmallWindowShowTheChangedCaseAndStillClose)
+{
+    root.resize(700, 900);
+    open();
+    auto* item = page->findChild<PatientOwnerAndPatientSideBarItem*>();
+    ASSERT_TRUE(item);
+    item->showOverlay();
+    settle();
+    DialogNavigator* navigator = DialogNavigator::of(&root);
+    ASSERT_TRUE(navigator->top());
+    const auto animalShown = [&](const QString& name) {
+        QWidget* details = navigator->top() ? navigator->top()->dialog() : nullptr;
+        QWidget* animal = details ? details->findChild<QWidget*>(QStringLiteral("sidebarAnimal")) : nullptr;
+        for (auto* text : animal ? animal->findChildren<MovraTextWithTrailing*>() : QList<MovraTextWithTrailing*>{}) {
+            if (text->text() == name) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(animalShown(QStringLiteral("Rex")));
+
+    world.patients->patients.insert(QStringLiteral("a-1"),
+                                    animal(QStringLiteral("a-1"), QStringLiteral("o-1"), QStringLiteral("Rexie")));
+    changes.publish(TypedAnimalId(QStringLiteral("a-1"), false), ChangeType::updated);
+    settle();
+    ASSERT_EQ(navigator->routes().size(), 1) << "one details dialog, over the page";
+    EXPECT_EQ(navigator->top()->dialog()->objectName(), QStringLiteral("medicalCaseOverlay"));
+    EXPECT_TRUE(animalShown(QStringLiteral("Rexie")));
+
+    auto* close = navigator->top()->dialog()->findChild<QWidget*>(QStringLiteral("close-button-dialog-headline-bar"));
+    ASSERT_TRUE(close);
+    QTest::mouseClick(close, Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(navigator->canPop());
 }
 
 TEST_F(CaseDetailsPageTest, ARemovalElsewhereIsAnnouncedOneFromHereLeavesThePage)
