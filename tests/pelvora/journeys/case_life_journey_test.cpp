@@ -71,23 +71,33 @@ protected:
     }
 
     // The last step of the case's process bar on its details page, the check-out: the button of
-    // its avatar, which takes the click.
+    // its avatar, which takes the click. A small window's summary holds a bar in its full and in
+    // its slim form, one over the other: the step is taken from the one on screen.
     QWidget* checkOutStep()
     {
         QWidget* details = shown("medicalCaseDetailsLoaded");
-        QWidget* bar = details != nullptr ? shown("medicalCaseProcessBar", details) : nullptr;
-        QWidget* last = nullptr;
-        for (QWidget* item : bar ? bar->findChildren<QWidget*>() : QList<QWidget*>{}) {
-            if (item->inherits("movra::MovraProcessItem") && showing(item)) {
-                last = item;
+        QWidget* found = nullptr;
+        for (QWidget* bar :
+             details ? details->findChildren<QWidget*>(QStringLiteral("medicalCaseProcessBar")) : QList<QWidget*>{}) {
+            if (!showing(bar)) {
+                continue;
+            }
+            QWidget* last = nullptr;
+            for (QWidget* item : bar->findChildren<QWidget*>()) {
+                if (item->inherits("movra::MovraProcessItem") && showing(item)) {
+                    last = item;
+                }
+            }
+            for (QWidget* avatar : last ? last->findChildren<QWidget*>() : QList<QWidget*>{}) {
+                if (avatar->inherits("movra::MovraButton") && showing(avatar)) {
+                    if (!avatar->visibleRegion().isEmpty()) {
+                        return avatar;
+                    }
+                    found = found != nullptr ? found : avatar;
+                }
             }
         }
-        for (QWidget* avatar : last ? last->findChildren<QWidget*>() : QList<QWidget*>{}) {
-            if (avatar->inherits("movra::MovraButton") && showing(avatar)) {
-                return avatar;
-            }
-        }
-        return nullptr;
+        return found;
     }
 };
 
@@ -184,7 +194,13 @@ TEST_F(CaseLifeJourney, EditsAnOrderReadsTheHistoryChecksTheCaseOutAndShowsItRea
         shot("report-opened");
     }
 
-    // The case checked out from its process bar, after the question.
+    // The case checked out from its process bar, after the question. A small window's page is
+    // scrolled down first, as after reading the result: its summary shows the slim form.
+    if (QWidget* page = shown("movra-nested-scroll-view", shown("medicalCaseDetailsLoaded"))) {
+        if (auto* area = page->findChild<QScrollArea*>()) {
+            area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        }
+    }
     ASSERT_TRUE(waitFor([&] { return checkOutStep() != nullptr; }, "the check-out step"));
     click(checkOutStep(), "the check-out step");
     clickButton(texts(&L10nInternal::medical_case_checkout_dialog_button_continue));
