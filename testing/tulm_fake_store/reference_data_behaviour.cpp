@@ -248,21 +248,27 @@ void seedReferenceData(FakeStore& store)
         putEntry(store, kTimezoneTable, timezone);
     }
 
-    auto haematology = testGuide(kTestGuideHaematology, "Haematology, large blood count", "Impedance", "Dog, Cat",
+    auto haematology = testGuide(kTestGuideHaematology, "Hämatologie, großes Blutbild", "Impedanz", "Hund, Katze",
                                  {kSpeciesDog, kSpeciesCat}, 18.5, 24.9);
-    haematology.set_client_facing_description("Complete blood count with differential");
-    haematology.set_preferred_specimen_requirement("1 ml EDTA blood");
-    haematology.set_turn_around_time("1 day");
-    haematology.mutable_specimen_stability()->set_value("48 h at 4 °C");
-    haematology.mutable_transport_temperature()->set_value("cooled");
+    haematology.set_client_facing_description("Großes Blutbild mit Differenzialblutbild");
+    haematology.set_preferred_specimen_requirement("1 ml EDTA-Blut");
+    haematology.set_turn_around_time("1 Tag");
+    haematology.mutable_specimen_stability()->set_value("48 h bei 4 °C");
+    haematology.mutable_transport_temperature()->set_value("gekühlt");
     putEntry(store, kTestGuideTable, haematology);
-    auto thyroid =
-        testGuide(kTestGuideThyroid, "Thyroid profile T4", "CLIA", "Dog, Cat", {kSpeciesDog, kSpeciesCat}, 29.0, 39.9);
-    thyroid.mutable_synonym()->set_value("Thyroxine");
+    auto thyroid = testGuide(kTestGuideThyroid, "Schilddrüsenprofil T4", "CLIA", "Hund, Katze",
+                             {kSpeciesDog, kSpeciesCat}, 29.0, 39.9);
+    thyroid.mutable_synonym()->set_value("Thyroxin");
+    thyroid.set_preferred_specimen_requirement("0,5 ml Serum");
+    thyroid.set_turn_around_time("1 Tag");
+    thyroid.mutable_specimen_stability()->set_value("5 Tage bei 4 °C");
+    thyroid.mutable_transport_temperature()->set_value("gekühlt");
     putEntry(store, kTestGuideTable, thyroid);
     auto equine =
-        testGuide(kTestGuideEquineSeries, "Equine fitness series", "Photometry", "Horse", {kSpeciesHorse}, 64.0, 89.0);
+        testGuide(kTestGuideEquineSeries, "Fitnessprofil Pferd", "Photometrie", "Pferd", {kSpeciesHorse}, 64.0, 89.0);
     equine.set_test_guide_type(SERIES_TEST);
+    equine.set_preferred_specimen_requirement("2 ml Serum");
+    equine.set_turn_around_time("2 Tage");
     equine.add_series_add_on_test_code("EQ-SAA");
     equine.add_series_add_on_test_code("EQ-CK");
     putEntry(store, kTestGuideTable, equine);

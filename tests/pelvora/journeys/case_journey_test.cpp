@@ -276,9 +276,9 @@ TEST_F(CaseJourney, CreatesACustomerWithAnAnimalAdmitsOrdersAssignsReadsAndSends
     if (enabledEditor("externalLabSpecies", external)->text().isEmpty()) {
         EXPECT_FALSE(pickByKeys(shown("externalLabSpecies", external), "the laboratory's species").isEmpty());
     }
-    pickByKeys(shown("externalLabTestGuides", external), "the test", QStringLiteral("Thyroid"));
+    pickByKeys(shown("externalLabTestGuides", external), "the test", QStringLiteral("Schilddr"));
     EXPECT_TRUE(
-        waitFor([&] { return partShows("externalLabTestGuides", QStringLiteral("Thyroid profile T4"), external); },
+        waitFor([&] { return partShows("externalLabTestGuides", QStringLiteral("Schilddrüsenprofil T4"), external); },
                 "the chosen test"));
     shot("external-order-dialog");
     clickNamed("primaryButton", external);

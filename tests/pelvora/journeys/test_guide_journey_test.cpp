@@ -72,9 +72,9 @@ TEST_F(TestGuideJourney, SearchesTheCatalogueOpensATestsDetailsAndFindsTheWholeC
     signInToFirstPractice();
     ASSERT_FALSE(HasFatalFailure());
 
-    const QString haematology = QStringLiteral("Haematology, large blood count");
-    const QString thyroid = QStringLiteral("Thyroid profile T4");
-    const QString equine = QStringLiteral("Equine fitness series");
+    const QString haematology = QStringLiteral("Hämatologie, großes Blutbild");
+    const QString thyroid = QStringLiteral("Schilddrüsenprofil T4");
+    const QString equine = QStringLiteral("Fitnessprofil Pferd");
 
     navigate("navigationTestGuide", "testGuidePage");
     ASSERT_TRUE(waitFor([&] { return listsExactly({haematology, thyroid, equine}); }, "the whole catalogue"));
@@ -94,14 +94,14 @@ TEST_F(TestGuideJourney, SearchesTheCatalogueOpensATestsDetailsAndFindsTheWholeC
     if (window().width() >= 1280) {
         QWidget* entry = entryNamed(haematology);
         ASSERT_NE(entry, nullptr);
-        EXPECT_TRUE(showsText(QStringLiteral("1 ml EDTA blood"), entry));
+        EXPECT_TRUE(showsText(QStringLiteral("1 ml EDTA-Blut"), entry));
         EXPECT_TRUE(showsText(QStringLiteral("18.50"), entry));
         EXPECT_TRUE(showsText(QStringLiteral("24.90"), entry));
     }
     shot("catalogue");
 
     // A test found by its name.
-    search(QStringLiteral("Thyroid"));
+    search(QStringLiteral("Schilddr")); // typed in ASCII: QTest types no umlauts
     ASSERT_TRUE(waitFor([&] { return listsExactly({thyroid}); }, "only the thyroid profile"));
     shot("searched");
 
@@ -113,7 +113,7 @@ TEST_F(TestGuideJourney, SearchesTheCatalogueOpensATestsDetailsAndFindsTheWholeC
             QWidget* entry = entryNamed(thyroid);
             QWidget* content = entry ? shown("testGuideContent", entry) : nullptr;
             return content != nullptr && showsText(QStringLiteral("CLIA"), content) &&
-                   showsText(QStringLiteral("Dog, Cat"), content);
+                   showsText(QStringLiteral("Hund, Katze"), content);
         },
         "the thyroid profile's details"));
     shot("details-open");

@@ -164,7 +164,7 @@ TEST_F(PaginatedPatientOwnerUseCaseTest, OtherSearchesKeepOrderAndRepetitionsAnd
                   .patient_id(),
               seed::kAnimalBello);
 
-    const auto guides = QCoro::waitFor(search->searchTestGuides(1, 10, QStringLiteral("thyroxine")));
+    const auto guides = QCoro::waitFor(search->searchTestGuides(1, 10, QStringLiteral("thyroxin")));
     ASSERT_TRUE(guides.isSuccess());
     EXPECT_EQ(guides.data(), (TestGuidePage{{TestGuideId(QString::fromLatin1(seed::kTestGuideThyroid))}, 1, 10}));
     const auto noGuides = QCoro::waitFor(search->searchTestGuides(2, 10, QString()));

@@ -63,7 +63,7 @@ TEST_F(TestGuideRepositoryTest, ReadsAnEntryEveryTimeWithItsDetails)
     EXPECT_EQ(first, second);
     EXPECT_EQ(callCount("/ReferenceDataService/ReadTestGuide"), 2u) << "test guides are not cached";
     EXPECT_EQ(first.data().id, id);
-    EXPECT_EQ(first.data().name, QStringLiteral("Equine fitness series"));
+    EXPECT_EQ(first.data().name, QStringLiteral("Fitnessprofil Pferd"));
     EXPECT_EQ(first.data().testGuideType, TestGuideType::seriesTest);
     EXPECT_EQ(first.data().seriesAddOnTestCode, (QList<QString>{QStringLiteral("EQ-SAA"), QStringLiteral("EQ-CK")}));
     EXPECT_EQ(first.data().price.listPrice, 64.0);
