@@ -348,6 +348,10 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         const long laterPaints = counter.paints - paintsAtStop;
         EXPECT_EQ(laterPaints, 0) << "the page at the stop was not the final frame";
         const double plain = plainSwitch(widgets, textsBefore, textsAfter, window().size());
+        // The plain page took the window's activation with it: the next switch starts as a
+        // user's does, in the active window with the keyboard on the language field.
+        window().activateWindow();
+        ASSERT_TRUE(processUntil([&] { return QApplication::activeWindow() == &window(); }));
         std::fprintf(stderr,
                      "language_switch: %s -> %s in %.1f ms (backend's answers %.2f ms not counted; %d widgets, "
                      "%lld texts; %ld paints after the stop); plain page %.1f ms\n",

@@ -7,14 +7,18 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text/shown_language.h"
 #include "kivo_localization/l10n.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace movra {
 
@@ -115,6 +119,15 @@ void TenantSettingsSettings::rebuild(const UserSettingsState& state)
     m_notificationsHeadline = nullptr;
     m_notifyBy = nullptr;
     m_showsProgress = state.isLoading;
+    // The keyboard stays in the section while its content is replaced: on the section itself
+    // while the old content goes (Qt would otherwise hand it to the window's next control, found
+    // by a walk through the whole window), then on the control in the same place of the content
+    // built next, unless the user has put it elsewhere meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    if (m_content && focused != nullptr && m_content->isAncestorOf(focused)) {
+        m_focusPlace = FocusPath::of(focused, this);
+        setFocus(Qt::OtherFocusReason);
+    }
     QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
     next->setObjectName(QStringLiteral("userSettingsContent"));
     // The old content leaves at once (its deletion later would lay out and paint the section
@@ -122,6 +135,12 @@ void TenantSettingsSettings::rebuild(const UserSettingsState& state)
     QWidget* current = m_content;
     replaceContent(m_body->parentWidget(), current, next);
     m_content = next;
+    if (!state.isLoading && !m_focusPlace.isEmpty()) {
+        const FocusPath place = std::exchange(m_focusPlace, FocusPath());
+        if (QApplication::focusWidget() == this) {
+            place.restore();
+        }
+    }
 }
 
 HumanUserData TenantSettingsSettings::storedPerson() const

@@ -2,6 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_services.h"
 #include "core/components/features/tenant_settings/user_settings_cubit.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/text/shown_language.h"
 
 #include <QPointer>
@@ -55,6 +56,9 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_content;
     bool m_showsProgress = false;
+    // Where the keyboard was in the content being replaced, until the content that follows it
+    // can take it back.
+    FocusPath m_focusPlace;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
     // The other parts of the loaded section that hold texts.
