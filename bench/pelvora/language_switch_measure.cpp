@@ -14,7 +14,7 @@
 // have been the final one.
 //
 // The baseline, in the same process and window size: a QWidget page of as many widgets as the
-// settled settings page has, with one QLabel for each text the page shows (its labels, buttons,
+// settled settings page shows, with one QLabel for each text the page shows (its labels, buttons,
 // fields and tab titles) holding that text, all relabelled with the texts the page shows in the
 // other language (setText on each), to the settled frame.
 //
@@ -334,7 +334,10 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
             continue;
         }
         const QStringList textsAfter = visibleTexts(&window());
-        const int widgets = int(window().findChildren<QWidget*>().size());
+        // The widgets the page shows: a part kept hidden (a list's rows built when it opened)
+        // is no work of the plain page's.
+        const QList<QWidget*> all = window().findChildren<QWidget*>();
+        const int widgets = int(std::count_if(all.cbegin(), all.cend(), [](const QWidget* w) { return showing(w); }));
         const QString shownLanguage = editorIn(shown(window(), "languageComboBox"))->text();
         // Past the change event of the saved user, which the backend sends after a pause: a frame
         // painted meanwhile would show that the page at the stop was not the final one.
