@@ -14,7 +14,7 @@
 // have been the final one.
 //
 // The baseline, in the same process and window size: a QWidget page of as many widgets as the
-// settled settings page has, with one QLabel for each text the page shows (its labels, buttons,
+// settled settings page shows, with one QLabel for each text the page shows (its labels, buttons,
 // fields and tab titles) holding that text, all relabelled with the texts the page shows in the
 // other language (setText on each), to the settled frame.
 //
@@ -334,7 +334,10 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
             continue;
         }
         const QStringList textsAfter = visibleTexts(&window());
-        const int widgets = int(window().findChildren<QWidget*>().size());
+        // The widgets the page shows: a part kept hidden (a list's rows built when it opened)
+        // is no work of the plain page's.
+        const QList<QWidget*> all = window().findChildren<QWidget*>();
+        const int widgets = int(std::count_if(all.cbegin(), all.cend(), [](const QWidget* w) { return showing(w); }));
         const QString shownLanguage = editorIn(shown(window(), "languageComboBox"))->text();
         // Past the change event of the saved user, which the backend sends after a pause: a frame
         // painted meanwhile would show that the page at the stop was not the final one.
@@ -348,6 +351,10 @@ TEST_F(LanguageSwitch, FromTheClickToTheSettledPage)
         const long laterPaints = counter.paints - paintsAtStop;
         EXPECT_EQ(laterPaints, 0) << "the page at the stop was not the final frame";
         const double plain = plainSwitch(widgets, textsBefore, textsAfter, window().size());
+        // The plain page took the window's activation with it: the next switch starts as a
+        // user's does, in the active window with the keyboard on the language field.
+        window().activateWindow();
+        ASSERT_TRUE(processUntil([&] { return QApplication::activeWindow() == &window(); }));
         std::fprintf(stderr,
                      "language_switch: %s -> %s in %.1f ms (backend's answers %.2f ms not counted; %d widgets, "
                      "%lld texts; %ld paints after the stop); plain page %.1f ms\n",

@@ -7,11 +7,13 @@
 #include "core/design/lab_result_table/display_texts.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/surfaces/movra_surfaces.h"
+#include "core/design/text/movra_text.h"
 #include "core/design/theme/toolkit_theme.h"
 #include "core/design/tiles/movra_list_tile.h"
 #include "core/design/tiles/movra_tile_builder.h"
 
 #include <QEvent>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,13 +38,62 @@ MovraAvatarAccordionExpandedContent::MovraAvatarAccordionExpandedContent(const M
     if (onEdit) {
         bar.primaryAction = MovraButtonActionIcon(IconGlyph(0xE012), onEdit, editTooltip());
     }
-    column->addWidget(new MovraAvatarBar(bar));
+    m_hasEdit = bool(onEdit);
+    m_bar = new MovraAvatarBar(bar);
+    column->addWidget(m_bar);
     for (QWidget* info : infoBars) {
         column->addWidget(info);
+        m_infoBars.append(info);
     }
     if (!actions.isEmpty()) {
-        column->addWidget(new MovraListTileActions(1, actions, std::numeric_limits<double>::infinity()));
+        m_actions = new MovraListTileActions(1, actions, std::numeric_limits<double>::infinity());
+        column->addWidget(m_actions);
     }
+}
+
+bool MovraAvatarAccordionExpandedContent::setTexts(const MovraAvatarBarAction& barAction,
+                                                   const QList<QWidget*>& infoBars,
+                                                   const QList<MovraButtonAction>& actions, bool hasEdit)
+{
+    const auto dropInfoBars = qScopeGuard([&infoBars] { qDeleteAll(infoBars); });
+    if (hasEdit != m_hasEdit || infoBars.size() != m_infoBars.size() || actions.isEmpty() != (m_actions == nullptr)) {
+        return false;
+    }
+    // An information bar says its texts through its text widgets, in the same order as a new one.
+    QList<std::pair<MovraText*, QString>> texts;
+    for (qsizetype i = 0; i < infoBars.size(); ++i) {
+        if (!m_infoBars[i] || m_infoBars[i]->metaObject() != infoBars[i]->metaObject()) {
+            return false;
+        }
+        const QList<MovraText*> shown = m_infoBars[i]->findChildren<MovraText*>();
+        const QList<MovraText*> fresh = infoBars[i]->findChildren<MovraText*>();
+        if (shown.size() != fresh.size()) {
+            return false;
+        }
+        for (qsizetype t = 0; t < shown.size(); ++t) {
+            texts.append({shown[t], fresh[t]->text()});
+        }
+    }
+    if (barAction.subtitle && !m_bar->setSubtitle(*barAction.subtitle)) {
+        return false;
+    }
+    if (m_actions && !m_actions->setLabels(actions)) {
+        return false;
+    }
+    m_bar->setTitle(barAction.title);
+    if (m_hasEdit && !m_bar->actionButtons().isEmpty()) {
+        if (auto* edit = qobject_cast<MovraButton*>(m_bar->actionButtons().first())) {
+            MovraButtonOptions options = edit->options();
+            options.tooltip = editTooltip();
+            edit->setOptions(std::move(options));
+        }
+    }
+    for (const auto& [text, value] : texts) {
+        if (text->text() != value) {
+            text->setText(value);
+        }
+    }
+    return true;
 }
 
 MovraAvatarAccordion::MovraAvatarAccordion(MovraAvatarAccordionOptions options, QWidget* parent)
@@ -110,8 +161,24 @@ bool MovraAvatarAccordion::setOptions(MovraAvatarAccordionOptions options)
             return true;
         }
     }
+    if (m_openContent && sameShape &&
+        m_openContent->setTexts(barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{},
+                                openActions(), bool(m_options.onEdit))) {
+        return true;
+    }
     rebuild();
     return true;
+}
+
+QList<MovraButtonAction> MovraAvatarAccordion::openActions() const
+{
+    QList<MovraButtonAction> actions;
+    for (const auto& a : {m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction}) {
+        if (a) {
+            actions << *a;
+        }
+    }
+    return actions;
 }
 
 void MovraAvatarAccordion::rebuild()
@@ -123,6 +190,7 @@ void MovraAvatarAccordion::rebuild()
     m_tile = nullptr;
     m_bar = nullptr;
     m_open = nullptr;
+    m_openContent = nullptr;
     m_detailsButton = nullptr;
     const bool small = m_watcher->current() == DisplaySize::small;
     if (!m_isActive || small) {
@@ -164,15 +232,10 @@ void MovraAvatarAccordion::rebuild()
         });
         m_current = m_tile;
     } else {
-        QList<MovraButtonAction> actions;
-        for (const auto& a : {m_options.primaryAction, m_options.secondaryAction, m_options.tertiaryAction}) {
-            if (a) {
-                actions << *a;
-            }
-        }
         auto* content = new MovraAvatarAccordionExpandedContent(
-            barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, actions, m_options.onEdit,
+            barAction(), m_options.infoBars ? m_options.infoBars() : QList<QWidget*>{}, openActions(), m_options.onEdit,
             nullptr, m_options.maxLines);
+        m_openContent = content;
         MovraContainerOptions co;
         co.insets = QMargins(16, 16, 16, 16);
         m_open = new ThemedContainer(

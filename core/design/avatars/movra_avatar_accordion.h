@@ -15,6 +15,7 @@
 namespace movra {
 
 class DisplaySizeWatcher;
+class MovraListTileActions;
 class MovraTileBuilder;
 
 struct MovraAvatarAccordionOptions
@@ -46,6 +47,18 @@ public:
     MovraAvatarAccordionExpandedContent(const MovraAvatarBarAction& barAction, const QList<QWidget*>& infoBars,
                                         const QList<MovraButtonAction>& actions, std::function<void()> onEdit,
                                         QWidget* parent = nullptr, std::optional<int> maxLines = std::nullopt);
+
+    // The texts of the same content anew (another language), on the widgets shown: the bar's,
+    // the edit button's tooltip, those of `infoBars` (made for this and deleted here) and the
+    // actions' labels. False where the new content has another shape; it is to be built anew then.
+    bool setTexts(const MovraAvatarBarAction& barAction, const QList<QWidget*>& infoBars,
+                  const QList<MovraButtonAction>& actions, bool hasEdit);
+
+private:
+    MovraAvatarBar* m_bar = nullptr;
+    QList<QPointer<QWidget>> m_infoBars;
+    MovraListTileActions* m_actions = nullptr;
+    bool m_hasEdit = false;
 };
 
 // The selectable sidebar entry of an owner, a patient, a practice or a box: a tile with an
@@ -60,9 +73,9 @@ public:
 
     // The owner's new flag; the entry follows it only when it differs.
     void setActive(bool active);
-    // The owner's options anew, its texts in a new language (the active flag stays as set): a
-    // closed entry says them in place, an open one is built anew. False, changing nothing, while
-    // its details dialog shows.
+    // The owner's options anew, its texts in a new language (the active flag stays as set): an
+    // entry of the same shape says them in place, another is built anew. False, changing nothing,
+    // while its details dialog shows.
     bool setOptions(MovraAvatarAccordionOptions options);
     bool isActive() const { return m_isActive; }
     bool isOpen() const { return m_open != nullptr; }
@@ -75,6 +88,8 @@ private:
     void rebuild();
     void showDialog(bool show);
     MovraAvatarBarAction barAction() const;
+    // The actions the open entry shows, in their order.
+    QList<MovraButtonAction> openActions() const;
 
     MovraAvatarAccordionOptions m_options;
     bool m_isActive;
@@ -84,6 +99,7 @@ private:
     MovraTileBuilder* m_tile = nullptr;
     MovraAvatarBar* m_bar = nullptr; // the closed entry's
     QWidget* m_open = nullptr;
+    MovraAvatarAccordionExpandedContent* m_openContent = nullptr;
     QWidget* m_detailsButton = nullptr;
     QPointer<MovraBasicDialog> m_dialog;
 };

@@ -78,6 +78,12 @@ public:
     }
     void load(const QString& name)
     {
+        // A new parent or theme that names the same segment: the animation read is the one to
+        // show (reading it again parses the whole file anew).
+        if (m_animation && name == m_name) {
+            return;
+        }
+        m_name = name;
         m_animation = std::make_unique<VectorAnimation>(coreAssetResource(progressAnimationAssetPath()), name);
         m_clock.start();
         update();
@@ -101,6 +107,7 @@ protected:
 
 private:
     int m_side;
+    QString m_name;
     std::unique_ptr<VectorAnimation> m_animation;
     QTimer m_timer;
     QElapsedTimer m_clock;

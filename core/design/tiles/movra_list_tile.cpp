@@ -117,6 +117,31 @@ QSize MovraListTileActions::sizeHint() const
     return content;
 }
 
+bool MovraListTileActions::setLabels(const QList<MovraButtonAction>& actions)
+{
+    if (m_more || actions.size() != m_actions.size() || actions.size() > m_slotWidgets.size()) {
+        return false;
+    }
+    // The slots run from the last action to the first.
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        auto* button = qobject_cast<MovraButton*>(m_slotWidgets.value(m_slotWidgets.size() - 1 - i));
+        if (button == nullptr || actions[i].label().has_value() != button->options().label.has_value()) {
+            return false;
+        }
+    }
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        auto* button = static_cast<MovraButton*>(m_slotWidgets[m_slotWidgets.size() - 1 - i]);
+        m_actions[i] = actions[i];
+        if (actions[i].label()) {
+            MovraButtonOptions options = button->options();
+            options.label = *actions[i].label();
+            button->setOptions(std::move(options));
+        }
+    }
+    updateGeometry();
+    return true;
+}
+
 void MovraListTileActions::resizeEvent(QResizeEvent* e)
 {
     const int visible = planListTileActions(m_maxVisible, m_actionWidth, e->size().width()).visible;

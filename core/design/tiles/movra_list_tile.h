@@ -72,6 +72,10 @@ public:
     bool isWrapped() const { return m_wrapped; }
 
     QSize sizeHint() const override;
+    // The same actions with new labels (another language), on the buttons shown. False, changing
+    // nothing, where they do not fit in place: another number of actions, or some behind the
+    // more button.
+    bool setLabels(const QList<MovraButtonAction>& actions);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

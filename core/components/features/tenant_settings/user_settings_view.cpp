@@ -7,14 +7,18 @@
 #include "core/components/combo_box/movra_simple_combo_box.h"
 #include "core/design/buttons/movra_button.h"
 #include "core/design/choice/movra_checkbox.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/layout/layout_utilities.h"
 #include "core/design/progress/movra_progress_indicator.h"
 #include "core/design/text/movra_text.h"
 #include "core/design/text/shown_language.h"
 #include "kivo_localization/l10n.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace movra {
 
@@ -76,9 +80,10 @@ void TenantSettingsSettings::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // The section in the new language, on the widgets it shows: nothing is read again, nothing
-    // is built anew. A progress indicator has no text; the section built after it reads the new one.
-    // What the section shows counts, not the holder's latest state: its listeners may not have
-    // heard of that state yet (the end of a save), and will build the section in the new language.
+    // is built anew. A progress indicator has no text; the section shown after it reads the new
+    // one. What the section shows counts, not the holder's latest state: its listeners may not
+    // have heard of that state yet (the end of a save), and will show the section in the new
+    // language.
     if (event->type() == QEvent::LanguageChange && m_language.update() && !m_showsProgress) {
         retranslate();
     }
@@ -86,11 +91,21 @@ void TenantSettingsSettings::changeEvent(QEvent* event)
 
 void TenantSettingsSettings::retranslate()
 {
-    if (!m_generalHeadline || !m_languageBox || !m_colorBox || !m_resetPassword || !m_notificationsHeadline ||
-        !m_notifyBy || !m_email || !m_push) {
+    if (!loadedWhole()) {
         rebuild(m_cubit->state());
         return;
     }
+    showTexts();
+}
+
+bool TenantSettingsSettings::loadedWhole() const
+{
+    return m_loaded && m_generalHeadline && m_languageBox && m_colorBox && m_resetPassword && m_notificationsHeadline &&
+           m_notifyBy && m_email && m_push;
+}
+
+void TenantSettingsSettings::showTexts()
+{
     const L10nInternal& texts = L10n::current();
     m_generalHeadline->setText(texts.settings_page_general_headline());
     m_languageBox->update(languageParams());
@@ -106,22 +121,62 @@ void TenantSettingsSettings::retranslate()
 
 void TenantSettingsSettings::rebuild(const UserSettingsState& state)
 {
-    m_email = nullptr;
-    m_push = nullptr;
-    m_generalHeadline = nullptr;
-    m_languageBox = nullptr;
-    m_colorBox = nullptr;
-    m_resetPassword = nullptr;
-    m_notificationsHeadline = nullptr;
-    m_notifyBy = nullptr;
     m_showsProgress = state.isLoading;
-    QWidget* next = state.isLoading ? static_cast<QWidget*>(new MovraProgressIndicator(true)) : loaded(state);
-    next->setObjectName(QStringLiteral("userSettingsContent"));
-    // The old content leaves at once (its deletion later would lay out and paint the section
-    // once more), and the new one shows in the frame painted next.
-    QWidget* current = m_content;
-    replaceContent(m_body->parentWidget(), current, next);
+    // The keyboard stays in the section while its content is replaced: on the section itself
+    // while the old content goes (Qt would otherwise hand it to the window's next control, found
+    // by a walk through the whole window), then on the control in the same place of the content
+    // shown next, unless the user has put it elsewhere meanwhile.
+    QWidget* focused = QApplication::focusWidget();
+    if (m_content && focused != nullptr && m_content->isAncestorOf(focused)) {
+        m_focusPlace = FocusPath::of(focused, this);
+        setFocus(Qt::OtherFocusReason);
+    }
+    QWidget* host = m_body->parentWidget();
+    if (state.isLoading) {
+        if (m_progress) {
+            return;
+        }
+        // The loaded section waits behind the progress indicator, hidden, and shows again with
+        // what the state holds then: the user sees the same section come back as one built anew
+        // would show it, without its widgets being made again.
+        if (m_loaded) {
+            m_loaded->hide();
+        }
+        auto* progress = new MovraProgressIndicator(true);
+        progress->setObjectName(QStringLiteral("userSettingsContent"));
+        QWidget* none = nullptr;
+        replaceContent(host, none, progress);
+        m_progress = progress;
+        m_content = progress;
+        return;
+    }
+    QWidget* next = nullptr;
+    if (loadedWhole()) {
+        showTexts();
+        showNotificationSettings(state);
+        next = m_loaded;
+    } else {
+        // The old content leaves at once (its deletion later would lay out and paint the
+        // section once more).
+        discardLater(m_loaded);
+        next = loaded(state);
+        next->setObjectName(QStringLiteral("userSettingsContent"));
+        host->layout()->addWidget(next);
+        m_loaded = next;
+    }
+    QWidget* progress = m_progress;
+    m_progress = nullptr;
+    discardLater(progress);
+    // Shown in the frame painted next (and with the section, when the section is not shown yet:
+    // a loaded part hidden behind the progress indicator does not show by itself).
+    next->show();
     m_content = next;
+    if (!m_focusPlace.isEmpty()) {
+        const FocusPath place = std::exchange(m_focusPlace, FocusPath());
+        if (QApplication::focusWidget() == this) {
+            place.restore();
+        }
+    }
 }
 
 HumanUserData TenantSettingsSettings::storedPerson() const
@@ -158,7 +213,9 @@ void TenantSettingsSettings::setUser(std::shared_ptr<const MovraUserHuman> user)
 void TenantSettingsSettings::showNotificationSettings(const UserSettingsState& state)
 {
     if (!m_email || !m_push || state.isLoading) {
-        rebuild(state);
+        if (!m_email || !m_push || !m_progress) {
+            rebuild(state);
+        }
         return;
     }
     const NotificationSettings flags = state.notificationSettings.value_or(NotificationSettings{});

@@ -2,6 +2,7 @@
 
 #include "core/components/features/tenant_settings/tenant_settings_services.h"
 #include "core/components/features/tenant_settings/user_settings_cubit.h"
+#include "core/design/focus/focus_path.h"
 #include "core/design/text/shown_language.h"
 
 #include <QPointer>
@@ -43,6 +44,9 @@ private:
     QWidget* loaded(const UserSettingsState& state);
     // The loaded section's texts in the current language, on the widgets it shows.
     void retranslate();
+    bool loadedWhole() const;
+    // The loaded section's texts, and the choices of its lists, as they are now.
+    void showTexts();
     MovraSimpleComboBoxParams<QString> languageParams();
     MovraSimpleComboBoxParams<int> colorParams();
     void showNotificationSettings(const UserSettingsState& state);
@@ -53,8 +57,14 @@ private:
     TenantSettingsServices m_services;
     UserSettingsCubit* m_cubit;
     QVBoxLayout* m_body = nullptr;
+    // What the section shows: the loaded section, or the progress indicator in front of it.
     QPointer<QWidget> m_content;
+    QPointer<QWidget> m_loaded;
+    QPointer<QWidget> m_progress;
     bool m_showsProgress = false;
+    // Where the keyboard was in the content being replaced, until the content that follows it
+    // can take it back.
+    FocusPath m_focusPlace;
     QPointer<MovraCheckbox> m_email;
     QPointer<MovraCheckbox> m_push;
     // The other parts of the loaded section that hold texts.

@@ -391,6 +391,60 @@ TEST(AvatarAccordion, OpensInPlaceOnLargeDisplays)
     EXPECT_EQ(accordion->tile(), nullptr);
 }
 
+// An open entry given its texts in another language says them on the widgets it shows: the
+// subtitle, the information bar's label, the action's label and the edit tooltip. Where its actions
+// sit behind the more button it is built anew, saying them as well.
+TEST(AvatarAccordion, AnOpenEntryTakesNewTextsInPlaceWhereItsShapeAllows)
+{
+    struct Case
+    {
+        const char* name;
+        int actions;
+        bool inPlace;
+    };
+    for (const Case& c : {Case{"one action", 1, true}, Case{"actions behind the more button", 3, false}}) {
+        int taps = 0;
+        MovraAvatarAccordionOptions options = accordionOptions(&taps);
+        options.onEdit = [] {};
+        if (c.actions == 1) {
+            options.secondaryAction.reset();
+            options.tertiaryAction.reset();
+        }
+        options.isActive = true;
+        auto* accordion = new MovraAvatarAccordion(options);
+        Window w(accordion, 1440);
+        ASSERT_TRUE(accordion->isOpen()) << c.name;
+        const QPointer<QWidget> content = accordion->findChild<MovraAvatarAccordionExpandedContent*>();
+        ASSERT_TRUE(content) << c.name;
+
+        options.subtitle = QStringLiteral("Lindenstrasse 4");
+        options.infoBars = [] {
+            return QList<QWidget*>{
+                MovraInfoBar::sidebar(glyphs::info, QStringLiteral("a@b.c"), QStringLiteral("Adresse e-mail"))};
+        };
+        options.primaryAction = MovraButtonAction(QStringLiteral("Ajouter un animal"), [] {});
+        ASSERT_TRUE(accordion->setOptions(options)) << c.name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        EXPECT_EQ(bool(content), c.inPlace) << c.name;
+        QStringList texts;
+        for (auto* text : accordion->findChildren<MovraText*>()) {
+            texts << text->text();
+        }
+        QStringList labels;
+        for (auto* button : accordion->findChildren<MovraButton*>()) {
+            labels << button->options().label.value_or(QString());
+        }
+        EXPECT_TRUE(texts.contains(QStringLiteral("Lindenstrasse 4"))) << c.name;
+        EXPECT_FALSE(texts.contains(QStringLiteral("Lindenstraße 4"))) << c.name;
+        EXPECT_TRUE(texts.contains(QStringLiteral("Adresse e-mail"))) << c.name;
+        EXPECT_FALSE(texts.contains(QStringLiteral("E-mail"))) << c.name;
+        EXPECT_TRUE(labels.contains(QStringLiteral("Ajouter un animal"))) << c.name;
+        EXPECT_FALSE(labels.contains(QStringLiteral("Add animal"))) << c.name;
+        EXPECT_EQ(accordion->findChildren<MovraInfoBar*>().size(), 1) << c.name << ": the new bars were not left over";
+    }
+}
+
 // A click leaves no focus border behind; Return or Space on the focused tile keeps the focus
 // there, where the keyboard goes on from.
 TEST(AvatarAccordion, ChosenByKeyboardTheTileKeepsTheFocus)

@@ -421,6 +421,55 @@ TEST_F(TenantSettingsPageTest, TheLanguageListNamesTheLanguageTheApplicationSpea
     L10n::load(u"en");
 }
 
+// A language picked with the keyboard in its list leaves the keyboard there: the field built anew
+// once the language is saved has it, not the control after the section. A user who has put the
+// keyboard elsewhere while the save runs keeps it there.
+TEST_F(TenantSettingsPageTest, TheKeyboardStaysOnTheLanguageFieldThroughASavedLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(withTwoLanguages());
+    storeTheLanguageSent();
+    for (const bool movedAway : {false, true}) {
+        const std::string name = movedAway ? "moved away during the save" : "left on the list";
+        QWidget window;
+        window.resize(1000, 800);
+        auto* view =
+            new TenantSettingsSettings(testing::practiceMember(MovraTenantUserType::veterinarian), services(), &window);
+        auto* after = new QLineEdit(&window);
+        after->setObjectName(QStringLiteral("controlAfterTheSection"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(after);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; })) << name;
+        const int sent = int(users->onUpdateCurrentUserSettings.arguments<1>().size());
+        users->onUpdateCurrentUserSettings.holds();
+
+        ASSERT_TRUE(pickLanguage(window, *view, 1 - sent % 2)) << name;
+        ASSERT_TRUE(waitFor([&] { return users->onUpdateCurrentUserSettings.waiting() == 1; })) << name;
+        ASSERT_TRUE(view->cubit()->state().isLoading) << name;
+        EXPECT_NE(QApplication::focusWidget(), after) << name << ": the keyboard left the section";
+        EXPECT_TRUE(QApplication::focusWidget() == view || view->isAncestorOf(QApplication::focusWidget())) << name;
+        if (movedAway) {
+            after->setFocus(Qt::MouseFocusReason);
+        }
+        users->onUpdateCurrentUserSettings.holds(false);
+        users->onUpdateCurrentUserSettings.releaseAll();
+        ASSERT_TRUE(waitFor([&] {
+            return !view->cubit()->state().isLoading && shownIn(view, QStringLiteral("languageComboBox")) != nullptr;
+        })) << name;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QWidget* field = shownIn(view, QStringLiteral("languageComboBox"));
+        ASSERT_TRUE(field) << name;
+        if (movedAway) {
+            EXPECT_EQ(QApplication::focusWidget(), after) << name;
+        } else {
+            EXPECT_EQ(QApplication::focusWidget(), field->findChild<QLineEdit*>()) << name;
+        }
+    }
+    L10n::load(u"en");
+}
+
 // The change event of the user's own saved language comes back while the user may already have
 // opened a list of the section again: re-reading what did not change leaves the section as it is,
 // and only changed notification channels are shown anew.
