@@ -70,13 +70,15 @@ struct Fixture
     Fixture() { thread.start(); }
     ~Fixture()
     {
+        // The store goes first: it hands its context to the thread's last turn.
+        store.reset();
         thread.quit();
         thread.wait();
     }
     QThread thread;
     std::shared_ptr<InMemorySecureStore> memory = std::make_shared<InMemorySecureStore>();
     std::shared_ptr<ThreadNotingStore> noting = std::make_shared<ThreadNotingStore>(memory);
-    WorkerThreadSecureStore store{noting, &thread};
+    std::unique_ptr<WorkerThreadSecureStore> store = std::make_unique<WorkerThreadSecureStore>(noting, &thread);
 };
 
 // Every operation runs on the store's thread, in the order asked, and the caller goes on on its
@@ -90,13 +92,13 @@ TEST(WorkerThreadSecureStore, RunsEachOperationOnItsThreadAndAnswersOnTheCallers
 
     const auto work = [&]() -> QCoro::Task<QList<std::optional<QString>>> {
         QList<std::optional<QString>> seen;
-        seen << co_await fixture.store.read(QStringLiteral("user"));
+        seen << co_await fixture.store->read(QStringLiteral("user"));
         resumedOn << QThread::currentThread();
-        co_await fixture.store.write(QStringLiteral("user"), QStringLiteral("[2]"));
+        co_await fixture.store->write(QStringLiteral("user"), QStringLiteral("[2]"));
         resumedOn << QThread::currentThread();
-        seen << co_await fixture.store.read(QStringLiteral("user"));
-        co_await fixture.store.remove(QStringLiteral("user"));
-        seen << co_await fixture.store.read(QStringLiteral("user"));
+        seen << co_await fixture.store->read(QStringLiteral("user"));
+        co_await fixture.store->remove(QStringLiteral("user"));
+        seen << co_await fixture.store->read(QStringLiteral("user"));
         resumedOn << QThread::currentThread();
         co_return seen;
     };
@@ -139,7 +141,7 @@ TEST(WorkerThreadSecureStore, AFailureOnItsThreadReachesTheCallerUnchanged)
         c.breakStore(*fixture.memory);
         const auto attempt = [&]() -> QCoro::Task<QString> {
             try {
-                co_await c.operation(fixture.store);
+                co_await c.operation(*fixture.store);
             } catch (const SecureStoreException& failure) {
                 co_return QString::fromStdString(failure.what());
             }
@@ -149,7 +151,7 @@ TEST(WorkerThreadSecureStore, AFailureOnItsThreadReachesTheCallerUnchanged)
 
         fixture.memory->setFailing(false);
         fixture.memory->setFailWrites(false);
-        EXPECT_EQ(QCoro::waitFor(fixture.store.read(QStringLiteral("user"))), QStringLiteral("[1]"));
+        EXPECT_EQ(QCoro::waitFor(fixture.store->read(QStringLiteral("user"))), QStringLiteral("[1]"));
     }
 }
 
