@@ -86,7 +86,22 @@ set_target_properties(app PROPERTIES
   VISIBILITY_INLINES_HIDDEN ON)
 # No program links it: what it takes from the static libraries stays inside it (fewer symbols to
 # export and to look up when it is opened).
-target_link_options(app PRIVATE -Wl,--as-needed -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+# The libraries it takes code from are compiled with a section per function and per object, and
+# the link keeps only what the first frame reaches: code of theirs it never runs (avatars read over
+# the network, the password strength, the vector animations) no longer makes it need Qt Network with
+# its proxy and Kerberos libraries, zxcvbn and rlottie, which the first frame would otherwise open
+# and bind before it paints. The application part, opened after that frame, still loads them.
+foreach(first_frame_library pelvora_first_frame movra_design movra_bloc_base movra_bloc kivo_error_texts tulm_api_core
+        kivo_localization movra_config pelvora_platform movra_common)
+  target_compile_options(${first_frame_library} PRIVATE -ffunction-sections -fdata-sections)
+endforeach()
+# LLVM's linker drops a library only code that was collected referred to; GNU ld keeps it needed.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld MOVRA_HAVE_LLD)
+if(MOVRA_HAVE_LLD)
+  target_link_options(app PRIVATE -fuse-ld=lld)
+endif()
+target_link_options(app PRIVATE -Wl,--as-needed -Wl,--no-undefined -Wl,--exclude-libs,ALL -Wl,--gc-sections)
 movra_warnings(app)
 # Whatever builds the application part builds the first-frame library too (the host, the dev run
 # and the measures ask for `app_main`).

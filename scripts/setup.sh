@@ -14,7 +14,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   fonts-open-sans fonts-material-design-icons-iconfont fonts-noto-color-emoji
-  python3 curl clang-format
+  python3 curl clang-format lld
 )
 
 missing=()

@@ -101,17 +101,18 @@ StartUp::StartUp(const AppHost* host, QWidget* viewSlot)
         return;
     }
 
+    // The saved accounts first: the platform's store answers over IPC on a thread of its own while
+    // the connection is made and the loading page runs, and the sign-in page shows them in its
+    // first frame.
+    auto secureStore = std::make_shared<PrefetchingSecureStore>(std::make_shared<KeychainSecureStore>());
+    secureStore->prefetch(QString::fromLatin1(UserDataSourceSecureStorage::kKey));
 #ifndef MOVRA_PRODUCTION
     // Start-up measurements of the reference reads: from the connection's start to the last answer.
     const auto readsStarted = std::chrono::steady_clock::now();
 #endif
-    // The backend's connection first: its TCP and TLS round trips run on gRPC's threads while the
-    // root element and the loading page are built, and the loading page's first read finds it up.
+    // The backend's connection: its TCP and TLS round trips run on gRPC's threads while the root
+    // element and the loading page are built, and the loading page's first read finds it up.
     m_backend = connectTulmChannelEarly(m_config.grpcConfig);
-    // The saved accounts too: the platform's store answers over IPC while the loading page
-    // runs, and the sign-in page shows them in its first frame.
-    auto secureStore = std::make_shared<PrefetchingSecureStore>(std::make_shared<KeychainSecureStore>());
-    secureStore->prefetch(QString::fromLatin1(UserDataSourceSecureStorage::kKey));
 
     // Texts first: every element below reads the catalogue when it is built.
     L10n::load(u"en");
