@@ -43,7 +43,7 @@
 #include "pelvora/pages/shell_pages.h"
 #include "pelvora/router/dialog_route_builders.h"
 #include "pelvora/router/quarro_router.h"
-#include "pelvora/router/route_arguments.h"
+#include "core/components/routes/route_arguments.h"
 #ifndef MOVRA_PRODUCTION
 #include "core/components/features/developer/developer_page.h"
 #endif
@@ -113,17 +113,17 @@ void Pelvora::registerFeatureDialogs()
             if (attached.isValid() && attached.canConvert<QByteArray>()) {
                 image = attached.toByteArray();
             }
-            const auto args = router::ImageUploadArguments::fromMatch(match, image);
+            const auto args = routes::ImageUploadArguments::fromMatch(match, image);
             return EditImageDialog::buildPage(parent, args.image, args.isAvatar);
         });
     m_dialogs->registerBuilder(QStringLiteral("patientHistory"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::PatientHistoryArguments::fromMatch(match);
+                                   const auto args = routes::PatientHistoryArguments::fromMatch(match);
                                    return PatientHistoryDialog::build(parent, args.isTableTab, args.medicalTreatmentId);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(AddLaboratoryDeviceDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::AddLabDeviceArguments::fromMatch(match);
+                                   const auto args = routes::AddLabDeviceArguments::fromMatch(match);
                                    return AddLaboratoryDeviceDialog::build(parent,
                                                                            {args.boxSerialNumber, args.boxVersion,
                                                                             args.isUpdatePossible, args.labDeviceId});
@@ -132,7 +132,7 @@ void Pelvora::registerFeatureDialogs()
         QStringLiteral("labResultConnect"),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
             LabResultConnectPageOptions options;
-            options.medicalTreatmentId = router::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
+            options.medicalTreatmentId = routes::LabResultConnectArguments::fromMatch(match).medicalTreatmentId;
             if (self) {
                 const RoutePusher push = self->routePusher();
                 options.addOwner = [push] { return addOwnerFlow(push); };
@@ -145,41 +145,41 @@ void Pelvora::registerFeatureDialogs()
         });
     m_dialogs->registerBuilder(QStringLiteral("medicalTreatmentDialogPage"),
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::MedicalTreatmentDialogArguments::fromMatch(match);
+                                   const auto args = routes::MedicalTreatmentDialogArguments::fromMatch(match);
                                    return MedicalTreatmentDialog::build(
                                        parent, args.medicalTreatmentId,
                                        MedicalTreatmentDialogView::AssignCase([self](const MedicalTreatmentId& id) {
                                            if (self) {
-                                               const auto query = router::LabResultConnectArguments{id}.query();
+                                               const auto query = routes::LabResultConnectArguments{id}.query();
                                                self->m_router.push(QStringLiteral("labResultConnect"), query);
                                            }
                                        }));
                                });
     m_dialogs->registerBuilder(
         QStringLiteral("inviteTeamMember"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return InviteTeamMemberDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
+            return InviteTeamMemberDialog::build(parent, routes::InviteTeamMemberArguments::fromMatch(match).tenantId);
         });
     m_dialogs->registerBuilder(
         QStringLiteral("resetPassword"),
         [](const router::RouteMatch&, const QVariant&, QWidget* parent) { return ResetPasswordDialog::build(parent); });
     m_dialogs->registerBuilder(
         QStringLiteral("createBox"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return CreateBoxDialog::build(parent, router::TenantArguments::fromMatch(match).tenantId);
+            return CreateBoxDialog::build(parent, routes::CreateBoxArguments::fromMatch(match).tenantId);
         });
     m_dialogs->registerBuilder(QStringLiteral("editBox"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::EditBoxArguments::fromMatch(match);
+                                   const auto args = routes::EditBoxArguments::fromMatch(match);
                                    return EditBoxDialog::build(parent, args.tenantId, args.boxSerialNumber);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(EditAnimalDialog::kRouteName), [](const router::RouteMatch& match,
                                                                                      const QVariant&, QWidget* parent) {
-        const auto args = router::EditAnimalArguments::fromMatch(match);
+        const auto args = routes::EditAnimalArguments::fromMatch(match);
         return EditAnimalDialog::build(parent, args.patientOwnerId, args.animalId, args.shouldAddWeight);
     });
     m_dialogs->registerBuilder(
         QString::fromLatin1(MedicalCaseEditDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::CreateEditMedicalCaseArguments::fromMatch(match);
+            const auto args = routes::CreateEditMedicalCaseArguments::fromMatch(match);
             MedicalCaseEditPageArguments arguments;
             arguments.isReadOnly = args.readOnlyMode;
             arguments.medicalCaseId = args.medicalCaseId;
@@ -192,11 +192,11 @@ void Pelvora::registerFeatureDialogs()
     m_dialogs->registerBuilder(
         QString::fromLatin1(EditCustomerDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            const auto args = router::EditCustomerArguments::fromMatch(match);
+            const auto args = routes::EditCustomerArguments::fromMatch(match);
             EditCustomerActions actions;
             actions.openAnimalDialog = [self](const PatientOwnerId& id) {
                 if (self) {
-                    const auto query = router::EditAnimalArguments{id, false, std::nullopt}.query();
+                    const auto query = routes::EditAnimalArguments{id, false, std::nullopt}.query();
                     self->m_router.push(QString::fromLatin1(EditAnimalDialog::kRouteName), query);
                 }
             };
@@ -204,17 +204,17 @@ void Pelvora::registerFeatureDialogs()
         });
     m_dialogs->registerBuilder(
         QStringLiteral("editUser"), [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditUserDialog::build(parent, router::EditUserArguments::fromMatch(match).userId);
+            return EditUserDialog::build(parent, routes::EditUserArguments::fromMatch(match).userId);
         });
     m_dialogs->registerBuilder(
         QStringLiteral("editTenant"), [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-            return EditTenantDialog::build(parent, router::EditTenantArguments::fromMatch(match).tenantId,
+            return EditTenantDialog::build(parent, routes::EditTenantArguments::fromMatch(match).tenantId,
                                            self ? self->imageEditor() : EditTenantImageEditor{});
         });
     m_dialogs->registerBuilder(
         QString::fromLatin1(LabResultEmailDispatchDialog::kRouteName),
         [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-            const auto args = router::LabResultEmailDispatchArguments::fromMatch(match);
+            const auto args = routes::LabResultEmailDispatchArguments::fromMatch(match);
             const SystemLanguage language = self ? self->m_settings->state().appSystemLanguage : SystemLanguage{};
             const RoutePusher push = self ? self->routePusher() : RoutePusher{};
             OpenCustomerDialog openCustomer;
@@ -226,12 +226,12 @@ void Pelvora::registerFeatureDialogs()
         });
     m_dialogs->registerBuilder(QString::fromLatin1(LabProfileEditDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   const auto args = routes::LabProfileArguments::fromMatch(match);
                                    return LabProfileEditDialog::build(parent, args.medicalCaseId, args.treatmentId);
                                });
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabProfileEditDialog::kRouteName),
                                [self](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
-                                   const auto args = router::LabProfileArguments::fromMatch(match);
+                                   const auto args = routes::ExternalLabProfileArguments::fromMatch(match);
                                    return ExternalLabProfileEditDialog::build(
                                        parent, args.medicalCaseId, args.treatmentId, [self](const TestGuideId& id) {
                                            if (self) {
@@ -244,11 +244,11 @@ void Pelvora::registerFeatureDialogs()
     m_dialogs->registerBuilder(QString::fromLatin1(ExternalLabNextStepsDialog::kRouteName),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) -> QWidget* {
                                    return ExternalLabNextStepsDialog::build(
-                                       parent, router::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
+                                       parent, routes::ExternalLabNextStepsArguments::fromMatch(match).treatmentId);
                                });
     m_dialogs->registerBuilder(QStringLiteral("labOrderInfo"),
                                [](const router::RouteMatch& match, const QVariant&, QWidget* parent) {
-                                   const auto args = router::LabOrderInfoArguments::fromMatch(match);
+                                   const auto args = routes::LabOrderInfoArguments::fromMatch(match);
                                    return LabOrderInfoDialog::build(parent, args.testGuideId);
                                });
 }
@@ -281,11 +281,7 @@ QWidget* Pelvora::buildSettingsPage()
     services.settings = m_settings;
     services.changeStream = m_changeStream;
     QPointer<Pelvora> self(this);
-    services.pushNamed = [self](const QString& name, const TenantSettingsServices::Query& query) {
-        if (self) {
-            self->m_router.push(name, query);
-        }
-    };
+    services.pushRoute = routePusher();
     services.openUrl = [self](const QUrl& url) {
         if (self && self->m_services.openUrl) {
             self->m_services.openUrl(url);
@@ -330,7 +326,7 @@ QWidget* Pelvora::buildShellPage(const router::RouteMatch& match, QWidget* paren
         page = new CustomersPage(CustomersDependencies::fromProvided(this), customersNavigation(), parent);
         page->setObjectName(QStringLiteral("customersPage"));
     } else if (name == router::names::customerDetailsPage) {
-        const auto args = router::CustomerDetailsArguments::fromMatch(match);
+        const auto args = routes::CustomerDetailsArguments::fromMatch(match);
         std::optional<QString> active;
         if (args.activeId) {
             active = args.activeId->value();
@@ -385,7 +381,7 @@ QCoro::Task<std::optional<QByteArray>> Pelvora::editImageFlow(QPointer<Pelvora> 
         co_return std::nullopt;
     }
     // Built before the await: GCC 12 destroys temporaries inside a co_await twice.
-    const auto query = router::ImageUploadArguments{isCircular, std::nullopt}.query();
+    const auto query = routes::ImageUploadArguments{isCircular, std::nullopt}.query();
     QVariant attached;
     if (image) {
         attached = QVariant(*image);
@@ -416,7 +412,7 @@ TreatmentTimelineActions Pelvora::timelineActions()
     actions.pushDialog = push;
     actions.openLabProfileDialog = [push](const MedicalCaseId& medicalCase,
                                           const std::optional<MedicalTreatmentId>& t) {
-        push(QStringLiteral("createLabProfile"), router::LabProfileArguments{medicalCase, t}.query());
+        push(QStringLiteral("createLabProfile"), routes::LabProfileArguments{{medicalCase, t}}.query());
     };
     // A new reference-lab order with tests is followed by its next steps.
     const RoutePusher pusher = routePusher();
@@ -425,7 +421,7 @@ TreatmentTimelineActions Pelvora::timelineActions()
         ExternalLabProfileEditDialog::open(pusher, QPointer<QObject>(self.data()), medicalCase, t);
     };
     actions.openMedicalCaseReadOnly = [push](const MedicalCaseId& medicalCase) {
-        router::CreateEditMedicalCaseArguments arguments;
+        routes::CreateEditMedicalCaseArguments arguments;
         arguments.medicalCaseId = medicalCase;
         arguments.readOnlyMode = true;
         push(QString::fromLatin1(MedicalCaseEditDialog::kRouteName), arguments.query());
@@ -460,14 +456,14 @@ CustomersNavigation Pelvora::customersNavigation()
     };
     navigation.editCustomer = [self](const std::optional<PatientOwnerId>& id) {
         if (self) {
-            const auto query = router::EditCustomerArguments{id, true}.query();
+            const auto query = routes::EditCustomerArguments{id, true}.query();
             self->m_router.push(QString::fromLatin1(EditCustomerDialog::kRouteName), query);
         }
     };
     navigation.editAnimal = [self](const PatientOwnerId& owner, const std::optional<TypedAnimalId>& animal,
                                    bool shouldAddWeight) {
         if (self) {
-            const auto query = router::EditAnimalArguments{owner, shouldAddWeight, animal}.query();
+            const auto query = routes::EditAnimalArguments{owner, shouldAddWeight, animal}.query();
             self->m_router.push(QString::fromLatin1(EditAnimalDialog::kRouteName), query);
         }
     };
@@ -498,11 +494,7 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
             self->m_router.goNamed(name, path, query);
         }
     };
-    actions.pushDialog = [self](const QString& name, const QList<QPair<QString, QString>>& query) {
-        if (self) {
-            self->m_router.push(name, query);
-        }
-    };
+    actions.pushDialog = routePusher();
     actions.changeStream = m_changeStream;
     const PatientManagerRepositories repositories = PatientManagerRepositories::provided(this);
     auto caseUseCase = std::make_shared<MedicalCaseUseCase>(repositories.medicalCare, repositories.patients,
@@ -531,7 +523,7 @@ QWidget* Pelvora::buildPatientManagerPage(QWidget* parent)
 
 QWidget* Pelvora::buildMedicalCaseDetailsPage(const router::RouteMatch& match, QWidget* parent)
 {
-    const auto args = router::MedicalCaseDetailsArguments::fromMatch(match);
+    const auto args = routes::MedicalCaseDetailsArguments::fromMatch(match);
     QPointer<Pelvora> self(this);
     const TreatmentTimelineActions timeline = timelineActions();
     MedicalCaseDetailsActions actions;
